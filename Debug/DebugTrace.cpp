@@ -1,0 +1,3 @@
+#include "DebugTrace.h"
+
+Q_LOGGING_CATEGORY(lcVarvelith, "varvelith", QtWarningMsg)

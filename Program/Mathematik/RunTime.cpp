@@ -1,0 +1,7 @@
+#include "RunTime.h"
+
+const TFormatSettings& DefaultFormatSettings()
+{
+    static const TFormatSettings settings;
+    return settings;
+}
