@@ -1,0 +1,196 @@
+#pragma once
+
+// The canvas every plot draws on. Drawing code talks to TCanvas only, so one routine serves the
+// screen, PNG/BMP export (both through TPainterCanvas over a QPainter) and tests (through
+// TRecordingCanvas, which keeps a list of the calls).
+//
+// Conventions kept from the GUI library the plots were designed for:
+// - the canvas has a pen position: MoveTo sets it, LineTo draws from it and moves it;
+// - a line of length 0 draws nothing;
+// - TextOut places the text's top-left corner at the point;
+// - Rectangle, FillRect and Ellipse take a bounding box whose right and bottom edges are
+//   exclusive: Rectangle(0, 0, 10, 10) covers the pixels 0..9;
+// - Arc and Pie run anticlockwise from the ray through a start point to the ray through an end
+//   point; equal rays give the whole ellipse.
+// Pen, brush and font are plain public state, read at the moment something is drawn.
+
+#include "Mathematik/MyTypes.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The canvas's state records and coordinate records are plain values.
+enum TPenStyle
+{
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psClear
+};
+
+enum TBrushStyle
+{
+    bsSolid,
+    bsClear
+};
+
+struct TCanvasPen
+{
+    TGraphicsColor Color = 0x000000;
+    int Width = 1;
+    TPenStyle Style = psSolid;
+
+    bool operator==(const TCanvasPen&) const = default;
+};
+
+struct TCanvasBrush
+{
+    TGraphicsColor Color = 0xFFFFFF;
+    TBrushStyle Style = bsSolid;
+
+    bool operator==(const TCanvasBrush&) const = default;
+};
+
+struct TCanvasFont
+{
+    TGraphicsColor Color = 0x000000;
+    std::string Name; // empty: the application's default family
+    int Size = 0;     // points; 0: the application's default size
+    bool Bold = false;
+    bool Italic = false;
+
+    bool operator==(const TCanvasFont&) const = default;
+};
+
+struct TTextExtent
+{
+    int Width = 0;
+    int Height = 0;
+};
+
+class TCanvas
+{
+public:
+    TCanvas() = default;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    virtual ~TCanvas() = default;
+
+    TCanvasPen Pen;
+    TCanvasBrush Brush;
+    TCanvasFont Font;
+
+    TPoint PenPos() const { return FPenPos; }
+    void MoveTo(TPoint APoint) { FPenPos = APoint; }
+    void MoveTo(int AX, int AY) { MoveTo(TPoint{AX, AY}); }
+    void LineTo(TPoint APoint);
+    void LineTo(int AX, int AY) { LineTo(TPoint{AX, AY}); }
+    // A line from AFrom to ATo; the pen position is left at ATo.
+    void Line(TPoint AFrom, TPoint ATo);
+
+    // Connected lines through the points; the pen position is not changed.
+    virtual void Polyline(const std::vector<TPoint>& APoints) = 0;
+    // A closed polygon, filled with the brush and outlined with the pen.
+    virtual void Polygon(const std::vector<TPoint>& APoints) = 0;
+    virtual void Rectangle(int ALeft, int ATop, int ARight, int ABottom) = 0;
+    // Fills the box with the brush colour, without an outline.
+    virtual void FillRect(int ALeft, int ATop, int ARight, int ABottom) = 0;
+    virtual void Ellipse(int ALeft, int ATop, int ARight, int ABottom) = 0;
+    virtual void Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) = 0;
+    virtual void Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) = 0;
+    virtual void SetPixel(int AX, int AY, TGraphicsColor AColor) = 0;
+    virtual void TextOut(int AX, int AY, const std::string& AText) = 0;
+    virtual TTextExtent TextExtent(const std::string& AText) = 0;
+    int TextWidth(const std::string& AText) { return TextExtent(AText).Width; }
+    int TextHeight(const std::string& AText) { return TextExtent(AText).Height; }
+    // Draws the picture scaled into the box (right and bottom exclusive).
+    virtual void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) = 0;
+
+protected:
+    virtual void DoLine(TPoint AFrom, TPoint ATo) = 0;
+
+private:
+    TPoint FPenPos{0, 0};
+};
+
+// Sets pen, brush and font back to what they were when it was made: drawing routines that change
+// the canvas's state restore it on every way out, exceptions included.
+class TCanvasStateSaver
+{
+public:
+    explicit TCanvasStateSaver(TCanvas& ACanvas);
+    TCanvasStateSaver(const TCanvasStateSaver&) = delete;
+    TCanvasStateSaver& operator=(const TCanvasStateSaver&) = delete;
+    ~TCanvasStateSaver();
+
+private:
+    TCanvas& FCanvas;
+    TCanvasPen FPen;
+    TCanvasBrush FBrush;
+    TCanvasFont FFont;
+};
+
+// The start and span of an arc in Qt's form (sixteenths of a degree, anticlockwise on screen)
+// for the box and the two ray points of the canvas form.
+struct TQtArcAngles
+{
+    int StartAngle16 = 0;
+    int SpanAngle16 = 0;
+};
+TQtArcAngles ArcAnglesFromPoints(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd);
+
+QColor ToQColor(TGraphicsColor AColor);
+TGraphicsColor FromQColor(const QColor& AColor);
+
+// A canvas over a QPainter that is active on its device. Lines drawn one after another with the
+// same pen are collected and drawn as one polyline, so that a curve made of many LineTo calls
+// costs one path; the collected lines are drawn before anything else is drawn, at Flush and when
+// the canvas is destroyed.
+class TPainterCanvas final : public TCanvas
+{
+public:
+    explicit TPainterCanvas(QPainter& APainter);
+    ~TPainterCanvas() override;
+
+    void Flush();
+    QPainter& Painter() { return FPainter; }
+
+    void Polyline(const std::vector<TPoint>& APoints) override;
+    void Polygon(const std::vector<TPoint>& APoints) override;
+    void Rectangle(int ALeft, int ATop, int ARight, int ABottom) override;
+    void FillRect(int ALeft, int ATop, int ARight, int ABottom) override;
+    void Ellipse(int ALeft, int ATop, int ARight, int ABottom) override;
+    void Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
+    void Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
+    void SetPixel(int AX, int AY, TGraphicsColor AColor) override;
+    void TextOut(int AX, int AY, const std::string& AText) override;
+    TTextExtent TextExtent(const std::string& AText) override;
+    void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) override;
+
+protected:
+    void DoLine(TPoint AFrom, TPoint ATo) override;
+
+private:
+    void ApplyPen(const TCanvasPen& APen);
+    void ApplyBrush();
+    void ApplyFont();
+    void FlushPending();
+
+    QPainter& FPainter;
+    // The lines collected so far and the pen they are drawn with.
+    QPolygon FPending;
+    TCanvasPen FPendingPen;
+    // What the painter holds, so that unchanged state is not set again for every call.
+    bool FPenApplied = false;
+    TCanvasPen FAppliedPen;
+    bool FFontApplied = false;
+    TCanvasFont FAppliedFont;
+};

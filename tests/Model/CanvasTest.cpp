@@ -1,0 +1,184 @@
+#include "Model/Base/Canvas.h"
+#include "Model/Base/RecordingCanvas.h"
+#include "Model/Base/SVGWriter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr TGraphicsColor CRed = 0x0000FF;
+
+QImage WhiteImage(int AWidth = 40, int AHeight = 40)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool IsWhite(const QImage& AImage, int AX, int AY)
+{
+    return AImage.pixel(AX, AY) == qRgb(255, 255, 255);
+}
+
+// Rows that hold at least one non-white pixel.
+std::pair<int, int> InkedRows(const QImage& AImage)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            if (!IsWhite(AImage, x, y))
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+    return {first, last};
+}
+} // namespace
+
+TEST(PainterCanvas, BoxesExcludeRightAndBottomEdge)
+{
+    QImage image = WhiteImage();
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        canvas.Brush.Style = bsClear;
+        canvas.Rectangle(5, 5, 15, 15);
+        canvas.Brush.Color = CRed;
+        canvas.FillRect(20, 20, 25, 25);
+    }
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(14, 14), qRgb(0, 0, 0));
+    EXPECT_TRUE(IsWhite(image, 15, 15));
+    EXPECT_TRUE(IsWhite(image, 10, 10)) << "clear brush leaves the inside alone";
+    EXPECT_EQ(image.pixel(24, 24), qRgb(255, 0, 0));
+    EXPECT_TRUE(IsWhite(image, 25, 24));
+}
+
+TEST(PainterCanvas, LinesJoinIntoOnePathAndRespectPenChanges)
+{
+    QImage image = WhiteImage();
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        canvas.MoveTo(2, 2);
+        canvas.LineTo(30, 2);
+        canvas.LineTo(30, 30);
+        canvas.Pen.Color = CRed;
+        canvas.LineTo(2, 30);
+        EXPECT_EQ(canvas.PenPos(), (TPoint{2, 30}));
+    } // the canvas draws what it collected when it goes away
+    EXPECT_EQ(image.pixel(15, 2), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(30, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(15, 30), qRgb(255, 0, 0));
+}
+
+TEST(PainterCanvas, TextOutAnchorsTheTopLeftCorner)
+{
+    QImage image = WhiteImage(120, 60);
+    int height = 0;
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        canvas.Brush.Style = bsClear;
+        height = canvas.TextHeight("Xg");
+        ASSERT_GT(canvas.TextWidth("Xg"), 0);
+        canvas.TextOut(10, 20, "Xg");
+    }
+    const auto [first, last] = InkedRows(image);
+    ASSERT_GE(first, 0) << "the text left ink";
+    EXPECT_GE(first, 20);
+    EXPECT_LT(last, 20 + height);
+}
+
+TEST(CanvasState, SaverRestoresPenBrushAndFontOnEveryWayOut)
+{
+    TRecordingCanvas canvas;
+    canvas.Pen.Color = CRed;
+    canvas.Brush.Style = bsClear;
+    try
+    {
+        const TCanvasStateSaver saver(canvas);
+        canvas.Pen = TCanvasPen{0x00FF00, 3, psDash};
+        canvas.Brush = TCanvasBrush{0x123456, bsSolid};
+        canvas.Font.Color = 0xFF0000;
+        throw std::runtime_error("drawing failed");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_EQ(canvas.Pen, (TCanvasPen{CRed, 1, psSolid}));
+    EXPECT_EQ(canvas.Brush, (TCanvasBrush{0xFFFFFF, bsClear}));
+    EXPECT_EQ(canvas.Font.Color, 0u);
+}
+
+TEST(RecordingCanvas, RecordsCallsWithTheStateOfTheirTime)
+{
+    TRecordingCanvas canvas(5, 10);
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(1, 1); // zero length: nothing
+    canvas.Pen.Width = 2;
+    canvas.LineTo(4, 5);
+    canvas.TextOut(3, 3, "Groß");
+    ASSERT_EQ(canvas.Calls().size(), 2u);
+    EXPECT_EQ(canvas.Calls()[0].Op, coLine);
+    EXPECT_EQ(canvas.Calls()[0].Points, (std::vector<TPoint>{{1, 1}, {4, 5}}));
+    EXPECT_EQ(canvas.Calls()[0].Pen.Width, 2);
+    EXPECT_EQ(canvas.Calls()[1].Text, "Groß");
+    EXPECT_EQ(canvas.TextWidth("Groß"), 20) << "measured in characters, not bytes";
+    EXPECT_EQ(canvas.TextHeight("Groß"), 10);
+}
+
+TEST(ArcAngles, StartAndEndRaysBecomeQtAngles)
+{
+    struct Case
+    {
+        const char* Name;
+        TPoint Start, End;
+        int Start16, Span16;
+    };
+    const Case cases[] = {
+        {"quarter from east to north", {100, 50}, {50, 0}, 0, 90 * 16},
+        {"three quarters from north to east", {50, 0}, {100, 50}, 90 * 16, 270 * 16},
+        {"equal rays give the whole ellipse", {100, 50}, {100, 50}, 0, 360 * 16},
+        {"points off the ellipse count by their ray", {75, 75}, {0, 50}, -45 * 16, 225 * 16},
+    };
+    for (const Case& c : cases)
+    {
+        const TQtArcAngles angles = ArcAnglesFromPoints(0, 0, 100, 100, c.Start, c.End);
+        EXPECT_EQ(angles.StartAngle16, c.Start16) << c.Name;
+        EXPECT_EQ(angles.SpanAngle16, c.Span16) << c.Name;
+    }
+    // On a flat box the ray through a corner meets the ellipse where Qt's angle of 45 degrees does.
+    EXPECT_EQ(ArcAnglesFromPoints(0, 0, 200, 100, {200, 0}, {0, 50}).StartAngle16, 45 * 16);
+}
+
+TEST(ColorConversion, GraphicsColorIsBlueGreenRed)
+{
+    EXPECT_EQ(ToQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(0x05AB12), QColor(0x12, 0xAB, 0x05));
+    EXPECT_EQ(FromQColor(QColor(0x12, 0xAB, 0x05)), 0x05AB12u);
+}
+
+TEST(SVGWriter, EscapesMarkupAndDropsForbiddenControls)
+{
+    struct Case
+    {
+        const char* Input;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
+        {"\"q\" 'a'", "&quot;q&quot; &apos;a&apos;"},
+        {"tab\tbell\x07", "tab\tbell"},
+        {"Großkreise", "Großkreise"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XMLEscaped(c.Input), c.Expected) << c.Input;
+    std::string out = "n=";
+    AppendInteger(out, -2147483648LL);
+    EXPECT_EQ(out, "n=-2147483648");
+}
