@@ -3,11 +3,13 @@
 // The run-time library semantics the whole program relies on: rounding, number formatting and
 // parsing with explicit separators, and the list sort whose order of ties is part of results.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,15 +47,21 @@ std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArg
 // General format, up to 15 significant digits, shortest form; exponent as "E+NN"/"E-NN".
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
-enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+enum TFloatFormat
+{
+    ffGeneral,
+    ffExponent,
+    ffFixed,
+    ffNumber,
+    ffCurrency
+};
 std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADigits,
                         const TFormatSettings& ASettings = DefaultFormatSettings());
 
 // Strict parsing: optional sign, digits, the given decimal separator, optional exponent.
 // No group separators, no "inf"/"nan", no hex, no surrounding garbage; leading and trailing
 // blanks are allowed. StrToFloat/StrToInt raise EConvertError; the Try forms return false.
-bool TryStrToFloat(std::string_view AText, double& AValue,
-                   const TFormatSettings& ASettings = DefaultFormatSettings());
+bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 double StrToFloat(std::string_view AText, const TFormatSettings& ASettings = DefaultFormatSettings());
 double StrToFloatDef(std::string_view AText, double ADefault,
                      const TFormatSettings& ASettings = DefaultFormatSettings());
@@ -66,5 +74,63 @@ std::string IntToStr(std::int64_t AValue);
 // The run-time library's quicksort (middle pivot, Hoare partition) over a vector, with a
 // three-way comparison (<0, 0, >0). Unlike std::sort it is defined for comparators that are
 // no strict weak order, and the order of equal items matches the original list sort.
+template <typename T> void QuickSort(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare);
+
+namespace RunTimeDetail
+{
+// One pass of the list sort over [ALeft, ARight]. The two parts a partition leaves are disjoint,
+// so handling the smaller one by recursion and the larger one in the loop gives the same order
+// as the original (which always recursed left) while keeping the depth logarithmic.
 template <typename T>
-void QuickSort(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare);
+void QuickSortRange(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare, std::ptrdiff_t ALeft,
+                    std::ptrdiff_t ARight)
+{
+    // With a comparator that contradicts itself the scans could leave the list; stop them at its
+    // ends instead of reading past them. For consistent comparators the bounds are never reached.
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(AList.size()) - 1;
+    std::ptrdiff_t left = ALeft;
+    std::ptrdiff_t right = ARight;
+    while (left < right)
+    {
+        std::ptrdiff_t i = left;
+        std::ptrdiff_t j = right;
+        std::ptrdiff_t pivotIndex = left + (right - left) / 2;
+        do
+        {
+            const T pivotItem = AList[static_cast<std::size_t>(pivotIndex)];
+            while (i < last && ACompare(pivotItem, AList[static_cast<std::size_t>(i)]) > 0)
+                ++i;
+            while (j > 0 && ACompare(pivotItem, AList[static_cast<std::size_t>(j)]) < 0)
+                --j;
+            if (i <= j)
+            {
+                std::swap(AList[static_cast<std::size_t>(i)], AList[static_cast<std::size_t>(j)]);
+                if (pivotIndex == i)
+                    pivotIndex = j;
+                else if (pivotIndex == j)
+                    pivotIndex = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - left < right - i)
+        {
+            if (left < j)
+                QuickSortRange(AList, ACompare, left, j);
+            left = i;
+        }
+        else
+        {
+            if (i < right)
+                QuickSortRange(AList, ACompare, i, right);
+            right = j;
+        }
+    }
+}
+} // namespace RunTimeDetail
+
+template <typename T> void QuickSort(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare)
+{
+    if (AList.size() > 1)
+        RunTimeDetail::QuickSortRange(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1);
+}
