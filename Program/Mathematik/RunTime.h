@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -74,7 +75,9 @@ std::string IntToStr(std::int64_t AValue);
 // The run-time library's quicksort (middle pivot, Hoare partition) over a vector, with a
 // three-way comparison (<0, 0, >0). Unlike std::sort it is defined for comparators that are
 // no strict weak order, and the order of equal items matches the original list sort.
-template <typename T> void QuickSort(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare);
+// T comes from the list alone, so a lambda can be passed as it is.
+template <typename T>
+void QuickSort(std::vector<T>& AList, const std::type_identity_t<std::function<int(const T&, const T&)>>& ACompare);
 
 namespace RunTimeDetail
 {
@@ -129,7 +132,8 @@ void QuickSortRange(std::vector<T>& AList, const std::function<int(const T&, con
 }
 } // namespace RunTimeDetail
 
-template <typename T> void QuickSort(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare)
+template <typename T>
+void QuickSort(std::vector<T>& AList, const std::type_identity_t<std::function<int(const T&, const T&)>>& ACompare)
 {
     if (AList.size() > 1)
         RunTimeDetail::QuickSortRange(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1);

@@ -437,7 +437,7 @@ TEST(RunTimeQuickSort, SelfContradictingComparatorStaysInsideTheList)
     std::vector<int> list(200);
     for (int i = 0; i < 200; ++i)
         list[static_cast<std::size_t>(i)] = i;
-    QuickSort<int>(list, [&random](const int&, const int&) { return static_cast<int>(random() % 3) - 1; });
+    QuickSort(list, [&random](const int&, const int&) { return static_cast<int>(random() % 3) - 1; });
     std::sort(list.begin(), list.end());
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(list[static_cast<std::size_t>(i)], i);
