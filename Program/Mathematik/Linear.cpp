@@ -1,0 +1,147 @@
+#include "Linear.h"
+
+#include "RunTime.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace
+{
+// Takes whole periods off a value before the stepwise reductions below run. Large values would
+// otherwise need endless steps (and an infinite one never ends). fmod is exact, so values within
+// a period or two come out as the single steps gave them; a zero keeps the positive sign those
+// steps produce.
+double ReduceByPeriods(double AValue, double APeriod)
+{
+    if (std::fabs(AValue) < APeriod)
+        return AValue;
+    const double reduced = std::fmod(AValue, APeriod);
+    return reduced == 0.0 ? 0.0 : reduced;
+}
+} // namespace
+
+TLinear TLinear::Normalized() const
+{
+    if (!std::isfinite(FAlpha) || !std::isfinite(FPhi))
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return Create(nan, nan);
+    }
+    double m = FAlpha;
+    double p = ReduceByPeriods(FPhi, 360.0);
+    while (p > 180.0)
+        p -= 360.0;
+    while (p < -180.0)
+        p += 360.0;
+    if (p > 90.0)
+    {
+        // The direction passed over the vertical.
+        p = 180.0 - p;
+        m += 180.0;
+    }
+    else if (p < -90.0)
+    {
+        p = -180.0 - p;
+        m += 180.0;
+    }
+    m = ReduceByPeriods(m, 360.0);
+    while (m >= 360.0)
+        m -= 360.0;
+    while (m < 0.0)
+        m += 360.0;
+    return Create(m, p);
+}
+
+TLinear TLinear::ToPositiveDip() const
+{
+    const TLinear n = Normalized();
+    if (n.FPhi < 0.0)
+        return Create(n.FAlpha + 180.0, -n.FPhi).Normalized();
+    return n;
+}
+
+TLinear TLinear::ToNormal() const
+{
+    return Create(FAlpha + 180.0, 90.0 - FPhi).Normalized();
+}
+
+TLinear TLinear::ToDataType(TDataType ADataType) const
+{
+    switch (ADataType)
+    {
+    case dtLinear:
+        return *this;
+    case dtPlane:
+        return ToNormal();
+    }
+    throw ELinearException("Unerwarteter Datentype (" + std::to_string(int(ADataType)) + ") in TLinear.ToDataType");
+}
+
+TLinear TLinear::RoundGrad() const
+{
+    // The result stays a double, so no integer conversion is involved: nearbyint rounds ties to
+    // even like Round and passes NaN and huge values through instead of failing.
+    return Create(std::nearbyint(FAlpha), std::nearbyint(FPhi));
+}
+
+bool TLinear::IsValid() const
+{
+    return FAlpha >= 0.0 && FAlpha < 360.0 && FPhi >= 0.0 && FPhi <= 90.0;
+}
+
+double TLinear::DeltaAlpha(const TLinear& ALinear) const
+{
+    const double a = ALinear.FAlpha;
+    return std::fmin(std::fabs(FAlpha - a), std::fmin(std::fabs(FAlpha + 360.0 - a), std::fabs(FAlpha - (a + 360.0))));
+}
+
+double TLinear::DeltaPhi(const TLinear& ALinear) const
+{
+    return std::fabs(FPhi - ALinear.FPhi);
+}
+
+double TLinear::Modulo(double AValue, double AModulo)
+{
+    if (AModulo == 0.0)
+        throw EDivByZero(Format("TLinear.Modulo(%f,%f) nicht definiert", {AValue, AModulo}));
+    if (!(AModulo > 0.0))
+        throw ERangeError(Format("TLinear.Modulo(%f,%f) nicht definiert", {AValue, AModulo}));
+    double r = ReduceByPeriods(std::fabs(AValue), AModulo);
+    while (r >= AModulo)
+        r -= AModulo;
+    return AValue < 0.0 ? -r : r;
+}
+
+bool operator==(const TLinear& ALeft, const TLinear& ARight)
+{
+    return std::fabs(ALeft.FAlpha - ARight.FAlpha) < TLinear::CEpsilon &&
+           std::fabs(ALeft.FPhi - ARight.FPhi) < TLinear::CEpsilon;
+}
+
+std::ostream& operator<<(std::ostream& AStream, const TLinear& ALinear)
+{
+    const auto precision = AStream.precision(15);
+    AStream << "(" << ALinear.Alpha() << ", " << ALinear.Phi() << ")";
+    AStream.precision(precision);
+    return AStream;
+}
+
+int SortLinAsc(const TLinear& AItem1, const TLinear& AItem2)
+{
+    // Only the sign matters to the sort; clamping keeps huge differences from wrapping around.
+    const auto clampToInt = [](std::int64_t AValue)
+    { return int(std::clamp<std::int64_t>(AValue, -INT_MAX, INT_MAX)); };
+    const std::int64_t d = Round(AItem2.Alpha() - AItem1.Alpha());
+    if (d != 0)
+        return clampToInt(d);
+    return clampToInt(Round(AItem2.Phi() - AItem1.Phi()));
+}
+
+void SortLinearList(TLinearList& AList)
+{
+    QuickSort<TLinear>(AList, &SortLinAsc);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Exceptions.h"
+#include "MyTypes.h"
+
+#include <iosfwd>
+#include <vector>
+
+// Whether the values of a list of TLinear are lines (trend/plunge) or planes (dip direction/dip).
+// Kept beside the list, never inside the record.
+enum TDataType
+{
+    dtLinear = 0,
+    dtPlane = 1
+};
+
+class ELinearException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// One orientation in degrees: a line (trend, plunge) or a plane (dip direction, dip), plunge
+// positive downward. The record stores exactly what it is given; only Normalized and the
+// operations built on it bring values into range.
+struct TLinear
+{
+    // Tolerance of operator==, in degrees.
+    static constexpr double CEpsilon = 0.0005;
+    // Degrees to radians.
+    static constexpr double CFactor = 0.017453292519943295;
+
+    static constexpr TLinear Create(double AAzimut, double AFallwinkel) { return TLinear(AAzimut, AFallwinkel); }
+    static constexpr TLinear CreateRad(double AAlphaRad, double APhiRad)
+    {
+        return TLinear(AAlphaRad / CFactor, APhiRad / CFactor);
+    }
+
+    constexpr TLinear() = default;
+
+    constexpr double Alpha() const { return FAlpha; }
+    constexpr double Phi() const { return FPhi; }
+    constexpr double GetAlphaRad() const { return FAlpha * CFactor; }
+    constexpr double GetPhiRad() const { return FPhi * CFactor; }
+
+    // The same direction with azimuth in [0, 360) and plunge in [-90, 90]; an upward direction
+    // stays upward. A non-finite angle gives (NaN, NaN), which IsValid refuses.
+    [[nodiscard]] TLinear Normalized() const;
+    // The same axis with plunge >= 0.
+    [[nodiscard]] TLinear ToPositiveDip() const;
+    // The pole of a plane, and equally the plane of a pole.
+    [[nodiscard]] TLinear ToNormal() const;
+    // dtLinear: the record itself; dtPlane: ToNormal; anything else raises ELinearException.
+    [[nodiscard]] TLinear ToDataType(TDataType ADataType) const;
+    // Both angles rounded to whole degrees, ties to even; no normalisation.
+    [[nodiscard]] TLinear RoundGrad() const;
+
+    bool IsValid() const;
+    // Azimuth difference across north, for azimuths in [0, 360).
+    double DeltaAlpha(const TLinear& ALinear) const;
+    double DeltaPhi(const TLinear& ALinear) const;
+
+    // Signed remainder: the sign of AValue, magnitude below AModulo. A zero modulus raises
+    // EDivByZero, a negative or NaN one ERangeError; a non-finite AValue gives NaN.
+    static double Modulo(double AValue, double AModulo);
+
+    // Both angles within CEpsilon (strictly), with no wrap at 360.
+    friend bool operator==(const TLinear& ALeft, const TLinear& ARight);
+
+private:
+    constexpr TLinear(double AAlpha, double APhi) : FAlpha(AAlpha), FPhi(APhi) {}
+
+    double FAlpha = 0.0;
+    double FPhi = 0.0;
+};
+
+std::ostream& operator<<(std::ostream& AStream, const TLinear& ALinear);
+
+// The orientation list of the program (a value list) and the array of a polyline on the sphere.
+using TLinearList = std::vector<TLinear>;
+using TLinearArray = std::vector<TLinear>;
+
+// A sequence of orientations with the side on which it is drawn.
+struct TPolyLinear
+{
+    TLinearArray Lineare;
+    TDataDirection DataDirection = ddRight;
+};
+
+// Compare result for sorting orientation lists: orders by DESCENDING azimuth, then descending
+// plunge, each difference rounded to whole degrees (ties to even), so azimuths within half a
+// degree count as equal. Not a strict weak order: sort only with SortLinearList.
+int SortLinAsc(const TLinear& AItem1, const TLinear& AItem2);
+
+// Sorts with SortLinAsc through the run-time library's quicksort, whose order of ties the
+// statistics depend on.
+void SortLinearList(TLinearList& AList);

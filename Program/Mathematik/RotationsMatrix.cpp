@@ -1,0 +1,43 @@
+#include "RotationsMatrix.h"
+
+#include <cmath>
+
+TRotationsMatrix TRotationsMatrix::Create(const TLinear& ADrehachse, double ADrehwinkelInRad)
+{
+    // Rodrigues form.
+    const TVector3 axis = TVector3::CreateLinear(ADrehachse);
+    const double x = axis.X;
+    const double y = axis.Y;
+    const double z = axis.Z;
+    const double c = std::cos(ADrehwinkelInRad);
+    const double s = std::sin(ADrehwinkelInRad);
+    const double t = 1.0 - c;
+    TRotationsMatrix result;
+    result.FMatrix = {{{x * x * t + c, x * y * t - s * z, x * z * t + s * y},
+                       {x * y * t + s * z, y * y * t + c, y * z * t - s * x},
+                       {x * z * t - s * y, y * z * t + s * x, z * z * t + c}}};
+    return result;
+}
+
+double TRotationsMatrix::GetEntry(int ARow, int ACol) const
+{
+    if (ARow < 1 || ARow > 3 || ACol < 1 || ACol > 3)
+        throw ERangeError("Range check error");
+    return FMatrix[ARow - 1][ACol - 1];
+}
+
+TVector3 operator*(const TRotationsMatrix& AMatrix, const TVector3& AVector)
+{
+    const TMatrixValues& m = AMatrix.FMatrix;
+    return {m[0][0] * AVector.X + m[0][1] * AVector.Y + m[0][2] * AVector.Z,
+            m[1][0] * AVector.X + m[1][1] * AVector.Y + m[1][2] * AVector.Z,
+            m[2][0] * AVector.X + m[2][1] * AVector.Y + m[2][2] * AVector.Z};
+}
+
+TLinear TRotationsMatrix::Rotate(const TLinear& ALinear) const
+{
+    TVector3 w = *this * TVector3::CreateLinear(ALinear);
+    if (w.Z < 0.0)
+        w = -1.0 * w;
+    return w.ToLinear();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Linear.h"
+#include "Vector.h"
+
+#include <array>
+
+// Row first; indexed 1..3 through GetEntry.
+using TMatrixValues = std::array<std::array<double, 3>, 3>;
+
+// Rotation of orientations about an arbitrary axis, right-handed about the axis vector in the
+// north-east-down frame.
+struct TRotationsMatrix
+{
+    static TRotationsMatrix Create(const TLinear& ADrehachse, double ADrehwinkelInRad);
+
+    // Indices 1..3; anything else raises ERangeError.
+    double GetEntry(int ARow, int ACol) const;
+
+    // The rotated orientation as the lower-hemisphere end of its axis (plunge >= 0).
+    TLinear Rotate(const TLinear& ALinear) const;
+
+    friend TVector3 operator*(const TRotationsMatrix& AMatrix, const TVector3& AVector);
+
+private:
+    TMatrixValues FMatrix{};
+};

@@ -1,0 +1,121 @@
+#include "Vector.h"
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+
+namespace
+{
+// A component counts as zero when its single-precision value is within 5e-15 of 0. Only used on
+// components of unit vectors, so the conversion to float is always in range.
+bool IsZeroComponent(double AValue)
+{
+    return std::fabs(static_cast<float>(AValue)) <= static_cast<float>(5e-15);
+}
+} // namespace
+
+TVector3 TVector3::CreateLinear(const TLinear& ALinear)
+{
+    const double a = ALinear.GetAlphaRad();
+    const double p = ALinear.GetPhiRad();
+    return {std::cos(p) * std::cos(a), std::cos(p) * std::sin(a), std::sin(p)};
+}
+
+TVector3 TVector3::CreateLinearGeological(const TLinear& ALinear)
+{
+    const double a = ALinear.GetAlphaRad();
+    const double p = ALinear.GetPhiRad();
+    return {std::cos(p) * std::sin(a), std::cos(p) * std::cos(a), -std::sin(p)};
+}
+
+TVector3 TVector3::Cross(const TVector3& B) const
+{
+    return {Y * B.Z - Z * B.Y, Z * B.X - X * B.Z, X * B.Y - Y * B.X};
+}
+
+double TVector3::Length() const
+{
+    return std::sqrt(X * X + Y * Y + Z * Z);
+}
+
+TVector3 TVector3::UnitVector() const
+{
+    const double length = Length();
+    if (length <= 0.0)
+        return *this;
+    return *this * (1.0 / length);
+}
+
+TVector3 TVector3::OrientToPositiveZ() const
+{
+    return Z >= 0.0 ? *this : -1.0 * *this;
+}
+
+TLinear TVector3::ToLinear() const
+{
+    constexpr double pi = std::numbers::pi;
+    double length = Length();
+    if (length == 0.0)
+        length = 1e-6;
+    const double phi = std::asin(Z / length);
+    double a;
+    if (X != 0.0)
+        a = std::atan(Y / X);
+    else if (Y > 0.0)
+        a = pi / 2.0;
+    else if (Y < 0.0)
+        a = 4.71238898038469;
+    else
+        a = 0.0;
+    if (X < 0.0)
+        a += pi;
+    if (X > 0.0 && Y < 0.0)
+        a += 2.0 * pi;
+    return TLinear::CreateRad(TLinear::Modulo(a, 2.0 * pi), phi);
+}
+
+TLinear TVector3::ToLinearGeologicalSystem() const
+{
+    double length = Length();
+    if (length == 0.0)
+        length = 1e-6;
+    TVector3 u = *this * (1.0 / length);
+    if (u.Z > 0.0)
+        u = -1.0 * u; // the lower-hemisphere end of the axis
+    const double a = IsZeroComponent(u.Y) ? std::numbers::pi / 2.0 : std::atan(u.X / u.Y);
+    double g = a * 180.0 / std::numbers::pi;
+    if (g < 0.0)
+        g += 180.0;
+    if (u.X < 0.0)
+        g += 180.0;
+    if (IsZeroComponent(u.X))
+        g = u.Y < 0.0 ? 180.0 : 0.0;
+    // Last on purpose: a vertical vector ends up with the azimuth 90 (270 for a tiny negative X).
+    if (IsZeroComponent(u.Y))
+        g = u.X < 0.0 ? 270.0 : 90.0;
+    if (g >= 360.0)
+        g -= 360.0;
+    const double phi = -std::asin(u.Z) * 57.29577951308232;
+    return TLinear::Create(g, phi).Normalized();
+}
+
+std::ostream& operator<<(std::ostream& AStream, const TVector3& AVector)
+{
+    const auto precision = AStream.precision(15);
+    AStream << "(" << AVector.X << ", " << AVector.Y << ", " << AVector.Z << ")";
+    AStream.precision(precision);
+    return AStream;
+}
+
+TVector3Array CreateArrayFromLinearListForRichtungsStatistik(const TLinearList& AList)
+{
+    TVector3Array result;
+    result.reserve(AList.size());
+    for (const TLinear& linear : AList)
+        if (linear.Phi() != 0.0)
+            result.push_back(TVector3::CreateLinearGeological(linear));
+    for (const TLinear& linear : AList)
+        if (linear.Phi() == 0.0)
+            result.push_back(TVector3::CreateLinearGeological(linear));
+    return result;
+}

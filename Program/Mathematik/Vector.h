@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Linear.h"
+
+#include <iosfwd>
+#include <vector>
+
+// Cartesian form of an orientation. Two fixed frames, never mixed in one computation:
+// north-east-down (CreateLinear / ToLinear) and east-north-up (CreateLinearGeological /
+// ToLinearGeologicalSystem).
+struct TVector3
+{
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+
+    static constexpr TVector3 Create(double AX, double AY, double AZ) { return {AX, AY, AZ}; }
+    // Unit vector, X north, Y east, Z down.
+    static TVector3 CreateLinear(const TLinear& ALinear);
+    // Unit vector, X east, Y north, Z up.
+    static TVector3 CreateLinearGeological(const TLinear& ALinear);
+
+    [[nodiscard]] TVector3 Cross(const TVector3& B) const;
+    double Length() const;
+    // The vector scaled to length 1; a vector of length <= 0 comes back unchanged.
+    [[nodiscard]] TVector3 UnitVector() const;
+    // The vector when Z >= 0, else its negation.
+    [[nodiscard]] TVector3 OrientToPositiveZ() const;
+
+    // Orientation of a north-east-down vector; keeps its hemisphere (upward gives a negative
+    // plunge); not normalised. The zero vector gives (0, 0).
+    TLinear ToLinear() const;
+    // Lower-hemisphere orientation of an east-north-up vector, normalised. A vertical vector
+    // gets the azimuth 90.
+    TLinear ToLinearGeologicalSystem() const;
+
+    friend constexpr TVector3 operator+(const TVector3& A, const TVector3& B)
+    {
+        return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
+    }
+    friend constexpr TVector3 operator-(const TVector3& A, const TVector3& B)
+    {
+        return {A.X - B.X, A.Y - B.Y, A.Z - B.Z};
+    }
+    friend constexpr TVector3 operator*(double S, const TVector3& A) { return {S * A.X, S * A.Y, S * A.Z}; }
+    friend constexpr TVector3 operator*(const TVector3& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
+    // Dot product.
+    friend constexpr double operator*(const TVector3& A, const TVector3& B)
+    {
+        return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
+    }
+};
+
+std::ostream& operator<<(std::ostream& AStream, const TVector3& AVector);
+
+using TVector3Array = std::vector<TVector3>;
+
+// East-north-up vectors of an orientation list: first every item whose plunge is not exactly 0,
+// then the horizontal ones, each group in list order. The running mean of the statistics must
+// start from a vector that points into the lower hemisphere.
+TVector3Array CreateArrayFromLinearListForRichtungsStatistik(const TLinearList& AList);
