@@ -1,0 +1,72 @@
+#pragma once
+
+// The one form in which tables travel through the program: clipboard text, cells dragged out of
+// the table editor, imported CSV files, result tables. A rectangle of cell texts with its own
+// number format, so a table can be read in whatever notation it came in.
+
+#include "Exceptions.h"
+#include "Object.h"
+#include "RunTime.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class EDataImportContainer : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TDataImportContainer : public TObject
+{
+public:
+    // Empty table (0 x 0) with the default number format.
+    TDataImportContainer();
+    // A table of that size, every cell empty.
+    TDataImportContainer(int ARowCount, int AColCount);
+    // The clipboard form: TAB between cells, rows at CR, LF or CR LF.
+    explicit TDataImportContainer(std::string_view ARawInput);
+
+    const char* ClassName() const override { return "TDataImportContainer"; }
+
+    // Reads from the stream's current position to its end and parses what it got; nothing left
+    // to read gives an empty table.
+    void LoadFromStream(std::istream& AStream, char AColumnSeparator);
+    // Replaces the whole table by the parsed text.
+    void ParseString(std::string_view ARawInput, char AColumnSeparator);
+    // Cells inside the old and the new size keep their text unless ADoClear; new cells are empty.
+    void Resize(int ANewRowCount, int ANewColCount, bool ADoClear);
+
+    int GetRowCount() const { return FRowCount; }
+    int GetColCount() const { return FColCount; }
+
+    // Indices from 0; outside the table they raise ERangeError.
+    const std::string& GetText(int ARow, int ACol) const;
+    void SetText(int ARow, int ACol, std::string AValue);
+
+    // The cell as a number in the container's own format; not a number raises
+    // EDataImportContainer. A cell holding exactly -2147483647 counts as no number.
+    double GetFloat(int ARow, int ACol) const;
+    std::int32_t GetInteger(int ARow, int ACol) const;
+    bool GetIsFloat(int ARow, int ACol) const;
+    bool GetIsInteger(int ARow, int ACol) const;
+
+    char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }
+    // Taking the thousand separator as decimal separator swaps the two, so they never coincide.
+    void SetDecimalSeparator(char AValue);
+    const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+
+    // TAB between the cells of a row, CR LF after every row, no quoting.
+    std::string GetAsString() const;
+
+private:
+    std::size_t IndexOf(int ARow, int ACol) const;
+
+    int FRowCount = 0;
+    int FColCount = 0;
+    std::vector<std::string> FData; // row after row
+    TFormatSettings FFormatSettings;
+};

@@ -1,0 +1,175 @@
+#include "Mathematik/DataImportContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using TCells = std::vector<std::vector<std::string>>;
+
+TCells CellsOf(const TDataImportContainer& AContainer)
+{
+    TCells Result(AContainer.GetRowCount());
+    for (int R = 0; R < AContainer.GetRowCount(); ++R)
+        for (int C = 0; C < AContainer.GetColCount(); ++C)
+            Result[R].push_back(AContainer.GetText(R, C));
+    return Result;
+}
+
+struct TParseCase
+{
+    const char* Name;
+    std::string Input;
+    int Rows;
+    int Cols;
+    TCells Cells; // one entry per row, Cols cells each
+};
+
+class ParseStringTest : public testing::TestWithParam<TParseCase>
+{
+};
+
+TEST_P(ParseStringTest, ScansRowsAndCells)
+{
+    const TParseCase& Case = GetParam();
+    TDataImportContainer Container(Case.Input);
+    EXPECT_EQ(Container.GetRowCount(), Case.Rows);
+    EXPECT_EQ(Container.GetColCount(), Case.Cols);
+    if (Case.Cols > 0)
+    {
+        EXPECT_EQ(CellsOf(Container), Case.Cells);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, ParseStringTest,
+    testing::Values(TParseCase{"TwoByTwo", "a\tb\r\nc\td\r\n", 2, 2, {{"a", "b"}, {"c", "d"}}},
+                    TParseCase{"EmptyLineBetweenCrLfDisappears", "a\r\n\r\nb", 2, 1, {{"a"}, {"b"}}},
+                    TParseCase{"LfCrIsOneBreak", "a\n\rb", 2, 1, {{"a"}, {"b"}}},
+                    TParseCase{"DoubleLfMakesEmptyRow", "a\n\nb", 3, 1, {{"a"}, {""}, {"b"}}},
+                    TParseCase{"DoubleCrMakesEmptyRow", "a\r\rb", 3, 1, {{"a"}, {""}, {"b"}}},
+                    TParseCase{"LeadingLfSwallowed", "\nabc", 1, 1, {{"abc"}}},
+                    TParseCase{"LeadingCrMakesEmptyRow", "\r\nabc", 2, 1, {{""}, {"abc"}}},
+                    TParseCase{"LeadingSeparatorGivesEmptyCell", "\tx", 1, 2, {{"", "x"}}},
+                    TParseCase{"TrailingSeparatorGivesEmptyCell", "a\t", 1, 2, {{"a", ""}}},
+                    TParseCase{"ShortRowsPadded", "a\tb\tc\r\nd", 2, 3, {{"a", "b", "c"}, {"d", "", ""}}},
+                    TParseCase{"CellsNotTrimmedNorUnquoted", " a \t\"b\"", 1, 2, {{" a ", "\"b\""}}},
+                    TParseCase{"EmptyText", "", 0, 0, {}}, TParseCase{"LoneCrLf", "\r\n", 1, 0, {}}),
+    [](const testing::TestParamInfo<TParseCase>& AInfo) { return AInfo.param.Name; });
+
+TEST(DataImportContainer, GetAsStringRoundTripsClipboardText)
+{
+    const std::string Text = "a\tb\r\nc\td\r\n";
+    EXPECT_EQ(TDataImportContainer(Text).GetAsString(), Text);
+    EXPECT_EQ(TDataImportContainer().GetAsString(), "");
+    // Padded cells come back as empty cells; every row ends in CR LF.
+    EXPECT_EQ(TDataImportContainer("x\ty\nz").GetAsString(), "x\ty\r\nz\t\r\n");
+}
+
+TEST(DataImportContainer, ParseReplacesLargerTableCompletely)
+{
+    TDataImportContainer Container(5, 5);
+    for (int R = 0; R < 5; ++R)
+        for (int C = 0; C < 5; ++C)
+            Container.SetText(R, C, "old");
+    Container.ParseString("a;b\nc", ';');
+    EXPECT_EQ(CellsOf(Container), (TCells{{"a", "b"}, {"c", ""}}));
+}
+
+TEST(DataImportContainer, ResizeKeepsOverlapUnlessCleared)
+{
+    TDataImportContainer Container("a\tb\r\nc\td");
+    Container.Resize(3, 1, false);
+    EXPECT_EQ(CellsOf(Container), (TCells{{"a"}, {"c"}, {""}}));
+    Container.Resize(2, 2, true);
+    EXPECT_EQ(CellsOf(Container), (TCells{{"", ""}, {"", ""}}));
+    EXPECT_THROW(Container.Resize(-1, 2, false), ERangeError);
+}
+
+TEST(DataImportContainer, CellIndicesOutsideTableAreRangeErrors)
+{
+    TDataImportContainer Container(2, 3);
+    EXPECT_NO_THROW(Container.GetText(1, 2));
+    EXPECT_THROW(Container.GetText(2, 0), ERangeError);
+    EXPECT_THROW(Container.GetText(0, 3), ERangeError);
+    EXPECT_THROW(Container.SetText(-1, 0, "x"), ERangeError);
+}
+
+TEST(DataImportContainer, LoadFromStreamReadsFromCurrentPositionToEnd)
+{
+    std::istringstream Stream("skip|a;b\nc;d");
+    Stream.seekg(5);
+    TDataImportContainer Container;
+    Container.LoadFromStream(Stream, ';');
+    EXPECT_EQ(CellsOf(Container), (TCells{{"a", "b"}, {"c", "d"}}));
+
+    // Nothing left: an empty table, even over an earlier one.
+    Container.LoadFromStream(Stream, ';');
+    EXPECT_EQ(Container.GetRowCount(), 0);
+    EXPECT_EQ(Container.GetColCount(), 0);
+}
+
+TEST(DataImportContainer, NumberCellsUseTheContainersOwnSeparators)
+{
+    TDataImportContainer Container("1,5\t1.5\t 12 \t-2147483647\t1e3\r\nabc\t7\t3000000000\t-7\t");
+    Container.SetDecimalSeparator(',');
+    EXPECT_EQ(Container.GetDecimalSeparator(), ',');
+    EXPECT_DOUBLE_EQ(Container.GetFloat(0, 0), 1.5);
+    EXPECT_FALSE(Container.GetIsFloat(0, 1)) << "a '.' under ',' is no number";
+    EXPECT_DOUBLE_EQ(Container.GetFloat(0, 2), 12.0) << "blanks are trimmed";
+    EXPECT_FALSE(Container.GetIsFloat(0, 3)) << "the sentinel value counts as no number";
+    EXPECT_FALSE(Container.GetIsInteger(0, 3));
+    EXPECT_DOUBLE_EQ(Container.GetFloat(0, 4), 1000.0);
+    EXPECT_FALSE(Container.GetIsFloat(1, 0));
+    EXPECT_FALSE(Container.GetIsFloat(1, 4)) << "an empty cell is no number";
+
+    EXPECT_EQ(Container.GetInteger(1, 1), 7);
+    EXPECT_EQ(Container.GetInteger(1, 3), -7);
+    EXPECT_FALSE(Container.GetIsInteger(0, 0));
+    EXPECT_FALSE(Container.GetIsInteger(1, 2)) << "beyond 32 bits";
+
+    Container.SetDecimalSeparator('.');
+    EXPECT_DOUBLE_EQ(Container.GetFloat(0, 1), 1.5);
+    EXPECT_FALSE(Container.GetIsFloat(0, 0)) << "the thousand separator disqualifies a cell";
+}
+
+TEST(DataImportContainer, DecimalSeparatorSwapsWithThousandSeparator)
+{
+    TDataImportContainer Container;
+    Container.SetDecimalSeparator(',');
+    Container.SetDecimalSeparator('.'); // '.' had become the thousand separator
+    EXPECT_EQ(Container.FormatSettings().DecimalSeparator, '.');
+    EXPECT_EQ(Container.FormatSettings().ThousandSeparator, ',');
+    Container.SetDecimalSeparator(',');
+    EXPECT_EQ(Container.FormatSettings().ThousandSeparator, '.');
+    Container.SetDecimalSeparator(','); // same value: nothing changes
+    EXPECT_EQ(Container.FormatSettings().DecimalSeparator, ',');
+    EXPECT_EQ(Container.FormatSettings().ThousandSeparator, '.');
+}
+
+TEST(DataImportContainer, ConversionErrorsNameClassAndCell)
+{
+    TDataImportContainer Container("x1\t2.5");
+    try
+    {
+        Container.GetFloat(0, 0);
+        FAIL() << "no exception";
+    }
+    catch (const EDataImportContainer& E)
+    {
+        EXPECT_STREQ(E.what(), "TDataImportContainer: x1 ist keine Fließkommazahl");
+    }
+    try
+    {
+        Container.GetInteger(0, 1);
+        FAIL() << "no exception";
+    }
+    catch (const EDataImportContainer& E)
+    {
+        EXPECT_STREQ(E.what(), "TDataImportContainer: 2.5 ist keine ganze Zahl");
+    }
+}
+} // namespace
