@@ -1,0 +1,142 @@
+#include "BaseNode.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+
+#include <map>
+#include <typeinfo>
+
+namespace
+{
+
+std::map<std::string, TNodeClass, std::less<>>& NodeClasses()
+{
+    static std::map<std::string, TNodeClass, std::less<>> classes;
+    return classes;
+}
+
+} // namespace
+
+TBaseNode::TBaseNode() : FName(Tr("BaseNode", "Unbenannt")) {}
+
+std::string TBaseNode::GetName() const
+{
+    return FName;
+}
+
+void TBaseNode::SetName(const std::string& AValue)
+{
+    if (AValue == FName)
+        return;
+    FName = AValue;
+    SignalNodeHasChanged();
+}
+
+void TBaseNode::SetOnUpdate(TNotifyUpdate AValue)
+{
+    FOnUpdate = std::move(AValue);
+}
+
+void TBaseNode::SetOnNodeHasChanged(TNodeNotifyEvent AValue)
+{
+    FOnNodeHasChanged = std::move(AValue);
+}
+
+void TBaseNode::UpdateDataAndWalkToRootUpdating()
+{
+    UpdateNode();
+    SignalUpdate(true);
+    try
+    {
+        for (TBaseNode* node = FParent; node != nullptr; node = node->Parent())
+            node->UpdateNode();
+    }
+    catch (...)
+    {
+        SignalUpdate(false);
+        throw;
+    }
+    SignalUpdate(false);
+}
+
+void TBaseNode::SignalNodeHasChanged()
+{
+    if (FOnNodeHasChanged && FSuppressSignals < 1)
+        FOnNodeHasChanged(this);
+}
+
+void TBaseNode::SignalUpdate(bool AIsBegin)
+{
+    if (FOnUpdate && FSuppressSignals < 1)
+        FOnUpdate(this, AIsBegin);
+}
+
+void TBaseNode::SuppressSignals()
+{
+    if (FSuppressSignals == INT32_MAX)
+        throw EIntOverflow("TBaseNode.SuppressSignals: Überlauf");
+    ++FSuppressSignals;
+}
+
+void TBaseNode::AllowSignals()
+{
+    --FSuppressSignals;
+    if (FSuppressSignals < 0)
+    {
+        FSuppressSignals = 0;
+        throw Exception("AllowSignals zu oft aufgerufen.");
+    }
+}
+
+void TBaseNode::Assign(const TBaseNode& ANode)
+{
+    if (typeid(ANode) != typeid(*this))
+        throw Exception(Format("%s kann nicht %s zugewiesen werden", {ANode.ClassName(), ClassName()}));
+    SuppressSignals();
+    try
+    {
+        DoAssign(ANode);
+    }
+    catch (...)
+    {
+        // A failed copy closes the bracket but announces nothing.
+        DoAfterAssign();
+        AllowSignals();
+        throw;
+    }
+    DoAfterAssign();
+    AllowSignals();
+    SignalNodeHasChanged();
+}
+
+std::unique_ptr<TBaseNode> TBaseNode::Clone() const
+{
+    std::unique_ptr<TBaseNode> clone = NewInstance();
+    clone->AfterConstruction();
+    clone->Assign(*this);
+    return clone;
+}
+
+std::unique_ptr<TBaseNode> TBaseNode::NewInstance() const
+{
+    return std::make_unique<TBaseNode>();
+}
+
+void TBaseNode::DoAssign(const TBaseNode& ANode)
+{
+    FName = ANode.GetName();
+}
+
+void RegisterNodeClass(const std::string& AClassName, TNodeClass AClass)
+{
+    const auto [it, inserted] = NodeClasses().emplace(AClassName, AClass);
+    if (!inserted && it->second != AClass)
+        throw Exception(Format("Knotenklasse %s bereits registriert.", {AClassName}));
+}
+
+std::unique_ptr<TBaseNode> CreateNode(std::string_view AClassName)
+{
+    const auto it = NodeClasses().find(AClassName);
+    return it == NodeClasses().end() ? nullptr : it->second();
+}

@@ -1,0 +1,148 @@
+#include "TextFile.h"
+
+#include <QFile>
+
+namespace
+{
+
+// Windows-1252 for the bytes 0x80 to 0x9F; the five unassigned bytes keep their C1 code points.
+constexpr char32_t CP1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& AOut, char32_t ACode)
+{
+    if (ACode < 0x80)
+    {
+        AOut += static_cast<char>(ACode);
+    }
+    else if (ACode < 0x800)
+    {
+        AOut += static_cast<char>(0xC0 | (ACode >> 6));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+    else
+    {
+        AOut += static_cast<char>(0xE0 | (ACode >> 12));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence starting at APos, 0 when there is none (overlong
+// forms, surrogates and code points above U+10FFFF are not well-formed).
+std::size_t Utf8SequenceLength(std::string_view ABytes, std::size_t APos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(ABytes[APos + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    else
+    {
+        return 0;
+    }
+    if (APos + length > ABytes.size())
+        return 0;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+    {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string DecodeText(std::string_view ABytes)
+{
+    if (ABytes.substr(0, 3) == "\xEF\xBB\xBF")
+        ABytes.remove_prefix(3);
+    std::string result;
+    result.reserve(ABytes.size());
+    std::size_t pos = 0;
+    while (pos < ABytes.size())
+    {
+        const auto lead = static_cast<unsigned char>(ABytes[pos]);
+        if (lead < 0x80)
+        {
+            result += static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(ABytes, pos);
+        if (length > 0)
+        {
+            result.append(ABytes.substr(pos, length));
+            pos += length;
+            continue;
+        }
+        AppendUtf8(result, lead < 0xA0 ? CP1252High[lead - 0x80] : char32_t{lead});
+        ++pos;
+    }
+    return result;
+}
+
+std::vector<std::string> SplitLines(std::string_view AText)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < AText.size())
+    {
+        const char c = AText[pos];
+        if (c != '\r' && c != '\n')
+        {
+            ++pos;
+            continue;
+        }
+        lines.emplace_back(AText.substr(start, pos - start));
+        ++pos;
+        if (c == '\r' && pos < AText.size() && AText[pos] == '\n')
+            ++pos;
+        start = pos;
+    }
+    if (start < AText.size())
+        lines.emplace_back(AText.substr(start));
+    return lines;
+}
+
+std::vector<std::string> TextToLines(std::string_view ABytes)
+{
+    return SplitLines(DecodeText(ABytes));
+}
+
+std::vector<std::string> LoadTextLines(const std::string& AFileName)
+{
+    QFile file(QString::fromStdString(AFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError("Datei \"" + AFileName +
+                          "\" kann nicht geöffnet werden: " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError("Datei \"" + AFileName + "\" kann nicht gelesen werden: " + file.errorString().toStdString());
+    return TextToLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}

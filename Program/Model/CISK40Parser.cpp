@@ -1,0 +1,174 @@
+#include "CISK40Parser.h"
+
+#include "Mathematik/RunTime.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Base/TextFile.h"
+
+#include <limits>
+
+namespace
+{
+
+// The export writes this value where a measurement has none.
+constexpr std::int64_t CNoValue = -2147483647;
+
+bool ReadInteger(std::string_view AText, std::int32_t& AResult)
+{
+    std::int64_t value = 0;
+    AResult = 0;
+    if (!TryStrToInt(AText, value) || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max() || value == CNoValue)
+        return false;
+    AResult = static_cast<std::int32_t>(value);
+    return true;
+}
+
+// Either decimal mark is accepted whatever the locale, as long as the locale's own is one of them.
+bool ReadFloat(std::string_view AText, double& AResult)
+{
+    const TFormatSettings settings = LocaleFormatSettings();
+    std::string text(AText);
+    if (settings.DecimalSeparator == '.' || settings.DecimalSeparator == ',')
+    {
+        for (char& c : text)
+        {
+            if (c == ',' || c == '.')
+                c = settings.DecimalSeparator;
+        }
+    }
+    double value = 0.0;
+    AResult = 0.0;
+    if (!TryStrToFloat(text, value, settings) || value == static_cast<double>(CNoValue))
+        return false;
+    AResult = value;
+    return true;
+}
+
+bool StartsWith(std::string_view AText, std::string_view APrefix)
+{
+    return AText.substr(0, APrefix.size()) == APrefix;
+}
+
+std::string AsciiUpper(std::string_view AText)
+{
+    std::string result(AText);
+    for (char& c : result)
+    {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+bool IsSetHeader(std::string_view ALine)
+{
+    return ALine == "[pointset]" || ALine == "[areaset]" || ALine == "[pointpairset]";
+}
+
+} // namespace
+
+void TParseData::Parse(std::string_view ALine)
+{
+    enum TState
+    {
+        sX,
+        sY,
+        sBearing,
+        sLatitude,
+        sColatitude,
+        sRetardation,
+        sRetardationQuality,
+        sGeometricQuality,
+        sDone
+    };
+
+    std::string line(ALine);
+    line += ' ';
+    TState state = sX;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size() && state != sDone; ++i)
+    {
+        if (line[i] != ' ')
+            continue;
+        const std::string_view token = std::string_view(line).substr(start, i - start);
+        start = i + 1;
+        bool ok = true;
+        switch (state)
+        {
+        case sX:
+            ok = ReadInteger(token, FX);
+            break;
+        case sY:
+            ok = ReadInteger(token, FY);
+            break;
+        case sBearing:
+            ok = ReadFloat(token, FBearing);
+            break;
+        case sLatitude:
+            ok = ReadFloat(token, FLatitude);
+            break;
+        case sColatitude:
+            ok = ReadFloat(token, FColatitude);
+            break;
+        case sRetardation:
+            ok = ReadInteger(token, FRetardation);
+            break;
+        case sRetardationQuality:
+            ok = ReadInteger(token, FRetardationQuality);
+            break;
+        case sGeometricQuality:
+            ok = ReadInteger(token, FGeometricQuality);
+            break;
+        case sDone:
+            break;
+        }
+        if (!ok)
+            FValid = false;
+        state = static_cast<TState>(state + 1);
+    }
+    if (state != sDone)
+        FValid = false;
+}
+
+void TParseSet::Parse(const std::vector<std::string>& ALines, std::size_t& AIndex)
+{
+    for (; AIndex < ALines.size() && !ALines[AIndex].empty(); ++AIndex)
+    {
+        const std::string& line = ALines[AIndex];
+        if (StartsWith(line, "name="))
+        {
+            FName = line.substr(5);
+        }
+        else if (StartsWith(line, "selected="))
+        {
+            const std::string value = AsciiUpper(std::string_view(line).substr(9));
+            FChecked = value == "WAHR" || value == "TRUE";
+        }
+        else if (line[0] >= '0' && line[0] <= '9')
+        {
+            auto data = std::make_unique<TParseData>();
+            data->Parse(line);
+            if (!data->Valid())
+                FValid = false;
+            FData.push_back(std::move(data));
+        }
+    }
+}
+
+void TCISK40Parser::Parse(const std::string& AFileName)
+{
+    ParseLines(LoadTextLines(AFileName));
+}
+
+void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
+{
+    for (std::size_t i = 0; i < ALines.size(); ++i)
+    {
+        if (!IsSetHeader(ALines[i]))
+            continue;
+        auto set = std::make_unique<TParseSet>();
+        ++i;
+        set->Parse(ALines, i);
+        FList.push_back(std::move(set));
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// Text exports of the CIS K40 crystal imaging system: named sets of measured points, each with
+// the optical axis of one crystal (bearing and latitude, in degrees).
+//
+//     [pointset]
+//     name=Probe 12
+//     selected=TRUE
+//     101 57 123.4 35.6 54.4 210 3 2
+//
+// A set starts at a line that is exactly "[pointset]", "[areaset]" or "[pointpairset]" and ends
+// at the first empty line. Nothing is raised for bad content: lines are ignored or marked invalid.
+
+#include "Mathematik/Linear.h"
+#include "Mathematik/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TParseData : public TObject
+{
+public:
+    const char* ClassName() const override { return "TParseData"; }
+
+    // Eight values separated by single blanks: X, Y (integers), Bearing, Latitude, Colatitude
+    // (decimals with "." or ","), Retardation, RetardationQuality, GeometricQuality (integers);
+    // text behind the eighth is ignored. A value that does not convert is 0 and makes the line
+    // invalid, and so do fewer than eight values (an empty value between two blanks included).
+    void Parse(std::string_view ALine);
+
+    std::int32_t X() const { return FX; }
+    std::int32_t Y() const { return FY; }
+    double Bearing() const { return FBearing; }
+    double Latitude() const { return FLatitude; }
+    double Colatitude() const { return FColatitude; }
+    std::int32_t Retardation() const { return FRetardation; }
+    std::int32_t RetardationQuality() const { return FRetardationQuality; }
+    std::int32_t GeometricQuality() const { return FGeometricQuality; }
+    bool Valid() const { return FValid; }
+
+    // The axis as a line: bearing as azimuth, latitude as plunge.
+    TLinear Linear() const { return TLinear::Create(FBearing, FLatitude); }
+
+private:
+    std::int32_t FX = 0;
+    std::int32_t FY = 0;
+    double FBearing = 0.0;
+    double FLatitude = 0.0;
+    double FColatitude = 0.0;
+    std::int32_t FRetardation = 0;
+    std::int32_t FRetardationQuality = 0;
+    std::int32_t FGeometricQuality = 0;
+    bool FValid = true;
+};
+
+class TParseSet : public TObject
+{
+public:
+    const char* ClassName() const override { return "TParseSet"; }
+
+    // Reads the set's body from line AIndex on (the line after its header) and leaves AIndex at
+    // the empty line that ends it, or at the line count. "name=" gives the name, "selected="
+    // the checked state ("WAHR" or "TRUE" in any case), a line starting with a digit a point;
+    // every other line is ignored, a following set header included.
+    void Parse(const std::vector<std::string>& ALines, std::size_t& AIndex);
+
+    const std::string& Name() const { return FName; }
+    bool Checked() const { return FChecked; }
+    // In line order, invalid lines included.
+    const std::vector<std::unique_ptr<TParseData>>& Data() const { return FData; }
+    // False as soon as one data line is invalid.
+    bool Valid() const { return FValid; }
+
+private:
+    std::string FName;
+    bool FChecked = false;
+    std::vector<std::unique_ptr<TParseData>> FData;
+    bool FValid = true;
+};
+
+class TCISK40Parser : public TObject
+{
+public:
+    const char* ClassName() const override { return "TCISK40Parser"; }
+
+    // Reads the export's sets, appended in file order. A file that cannot be read raises
+    // EFOpenError.
+    void Parse(const std::string& AFileName);
+    // The same on lines already read.
+    void ParseLines(const std::vector<std::string>& ALines);
+
+    const std::vector<std::unique_ptr<TParseSet>>& List() const { return FList; }
+
+private:
+    std::vector<std::unique_ptr<TParseSet>> FList;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// Orientation pairs from text: Strixel 8 line and plane files, imported tables and pasted
+// tab-separated text. Pairs are taken as written (azimuth, then dip, in degrees): no
+// normalisation, no range test, and whether they are lines or planes is the caller's business.
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/RunTime.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TLinearParser : public TObject
+{
+public:
+    TLinearParser();
+
+    const char* ClassName() const override { return "TLinearParser"; }
+
+    // The result of the last parse.
+    const std::vector<TLinear>& List() const { return FList; }
+
+    // One line of a Strixel file: blanks, azimuth (digits and "."), a comma right behind it,
+    // blanks, dip (a digit, then digits and "."), then the end or a blank and any remark.
+    // False for every other line, and for a line of that form whose numbers do not convert
+    // (",35", "1.2.3,4"): such a line is skipped like any other.
+    bool FromLineToLinear(std::string_view ALine, TLinear& ALinear) const;
+    // Clears the list, then appends the orientation of every line FromLineToLinear accepts.
+    void ParseStrings(const std::vector<std::string>& AStrings);
+    // Reads the file's lines (any line end, UTF-8 or Windows-1252), drops the first (the title)
+    // and parses the rest. A file without lines gives an empty list; a file that cannot be read
+    // raises EFOpenError.
+    void ParseStrixelFile(const std::string& AFileName);
+
+    // Appends (does not clear): per row, the first cell that is a number in the container's own
+    // format is the azimuth, the next such cell to its right the dip; rows without two give nothing.
+    void Parse(const TDataImportContainer& AContainer);
+    // Clears the list and reads tab-separated text: cells at TAB, rows at CR or LF, unsigned
+    // numbers with the decimal separator of the current locale. Several pairs may share a row.
+    void Parse(std::string_view AText);
+    // The same with an explicit decimal separator.
+    void Parse(std::string_view AText, char ADecimalSeparator);
+
+private:
+    std::vector<TLinear> FList;
+    // "." as decimal separator and "_" for thousands: the Strixel files' notation.
+    TFormatSettings FMyFormatSettings;
+};

@@ -1,0 +1,76 @@
+#include "Model/Base/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using TLines = std::vector<std::string>;
+
+struct TSplitCase
+{
+    const char* Name;
+    std::string Text;
+    TLines Lines;
+};
+
+class SplitLinesTest : public testing::TestWithParam<TSplitCase>
+{
+};
+
+TEST_P(SplitLinesTest, EndsLinesAtEveryLineBreak)
+{
+    EXPECT_EQ(SplitLines(GetParam().Text), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest,
+                         testing::Values(TSplitCase{"Empty", "", {}}, TSplitCase{"NoBreak", "a", {"a"}},
+                                         TSplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                         TSplitCase{"Lf", "a\nb", {"a", "b"}},
+                                         TSplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
+                                         TSplitCase{"Mixed", "a\r\n\rb\n\nc", {"a", "", "b", "", "c"}},
+                                         TSplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                                         TSplitCase{"OnlyBreak", "\r\n", {""}}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(DecodeTextTest, KeepsUtf8AndReadsOtherBytesAsWindows1252)
+{
+    // "Flächen" in UTF-8 stays; the same word in Windows-1252 becomes UTF-8.
+    EXPECT_EQ(DecodeText("Fl\xC3\xA4"
+                         "chen"),
+              "Fl\xC3\xA4"
+              "chen");
+    EXPECT_EQ(DecodeText("Fl\xE4"
+                         "chen"),
+              "Fl\xC3\xA4"
+              "chen");
+    // Euro sign and curly quote of the 0x80 block; a valid sequence next to an invalid byte.
+    EXPECT_EQ(DecodeText("\x80\x93"), "\xE2\x82\xAC\xE2\x80\x9C");
+    EXPECT_EQ(DecodeText("\xC3\xA4\xFC"), "\xC3\xA4\xC3\xBC");
+    // A truncated sequence at the end, an overlong form and an encoded surrogate are no UTF-8.
+    EXPECT_EQ(DecodeText("a\xC3"), "a\xC3\x83");
+    EXPECT_EQ(DecodeText("\xC0\xAF"), "\xC3\x80\xC2\xAF");
+    EXPECT_EQ(DecodeText("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+    // A byte-order mark is dropped at the start only.
+    EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                         "a"),
+              "a");
+}
+
+TEST(LoadTextLinesTest, ReadsFileAndRaisesWhenMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("t.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Titel \xE4\rzwei\r\n");
+    file.close();
+
+    EXPECT_EQ(LoadTextLines(path.toStdString()), (TLines{"Titel \xC3\xA4", "zwei"}));
+    EXPECT_THROW(LoadTextLines(dir.filePath("fehlt.txt").toStdString()), EFOpenError);
+}
+
+} // namespace
