@@ -1,0 +1,182 @@
+#include "OrientierungsTensor.h"
+
+#include "Exceptions.h"
+#include "RunTime.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr double CEpsilon = 1e-5;
+constexpr int CMaxIterations = 100;
+
+struct TRotation
+{
+    int Row = 0;
+    int Col = 0;
+    double S = 0;
+    double C = 0;
+};
+
+using TMatrix = TOrientierungsTensor::TMatrix;
+
+// Turns rows ARow and ACol of AQ by the plane rotation (S, C).
+void RotateRows(TMatrix& AQ, const TRotation& ARotation)
+{
+    for (int K = 0; K < 3; ++K)
+    {
+        const double RI = AQ[ARotation.Row][K];
+        const double RJ = AQ[ARotation.Col][K];
+        AQ[ARotation.Row][K] = ARotation.C * RI - RJ * ARotation.S;
+        AQ[ARotation.Col][K] = ARotation.S * RI + ARotation.C * RJ;
+    }
+}
+
+void RotateColumns(TMatrix& AQ, const TRotation& ARotation)
+{
+    for (int K = 0; K < 3; ++K)
+    {
+        const double CI = AQ[K][ARotation.Row];
+        const double CJ = AQ[K][ARotation.Col];
+        AQ[K][ARotation.Row] = ARotation.C * CI - CJ * ARotation.S;
+        AQ[K][ARotation.Col] = ARotation.S * CI + ARotation.C * CJ;
+    }
+}
+
+// The rotation that annuls AQ[ARow][ACol].
+TRotation RotationFor(const TMatrix& AQ, int ARow, int ACol)
+{
+    const double AM = -AQ[ARow][ACol];
+    const double U = (AQ[ARow][ARow] - AQ[ACol][ACol]) * 0.5;
+    double OM = AM / std::sqrt(AM * AM + U * U);
+    if (U < 0)
+        OM = -OM;
+    const double SN = OM / std::sqrt(2 * (1 + std::sqrt(1 - OM * OM)));
+    return {ARow, ACol, SN, std::sqrt(1 - SN * SN)};
+}
+
+void CheckIndex(int AIndex)
+{
+    if (AIndex < 1 || AIndex > 3)
+        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+}
+} // namespace
+
+TOrientierungsTensor TOrientierungsTensor::Create(std::span<const TVector3> AVectors)
+{
+    TOrientierungsTensor Result;
+    for (const TVector3& V : AVectors)
+    {
+        const double C[3] = {V.X, V.Y, V.Z};
+        for (int I = 0; I < 3; ++I)
+            for (int J = 0; J < 3; ++J)
+                Result.FMatrix[I][J] += C[I] * C[J];
+    }
+    Result.FCount = static_cast<int>(AVectors.size());
+    return Result;
+}
+
+TOrientierungsTensor operator+(const TOrientierungsTensor& ALeft, const TOrientierungsTensor& ARight)
+{
+    TOrientierungsTensor Result;
+    for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J)
+            Result.FMatrix[I][J] = ALeft.FMatrix[I][J] + ARight.FMatrix[I][J];
+    Result.FCount = ALeft.FCount + ARight.FCount;
+    return Result;
+}
+
+void TOrientierungsTensor::Reset()
+{
+    *this = TOrientierungsTensor();
+}
+
+double TOrientierungsTensor::GetEigenValue(int AIndex) const
+{
+    CheckIndex(AIndex);
+    SolveWhenDue();
+    return FEigenwerte[AIndex - 1].Wert;
+}
+
+TLinear TOrientierungsTensor::GetEigenLinear(int AIndex) const
+{
+    CheckIndex(AIndex);
+    SolveWhenDue();
+    return FEigenwerte[AIndex - 1].Linear;
+}
+
+bool TOrientierungsTensor::GetEigenwerteValid() const
+{
+    SolveWhenDue();
+    return FEigenwerteValid;
+}
+
+void TOrientierungsTensor::SolveWhenDue() const
+{
+    if (FEigenwerteAreDirty)
+        CalculateAndSortEigenvaluesStrixel();
+}
+
+void TOrientierungsTensor::CalculateAndSortEigenvaluesStrixel() const
+{
+    TMatrix Q = FMatrix;
+    std::array<TRotation, CMaxIterations> Log{};
+    int Iteration = 0;
+    FEigenwerteValid = true;
+
+    for (;;)
+    {
+        // Pivot: the largest off-diagonal entry of the upper triangle, the first found among
+        // equals.
+        double MaxValueFound = CEpsilon;
+        int PivotRow = 0;
+        int PivotCol = 0;
+        for (int Row = 0; Row < 2; ++Row)
+            for (int Col = Row + 1; Col < 3; ++Col)
+                if (std::abs(Q[Row][Col]) > MaxValueFound)
+                {
+                    MaxValueFound = std::abs(Q[Row][Col]);
+                    PivotRow = Row;
+                    PivotCol = Col;
+                }
+        if (MaxValueFound == CEpsilon)
+            break;
+
+        if (++Iteration > CMaxIterations)
+        {
+            // Old results stay; the solution stays due, so the next reader tries again.
+            FEigenwerteValid = false;
+            return;
+        }
+        const TRotation Rotation = RotationFor(Q, PivotRow, PivotCol);
+        Log[Iteration - 1] = Rotation;
+        RotateRows(Q, Rotation);
+        RotateColumns(Q, Rotation);
+    }
+
+    TMatrix Vectors{};
+    for (int I = 0; I < 3; ++I)
+    {
+        FEigenwerte[I].Wert = Q[I][I];
+        Vectors[I][I] = 1;
+    }
+    for (int I = 0; I < Iteration; ++I)
+        RotateRows(Vectors, Log[I]);
+
+    for (int I = 0; I < 3; ++I)
+    {
+        FEigenwerte[I].Linear =
+            TVector3::Create(Vectors[I][0], Vectors[I][1], Vectors[I][2]).ToLinearGeologicalSystem().RoundGrad();
+        // An empty tensor reports zero eigenvalues rather than 0/0.
+        if (FCount != 0)
+            FEigenwerte[I].Wert /= FCount;
+    }
+
+    for (int I = 0; I < 2; ++I)
+        for (int J = I + 1; J < 3; ++J)
+            if (FEigenwerte[I].Wert > FEigenwerte[J].Wert)
+                std::swap(FEigenwerte[I], FEigenwerte[J]);
+
+    FEigenwerteAreDirty = false;
+}

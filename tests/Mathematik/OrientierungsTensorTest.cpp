@@ -1,0 +1,118 @@
+#include "Mathematik/OrientierungsTensor.h"
+
+#include <Eigen/Eigenvalues>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+TVector3Array VectorsOf(const std::vector<TLinear>& AList)
+{
+    TVector3Array Result;
+    for (const TLinear& L : AList)
+        Result.push_back(TVector3::CreateLinearGeological(L));
+    return Result;
+}
+
+void ExpectWholeDegrees(const TLinear& AActual, double AAlpha, double APhi)
+{
+    EXPECT_EQ(AActual.Alpha(), AAlpha) << AActual;
+    EXPECT_EQ(AActual.Phi(), APhi) << AActual;
+}
+} // namespace
+
+TEST(OrientierungsTensor, SingleVectorHasOneUnitEigenvalueAlongIt)
+{
+    const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(VectorsOf({TLinear::Create(30, 40)}));
+    ASSERT_TRUE(Tensor.GetEigenwerteValid());
+    EXPECT_EQ(Tensor.Count(), 1);
+    EXPECT_NEAR(Tensor.GetEigenValue(1), 0, 1e-12);
+    EXPECT_NEAR(Tensor.GetEigenValue(2), 0, 1e-12);
+    EXPECT_NEAR(Tensor.GetEigenValue(3), 1, 1e-12);
+    ExpectWholeDegrees(Tensor.GetEigenLinear(3), 30, 40);
+}
+
+TEST(OrientierungsTensor, NineHorizontalLinesKeepSolverOrderOfEqualPair)
+{
+    std::vector<TLinear> Lines;
+    for (int A = 0; A <= 160; A += 20)
+        Lines.push_back(TLinear::Create(A, 0));
+    const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(VectorsOf(Lines));
+
+    // Already diagonal: the solver must not rotate, so the eigenvectors are the frame's axes.
+    EXPECT_NEAR(Tensor.Matrix()[0][1], 0, 1e-12);
+    EXPECT_NEAR(Tensor.Matrix()[0][2], 0, 1e-12);
+    EXPECT_NEAR(Tensor.Matrix()[1][2], 0, 1e-12);
+    ASSERT_TRUE(Tensor.GetEigenwerteValid());
+    EXPECT_NEAR(Tensor.GetEigenValue(1), 0, 1e-12);
+    EXPECT_NEAR(Tensor.GetEigenValue(2), 0.5, 1e-12);
+    EXPECT_NEAR(Tensor.GetEigenValue(3), 0.5, 1e-12);
+    ExpectWholeDegrees(Tensor.GetEigenLinear(1), 90, 90);
+    ExpectWholeDegrees(Tensor.GetEigenLinear(2), 0, 0);
+    ExpectWholeDegrees(Tensor.GetEigenLinear(3), 90, 0);
+}
+
+TEST(OrientierungsTensor, EigenvaluesMatchAnIndependentSolverAndSortAscending)
+{
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Azimuth(0, 360);
+    std::uniform_real_distribution<double> Plunge(0, 90);
+    for (int Set = 0; Set < 20; ++Set)
+    {
+        std::vector<TLinear> Lines;
+        for (int I = 0; I < 5 + Set; ++I)
+            Lines.push_back(TLinear::Create(Azimuth(Random), Plunge(Random)));
+        const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(VectorsOf(Lines));
+        ASSERT_TRUE(Tensor.GetEigenwerteValid());
+
+        Eigen::Matrix3d M;
+        for (int I = 0; I < 3; ++I)
+            for (int J = 0; J < 3; ++J)
+                M(I, J) = Tensor.Matrix()[I][J] / Tensor.Count();
+        const Eigen::Vector3d Expected = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(M).eigenvalues();
+        double Sum = 0;
+        for (int I = 1; I <= 3; ++I)
+        {
+            // The solver stops at off-diagonal entries of 1e-5 in the unnormalised matrix.
+            EXPECT_NEAR(Tensor.GetEigenValue(I), Expected(I - 1), 3e-5 / Tensor.Count())
+                << "set " << Set << ", value " << I;
+            Sum += Tensor.GetEigenValue(I);
+        }
+        EXPECT_NEAR(Sum, 1, 1e-12);
+
+        // The largest eigenvector of a set is its principal axis: it lies within a degree of
+        // the independent solver's, whichever end that one reports (when the axis is defined).
+        if (Expected(2) - Expected(1) < 0.05)
+            continue;
+        const Eigen::Vector3d Axis = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(M).eigenvectors().col(2);
+        const TVector3 Ours = TVector3::CreateLinearGeological(Tensor.GetEigenLinear(3));
+        EXPECT_GT(std::abs(Ours.X * Axis(0) + Ours.Y * Axis(1) + Ours.Z * Axis(2)), std::cos(1.0 * M_PI / 180));
+    }
+}
+
+TEST(OrientierungsTensor, SumAddsCountsAndSolvesAgain)
+{
+    const TOrientierungsTensor A = TOrientierungsTensor::Create(VectorsOf({TLinear::Create(0, 0)}));
+    ASSERT_NEAR(A.GetEigenValue(3), 1, 1e-12); // solve A before summing
+    const TOrientierungsTensor B =
+        TOrientierungsTensor::Create(VectorsOf({TLinear::Create(90, 0), TLinear::Create(0, 90)}));
+    const TOrientierungsTensor Sum = A + B;
+    EXPECT_EQ(Sum.Count(), 3);
+    EXPECT_NEAR(Sum.GetEigenValue(1) + Sum.GetEigenValue(2) + Sum.GetEigenValue(3), 1, 1e-12);
+    EXPECT_NEAR(Sum.GetEigenValue(1), 1.0 / 3, 1e-12);
+    EXPECT_NEAR(A.GetEigenValue(3), 1, 1e-12) << "the summand is an independent value";
+}
+
+TEST(OrientierungsTensor, EmptyAndResetTensorsReportZerosAndIndicesAreChecked)
+{
+    TOrientierungsTensor Tensor = TOrientierungsTensor::Create(VectorsOf({TLinear::Create(10, 10)}));
+    Tensor.Reset();
+    EXPECT_EQ(Tensor.Count(), 0);
+    EXPECT_TRUE(Tensor.GetEigenwerteValid());
+    for (int I = 1; I <= 3; ++I)
+        EXPECT_EQ(Tensor.GetEigenValue(I), 0);
+    EXPECT_THROW(Tensor.GetEigenValue(0), ERangeError);
+    EXPECT_THROW(Tensor.GetEigenLinear(4), ERangeError);
+}
