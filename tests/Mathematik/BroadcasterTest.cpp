@@ -105,7 +105,6 @@ TEST(BroadcasterTest, RemovalDuringTheWalkIsSafe)
         {
             r.Calls.push_back("A");
             broadcaster.UnregisterCallback(&a, 1);
-            (void)ACookie, (void)APayload;
         },
         1);
     hb = broadcaster.RegisterCallback(
