@@ -1,0 +1,271 @@
+#include "Richtungsstatistik.h"
+
+#include "Exceptions.h"
+#include "LinearMathematik.h"
+#include "RunTime.h"
+#include "Translate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double CDefaultKonfidenz = 95;
+constexpr double CRadToDeg = 180 / std::numbers::pi;
+// k of a sample without scatter (R = n), also the result for a single datum.
+constexpr double CMaxKonzentration = 9999.9;
+// R of identical unit vectors misses n by a few ulps.
+constexpr double CResultantTolerance = 1e-12;
+// Up to this many vectors the plain pairwise test is cheap enough.
+constexpr std::size_t CPairwiseLimit = 64;
+// Pairs whose angles to the axis add up to less than 90 degrees minus this
+// margin cannot have a negative dot product, even after rounding (angles from
+// arccos are good to about 1e-8 rad).
+constexpr double CAngleMargin = 1e-6;
+
+bool AllPairsNonNegativeBruteForce(std::span<const TVector3> AVectors)
+{
+    for (std::size_t I = 0; I < AVectors.size(); ++I)
+        for (std::size_t J = I + 1; J < AVectors.size(); ++J)
+            if (AVectors[I] * AVectors[J] < 0)
+                return false;
+    return true;
+}
+
+// Whether some vector makes a negative dot product with ADirection; AFarthest
+// gets the index of the vector with the smallest product.
+bool HasNegativePartner(std::span<const TVector3> AVectors, const TVector3& ADirection, std::size_t& AFarthest)
+{
+    double Smallest = 2;
+    bool Negative = false;
+    for (std::size_t I = 0; I < AVectors.size(); ++I)
+    {
+        const double D = AVectors[I] * ADirection;
+        Negative = Negative || D < 0;
+        if (D < Smallest)
+        {
+            Smallest = D;
+            AFarthest = I;
+        }
+    }
+    return Negative;
+}
+
+// Whether no two vectors make a negative dot product: the plain pairwise test,
+// answered without its quadratic work where the answer is already known. A pair
+// whose angles to AAxis add up to less than 90 degrees cannot be negative
+// (triangle inequality on the sphere), so only pairs that are both far from the
+// axis are compared; a pair with a negative product is looked for first among
+// the extreme vectors.
+bool AllPairsNonNegative(std::span<const TVector3> AVectors, TVector3 AAxis)
+{
+    if (AVectors.size() <= CPairwiseLimit)
+        return AllPairsNonNegativeBruteForce(AVectors);
+
+    AAxis = AAxis.UnitVector();
+    if (AAxis.Length() == 0)
+        AAxis = AVectors[0].UnitVector();
+
+    // The vector farthest from the axis, then the one farthest from it: if any
+    // pair is negative, one of theirs usually is.
+    std::size_t Farthest = 0;
+    std::size_t Opposite = 0;
+    std::size_t Unused = 0;
+    HasNegativePartner(AVectors, AAxis, Farthest);
+    if (HasNegativePartner(AVectors, AVectors[Farthest], Opposite) ||
+        HasNegativePartner(AVectors, AVectors[Opposite], Unused))
+        return false;
+
+    std::vector<double> Angles(AVectors.size());
+    double Largest = 0;
+    for (std::size_t I = 0; I < AVectors.size(); ++I)
+    {
+        Angles[I] = std::acos(std::clamp(AVectors[I] * AAxis, -1.0, 1.0));
+        Largest = std::max(Largest, Angles[I]);
+    }
+    // A vector nearer to the axis than Limit - Largest is within 90 degrees of
+    // every other one; only the rest can form a negative pair.
+    const double Limit = std::numbers::pi / 2 - CAngleMargin;
+    std::vector<std::size_t> Candidates;
+    for (std::size_t I = 0; I < AVectors.size(); ++I)
+        if (Angles[I] > Limit - Largest)
+            Candidates.push_back(I);
+    std::sort(Candidates.begin(), Candidates.end(),
+              [&](std::size_t A, std::size_t B) { return Angles[A] < Angles[B]; });
+
+    for (std::size_t P = 0; P < Candidates.size(); ++P)
+    {
+        const double Angle = Angles[Candidates[P]];
+        for (std::size_t Q = Candidates.size() - 1; Q > P && Angle + Angles[Candidates[Q]] > Limit; --Q)
+            if (AVectors[Candidates[P]] * AVectors[Candidates[Q]] < 0)
+                return false;
+    }
+    return true;
+}
+
+std::string Caption(const char* AGermanText)
+{
+    return Tr("Richtungsstatistik", AGermanText);
+}
+} // namespace
+
+void TRichtungsStatistik::LoadLineare(const std::vector<TLinear>& AList, TDataType ADataType)
+{
+    FDataType = ADataType;
+    FList = AList;
+    SortLinearList(FList);
+    CalculateStatistik();
+    SignalChange();
+}
+
+void TRichtungsStatistik::SetKonfidenz(double AValue)
+{
+    if (!(AValue > 0 && AValue < 100))
+        throw ERangeError(
+            Format("Konfidenz %s %% ungültig: erlaubt sind Werte über 0 und unter 100 %%", {FloatToStr(AValue)}));
+    if (AValue == FKonfidenz)
+        return;
+    FKonfidenz = AValue;
+    CalculateStatistik();
+    SignalChange();
+}
+
+void TRichtungsStatistik::Reset()
+{
+    FKonfidenz = CDefaultKonfidenz;
+    SignalChange();
+}
+
+void TRichtungsStatistik::SignalChange()
+{
+    FOnChangeBroadcast.Signal(this);
+}
+
+double TRichtungsStatistik::GetEigenwert(int AIndex) const
+{
+    if (AIndex < 1 || AIndex > 3)
+        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+    return FOrientierungsTensor.GetEigenValue(AIndex);
+}
+
+TLinear TRichtungsStatistik::GetEigenLinear(int AIndex) const
+{
+    if (AIndex < 1 || AIndex > 3)
+        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+    return FOrientierungsTensor.GetEigenLinear(AIndex);
+}
+
+void TRichtungsStatistik::CalculateStatistik()
+{
+    FDataValid = false;
+    FCenterOfGravityIsStable = true;
+    FVektoren = CreateArrayFromLinearListForRichtungsStatistik(FList);
+    const double N = static_cast<double>(FVektoren.size());
+    FDataValid = !FVektoren.empty();
+    if (!FDataValid)
+        return;
+
+    FSummenVektor = CalculateCenterOfGravityVector(FVektoren);
+    FSummenEinheitsVektor = FSummenVektor.UnitVector();
+    const double R = FSummenVektor.Length();
+
+    FRegelungsgradProzent = std::abs((2 * R - N) * 100 / N);
+
+    if (N - R <= CResultantTolerance * N)
+        FKonzentrationsparameter = CMaxKonzentration;
+    else
+        FKonzentrationsparameter = std::abs((N - 1) / (N - R));
+    const double K = FKonzentrationsparameter;
+
+    FSphaerischerOeffnungsgrad = K < 4 ? 0 : std::asin(std::sqrt(2 * (1 - 1 / N) / K)) * CRadToDeg;
+
+    if (K >= 4 && N > 1)
+    {
+        const double Factor = std::pow(100 / (100 - FKonfidenz), 1 / (N - 1)) - 1;
+        // Widely spread small sets can push the argument below -1: the cone then
+        // covers all.
+        const double Argument = std::clamp(1 - ((N - R) / R) * Factor, -1.0, 1.0);
+        FVertrauenskegel = std::acos(Argument) * CRadToDeg;
+    }
+    else
+        FVertrauenskegel = 0;
+
+    FSchwerpunktLinear = FSummenEinheitsVektor.ToLinearGeologicalSystem().RoundGrad().ToDataType(FDataType);
+    FCenterOfGravityIsStable = AllPairsNonNegative(FVektoren, FSummenEinheitsVektor);
+
+    FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren);
+    if (FOrientierungsTensor.GetEigenwerteValid())
+        CalculateEigenStatistik();
+}
+
+void TRichtungsStatistik::CalculateEigenStatistik()
+{
+    double E[3];
+    for (int I = 0; I < 3; ++I)
+        E[I] = std::max(FOrientierungsTensor.GetEigenValue(I + 1), 1e-6);
+    const double A = std::log(E[1] / E[0]);
+    double B = std::log(E[2] / E[1]);
+    if (B == 0)
+        B = 1e-6;
+    FZylindrizitaet = static_cast<double>(Round(std::atan(A / B) * 57.29577951308232 * 1.1111111111111112));
+
+    const double E2 = FOrientierungsTensor.GetEigenValue(2);
+    // 2 E2 may exceed 1 by rounding for a perfect girdle.
+    FZirkulaererOeffnungsgrad =
+        E2 >= 0 ? static_cast<double>(Round(2 * std::asin(std::clamp(std::sqrt(2 * E2), 0.0, 1.0)) * CRadToDeg)) : 0;
+
+    FVerteilungsArt = FZylindrizitaet >= 50 ? vaGuertel : vaCluster;
+}
+
+std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportContainer() const
+{
+    auto Result = std::make_unique<TDataImportContainer>(13, 2);
+    const std::string EigenCaption = Caption("Eigenwert/Vektor");
+    Result->SetText(0, 0, Caption("Anzahl Daten"));
+    Result->SetText(1, 0, Caption("Regelungsgrad [%]"));
+    Result->SetText(2, 0, Caption("Konzentrationsparameter"));
+    Result->SetText(3, 0, Caption("Vertrauenskegel"));
+    Result->SetText(4, 0, Caption("Konfidenz [%]"));
+    Result->SetText(5, 0, Caption("Sphärischer Öffnungsgrad"));
+    Result->SetText(6, 0, Caption("Schwerpunkt"));
+    for (int I = 1; I <= 3; ++I)
+        Result->SetText(6 + I, 0, EigenCaption + " " + std::to_string(I));
+    Result->SetText(10, 0, Caption("Zylindrizität"));
+    Result->SetText(11, 0, Caption("Verteilungsart"));
+    Result->SetText(12, 0, Caption("Zirkulärer Öffnungsgrad"));
+
+    if (!FDataValid)
+        return Result;
+    Result->SetText(0, 1, Format("%d", {std::int64_t{GetCount()}}));
+    Result->SetText(1, 1, Format("%4.1f %%", {FRegelungsgradProzent}));
+    Result->SetText(2, 1, Format("%4.1f", {FKonzentrationsparameter}));
+    Result->SetText(3, 1, Format("%5.1f °", {FVertrauenskegel}));
+    Result->SetText(4, 1, Format("%2.0f %%", {FKonfidenz}));
+    Result->SetText(5, 1, Format("%5.1f °", {FSphaerischerOeffnungsgrad}));
+    Result->SetText(6, 1, Format("%3.0f/%2.0f", {FSchwerpunktLinear.Alpha(), FSchwerpunktLinear.Phi()}));
+
+    if (!GetEigenwerteValid())
+        return Result;
+    for (int I = 1; I <= 3; ++I)
+    {
+        const TLinear L = GetEigenLinear(I);
+        Result->SetText(6 + I, 1, Format("%4.3f   %3.0f/%2.0f", {GetEigenwert(I), L.Alpha(), L.Phi()}));
+    }
+    Result->SetText(10, 1, Format("%2.0f %%", {FZylindrizitaet}));
+    switch (FVerteilungsArt)
+    {
+    case vaCluster:
+        Result->SetText(11, 1, Caption("Cluster"));
+        break;
+    case vaGuertel:
+        Result->SetText(11, 1, Caption("Gürtel"));
+        break;
+    default:
+        throw Exception(Format("Unerwartete Verteilung (%d) in "
+                               "TRichtungsStatistik.CreateDataImportContainer",
+                               {std::int64_t{FVerteilungsArt}}));
+    }
+    Result->SetText(12, 1, Format("%3.0f °", {FZirkulaererOeffnungsgrad}));
+    return Result;
+}

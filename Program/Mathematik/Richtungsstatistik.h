@@ -1,0 +1,91 @@
+#pragma once
+
+// Statistics of one set of directions (lines, or plane poles): resultant,
+// degree of preferred orientation, Fisher's concentration, apertures, cone of
+// confidence, mean direction, the orientation tensor with cylindricity and the
+// kind of distribution. Recomputed at once whenever data or confidence change,
+// then one change signal.
+
+#include "Broadcaster.h"
+#include "DataImportContainer.h"
+#include "Linear.h"
+#include "Object.h"
+#include "OrientierungsTensor.h"
+#include "Vector.h"
+
+#include <memory>
+#include <vector>
+
+enum TVerteilungsArt
+{
+    vaCluster = 0,
+    vaGuertel = 1
+};
+
+class TRichtungsStatistik : public TObject
+{
+public:
+    TRichtungsStatistik() = default;
+    TRichtungsStatistik(const TRichtungsStatistik&) = delete;
+    TRichtungsStatistik& operator=(const TRichtungsStatistik&) = delete;
+
+    const char* ClassName() const override { return "TRichtungsStatistik"; }
+
+    // Replaces the data by a sorted copy of AList (lines, or poles for plane
+    // data), computes and signals once. ADataType decides only how the mean is
+    // reported.
+    void LoadLineare(const std::vector<TLinear>& AList, TDataType ADataType);
+    // Confidence of the cone in percent, 0 < AValue < 100 (else ERangeError). An
+    // equal value does nothing; another recomputes and signals.
+    void SetKonfidenz(double AValue);
+    // Confidence back to 95 and one signal; the results stay until the next load.
+    void Reset();
+    void SignalChange();
+
+    int GetCount() const { return static_cast<int>(FList.size()); }
+    // Index 1..3, ascending by eigenvalue; outside raises ERangeError.
+    double GetEigenwert(int AIndex) const;
+    TLinear GetEigenLinear(int AIndex) const;
+    bool GetEigenwerteValid() const { return FOrientierungsTensor.GetEigenwerteValid(); }
+
+    // The 13 x 2 table of captions and values; the caller owns it.
+    std::unique_ptr<TDataImportContainer> CreateDataImportContainer() const;
+
+    TBroadcaster& OnChangeBroadcast() { return FOnChangeBroadcast; }
+    TDataType DataType() const { return FDataType; }
+    bool DataValid() const { return FDataValid; }
+    double Konfidenz() const { return FKonfidenz; }
+    double Konzentrationsparameter() const { return FKonzentrationsparameter; }
+    const std::vector<TLinear>& List() const { return FList; }
+    double RegelungsgradProzent() const { return FRegelungsgradProzent; }
+    TLinear SchwerpunktLinear() const { return FSchwerpunktLinear; }
+    double SphaerischerOeffnungsgrad() const { return FSphaerischerOeffnungsgrad; }
+    bool CenterOfGravityIsStable() const { return FCenterOfGravityIsStable; }
+    TVerteilungsArt VerteilungsArt() const { return FVerteilungsArt; }
+    double Vertrauenskegel() const { return FVertrauenskegel; }
+    double ZirkulaererOeffnungsgrad() const { return FZirkulaererOeffnungsgrad; }
+    double Zylindrizitaet() const { return FZylindrizitaet; }
+
+private:
+    void CalculateStatistik();
+    void CalculateEigenStatistik();
+
+    TDataType FDataType = dtLinear;
+    bool FDataValid = false;
+    double FKonfidenz = 95;
+    double FKonzentrationsparameter = 0;
+    std::vector<TLinear> FList;
+    TBroadcaster FOnChangeBroadcast;
+    double FRegelungsgradProzent = 0;
+    TLinear FSchwerpunktLinear{};
+    double FSphaerischerOeffnungsgrad = 0;
+    bool FCenterOfGravityIsStable = true;
+    TVector3Array FVektoren;
+    TVector3 FSummenVektor{};
+    TVector3 FSummenEinheitsVektor{};
+    TVerteilungsArt FVerteilungsArt = vaCluster;
+    double FVertrauenskegel = 0;
+    TOrientierungsTensor FOrientierungsTensor;
+    double FZirkulaererOeffnungsgrad = 0;
+    double FZylindrizitaet = 0;
+};

@@ -1,0 +1,255 @@
+#include "Mathematik/Richtungsstatistik.h"
+
+#include "Mathematik/Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+TLinear L(double AAlpha, double APhi)
+{
+    return TLinear::Create(AAlpha, APhi);
+}
+
+// Counts the signals of a statistics object.
+struct TSignalCounter
+{
+    explicit TSignalCounter(TRichtungsStatistik& AStatistik)
+    {
+        AStatistik.OnChangeBroadcast().RegisterCallback(
+            this, [this](int, TObject*) { ++Count; }, 1);
+    }
+    int Count = 0;
+};
+
+std::vector<std::string> ValueColumn(const TRichtungsStatistik& AStatistik)
+{
+    const auto Table = AStatistik.CreateDataImportContainer();
+    std::vector<std::string> Result;
+    for (int R = 0; R < Table->GetRowCount(); ++R)
+        Result.push_back(Table->GetText(R, 1));
+    return Result;
+}
+
+bool AllPairsNonNegative(const TVector3Array& AVectors)
+{
+    for (std::size_t I = 0; I < AVectors.size(); ++I)
+        for (std::size_t J = I + 1; J < AVectors.size(); ++J)
+            if (AVectors[I] * AVectors[J] < 0)
+                return false;
+    return true;
+}
+} // namespace
+
+TEST(Richtungsstatistik, WithoutDataTheTableHoldsCaptionsOnly)
+{
+    TRichtungsStatistik Statistik;
+    TSignalCounter Signals(Statistik);
+    Statistik.LoadLineare({}, dtLinear);
+    EXPECT_FALSE(Statistik.DataValid());
+    EXPECT_TRUE(Statistik.CenterOfGravityIsStable());
+    EXPECT_EQ(Signals.Count, 1);
+
+    const auto Table = Statistik.CreateDataImportContainer();
+    ASSERT_EQ(Table->GetRowCount(), 13);
+    ASSERT_EQ(Table->GetColCount(), 2);
+    const std::vector<std::string> Captions = {"Anzahl Daten",
+                                               "Regelungsgrad [%]",
+                                               "Konzentrationsparameter",
+                                               "Vertrauenskegel",
+                                               "Konfidenz [%]",
+                                               "Sphärischer Öffnungsgrad",
+                                               "Schwerpunkt",
+                                               "Eigenwert/Vektor 1",
+                                               "Eigenwert/Vektor 2",
+                                               "Eigenwert/Vektor 3",
+                                               "Zylindrizität",
+                                               "Verteilungsart",
+                                               "Zirkulärer Öffnungsgrad"};
+    for (int R = 0; R < 13; ++R)
+    {
+        EXPECT_EQ(Table->GetText(R, 0), Captions[R]);
+        EXPECT_EQ(Table->GetText(R, 1), "") << "row " << R;
+    }
+}
+
+TEST(Richtungsstatistik, CaptionsAreTranslated)
+{
+    SetTranslateHook([](const char* AContext, const char* ASource)
+                     { return std::string(AContext) + ":" + std::string(ASource); });
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(0, 0), L(90, 0)}, dtLinear);
+    const auto Table = Statistik.CreateDataImportContainer();
+    SetTranslateHook(nullptr);
+    EXPECT_EQ(Table->GetText(0, 0), "Richtungsstatistik:Anzahl Daten");
+    EXPECT_EQ(Table->GetText(9, 0), "Richtungsstatistik:Eigenwert/Vektor 3");
+    EXPECT_EQ(Table->GetText(11, 1), "Richtungsstatistik:Gürtel");
+}
+
+TEST(Richtungsstatistik, TwoHorizontalLinesGiveTheGirdleTable)
+{
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(0, 0), L(90, 0)}, dtLinear);
+    ASSERT_TRUE(Statistik.DataValid());
+    ASSERT_TRUE(Statistik.GetEigenwerteValid());
+    EXPECT_NEAR(Statistik.RegelungsgradProzent(), 41.42135623730951, 1e-9);
+    EXPECT_NEAR(Statistik.Konzentrationsparameter(), 1.7071067811865475, 1e-9);
+    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0);
+    EXPECT_EQ(Statistik.Vertrauenskegel(), 0);
+    EXPECT_TRUE(Statistik.CenterOfGravityIsStable()) << "a dot product of 0 is stable";
+    EXPECT_EQ(Statistik.VerteilungsArt(), vaGuertel);
+
+    const std::vector<std::string> Expected = {
+        "2",       "41.4 %", " 1.7",           "  0.0 °",        "95 %",
+        "  0.0 °", " 45/ 0", "0.000    90/90", "0.500     0/ 0", "0.500    90/ 0",
+        "100 %",   "Gürtel", "180 °"};
+    EXPECT_EQ(ValueColumn(Statistik), Expected);
+}
+
+TEST(Richtungsstatistik, SingleDatumAsLineAndAsPlanePole)
+{
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(30, 40)}, dtLinear);
+    EXPECT_EQ(Statistik.GetCount(), 1);
+    EXPECT_NEAR(Statistik.RegelungsgradProzent(), 100, 1e-9);
+    EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
+    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0);
+    EXPECT_EQ(Statistik.Vertrauenskegel(), 0);
+    EXPECT_EQ(Statistik.SchwerpunktLinear(), L(30, 40));
+    EXPECT_EQ(Statistik.Zylindrizitaet(), 0);
+    EXPECT_EQ(Statistik.VerteilungsArt(), vaCluster);
+    EXPECT_EQ(Statistik.GetEigenLinear(3), L(30, 40));
+
+    // Plane data come as poles: the mean is reported as the plane, the eigenvectors stay poles.
+    Statistik.LoadLineare({L(30, 40)}, dtPlane);
+    EXPECT_EQ(Statistik.SchwerpunktLinear(), L(210, 50));
+    EXPECT_EQ(Statistik.GetEigenLinear(3), L(30, 40));
+}
+
+TEST(Richtungsstatistik, IdenticalDataAreFullyConcentratedDespiteRounding)
+{
+    // The resultant of these two misses 2 by one ulp.
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(0.3, 1.7), L(0.3, 1.7)}, dtLinear);
+    EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
+    EXPECT_EQ(ValueColumn(Statistik)[2], "9999.9");
+    EXPECT_NEAR(Statistik.Vertrauenskegel(), 0, 1e-5);
+}
+
+TEST(Richtungsstatistik, PerfectGirdleKeepsCircularApertureDefined)
+{
+    // The middle eigenvalue of these two comes out as 0.5 + 1 ulp: arcsin of sqrt(1 + ulp).
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(176.5, 0), L(266.5, 0)}, dtLinear);
+    ASSERT_GT(2 * Statistik.GetEigenwert(2), 1.0);
+    EXPECT_EQ(Statistik.ZirkulaererOeffnungsgrad(), 180);
+}
+
+TEST(Richtungsstatistik, MeanAndStabilityOfOpposedLines)
+{
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(10, 10), L(190, 10)}, dtLinear);
+    EXPECT_FALSE(Statistik.CenterOfGravityIsStable());
+    // Sorted by descending azimuth, (190, 10) comes first; (10, 10) counts from its other end.
+    EXPECT_EQ(Statistik.SchwerpunktLinear(), L(190, 0));
+}
+
+TEST(Richtungsstatistik, ConfidenceRecomputesSignalsAndRejectsImpossibleLevels)
+{
+    TRichtungsStatistik Statistik;
+    TSignalCounter Signals(Statistik);
+    Statistik.SetKonfidenz(95);
+    EXPECT_EQ(Signals.Count, 0) << "the current value changes nothing";
+
+    Statistik.LoadLineare({L(10, 50), L(14, 55), L(8, 47), L(12, 52), L(5, 51)}, dtLinear);
+    const double Cone95 = Statistik.Vertrauenskegel();
+    ASSERT_GT(Cone95, 0);
+    Statistik.SetKonfidenz(99);
+    EXPECT_EQ(Signals.Count, 2);
+    const double Cone99 = Statistik.Vertrauenskegel();
+    EXPECT_GT(Cone99, Cone95);
+    EXPECT_EQ(ValueColumn(Statistik)[4], "99 %");
+
+    Statistik.Reset();
+    EXPECT_EQ(Signals.Count, 3);
+    EXPECT_EQ(Statistik.Konfidenz(), 95);
+    EXPECT_EQ(Statistik.Vertrauenskegel(), Cone99) << "nothing is recomputed until the next load";
+
+    for (double Bad : {0.0, 100.0, -5.0, 150.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(Statistik.SetKonfidenz(Bad), ERangeError) << Bad;
+    EXPECT_EQ(Statistik.Konfidenz(), 95);
+    EXPECT_EQ(Signals.Count, 3);
+}
+
+TEST(Richtungsstatistik, WidelySpreadSmallSetGivesADefinedCone)
+{
+    // Two lines 54 degrees apart have k >= 4 but an arccos argument below -1 at 95 %: the cone
+    // then covers everything.
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(0, 40), L(180, 86)}, dtLinear);
+    ASSERT_GE(Statistik.Konzentrationsparameter(), 4);
+    EXPECT_EQ(Statistik.Vertrauenskegel(), 180);
+}
+
+TEST(Richtungsstatistik, EigenIndicesOutsideOneToThreeRaise)
+{
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(30, 40)}, dtLinear);
+    try
+    {
+        Statistik.GetEigenwert(0);
+        FAIL() << "no exception";
+    }
+    catch (const ERangeError& E)
+    {
+        EXPECT_STREQ(E.what(), "Index 0 ungültig (1..3)");
+    }
+    EXPECT_THROW(Statistik.GetEigenLinear(4), ERangeError);
+}
+
+TEST(Richtungsstatistik, StabilityAgreesWithThePairwiseTestOnLargeSets)
+{
+    struct TSetCase
+    {
+        const char* Name;
+        double AzimuthFrom, AzimuthTo, PlungeFrom, PlungeTo;
+    };
+    // Sets on both sides of the answer, several with pairs at or near 90 degrees.
+    const TSetCase Cases[] = {
+        {"TightCluster", 100, 130, 40, 60},
+        {"Octant", 0, 90, 0, 90},
+        {"WideCap", 0, 360, 50, 90},
+        {"CapBeyondStability", 0, 360, 40, 90},
+        {"HorizontalQuarter", 10, 100, 0, 0},
+        {"HorizontalJustOverQuarter", 10, 100.5, 0, 0},
+        {"Girdle", 30, 30, 0, 90},
+        {"Everything", 0, 360, 0, 90},
+    };
+    std::mt19937 Random(11);
+    for (const TSetCase& Case : Cases)
+        for (int N : {65, 300, 2000})
+        {
+            std::uniform_real_distribution<double> Azimuth(Case.AzimuthFrom, Case.AzimuthTo);
+            std::uniform_real_distribution<double> Plunge(Case.PlungeFrom, Case.PlungeTo);
+            std::vector<TLinear> Lines;
+            // The end members of each range, so that extreme pairs are present.
+            Lines.push_back(L(Case.AzimuthFrom, Case.PlungeFrom));
+            Lines.push_back(L(Case.AzimuthTo, Case.PlungeFrom));
+            while (static_cast<int>(Lines.size()) < N)
+                Lines.push_back(L(Azimuth(Random), Plunge(Random)));
+            if (std::string(Case.Name) == "Girdle")
+                for (auto& Line : Lines)
+                    Line = Random() % 2 ? Line : L(Line.Alpha() + 180, Line.Phi());
+
+            TRichtungsStatistik Statistik;
+            Statistik.LoadLineare(Lines, dtLinear);
+            const bool Expected = AllPairsNonNegative(CreateArrayFromLinearListForRichtungsStatistik(Statistik.List()));
+            EXPECT_EQ(Statistik.CenterOfGravityIsStable(), Expected) << Case.Name << " n=" << N;
+        }
+}
