@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <ostream>
 #include <utility>
 
 namespace
@@ -112,9 +114,9 @@ private:
         const double xv = v.X, yv = v.Y, xh = h.X, yh = h.Y;
 
         // Every tangent point lies on the outline, so within a of the centre; anything else is
-        // rounding noise of an almost flat conic and would make the runs endless.
-        for (double v : {xv, yv, xh, yh, r.X, r.Y, l.X})
-            if (!std::isfinite(v) || std::abs(v) > FLimit)
+        // rounding noise of an almost flat conic and would send the runs far off the outline.
+        for (double value : {xv, yv, xh, yh, r.X, r.Y, l.X})
+            if (!std::isfinite(value) || std::abs(value) > FLimit)
                 return false;
         Vx = Round(xv);
         Vy = Round(yv);
@@ -343,4 +345,15 @@ void TEllipseInfo::CalculatePoints(TEllipseKoordList& AKoordList) const
         AKoordList.push_back(TEllipseKoord::Create(cx + static_cast<double>(p.X), cy + static_cast<double>(p.Y)));
     for (const TIntPoint& p : half)
         AKoordList.push_back(TEllipseKoord::Create(cx - static_cast<double>(p.X), cy - static_cast<double>(p.Y)));
+}
+
+std::ostream& operator<<(std::ostream& AStream, const TEllipseKoord& AKoord)
+{
+    return AStream << "(" << AKoord.X << ", " << AKoord.Y << ")";
+}
+
+std::ostream& operator<<(std::ostream& AStream, const TEllipseInfo& AEllipse)
+{
+    return AStream << "(Haupt " << AEllipse.Haupt << ", Neben " << AEllipse.Neben << ", Theta " << AEllipse.Theta
+                   << ", Center " << AEllipse.Center << ")";
 }

@@ -6,6 +6,7 @@
 
 #include "Types2D.h"
 
+#include <iosfwd>
 #include <vector>
 
 // One outline point.
@@ -42,3 +43,6 @@ struct TEllipseInfo
     // finite, not positive, degenerate (product below 5e-7) or absurdly large give no points.
     void CalculatePoints(TEllipseKoordList& AKoordList) const;
 };
+
+std::ostream& operator<<(std::ostream& AStream, const TEllipseKoord& AKoord);
+std::ostream& operator<<(std::ostream& AStream, const TEllipseInfo& AEllipse);

@@ -2,6 +2,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& AStream, const TSize& ASize)
+{
+    return AStream << ASize.cx << " x " << ASize.cy;
+}
 
 TProjector3D::TProjector3D() : FProjectorHasChanged(std::make_unique<TBroadcaster>())
 {

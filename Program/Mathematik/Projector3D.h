@@ -13,6 +13,7 @@
 #include "Vector2D.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 // A frame size in pixels.
@@ -23,6 +24,8 @@ struct TSize
 
     friend constexpr bool operator==(const TSize& ALeft, const TSize& ARight) = default;
 };
+
+std::ostream& operator<<(std::ostream& AStream, const TSize& ASize);
 
 class TProjector3D : public TObject
 {

@@ -5,13 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <ostream>
-
-void PrintTo(const TEllipseInfo& AEllipse, std::ostream* AStream)
-{
-    *AStream << "(Haupt " << AEllipse.Haupt << ", Neben " << AEllipse.Neben << ", Theta " << AEllipse.Theta
-             << ", Center " << AEllipse.Center.X << "/" << AEllipse.Center.Y << ")";
-}
 
 namespace
 {
