@@ -1,0 +1,159 @@
+#pragma once
+
+// The tree control of the data-tree windows: a QTreeView over our own item model whose rows each
+// carry one lent object pointer (the node shown in that row). Rows are added and removed by the
+// tree-view managers; what a row shows, whether it has a check box and whether it may be renamed
+// is asked through the events below, which the managers bind. An event can be bound once: a
+// manager refuses a tree whose event is already taken.
+
+#include "Mathematik/Object.h"
+
+#include <QAbstractItemModel>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One row of the tree.
+class TVirtualNode
+{
+public:
+    explicit TVirtualNode(TVirtualNode* AParent, TObject* AData) : FParent(AParent), FData(AData) {}
+
+    // nullptr for a top-level row.
+    TVirtualNode* Parent() const { return FParent; }
+    TObject* Data() const { return FData; }
+    int ChildCount() const { return static_cast<int>(FChildren.size()); }
+    TVirtualNode* Child(int AIndex) const { return FChildren[static_cast<std::size_t>(AIndex)].get(); }
+    int IndexOf(const TVirtualNode* AChild) const;
+
+    bool CheckBox() const { return FCheckBox; }
+    bool Checked() const { return FChecked; }
+
+private:
+    friend class TVirtualStringTree;
+    friend class TVirtualTreeModel;
+
+    TVirtualNode* FParent;
+    TObject* FData;
+    std::vector<std::unique_ptr<TVirtualNode>> FChildren;
+    bool FCheckBox = false;
+    bool FChecked = false;
+};
+
+class TVirtualStringTree;
+
+// The item model behind the tree: one column, rows as TVirtualNode, texts and check boxes from the
+// tree's events.
+class TVirtualTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit TVirtualTreeModel(TVirtualStringTree* ATree);
+
+    QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& AChild) const override;
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+    // The invisible row that holds the top-level rows.
+    TVirtualNode* Root() const { return FRoot.get(); }
+    TVirtualNode* NodeOf(const QModelIndex& AIndex) const;
+    QModelIndex IndexOf(const TVirtualNode* ANode) const;
+
+    TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData);
+    // Removes a row without children; a row with children must be emptied first.
+    void RemoveLeaf(TVirtualNode* ANode);
+    void Clear();
+    void RowChanged(TVirtualNode* ANode);
+
+private:
+    TVirtualStringTree* FTree;
+    std::unique_ptr<TVirtualNode> FRoot;
+};
+
+// Paints every row through the tree's draw-text event.
+class TVirtualTreeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TVirtualTreeDelegate(TVirtualStringTree* ATree);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
+
+private:
+    TVirtualStringTree* FTree;
+};
+
+class TVirtualStringTree : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    // The focused row changed (nullptr: no row focused).
+    using TFocusChangedEvent = std::function<void(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn)>;
+    // A row's text is about to be painted: the handler may change font, colours and background.
+    using TDrawTextEvent = std::function<void(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption,
+                                              TVirtualNode* ANode, int AColumn)>;
+    using TGetTextEvent = std::function<std::string(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn)>;
+    // A row was made: the handler gives it a check box and its state (SetCheckBox).
+    using TInitNodeEvent = std::function<void(TVirtualStringTree* ASender, TVirtualNode* ANode)>;
+    // The user toggled a row's check box.
+    using TCheckedEvent = std::function<void(TVirtualStringTree* ASender, TVirtualNode* ANode)>;
+    // Whether a row may be renamed in place.
+    using TEditingEvent = std::function<bool(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn)>;
+    using TNewTextEvent =
+        std::function<void(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn, const std::string& AText)>;
+
+    explicit TVirtualStringTree(QWidget* AParent = nullptr);
+    ~TVirtualStringTree() override;
+
+    TVirtualTreeModel* Model() const { return FModel; }
+
+    // Rows. A null parent means the top level.
+    TVirtualNode* AddChild(TVirtualNode* AParent, TObject* AData);
+    // A new row right before ABefore, under ABefore's parent.
+    TVirtualNode* InsertBefore(TVirtualNode* ABefore, TObject* AData);
+    // Removes the row and every row below it.
+    void DeleteNode(TVirtualNode* ANode);
+    void Clear();
+    // In document order: first, then next (depth first, parents before children).
+    TVirtualNode* GetFirst() const;
+    TVirtualNode* GetNext(const TVirtualNode* ANode) const;
+    // All rows, at every level.
+    int RowCount() const;
+
+    TVirtualNode* FocusedNode() const;
+    // nullptr leaves no row focused.
+    void SetFocusedNode(TVirtualNode* ANode);
+    void SetSelected(TVirtualNode* ANode, bool ASelected);
+    void Expand(TVirtualNode* ANode);
+    bool IsExpanded(TVirtualNode* ANode) const;
+    QRect RowRect(TVirtualNode* ANode) const;
+
+    void SetCheckBox(TVirtualNode* ANode, bool AHasCheckBox);
+    void SetChecked(TVirtualNode* ANode, bool AChecked);
+
+    // The events; each is empty until a manager binds it.
+    TFocusChangedEvent OnFocusChanged;
+    TDrawTextEvent OnDrawText;
+    TGetTextEvent OnGetText;
+    TInitNodeEvent OnInitNode;
+    TCheckedEvent OnChecked;
+    TEditingEvent OnEditing;
+    TNewTextEvent OnNewText;
+
+private:
+    void CurrentChanged(const QModelIndex& ACurrent);
+
+    TVirtualTreeModel* FModel;
+};

@@ -1,0 +1,235 @@
+#include "UI/Base/TVMBase.h"
+
+#include "Mathematik/Exceptions.h"
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+class TItem : public TObject
+{
+public:
+    explicit TItem(std::string AName) : Name(std::move(AName)) {}
+    const char* ClassName() const override { return "TItem"; }
+    std::string Name;
+};
+
+std::vector<std::string> NamesInDocumentOrder(const TVirtualStringTree& ATree)
+{
+    std::vector<std::string> names;
+    for (TVirtualNode* node = ATree.GetFirst(); node != nullptr; node = ATree.GetNext(node))
+        names.push_back(static_cast<TItem*>(node->Data())->Name);
+    return names;
+}
+
+class TVMBaseTest : public testing::Test
+{
+protected:
+    TVMBaseTest()
+    {
+        for (const char* name : {"a", "a1", "a2", "a21", "b", "c"})
+            Items.push_back(std::make_unique<TItem>(name));
+        Tree.setObjectName("tvDaten");
+        Tester = std::make_unique<QAbstractItemModelTester>(Tree.Model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Tree.OnGetText = [](TVirtualStringTree*, TVirtualNode* ANode, int)
+        { return static_cast<TItem*>(ANode->Data())->Name; };
+    }
+
+    TItem* Item(int AIndex) { return Items[static_cast<std::size_t>(AIndex)].get(); }
+
+    // a (a1, a2 (a21)), b, with c inserted before b.
+    void Fill()
+    {
+        TVirtualNode* a = Tree.AddChild(nullptr, Item(0));
+        Tree.AddChild(a, Item(1));
+        TVirtualNode* a2 = Tree.AddChild(a, Item(2));
+        Tree.AddChild(a2, Item(3));
+        TVirtualNode* b = Tree.AddChild(nullptr, Item(4));
+        Tree.InsertBefore(b, Item(5));
+        Tree.Expand(a);
+        Tree.Expand(a2);
+    }
+
+    std::vector<std::unique_ptr<TItem>> Items;
+    TVirtualStringTree Tree;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+};
+
+TEST_F(TVMBaseTest, RowsKeepDocumentOrderThroughInsertAndRemove)
+{
+    Fill();
+    TTVMBase manager(&Tree);
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"a", "a1", "a2", "a21", "c", "b"}));
+    EXPECT_EQ(Tree.Model()->rowCount(), 3);
+    EXPECT_EQ(Tree.Model()->data(Tree.Model()->index(1, 0)).toString(), "c");
+
+    TVirtualNode* a2 = manager.FindVirtualNode(Item(2));
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(a2->Parent(), manager.FindVirtualNode(Item(0)));
+    EXPECT_EQ(manager.FindVirtualNode(nullptr), nullptr);
+
+    manager.RemoveNodeWithChildren(manager.FindVirtualNode(Item(0)));
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"c", "b"}));
+    EXPECT_EQ(manager.FindVirtualNode(Item(3)), nullptr);
+
+    Tree.Clear();
+    EXPECT_EQ(Tree.RowCount(), 0);
+    EXPECT_EQ(Tree.GetFirst(), nullptr);
+}
+
+TEST_F(TVMBaseTest, FindsTheFirstRowOfAnObjectShownTwice)
+{
+    TVirtualNode* first = Tree.AddChild(nullptr, Item(0));
+    Tree.AddChild(first, Item(1));
+    Tree.AddChild(nullptr, Item(1));
+    TTVMBase manager(&Tree);
+    EXPECT_EQ(manager.FindVirtualNode(Item(1)), first->Child(0));
+}
+
+TEST_F(TVMBaseTest, FocusChangesAreBroadcastAsTheRowObject)
+{
+    Fill();
+    TTVMBase manager(&Tree);
+    std::vector<TObject*> received;
+    manager.FocusedNodeHasChanged().RegisterCallback(
+        this, [&received](int, TObject* APayload) { received.push_back(APayload); }, 1);
+
+    Tree.SetFocusedNode(manager.FindVirtualNode(Item(2)));
+    Tree.SetFocusedNode(manager.FindVirtualNode(Item(4)));
+    Tree.SetFocusedNode(nullptr);
+    EXPECT_EQ(received, (std::vector<TObject*>{Item(2), Item(4), nullptr}));
+}
+
+TEST_F(TVMBaseTest, RefusesATreeWhoseEventsAreTaken)
+{
+    TTVMBase first(&Tree);
+    try
+    {
+        TTVMBase second(&Tree);
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Tree.OnFocusChanged bereits zugewiesen");
+    }
+
+    TVirtualStringTree other;
+    other.setObjectName("tvEigenwerte");
+    other.OnDrawText = [](TVirtualStringTree*, QStyleOptionViewItem&, TVirtualNode*, int) {};
+    try
+    {
+        TTVMBase refused(&other);
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "tvEigenwerte: OnDrawText bereits zugewiesen.");
+    }
+    EXPECT_FALSE(other.OnFocusChanged); // a refused tree keeps nothing of the manager
+}
+
+TEST_F(TVMBaseTest, DestroyedManagerLeavesTheTreeFreeForAnother)
+{
+    Fill();
+    auto manager = std::make_unique<TTVMBase>(&Tree);
+    manager.reset();
+    EXPECT_FALSE(Tree.OnFocusChanged);
+    EXPECT_FALSE(Tree.OnDrawText);
+    // Focus changes and painting after the manager is gone must not reach it.
+    Tree.SetFocusedNode(Tree.GetFirst());
+    Tree.resize(200, 200);
+    (void)Tree.grab();
+    TTVMBase next(&Tree);
+    int calls = 0;
+    next.FocusedNodeHasChanged().RegisterCallback(
+        this, [&calls](int, TObject*) { ++calls; }, 1);
+    Tree.SetFocusedNode(nullptr);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TVMBaseTest, ManagerThatOutlivesItsTreeDoesNotTouchIt)
+{
+    auto tree = std::make_unique<TVirtualStringTree>();
+    TTVMBase manager(tree.get());
+    tree.reset();
+    EXPECT_EQ(manager.Tree(), nullptr);
+    EXPECT_EQ(manager.FindVirtualNode(Item(0)), nullptr);
+}
+
+// A manager that paints its own text style after the base's colours.
+class TBoldManager : public TTVMBase
+{
+public:
+    using TTVMBase::TTVMBase;
+    int Calls = 0;
+
+protected:
+    void ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption, TVirtualNode* ANode,
+                         int AColumn) override
+    {
+        TTVMBase::ProcessDrawText(ASender, AOption, ANode, AColumn);
+        ++Calls;
+        AOption.font.setBold(true);
+    }
+};
+
+TEST_F(TVMBaseTest, FocusedRowIsPaintedOnTheHighlightColour)
+{
+    Fill();
+    QPalette palette = Tree.palette();
+    palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    Tree.setPalette(palette);
+    Tree.resize(300, 300);
+    TBoldManager manager(&Tree);
+
+    TVirtualNode* focused = manager.FindVirtualNode(Item(2));
+    TVirtualNode* other = manager.FindVirtualNode(Item(4));
+    Tree.SetFocusedNode(focused);
+    const QImage image = Tree.grab().toImage();
+    const auto pixelRightOf = [&](TVirtualNode* ANode)
+    {
+        const QRect rect = Tree.RowRect(ANode).translated(Tree.viewport()->pos());
+        return image.pixelColor(rect.right() - 3, rect.center().y());
+    };
+    EXPECT_EQ(pixelRightOf(focused), QColor(200, 0, 0));
+    EXPECT_EQ(pixelRightOf(other), QColor(255, 255, 255));
+    EXPECT_GT(manager.Calls, 0); // the subclass's painting is the one bound
+}
+
+TEST_F(TVMBaseTest, CheckBoxesAndRenamingGoThroughTheEvents)
+{
+    Tree.OnInitNode = [](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, true);
+    };
+    std::vector<bool> toggled;
+    Tree.OnChecked = [&toggled](TVirtualStringTree*, TVirtualNode* ANode) { toggled.push_back(ANode->Checked()); };
+    Tree.OnEditing = [this](TVirtualStringTree*, TVirtualNode* ANode, int) { return ANode->Data() == Item(0); };
+    Tree.OnNewText = [](TVirtualStringTree*, TVirtualNode* ANode, int, const std::string& AText)
+    { static_cast<TItem*>(ANode->Data())->Name = AText; };
+    Fill();
+    QAbstractItemModel* model = Tree.Model();
+    const QModelIndex a = model->index(0, 0);
+    const QModelIndex c = model->index(1, 0);
+    EXPECT_EQ(model->data(a, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(model->setData(a, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(toggled, std::vector<bool>{false});
+
+    EXPECT_TRUE(model->flags(a) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(c) & Qt::ItemIsEditable);
+    model->setData(a, QString("Gruppe 1"), Qt::EditRole);
+    EXPECT_EQ(Item(0)->Name, "Gruppe 1");
+    EXPECT_EQ(model->data(a).toString(), "Gruppe 1");
+}
+
+} // namespace
