@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace
 {
@@ -91,8 +92,14 @@ bool AllPairsNonNegative(std::span<const TVector3> AVectors, TVector3 AAxis)
     for (std::size_t I = 0; I < AVectors.size(); ++I)
         if (Angles[I] > Limit - Largest)
             Candidates.push_back(I);
-    std::sort(Candidates.begin(), Candidates.end(),
-              [&](std::size_t A, std::size_t B) { return Angles[A] < Angles[B]; });
+    // Measured data repeat themselves (whole degrees); equal vectors have equal products with
+    // every partner and a positive one with each other, so one of each suffices.
+    const auto Key = [&](std::size_t I)
+    { return std::make_tuple(Angles[I], AVectors[I].X, AVectors[I].Y, AVectors[I].Z); };
+    std::sort(Candidates.begin(), Candidates.end(), [&](std::size_t A, std::size_t B) { return Key(A) < Key(B); });
+    Candidates.erase(std::unique(Candidates.begin(), Candidates.end(),
+                                 [&](std::size_t A, std::size_t B) { return Key(A) == Key(B); }),
+                     Candidates.end());
 
     for (std::size_t P = 0; P < Candidates.size(); ++P)
     {

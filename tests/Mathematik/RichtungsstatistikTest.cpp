@@ -229,6 +229,8 @@ TEST(Richtungsstatistik, StabilityAgreesWithThePairwiseTestOnLargeSets)
         {"HorizontalQuarter", 10, 100, 0, 0},
         {"HorizontalJustOverQuarter", 10, 100.5, 0, 0},
         {"Girdle", 30, 30, 0, 90},
+        {"WholeDegreeOctant", 0, 90, 0, 90},
+        {"WholeDegreeWideCap", 0, 360, 45, 90},
         {"Everything", 0, 360, 0, 90},
     };
     std::mt19937 Random(11);
@@ -243,6 +245,9 @@ TEST(Richtungsstatistik, StabilityAgreesWithThePairwiseTestOnLargeSets)
             Lines.push_back(L(Case.AzimuthTo, Case.PlungeFrom));
             while (static_cast<int>(Lines.size()) < N)
                 Lines.push_back(L(Azimuth(Random), Plunge(Random)));
+            if (std::string(Case.Name).starts_with("WholeDegree"))
+                for (auto& Line : Lines)
+                    Line = Line.RoundGrad();
             if (std::string(Case.Name) == "Girdle")
                 for (auto& Line : Lines)
                     Line = Random() % 2 ? Line : L(Line.Alpha() + 180, Line.Phi());
