@@ -20,8 +20,8 @@ inline ::testing::AssertionResult IsWellFormedSVG(const std::string& AElements)
         if (reader.readNext() == QXmlStreamReader::StartElement)
             ++elements;
     if (reader.hasError())
-        return ::testing::AssertionFailure() << reader.errorString().toStdString() << " at line "
-                                             << reader.lineNumber() << ", column " << reader.columnNumber();
+        return ::testing::AssertionFailure() << reader.errorString().toStdString() << " at line " << reader.lineNumber()
+                                             << ", column " << reader.columnNumber();
     return ::testing::AssertionSuccess() << elements << " elements";
 }
 

@@ -1,5 +1,5 @@
-#include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/ZeichenRoutinen.h"
+#include "Model/Base/RecordingCanvas.h"
 #include "SVGTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +124,9 @@ TEST(SVGBuilders, ExactElementsAndEscapedTexts)
               R"(<line x1="1" y1="2" x2="-3" y2="4" stroke-width="3" stroke="#000000"/>)");
     EXPECT_EQ(SVGText(TPoint{5, 6}, "Verdana", 12, "90", "#000000"),
               R"(<text x="5" y="6" font-family="Verdana" font-size="12" fill="#000000">90</text>)");
-    EXPECT_EQ(SVGText(TPoint{5, 6}, "Verdana", 12, "S", "#000000", "middle", "0.3em"),
-              R"(<text x="5" y="6" font-family="Verdana" font-size="12" fill="#000000" text-anchor="middle" dy="0.3em">S</text>)");
+    EXPECT_EQ(
+        SVGText(TPoint{5, 6}, "Verdana", 12, "S", "#000000", "middle", "0.3em"),
+        R"(<text x="5" y="6" font-family="Verdana" font-size="12" fill="#000000" text-anchor="middle" dy="0.3em">S</text>)");
     EXPECT_EQ(SVGGroup("", "<x/>"), "<g><x/></g>");
     EXPECT_EQ(SVGGroup("Mitte", "<x/>"), R"(<g id="Mitte"><x/></g>)");
     EXPECT_EQ(SVGCircle(TPoint{7, 8}, 9, "#111111", "#222222"),
@@ -152,7 +153,10 @@ TEST(Arrows, SegmentsOfEveryKind)
     };
     const Case cases[] = {
         {"normal", {0, -25}, atNormal, {{100, 100}, {100, 75}, {100, 75}, {106, 84}, {100, 75}, {94, 84}}},
-        {"reverse draws the same figure", {0, -25}, atReverse, {{100, 100}, {100, 75}, {100, 75}, {106, 84}, {100, 75}, {94, 84}}},
+        {"reverse draws the same figure",
+         {0, -25},
+         atReverse,
+         {{100, 100}, {100, 75}, {100, 75}, {106, 84}, {100, 75}, {94, 84}}},
         {"dextral",
          {0, -25},
          atDextral,
@@ -162,7 +166,10 @@ TEST(Arrows, SegmentsOfEveryKind)
          atSinistral,
          {{100, 100}, {100, 75}, {100, 75}, {106, 84}, {100, 100}, {100, 125}, {100, 125}, {94, 116}}},
         // 24 x 0.24999999999999997 is just below 6: the barbs sit 5 pixels across, not 6.
-        {"quarter factor below 0.25", {0, 24}, atNormal, {{100, 100}, {100, 124}, {100, 124}, {95, 116}, {100, 124}, {105, 116}}},
+        {"quarter factor below 0.25",
+         {0, 24},
+         atNormal,
+         {{100, 100}, {100, 124}, {100, 124}, {95, 116}, {100, 124}, {105, 116}}},
     };
     for (const Case& c : cases)
     {
@@ -228,7 +235,9 @@ TEST(Spots, DiscFitsTheLabelOnCanvasAndIsFixedInSVG)
     EXPECT_EQ(canvas.Font.Color, 0u);
 
     const std::string svg = SpotAsSVG(center, 100, projector, spot, "#FF0000", "Label", "#0000FF", "Schwerpunkt");
-    EXPECT_EQ(svg, R"(<g id="Schwerpunkt"><circle cx="300" cy="200" r="8" stroke="#FF0000" fill="#FF0000" />)"
-                   R"(<text x="300" y="205" font-family="Verdana" font-size="12" fill="#0000FF" text-anchor="middle">Label</text></g>)");
+    EXPECT_EQ(
+        svg,
+        R"(<g id="Schwerpunkt"><circle cx="300" cy="200" r="8" stroke="#FF0000" fill="#FF0000" />)"
+        R"(<text x="300" y="205" font-family="Verdana" font-size="12" fill="#0000FF" text-anchor="middle">Label</text></g>)");
     EXPECT_TRUE(IsWellFormedSVG(svg));
 }

@@ -167,8 +167,7 @@ bool ArrowSegments(TPoint AOrigin, TVector2D ADirection, TArrowType AArrowType, 
     const TVector2D neck = ADirection * (-1.0 / 3.0);
     // A quarter of the length across the shaft; the factor is 0.24999999999999997 in double
     // precision, and that is what decides where a barb lands.
-    const TVector2D opening =
-        TVector2D::Create(-ADirection.Y, ADirection.X) * (0.5 * std::sin(CHalberOeffnungswinkel));
+    const TVector2D opening = TVector2D::Create(-ADirection.Y, ADirection.X) * (0.5 * std::sin(CHalberOeffnungswinkel));
     const TVector2D minusTop = top * -1.0;
     const TPoint t = ArrowPixel(AOrigin, top);
     const TPoint mt = ArrowPixel(AOrigin, minusTop);
@@ -345,8 +344,7 @@ void DrawArrow(TCanvas& ACanvas, TGraphicsColor AColor, TPoint AOrigin, TVector2
 {
     std::vector<TArrowSegment> segments;
     if (!ArrowSegments(AOrigin, ADirection, AArrowType, segments))
-        throw Exception(
-            Format("Unerwarteter ArrowType (%d) in DrawArrow", {static_cast<std::int64_t>(AArrowType)}));
+        throw Exception(Format("Unerwarteter ArrowType (%d) in DrawArrow", {static_cast<std::int64_t>(AArrowType)}));
     const TCanvasStateSaver saver(ACanvas);
     ACanvas.Pen.Color = AColor;
     ACanvas.Pen.Width = 3;
@@ -359,8 +357,7 @@ std::string SVGArrow(TPoint /*ACenter*/, int /*ARadius*/, const std::string& ASt
 {
     std::vector<TArrowSegment> segments;
     if (!ArrowSegments(AOrigin, ADirection, AArrowType, segments))
-        throw Exception(
-            Format("Unerwarteter ArrowType (%d) in SVGArrow", {static_cast<std::int64_t>(AArrowType)}));
+        throw Exception(Format("Unerwarteter ArrowType (%d) in SVGArrow", {static_cast<std::int64_t>(AArrowType)}));
     std::string lines;
     for (const TArrowSegment& segment : segments)
         lines += SVGLine(segment.From, segment.To, 3, AStrokeColor);
@@ -470,8 +467,8 @@ void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int A
 }
 
 void DrawKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
-               TLinear ADrehachse, TGraphicsColor AColor, int AWidth, double AStartWinkelInRad,
-               double AWinkelStepInRad, double AEndWinkelInRad)
+               TLinear ADrehachse, TGraphicsColor AColor, int AWidth, double AStartWinkelInRad, double AWinkelStepInRad,
+               double AEndWinkelInRad)
 {
     TPoint lastPoint;
     DrawKreisWithLastPoint(ACanvas, AProjector, ACenter, ARadius, AStartLinear, ADrehachse, AColor, AWidth,
@@ -500,8 +497,8 @@ void DrawKreisWithLastPoint(TCanvas& ACanvas, const TProjector& AProjector, TPoi
         throw Exception(Format("Unerwarteter PointConnectMode (%d) in DrawKreis.DrawPoint.",
                                {static_cast<std::int64_t>(AConnectMode)}));
     };
-    CalculateCircleInSphere(AProjector, ACenter, ARadius, AStartLinear, ADrehachse, AStartWinkelInRad,
-                            AWinkelStepInRad, AEndWinkelInRad, drawPoint, ALastPoint);
+    CalculateCircleInSphere(AProjector, ACenter, ARadius, AStartLinear, ADrehachse, AStartWinkelInRad, AWinkelStepInRad,
+                            AEndWinkelInRad, drawPoint, ALastPoint);
 }
 
 std::string KreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
@@ -513,10 +510,9 @@ std::string KreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARa
                                        AStartWinkelInRad, AWinkelStepInRad, AEndWinkelInRad, lastPoint);
 }
 
-std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACenter, int ARadius,
-                                        TLinear AStartLinear, TLinear ADrehachse, int /*AWidth*/,
-                                        double AStartWinkelInRad, double AWinkelStepInRad, double AEndWinkelInRad,
-                                        TPoint& ALastPoint)
+std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
+                                        TLinear ADrehachse, int /*AWidth*/, double AStartWinkelInRad,
+                                        double AWinkelStepInRad, double AEndWinkelInRad, TPoint& ALastPoint)
 {
     std::string path;
     const auto drawPoint = [&path](TPoint APoint, TPointConnectMode AConnectMode)
@@ -533,8 +529,8 @@ std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACe
         throw Exception(Format("Unerwarteter PointConnectMode (%d) in KreisToSVGPathWithLastPoint.DrawPoint.",
                                {static_cast<std::int64_t>(AConnectMode)}));
     };
-    CalculateCircleInSphere(AProjector, ACenter, ARadius, AStartLinear, ADrehachse, AStartWinkelInRad,
-                            AWinkelStepInRad, AEndWinkelInRad, drawPoint, ALastPoint);
+    CalculateCircleInSphere(AProjector, ACenter, ARadius, AStartLinear, ADrehachse, AStartWinkelInRad, AWinkelStepInRad,
+                            AEndWinkelInRad, drawPoint, ALastPoint);
     return path;
 }
 
@@ -545,8 +541,8 @@ void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACent
               ACenterOfKleinKreis, AColor, 2, 0, COneDegree, CFullCircle);
 }
 
-std::string KleinKreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius,
-                                TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisInRad)
+std::string KleinKreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear ACenterOfKleinKreis,
+                                double ARadiusOfKleinKreisInRad)
 {
     return KreisToSVGPath(AProjector, ACenter, ARadius, KleinKreisStart(ACenterOfKleinKreis, ARadiusOfKleinKreisInRad),
                           ACenterOfKleinKreis, 2, 0, COneDegree, CFullCircle);

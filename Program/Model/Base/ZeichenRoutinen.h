@@ -70,16 +70,15 @@ std::string SpotAsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
 // A slip-sense arrow from AOrigin along ADirection (pixels, y downward), pen width 3. In SVGArrow
 // ACenter and ARadius are accepted and not used.
 void DrawArrow(TCanvas& ACanvas, TGraphicsColor AColor, TPoint AOrigin, TVector2D ADirection, TArrowType AArrowType);
-std::string SVGArrow(TPoint ACenter, int ARadius, const std::string& AStrokeColor, TPoint AOrigin,
-                     TVector2D ADirection, TArrowType AArrowType);
+std::string SVGArrow(TPoint ACenter, int ARadius, const std::string& AStrokeColor, TPoint AOrigin, TVector2D ADirection,
+                     TArrowType AArrowType);
 
 // --- SVG element builders --------------------------------------------------------------------
 
 std::string SVGLine(TPoint AFrom, TPoint ATo, int AWidth, const std::string& AColorString);
 // An empty anchor or shift leaves the attribute out.
 std::string SVGText(TPoint APoint, const std::string& ASchriftart, int ASize, const std::string& ATextToDisplay,
-                    const std::string& ATextColor, const std::string& ATextAnchor = {},
-                    const std::string& AShift = {});
+                    const std::string& ATextColor, const std::string& ATextAnchor = {}, const std::string& AShift = {});
 // ASVGElements is SVG already and is inserted as given; an empty description gives a group
 // without an id.
 std::string SVGGroup(const std::string& ADescription, const std::string& ASVGElements);
@@ -99,8 +98,8 @@ void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int A
                              double AEndWinkelInRad, const TPrPointCalculated& ACallback, TPoint& ALastPoint);
 
 void DrawKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
-               TLinear ADrehachse, TGraphicsColor AColor, int AWidth, double AStartWinkelInRad,
-               double AWinkelStepInRad, double AEndWinkelInRad);
+               TLinear ADrehachse, TGraphicsColor AColor, int AWidth, double AStartWinkelInRad, double AWinkelStepInRad,
+               double AEndWinkelInRad);
 void DrawKreisWithLastPoint(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius,
                             TLinear AStartLinear, TLinear ADrehachse, TGraphicsColor AColor, int AWidth,
                             double AStartWinkelInRad, double AWinkelStepInRad, double AEndWinkelInRad,
@@ -109,17 +108,16 @@ void DrawKreisWithLastPoint(TCanvas& ACanvas, const TProjector& AProjector, TPoi
 std::string KreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
                            TLinear ADrehachse, int AWidth, double AStartWinkelInRad, double AWinkelStepInRad,
                            double AEndWinkelInRad);
-std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACenter, int ARadius,
-                                        TLinear AStartLinear, TLinear ADrehachse, int AWidth,
-                                        double AStartWinkelInRad, double AWinkelStepInRad, double AEndWinkelInRad,
-                                        TPoint& ALastPoint);
+std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
+                                        TLinear ADrehachse, int AWidth, double AStartWinkelInRad,
+                                        double AWinkelStepInRad, double AEndWinkelInRad, TPoint& ALastPoint);
 
 // The whole small circle of angular radius ARadiusOfKleinKreisInRad about ACenterOfKleinKreis,
 // 361 points, pen width 2.
 void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius,
                     TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisInRad, TGraphicsColor AColor);
-std::string KleinKreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius,
-                                TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisInRad);
+std::string KleinKreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear ACenterOfKleinKreis,
+                                double ARadiusOfKleinKreisInRad);
 
 // An arc symmetric about AStartLinear: the circle from Start to End and its mirror from -Start to
 // -End, pen width 2.
