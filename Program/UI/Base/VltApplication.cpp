@@ -1,6 +1,6 @@
 #include "VltApplication.h"
 
-#include <QMessageBox>
+#include "DialogService.h"
 
 #include <exception>
 
@@ -17,11 +17,11 @@ bool TVltApplication::notify(QObject* AReceiver, QEvent* AEvent)
     }
     catch (const std::exception& E)
     {
-        QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(E.what()));
+        DialogService().ShowError(activeWindow(), QString::fromUtf8(E.what()));
     }
     catch (...)
     {
-        QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("Unbekannter Fehler"));
+        DialogService().ShowError(activeWindow(), tr("Unbekannter Fehler"));
     }
     return false;
 }

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 // The application object. No exception may cross Qt code: one escaping an event handler is
-// caught here and shown to the user in a message box.
+// caught here and shown to the user through the dialog service.
 class TVltApplication : public QApplication
 {
+    Q_OBJECT
+
 public:
     TVltApplication(int& argc, char** argv);
 

@@ -1,0 +1,267 @@
+#include "DlgBase.h"
+
+#include "DialogService.h"
+
+#include "Mathematik/Exceptions.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+QString rsAskToDiscardChangesCaption()
+{
+    return QCoreApplication::translate("TDlgBase", "Daten wurden verändert.");
+}
+
+QString rsAskToDiscardChangesQuestion()
+{
+    return QCoreApplication::translate("TDlgBase", "Sollen die Änderungen verworfen werden?");
+}
+
+constexpr int CCellMargin = 3;
+} // namespace
+
+TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AFlags)
+{
+    // The first window loads the catalogues of the system language.
+    LanguageManager();
+    resize(732, 449);
+    FActNone = new QAction(QStringLiteral("ActNone"), this);
+    FActNone->setObjectName(QStringLiteral("ActNone"));
+    FActNone->setEnabled(false);
+    FActNone->setVisible(false);
+    addAction(FActNone);
+}
+
+TDlgBase::~TDlgBase() = default;
+
+void TDlgBase::Translate()
+{
+    BeforeTranslation();
+    AfterTranslation();
+}
+
+void TDlgBase::SetBaseCaption(const QString& AValue)
+{
+    if (AValue == FBaseCaption)
+        return;
+    FBaseCaption = AValue;
+    UpdateCaption();
+}
+
+void TDlgBase::SetFileName(const QString& AValue)
+{
+    if (AValue == FFileName)
+        return;
+    FFileName = AValue;
+    UpdateCaption();
+}
+
+void TDlgBase::SetFileStatus(bool ADataIsUnsaved, const QString& AFileName)
+{
+    FUnsavedMarker = ADataIsUnsaved ? QStringLiteral("* ") : QString();
+    FFileName = AFileName.trimmed();
+    UpdateCaption();
+}
+
+void TDlgBase::UpdateCaption()
+{
+    const QString Prefix = FUnsavedMarker + FFileName;
+    setWindowTitle(Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption);
+}
+
+std::vector<TDlgBase*> TDlgBase::EmbeddedForms() const
+{
+    std::vector<TDlgBase*> Forms;
+    for (const auto& Form : FEmbeddedForms)
+        if (Form)
+            Forms.push_back(Form.data());
+    return Forms;
+}
+
+void TDlgBase::Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize)
+{
+    if (AUseNeededSize)
+        AParent->setFixedHeight(AForm->GetSizeNeeded());
+    AForm->FEmbedded = true;
+    AForm->setParent(AParent, Qt::Widget);
+    if (!AParent->layout())
+    {
+        auto* Layout = new QVBoxLayout(AParent);
+        Layout->setContentsMargins(0, 0, 0, 0);
+    }
+    AParent->layout()->addWidget(AForm);
+    std::erase_if(FEmbeddedForms, [](const QPointer<TDlgBase>& AEntry) { return AEntry.isNull(); });
+    FEmbeddedForms.emplace_back(AForm);
+}
+
+int TDlgBase::GetSizeNeeded()
+{
+    if (layout())
+        return layout()->sizeHint().height();
+    int Bottom = -1;
+    for (auto* Child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        Bottom = std::max(Bottom, Child->geometry().bottom() + 1);
+    return Bottom < 0 ? 0 : Bottom + 3;
+}
+
+void TDlgBase::AfterTranslation()
+{
+    UpdateCaption();
+    ReloadColorBoxes(this);
+}
+
+void TDlgBase::ReloadColorBoxes(QObject* AParent)
+{
+    for (QObject* Child : AParent->children())
+    {
+        // An embedded window reloads its own boxes when it is translated.
+        if (qobject_cast<TDlgBase*>(Child))
+            continue;
+        if (auto* Box = dynamic_cast<TColorBoxReloadable*>(Child))
+            Box->ReloadColorNames();
+        ReloadColorBoxes(Child);
+    }
+}
+
+void TDlgBase::changeEvent(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::LanguageChange)
+        Translate();
+    QDialog::changeEvent(AEvent);
+}
+
+void TDlgBase::closeEvent(QCloseEvent* AEvent)
+{
+    FIsClosing = true;
+    TCloseAction Action = caHide;
+    if (FOnClose)
+        FOnClose(this, Action);
+    switch (Action)
+    {
+    case caNone:
+        AEvent->ignore();
+        return;
+    case caHide:
+        QDialog::closeEvent(AEvent);
+        return;
+    case caFree:
+        QDialog::closeEvent(AEvent);
+        deleteLater();
+        return;
+    case caMinimize:
+        AEvent->ignore();
+        showMinimized();
+        return;
+    }
+}
+
+void TDlgBase::showEvent(QShowEvent* AEvent)
+{
+    QDialog::showEvent(AEvent);
+    for (auto* Form : EmbeddedForms())
+        Form->show();
+}
+
+void TDlgBase::keyPressEvent(QKeyEvent* AEvent)
+{
+    // A dialog closes on Escape and presses its default button on Return; a window that merely
+    // happens to be built on a dialog (an analysis window, a panel) must do neither.
+    const bool DialogKey =
+        AEvent->key() == Qt::Key_Escape || AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (DialogKey && (FEmbedded || windowModality() == Qt::NonModal))
+    {
+        QWidget::keyPressEvent(AEvent);
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
+}
+
+QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded()
+{
+    return DialogService().MessageBox(this, mtConfirmation, rsAskToDiscardChangesCaption(),
+                                      rsAskToDiscardChangesQuestion(), QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No);
+}
+
+QString TDlgBase::BuildFilter(std::initializer_list<QString> AItems)
+{
+    if (AItems.size() % 2 != 0)
+        throw Exception("TDlgBase.BuildFilter: Beschreibung und Maske müssen paarweise stehen.");
+    QStringList Groups;
+    for (auto It = AItems.begin(); It != AItems.end(); It += 2)
+        Groups << QStringLiteral("%1 (%2)|%2").arg(It[0], It[1]);
+    return Groups.join(QLatin1Char('|'));
+}
+
+void TDlgBase::TranslateStrings(QComboBox* AStrings, const QStringList& AItems)
+{
+    for (int I = 0; I < AItems.size(); ++I)
+        if (I < AStrings->count())
+            AStrings->setItemText(I, AItems[I]);
+        else
+            AStrings->addItem(AItems[I]);
+}
+
+void TDlgBase::TranslateStrings(QStringList& AStrings, const QStringList& AItems)
+{
+    for (qsizetype I = 0; I < AItems.size(); ++I)
+        if (I < AStrings.size())
+            AStrings[I] = AItems[I];
+        else
+            AStrings.append(AItems[I]);
+}
+
+void TDlgBase::TranslateGridTitle(QTableView* AGrid, const QStringList& ATitles)
+{
+    auto* Model = AGrid->model();
+    if (!Model)
+        return;
+    const int Count = std::min(Model->columnCount(), static_cast<int>(ATitles.size()));
+    for (int I = 0; I < Count; ++I)
+        Model->setHeaderData(I, Qt::Horizontal, ATitles[I]);
+}
+
+void TDlgBase::TranslateTabControl(QTabBar* ATabControl, const QStringList& ATabs, bool AAutoAppend)
+{
+    for (int I = 0; I < ATabs.size(); ++I)
+        if (I < ATabControl->count())
+            ATabControl->setTabText(I, ATabs[I]);
+        else if (AAutoAppend)
+            ATabControl->addTab(ATabs[I]);
+}
+
+int TDlgBase::CellTextLeftOffset(int ACellWidth, int ATextWidth, std::optional<Qt::Alignment> AColumnAlignment)
+{
+    if (!AColumnAlignment)
+        return 0;
+    if (*AColumnAlignment & Qt::AlignRight)
+        return ACellWidth - ATextWidth - CCellMargin;
+    if (*AColumnAlignment & Qt::AlignHCenter)
+        return (ACellWidth - ATextWidth) / 2 - CCellMargin;
+    return CCellMargin;
+}
+
+void TDlgBase::DrawCellText(QPainter& APainter, const QString& ATextToDisplay, const QRect& ARect,
+                            std::optional<Qt::Alignment> AColumnAlignment)
+{
+    const QFontMetrics Metrics = APainter.fontMetrics();
+    const int TextWidth = Metrics.horizontalAdvance(ATextToDisplay);
+    const int TextHeight = Metrics.height();
+    const int Left = ARect.left() + CellTextLeftOffset(ARect.width(), TextWidth, AColumnAlignment);
+    const int Top = ARect.top() + (ARect.height() - TextHeight) / 2;
+    // The text is anchored at its top-left corner, like the cell texts of the grids.
+    APainter.drawText(QPoint(Left, Top + Metrics.ascent()), ATextToDisplay);
+}

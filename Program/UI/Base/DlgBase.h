@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QPainter;
+class QRect;
+class QTabBar;
+class QTableView;
+
+// What happens to a window when it is closed (set by the close event).
+enum TCloseAction
+{
+    caNone,
+    caHide,
+    caFree,
+    caMinimize
+};
+
+// A colour box lists colour names, which a language switch must refresh. The window base calls
+// this on every colour box it owns after each translation; the box keeps its selected colour and
+// fires no change signal.
+class TColorBoxReloadable
+{
+public:
+    virtual ~TColorBoxReloadable() = default;
+    virtual void ReloadColorNames() = 0;
+};
+
+// The base of every window, dialog and side panel of the program.
+//
+// Translation: the texts of a window are set in AfterTranslation (its own controls, usually with
+// tr(), and BaseCaption); BeforeTranslation is where a window remembers what a re-translation
+// would lose. Both run once right after construction and again on every language switch
+// (QEvent::LanguageChange). C++ does not dispatch virtual calls from a constructor, so windows are
+// created through CreateForm/CreateEmbedded, which construct and then translate:
+//
+//     auto* Window = TDlgBase::CreateForm<TDlgFry>(MainWindow);
+//
+// Caption: unsaved marker + file name + " - " + base caption (the separator only when marker or
+// file name are there).
+class TDlgBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using TCloseEvent = std::function<void(TDlgBase* ASender, TCloseAction& ACloseAction)>;
+
+    // Top-level windows get Qt::Window (they may be minimised and maximised); small modal
+    // dialogs pass Qt::Dialog.
+    explicit TDlgBase(QWidget* AOwner = nullptr, Qt::WindowFlags AFlags = Qt::Window);
+    ~TDlgBase() override;
+
+    // Constructs a window with the arguments and translates it.
+    template <class T, class... TArgs> static T* CreateForm(TArgs&&... AArgs)
+    {
+        T* Form = new T(std::forward<TArgs>(AArgs)...);
+        Form->Translate();
+        return Form;
+    }
+
+    // Constructs a window owned by AOwner as a borderless panel filling AParent (a control of
+    // AOwner) and records it among AOwner's embedded forms. With AUseNeededSize, AParent's height
+    // becomes the panel's GetSizeNeeded. The caller shows it (or it is shown with its host).
+    template <class T, class... TArgs>
+    static T* CreateEmbedded(TDlgBase* AOwner, QWidget* AParent, bool AUseNeededSize, TArgs&&... AArgs)
+    {
+        T* Form = CreateForm<T>(AOwner, std::forward<TArgs>(AArgs)...);
+        AOwner->Embed(Form, AParent, AUseNeededSize);
+        return Form;
+    }
+
+    const QString& BaseCaption() const { return FBaseCaption; }
+    void SetBaseCaption(const QString& AValue);
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& AValue);
+    const QString& UnsavedMarker() const { return FUnsavedMarker; }
+    // Shows a document's state in the caption: "* " while unsaved, and its trimmed file name.
+    void SetFileStatus(bool ADataIsUnsaved, const QString& AFileName);
+
+    // The embedded panels that still exist, in the order they were embedded.
+    std::vector<TDlgBase*> EmbeddedForms() const;
+    bool IsClosing() const { return FIsClosing; }
+    // An action that is disabled and invisible, for controls that need one.
+    QAction* ActNone() const { return FActNone; }
+
+    const TCloseEvent& OnClose() const { return FOnClose; }
+    void SetOnClose(TCloseEvent AValue) { FOnClose = std::move(AValue); }
+
+    // Height a host control needs for this window as a panel: from the layout when there is one,
+    // else the largest bottom edge of the direct child widgets plus 3 (0 without children).
+    virtual int GetSizeNeeded();
+
+    // Translates the window now: BeforeTranslation, then AfterTranslation.
+    void Translate();
+
+    // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
+    QMessageBox::StandardButton AskShallChangesBeDiscarded();
+
+    // A file-dialog filter from (description, mask) pairs: "description (mask)|mask|..." with no
+    // "|" at the end; QtFileFilter (DialogService.h) turns it into Qt's form.
+    static QString BuildFilter(std::initializer_list<QString> AItems);
+    // Replaces item i of the box by text i, appending where the box has fewer items; the
+    // current index stays.
+    static void TranslateStrings(QComboBox* AStrings, const QStringList& AItems);
+    static void TranslateStrings(QStringList& AStrings, const QStringList& AItems);
+    // Sets the horizontal header of the grid's columns 0 .. min(columns, titles) - 1 through
+    // its model (setHeaderData).
+    static void TranslateGridTitle(QTableView* AGrid, const QStringList& ATitles);
+    // Replaces the tab texts; texts beyond the last tab are appended only with AAutoAppend.
+    static void TranslateTabControl(QTabBar* ATabControl, const QStringList& ATabs, bool AAutoAppend);
+    // Draws a cell text vertically centred; left-aligned 3 pixels in, right-aligned 3 pixels from
+    // the right edge, centred 3 pixels left of the middle. Without a column alignment (a fixed
+    // column) the text starts at the left edge.
+    static void DrawCellText(QPainter& APainter, const QString& ATextToDisplay, const QRect& ARect,
+                             std::optional<Qt::Alignment> AColumnAlignment);
+    // The left offset DrawCellText uses.
+    static int CellTextLeftOffset(int ACellWidth, int ATextWidth, std::optional<Qt::Alignment> AColumnAlignment);
+
+protected:
+    virtual void BeforeTranslation() {}
+    // Base: recomposes the caption and reloads the colour names of the window's colour boxes.
+    virtual void AfterTranslation();
+
+    void changeEvent(QEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+    void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
+    void UpdateCaption();
+    void ReloadColorBoxes(QObject* AParent);
+
+    QString FBaseCaption;
+    QString FUnsavedMarker;
+    QString FFileName;
+    std::vector<QPointer<TDlgBase>> FEmbeddedForms;
+    bool FIsClosing = false;
+    bool FEmbedded = false;
+    QAction* FActNone = nullptr;
+    TCloseEvent FOnClose;
+};
