@@ -110,11 +110,6 @@ bool AllPairsNonNegative(std::span<const TVector3> AVectors, TVector3 AAxis)
     }
     return true;
 }
-
-std::string Caption(const char* AGermanText)
-{
-    return Tr("Richtungsstatistik", AGermanText);
-}
 } // namespace
 
 void TRichtungsStatistik::LoadLineare(const std::vector<TLinear>& AList, TDataType ADataType)
@@ -228,19 +223,19 @@ void TRichtungsStatistik::CalculateEigenStatistik()
 std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportContainer() const
 {
     auto Result = std::make_unique<TDataImportContainer>(13, 2);
-    const std::string EigenCaption = Caption("Eigenwert/Vektor");
-    Result->SetText(0, 0, Caption("Anzahl Daten"));
-    Result->SetText(1, 0, Caption("Regelungsgrad [%]"));
-    Result->SetText(2, 0, Caption("Konzentrationsparameter"));
-    Result->SetText(3, 0, Caption("Vertrauenskegel"));
-    Result->SetText(4, 0, Caption("Konfidenz [%]"));
-    Result->SetText(5, 0, Caption("Sphärischer Öffnungsgrad"));
-    Result->SetText(6, 0, Caption("Schwerpunkt"));
+    const std::string EigenCaption = Tr("Richtungsstatistik", "Eigenwert/Vektor");
+    Result->SetText(0, 0, Tr("Richtungsstatistik", "Anzahl Daten"));
+    Result->SetText(1, 0, Tr("Richtungsstatistik", "Regelungsgrad [%]"));
+    Result->SetText(2, 0, Tr("Richtungsstatistik", "Konzentrationsparameter"));
+    Result->SetText(3, 0, Tr("Richtungsstatistik", "Vertrauenskegel"));
+    Result->SetText(4, 0, Tr("Richtungsstatistik", "Konfidenz [%]"));
+    Result->SetText(5, 0, Tr("Richtungsstatistik", "Sphärischer Öffnungsgrad"));
+    Result->SetText(6, 0, Tr("Richtungsstatistik", "Schwerpunkt"));
     for (int I = 1; I <= 3; ++I)
         Result->SetText(6 + I, 0, EigenCaption + " " + std::to_string(I));
-    Result->SetText(10, 0, Caption("Zylindrizität"));
-    Result->SetText(11, 0, Caption("Verteilungsart"));
-    Result->SetText(12, 0, Caption("Zirkulärer Öffnungsgrad"));
+    Result->SetText(10, 0, Tr("Richtungsstatistik", "Zylindrizität"));
+    Result->SetText(11, 0, Tr("Richtungsstatistik", "Verteilungsart"));
+    Result->SetText(12, 0, Tr("Richtungsstatistik", "Zirkulärer Öffnungsgrad"));
 
     if (!FDataValid)
         return Result;
@@ -263,10 +258,10 @@ std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportConta
     switch (FVerteilungsArt)
     {
     case vaCluster:
-        Result->SetText(11, 1, Caption("Cluster"));
+        Result->SetText(11, 1, Tr("Richtungsstatistik", "Cluster"));
         break;
     case vaGuertel:
-        Result->SetText(11, 1, Caption("Gürtel"));
+        Result->SetText(11, 1, Tr("Richtungsstatistik", "Gürtel"));
         break;
     default:
         throw Exception(Format("Unerwartete Verteilung (%d) in "
