@@ -1,0 +1,198 @@
+#include "Model/Base/RenderItemsLinear.h"
+
+#include "Mathematik/Projector.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/SVGWriter.h"
+#include "Model/Base/ZeichenRoutinen.h"
+
+namespace
+{
+const bool CRegistered = RegisterRenderItemClass<TRILinearList>() && RegisterRenderItemClass<TRILineareBase>() &&
+                         RegisterRenderItemClass<TRILinear>() && RegisterRenderItemClass<TRIPlane>() &&
+                         RegisterRenderItemClass<TRIGrosskreis>();
+
+constexpr double CPi = 3.141592653589793;
+// The step along a great circle: 5 degrees, 37 points over the half circle.
+constexpr double CGrosskreisStep = 0.08726646259971647;
+
+// The two ends of the strike line of a plane with pole APole: the arc of its great circle runs
+// from the first to the second.
+TLinear StrikeStart(TLinear APole)
+{
+    return TLinear::CreateRad(APole.GetAlphaRad() + CPi / 2, 0);
+}
+
+TLinear StrikeEnd(TLinear APole)
+{
+    return TLinear::CreateRad(APole.GetAlphaRad() + 3 * CPi / 2, 0);
+}
+} // namespace
+
+// --- TRILinearList ---------------------------------------------------------------------------
+
+TRILinearList::TRILinearList(std::string AName, const TLinearList* AList, TDataType ADataType)
+    : TRIWithName(std::move(AName)), FDataType(ADataType), FList(AList)
+{
+}
+
+void TRILinearList::SetList(const TLinearList* AList)
+{
+    if (FList != nullptr)
+        throw ERenderItem(Format("Liste bereits gesetzt in TRILinearList.SetList von %s", {std::string(ClassName())}));
+    FList = AList;
+}
+
+void TRILinearList::Draw(TCanvas& /*ACanvas*/, TPoint /*ACenter*/, int /*ARadius*/, const TProjector& /*AProjector*/,
+                         TDisplayKind /*ADisplayKind*/)
+{
+}
+
+// --- TRILineareBase --------------------------------------------------------------------------
+
+TRILineareBase::TRILineareBase(std::string AName, const TLinearList* AList, TDataType ADataType)
+    : TRILinearList(std::move(AName), AList, ADataType)
+{
+}
+
+void TRILineareBase::SetSymbol(TSymbol AValue)
+{
+    if (FSymbol == AValue)
+        return;
+    FSymbol = AValue;
+    SignalChange();
+}
+
+void TRILineareBase::SetSymbolSize(TSymbolSize AValue)
+{
+    if (FSymbolSize == AValue)
+        return;
+    FSymbolSize = AValue;
+    SignalChange();
+}
+
+void TRILineareBase::DoAssign(const TRIBase& ARI)
+{
+    TRILinearList::DoAssign(ARI);
+    const auto& source = static_cast<const TRILineareBase&>(ARI);
+    SetDataTypeSilently(source.DataType());
+    SetSymbol(source.Symbol());
+    SetSymbolSize(source.SymbolSize());
+}
+
+void TRILineareBase::DoReset()
+{
+    TRIBase::DoReset();
+    SetSymbol(syTriangleFilled);
+    SetSymbolSize(ssNormal);
+}
+
+void TRILineareBase::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                          TDisplayKind ADisplayKind)
+{
+    if (List() == nullptr)
+        return;
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    const int size = SymbolSizeInPixel.at(static_cast<std::size_t>(FSymbolSize));
+    for (const TLinear& value : *List())
+        DrawSymbol(FSymbol, ACanvas, AProjector.Project(value.ToDataType(DataType()), ACenter, ARadius), color, size);
+}
+
+std::string TRILineareBase::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
+{
+    std::string result;
+    if (List() == nullptr)
+        return result;
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    const int size = SymbolSizeInPixel.at(static_cast<std::size_t>(FSymbolSize));
+    for (const TLinear& value : *List())
+        result += SymbolAsSVG(FSymbol, AProjector.Project(value.ToDataType(DataType()), ACenter, ARadius), color, size);
+    return result;
+}
+
+// --- TRILinear, TRIPlane ---------------------------------------------------------------------
+
+TRILinear::TRILinear(const TLinearList* AList) : TRILineareBase({}, AList, dtLinear) {}
+
+std::string TRILinear::GetName() const
+{
+    return Tr("RenderItems", "Datenpunkte");
+}
+
+TRIPlane::TRIPlane(const TLinearList* AList) : TRILineareBase({}, AList, dtPlane) {}
+
+std::string TRIPlane::GetName() const
+{
+    return Tr("RenderItems", "Polpunkte");
+}
+
+// --- TRIGrosskreis ---------------------------------------------------------------------------
+
+TRIGrosskreis::TRIGrosskreis(const TLinearList* AList) : TRILinearList({}, AList, dtPlane) {}
+
+std::string TRIGrosskreis::GetName() const
+{
+    return Tr("RenderItems", "Großkreise");
+}
+
+void TRIGrosskreis::SetWidth(int AValue)
+{
+    if (FWidth == AValue)
+        return;
+    FWidth = AValue;
+    SignalChange();
+}
+
+void TRIGrosskreis::DoAssign(const TRIBase& ARI)
+{
+    TRILinearList::DoAssign(ARI);
+    SetWidth(static_cast<const TRIGrosskreis&>(ARI).Width());
+}
+
+void TRIGrosskreis::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x0000FF);
+    SetWidth(2);
+}
+
+void TRIGrosskreis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                         TDisplayKind ADisplayKind)
+{
+    if (List() == nullptr)
+        return;
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    for (const TLinear& plane : *List())
+    {
+        const TLinear pole = plane.ToNormal();
+        DrawKreis(ACanvas, AProjector, ACenter, ARadius, StrikeStart(pole), pole, color, FWidth, 0, CGrosskreisStep,
+                  CPi);
+        // Closes the arc exactly on the primitive circle, with the pen the canvas had before.
+        ACanvas.LineTo(AProjector.Project(StrikeEnd(pole), ACenter, ARadius));
+    }
+}
+
+std::string TRIGrosskreis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
+{
+    std::string result;
+    if (List() == nullptr)
+        return result;
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    for (const TLinear& plane : *List())
+    {
+        const TLinear pole = plane.ToNormal();
+        const TPoint end = AProjector.Project(StrikeEnd(pole), ACenter, ARadius);
+        result += "<path stroke=\"";
+        result += color;
+        result += "\" fill=\"none\" d=\"";
+        result +=
+            KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(pole), pole, FWidth, 0, CGrosskreisStep, CPi);
+        result += 'L';
+        AppendInteger(result, end.X);
+        result += ',';
+        AppendInteger(result, end.Y);
+        result += "\" />";
+    }
+    return result;
+}

@@ -1,0 +1,233 @@
+#include "Model/Base/RenderItemsNetz.h"
+
+#include "Mathematik/Projector.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/ZeichenRoutinen.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+const bool CRegistered = RegisterRenderItemClass<TRINetz>() && RegisterRenderItemClass<TRINorth>() &&
+                         RegisterRenderItemClass<TRIScale>() && RegisterRenderItemClass<TRICenter>();
+
+constexpr double CDegree = 0.017453292519943295;
+
+// A point at ADistance from the centre in the direction w (radians, anticlockwise from east),
+// each offset rounded before it is added.
+TPoint PolarPoint(TPoint ACenter, double w, int ADistance)
+{
+    return TPoint{ACenter.X + static_cast<int>(Round(std::cos(w) * ADistance)),
+                  ACenter.Y - static_cast<int>(Round(std::sin(w) * ADistance))};
+}
+} // namespace
+
+// --- TRINetz ---------------------------------------------------------------------------------
+
+TRINetz::TRINetz() : FNetz(std::make_unique<TNet>()) {}
+
+std::string TRINetz::GetName() const
+{
+    return Tr("RenderItems", "Netz");
+}
+
+void TRINetz::SetAngleDistance(int AValue)
+{
+    // A damaged document must not bring a spacing the net cannot be generated with.
+    if (!IsValidKreisAbstand(AValue))
+        throw Exception(
+            Format("Unerwarteter Kreisabstand (%d) in TRINetz.SetAngleDistance", {static_cast<std::int64_t>(AValue)}));
+    if (FAngleDistance == AValue)
+        return;
+    FAngleDistance = AValue;
+    SignalChange();
+}
+
+void TRINetz::DoAssign(const TRIBase& ARI)
+{
+    TRIBase::DoAssign(ARI);
+    const auto& source = static_cast<const TRINetz&>(ARI);
+    SetAngleDistance(source.AngleDistance());
+    FColorMark = source.ColorMark();
+}
+
+void TRINetz::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0xC0C0C0);
+    SetAngleDistance(2);
+    FColorMark = 0x808080;
+}
+
+void TRINetz::PrepareNet(int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
+{
+    FNetz->SetColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    FNetz->SetColorMark(ColorOrMonochrome(ADisplayKind, FColorMark));
+    FNetz->SetKreisAbstand(FAngleDistance);
+    FNetz->SetProjectionType(AProjector.ProjectionType());
+    FNetz->SetRadius(ARadius);
+    FNetz->PlotIfDirty();
+}
+
+void TRINetz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                   TDisplayKind ADisplayKind)
+{
+    PrepareNet(ARadius, AProjector, ADisplayKind);
+    // The net radius is the jump threshold; the net is not turned.
+    FNetz->Plotter().Draw(ACanvas, ACenter, ARadius, 0);
+}
+
+std::string TRINetz::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
+{
+    PrepareNet(ARadius, AProjector, ADisplayKind);
+    return FNetz->Plotter().AsSVG(ACenter, ARadius, 0);
+}
+
+// --- TRINorth --------------------------------------------------------------------------------
+
+std::string TRINorth::GetName() const
+{
+    return Tr("RenderItems", "Norden");
+}
+
+void TRINorth::CalculatePoints(TPoint ACenter, int ARadius)
+{
+    FNorth = TPoint{ACenter.X, ACenter.Y - ARadius};
+    FTop = TPoint{FNorth.X, FNorth.Y - 20};
+    FBottom = TPoint{FNorth.X, FNorth.Y + 7};
+    FLeftBottom = TPoint{FNorth.X - 5, FNorth.Y - 3};
+    FRightBottom = TPoint{FNorth.X + 5, FNorth.Y - 3};
+}
+
+void TRINorth::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& /*AProjector*/,
+                    TDisplayKind ADisplayKind)
+{
+    CalculatePoints(ACenter, ARadius);
+    const TCanvasStateSaver saver(ACanvas);
+    ACanvas.Pen.Color = ColorOrMonochrome(ADisplayKind, GetColor());
+    ACanvas.Line(FTop, FBottom);
+    ACanvas.Line(FTop, FLeftBottom);
+    ACanvas.Line(FTop, FRightBottom);
+}
+
+std::string TRINorth::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/, TDisplayKind ADisplayKind)
+{
+    CalculatePoints(ACenter, ARadius);
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    return SVGGroup("Norden", SVGLine(FTop, FBottom, 1, color) + SVGLine(FTop, FLeftBottom, 1, color) +
+                                  SVGLine(FTop, FRightBottom, 1, color));
+}
+
+// --- TRIScale --------------------------------------------------------------------------------
+
+std::string TRIScale::GetName() const
+{
+    return Tr("RenderItems", "Skalierung");
+}
+
+void TRIScale::CalculateScale(int ATextRadius, int ARadius, TPoint ACenter, const TDrawCallback& ACallback)
+{
+    for (int i = 0; i < 36; ++i)
+    {
+        const double w = (90 - 10 * i) * CDegree;
+        ACallback(PolarPoint(ACenter, w, ARadius - 3), PolarPoint(ACenter, w, ARadius + 3),
+                  PolarPoint(ACenter, w, ATextRadius), i == 0 ? std::string() : std::to_string(10 * i));
+    }
+}
+
+void TRIScale::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& /*AProjector*/,
+                    TDisplayKind ADisplayKind)
+{
+    const TCanvasStateSaver saver(ACanvas);
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    ACanvas.Pen.Color = color;
+    ACanvas.Font.Color = color;
+    const int h = ACanvas.TextHeight("0");
+    CalculateScale(ARadius + h, ARadius, ACenter,
+                   [&ACanvas, h](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
+                   {
+                       if (!AText.empty())
+                           ACanvas.TextOut(ATextPosition.X - ACanvas.TextWidth(AText) / 2, ATextPosition.Y - h / 2,
+                                           AText);
+                       ACanvas.Line(ATickStart, ATickEnd);
+                   });
+}
+
+std::string TRIScale::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/, TDisplayKind ADisplayKind)
+{
+    const int textHeight = 12;
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    std::string elements;
+    CalculateScale(ARadius + 2 * textHeight, ARadius, ACenter,
+                   [&elements, &color, textHeight](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition,
+                                                   const std::string& AText)
+                   {
+                       if (!AText.empty())
+                       {
+                           const TPoint position{ATextPosition.X - static_cast<int>(AText.size()) / 2, ATextPosition.Y};
+                           elements += SVGText(position, "Verdana", textHeight, AText, color, "middle", {});
+                       }
+                       elements += SVGLine(ATickStart, ATickEnd, 1, color);
+                   });
+    return SVGGroup("Skala", elements);
+}
+
+// --- TRICenter -------------------------------------------------------------------------------
+
+std::string TRICenter::GetName() const
+{
+    return Tr("RenderItems", "Mittelpunkt");
+}
+
+void TRICenter::SetWidth(int AValue)
+{
+    if (FWidth == AValue)
+        return;
+    FWidth = AValue;
+    SignalChange();
+}
+
+void TRICenter::DoAssign(const TRIBase& ARI)
+{
+    TRIBase::DoAssign(ARI);
+    SetWidth(static_cast<const TRICenter&>(ARI).Width());
+}
+
+void TRICenter::DoReset()
+{
+    TRIBase::DoReset();
+    SetActive(true);
+    SetColor(0);
+    SetWidth(10);
+}
+
+void TRICenter::CalculatePoints(TPoint ACenter, TPoint& ATop, TPoint& ABottom, TPoint& ALeft, TPoint& ARight) const
+{
+    ALeft = TPoint{ACenter.X - FWidth, ACenter.Y};
+    ARight = TPoint{ACenter.X + FWidth, ACenter.Y};
+    ATop = TPoint{ACenter.X, ACenter.Y - FWidth};
+    ABottom = TPoint{ACenter.X, ACenter.Y + FWidth};
+}
+
+void TRICenter::Draw(TCanvas& ACanvas, TPoint ACenter, int /*ARadius*/, const TProjector& /*AProjector*/,
+                     TDisplayKind ADisplayKind)
+{
+    TPoint top, bottom, left, right;
+    CalculatePoints(ACenter, top, bottom, left, right);
+    const TCanvasStateSaver saver(ACanvas);
+    ACanvas.Pen.Color = ColorOrMonochrome(ADisplayKind, GetColor());
+    ACanvas.Line(left, right);
+    ACanvas.Line(top, bottom);
+}
+
+std::string TRICenter::AsSVG(TPoint ACenter, int /*ARadius*/, const TProjector& /*AProjector*/,
+                             TDisplayKind ADisplayKind)
+{
+    TPoint top, bottom, left, right;
+    CalculatePoints(ACenter, top, bottom, left, right);
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    return SVGGroup("Mitte", SVGLine(left, right, 1, color) + SVGLine(top, bottom, 1, color));
+}
