@@ -1,8 +1,8 @@
 // Painting and SVG export of large layers, and generation of the background net.
 //
 // The great-circle layer is compared with QPainter drawing the same projected polylines directly
-// (BM_GreatCircles_DirectQPainter): that is the cost of the pixels alone; the layer should stay
-// within twice of it.
+// (BM_GreatCircles_DirectQPainter): that is the cost of the pixels alone; the layer
+// (BM_LayerPaint<TRIGrosskreis>) should stay within twice of it.
 
 #include "Mathematik/Projector.h"
 #include "Model/Base/Canvas.h"
@@ -105,36 +105,6 @@ void BM_GreatCircles_DirectQPainter(benchmark::State& AState)
     AState.counters["polylines"] = static_cast<double>(pieces.size());
 }
 
-void BM_GreatCircles_LayerPaint(benchmark::State& AState)
-{
-    EnsureApplication();
-    TProjector projector;
-    TLinearList list = RandomOrientations();
-    auto layer = TRIBase::Create<TRIGrosskreis>(&list);
-    QImage image = WhiteImage();
-    for (auto _ : AState)
-    {
-        QPainter painter(&image);
-        TPainterCanvas canvas(painter);
-        layer->Draw(canvas, CCenter, CRadius, projector, dkColor);
-    }
-}
-
-void BM_GreatCircles_LayerSVG(benchmark::State& AState)
-{
-    TProjector projector;
-    TLinearList list = RandomOrientations();
-    auto layer = TRIBase::Create<TRIGrosskreis>(&list);
-    std::size_t bytes = 0;
-    for (auto _ : AState)
-    {
-        const std::string svg = layer->AsSVG(CCenter, CRadius, projector, dkColor);
-        bytes = svg.size();
-        benchmark::DoNotOptimize(svg.data());
-    }
-    AState.counters["bytes"] = static_cast<double>(bytes);
-}
-
 void BM_Symbols_DirectQPainter(benchmark::State& AState)
 {
     EnsureApplication();
@@ -157,13 +127,21 @@ void BM_Symbols_DirectQPainter(benchmark::State& AState)
     }
 }
 
-void BM_Symbols_LayerPaint(benchmark::State& AState)
+// A layer over the 100,000 random orientations, painted into the image or written as SVG.
+template <class TLayer> std::unique_ptr<TLayer> LayerOverRandomOrientations(TLinearList& AList)
+{
+    AList = RandomOrientations();
+    auto layer = TRIBase::Create<TLayer>(&AList);
+    layer->SetColor(0xFF0000);
+    return layer;
+}
+
+template <class TLayer> void BM_LayerPaint(benchmark::State& AState)
 {
     EnsureApplication();
     TProjector projector;
-    TLinearList list = RandomOrientations();
-    auto layer = TRIBase::Create<TRILinear>(&list);
-    layer->SetColor(0xFF0000);
+    TLinearList list;
+    const auto layer = LayerOverRandomOrientations<TLayer>(list);
     QImage image = WhiteImage();
     for (auto _ : AState)
     {
@@ -173,11 +151,11 @@ void BM_Symbols_LayerPaint(benchmark::State& AState)
     }
 }
 
-void BM_Symbols_LayerSVG(benchmark::State& AState)
+template <class TLayer> void BM_LayerSVG(benchmark::State& AState)
 {
     TProjector projector;
-    TLinearList list = RandomOrientations();
-    auto layer = TRIBase::Create<TRILinear>(&list);
+    TLinearList list;
+    const auto layer = LayerOverRandomOrientations<TLayer>(list);
     std::size_t bytes = 0;
     for (auto _ : AState)
     {
@@ -219,10 +197,10 @@ void BM_Net_PaintSpacing2(benchmark::State& AState)
 } // namespace
 
 BENCHMARK(BM_GreatCircles_DirectQPainter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GreatCircles_LayerPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GreatCircles_LayerSVG)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LayerPaint, TRIGrosskreis)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LayerSVG, TRIGrosskreis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Symbols_DirectQPainter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Symbols_LayerPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Symbols_LayerSVG)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LayerPaint, TRILinear)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LayerSVG, TRILinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Net_GenerateSpacing2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Net_PaintSpacing2)->Unit(benchmark::kMillisecond);

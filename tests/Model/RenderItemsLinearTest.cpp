@@ -3,6 +3,8 @@
 #include "Model/Base/ZeichenRoutinen.h"
 #include "SVGTestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace
@@ -180,4 +182,26 @@ TEST(OrientationLayers, GreatCirclesAsSVGPaths)
         projector.Project(TLinear::CreateRad(pole.GetAlphaRad() + 3 * 3.141592653589793 / 2, 0), CCenter, CRadius);
     EXPECT_EQ(svg.substr(0, svg.find("/>") + 2), "<path stroke=\"#FF0000\" fill=\"none\" d=\"" + firstPath + "L" +
                                                      std::to_string(end.X) + "," + std::to_string(end.Y) + "\" />");
+}
+
+TEST(OrientationLayers, PaintedIntoAnImageThroughTheQPainterCanvas)
+{
+    TProjector projector;
+    TLinearList planes{TLinear::Create(90, 90)}; // the north-south diameter
+    TLinearList lines{TLinear::Create(90, 0)};   // a symbol on the east rim
+    auto circles = TRIBase::Create<TRIGrosskreis>(&planes);
+    auto symbols = TRIBase::Create<TRILinear>(&lines);
+    symbols->SetColor(0xFF0000);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        circles->Draw(canvas, CCenter, CRadius, projector, dkColor);
+        symbols->Draw(canvas, CCenter, CRadius, projector, dkColor);
+    }
+    for (const int y : {110, 150, 200, 250, 290})
+        EXPECT_EQ(image.pixel(200, y), qRgb(255, 0, 0)) << "diameter at y " << y;
+    EXPECT_EQ(image.pixel(150, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(300, 201), qRgb(0, 0, 255)) << "filled triangle at the east rim";
 }
