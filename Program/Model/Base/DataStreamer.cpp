@@ -1,0 +1,746 @@
+#include "DataStreamer.h"
+
+#include <QBuffer>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+// Collected bytes go to the device once they pass this size, so a large save never holds the
+// whole file twice.
+constexpr qsizetype CWriteChunk = 1 << 20;
+
+const char CByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
+
+// A byte as the character it would show in an error message; bytes above 127 as their Latin-1
+// character, so that the message stays valid UTF-8.
+std::string ByteAsChar(unsigned char AByte)
+{
+    if (AByte < 0x80)
+    {
+        return std::string(1, static_cast<char>(AByte));
+    }
+    return {static_cast<char>(0xC0 | (AByte >> 6)), static_cast<char>(0x80 | (AByte & 0x3F))};
+}
+
+[[noreturn]] void RaiseUnexpectedContent(const char* AOperation, unsigned char AByte)
+{
+    throw Exception(Format("Unerwarteter Dateiinhalt in TDataStreamer.%s: %d = ord(%s)",
+                           {std::string(AOperation), std::int64_t(AByte), ByteAsChar(AByte)}));
+}
+
+[[noreturn]] void RaiseWriteError()
+{
+    throw EWriteError("Stream write error");
+}
+
+[[noreturn]] void RaiseUnexpectedCharacter(unsigned char AByte)
+{
+    throw Exception(Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)}));
+}
+
+bool IsDigit(char AByte)
+{
+    return AByte >= '0' && AByte <= '9';
+}
+
+bool IsNameLetter(char AByte)
+{
+    return (AByte >= 'A' && AByte <= 'Z') || (AByte >= 'a' && AByte <= 'z') || AByte == '_';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TPrettyNameDictionary
+
+void TPrettyNameDictionary::Add(std::string_view AClass, std::string_view AName)
+{
+    if (FindItem(AClass) != nullptr)
+    {
+        throw EVLTException(
+            Format("TPrettyNameDictionary.Add: Klasse für Name %s bereits registriert", {std::string(AName)}));
+    }
+    FItems.push_back({std::string(AClass), std::string(AName)});
+}
+
+const TPrettyNameDictionary::TItem* TPrettyNameDictionary::FindItem(std::string_view AClass) const
+{
+    for (const TItem& item : FItems)
+    {
+        if (item.FClass == AClass)
+        {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::string TPrettyNameDictionary::GetPrettyName(const TObject* AObject) const
+{
+    if (AObject == nullptr)
+    {
+        throw EVLTException("Kein Objekt für PrettyName übergeben.");
+    }
+    const TItem* item = FindItem(AObject->ClassName());
+    return item != nullptr ? item->FName : std::string(AObject->ClassName());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPIObjectStack
+
+void TPIObjectStack::Push(TObject* AItem)
+{
+    FItems.push_back(AItem);
+}
+
+TObject* TPIObjectStack::Pop()
+{
+    if (FItems.empty())
+    {
+        return nullptr;
+    }
+    TObject* result = FItems.back();
+    FItems.pop_back();
+    return result;
+}
+
+TObject* TPIObjectStack::GetTOS() const
+{
+    return FItems.empty() ? nullptr : FItems.back();
+}
+
+void TPIObjectStack::RaiseEmpty(std::string_view AContext, std::string_view AExpectedClass)
+{
+    throw Exception(Format("%s: Es wurde ein Objekt der Klasse %s erwartet, aber es wird kein Objekt gelesen.",
+                           {std::string(AContext), std::string(AExpectedClass)}));
+}
+
+void TPIObjectStack::RaiseWrongClass(std::string_view AContext, std::string_view AExpectedClass, const TObject* AFound)
+{
+    throw Exception(Format("%s: Es wurde ein Objekt der Klasse %s erwartet, aber %s gefunden.",
+                           {std::string(AContext), std::string(AExpectedClass), std::string(AFound->ClassName())}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataStreamer: life cycle and buffers
+
+TDataStreamer::TDataStreamer(QIODevice* AStream, const TPrettyNameDictionary* APrettyNames)
+    : FStream(AStream), FPrettyNames(APrettyNames)
+{
+    FFormatSettings.DecimalSeparator = '.';
+    FFormatSettings.ThousandSeparator = '_';
+}
+
+TDataStreamer::~TDataStreamer()
+{
+    try
+    {
+        Flush();
+    }
+    catch (const std::exception&)
+    {
+        // A destructor must not throw; a save that wants to see the error calls Flush itself.
+    }
+    if (FReadBufferLoaded && FStream != nullptr && !FStream->isSequential())
+    {
+        // Leave the device where parsing stopped, as a byte-wise reader would have.
+        FStream->seek(FReadBase + FReadPos);
+    }
+}
+
+void TDataStreamer::Flush()
+{
+    if (FWriteBuffer.isEmpty())
+    {
+        return;
+    }
+    const qint64 size = FWriteBuffer.size();
+    const qint64 written = FStream->write(FWriteBuffer.constData(), size);
+    FWriteBuffer.resize(0); // keeps the allocation for the next chunk
+    if (written != size)
+    {
+        RaiseWriteError();
+    }
+}
+
+void TDataStreamer::FlushIfLarge()
+{
+    if (FWriteBuffer.size() >= CWriteChunk)
+    {
+        Flush();
+    }
+}
+
+void TDataStreamer::AppendBytes(const char* ABytes, std::size_t ACount)
+{
+    if (ACount < std::size_t(CWriteChunk))
+    {
+        FWriteBuffer.append(ABytes, qsizetype(ACount));
+        FlushIfLarge();
+        return;
+    }
+    // A large piece (a picture) goes to the device directly instead of through another copy.
+    Flush();
+    if (FStream->write(ABytes, qint64(ACount)) != qint64(ACount))
+    {
+        RaiseWriteError();
+    }
+}
+
+void TDataStreamer::EnsureReadBuffer()
+{
+    if (FReadBufferLoaded)
+    {
+        return;
+    }
+    Flush();
+    FReadBufferLoaded = true;
+    if (auto* buffer = qobject_cast<QBuffer*>(FStream); buffer != nullptr && buffer->isReadable())
+    {
+        // A document read into memory first: share its bytes instead of copying them.
+        FReadBuffer = buffer->data();
+        FReadBase = 0;
+        FReadPos = buffer->pos();
+        return;
+    }
+    FReadBase = FStream->isSequential() ? 0 : FStream->pos();
+    FReadBuffer = FStream->readAll();
+    FReadPos = 0;
+}
+
+std::int64_t TDataStreamer::Position() const
+{
+    if (FReadBufferLoaded)
+    {
+        return FReadBase + FReadPos;
+    }
+    return FStream->pos() + FWriteBuffer.size();
+}
+
+void TDataStreamer::RaiseReadError()
+{
+    throw EReadError("Stream read error");
+}
+
+char TDataStreamer::NextByte()
+{
+    if (FReadPos >= FReadBuffer.size())
+    {
+        RaiseReadError();
+    }
+    return FReadBuffer.constData()[FReadPos++];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Byte-order mark and tokens
+
+void TDataStreamer::WriteBOM()
+{
+    if (Position() != 0)
+    {
+        throw EDataStreamer("TDataStreamer.WriteBOM: Es wurden bereits Daten in den Stream geschrieben.");
+    }
+    FWriteBuffer.append(CByteOrderMark, 3);
+}
+
+void TDataStreamer::SkipBOM()
+{
+    if (!FReadBufferLoaded && FStream->pos() != 0)
+    {
+        throw EDataStreamer("TDataStreamer.SkipBOM: Es wurden bereits Daten aus dem Stream gelesen.");
+    }
+    EnsureReadBuffer();
+    if (Position() != 0)
+    {
+        throw EDataStreamer("TDataStreamer.SkipBOM: Es wurden bereits Daten aus dem Stream gelesen.");
+    }
+    const bool hasBOM = FReadBuffer.size() >= 3 && std::memcmp(FReadBuffer.constData(), CByteOrderMark, 3) == 0;
+    FReadPos = hasBOM ? 3 : 0;
+}
+
+void TDataStreamer::WriteToken(TDataStreamToken AToken)
+{
+    switch (AToken)
+    {
+    case dstObjectStart:
+        FWriteBuffer.append(CStartObjectToken);
+        break;
+    case dstObjectEnd:
+        FWriteBuffer.append(CEndObjectToken);
+        break;
+    case dstPropertyStart:
+        FWriteBuffer.append(CStartPropertyToken);
+        break;
+    case dstPropertyEnd:
+        FWriteBuffer.append(CEndPropertyToken);
+        break;
+    default:
+        throw Exception(Format("Unerwartetes Token in TDataStreamer.WriteToken (%d)", {std::int64_t(AToken)}));
+    }
+    FlushIfLarge();
+}
+
+TDataStreamToken TDataStreamer::ReadToken()
+{
+    EnsureReadBuffer();
+    if (FReadPos >= FReadBuffer.size())
+    {
+        return dstStreamEnd;
+    }
+    switch (NextByte())
+    {
+    case CStartObjectToken:
+        return dstObjectStart;
+    case CEndObjectToken:
+        return dstObjectEnd;
+    case CStartPropertyToken:
+        return dstPropertyStart;
+    case CEndPropertyToken:
+        return dstPropertyEnd;
+    default:
+        return dstError;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and values
+
+void TDataStreamer::WriteName(std::string_view AName)
+{
+    FWriteBuffer.append(AName.data(), qsizetype(AName.size()));
+    FWriteBuffer.append(CDelimiter);
+    FlushIfLarge();
+}
+
+std::string TDataStreamer::ReadName()
+{
+    EnsureReadBuffer();
+    const std::int64_t start = FReadPos;
+    for (;;)
+    {
+        const char byte = NextByte();
+        if (byte == CDelimiter)
+        {
+            return std::string(FReadBuffer.constData() + start, std::size_t(FReadPos - 1 - start));
+        }
+        const bool valid = IsNameLetter(byte) || (IsDigit(byte) && FReadPos - 1 > start);
+        if (!valid)
+        {
+            RaiseUnexpectedContent("ReadValueName", static_cast<unsigned char>(byte));
+        }
+    }
+}
+
+void TDataStreamer::WriteInteger(std::int64_t AInteger)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof(text), AInteger);
+    FWriteBuffer.append(text, result.ptr - text);
+    FWriteBuffer.append(CDelimiter);
+    FlushIfLarge();
+}
+
+std::int64_t TDataStreamer::ReadInteger()
+{
+    EnsureReadBuffer();
+    // The magnitude is collected unsigned, so the most negative value, which the writer writes,
+    // reads back without passing through an overflowing positive intermediate.
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    bool first = true;
+    std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    for (;;)
+    {
+        const char byte = NextByte();
+        if (byte == CDelimiter)
+        {
+            break;
+        }
+        if (first && (byte == '+' || byte == '-'))
+        {
+            negative = byte == '-';
+            limit += negative ? 1 : 0;
+        }
+        else if (IsDigit(byte))
+        {
+            const auto digit = std::uint64_t(byte - '0');
+            if (magnitude > (limit - digit) / 10)
+            {
+                throw EIntOverflow("Arithmetic overflow");
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        else
+        {
+            RaiseUnexpectedContent("ReadInteger", static_cast<unsigned char>(byte));
+        }
+        first = false;
+    }
+    if (negative)
+    {
+        // Two's complement of the magnitude; defined for 2^63 as well.
+        return static_cast<std::int64_t>(~magnitude + 1);
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+bool TDataStreamer::ReadBoolean()
+{
+    return ReadInteger() != 0;
+}
+
+std::int32_t TDataStreamer::ReadInteger32()
+{
+    const std::int64_t value = ReadInteger();
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    {
+        throw ERangeError("Range check error");
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+void TDataStreamer::WriteFloat(double AValue)
+{
+    if (!std::isfinite(AValue))
+    {
+        const char* text = std::isnan(AValue) ? "NaN" : (AValue > 0 ? "+Inf" : "-Inf");
+        throw EDataStreamer(
+            Format("TDataStreamer.WriteFloat: Der Wert %s kann nicht gespeichert werden.", {std::string(text)}));
+    }
+    std::string text = FloatToStr(AValue, FFormatSettings);
+    if (text.find(FFormatSettings.ThousandSeparator) != std::string::npos)
+    {
+        std::erase(text, FFormatSettings.ThousandSeparator);
+    }
+    text.push_back(CDelimiter);
+    AppendBytes(text.data(), text.size());
+}
+
+double TDataStreamer::ReadFloat()
+{
+    EnsureReadBuffer();
+    const char* begin = FReadBuffer.constData() + FReadPos;
+    const auto* end =
+        static_cast<const char*>(std::memchr(begin, CDelimiter, std::size_t(FReadBuffer.size() - FReadPos)));
+    if (end == nullptr)
+    {
+        FReadPos = FReadBuffer.size();
+        RaiseReadError();
+    }
+    FReadPos += (end - begin) + 1;
+    // The run-time conversion refuses what the writer never writes: separators other than ".",
+    // "inf", "nan" and magnitudes beyond the double range.
+    return StrToFloat(std::string_view(begin, std::size_t(end - begin)), FFormatSettings);
+}
+
+void TDataStreamer::WriteString(std::string_view AString)
+{
+    FWriteBuffer.append(CTextDelimiter);
+    std::size_t start = 0;
+    for (;;)
+    {
+        // Everything up to and including the next quote goes out as it is; the quote then once more.
+        const std::size_t quote = AString.find(CTextDelimiter, start);
+        const std::size_t end = quote == std::string_view::npos ? AString.size() : quote + 1;
+        AppendBytes(AString.data() + start, end - start);
+        if (quote == std::string_view::npos)
+        {
+            break;
+        }
+        FWriteBuffer.append(CTextDelimiter);
+        start = end;
+    }
+    FWriteBuffer.append(CTextDelimiter);
+    FWriteBuffer.append(CDelimiter);
+    FlushIfLarge();
+}
+
+std::string TDataStreamer::ReadString()
+{
+    EnsureReadBuffer();
+    enum
+    {
+        sStart,
+        sInnerhalbAnfuehrungszeichen,
+        sAusserhalbAnfuehrungszeichen
+    } state = sStart;
+    std::string result;
+    const char* data = FReadBuffer.constData();
+    const std::int64_t size = FReadBuffer.size();
+    for (;;)
+    {
+        if (state == sAusserhalbAnfuehrungszeichen)
+        {
+            // Behind a closing quote: ";" ends the value, a quote reopens the text (a doubled
+            // quote), anything else belongs to the value.
+            const char byte = NextByte();
+            if (byte == CDelimiter)
+            {
+                return result;
+            }
+            result.push_back(byte);
+            if (byte == CTextDelimiter)
+            {
+                state = sInnerhalbAnfuehrungszeichen;
+            }
+            continue;
+        }
+        // Before the opening quote and inside the quotes every byte up to the next quote is
+        // part of the value, so it is taken in one piece.
+        const auto* quote =
+            static_cast<const char*>(std::memchr(data + FReadPos, CTextDelimiter, std::size_t(size - FReadPos)));
+        if (quote == nullptr)
+        {
+            FReadPos = size;
+            RaiseReadError();
+        }
+        result.append(data + FReadPos, std::size_t(quote - (data + FReadPos)));
+        FReadPos = (quote - data) + 1;
+        state = state == sStart ? sInnerhalbAnfuehrungszeichen : sAusserhalbAnfuehrungszeichen;
+    }
+}
+
+TGraphicsColor TDataStreamer::ReadColor()
+{
+    return static_cast<TGraphicsColor>(static_cast<std::uint64_t>(ReadInteger()) & 0xFFFFFFFFu);
+}
+
+std::int32_t TDataStreamer::ReadOrdinal(std::int32_t AHigh, const char* AMessage)
+{
+    const std::int32_t value = ReadInteger32();
+    if (value < 0 || value > AHigh)
+    {
+        throw Exception(Format(AMessage, {std::int64_t(value)}));
+    }
+    return value;
+}
+
+TSymbol TDataStreamer::ReadSymbol()
+{
+    return static_cast<TSymbol>(ReadOrdinal(syCircleFilled, "Unerwartetes Symbol (%d) in TDataStreamer.ReadSymbol"));
+}
+
+TSymbolSize TDataStreamer::ReadSymbolSize()
+{
+    return static_cast<TSymbolSize>(ReadOrdinal(ssLarge, "Unerwartetes Symbol (%d) in TDataStreamer.ReadSymbolSize"));
+}
+
+TDataType TDataStreamer::ReadDataType()
+{
+    return static_cast<TDataType>(ReadOrdinal(
+        dtPlane, "TDatastreamer.ReadDatatype: gelesener Wert (%d) kann nicht in Datentyp umgewandelt werden"));
+}
+
+TKalottenMode TDataStreamer::ReadKalottenMode()
+{
+    return static_cast<TKalottenMode>(ReadOrdinal(
+        kmManual, "TDataStreamer.ReadKalottenMode: Kann gelesenen Wert (%d) nicht in KalottenMode umwandeln."));
+}
+
+TIsolinienMode TDataStreamer::ReadIsolinienMode()
+{
+    return static_cast<TIsolinienMode>(ReadOrdinal(
+        imManual, "TDataStreamer.ReadIsoLinienMode: Kann gelesenen Wert (%d) nicht in IsolinienMode umwandeln."));
+}
+
+std::vector<TLinear>& TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALinearList)
+{
+    ALinearList.clear();
+    // The count only bounds the loop: the list grows as pairs are read, so a damaged count
+    // ends in a read error when the bytes run out, never in a huge allocation.
+    const std::int32_t count = ReadInteger32();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const double alpha = ReadFloat();
+        const double phi = ReadFloat();
+        ALinearList.push_back(TLinear::Create(alpha, phi));
+    }
+    return ALinearList;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and registries
+
+void TDataStreamer::WriteObject(const TObject& AObject, std::string_view AObjectName)
+{
+    const TWriteObjectProc writer = GetObjectWriter(AObject.ClassName());
+    if (!writer)
+    {
+        throw EDataStreamer(Format("Kein Handler für %s registriert.", {std::string(AObject.ClassName())}));
+    }
+    WriteToken(dstObjectStart);
+    if (!AObjectName.empty())
+    {
+        WriteName(AObjectName);
+    }
+    else if (FPrettyNames != nullptr)
+    {
+        WriteName(FPrettyNames->GetPrettyName(&AObject));
+    }
+    else
+    {
+        WriteName(AObject.ClassName());
+    }
+    writer(*this, AObject);
+    WriteToken(dstObjectEnd);
+}
+
+void TDataStreamer::RegisterObjectWriter(std::string_view AClass, TWriteObjectProc AWriteObjectProc)
+{
+    if (IsObjectWriterRegistered(AClass))
+    {
+        throw EDataStreamer(Format("Handler für %s bereits registriert.", {std::string(AClass)}));
+    }
+    FObjectWriterList.push_back({std::string(AClass), std::move(AWriteObjectProc)});
+}
+
+bool TDataStreamer::IsObjectWriterRegistered(std::string_view AClass) const
+{
+    return static_cast<bool>(GetObjectWriter(AClass));
+}
+
+TWriteObjectProc TDataStreamer::GetObjectWriter(std::string_view AClass) const
+{
+    for (const TObjectWriteHandler& handler : FObjectWriterList)
+    {
+        if (handler.Klasse == AClass)
+        {
+            return handler.Writer;
+        }
+    }
+    return {};
+}
+
+void TDataStreamer::RegisterReader(std::string_view AName, TReadProc AReadProc)
+{
+    if (IsReaderRegistered(AName))
+    {
+        throw EDataStreamer(Format("Für %s wurde bereits ein Reader registriert.", {std::string(AName)}));
+    }
+    FReaderMap.emplace(std::string(AName), std::move(AReadProc));
+}
+
+bool TDataStreamer::IsReaderRegistered(std::string_view AName) const
+{
+    return FReaderMap.find(AName) != FReaderMap.end();
+}
+
+TReadProc TDataStreamer::GetReader(std::string_view AName) const
+{
+    const auto found = FReaderMap.find(AName);
+    return found != FReaderMap.end() ? found->second : TReadProc();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skipping and the token loop
+
+void TDataStreamer::SkipObject()
+{
+    EnsureReadBuffer();
+    std::int64_t openObjects = 1;
+    bool inString = false;
+    bool inProperty = false;
+    while (openObjects > 0)
+    {
+        const char byte = NextByte();
+        if (byte == CTextDelimiter)
+        {
+            inString = !inString;
+            continue;
+        }
+        if (inString)
+        {
+            continue;
+        }
+        switch (byte)
+        {
+        case CStartObjectToken:
+        case CEndObjectToken:
+            if (inProperty)
+            {
+                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+            }
+            openObjects += byte == CStartObjectToken ? 1 : -1;
+            break;
+        case CStartPropertyToken:
+        case CEndPropertyToken:
+            if (inProperty == (byte == CStartPropertyToken))
+            {
+                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+            }
+            inProperty = byte == CStartPropertyToken;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TDataStreamer::SkipProperty()
+{
+    EnsureReadBuffer();
+    bool inString = false;
+    for (;;)
+    {
+        const char byte = NextByte();
+        if (byte == CTextDelimiter)
+        {
+            inString = !inString;
+        }
+        else if (!inString)
+        {
+            if (byte == CEndPropertyToken)
+            {
+                return;
+            }
+            if (byte == CStartObjectToken || byte == CEndObjectToken || byte == CStartPropertyToken)
+            {
+                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+            }
+        }
+    }
+}
+
+void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
+{
+    for (;;)
+    {
+        const TDataStreamToken token = ReadToken();
+        switch (token)
+        {
+        case dstObjectStart:
+        case dstPropertyStart:
+        {
+            const std::string name = ReadName();
+            const auto found = FReaderMap.find(name);
+            if (found != FReaderMap.end())
+            {
+                found->second(*this, AStack);
+            }
+            else if (token == dstObjectStart)
+            {
+                SkipObject();
+            }
+            else
+            {
+                SkipProperty();
+            }
+            break;
+        }
+        case dstObjectEnd:
+            AStack.Pop();
+            break;
+        case dstPropertyEnd:
+            break;
+        case dstStreamEnd:
+            return;
+        case dstError:
+            throw Exception("Fehler in LoadFromStream");
+        }
+    }
+}

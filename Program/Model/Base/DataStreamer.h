@@ -1,0 +1,242 @@
+#pragma once
+
+// The syntax of every document file and the registries that tie a file to the program's classes.
+//
+// A data file is a byte sequence without white space: the UTF-8 byte-order mark, the version
+// string and exactly one object, the document:
+//   object:   "<" name ";" content ">"
+//   property: "{" name ";" values "}"
+//   value:    integer ";" | float ";" | string ";"
+// Objects are written by the writer registered for their exact class; while reading, the reader
+// registered for an object's or property's name consumes it and everything unknown is skipped,
+// so files of later versions with additional content still load.
+//
+// "Class references" are class names: every written object derives from TObject and reports its
+// own ClassName(), and writers and pretty names are keyed on it (no inheritance).
+//
+// The streamer reads the device's bytes into memory once (a QBuffer's bytes are shared, not
+// copied) and parses from there; written bytes are collected and handed to the device in large
+// chunks. Call Flush() at the end of a save to see write errors as exceptions; the destructor
+// flushes whatever is left, silently.
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/MyTypes.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/RunTime.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Misuse of the streamer (writers and readers registered twice, a class without writer, the
+// byte-order mark out of place, a value that cannot be stored).
+class EDataStreamer : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The stream's own errors: running out of bytes while reading, a device refusing bytes while writing.
+class EReadError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class EWriteError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+inline constexpr char CDelimiter = ';';
+inline constexpr char CStartObjectToken = '<';
+inline constexpr char CEndObjectToken = '>';
+inline constexpr char CStartPropertyToken = '{';
+inline constexpr char CEndPropertyToken = '}';
+inline constexpr char CTextDelimiter = '"';
+
+enum TDataStreamToken
+{
+    dstObjectStart,
+    dstObjectEnd,
+    dstPropertyStart,
+    dstPropertyEnd,
+    dstStreamEnd,
+    dstError
+};
+
+// The names under which objects are written when the writer gives none; at most one per class.
+class TPrettyNameDictionary
+{
+public:
+    struct TItem
+    {
+        std::string FClass;
+        std::string FName;
+    };
+
+    // Raises EVLTException when the class already has a name.
+    void Add(std::string_view AClass, std::string_view AName);
+    // The item of exactly that class, or nullptr.
+    const TItem* FindItem(std::string_view AClass) const;
+    // The registered name of the object's exact class, else its class name. nullptr raises.
+    std::string GetPrettyName(const TObject* AObject) const;
+
+private:
+    std::vector<TItem> FItems; // in the order added; searched from the first
+};
+
+// The objects under construction while a file is read. The stack never owns its objects.
+class TPIObjectStack
+{
+public:
+    void Push(TObject* AItem);
+    // The top object, removed; nullptr (and no change) when the stack is empty.
+    TObject* Pop();
+    // The top object, kept; nullptr when the stack is empty.
+    TObject* GetTOS() const;
+    bool IsEmpty() const { return FItems.empty(); }
+
+    // The top object as a T, for readers: an empty stack or an object of another class is a load
+    // error naming AContext (the reader) and AExpectedClass, never a crash. Never returns nullptr.
+    template <typename T> T* TOSAs(std::string_view AContext, std::string_view AExpectedClass) const
+    {
+        TObject* top = GetTOS();
+        if (top == nullptr)
+        {
+            RaiseEmpty(AContext, AExpectedClass);
+        }
+        auto* result = dynamic_cast<T*>(top);
+        if (result == nullptr)
+        {
+            RaiseWrongClass(AContext, AExpectedClass, top);
+        }
+        return result;
+    }
+
+private:
+    [[noreturn]] static void RaiseEmpty(std::string_view AContext, std::string_view AExpectedClass);
+    [[noreturn]] static void RaiseWrongClass(std::string_view AContext, std::string_view AExpectedClass,
+                                             const TObject* AFound);
+
+    std::vector<TObject*> FItems;
+};
+
+class TDataStreamer;
+
+// Writes the content of one object (properties and nested objects), between its name and its ">".
+using TWriteObjectProc = std::function<void(TDataStreamer& ADataStreamer, const TObject& AObject)>;
+// Reads one object or property whose name has just been read (see RunTokenLoop for the contract).
+using TReadProc = std::function<void(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)>;
+
+class TDataStreamer : public TObject
+{
+public:
+    struct TObjectWriteHandler
+    {
+        std::string Klasse;
+        TWriteObjectProc Writer;
+    };
+
+    // Both are lent. APrettyNames may be nullptr: objects are then written under their class names.
+    TDataStreamer(QIODevice* AStream, const TPrettyNameDictionary* APrettyNames);
+    ~TDataStreamer() override;
+    TDataStreamer(const TDataStreamer&) = delete;
+    TDataStreamer& operator=(const TDataStreamer&) = delete;
+
+    const char* ClassName() const override { return "TDataStreamer"; }
+
+    QIODevice* Stream() const { return FStream; }
+
+    // Hands the collected bytes to the device; raises EWriteError when it takes fewer.
+    void Flush();
+
+    // Allowed only at stream position 0.
+    void WriteBOM();
+    // Allowed only at stream position 0; stays behind EF BB BF when the stream starts with it.
+    void SkipBOM();
+
+    void WriteToken(TDataStreamToken AToken);
+    TDataStreamToken ReadToken();
+
+    // The name and ";"; the characters are not checked.
+    void WriteName(std::string_view AName);
+    std::string ReadName();
+
+    void WriteInteger(std::int64_t AInteger);
+    std::int64_t ReadInteger();
+    bool ReadBoolean();
+
+    // NaN and infinities raise EDataStreamer: they would make a file that cannot be read back.
+    void WriteFloat(double AValue);
+    double ReadFloat();
+
+    void WriteString(std::string_view AString);
+    std::string ReadString();
+
+    TGraphicsColor ReadColor();
+    TSymbol ReadSymbol();
+    TSymbolSize ReadSymbolSize();
+    TDataType ReadDataType();
+    TKalottenMode ReadKalottenMode();
+    TIsolinienMode ReadIsolinienMode();
+    // Clears the list, then reads the count and as many (azimuth, dip) pairs; returns the list.
+    std::vector<TLinear>& ReadLinearValues(std::vector<TLinear>& ALinearList);
+
+    // "<", the name (AObjectName, else the object's pretty name), ";", the content written by the
+    // writer registered for exactly the object's class, ">".
+    void WriteObject(const TObject& AObject, std::string_view AObjectName);
+
+    void RegisterObjectWriter(std::string_view AClass, TWriteObjectProc AWriteObjectProc);
+    bool IsObjectWriterRegistered(std::string_view AClass) const;
+    // The writer of exactly that class, or an empty function.
+    TWriteObjectProc GetObjectWriter(std::string_view AClass) const;
+
+    void RegisterReader(std::string_view AName, TReadProc AReadProc);
+    bool IsReaderRegistered(std::string_view AName) const;
+    // The reader of that name, or an empty function.
+    TReadProc GetReader(std::string_view AName) const;
+
+    // Consume the rest of an object or property whose name has just been read.
+    void SkipObject();
+    void SkipProperty();
+
+    // Reads tokens until the stream ends. An object or property name with a registered reader
+    // is handed to it, any other is skipped whole; ">" pops the stack. A reader for an object
+    // pushes exactly one object and returns behind the values written directly after the name;
+    // a reader for a property reads exactly its values from the object GetTOS gives and returns
+    // before the "}". A byte that is no structure token raises "Fehler in LoadFromStream".
+    void RunTokenLoop(TPIObjectStack& AStack);
+
+private:
+    // Reading works on FReadBuffer, loaded from the device at the first read.
+    void EnsureReadBuffer();
+    std::int64_t Position() const;
+    char NextByte();
+    [[noreturn]] static void RaiseReadError();
+    void FlushIfLarge();
+    void AppendBytes(const char* ABytes, std::size_t ACount);
+    std::int32_t ReadInteger32();
+    // An ordinal 0..AHigh; any other value raises Exception with AMessage (one %d).
+    std::int32_t ReadOrdinal(std::int32_t AHigh, const char* AMessage);
+
+    QIODevice* FStream;
+    const TPrettyNameDictionary* FPrettyNames;
+    TFormatSettings FFormatSettings;
+    std::vector<TObjectWriteHandler> FObjectWriterList;
+    std::map<std::string, TReadProc, std::less<>> FReaderMap;
+
+    QByteArray FWriteBuffer;
+    QByteArray FReadBuffer;
+    bool FReadBufferLoaded = false;
+    std::int64_t FReadBase = 0; // device position of FReadBuffer's first byte
+    std::int64_t FReadPos = 0;  // the next byte to read in FReadBuffer
+};
