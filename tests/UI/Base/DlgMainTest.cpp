@@ -1,0 +1,288 @@
+#include "UI/Base/DlgMain.h"
+
+#include "Model/Base/ProgrammVersion.h"
+#include "UI/Base/DestroyWindowManager.h"
+#include "UI/Base/DlgAbout.h"
+#include "UI/Base/ScriptedDialogService.h"
+#include "i18n/LanguageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// An analysis window as the main window sees one: a caption from the catalogue, and a count of
+// its translations.
+class TAnalysisWindow : public TDlgBase
+{
+public:
+    using TDlgBase::TDlgBase;
+    int Translations = 0;
+
+protected:
+    void AfterTranslation() override
+    {
+        ++Translations;
+        SetBaseCaption(QCoreApplication::translate("TDlgMain", "Fry Methode"));
+        TDlgBase::AfterTranslation();
+    }
+};
+
+// The main window with a scripted dialog service, the start language German, and a clock of its
+// own for the queue of closed windows.
+class DlgMain : public testing::Test
+{
+protected:
+    DlgMain()
+    {
+        auto Service = std::make_unique<TScriptedDialogService>();
+        Dialogs = Service.get();
+        FService = std::make_unique<TScopedDialogService>(std::move(Service));
+        LanguageManager().ChangeLanguage(QStringLiteral("de"));
+        DestroyWindowManagerSingleton().SetClock([this] { return Now; });
+        Main.reset(TDlgBase::CreateForm<TDlgMain>());
+        Main->show();
+    }
+    ~DlgMain() override
+    {
+        Main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Leaves no entry behind for the next test.
+        Now += 1h;
+        DestroyWindowManagerSingleton().Prune();
+        DestroyWindowManagerSingleton().SetClock(&std::chrono::steady_clock::now);
+        LanguageManager().ChangeLanguage(QStringLiteral("de"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+    QPushButton* Button(const char* AName) const { return Main->findChild<QPushButton*>(QString::fromLatin1(AName)); }
+    QString LabelText(const char* AName) const { return Main->findChild<QLabel*>(QString::fromLatin1(AName))->text(); }
+    TAnalysisWindow* Open()
+    {
+        auto* Window = TDlgBase::CreateForm<TAnalysisWindow>(Main.get());
+        Main->SetupAndShowForm(Window);
+        return Window;
+    }
+    void Tick(std::chrono::seconds AElapsed)
+    {
+        Now += AElapsed;
+        Main->DestroyWindowTimerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TScriptedDialogService* Dialogs = nullptr;
+    TDestroyWindowManager::TTime Now{};
+    std::unique_ptr<TDlgMain> Main;
+
+private:
+    std::unique_ptr<TScopedDialogService> FService;
+};
+
+struct TButtonCase
+{
+    const char* Button;
+    const char* Action;
+    const char* German;
+    const char* English;
+    bool Enabled; // the analysis windows are not part of the program yet
+};
+
+const TButtonCase CButtons[] = {
+    {"btnOrientierungsdatenplot", "ActPlotOrientationDataV3", "Plot von Orientierungsdaten", "Plot of orientation data",
+     false},
+    {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", false},
+    {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", false},
+    {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
+    {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", false},
+    {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", false},
+    {"btnPanozzo", "ActPanozzo", "Panozzo Methode", "Panozzo method", false},
+    {"btnFry", "ActFry", "Fry Methode", "Fry method", false},
+    {"btnGerman", "ActGerman", "Deutsch", "German", true},
+    {"btnUS", "ActUs", "Englisch", "English", true},
+    {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", false},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", false},
+    {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", false},
+    {"btnAbout", "ActAbout", "Programminfo", "About", true},
+    {"btnQuit", "ActQuit", "Beenden", "Quit", true},
+};
+
+TEST_F(DlgMain, StartsWithItsFifteenButtonsVersionAndHiddenStatus)
+{
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Varvelith"));
+    EXPECT_EQ(Main->findChildren<QPushButton*>().size(), static_cast<qsizetype>(std::size(CButtons)));
+    for (const auto& Case : CButtons)
+    {
+        QPushButton* Control = Button(Case.Button);
+        ASSERT_NE(Control, nullptr) << Case.Button;
+        auto* Action = Main->findChild<QAction*>(QString::fromLatin1(Case.Action));
+        ASSERT_NE(Action, nullptr) << Case.Action;
+        EXPECT_EQ(Control->text(), QString::fromUtf8(Case.German)) << Case.Button;
+        EXPECT_EQ(Control->isEnabled(), Case.Enabled) << Case.Button;
+        EXPECT_EQ(Action->isEnabled(), Case.Enabled) << Case.Action;
+        EXPECT_TRUE(Action->shortcut().isEmpty()) << Case.Action;
+    }
+    EXPECT_EQ(LabelText("lblVersion"), TProgrammVersion::GetVersion());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(LabelText("lblDate"))
+                    .hasMatch());
+    EXPECT_FALSE(Main->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
+    auto* Timer = Main->findChild<QTimer*>(QStringLiteral("DestroyWindowTimer"));
+    ASSERT_NE(Timer, nullptr);
+    EXPECT_TRUE(Timer->isActive());
+    EXPECT_EQ(Timer->interval(), 1000);
+}
+
+TEST_F(DlgMain, LanguageSwitchTranslatesEveryWindowAndKeepsCodeSetTexts)
+{
+    TAnalysisWindow* Saved = Open();
+    TAnalysisWindow* Unsaved = Open();
+    Unsaved->SetFileStatus(true, QStringLiteral("  /daten/probe.fry "));
+    TAnalysisWindow* Queued = Open();
+    Queued->close();
+    ASSERT_FALSE(Queued->isVisible());
+    const QString Version = LabelText("lblVersion");
+    const QString Date = LabelText("lblDate");
+
+    QTest::mouseClick(Button("btnUS"), Qt::LeftButton);
+    for (const auto& Case : CButtons)
+        EXPECT_EQ(Button(Case.Button)->text(), QString::fromUtf8(Case.English)) << Case.Button;
+    EXPECT_EQ(Saved->windowTitle(), QStringLiteral("Fry method"));
+    EXPECT_EQ(Unsaved->windowTitle(), QStringLiteral("* /daten/probe.fry - Fry method"));
+    EXPECT_EQ(Queued->windowTitle(), QStringLiteral("Fry method"));
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Varvelith"));
+    EXPECT_EQ(LabelText("lblVersion"), Version);
+    EXPECT_EQ(LabelText("lblDate"), Date);
+    EXPECT_EQ(LabelText("Label2"), TProgrammVersion::GetAuthor());
+
+    // Pressing the current language again changes nothing.
+    const int Translations = Saved->Translations;
+    QTest::mouseClick(Button("btnUS"), Qt::LeftButton);
+    EXPECT_EQ(Saved->Translations, Translations);
+
+    QTest::mouseClick(Button("btnGerman"), Qt::LeftButton);
+    for (const auto& Case : CButtons)
+        EXPECT_EQ(Button(Case.Button)->text(), QString::fromUtf8(Case.German)) << Case.Button;
+    EXPECT_EQ(Queued->windowTitle(), QStringLiteral("Fry Methode"));
+    EXPECT_EQ(Unsaved->windowTitle(), QStringLiteral("* /daten/probe.fry - Fry Methode"));
+    EXPECT_EQ(LabelText("lblVersion"), Version);
+}
+
+TEST_F(DlgMain, ClosedWindowIsHiddenQueuedAndFreedAfterThirtySeconds)
+{
+    QPointer<TAnalysisWindow> First = Open();
+    QPointer<TAnalysisWindow> Second = Open();
+    ASSERT_NE(First, Second);
+    EXPECT_TRUE(First->isVisible());
+    EXPECT_TRUE(Second->isVisible());
+    const int Queued = DestroyWindowManagerSingleton().GetCount();
+
+    First->close();
+    EXPECT_FALSE(First->isVisible());
+    EXPECT_TRUE(Second->isVisible()) << "the other window of the same kind stays open";
+    EXPECT_EQ(DestroyWindowManagerSingleton().GetCount(), Queued + 1);
+
+    Tick(29s);
+    EXPECT_FALSE(First.isNull()) << "29 s after closing the window is still alive";
+    Tick(2s);
+    EXPECT_TRUE(First.isNull()) << "31 s after closing it is freed";
+    EXPECT_FALSE(Second.isNull());
+    EXPECT_EQ(LabelText("lblStatus"), QStringLiteral("%1 Fenster in der Warteschlange").arg(Queued));
+    EXPECT_FALSE(Main->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
+}
+
+TEST_F(DlgMain, WindowWithItsOwnCloseEventIsReportedAndOpensAnyway)
+{
+    auto* Window = TDlgBase::CreateForm<TAnalysisWindow>(Main.get());
+    bool OwnHandlerRan = false;
+    Window->SetOnClose([&](TDlgBase*, TCloseAction&) { OwnHandlerRan = true; });
+    const int Queued = DestroyWindowManagerSingleton().GetCount();
+    Main->SetupAndShowForm(Window);
+
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Text, QStringLiteral("On Close bereits zugewiesen"));
+    EXPECT_TRUE(Window->isVisible());
+    Window->close();
+    EXPECT_FALSE(OwnHandlerRan) << "the main window's close handling replaces the window's own";
+    EXPECT_EQ(DestroyWindowManagerSingleton().GetCount(), Queued + 1);
+}
+
+TEST_F(DlgMain, QuitAsksEveryOpenUnsavedWindowAndNoKeepsTheProgramRunning)
+{
+    Open();
+    TAnalysisWindow* First = Open();
+    First->SetFileStatus(true, QStringLiteral("/daten/a.fry"));
+    TAnalysisWindow* Second = Open();
+    Second->SetFileStatus(true, QString());
+    TAnalysisWindow* Closed = Open();
+    Closed->SetFileStatus(true, QStringLiteral("/daten/c.fry"));
+    Closed->close(); // closed by the user already: not asked again
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerButton(QMessageBox::No);
+    QTest::mouseClick(Button("btnQuit"), Qt::LeftButton);
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_TRUE(First->isVisible());
+    EXPECT_TRUE(Second->isVisible());
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    QTest::mouseClick(Button("btnQuit"), Qt::LeftButton);
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_EQ(Dialogs->Calls().size(), 4u);
+    for (const auto& Call : Dialogs->Calls())
+        EXPECT_EQ(Call.Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+    EXPECT_EQ(Dialogs->UnansweredCount(), 0);
+}
+
+TEST_F(DlgMain, QuitWithoutUnsavedWindowsAsksNothing)
+{
+    Open();
+    Main->ActQuitExecute();
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_TRUE(Dialogs->Calls().empty());
+}
+
+TEST_F(DlgMain, FreeingTheMainWindowFreesOpenAndQueuedWindowsOnce)
+{
+    QPointer<TAnalysisWindow> OpenWindow = Open();
+    QPointer<TAnalysisWindow> QueuedWindow = Open();
+    QueuedWindow->close();
+    Main.reset();
+    EXPECT_TRUE(OpenWindow.isNull());
+    EXPECT_TRUE(QueuedWindow.isNull());
+    // The queue still holds the freed window; its time running out must not free it again.
+    Now += 31s;
+    DestroyWindowManagerSingleton().Prune();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DlgMain, AboutDialogIsModalAndFreedAfterwards)
+{
+    QPointer<QWidget> Seen;
+    bool MainBlocked = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           Seen = QApplication::activeModalWidget();
+                           MainBlocked = Seen && Seen->isModal() && Seen->parentWidget() == Main.get();
+                           if (auto* Close = Seen ? Seen->findChild<QPushButton*>(QStringLiteral("Button1")) : nullptr)
+                               QTest::mouseClick(Close, Qt::LeftButton);
+                       });
+    QTest::mouseClick(Button("btnAbout"), Qt::LeftButton);
+    EXPECT_TRUE(MainBlocked);
+    EXPECT_TRUE(Seen.isNull()) << "the dialog is freed once it is closed";
+}
+
+} // namespace
