@@ -141,6 +141,10 @@ TEST_F(DlgMain, StartsWithItsFifteenButtonsVersionAndHiddenStatus)
     ASSERT_NE(Timer, nullptr);
     EXPECT_TRUE(Timer->isActive());
     EXPECT_EQ(Timer->interval(), 1000);
+
+    QTest::mouseClick(Main->findChild<QLabel*>(QStringLiteral("lblEmail")), Qt::LeftButton);
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Url, TProgrammVersion::GetContactMailUrl());
 }
 
 TEST_F(DlgMain, LanguageSwitchTranslatesEveryWindowAndKeepsCodeSetTexts)
