@@ -2,6 +2,8 @@
 
 #include "DialogService.h"
 
+#include "Model/Base/PlotInfoBase.h"
+
 #include "Mathematik/Exceptions.h"
 #include "i18n/LanguageManager.h"
 
@@ -74,6 +76,12 @@ void TDlgBase::SetFileStatus(bool ADataIsUnsaved, const QString& AFileName)
     FUnsavedMarker = ADataIsUnsaved ? QStringLiteral("* ") : QString();
     FFileName = AFileName.trimmed();
     UpdateCaption();
+}
+
+void TDlgBase::FileStatusHasChanged(int, TObject* APayload)
+{
+    if (const auto* Document = dynamic_cast<const TPlotInfoBase*>(APayload))
+        SetFileStatus(Document->DataIsUnsaved(), Document->FileName());
 }
 
 void TDlgBase::UpdateCaption()

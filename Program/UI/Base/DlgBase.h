@@ -18,6 +18,7 @@ class QPainter;
 class QRect;
 class QTabBar;
 class QTableView;
+class TObject;
 
 // What happens to a window when it is closed (set by the close event).
 enum TCloseAction
@@ -88,6 +89,11 @@ public:
     const QString& UnsavedMarker() const { return FUnsavedMarker; }
     // Shows a document's state in the caption: "* " while unsaved, and its trimmed file name.
     void SetFileStatus(bool ADataIsUnsaved, const QString& AFileName);
+    // The callback for a document's FileStatusHasChanged broadcaster: shows the state of a
+    // TPlotInfoBase payload; other payloads are ignored.
+    //     Document->FileStatusHasChanged().RegisterCallback(
+    //         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, 0);
+    void FileStatusHasChanged(int ACookie, TObject* APayload);
 
     // The embedded panels that still exist, in the order they were embedded.
     std::vector<TDlgBase*> EmbeddedForms() const;

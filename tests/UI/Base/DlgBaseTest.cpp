@@ -1,6 +1,7 @@
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/ScriptedDialogService.h"
 
+#include "Model/Base/PlotInfoBase.h"
 #include "i18n/LanguageManager.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -112,6 +114,34 @@ INSTANTIATE_TEST_SUITE_P(
                     TCaptionCase{"CleanWithFile", false, "/daten/probe.fry", "/daten/probe.fry - Fry Methode"},
                     TCaptionCase{"FileNameTrimmed", false, "  probe.fry ", "probe.fry - Fry Methode"}),
     [](const testing::TestParamInfo<TCaptionCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(DlgBase, CaptionFollowsTheDocumentsFileStatus)
+{
+    struct TDocument : TPlotInfoBase
+    {
+        const char* ClassName() const override { return "TDocument"; }
+        void RegisterObjectWriter(TDataStreamer& AStreamer) override
+        {
+            AStreamer.RegisterObjectWriter("TDocument", [](TDataStreamer&, const TObject&) {});
+        }
+    } Document;
+    TDlgBase Window;
+    Window.SetBaseCaption(QStringLiteral("Fry Methode"));
+    Document.FileStatusHasChanged().RegisterCallback(
+        &Window, [&Window](int ACookie, TObject* APayload) { Window.FileStatusHasChanged(ACookie, APayload); }, 0);
+
+    Document.SetDataIsUnsavedAndSignal(true);
+    EXPECT_EQ(Window.windowTitle(), QStringLiteral("*  - Fry Methode"));
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("probe.fry"));
+    Document.SaveToFile(FileName);
+    EXPECT_EQ(Window.windowTitle(), FileName + QStringLiteral(" - Fry Methode"));
+    Document.Reset();
+    EXPECT_EQ(Window.windowTitle(), QStringLiteral("Fry Methode"));
+    // Other payloads are ignored.
+    Window.FileStatusHasChanged(0, nullptr);
+    EXPECT_EQ(Window.windowTitle(), QStringLiteral("Fry Methode"));
+}
 
 TEST(DlgBase, SettersRecomposeTheCaption)
 {

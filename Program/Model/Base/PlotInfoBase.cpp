@@ -1,0 +1,386 @@
+#include "PlotInfoBase.h"
+
+#include "Model/Base/RenderItemList.h"
+#include "Model/Base/RenderItemsNetz.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace
+{
+// AText is marked with QT_TRANSLATE_NOOP("TPlotInfoBase", ...) where it is written.
+std::string TranslatedFormat(const char* AText, const QString& AArgument)
+{
+    return QCoreApplication::translate("TPlotInfoBase", AText).arg(AArgument).toStdString();
+}
+
+void StartProperty(TDataStreamer& ADataStreamer, std::string_view AName)
+{
+    ADataStreamer.WriteToken(dstPropertyStart);
+    ADataStreamer.WriteName(AName);
+}
+
+void WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& Item = dynamic_cast<const TRIBase&>(AObject);
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Active", Item.GetActive());
+    // Colours are signed 32-bit values in the files: system colours (top bit set) are negative.
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Color", static_cast<std::int32_t>(Item.GetColor()));
+}
+
+void WriteRICenter(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    WriteRIBase(ADataStreamer, AObject);
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Width",
+                                 static_cast<std::int32_t>(dynamic_cast<const TRICenter&>(AObject).Width()));
+}
+
+void WriteRenderList(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    for (const auto& Item : dynamic_cast<const TRenderItemList&>(AObject))
+        ADataStreamer.WriteObject(*Item, "");
+}
+
+void WriteProjector(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& Projector = dynamic_cast<const TProjector&>(AObject);
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Type", static_cast<std::int32_t>(Projector.ProjectionType()));
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Sphere", static_cast<std::int32_t>(Projector.SphereType()));
+}
+
+std::int32_t ReadInt32(TDataStreamer& ADataStreamer)
+{
+    const std::int64_t Value = ADataStreamer.ReadInteger();
+    if (Value < std::numeric_limits<std::int32_t>::min() || Value > std::numeric_limits<std::int32_t>::max())
+        throw ERangeError(Format("Wert %d außerhalb des 32-Bit-Bereichs.", {Value}));
+    return static_cast<std::int32_t>(Value);
+}
+} // namespace
+
+// --- TPlotInfoBase ---------------------------------------------------------------------------
+
+TPlotInfoBase::TPlotInfoBase() = default;
+
+TPlotInfoBase::~TPlotInfoBase() = default;
+
+void TPlotInfoBase::EnterRadioSilence()
+{
+    if (FSuppressSignalsCount == std::numeric_limits<std::int32_t>::max())
+        throw EIntOverflow("TPlotInfoBase.EnterRadioSilence: Überlauf.");
+    ++FSuppressSignalsCount;
+}
+
+void TPlotInfoBase::LeaveRadioSilence()
+{
+    --FSuppressSignalsCount;
+    if (FSuppressSignalsCount < 0)
+        throw Exception("TPlotInfoBase.LeaveRadioSilence zu oft aufgerufen.");
+}
+
+void TPlotInfoBase::SignalFileStatusHasChanged()
+{
+    if (!KeepRadioSilence())
+        FFileStatusHasChanged.Signal(this);
+}
+
+void TPlotInfoBase::SetDataIsUnsavedAndSignal(bool ANewState)
+{
+    if (FDataIsUnsaved == ANewState)
+        return;
+    FDataIsUnsaved = ANewState;
+    SignalFileStatusHasChanged();
+}
+
+void TPlotInfoBase::ClearFileNameAndDataIsUnsavedAndSignal()
+{
+    FFileName.clear();
+    FDataIsUnsaved = false;
+    FFileStatusHasChanged.Signal(this);
+}
+
+void TPlotInfoBase::DoAfterReset()
+{
+    ClearFileNameAndDataIsUnsavedAndSignal();
+}
+
+void TPlotInfoBase::Reset()
+{
+    try
+    {
+        EnterRadioSilence();
+        try
+        {
+            DoReset();
+        }
+        catch (...)
+        {
+            LeaveRadioSilence();
+            throw;
+        }
+        LeaveRadioSilence();
+    }
+    catch (...)
+    {
+        DoAfterReset();
+        throw;
+    }
+    DoAfterReset();
+}
+
+void TPlotInfoBase::DoBeforeLoad()
+{
+    FLoading = true;
+    EnterRadioSilence();
+}
+
+void TPlotInfoBase::DoLoadComplete()
+{
+    FLoading = false;
+    LeaveRadioSilence();
+}
+
+void TPlotInfoBase::DoImportDataCompleted()
+{
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoBase::ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
+{
+    DoImportData(AContainer, AImportMode);
+    DoImportDataCompleted();
+}
+
+std::unique_ptr<TDataImportContainer> TPlotInfoBase::CreateExportData()
+{
+    return nullptr;
+}
+
+void TPlotInfoBase::SaveToStream(QIODevice& AStream)
+{
+    TDataStreamer Streamer(&AStream, &FPrettyNames);
+    RegisterObjectWriter(Streamer);
+    Streamer.WriteBOM();
+    Streamer.WriteString(FVersion);
+    Streamer.WriteObject(*this, "");
+    Streamer.Flush();
+}
+
+void TPlotInfoBase::SaveToFile(const QString& AFileName)
+{
+    QSaveFile File(AFileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw EPlotInfoFileError(TranslatedFormat(
+            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden."),
+            AFileName));
+    // Without commit() the temporary file is discarded and the old file stays untouched.
+    SaveToStream(File);
+    if (!File.commit())
+        throw EPlotInfoFileError(TranslatedFormat(
+            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" konnte nicht gespeichert werden."), AFileName));
+    FFileName = AFileName;
+    SetDataIsUnsavedAndSignal(false);
+}
+
+void TPlotInfoBase::LoadFromFile(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EPlotInfoFileError(TranslatedFormat(
+            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht geöffnet werden."), AFileName));
+    QByteArray Content = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EPlotInfoFileError(TranslatedFormat(
+            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht gelesen werden."), AFileName));
+    QBuffer Buffer(&Content);
+    Buffer.open(QIODevice::ReadOnly);
+    Load(Buffer, &AFileName);
+}
+
+void TPlotInfoBase::LoadFromStream(QIODevice& AStream)
+{
+    Load(AStream, nullptr);
+}
+
+void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
+{
+    const std::int32_t SilenceBefore = FSuppressSignalsCount;
+    DoBeforeLoad();
+    try
+    {
+        try
+        {
+            ReadDocument(AStream);
+        }
+        catch (...)
+        {
+            // The read error is the one to report; the completion step still runs so that
+            // descendants leave their loading state.
+            try
+            {
+                DoLoadComplete();
+            }
+            catch (...)
+            {
+            }
+            throw;
+        }
+        DoLoadComplete();
+    }
+    catch (...)
+    {
+        FLoading = false;
+        FSuppressSignalsCount = SilenceBefore;
+        Reset();
+        throw;
+    }
+    if (AFileName)
+        FFileName = *AFileName;
+    FDataIsUnsaved = false;
+    SignalFileStatusHasChanged();
+}
+
+void TPlotInfoBase::ReadDocument(QIODevice& AStream)
+{
+    // DoReset, not Reset: the reset state is the ground the file is read onto, and the document
+    // announces itself once when the load is complete.
+    DoReset();
+    TPIObjectStack Stack;
+    TDataStreamer Streamer(&AStream, &FPrettyNames);
+    Streamer.SkipBOM();
+    const std::string FileVersion = Streamer.ReadString();
+    RegisterReader(FileVersion, Streamer);
+    Streamer.RunTokenLoop(Stack);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, std::string_view AValue)
+{
+    StartProperty(ADataStreamer, AName);
+    ADataStreamer.WriteString(AValue);
+    ADataStreamer.WriteToken(dstPropertyEnd);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const char* AValue)
+{
+    WriteProperty(ADataStreamer, AName, std::string_view(AValue));
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, std::int32_t AValue)
+{
+    StartProperty(ADataStreamer, AName);
+    ADataStreamer.WriteInteger(AValue);
+    ADataStreamer.WriteToken(dstPropertyEnd);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, double AValue)
+{
+    StartProperty(ADataStreamer, AName);
+    ADataStreamer.WriteFloat(AValue);
+    ADataStreamer.WriteToken(dstPropertyEnd);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, bool AValue)
+{
+    WriteProperty(ADataStreamer, AName, static_cast<std::int32_t>(AValue ? 1 : 0));
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const TLinear& AValue)
+{
+    StartProperty(ADataStreamer, AName);
+    ADataStreamer.WriteFloat(AValue.Alpha());
+    ADataStreamer.WriteFloat(AValue.Phi());
+    ADataStreamer.WriteToken(dstPropertyEnd);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName,
+                                  const std::vector<std::string>& AValue)
+{
+    StartProperty(ADataStreamer, AName);
+    ADataStreamer.WriteInteger(static_cast<std::int64_t>(AValue.size()));
+    for (const auto& Line : AValue)
+        ADataStreamer.WriteString(Line);
+    ADataStreamer.WriteToken(dstPropertyEnd);
+}
+
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const QImage& AValue)
+{
+    QByteArray Png;
+    if (!AValue.isNull())
+    {
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        if (!AValue.save(&Buffer, "PNG"))
+            throw EDataStreamer(
+                QCoreApplication::translate("TPlotInfoBase", "Das Bild kann nicht als PNG gespeichert werden.")
+                    .toStdString());
+    }
+    WriteProperty(ADataStreamer, AName, std::string_view(Png.toBase64().toStdString()));
+}
+
+QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
+{
+    const std::string Text = ADataStreamer.ReadString();
+    if (Text.empty())
+        return {};
+    const auto Decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(Text), QByteArray::AbortOnBase64DecodingErrors);
+    QImage Picture;
+    if (!Decoded || !Picture.loadFromData(*Decoded, "PNG"))
+        throw EDataStreamer(
+            QCoreApplication::translate("TPlotInfoBase", "Das gespeicherte Bild ist kein gültiges PNG-Bild.")
+                .toStdString());
+    return Picture;
+}
+
+// --- TPlotInfoProjector ----------------------------------------------------------------------
+
+TPlotInfoProjector::TPlotInfoProjector()
+{
+    FProjectorCallback = FProjector.OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
+}
+
+TPlotInfoProjector::~TPlotInfoProjector()
+{
+    FProjector.OnChangeBroadcast().UnregisterCallback(FProjectorCallback);
+}
+
+void TPlotInfoProjector::RegisterObjectWriter(TDataStreamer& ADataStreamer)
+{
+    ADataStreamer.RegisterObjectWriter("TRenderItemList", &WriteRenderList);
+    ADataStreamer.RegisterObjectWriter("TRINorth", &WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRIScale", &WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRICenter", &WriteRICenter);
+    ADataStreamer.RegisterObjectWriter("TProjector", &WriteProjector);
+}
+
+void TPlotInfoProjector::ReadProjectionType(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
+{
+    auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadProjectionType", "TProjector");
+    Projector->SetProjectionType(ToProjectionType(ReadInt32(ADataStreamer)));
+}
+
+void TPlotInfoProjector::ReadSphere(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
+{
+    auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadSphere", "TProjector");
+    Projector->SetSphereType(ToSphereType(ReadInt32(ADataStreamer)));
+}
+
+std::int32_t TPlotInfoProjector::FindMaxNumber(const std::vector<std::string>& AList, std::string_view APrefix)
+{
+    std::int32_t Result = 0;
+    for (const auto& Text : AList)
+    {
+        if (!std::string_view(Text).starts_with(APrefix))
+            continue;
+        std::int64_t Number = -1;
+        if (!TryStrToInt(std::string_view(Text).substr(APrefix.size()), Number) ||
+            Number < std::numeric_limits<std::int32_t>::min() || Number > std::numeric_limits<std::int32_t>::max())
+            Number = -1;
+        Result = std::max(Result, static_cast<std::int32_t>(Number));
+    }
+    return Result;
+}

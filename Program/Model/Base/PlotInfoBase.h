@@ -1,0 +1,172 @@
+#pragma once
+
+// The base of every document. A document holds the data, settings and render items of one
+// analysis window; it knows nothing of windows. It carries the file name and the unsaved flag
+// (announced on FileStatusHasChanged with the document as payload), holds its signals back while
+// it is rebuilt (radio silence), and drives loading and saving through the data-file streamer.
+//
+// Descendants plug in through the virtual steps: what to reset, which writers and readers to
+// register, what to do before and after a load, how to import a table. Each override calls the
+// base step first.
+//
+// Files: saving is atomic (a failed save leaves the old file and the document's state as they
+// were). A failed load resets the document to empty and unnamed before the error goes on to the
+// caller, so no later save can overwrite the user's file with half a document.
+
+#include "Model/Base/DataStreamer.h"
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/Projector.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QIODevice;
+
+enum TImportMode
+{
+    imReplace = 0,
+    imAppend = 1
+};
+
+// A file that cannot be opened, read or written.
+class EPlotInfoFileError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TPlotInfoBase : public TObject
+{
+public:
+    TPlotInfoBase();
+    ~TPlotInfoBase() override;
+    TPlotInfoBase(const TPlotInfoBase&) = delete;
+    TPlotInfoBase& operator=(const TPlotInfoBase&) = delete;
+
+    bool DataIsUnsaved() const { return FDataIsUnsaved; }
+    const QString& FileName() const { return FFileName; }
+    TBroadcaster& FileStatusHasChanged() { return FFileStatusHasChanged; }
+    bool Loading() const { return FLoading; }
+    TPrettyNameDictionary& PrettyNames() { return FPrettyNames; }
+    const std::string& Version() const { return FVersion; }
+
+    // For descendants whose files carry another version than "1.0".
+    void SetFileVersion(const std::string& AVersion) { FVersion = AVersion; }
+
+    // Nested: only the outermost leave ends the silence. Leaving more often than entering raises
+    // and leaves the counter negative, so the document stays silent.
+    virtual void EnterRadioSilence();
+    virtual void LeaveRadioSilence();
+    bool KeepRadioSilence() const { return FSuppressSignalsCount != 0; }
+
+    // Signals FileStatusHasChanged with the document unless in radio silence.
+    void SignalFileStatusHasChanged();
+    // The one way to mark the document changed or clean; signals only when the flag changes.
+    void SetDataIsUnsavedAndSignal(bool ANewState);
+    // Forgets the file: no name, clean, and a signal even in radio silence.
+    void ClearFileNameAndDataIsUnsavedAndSignal();
+
+    // DoReset in radio silence, then DoAfterReset (the base forgets the file and signals, even in
+    // an outer radio silence).
+    void Reset();
+
+    virtual void SaveToStream(QIODevice& AStream);
+    // Writes through a temporary file that replaces the old one only when complete; then takes
+    // the name and marks the document clean.
+    void SaveToFile(const QString& AFileName);
+    // Reads the file and loads it; the name is taken only when the load succeeded. A file that
+    // cannot be read changes nothing; a failed load resets the document (see above).
+    virtual void LoadFromFile(const QString& AFileName);
+    // Loads a document from the stream; the file name stays. A failed load resets the document.
+    void LoadFromStream(QIODevice& AStream);
+
+    // The container stays the caller's.
+    void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);
+    // The document's data as a table for export, owned by the caller; the base has none.
+    virtual std::unique_ptr<TDataImportContainer> CreateExportData();
+
+    // One property each: "{", the name, the value(s), "}".
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, std::string_view AValue);
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const char* AValue);
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, std::int32_t AValue);
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, double AValue);
+    // 1 or 0.
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, bool AValue);
+    // Azimuth, then plunge.
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const TLinear& AValue);
+    // The count, then every line.
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName,
+                              const std::vector<std::string>& AValue);
+    // The picture as PNG in Base64 (standard alphabet, padded, one line); a null image as "".
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const QImage& AValue);
+    // Reads a picture property's value: "" gives a null image; text that is no Base64 PNG raises.
+    static QImage ReadPicture(TDataStreamer& ADataStreamer);
+
+protected:
+    virtual void DoReset() {}
+    // Base: clean, no file name, FileStatusHasChanged signalled directly.
+    virtual void DoAfterReset();
+    // Base: Loading and radio silence on.
+    virtual void DoBeforeLoad();
+    // Base: Loading and radio silence off. Runs after every load, also a failed one.
+    virtual void DoLoadComplete();
+    virtual void RegisterObjectWriter(TDataStreamer&) {}
+    // Registers the readers of exactly that file version; an unknown version raises.
+    virtual void RegisterReader(const std::string&, TDataStreamer&) {}
+    virtual void DoImportData(const TDataImportContainer&, TImportMode) {}
+    // Base: marks the document unsaved.
+    virtual void DoImportDataCompleted();
+
+private:
+    void Load(QIODevice& AStream, const QString* AFileName);
+    void ReadDocument(QIODevice& AStream);
+
+    bool FDataIsUnsaved = false;
+    QString FFileName;
+    TBroadcaster FFileStatusHasChanged;
+    bool FLoading = false;
+    TPrettyNameDictionary FPrettyNames;
+    std::string FVersion = "1.0";
+    std::int32_t FSuppressSignalsCount = 0;
+};
+
+// The base of every document that plots into a net: it owns the net's projector, whose changes
+// mark the document unsaved, and writes the render-item list, the frame layers and the projector.
+class TPlotInfoProjector : public TPlotInfoBase
+{
+public:
+    TPlotInfoProjector();
+    ~TPlotInfoProjector() override;
+
+    TProjector& Projector() { return FProjector; }
+    const TProjector& Projector() const { return FProjector; }
+
+    // Readers of the projector's properties "Type" and "Sphere", for descendants to register
+    // where their files hold a projector object (whose reader pushes Projector()). Read while no
+    // projector is on top of the stack, they raise a load error.
+    void ReadProjectionType(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
+    void ReadSphere(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
+
+    // The largest N over the strings that are APrefix followed by N (exact prefix, case-sensitive;
+    // a rest that is no integer counts as -1); 0 when no string has the prefix.
+    static std::int32_t FindMaxNumber(const std::vector<std::string>& AList, std::string_view APrefix);
+
+protected:
+    // Writers of TRenderItemList, TRINorth, TRIScale, TRICenter and TProjector. Descendants call
+    // this first, then register their own classes.
+    void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
+
+private:
+    TProjector FProjector;
+    TBroadcastHandle FProjectorCallback = 0;
+};

@@ -1,0 +1,403 @@
+#include "Model/Base/PlotInfoBase.h"
+#include "Model/Base/RenderItemList.h"
+#include "Model/Base/RenderItemsNetz.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A small document: a list of texts, a picture, a render list and the projector.
+class TProbeDocument : public TPlotInfoProjector
+{
+public:
+    TProbeDocument()
+    {
+        RenderItems.Add(TRIBase::Create<TRINorth>());
+        RenderItems.Add(TRIBase::Create<TRICenter>());
+        Reset();
+        FileStatusHasChanged().RegisterCallback(
+            this,
+            [this](int, TObject* APayload) {
+                Signals.push_back({APayload == this, FileName(), DataIsUnsaved(), Loading(), KeepRadioSilence()});
+            },
+            0);
+    }
+
+    const char* ClassName() const override { return "TProbeDocument"; }
+
+    struct TSignal
+    {
+        bool PayloadIsDocument;
+        QString FileName;
+        bool Unsaved;
+        bool Loading;
+        bool Silent;
+    };
+
+    std::vector<std::string> Lines;
+    QImage Picture;
+    TRenderItemList RenderItems;
+    std::vector<TSignal> Signals;
+    int LoadCompletes = 0;
+    bool FailWhileWriting = false;
+    std::vector<std::pair<std::string, TImportMode>> Imports;
+
+protected:
+    void DoReset() override
+    {
+        TPlotInfoProjector::DoReset();
+        Lines.clear();
+        Picture = QImage();
+        Projector().Reset();
+    }
+
+    void DoLoadComplete() override
+    {
+        TPlotInfoProjector::DoLoadComplete();
+        ++LoadCompletes;
+    }
+
+    void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override
+    {
+        Imports.emplace_back(AContainer.ClassName(), AImportMode);
+    }
+
+    void RegisterObjectWriter(TDataStreamer& AStreamer) override
+    {
+        TPlotInfoProjector::RegisterObjectWriter(AStreamer);
+        AStreamer.RegisterObjectWriter("TProbeDocument",
+                                       [this](TDataStreamer& S, const TObject&)
+                                       {
+                                           WriteProperty(S, "Values", Lines);
+                                           if (FailWhileWriting)
+                                               throw Exception("Schreibfehler");
+                                           WriteProperty(S, "Picture", Picture);
+                                           S.WriteObject(RenderItems, "");
+                                           S.WriteObject(Projector(), "");
+                                       });
+    }
+
+    void RegisterReader(const std::string& AVersion, TDataStreamer& AStreamer) override
+    {
+        TPlotInfoProjector::RegisterReader(AVersion, AStreamer);
+        if (AVersion != "1.0")
+            throw Exception("Unbekannte Dateiversion");
+        AStreamer.RegisterReader("TProbeDocument",
+                                 [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); });
+        AStreamer.RegisterReader("TProjector",
+                                 [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(&Projector()); });
+        AStreamer.RegisterReader("Values",
+                                 [this](TDataStreamer& S, TPIObjectStack&)
+                                 {
+                                     Lines.resize(static_cast<std::size_t>(S.ReadInteger()));
+                                     for (auto& Line : Lines)
+                                         Line = S.ReadString();
+                                 });
+        AStreamer.RegisterReader("Picture", [this](TDataStreamer& S, TPIObjectStack&) { Picture = ReadPicture(S); });
+        AStreamer.RegisterReader("Type",
+                                 [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadProjectionType(S, AStack); });
+        AStreamer.RegisterReader("Sphere", [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadSphere(S, AStack); });
+    }
+};
+
+QByteArray SaveToBytes(TPlotInfoBase& ADocument)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    ADocument.SaveToStream(Buffer);
+    return Bytes;
+}
+
+void LoadFromBytes(TPlotInfoBase& ADocument, QByteArray ABytes)
+{
+    QBuffer Buffer(&ABytes);
+    Buffer.open(QIODevice::ReadOnly);
+    ADocument.LoadFromStream(Buffer);
+}
+
+void WriteFile(const QString& AFileName, const QByteArray& ABytes)
+{
+    QFile File(AFileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(ABytes);
+}
+
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile File(AFileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+const QByteArray CBOM("\xEF\xBB\xBF");
+
+// A filled document.
+void Fill(TProbeDocument& ADocument)
+{
+    ADocument.Lines = {"erste", "mit \"Anführung\""};
+    QImage Picture(2, 1, QImage::Format_RGB32);
+    Picture.setPixel(0, 0, qRgb(255, 0, 0));
+    Picture.setPixel(1, 0, qRgb(0, 0, 255));
+    ADocument.Picture = Picture;
+    ADocument.Projector().SetProjectionType(ptStereographic);
+    ADocument.Projector().SetSphereType(stUpper);
+}
+} // namespace
+
+TEST(PlotInfoBase, NestedRadioSilenceHoldsSignalsAndRaisesWhenLeftTooOften)
+{
+    TProbeDocument Document;
+    Document.Signals.clear();
+    Document.EnterRadioSilence();
+    Document.EnterRadioSilence();
+    Document.LeaveRadioSilence();
+    Document.SetDataIsUnsavedAndSignal(true);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_TRUE(Document.Signals.empty());
+    Document.LeaveRadioSilence();
+    EXPECT_TRUE(Document.Signals.empty()) << "leaving the silence signals nothing by itself";
+    Document.SetDataIsUnsavedAndSignal(false);
+    EXPECT_EQ(Document.Signals.size(), 1u);
+    Document.SetDataIsUnsavedAndSignal(false);
+    EXPECT_EQ(Document.Signals.size(), 1u) << "no signal without a change";
+
+    EXPECT_THROW(Document.LeaveRadioSilence(), Exception);
+    EXPECT_TRUE(Document.KeepRadioSilence());
+    Document.SetDataIsUnsavedAndSignal(true);
+    EXPECT_EQ(Document.Signals.size(), 1u);
+}
+
+TEST(PlotInfoBase, ResetForgetsTheFileAndSignalsEvenInRadioSilence)
+{
+    TProbeDocument Document;
+    Document.Lines = {"x"};
+    Document.SetDataIsUnsavedAndSignal(true);
+    Document.Signals.clear();
+    Document.EnterRadioSilence();
+    Document.Reset();
+    ASSERT_EQ(Document.Signals.size(), 1u);
+    EXPECT_TRUE(Document.Signals[0].PayloadIsDocument);
+    EXPECT_FALSE(Document.Signals[0].Unsaved);
+    EXPECT_TRUE(Document.Lines.empty());
+    EXPECT_TRUE(Document.FileName().isEmpty());
+}
+
+TEST(PlotInfoBase, ProjectorChangesAndImportsMarkTheDocumentUnsaved)
+{
+    TProbeDocument Document;
+    Document.Signals.clear();
+    Document.Projector().SetSphereType(stLower);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_EQ(Document.Signals.size(), 1u);
+
+    Document.SetDataIsUnsavedAndSignal(false);
+    Document.ImportData(TDataImportContainer(2, 2), imAppend);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    ASSERT_EQ(Document.Imports.size(), 1u);
+    EXPECT_EQ(Document.Imports[0].second, imAppend);
+    EXPECT_EQ(Document.CreateExportData(), nullptr);
+}
+
+TEST(PlotInfoBase, SaveAndLoadRoundTripWithOneSignalAfterTheLoad)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("probe.od"));
+    TProbeDocument Source;
+    Fill(Source);
+    Source.SaveToFile(FileName);
+    EXPECT_EQ(Source.FileName(), FileName);
+    EXPECT_FALSE(Source.DataIsUnsaved());
+
+    TProbeDocument Target;
+    Target.Signals.clear();
+    Target.LoadFromFile(FileName);
+    EXPECT_EQ(Target.Lines, Source.Lines);
+    EXPECT_EQ(Target.Picture.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(Target.Projector().ProjectionType(), ptStereographic);
+    EXPECT_EQ(Target.Projector().SphereType(), stUpper);
+    EXPECT_EQ(Target.LoadCompletes, 1);
+    EXPECT_FALSE(Target.DataIsUnsaved()) << "the readers' setters marked it unsaved; the load clears that";
+    ASSERT_EQ(Target.Signals.size(), 1u) << "readers' setters send nothing during the load";
+    EXPECT_EQ(Target.Signals[0].FileName, FileName);
+    EXPECT_FALSE(Target.Signals[0].Loading);
+    EXPECT_FALSE(Target.Signals[0].Silent);
+
+    EXPECT_EQ(SaveToBytes(Target), ReadFile(FileName)) << "save, load, save gives the same bytes";
+}
+
+TEST(PlotInfoBase, FileLayoutOfTheFrameAndTheProjectorWriters)
+{
+    TProbeDocument Document;
+    Document.RenderItems[0]->SetActive(true);
+    Document.RenderItems[0]->SetColor(0x0000FF);
+    Document.RenderItems[1]->SetActive(false);
+    Document.RenderItems[1]->SetColor(0x80000005); // a system colour is written as negative number
+    static_cast<TRICenter*>(Document.RenderItems[1])->SetWidth(7);
+    Document.PrettyNames().Add("TRenderItemList", "RenderItems");
+    const QByteArray Expected = CBOM + "\"1.0\";<TProbeDocument;{Values;0;}{Picture;\"\";}"
+                                       "<RenderItems;<TRINorth;{Active;1;}{Color;255;}>"
+                                       "<TRICenter;{Active;0;}{Color;-2147483643;}{Width;7;}>>"
+                                       "<TProjector;{Type;0;}{Sphere;1;}>>";
+    EXPECT_EQ(SaveToBytes(Document), Expected);
+}
+
+TEST(PlotInfoBase, PropertyWritersForEveryValueKind)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        TDataStreamer Streamer(&Buffer, nullptr);
+        TPlotInfoBase::WriteProperty(Streamer, "S", "a\"b");
+        TPlotInfoBase::WriteProperty(Streamer, "I", std::int32_t{-3});
+        TPlotInfoBase::WriteProperty(Streamer, "F", 2.5);
+        TPlotInfoBase::WriteProperty(Streamer, "B", true);
+        TPlotInfoBase::WriteProperty(Streamer, "L", TLinear::Create(120, 35.5));
+        TPlotInfoBase::WriteProperty(Streamer, "T", std::vector<std::string>{"x", ""});
+        TPlotInfoBase::WriteProperty(Streamer, "P", QImage());
+        Streamer.Flush();
+    }
+    EXPECT_EQ(Bytes, QByteArray("{S;\"a\"\"b\";}{I;-3;}{F;2.5;}{B;1;}{L;120;35.5;}{T;2;\"x\";\"\";}{P;\"\";}"));
+}
+
+TEST(PlotInfoBase, PictureTextEmptyGivesNoPictureAndGarbageIsALoadError)
+{
+    auto Read = [](QByteArray ABytes)
+    {
+        QBuffer Buffer(&ABytes);
+        Buffer.open(QIODevice::ReadOnly);
+        TDataStreamer Streamer(&Buffer, nullptr);
+        return TPlotInfoBase::ReadPicture(Streamer);
+    };
+    EXPECT_TRUE(Read("\"\";").isNull());
+    EXPECT_THROW(Read("\"kein Bild\";"), Exception) << "no Base64";
+    EXPECT_THROW(Read("\"aGFsbG8=\";"), Exception) << "Base64, but no PNG";
+}
+
+TEST(PlotInfoBase, UnknownObjectsAndPropertiesAreSkipped)
+{
+    TProbeDocument Document;
+    LoadFromBytes(Document, CBOM + "\"1.0\";<TProbeDocument;{Neu;1;\"x\";}<Zukunft;{A;1;}<Tief;>>"
+                                   "{Values;1;\"da\";}<TProjector;{Type;3;}{Sphere;0;}>>");
+    EXPECT_EQ(Document.Lines, std::vector<std::string>{"da"});
+    EXPECT_EQ(Document.Projector().ProjectionType(), ptKavraiskii);
+    EXPECT_EQ(Document.Projector().SphereType(), stUpper);
+}
+
+struct TBrokenFile
+{
+    const char* Name;
+    const char* Bytes;
+};
+
+class PlotInfoBrokenFile : public testing::TestWithParam<TBrokenFile>
+{
+};
+
+// A load that fails leaves no half document under any file's name: the document is reset, clean
+// and unnamed, says so on its file-status broadcaster, and the error goes to the caller.
+TEST_P(PlotInfoBrokenFile, FailedLoadLeavesAnEmptyUnnamedDocument)
+{
+    QTemporaryDir Dir;
+    const QString Good = Dir.filePath(QStringLiteral("gut.od"));
+    const QString Broken = Dir.filePath(QStringLiteral("kaputt.od"));
+    TProbeDocument Document;
+    Fill(Document);
+    Document.SaveToFile(Good);
+    Document.LoadFromFile(Good);
+    WriteFile(Broken, CBOM + GetParam().Bytes);
+    Document.Signals.clear();
+
+    EXPECT_THROW(Document.LoadFromFile(Broken), Exception);
+
+    EXPECT_TRUE(Document.FileName().isEmpty());
+    EXPECT_FALSE(Document.DataIsUnsaved());
+    EXPECT_TRUE(Document.Lines.empty());
+    EXPECT_EQ(Document.Projector().ProjectionType(), ptLambert);
+    EXPECT_FALSE(Document.Loading());
+    EXPECT_FALSE(Document.KeepRadioSilence());
+    ASSERT_FALSE(Document.Signals.empty());
+    EXPECT_TRUE(Document.Signals.back().FileName.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotInfoBrokenFile,
+    testing::Values(TBrokenFile{"Truncated", "\"1.0\";<TProbeDocument;{Values;2;\"a\";"},
+                    TBrokenFile{"UnknownVersion", "\"9.9\";<TProbeDocument;>"},
+                    TBrokenFile{"NoStructureToken", "\"1.0\";<TProbeDocument;x>"},
+                    TBrokenFile{"TypeWithoutProjector", "\"1.0\";<TProbeDocument;{Values;1;\"a\";}{Type;1;}>"},
+                    TBrokenFile{"SphereOnTheDocument", "\"1.0\";{Sphere;0;}"},
+                    TBrokenFile{"SphereOutOfRange", "\"1.0\";<TProbeDocument;<TProjector;{Sphere;2;}>>"},
+                    TBrokenFile{"TypeBeyond32Bits", "\"1.0\";<TProjector;{Type;4294967297;}>"},
+                    TBrokenFile{"PictureNoPng", "\"1.0\";<TProbeDocument;{Picture;\"aGFsbG8=\";}>"}),
+    [](const testing::TestParamInfo<TBrokenFile>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(PlotInfoBase, UnreadableFileChangesNothing)
+{
+    QTemporaryDir Dir;
+    TProbeDocument Document;
+    Document.Lines = {"bleibt"};
+    Document.SetDataIsUnsavedAndSignal(true);
+    Document.Signals.clear();
+    EXPECT_THROW(Document.LoadFromFile(Dir.filePath(QStringLiteral("fehlt.od"))), EPlotInfoFileError);
+    EXPECT_EQ(Document.Lines, std::vector<std::string>{"bleibt"});
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_TRUE(Document.FileName().isEmpty());
+    EXPECT_TRUE(Document.Signals.empty());
+}
+
+TEST(PlotInfoBase, FailedSaveKeepsTheOldFileAndTheDocumentState)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("probe.od"));
+    TProbeDocument Document;
+    Fill(Document);
+    Document.SaveToFile(FileName);
+    const QByteArray Saved = ReadFile(FileName);
+
+    Document.Lines.push_back("neu");
+    Document.SetDataIsUnsavedAndSignal(true);
+    Document.FailWhileWriting = true;
+    Document.Signals.clear();
+    EXPECT_THROW(Document.SaveToFile(FileName), Exception);
+    EXPECT_EQ(ReadFile(FileName), Saved) << "the old file was damaged by a failed save";
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("probe.od")})
+        << "a temporary file was left behind";
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_TRUE(Document.Signals.empty());
+
+    Document.FailWhileWriting = false;
+    EXPECT_THROW(Document.SaveToFile(Dir.filePath(QStringLiteral("fehlt/probe.od"))), EPlotInfoFileError);
+    EXPECT_EQ(Document.FileName(), FileName);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+}
+
+TEST(PlotInfoBase, SavingACleanDocumentUnderANewNameSendsNoSignal)
+{
+    QTemporaryDir Dir;
+    TProbeDocument Document;
+    Document.Signals.clear();
+    const QString FileName = Dir.filePath(QStringLiteral("neu.od"));
+    Document.SaveToFile(FileName);
+    EXPECT_EQ(Document.FileName(), FileName);
+    EXPECT_TRUE(Document.Signals.empty());
+}
+
+TEST(PlotInfoProjector, FindMaxNumber)
+{
+    const std::vector<std::string> Names = {"Location1", "Location7", "LocationX", "Other9"};
+    EXPECT_EQ(TPlotInfoProjector::FindMaxNumber(Names, "Location"), 7);
+    EXPECT_EQ(TPlotInfoProjector::FindMaxNumber({}, "Location"), 0);
+    EXPECT_EQ(TPlotInfoProjector::FindMaxNumber({"Other9", "location12"}, "Location"), 0);
+    EXPECT_EQ(TPlotInfoProjector::FindMaxNumber({"Location 12", "LocationX"}, "Location"), 12);
+    EXPECT_EQ(TPlotInfoProjector::FindMaxNumber({"Location99999999999"}, "Location"), 0);
+}
