@@ -1,5 +1,10 @@
 #include "VirtualStringTree.h"
 
+#include "UI/Base/DragDropSupport.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -103,12 +108,22 @@ Qt::ItemFlags TVirtualTreeModel::flags(const QModelIndex& AIndex) const
     TVirtualNode* node = NodeOf(AIndex);
     if (node == nullptr)
         return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (node->CheckBox())
         result |= Qt::ItemIsUserCheckable;
     if (FTree->OnEditing && FTree->OnEditing(FTree, node, AIndex.column()))
         result |= Qt::ItemIsEditable;
     return result;
+}
+
+QStringList TVirtualTreeModel::mimeTypes() const
+{
+    return {TDDIMimeData::MimeType()};
+}
+
+Qt::DropActions TVirtualTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
 }
 
 TVirtualNode* TVirtualTreeModel::NodeOf(const QModelIndex& AIndex) const
@@ -182,6 +197,8 @@ TVirtualStringTree::TVirtualStringTree(QWidget* AParent) : QTreeView(AParent), F
     setItemDelegate(new TVirtualTreeDelegate(this));
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(true);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& ACurrent, const QModelIndex&) { CurrentChanged(ACurrent); });
 }
@@ -298,4 +315,74 @@ void TVirtualStringTree::CurrentChanged(const QModelIndex& ACurrent)
 {
     if (OnFocusChanged)
         OnFocusChanged(this, FModel->NodeOf(ACurrent), ACurrent.isValid() ? ACurrent.column() : 0);
+}
+
+void TVirtualStringTree::startDrag(Qt::DropActions /*ASupportedActions*/)
+{
+    if (!OnStartDrag)
+        return;
+    std::unique_ptr<TObject> dragObject = OnStartDrag(this);
+    if (dragObject)
+        ExecuteDrag(this, std::move(dragObject));
+}
+
+void TVirtualStringTree::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    // Our drags enter whatever action they propose; the moves decide.
+    if (DragItemOf(AEvent) == nullptr)
+    {
+        AEvent->ignore();
+        return;
+    }
+    setState(DraggingState);
+    AEvent->accept();
+}
+
+void TVirtualStringTree::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    // The view works out the drop position and shows it; the answer is ours.
+    QTreeView::dragMoveEvent(AEvent);
+    TDDIBase* source = DragObjectOf(AEvent);
+    if (source == nullptr)
+    {
+        AEvent->ignore();
+        return;
+    }
+    TVirtualNode* target = nullptr;
+    const TDropMode mode = DropModeAt(AEvent->position().toPoint(), target);
+    AnswerDragMove(AEvent, *source, OnDragOver && OnDragOver(this, *source, target, mode));
+}
+
+void TVirtualStringTree::dropEvent(QDropEvent* AEvent)
+{
+    TDDIBase* source = DragObjectOf(AEvent);
+    TVirtualNode* target = nullptr;
+    const TDropMode mode = DropModeAt(AEvent->position().toPoint(), target);
+    setState(NoState);
+    viewport()->update();
+    if (source == nullptr || !OnDragDrop)
+    {
+        AEvent->ignore();
+        return;
+    }
+    AEvent->acceptProposedAction();
+    OnDragDrop(this, *source, target, mode);
+}
+
+TDropMode TVirtualStringTree::DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const
+{
+    ATarget = FModel->NodeOf(indexAt(APosition));
+    if (ATarget == nullptr)
+        return dmNowhere;
+    switch (dropIndicatorPosition())
+    {
+    case QAbstractItemView::AboveItem:
+        return dmAbove;
+    case QAbstractItemView::BelowItem:
+        return dmBelow;
+    case QAbstractItemView::OnItem:
+        return dmOnNode;
+    default:
+        return dmNowhere;
+    }
 }

@@ -7,6 +7,7 @@
 // manager refuses a tree whose event is already taken.
 
 #include "Mathematik/Object.h"
+#include "Model/Base/DragDrop.h"
 
 #include <QAbstractItemModel>
 #include <QStyledItemDelegate>
@@ -62,6 +63,9 @@ public:
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+    // Drags carry our own drag objects only; what a drop does is the tree's drag events' business.
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
 
     // The invisible row that holds the top-level rows.
     TVirtualNode* Root() const { return FRoot.get(); }
@@ -113,6 +117,13 @@ public:
     using TEditingEvent = std::function<bool(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn)>;
     using TNewTextEvent =
         std::function<void(TVirtualStringTree* ASender, TVirtualNode* ANode, int AColumn, const std::string& AText)>;
+    // A drag starts from the tree: the handler returns the drag object, or nothing to refuse.
+    using TStartDragEvent = std::function<std::unique_ptr<TObject>(TVirtualStringTree* ASender)>;
+    // Whether our drag object may be dropped at ATarget (nullptr: no row) in the drop mode.
+    using TDragOverEvent =
+        std::function<bool(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode ADropMode)>;
+    using TDragDropEvent =
+        std::function<void(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode ADropMode)>;
 
     explicit TVirtualStringTree(QWidget* AParent = nullptr);
     ~TVirtualStringTree() override;
@@ -151,9 +162,20 @@ public:
     TCheckedEvent OnChecked;
     TEditingEvent OnEditing;
     TNewTextEvent OnNewText;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+
+protected:
+    void startDrag(Qt::DropActions ASupportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
 
 private:
     void CurrentChanged(const QModelIndex& ACurrent);
+    // The row under the drop position and where on it the drop lands, as the view last showed it.
+    TDropMode DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const;
 
     TVirtualTreeModel* FModel;
 };

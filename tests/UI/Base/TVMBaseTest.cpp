@@ -2,7 +2,12 @@
 
 #include "Mathematik/Exceptions.h"
 
+#include "UI/Base/DragDropSupport.h"
+
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -230,6 +235,78 @@ TEST_F(TVMBaseTest, CheckBoxesAndRenamingGoThroughTheEvents)
     model->setData(a, QString("Gruppe 1"), Qt::EditRole);
     EXPECT_EQ(Item(0)->Name, "Gruppe 1");
     EXPECT_EQ(model->data(a).toString(), "Gruppe 1");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TVMBaseTest, DragsOverRowsReportTargetAndDropMode)
+{
+    Fill();
+    Tree.resize(300, 300);
+    Tree.show();
+    struct TCall
+    {
+        TObject* Dragged;
+        TObject* Target;
+        TDropMode Mode;
+    };
+    std::vector<TCall> overCalls;
+    std::vector<TCall> dropCalls;
+    bool accept = false;
+    Tree.OnDragOver = [&](TVirtualStringTree*, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode)
+    {
+        overCalls.push_back({ASource.DraggedObject(), ATarget ? ATarget->Data() : nullptr, AMode});
+        return accept;
+    };
+    Tree.OnDragDrop = [&](TVirtualStringTree*, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode) {
+        dropCalls.push_back({ASource.DraggedObject(), ATarget ? ATarget->Data() : nullptr, AMode});
+    };
+
+    TDDIMimeData mime(std::make_unique<TDDIBase>(nullptr, Item(5)));
+    TTVMBase manager(&Tree);
+    const QRect rect = Tree.RowRect(manager.FindVirtualNode(Item(4)));
+    // Qt delivers drag moves only to a widget that took the drag's enter event.
+    QDragEnterEvent enter(rect.center(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &enter);
+    const auto move = [&](QPoint APos)
+    {
+        QDragMoveEvent event(APos, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Tree.viewport(), &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_FALSE(move(rect.center()));
+    accept = true;
+    EXPECT_TRUE(move(QPoint(rect.center().x(), rect.top())));
+    EXPECT_TRUE(move(QPoint(rect.center().x(), rect.bottom())));
+    EXPECT_TRUE(move(rect.center()));
+    move(QPoint(rect.center().x(), 290)); // below every row
+    ASSERT_EQ(overCalls.size(), 5u);
+    EXPECT_EQ(overCalls[0].Dragged, Item(5));
+    EXPECT_EQ(overCalls[0].Target, Item(4));
+    EXPECT_EQ(overCalls[0].Mode, dmOnNode);
+    EXPECT_EQ(overCalls[1].Mode, dmAbove);
+    EXPECT_EQ(overCalls[2].Mode, dmBelow);
+    EXPECT_EQ(overCalls[4].Target, nullptr);
+    EXPECT_EQ(overCalls[4].Mode, dmNowhere);
+
+    move(rect.center());
+    QDropEvent drop(QPointF(rect.center()), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &drop);
+    ASSERT_EQ(dropCalls.size(), 1u);
+    EXPECT_EQ(dropCalls[0].Target, Item(4));
+    EXPECT_EQ(dropCalls[0].Mode, dmOnNode);
+
+    // Drags that carry none of our drag objects are refused without asking.
+    QMimeData foreign;
+    foreign.setText("x");
+    QDragMoveEvent other(rect.center(), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &other);
+    EXPECT_FALSE(other.isAccepted());
+    EXPECT_EQ(overCalls.size(), 6u);
 }
 
 } // namespace
