@@ -2,6 +2,20 @@
 
 #include <QAction>
 
+namespace
+{
+// The caption as Qt derives a tool tip from it when the action has none of its own: every "&"
+// that marks a mnemonic dropped, "&&" kept as one "&", the ellipsis removed.
+QString CaptionAsToolTip(QString AText)
+{
+    AText.remove(QStringLiteral("..."));
+    for (qsizetype I = 0; I < AText.size(); ++I)
+        if (AText.at(I) == QLatin1Char('&'))
+            AText.remove(I, 1);
+    return AText.trimmed();
+}
+} // namespace
+
 TActionButton::TActionButton(QAction* AAction, QWidget* AParent) : QPushButton(AParent), FAction(AAction)
 {
     connect(AAction, &QAction::changed, this, &TActionButton::TakeOverAction);
@@ -20,8 +34,13 @@ void TActionButton::TakeOverAction()
         return;
     setText(FAction->text());
     setIcon(FAction->icon());
-    setToolTip(FAction->toolTip() == QString(FAction->text()).remove(QLatin1Char('&')) ? QString()
-                                                                                       : FAction->toolTip());
+    // A hint of the action's own is shown; the caption is not repeated as a hint.
+    const QString Hint = FAction->toolTip();
+    setToolTip(Hint == CaptionAsToolTip(FAction->text()) ? QString() : Hint);
     setEnabled(FAction->isEnabled());
-    setVisible(FAction->isVisible());
+    // Showing a button that has no parent yet would make it a window of its own.
+    if (!FAction->isVisible())
+        hide();
+    else if (parentWidget())
+        show();
 }
