@@ -1,0 +1,740 @@
+#include "DrawGrid.h"
+
+#include "UI/Base/DragDropSupport.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace
+{
+
+// The key code OnKeyDown sees for a Qt key; 0 for keys the grid passes on without a code of ours.
+int VirtualKeyOf(int AQtKey)
+{
+    switch (AQtKey)
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_F2:
+        return VK_F2;
+    default:
+        return 0;
+    }
+}
+
+Qt::Alignment QtAlignmentOf(TAlignment AAlignment)
+{
+    switch (AAlignment)
+    {
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+// --- TDrawGridModel ------------------------------------------------------------------------------
+
+TDrawGridModel::TDrawGridModel(TDrawGrid* AGrid) : QAbstractTableModel(AGrid), FGrid(AGrid) {}
+
+bool TDrawGridModel::IsCell(const QModelIndex& AIndex) const
+{
+    return AIndex.isValid() && AIndex.model() == this && AIndex.row() < FDataRowCount &&
+           AIndex.column() < FGrid->ColCount();
+}
+
+int TDrawGridModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FDataRowCount;
+}
+
+int TDrawGridModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FGrid->ColCount();
+}
+
+QVariant TDrawGridModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!IsCell(AIndex))
+        return {};
+    const int col = AIndex.column();
+    const int row = AIndex.row() + FGrid->FixedRows();
+    const TGridColumn& column = FGrid->Column(col);
+    switch (ARole)
+    {
+    case Qt::EditRole:
+    {
+        // The cells are painted by the grid's owner; only the editor reads a text.
+        std::string text;
+        if (FGrid->OnGetEditText)
+            FGrid->OnGetEditText(FGrid, col, row, text);
+        return QString::fromStdString(text);
+    }
+    case Qt::CheckStateRole:
+        if (column.ButtonStyle != cbsCheckboxColumn)
+            return {};
+        switch (FGrid->CheckboxState(col, row))
+        {
+        case cbChecked:
+            return Qt::Checked;
+        case cbUnchecked:
+            return Qt::Unchecked;
+        default:
+            return Qt::PartiallyChecked;
+        }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(QtAlignmentOf(column.Alignment));
+    default:
+        return {};
+    }
+}
+
+bool TDrawGridModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)
+{
+    if (ARole != Qt::EditRole || !IsCell(AIndex))
+        return false;
+    // No dataChanged: the open editor must not be refilled while the user types in it.
+    if (FGrid->OnSetEditText)
+        FGrid->OnSetEditText(FGrid, AIndex.column(), AIndex.row() + FGrid->FixedRows(),
+                             AValue.toString().toStdString());
+    FGrid->Invalidate();
+    return true;
+}
+
+QVariant TDrawGridModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->ColCount())
+        return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
+    if (ARole == Qt::DisplayRole)
+        return QString::fromStdString(FGrid->Column(ASection).Title);
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+Qt::ItemFlags TDrawGridModel::flags(const QModelIndex& AIndex) const
+{
+    if (!IsCell(AIndex))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (FGrid->CellIsEditable(AIndex.column(), AIndex.row() + FGrid->FixedRows()))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+void TDrawGridModel::SetDataRowCount(int ACount)
+{
+    // Rows are only counted, never stored: a list of any length costs nothing here.
+    if (ACount > FDataRowCount)
+    {
+        beginInsertRows(QModelIndex(), FDataRowCount, ACount - 1);
+        FDataRowCount = ACount;
+        endInsertRows();
+    }
+    else if (ACount < FDataRowCount)
+    {
+        beginRemoveRows(QModelIndex(), ACount, FDataRowCount - 1);
+        FDataRowCount = ACount;
+        endRemoveRows();
+    }
+}
+
+void TDrawGridModel::ColumnsChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// --- TDrawGridDelegate ---------------------------------------------------------------------------
+
+TDrawGridDelegate::TDrawGridDelegate(TDrawGrid* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid) {}
+
+void TDrawGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+    FGrid->PaintCell(*APainter, AOption.rect, AIndex.column(), AIndex.row() + FGrid->FixedRows());
+}
+
+QWidget* TDrawGridDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex& AIndex) const
+{
+    auto* editor = new QLineEdit(AParent);
+    editor->setFrame(false);
+    editor->setAlignment(QtAlignmentOf(FGrid->Column(AIndex.column()).Alignment));
+    // Every keystroke reaches the grid's owner at once, as the grid's key handlers expect.
+    connect(editor, &QLineEdit::textEdited, this,
+            [this, editor] { emit const_cast<TDrawGridDelegate*>(this)->commitData(editor); });
+    FGrid->EditorOpened(editor);
+    return editor;
+}
+
+void TDrawGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const
+{
+    auto* editor = qobject_cast<QLineEdit*>(AEditor);
+    const QString text = AIndex.data(Qt::EditRole).toString();
+    if (editor != nullptr && editor->text() != text)
+        editor->setText(text);
+}
+
+void TDrawGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const
+{
+    if (auto* editor = qobject_cast<QLineEdit*>(AEditor))
+        AModel->setData(AIndex, editor->text(), Qt::EditRole);
+}
+
+bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    auto* editor = qobject_cast<QLineEdit*>(AObject);
+    if (editor == nullptr || AEvent->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(AObject, AEvent);
+
+    auto* keyEvent = static_cast<QKeyEvent*>(AEvent);
+    const int key = VirtualKeyOf(keyEvent->key());
+    const bool allSelected = editor->hasSelectedText() && editor->selectedText() == editor->text();
+    switch (key)
+    {
+    case VK_ESCAPE:
+        // Back to the text the cell had when editing began.
+        if (FGrid->OnSetEditText)
+            FGrid->OnSetEditText(FGrid, FGrid->Col(), FGrid->Row(), FGrid->FEditStartText);
+        FGrid->HideEditor();
+        return true;
+    case VK_LEFT:
+        // Inside the text the arrows move the caret; at its edge they move the cursor.
+        if (editor->cursorPosition() > 0 && !allSelected)
+            return false;
+        FGrid->ProcessKey(key, keyEvent->modifiers());
+        return true;
+    case VK_RIGHT:
+        if (editor->cursorPosition() < editor->text().length() && !allSelected)
+            return false;
+        FGrid->ProcessKey(key, keyEvent->modifiers());
+        return true;
+    case VK_HOME:
+    case VK_END:
+        return false;
+    case 0:
+    {
+        int otherKey = keyEvent->key();
+        if (FGrid->OnKeyDown)
+            FGrid->OnKeyDown(FGrid, otherKey, keyEvent->modifiers());
+        return otherKey == 0;
+    }
+    default:
+        FGrid->ProcessKey(key, keyEvent->modifiers());
+        return true;
+    }
+}
+
+// --- TDrawGrid -----------------------------------------------------------------------------------
+
+TDrawGrid::TDrawGrid(QWidget* AParent) : QTableView(AParent), FModel(new TDrawGridModel(this))
+{
+    setModel(FModel);
+    setItemDelegate(new TDrawGridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    verticalHeader()->hide();
+    // Fixed row heights keep a long list cheap: Qt never measures rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+TDrawGrid::~TDrawGrid()
+{
+    // Nobody is to be asked anything while the view takes itself apart.
+    OnDrawCell = nullptr;
+    OnButtonClick = nullptr;
+    OnGetCheckboxState = nullptr;
+    OnSetCheckboxState = nullptr;
+    OnAfterSelection = nullptr;
+    OnBeforeSelection = nullptr;
+    OnKeyDown = nullptr;
+    OnGetEditText = nullptr;
+    OnSetEditText = nullptr;
+    OnSelection = nullptr;
+    OnSelectCell = nullptr;
+    OnDragOver = nullptr;
+    OnDragDrop = nullptr;
+}
+
+void TDrawGrid::SetRowCount(int AValue)
+{
+    const int rowCount = std::max(AValue, FixedRows() + 1);
+    if (rowCount == RowCount())
+        return;
+    if (FRow >= rowCount)
+    {
+        HideEditor();
+        FRow = rowCount - 1;
+    }
+    FModel->SetDataRowCount(rowCount - FixedRows());
+    SyncCurrentIndex();
+    Invalidate();
+}
+
+void TDrawGrid::SetFixedCols(int AValue)
+{
+    FFixedCols = std::max(AValue, 0);
+    FCol = std::max(FCol, FFixedCols);
+    SyncCurrentIndex();
+    Invalidate();
+}
+
+void TDrawGrid::SetColumns(std::vector<TGridColumn> AColumns)
+{
+    HideEditor();
+    FColumns = std::move(AColumns);
+    FModel->ColumnsChanged();
+    for (int col = 0; col < ColCount(); ++col)
+        setColumnWidth(col, Column(col).Width);
+    FCol = std::clamp(FCol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+    SyncCurrentIndex();
+}
+
+const TGridColumn* TDrawGrid::ColumnOf(int ACol) const
+{
+    return ACol >= 0 && ACol < ColCount() ? &FColumns[static_cast<std::size_t>(ACol)] : nullptr;
+}
+
+void TDrawGrid::SetColumnTitle(int ACol, const std::string& ATitle)
+{
+    if (ColumnOf(ACol) == nullptr)
+        return;
+    FColumns[static_cast<std::size_t>(ACol)].Title = ATitle;
+    emit FModel->headerDataChanged(Qt::Horizontal, ACol, ACol);
+}
+
+void TDrawGrid::SetOption(TGridOption AOption, bool AOn)
+{
+    FOptions = AOn ? (FOptions | AOption) : (FOptions & ~AOption);
+    if (AOption == goColSizing)
+        horizontalHeader()->setSectionResizeMode(AOn ? QHeaderView::Interactive : QHeaderView::Fixed);
+    if (AOption == goEditing && !AOn)
+        HideEditor();
+    Invalidate();
+}
+
+bool TDrawGrid::MoveTo(int ACol, int ARow)
+{
+    if (ARow < FixedRows() || ARow >= RowCount() || ACol < FFixedCols || ACol >= ColCount())
+        return false;
+    if (ACol == FCol && ARow == FRow)
+        return true;
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(this, ACol, ARow, canSelect);
+    if (!canSelect)
+        return false;
+    // What was typed is already with the owner; the editor goes without writing it again, because
+    // the owner may now hold the target row's values.
+    HideEditor();
+    if (OnBeforeSelection)
+        OnBeforeSelection(this, ACol, ARow);
+    const int oldCol = FCol;
+    const int oldRow = FRow;
+    FCol = std::min(ACol, ColCount() - 1);
+    FRow = std::min(ARow, RowCount() - 1);
+    SyncCurrentIndex();
+    if (OnSelection)
+        OnSelection(this, FCol, FRow);
+    if (OnAfterSelection)
+        OnAfterSelection(this, oldCol, oldRow);
+    Invalidate();
+    return true;
+}
+
+QRect TDrawGrid::CellRect(int ACol, int ARow) const
+{
+    if (ARow < FixedRows())
+        return {};
+    return visualRect(FModel->index(ARow - FixedRows(), ACol));
+}
+
+bool TDrawGrid::MouseToCell(const QPoint& APoint, int& ACol, int& ARow) const
+{
+    const QModelIndex index = indexAt(APoint);
+    if (!index.isValid())
+        return false;
+    ACol = index.column();
+    ARow = index.row() + FixedRows();
+    return true;
+}
+
+void TDrawGrid::ShowEditor()
+{
+    if (FEditor || !CellIsEditable(FCol, FRow))
+        return;
+    SyncCurrentIndex();
+    edit(currentIndex());
+}
+
+void TDrawGrid::HideEditor()
+{
+    if (!FEditor)
+        return;
+    closeEditor(FEditor.data(), QAbstractItemDelegate::NoHint);
+}
+
+void TDrawGrid::Invalidate()
+{
+    viewport()->update();
+}
+
+bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
+{
+    int key = AKey;
+    if (OnKeyDown)
+        OnKeyDown(this, key, AShift);
+    if (key == 0)
+        return true;
+    return DefaultKey(key);
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
+{
+    const int key = VirtualKeyOf(AEvent->key());
+    if (key != 0 && key != VK_TAB && key != VK_ESCAPE)
+    {
+        ProcessKey(key, AEvent->modifiers());
+        AEvent->accept();
+        return;
+    }
+    int otherKey = key != 0 ? key : AEvent->key();
+    if (OnKeyDown)
+        OnKeyDown(this, otherKey, AEvent->modifiers());
+    if (otherKey == 0)
+    {
+        AEvent->accept();
+        return;
+    }
+    const TGridColumn* column = ColumnOf(FCol);
+    if (AEvent->key() == Qt::Key_Space && column != nullptr && column->ButtonStyle == cbsCheckboxColumn)
+    {
+        ToggleCheckbox(FCol, FRow);
+        AEvent->accept();
+        return;
+    }
+    // Typing opens the editor on the cursor cell; Tab leaves the grid.
+    QTableView::keyPressEvent(AEvent);
+}
+
+bool TDrawGrid::DefaultKey(int AKey)
+{
+    const int pageRows = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    switch (AKey)
+    {
+    case VK_UP:
+        MoveTo(FCol, FRow - 1);
+        return true;
+    case VK_DOWN:
+        MoveTo(FCol, FRow + 1);
+        return true;
+    case VK_LEFT:
+        MoveTo(FCol - 1, FRow);
+        return true;
+    case VK_RIGHT:
+        MoveTo(FCol + 1, FRow);
+        return true;
+    case VK_HOME:
+        MoveTo(FFixedCols, FRow);
+        return true;
+    case VK_END:
+        MoveTo(ColCount() - 1, FRow);
+        return true;
+    case VK_PRIOR:
+        MoveTo(FCol, std::max(FixedRows(), FRow - pageRows));
+        return true;
+    case VK_NEXT:
+        MoveTo(FCol, std::min(RowCount() - 1, FRow + pageRows));
+        return true;
+    case VK_F2:
+        ShowEditor();
+        return true;
+    case VK_TAB:
+        HideEditor();
+        focusNextChild();
+        return true;
+    case VK_RETURN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent* AEvent)
+{
+    setFocus(Qt::MouseFocusReason);
+    FPressedCol = FPressedRow = -1;
+    int col = 0;
+    int row = 0;
+    if (AEvent->button() != Qt::LeftButton || !MouseToCell(AEvent->position().toPoint(), col, row) || col < FFixedCols)
+        return;
+    const TColumnButtonStyle buttonStyle = Column(col).ButtonStyle;
+    if (buttonStyle == cbsButtonColumn)
+    {
+        // A button is pushed where it is; the cursor stays, but editing ends.
+        HideEditor();
+        FPressedCol = col;
+        FPressedRow = row;
+        return;
+    }
+    const bool onCursor = col == FCol && row == FRow;
+    if (!onCursor && !MoveTo(col, row))
+        return;
+    if (buttonStyle == cbsCheckboxColumn)
+    {
+        FPressedCol = col;
+        FPressedRow = row;
+    }
+    else if (onCursor)
+        ShowEditor();
+}
+
+void TDrawGrid::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    // No range selection: moving with the button down selects nothing.
+    AEvent->accept();
+}
+
+void TDrawGrid::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    const int pressedCol = std::exchange(FPressedCol, -1);
+    const int pressedRow = std::exchange(FPressedRow, -1);
+    int col = 0;
+    int row = 0;
+    if (AEvent->button() != Qt::LeftButton || pressedCol < 0 || !MouseToCell(AEvent->position().toPoint(), col, row) ||
+        col != pressedCol || row != pressedRow)
+        return;
+    if (Column(col).ButtonStyle == cbsButtonColumn)
+    {
+        if (OnButtonClick)
+            OnButtonClick(this, col, row);
+    }
+    else
+        ToggleCheckbox(col, row);
+}
+
+void TDrawGrid::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    int col = 0;
+    int row = 0;
+    if (AEvent->button() == Qt::LeftButton && MouseToCell(AEvent->position().toPoint(), col, row) && col == FCol &&
+        row == FRow)
+        ShowEditor();
+}
+
+void TDrawGrid::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    dragMoveEvent(AEvent);
+}
+
+void TDrawGrid::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    TDDIBase* dragObject = DragObjectOf(AEvent);
+    TObject* source = dragObject != nullptr ? dragObject : DragItemOf(AEvent);
+    bool accept = false;
+    const QPoint pos = AEvent->position().toPoint();
+    if (OnDragOver)
+        OnDragOver(this, source, pos.x(), pos.y(), accept);
+    if (dragObject != nullptr)
+        AnswerDragMove(AEvent, *dragObject, accept);
+    else
+        AEvent->setAccepted(accept);
+}
+
+void TDrawGrid::dragLeaveEvent(QDragLeaveEvent* AEvent)
+{
+    AEvent->accept();
+}
+
+void TDrawGrid::dropEvent(QDropEvent* AEvent)
+{
+    TDDIBase* dragObject = DragObjectOf(AEvent);
+    TObject* source = dragObject != nullptr ? dragObject : DragItemOf(AEvent);
+    const QPoint pos = AEvent->position().toPoint();
+    if (OnDragDrop)
+        OnDragDrop(this, source, pos.x(), pos.y());
+    AEvent->acceptProposedAction();
+}
+
+void TDrawGrid::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious)
+{
+    QTableView::currentChanged(ACurrent, APrevious);
+    // Qt moves its current index by itself when rows go; the cursor of the grid stays the truth.
+    if (!FSyncing && (ACurrent.row() != FRow - FixedRows() || ACurrent.column() != FCol))
+        SyncCurrentIndex();
+}
+
+void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint)
+{
+    if (AEditor == FEditor)
+        FEditor.clear();
+    // The cursor moves only through MoveTo, so hints to edit the next cell are not followed.
+    QTableView::closeEditor(AEditor, QAbstractItemDelegate::NoHint);
+}
+
+void TDrawGrid::SyncCurrentIndex()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    const QModelIndex index = FModel->index(FRow - FixedRows(), FCol);
+    if (index.isValid())
+    {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+    FSyncing = false;
+}
+
+void TDrawGrid::EditorOpened(QWidget* AEditor)
+{
+    FEditor = AEditor;
+    FEditStartText.clear();
+    if (OnGetEditText)
+        OnGetEditText(this, FCol, FRow, FEditStartText);
+}
+
+bool TDrawGrid::CellIsEditable(int ACol, int ARow) const
+{
+    const TGridColumn* column = ColumnOf(ACol);
+    return HasOption(goEditing) && column != nullptr && column->ButtonStyle == cbsAuto && ACol >= FFixedCols &&
+           ARow >= FixedRows() && ARow < RowCount();
+}
+
+TCheckBoxState TDrawGrid::CheckboxState(int ACol, int ARow) const
+{
+    TCheckBoxState state = cbUnchecked;
+    if (OnGetCheckboxState)
+        OnGetCheckboxState(const_cast<TDrawGrid*>(this), ACol, ARow, state);
+    return state;
+}
+
+void TDrawGrid::ToggleCheckbox(int ACol, int ARow)
+{
+    if (!HasOption(goEditing))
+        return;
+    const TCheckBoxState next = CheckboxState(ACol, ARow) == cbChecked ? cbUnchecked : cbChecked;
+    if (OnSetCheckboxState)
+        OnSetCheckboxState(this, ACol, ARow, next);
+    Invalidate();
+}
+
+void TDrawGrid::PaintCell(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const
+{
+    const QPalette& pal = palette();
+    const bool isCursor = ACol == FCol && ARow == FRow;
+    QColor background = pal.color(QPalette::Base);
+    QColor text = pal.color(QPalette::Text);
+    if (ACol < FFixedCols)
+    {
+        background = pal.color(QPalette::Button);
+        text = pal.color(QPalette::ButtonText);
+    }
+    else if (isCursor && HasOption(goDrawFocusSelected))
+    {
+        background = pal.color(QPalette::Highlight);
+        text = pal.color(QPalette::HighlightedText);
+    }
+
+    APainter.save();
+    APainter.fillRect(ARect, background);
+    const TColumnButtonStyle buttonStyle = Column(ACol).ButtonStyle;
+    if (buttonStyle == cbsCheckboxColumn)
+        PaintCheckBox(APainter, ARect, ACol, ARow);
+    else if (buttonStyle == cbsButtonColumn)
+        PaintButton(APainter, ARect);
+    if (OnDrawCell)
+    {
+        TPainterCanvas canvas(APainter);
+        canvas.Brush.Color = FromQColor(background);
+        canvas.Brush.Style = bsSolid;
+        canvas.Pen.Color = FromQColor(text);
+        canvas.Font.Color = FromQColor(text);
+        canvas.Font.Name = font().family().toStdString();
+        canvas.Font.Size = font().pointSize() > 0 ? font().pointSize() : 0;
+        OnDrawCell(const_cast<TDrawGrid*>(this), ACol, ARow, ARect, canvas);
+    }
+    if (isCursor && hasFocus())
+    {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = ARect.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = background;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &APainter, this);
+    }
+    APainter.restore();
+}
+
+void TDrawGrid::PaintCheckBox(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const
+{
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const int width = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int height = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+    option.rect =
+        QRect(ARect.left() + (ARect.width() - width) / 2, ARect.top() + (ARect.height() - height) / 2, width, height);
+    option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
+    switch (CheckboxState(ACol, ARow))
+    {
+    case cbChecked:
+        option.state |= QStyle::State_On;
+        break;
+    case cbUnchecked:
+        option.state |= QStyle::State_Off;
+        break;
+    default:
+        option.state |= QStyle::State_NoChange;
+        break;
+    }
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &APainter, this);
+}
+
+void TDrawGrid::PaintButton(QPainter& APainter, const QRect& ARect) const
+{
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state &= ~QStyle::State_HasFocus;
+    option.state |= QStyle::State_Raised;
+    option.rect = ARect.adjusted(1, 1, -1, -1);
+    style()->drawControl(QStyle::CE_PushButton, &option, &APainter, this);
+}

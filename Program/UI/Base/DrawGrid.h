@@ -1,0 +1,251 @@
+#pragma once
+
+// The editable table of the analysis windows: a QTableView over a virtual model of our own. The
+// grid stores nothing per row: what a cell shows, whether the cursor may go somewhere and what
+// happens on a key, a click or a drop is asked through the events below, which a grid manager
+// binds (each event once). Row 0 is the title row (the table's header); cells are addressed in
+// grid coordinates, so the first data row is row 1.
+//
+// The cursor is the grid's own: every move, by key, mouse or code, first asks OnSelectCell, which
+// may refuse it, then runs OnBeforeSelection (cursor still on the old cell), moves, and runs
+// OnSelection and OnAfterSelection. Keys reach OnKeyDown first, also while a cell is being edited;
+// a handler that sets the key to 0 keeps the grid from acting on it. The cell editor reports every
+// change of its text through OnSetEditText at once, so that handlers always see what is typed.
+
+#include "Model/Base/Canvas.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TObject;
+class TDrawGrid;
+
+// Key codes of OnKeyDown for the keys a grid manager looks at; other keys arrive as Qt::Key values.
+constexpr int VK_TAB = 9;
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_PRIOR = 33;
+constexpr int VK_NEXT = 34;
+constexpr int VK_END = 35;
+constexpr int VK_HOME = 36;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_F2 = 113;
+
+enum TCheckBoxState
+{
+    cbUnchecked,
+    cbChecked,
+    cbGrayed
+};
+
+enum TAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
+
+enum TColumnButtonStyle
+{
+    cbsAuto,
+    cbsButtonColumn,
+    cbsCheckboxColumn
+};
+
+enum TGridOption
+{
+    goEditing = 1 << 0,
+    goDrawFocusSelected = 1 << 1,
+    goColSizing = 1 << 2,
+    goRangeSelect = 1 << 3
+};
+
+struct TGridColumn
+{
+    std::string Title;
+    TAlignment Alignment = taLeftJustify;
+    TColumnButtonStyle ButtonStyle = cbsAuto;
+    int Width = 64;
+};
+
+// The rows and columns of a TDrawGrid as Qt sees them: one model row per grid row below the title
+// row. Nothing is stored per row; texts come from the grid's events.
+class TDrawGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TDrawGridModel(TDrawGrid* AGrid);
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+private:
+    friend class TDrawGrid;
+    bool IsCell(const QModelIndex& AIndex) const;
+    void SetDataRowCount(int ACount);
+    void ColumnsChanged();
+
+    TDrawGrid* FGrid;
+    int FDataRowCount = 1;
+};
+
+// Paints every cell through the grid and runs its in-place editor.
+class TDrawGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TDrawGridDelegate(TDrawGrid* AGrid);
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                          const QModelIndex& AIndex) const override;
+    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    TDrawGrid* FGrid;
+};
+
+class TDrawGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using TOnDrawCell =
+        std::function<void(TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)>;
+    using TOnButtonClick = std::function<void(TDrawGrid* ASender, int ACol, int ARow)>;
+    using TOnGetCheckboxState = std::function<void(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState& AValue)>;
+    using TOnSetCheckboxState = std::function<void(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState AValue)>;
+    // Before: the target cell (the cursor is still on the old one). After and selection: the cell
+    // the cursor came from.
+    using TOnSelection = std::function<void(TDrawGrid* ASender, int ACol, int ARow)>;
+    using TOnKeyDown = std::function<void(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift)>;
+    using TOnGetEditText = std::function<void(TDrawGrid* ASender, int ACol, int ARow, std::string& AValue)>;
+    using TOnSetEditText = std::function<void(TDrawGrid* ASender, int ACol, int ARow, const std::string& AValue)>;
+    using TOnSelectCell = std::function<void(TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect)>;
+    // ASource is the drag object of ours the drag carries (null for foreign drags); its Ctrl state
+    // is already taken from the event.
+    using TOnDragOver = std::function<void(TDrawGrid* ASender, TObject* ASource, int AX, int AY, bool& AAccept)>;
+    using TOnDragDrop = std::function<void(TDrawGrid* ASender, TObject* ASource, int AX, int AY)>;
+
+    explicit TDrawGrid(QWidget* AParent = nullptr);
+    ~TDrawGrid() override;
+
+    // Grid rows, the title row included; at least 2.
+    int RowCount() const { return FixedRows() + FModel->FDataRowCount; }
+    void SetRowCount(int AValue);
+    int ColCount() const { return static_cast<int>(FColumns.size()); }
+    // The title row.
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return FFixedCols; }
+    void SetFixedCols(int AValue);
+
+    void SetColumns(std::vector<TGridColumn> AColumns);
+    const TGridColumn& Column(int ACol) const { return FColumns[static_cast<std::size_t>(ACol)]; }
+    // A column that exists, else nullptr.
+    const TGridColumn* ColumnOf(int ACol) const;
+    void SetColumnTitle(int ACol, const std::string& ATitle);
+
+    bool HasOption(TGridOption AOption) const { return (FOptions & AOption) != 0; }
+    void SetOption(TGridOption AOption, bool AOn);
+
+    // The cursor, in grid coordinates.
+    int Row() const { return FRow; }
+    int Col() const { return FCol; }
+    // Moves the cursor through the events; false when OnSelectCell refused or the cell is outside
+    // the grid or fixed. A move to the current cell does nothing and counts as done.
+    bool MoveTo(int ACol, int ARow);
+    void SetRow(int AValue) { MoveTo(FCol, AValue); }
+    void SetCol(int AValue) { MoveTo(AValue, FRow); }
+
+    // The cell rectangle in viewport coordinates (empty for the title row).
+    QRect CellRect(int ACol, int ARow) const;
+    // The grid cell at a viewport point; false when there is none.
+    bool MouseToCell(const QPoint& APoint, int& ACol, int& ARow) const;
+
+    // The in-place editor while a cell is edited, else nullptr.
+    QWidget* Editor() const { return FEditor.data(); }
+    // Opens the editor on the cursor cell when editing is allowed there.
+    void ShowEditor();
+    // Closes the editor; what was typed is already with OnSetEditText.
+    void HideEditor();
+    void Invalidate();
+
+    // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
+    // used. The editor and the grid's key event both come here.
+    bool ProcessKey(int AKey, Qt::KeyboardModifiers AShift);
+
+    TOnDrawCell OnDrawCell;
+    TOnButtonClick OnButtonClick;
+    TOnGetCheckboxState OnGetCheckboxState;
+    TOnSetCheckboxState OnSetCheckboxState;
+    TOnSelection OnAfterSelection;
+    TOnSelection OnBeforeSelection;
+    TOnKeyDown OnKeyDown;
+    TOnGetEditText OnGetEditText;
+    TOnSetEditText OnSetEditText;
+    TOnSelection OnSelection;
+    TOnSelectCell OnSelectCell;
+    TOnDragOver OnDragOver;
+    TOnDragDrop OnDragDrop;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
+    void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
+    void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+
+private:
+    friend class TDrawGridModel;
+    friend class TDrawGridDelegate;
+
+    void PaintCell(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const;
+    void PaintCheckBox(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const;
+    void PaintButton(QPainter& APainter, const QRect& ARect) const;
+    bool CellIsEditable(int ACol, int ARow) const;
+    TCheckBoxState CheckboxState(int ACol, int ARow) const;
+    void ToggleCheckbox(int ACol, int ARow);
+    // The grid's own answer to a key nobody took.
+    bool DefaultKey(int AKey);
+    // Points Qt's current index at the cursor cell without asking anybody.
+    void SyncCurrentIndex();
+    void EditorOpened(QWidget* AEditor);
+
+    TDrawGridModel* FModel;
+    std::vector<TGridColumn> FColumns;
+    int FFixedCols = 0;
+    int FOptions = 0;
+    int FRow = 1;
+    int FCol = 0;
+    bool FSyncing = false;
+    QPointer<QWidget> FEditor;
+    std::string FEditStartText;
+    // The button or check-box cell a left press went down on, for the click on release.
+    int FPressedCol = -1;
+    int FPressedRow = -1;
+};

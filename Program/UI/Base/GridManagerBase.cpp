@@ -1,0 +1,616 @@
+#include "GridManagerBase.h"
+
+#include "Debug/DebugHelper.h"
+#include "Mathematik/RunTime.h"
+#include "UI/Base/SystemBeep.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+
+bool IsWholeNumberIn(const std::string& AText, std::int64_t AMin, std::int64_t AMax)
+{
+    std::int64_t value = 0;
+    return TryStrToInt(AText, value) && value >= AMin && value <= AMax;
+}
+
+// Restores the edit-mode counter on every way out of a write.
+class TEditModeScope
+{
+public:
+    explicit TEditModeScope(TGridManagerBase& AManager) : FManager(AManager) { FManager.EnterEditMode(); }
+    ~TEditModeScope() noexcept(false) { FManager.LeaveEditMode(); }
+    TEditModeScope(const TEditModeScope&) = delete;
+    TEditModeScope& operator=(const TEditModeScope&) = delete;
+
+private:
+    TGridManagerBase& FManager;
+};
+
+} // namespace
+
+// --- Input buffers -------------------------------------------------------------------------------
+
+void TGridInputBase::SetCurrentDataRow(int AValue)
+{
+    if (AValue == FCurrentDataRow)
+        return;
+    FCurrentDataRow = AValue;
+    if (FOnLoadInput)
+        FOnLoadInput(this, AValue);
+}
+
+void TGridInputLinear::SetData(int ACol, const std::string& AValue)
+{
+    if (ACol == 0)
+        FAzimut = AValue;
+    else if (ACol == 1)
+        FDip = AValue;
+}
+
+std::string TGridInputLinear::GetData(int ACol) const
+{
+    if (ACol == 0)
+        return FAzimut;
+    if (ACol == 1)
+        return FDip;
+    return {};
+}
+
+bool TGridInputLinear::IsCompleteEmpty() const
+{
+    return FAzimut.empty() && FDip.empty();
+}
+
+bool TGridInputLinear::IsInputValid(int ACol) const
+{
+    if (ACol == 0)
+        return IsWholeNumberIn(FAzimut, -2147483647, 2147483647);
+    if (ACol == 1)
+        return IsWholeNumberIn(FDip, 0, 90);
+    return false;
+}
+
+bool TGridInputLinear::IsCompleteInputValid() const
+{
+    return IsInputValid(0) && IsInputValid(1);
+}
+
+void TGridInputLinear::SetToDefaults()
+{
+    Clear();
+}
+
+void TGridInputLinear::Clear()
+{
+    FAzimut.clear();
+    FDip.clear();
+}
+
+// --- TGridManagerBase ----------------------------------------------------------------------------
+
+TGridManagerBase::TGridManagerBase(TDrawGrid* AGrid) : FGrid(AGrid), FGridInput(std::make_unique<TGridInputNone>())
+{
+    // Every event is checked before any is bound, so a refused grid keeps its owner's handlers.
+    const std::pair<bool, const char*> taken[] = {
+        {bool(AGrid->OnDrawCell), "OnDrawCell"},
+        {bool(AGrid->OnButtonClick), "OnButtonClick"},
+        {bool(AGrid->OnGetCheckboxState), "OnGetCheckboxState"},
+        {bool(AGrid->OnSetCheckboxState), "OnSetCheckboxState"},
+        {bool(AGrid->OnAfterSelection), "OnAfterSelection"},
+        {bool(AGrid->OnBeforeSelection), "OnBeforeSelection"},
+        {bool(AGrid->OnKeyDown), "OnKeyDown"},
+        {bool(AGrid->OnGetEditText), "OnGetEditText"},
+        {bool(AGrid->OnSetEditText), "OnSetEditText"},
+        {bool(AGrid->OnSelection), "OnSelection"},
+        {bool(AGrid->OnSelectCell), "OnSelectCell"},
+        {bool(AGrid->OnDragOver), "OnDragOver"},
+        {bool(AGrid->OnDragDrop), "OnDragDrop"},
+    };
+    for (const auto& [isTaken, name] : taken)
+        if (isTaken)
+            throw Exception(std::string(name) + " bereits zugewiesen.");
+
+    AGrid->SetOption(goColSizing, true);
+    AGrid->SetOption(goRangeSelect, false);
+    AGrid->SetRowCount(2);
+    BindEvents();
+}
+
+TGridManagerBase::~TGridManagerBase()
+{
+    if (!FGrid)
+        return;
+    FGrid->OnDrawCell = nullptr;
+    FGrid->OnButtonClick = nullptr;
+    FGrid->OnGetCheckboxState = nullptr;
+    FGrid->OnSetCheckboxState = nullptr;
+    FGrid->OnAfterSelection = nullptr;
+    FGrid->OnBeforeSelection = nullptr;
+    FGrid->OnKeyDown = nullptr;
+    FGrid->OnGetEditText = nullptr;
+    FGrid->OnSetEditText = nullptr;
+    FGrid->OnSelection = nullptr;
+    FGrid->OnSelectCell = nullptr;
+    FGrid->OnDragOver = nullptr;
+    FGrid->OnDragDrop = nullptr;
+}
+
+void TGridManagerBase::BindEvents()
+{
+    using namespace std::placeholders;
+    TDrawGrid* grid = FGrid.data();
+    grid->OnDrawCell = std::bind(&TGridManagerBase::MyDrawCell, this, _1, _2, _3, _4, _5);
+    grid->OnButtonClick = std::bind(&TGridManagerBase::MyGridButtonClick, this, _1, _2, _3);
+    grid->OnGetCheckboxState = std::bind(&TGridManagerBase::MyGetCheckboxState, this, _1, _2, _3, _4);
+    grid->OnSetCheckboxState = std::bind(&TGridManagerBase::MySetCheckboxState, this, _1, _2, _3, _4);
+    grid->OnAfterSelection = std::bind(&TGridManagerBase::MyAfterSelection, this, _1, _2, _3);
+    grid->OnBeforeSelection = std::bind(&TGridManagerBase::MyBeforeSelection, this, _1, _2, _3);
+    grid->OnKeyDown = std::bind(&TGridManagerBase::MyKeyDown, this, _1, _2, _3);
+    grid->OnGetEditText = std::bind(&TGridManagerBase::MyGetEditText, this, _1, _2, _3, _4);
+    grid->OnSetEditText = std::bind(&TGridManagerBase::MySetEditText, this, _1, _2, _3, _4);
+    grid->OnSelection = std::bind(&TGridManagerBase::MySelection, this, _1, _2, _3);
+    grid->OnSelectCell = std::bind(&TGridManagerBase::MySelectCell, this, _1, _2, _3, _4);
+    grid->OnDragOver = std::bind(&TGridManagerBase::MyDragOver, this, _1, _2, _3, _4, _5);
+    grid->OnDragDrop = std::bind(&TGridManagerBase::MyDragDrop, this, _1, _2, _3, _4);
+}
+
+void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
+{
+    FGridInput = std::move(AGridInput);
+}
+
+void TGridManagerBase::SetEditable(bool AValue)
+{
+    FEditable = AValue;
+}
+
+void TGridManagerBase::SetDataSource(TObject* AValue)
+{
+    const bool changed = AValue != FDataSource;
+    if (changed)
+        FGridInput->Clear();
+    FDataSource = AValue;
+    // A new source starts on its first row: a row number of the old source means nothing here.
+    UpdateDataSourceAt(FDataSource, changed ? 0 : FGridInput->CurrentDataRow());
+    UpdateRowCount();
+    const bool editing = FEditable && DataSourceIsEditable(FDataSource);
+    FGrid->SetOption(goEditing, editing);
+    FGrid->SetOption(goDrawFocusSelected, editing);
+    if (changed)
+    {
+        FSourceChanging = true;
+        try
+        {
+            FGrid->MoveTo(FGrid->FixedCols(), FGrid->FixedRows());
+        }
+        catch (...)
+        {
+            FSourceChanging = false;
+            throw;
+        }
+        FSourceChanging = false;
+    }
+    FGrid->Invalidate();
+}
+
+void TGridManagerBase::UpdateDataSource(TObject* ADataSource)
+{
+    UpdateDataSourceAt(ADataSource, FGridInput->CurrentDataRow());
+}
+
+void TGridManagerBase::UpdateDataSourceAt(TObject* ADataSource, int ADataRow)
+{
+    DoUpdateDataSource(ADataSource);
+    FGridInput->SetCurrentDataRow(-1);
+    FGridInput->SetCurrentDataRow(ADataRow);
+}
+
+void TGridManagerBase::ReloadInput()
+{
+    const int row = CursorDataRow();
+    FGridInput->SetCurrentDataRow(-1);
+    FGridInput->SetCurrentDataRow(row);
+}
+
+void TGridManagerBase::ReloadDataSource()
+{
+    if (!InsideEditMode())
+    {
+        TObject* source = FDataSource;
+        try
+        {
+            SetDataSource(nullptr);
+        }
+        catch (...)
+        {
+            SetDataSource(source);
+            throw;
+        }
+        SetDataSource(source);
+        FGrid->SetRowCount(std::max(GetDataCount() + 1, 2));
+    }
+    FGrid->Invalidate();
+}
+
+void TGridManagerBase::UpdateRowCount()
+{
+    if (!InsideEditMode())
+    {
+        FGrid->SetRowCount(std::max(GetDataCount() + 1, 2));
+        // When the rows shrank under the cursor, the buffer follows the cursor to its new row.
+        if (FGridInput->CurrentDataRow() != CursorDataRow())
+            FGridInput->SetCurrentDataRow(CursorDataRow());
+    }
+    FGrid->Invalidate();
+}
+
+void TGridManagerBase::AddNewRow()
+{
+    FRowHasBeenAdded = true;
+    FGrid->SetRowCount(FGrid->RowCount() + 1);
+}
+
+void TGridManagerBase::EnterEditMode()
+{
+    ++FInsideEditMode;
+}
+
+void TGridManagerBase::LeaveEditMode()
+{
+    --FInsideEditMode;
+    if (FInsideEditMode < 0)
+        throw EGridException("Zu oft LeaveEditmode aufgerufen");
+}
+
+void TGridManagerBase::Save(int ADataRow, int ADataCol)
+{
+    TEditModeScope editMode(*this);
+    if (IsDataRow(ADataRow))
+        UpdateData(ADataRow, ADataCol);
+    else
+    {
+        AppendData();
+        UpdateRowCount();
+    }
+}
+
+void TGridManagerBase::SignalSelectionHasChanged(int ADataRow)
+{
+    // The new-row line has no object, whatever row number it is asked with.
+    FSelectionHasChanged.Signal(IsDataRow(ADataRow) ? GetElement(ADataRow) : nullptr);
+}
+
+// --- What subclasses supply ----------------------------------------------------------------------
+
+bool TGridManagerBase::DataSourceIsEditable(TObject* ADataSource) const
+{
+    return ADataSource != nullptr;
+}
+
+TObject* TGridManagerBase::GetElement(int) const
+{
+    return nullptr;
+}
+
+void TGridManagerBase::SetupCanvas(TCanvas&, int, int) {}
+
+void TGridManagerBase::DrawOnCanvas(TCanvas&, int, int) {}
+
+std::string TGridManagerBase::GetAsText(int ADataRow, int ADataCol) const
+{
+    if (ADataRow >= 0 && !IsDataRow(ADataRow))
+        return FGridInput->GetData(ADataCol);
+    return {};
+}
+
+TCheckBoxState TGridManagerBase::GetChecked(int, int) const
+{
+    return cbGrayed;
+}
+
+void TGridManagerBase::SetChecked(int, int, bool) {}
+
+int TGridManagerBase::GetDataCount() const
+{
+    return 0;
+}
+
+void TGridManagerBase::ButtonClick(int, int) {}
+
+void TGridManagerBase::UpdateData(int, int) {}
+
+void TGridManagerBase::AppendData() {}
+
+void TGridManagerBase::DoUpdateDataSource(TObject*) {}
+
+// --- The grid's events ---------------------------------------------------------------------------
+
+int TGridManagerBase::CursorDataRow() const
+{
+    return FGrid->Row() - FGrid->FixedRows();
+}
+
+int TGridManagerBase::CursorDataCol() const
+{
+    return FGrid->Col() - FGrid->FixedCols();
+}
+
+bool TGridManagerBase::CursorOnCheckboxColumn() const
+{
+    const TGridColumn* column = FGrid->ColumnOf(FGrid->Col());
+    return column != nullptr && column->ButtonStyle == cbsCheckboxColumn;
+}
+
+void TGridManagerBase::MyDrawCell(TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+{
+    const int dataCol = ACol - ASender->FixedCols();
+    const std::string text = GetAsText(ARow - ASender->FixedRows(), dataCol);
+    const TTextExtent extent = ACanvas.TextExtent(text);
+    const int cellWidth = ARect.width();
+
+    int leftOffset = 0;
+    if (dataCol >= 0 && dataCol < ASender->ColCount() && ASender->ColumnOf(ACol) != nullptr)
+    {
+        switch (ASender->Column(ACol).Alignment)
+        {
+        case taLeftJustify:
+            leftOffset = 3;
+            break;
+        case taRightJustify:
+            leftOffset = cellWidth - extent.Width - 3;
+            break;
+        case taCenter:
+            leftOffset = (cellWidth - extent.Width) / 2 - 3;
+            break;
+        }
+    }
+    const int topOffset = (ARect.height() - extent.Height) / 2;
+
+    TCanvasStateSaver saver(ACanvas);
+    const TGraphicsColor background = ACanvas.Brush.Color;
+    SetupCanvas(ACanvas, ARow, ACol);
+    // A colour chosen for the cell fills the whole cell, not only the text's box.
+    if (ACanvas.Brush.Style == bsSolid && ACanvas.Brush.Color != background)
+        ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
+    ACanvas.TextOut(ARect.left() + leftOffset, ARect.top() + topOffset, text);
+    DrawOnCanvas(ACanvas, ARow, ACol);
+}
+
+void TGridManagerBase::MyGetCheckboxState(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState& AValue)
+{
+    AValue = GetChecked(ARow - ASender->FixedRows(), ACol - ASender->FixedCols());
+}
+
+void TGridManagerBase::MySetCheckboxState(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState AValue)
+{
+    SetChecked(ARow - ASender->FixedRows(), ACol - ASender->FixedCols(), AValue == cbChecked);
+}
+
+void TGridManagerBase::MyGetEditText(TDrawGrid* ASender, int ACol, int, std::string& AValue)
+{
+    AValue = FGridInput->GetData(ACol - ASender->FixedCols());
+}
+
+void TGridManagerBase::MySetEditText(TDrawGrid* ASender, int ACol, int, const std::string& AValue)
+{
+    FGridInput->SetData(ACol - ASender->FixedCols(), AValue);
+    FRowHasBeenAdded = false;
+}
+
+void TGridManagerBase::MyGridButtonClick(TDrawGrid* ASender, int ACol, int ARow)
+{
+    {
+        TEditModeScope editMode(*this);
+        ButtonClick(ACol - ASender->FixedCols(), ARow - ASender->FixedRows());
+    }
+    UpdateRowCount();
+    // The click may have removed or moved rows: the buffer holds the cursor's row again.
+    ReloadInput();
+    ASender->SetCol(ASender->FixedCols());
+    if (GetDataCount() >= 1)
+        SignalSelectionHasChanged(CursorDataRow());
+}
+
+void TGridManagerBase::RefuseKey(int& AKey)
+{
+    AKey = 0;
+    SystemBeep();
+}
+
+void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers)
+{
+    DebugHelper::Report("KeyDown: Key=%d, Row=%d, Col=%d", AKey, ASender->Row(), ASender->Col());
+    if (!FEditable)
+        return;
+    const int r = CursorDataRow();
+    const int c = CursorDataCol();
+    switch (AKey)
+    {
+    case VK_RETURN:
+        KeyReturn(AKey, r, c);
+        break;
+    case VK_UP:
+        KeyUp(AKey, r, c);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        KeyLeftRight(AKey, r, c);
+        break;
+    case VK_DOWN:
+        KeyDown(AKey, r, c);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGridManagerBase::KeyReturn(int& AKey, int ADataRow, int ADataCol)
+{
+    if (!FGridInput->IsInputValid(ADataCol))
+    {
+        DebugHelper::Report("KeyDown: Key=%d, Row=%d, Col=%d: InputInvalid", AKey, FGrid->Row(), FGrid->Col());
+        DebugHelper::Report("Col1: %s, Col2: %s", FGridInput->GetData(0), FGridInput->GetData(1));
+        RefuseKey(AKey);
+        return;
+    }
+    const bool checkboxColumn = CursorOnCheckboxColumn();
+    const bool lastColumn = !checkboxColumn && FGrid->Col() >= FLastEditableColumn;
+    // Leaving an unfinished new-row line downwards would only stack a second empty line under it.
+    if (lastColumn && !IsDataRow(ADataRow) && !FGridInput->IsCompleteInputValid())
+    {
+        RefuseKey(AKey);
+        return;
+    }
+    if (FGridInput->IsCompleteInputValid())
+        Save(ADataRow, ADataCol);
+    if (!lastColumn)
+        FGrid->SetCol(FGrid->Col() + 1);
+    else
+    {
+        if (FGrid->Row() == FGrid->RowCount() - 1)
+            AddNewRow();
+        FGrid->MoveTo(FFirstEditableColumn, FGrid->Row() + 1);
+        if (FRowHasBeenAdded)
+            FGridInput->SetToDefaults();
+    }
+    AKey = 0;
+}
+
+bool TGridManagerBase::SaveBeforeMove(int& AKey, int ADataRow, int ADataCol)
+{
+    if (IsDataRow(ADataRow))
+    {
+        if (FGridInput->IsInputValid(ADataCol))
+            Save(ADataRow, ADataCol);
+        else
+            RefuseKey(AKey);
+        return true;
+    }
+    if (!FGridInput->IsCompleteInputValid())
+        return false;
+    Save(ADataRow, ADataCol);
+    return true;
+}
+
+void TGridManagerBase::KeyUp(int& AKey, int ADataRow, int ADataCol)
+{
+    if (SaveBeforeMove(AKey, ADataRow, ADataCol))
+        return;
+    if (FGridInput->IsCompleteEmpty())
+        FClearLastRow = true;
+    else
+        RefuseKey(AKey);
+}
+
+void TGridManagerBase::KeyLeftRight(int& AKey, int ADataRow, int ADataCol)
+{
+    // Moving inside an unfinished new row is allowed.
+    SaveBeforeMove(AKey, ADataRow, ADataCol);
+}
+
+void TGridManagerBase::KeyDown(int& AKey, int ADataRow, int ADataCol)
+{
+    const bool valid = IsDataRow(ADataRow) ? FGridInput->IsInputValid(ADataCol) : FGridInput->IsCompleteInputValid();
+    if (!valid)
+    {
+        RefuseKey(AKey);
+        return;
+    }
+    Save(ADataRow, ADataCol);
+    if (FGrid->Row() == FGrid->RowCount() - 1)
+    {
+        AddNewRow();
+        FGrid->SetRow(FGrid->Row() + 1);
+        FGridInput->SetToDefaults();
+        AKey = 0;
+    }
+}
+
+void TGridManagerBase::MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect)
+{
+    FClearLastRow = false;
+    bool allowed = true;
+    const int dataRow = CursorDataRow();
+    const bool rowChanged = ARow != ASender->Row();
+    const bool colChanged = ACol != ASender->Col();
+    const bool onNewRow = !IsDataRow(dataRow);
+    const bool empty = FGridInput->IsCompleteEmpty();
+    const bool complete = FGridInput->IsCompleteInputValid();
+
+    DebugHelper::Report("SelectCell: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(), ARow,
+                        ACol);
+    if (FSourceChanging)
+        allowed = true;
+    else if (rowChanged)
+    {
+        allowed = complete || (onNewRow && empty && ARow < ASender->Row());
+        FClearLastRow = empty && onNewRow;
+    }
+    else if (colChanged)
+    {
+        if (ACol < FFirstEditableColumn || ACol > FLastEditableColumn)
+            allowed = false;
+        else
+            allowed = onNewRow || complete;
+    }
+    DebugHelper::Report("SelectCell: CanSelect: %s, RowChanged: %s, ColChanged: %s, NewRow: %s",
+                        DebugHelper::BoolText(allowed), DebugHelper::BoolText(rowChanged),
+                        DebugHelper::BoolText(colChanged), DebugHelper::BoolText(onNewRow));
+    DebugHelper::Report("SelectCell: Empty: %s, InputValid: %s, Zelle Valid: %s", DebugHelper::BoolText(empty),
+                        DebugHelper::BoolText(complete),
+                        DebugHelper::BoolText(FGridInput->IsInputValid(CursorDataCol())));
+    ACanSelect = allowed;
+    // Only a move that happens changes the selection.
+    if (allowed && (rowChanged || colChanged))
+        SignalSelectionHasChanged(ARow - ASender->FixedRows());
+}
+
+void TGridManagerBase::MyBeforeSelection(TDrawGrid* ASender, int ACol, int ARow)
+{
+    DebugHelper::Report("BeforeSelection: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(),
+                        ARow, ACol);
+    const int oldRow = CursorDataRow();
+    const int oldCol = CursorDataCol();
+    if (ARow != ASender->Row())
+    {
+        if (!FSourceChanging && FGridInput->IsCompleteInputValid())
+            Save(oldRow, oldCol);
+        FGridInput->SetCurrentDataRow(ARow - ASender->FixedRows());
+    }
+    else if (ACol != ASender->Col() && IsDataRow(oldRow) && FGridInput->IsInputValid(oldCol))
+        Save(oldRow, oldCol);
+}
+
+void TGridManagerBase::MyAfterSelection(TDrawGrid* ASender, int ACol, int ARow)
+{
+    DebugHelper::Report("AfterSelection: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(),
+                        ARow, ACol);
+    if (FClearLastRow)
+        ASender->SetRowCount(std::max(ASender->RowCount() - 1, 2));
+    FClearLastRow = false;
+}
+
+void TGridManagerBase::MySelection(TDrawGrid*, int, int) {}
+
+void TGridManagerBase::MyDragOver(TDrawGrid* ASender, TObject* ASource, int, int, bool& AAccept)
+{
+    AAccept = false;
+    const auto* dragObject = dynamic_cast<TDDIBase*>(ASource);
+    if (ASender == FGrid && FEditable && DataSourceIsEditable(FDataSource) && dragObject != nullptr)
+        AAccept = FDragDropManager.Accept(*dragObject, ASender, dmOnNode);
+}
+
+void TGridManagerBase::MyDragDrop(TDrawGrid* ASender, TObject* ASource, int, int)
+{
+    const auto* dragObject = dynamic_cast<TDDIBase*>(ASource);
+    if (ASender != FGrid || dragObject == nullptr)
+        return;
+    {
+        TEditModeScope editMode(*this);
+        FDragDropManager.Execute(*dragObject, ASender, dmOnNode);
+    }
+    ReloadDataSource();
+}

@@ -1,0 +1,236 @@
+#pragma once
+
+// Binds a TDrawGrid to a data object. The manager takes over the grid's events: it paints cells
+// from the data, keeps the row under the cursor in an input buffer (TGridInputBase), writes a row
+// back only when its input is valid, appends rows when the user types past the end, answers
+// check-box and button cells, accepts drops through its own rules, and broadcasts the data object
+// of the selected row. Subclasses supply the data: the row count, a cell's text, check state and
+// colours, and how a row is written, appended or a button handled.
+//
+// Grid row 0 is the title row; data row = grid row - 1, data column = grid column - fixed columns.
+// Data rows 0 .. count - 1 are the data object's rows; every other data row below the title is
+// the new-row line, whose cells show the buffer. The grid has count + 1 rows (at least 2), plus
+// the new-row line while one was added by moving past the end.
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Object.h"
+#include "Model/Base/DragDrop.h"
+#include "UI/Base/DrawGrid.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Misuse of a grid (edit mode left more often than entered).
+class EGridException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// One row of typed input, in data columns.
+class TGridInputBase : public TObject
+{
+public:
+    // Loads a data row into the buffer, or empties it for the new-row line.
+    using TPRLoadInput = std::function<void(TGridInputBase* AGridInput, int ADataRow)>;
+
+    const char* ClassName() const override { return "TGridInputBase"; }
+
+    int CurrentDataRow() const { return FCurrentDataRow; }
+    // A different row is stored, then loaded through OnLoadInput.
+    void SetCurrentDataRow(int AValue);
+    const TPRLoadInput& OnLoadInput() const { return FOnLoadInput; }
+    void SetOnLoadInput(TPRLoadInput AValue) { FOnLoadInput = std::move(AValue); }
+
+    virtual void SetData(int ACol, const std::string& AValue) = 0;
+    virtual std::string GetData(int ACol) const = 0;
+    virtual void SetCheck(int ACol, bool AValue) = 0;
+    virtual bool GetCheck(int ACol) const = 0;
+    virtual bool IsCompleteEmpty() const = 0;
+    virtual bool IsInputValid(int ACol) const = 0;
+    virtual bool IsCompleteInputValid() const = 0;
+    virtual void SetToDefaults() = 0;
+    virtual void Clear() = 0;
+
+private:
+    int FCurrentDataRow = 0;
+    TPRLoadInput FOnLoadInput;
+};
+
+// For grids whose rows are never typed in: stores nothing and is always valid.
+class TGridInputNone : public TGridInputBase
+{
+public:
+    const char* ClassName() const override { return "TGridInputNone"; }
+
+    void SetData(int, const std::string&) override {}
+    std::string GetData(int) const override { return {}; }
+    void SetCheck(int, bool) override {}
+    bool GetCheck(int) const override { return false; }
+    bool IsCompleteEmpty() const override { return false; }
+    bool IsInputValid(int) const override { return true; }
+    bool IsCompleteInputValid() const override { return true; }
+    void SetToDefaults() override {}
+    void Clear() override {}
+};
+
+// One orientation as typed: azimuth (column 0) and dip (column 1), whole degrees.
+class TGridInputLinear : public TGridInputBase
+{
+public:
+    const char* ClassName() const override { return "TGridInputLinear"; }
+
+    const std::string& Azimut() const { return FAzimut; }
+    const std::string& Dip() const { return FDip; }
+
+    // Columns other than 0 and 1 are ignored, and read as empty.
+    void SetData(int ACol, const std::string& AValue) override;
+    std::string GetData(int ACol) const override;
+    void SetCheck(int, bool) override {}
+    bool GetCheck(int) const override { return false; }
+    bool IsCompleteEmpty() const override;
+    // Azimuth: any 32-bit whole number; dip: a whole number from 0 to 90; other columns: never.
+    bool IsInputValid(int ACol) const override;
+    bool IsCompleteInputValid() const override;
+    void SetToDefaults() override;
+    void Clear() override;
+
+private:
+    std::string FAzimut;
+    std::string FDip;
+};
+
+class TGridManagerBase : public TObject
+{
+public:
+    // Takes over the grid's thirteen events. A grid with any of them already taken raises
+    // Exception "<event> bereits zugewiesen." and keeps its handlers. Column sizing on, range
+    // selection off, two rows.
+    explicit TGridManagerBase(TDrawGrid* AGrid);
+    // Gives the grid its events back empty.
+    ~TGridManagerBase() override;
+    TGridManagerBase(const TGridManagerBase&) = delete;
+    TGridManagerBase& operator=(const TGridManagerBase&) = delete;
+
+    const char* ClassName() const override { return "TGridManagerBase"; }
+
+    TObject* DataSource() const { return FDataSource; }
+    // A different source empties the buffer, loads the first data row into it and puts the cursor
+    // on the first cell; any source reloads the row count, the editing options and the picture.
+    void SetDataSource(TObject* AValue);
+
+    TDragDropManager& DragDropManager() { return FDragDropManager; }
+    int FirstEditableColumn() const { return FFirstEditableColumn; }
+    void SetFirstEditableColumn(int AValue) { FFirstEditableColumn = AValue; }
+    int LastEditableColumn() const { return FLastEditableColumn; }
+    void SetLastEditableColumn(int AValue) { FLastEditableColumn = AValue; }
+    TDrawGrid* Grid() const { return FGrid.data(); }
+    // Signalled with the data object of the selected row; null for the new-row line.
+    TBroadcaster& SelectionHasChanged() { return FSelectionHasChanged; }
+    TGridInputBase* GridInput() const { return FGridInput.get(); }
+    bool Editable() const { return FEditable; }
+    virtual void SetEditable(bool AValue);
+
+    // The data source's change signals come here: outside edit mode the source is attached anew
+    // (buffer emptied, cursor on the first cell); inside it only the picture is renewed.
+    void ReloadDataSource();
+    void UpdateDataSource(TObject* ADataSource);
+    void UpdateRowCount();
+    // Adds the new-row line below the last row.
+    void AddNewRow();
+
+    void EnterEditMode();
+    // Raises EGridException "Zu oft LeaveEditmode aufgerufen" when left more often than entered.
+    void LeaveEditMode();
+    bool InsideEditMode() const { return FInsideEditMode > 0; }
+
+    // Writes the buffer: appended on the new-row line, else into the row.
+    void Save(int ADataRow, int ADataCol);
+    void SignalSelectionHasChanged(int ADataRow);
+
+    // Whether a data row is one of the data object's rows (else it is the new-row line).
+    bool IsDataRow(int ADataRow) const { return ADataRow >= 0 && ADataRow < GetDataCount(); }
+
+    // What a subclass supplies (base behaviour in the comments).
+    // True for any source.
+    virtual bool DataSourceIsEditable(TObject* ADataSource) const;
+    // The object of a data row; nullptr.
+    virtual TObject* GetElement(int ADataIndex) const;
+    // Colours and font of a cell before its text is drawn (grid coordinates); nothing.
+    virtual void SetupCanvas(TCanvas& ACanvas, int ARow, int ACol);
+    // Extra drawing after the text (grid coordinates); nothing.
+    virtual void DrawOnCanvas(TCanvas& ACanvas, int ARow, int ACol);
+    // The buffer's text on the new-row line, empty elsewhere; subclasses answer the data rows.
+    virtual std::string GetAsText(int ADataRow, int ADataCol) const;
+    // Grayed.
+    virtual TCheckBoxState GetChecked(int ADataRow, int ADataCol) const;
+    virtual void SetChecked(int ADataRow, int ADataCol, bool ANewValue);
+    // 0.
+    virtual int GetDataCount() const;
+    virtual void ButtonClick(int ADataCol, int ADataRow);
+    // Writes the buffer into an existing row; nothing.
+    virtual void UpdateData(int ADataRow, int ADataCol);
+    // Appends the buffer as a new row; nothing.
+    virtual void AppendData();
+    // The data source was set or reloaded; nothing.
+    virtual void DoUpdateDataSource(TObject* ADataSource);
+
+protected:
+    // The subclass creates its buffer; the manager owns it.
+    void SetGridInput(std::unique_ptr<TGridInputBase> AGridInput);
+
+    // The grid's events.
+    void MyDrawCell(TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
+    void MyGetCheckboxState(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState& AValue);
+    void MySetCheckboxState(TDrawGrid* ASender, int ACol, int ARow, TCheckBoxState AValue);
+    void MyGetEditText(TDrawGrid* ASender, int ACol, int ARow, std::string& AValue);
+    void MySetEditText(TDrawGrid* ASender, int ACol, int ARow, const std::string& AValue);
+    void MyGridButtonClick(TDrawGrid* ASender, int ACol, int ARow);
+    void MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift);
+    void MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect);
+    void MyBeforeSelection(TDrawGrid* ASender, int ACol, int ARow);
+    void MyAfterSelection(TDrawGrid* ASender, int ACol, int ARow);
+    void MySelection(TDrawGrid* ASender, int ACol, int ARow);
+    void MyDragOver(TDrawGrid* ASender, TObject* ASource, int AX, int AY, bool& AAccept);
+    void MyDragDrop(TDrawGrid* ASender, TObject* ASource, int AX, int AY);
+
+private:
+    void BindEvents();
+    // DoUpdateDataSource, then the buffer reloaded as data row ADataRow.
+    void UpdateDataSourceAt(TObject* ADataSource, int ADataRow);
+    // Loads the cursor's row into the buffer again.
+    void ReloadInput();
+    void RefuseKey(int& AKey);
+    // The cursor's data row and data column.
+    int CursorDataRow() const;
+    int CursorDataCol() const;
+    bool CursorOnCheckboxColumn() const;
+    // Before a move by Left, Right or Up: an existing row saves the cursor's cell when it is
+    // valid and refuses the key otherwise; the new-row line is saved once it is complete. False
+    // for an unfinished new-row line, which is left as it is.
+    bool SaveBeforeMove(int& AKey, int ADataRow, int ADataCol);
+    // Key handlers of MyKeyDown, each for the cursor's data row r and data column c.
+    void KeyReturn(int& AKey, int ADataRow, int ADataCol);
+    void KeyUp(int& AKey, int ADataRow, int ADataCol);
+    void KeyLeftRight(int& AKey, int ADataRow, int ADataCol);
+    void KeyDown(int& AKey, int ADataRow, int ADataCol);
+
+    TObject* FDataSource = nullptr;
+    TDragDropManager FDragDropManager;
+    int FFirstEditableColumn = 0;
+    int FLastEditableColumn = 2147483647;
+    QPointer<TDrawGrid> FGrid;
+    bool FRowHasBeenAdded = false;
+    bool FClearLastRow = false;
+    TBroadcaster FSelectionHasChanged;
+    int FInsideEditMode = 0;
+    std::unique_ptr<TGridInputBase> FGridInput;
+    bool FEditable = true;
+    // Set while the cursor is put on the first cell of a new data source: that move is always
+    // allowed and writes nothing, because the buffer then belongs to the new source.
+    bool FSourceChanging = false;
+};

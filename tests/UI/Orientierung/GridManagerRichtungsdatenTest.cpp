@@ -1,0 +1,369 @@
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "UI/Base/GridTestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using TPairs = std::vector<std::pair<double, double>>;
+
+TPairs Values(const TRDLinearListNode& AList)
+{
+    TPairs result;
+    for (const TLinear& value : AList.Values())
+        result.emplace_back(value.Alpha(), value.Phi());
+    return result;
+}
+
+std::unique_ptr<TRDLinearListNode> MakeList(const TPairs& AValues)
+{
+    std::unique_ptr<TRDLinearListNode> list = TBaseNode::Create<TRDLinearNode>();
+    for (const auto& [azimut, dip] : AValues)
+        list->AddData(TLinear::Create(azimut, dip));
+    return list;
+}
+
+class GridManagerRichtungsdaten : public testing::Test
+{
+protected:
+    GridManagerRichtungsdaten()
+    {
+        Grid.setObjectName("edData");
+        SetupRichtungsdatenGridColumns(Grid);
+        Tester = std::make_unique<QAbstractItemModelTester>(Grid.model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Manager = std::make_unique<TGridManagerRichtungsdaten>(&Grid);
+        Grid.resize(320, 400);
+    }
+
+    void SetUp() override
+    {
+        // Focus moves as for a user: a click into the grid takes it from the cell editor.
+        Grid.show();
+        Grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
+    }
+
+    void Show(TObject* AList) { Manager->SetDataSource(AList); }
+    std::pair<int, int> Cursor() const { return {Grid.Col(), Grid.Row()}; }
+
+    TBeepCounter Beeps;
+    TDrawGrid Grid;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+    std::unique_ptr<TGridManagerRichtungsdaten> Manager;
+};
+
+TEST_F(GridManagerRichtungsdaten, TypingIntoTheEmptyListAppendsAndOpensAFreshLine)
+{
+    auto list = MakeList({});
+    Show(list.get());
+    EXPECT_EQ(Grid.RowCount(), 2) << "title row and the new-row line";
+    EXPECT_TRUE(Grid.HasOption(goEditing));
+
+    TypeText(Grid, "120");
+    ASSERT_NE(Grid.Editor(), nullptr);
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    EXPECT_EQ(list->GetDataCount(), 0) << "half a row is not stored";
+    EXPECT_EQ(CellText(Grid, 0, 1), "120") << "the new-row line shows the buffer";
+
+    TypeText(Grid, "35");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*list), (TPairs{{120, 35}}));
+    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+    EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
+    EXPECT_EQ(CellText(Grid, 0, 1), "120");
+    EXPECT_EQ(CellText(Grid, 1, 1), "35");
+    EXPECT_EQ(CellText(Grid, 0, 2), "");
+
+    // The next pair goes the same way, below the first.
+    TypeText(Grid, "400");
+    PressKey(Grid, Qt::Key_Return);
+    TypeText(Grid, "30");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*list), (TPairs{{120, 35}, {400, 30}})) << "any whole azimuth is stored";
+    EXPECT_EQ(Beeps.Count, 0);
+}
+
+TEST_F(GridManagerRichtungsdaten, InvalidDipIsRefusedWithABeep)
+{
+    auto list = MakeList({});
+    Show(list.get());
+    TypeText(Grid, "120");
+    PressKey(Grid, Qt::Key_Return);
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Down})
+    {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Down");
+        const int beeps = Beeps.Count;
+        TypeText(Grid, "95");
+        PressKey(Grid, key);
+        EXPECT_EQ(Beeps.Count, beeps + 1);
+        EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+        EXPECT_EQ(list->GetDataCount(), 0);
+        EXPECT_EQ(Grid.RowCount(), 2);
+        PressKey(Grid, Qt::Key_Escape);
+    }
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "120");
+    EXPECT_EQ(Manager->GridInput()->GetData(1), "");
+}
+
+TEST_F(GridManagerRichtungsdaten, ReturnInTheDipColumnOfAHalfFilledNewRowBeeps)
+{
+    auto list = MakeList({{10, 20}});
+    Show(list.get());
+    Grid.MoveTo(1, 1);
+    PressKey(Grid, Qt::Key_Down);
+    ASSERT_EQ(Cursor(), std::make_pair(1, 2)) << "Down on the last row opens the new-row line";
+
+    // Only the dip is typed: Return must not stack a second empty line under this one.
+    TypeText(Grid, "35");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Beeps.Count, 1);
+    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+    EXPECT_EQ(list->GetDataCount(), 1);
+
+    // Moving left inside the unfinished row is allowed and completing it appends.
+    PressKey(Grid, Qt::Key_Home);
+    PressKey(Grid, Qt::Key_Left);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+    TypeText(Grid, "7");
+    PressKey(Grid, Qt::Key_Return);
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*list), (TPairs{{10, 20}, {7, 35}}));
+}
+
+TEST_F(GridManagerRichtungsdaten, EditingAnExistingRowWritesOnlyValidCells)
+{
+    auto list = MakeList({{123.6, 45.4}, {30, 40}});
+    Show(list.get());
+    EXPECT_EQ(CellText(Grid, 0, 1), "124");
+    EXPECT_EQ(CellText(Grid, 1, 1), "45");
+
+    TypeText(Grid, "abc");
+    PressKey(Grid, Qt::Key_Right);
+    EXPECT_EQ(Beeps.Count, 1);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+    // Nor can the row be left by mouse while it is invalid.
+    ClickCell(Grid, 0, 2);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+    EXPECT_EQ(Values(*list), (TPairs{{123.6, 45.4}, {30, 40}}));
+
+    TypeText(Grid, "200");
+    PressKey(Grid, Qt::Key_Right);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    EXPECT_EQ(Values(*list), (TPairs{{200, 45.4}, {30, 40}})) << "only the typed angle becomes whole";
+
+    // Inside the text the arrows move the caret, at its edge the cursor.
+    TypeText(Grid, "50");
+    PressKey(Grid, Qt::Key_Left);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1)) << "the caret moved";
+    PressKey(Grid, Qt::Key_Home);
+    PressKey(Grid, Qt::Key_Left);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+    EXPECT_EQ(Values(*list), (TPairs{{200, 50}, {30, 40}}));
+
+    // Escape gives the cell back its text.
+    TypeText(Grid, "9");
+    PressKey(Grid, Qt::Key_Escape);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "200");
+
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+    EXPECT_EQ(Values(*list), (TPairs{{200, 50}, {30, 40}}));
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "30") << "the buffer holds the cursor's row";
+    EXPECT_EQ(Beeps.Count, 1);
+}
+
+TEST_F(GridManagerRichtungsdaten, NewRowLineComesWithDownAndGoesWithUpWhenEmpty)
+{
+    auto list = MakeList({{10, 20}, {30, 40}});
+    Show(list.get());
+    EXPECT_EQ(Grid.RowCount(), 3) << "no new-row line while there is data";
+    Grid.MoveTo(0, 2);
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.RowCount(), 4);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 3));
+    EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
+
+    PressKey(Grid, Qt::Key_Up);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+    EXPECT_EQ(Grid.RowCount(), 3) << "the empty line went";
+    EXPECT_EQ(Manager->GridInput()->GetData(1), "40");
+
+    PressKey(Grid, Qt::Key_Down);
+    TypeText(Grid, "5");
+    PressKey(Grid, Qt::Key_Up);
+    EXPECT_EQ(Beeps.Count, 1) << "a half-filled line cannot be left";
+    EXPECT_EQ(Cursor(), std::make_pair(0, 3));
+    EXPECT_EQ(list->GetDataCount(), 2);
+}
+
+TEST_F(GridManagerRichtungsdaten, DeleteButtonRemovesItsRowOnly)
+{
+    auto list = MakeList({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
+    Show(list.get());
+    TypeText(Grid, "77"); // an unfinished edit on the cursor's row is given up by the delete
+    ClickCell(Grid, 2, 4);
+    EXPECT_EQ(Values(*list), (TPairs{{1, 1}, {2, 2}, {3, 3}, {5, 5}}));
+    EXPECT_EQ(Grid.RowCount(), 5);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1)) << "a button click leaves the cursor where it was";
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "1") << "the buffer holds the cursor's row again";
+
+    // The cursor's row can still be left: the buffer is not emptied under it.
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+
+    // The new-row line has nothing to delete.
+    Grid.MoveTo(0, 4);
+    PressKey(Grid, Qt::Key_Down);
+    ASSERT_EQ(Grid.RowCount(), 6);
+    ClickCell(Grid, 2, 5);
+    EXPECT_EQ(list->GetDataCount(), 4);
+    EXPECT_EQ(Beeps.Count, 0);
+}
+
+TEST_F(GridManagerRichtungsdaten, OutOfRangeValuesAreShownRed)
+{
+    auto list = MakeList({{400, 30}, {10, -5}, {359.4, 90}});
+    Show(list.get());
+    const auto redFill = [this](int ACol, int ARow)
+    {
+        for (const TCanvasCall& call : DrawCell(Grid, ACol, ARow, coFillRect))
+            if (call.Brush.Color == 0x0000FF)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(redFill(0, 1));
+    EXPECT_FALSE(redFill(1, 1));
+    EXPECT_FALSE(redFill(0, 2));
+    EXPECT_TRUE(redFill(1, 2));
+    EXPECT_EQ(CellText(Grid, 1, 2), "-5");
+    EXPECT_FALSE(redFill(0, 3));
+    EXPECT_FALSE(redFill(1, 3));
+
+    // On screen the whole cell is red, the text's box and the margins alike.
+    Grid.MoveTo(1, 3);
+    const QImage picture = Grid.viewport()->grab().toImage();
+    const QRect cell = Grid.CellRect(0, 1);
+    EXPECT_EQ(picture.pixelColor(cell.left() + 2, cell.top() + 2), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(cell.right() - 1, cell.bottom() - 1), QColor(Qt::red));
+    EXPECT_NE(picture.pixelColor(Grid.CellRect(0, 2).left() + 2, Grid.CellRect(0, 2).top() + 2), QColor(Qt::red));
+}
+
+TEST_F(GridManagerRichtungsdaten, WithoutAListTheGridShowsNothingAndTakesNothing)
+{
+    auto list = MakeList({{10, 20}});
+    Show(list.get());
+    std::unique_ptr<TRDFolderNode> group = TBaseNode::Create<TRDFolderNode>();
+    Show(group.get());
+    EXPECT_EQ(Manager->DataNode(), nullptr);
+    EXPECT_EQ(Grid.RowCount(), 2);
+    EXPECT_FALSE(Grid.HasOption(goEditing));
+    TypeText(Grid, "12");
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    ClickCell(Grid, 2, 1);
+    EXPECT_EQ(list->GetDataCount(), 1);
+}
+
+TEST_F(GridManagerRichtungsdaten, NewListStartsOnItsFirstRow)
+{
+    auto longList = MakeList({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
+    auto shortList = MakeList({{60, 6}, {70, 7}});
+    Show(longList.get());
+    Grid.MoveTo(0, 5);
+    ASSERT_EQ(Manager->GridInput()->CurrentDataRow(), 4);
+
+    Show(shortList.get());
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+    EXPECT_EQ(Manager->GridInput()->CurrentDataRow(), 0);
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "60");
+    EXPECT_EQ(Values(*longList).size(), 5u) << "nothing of the new list was written into the old one";
+
+    // Typing goes into the new list's first row.
+    TypeText(Grid, "65");
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Values(*shortList), (TPairs{{65, 6}, {70, 7}}));
+
+    // From the new-row line of one list to an empty list: its new-row line, empty.
+    Grid.MoveTo(0, 2);
+    PressKey(Grid, Qt::Key_Down);
+    TypeText(Grid, "8");
+    auto emptyList = MakeList({});
+    Show(emptyList.get());
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+    EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
+    EXPECT_EQ(Values(*shortList).size(), 2u);
+}
+
+TEST_F(GridManagerRichtungsdaten, DroppedTableReplacesOrWithCtrlAppends)
+{
+    auto list = MakeList({{1, 1}, {2, 2}, {3, 3}});
+    Show(list.get());
+    Grid.MoveTo(1, 3);
+    const auto makeDrag = []
+    {
+        return std::make_unique<TDDIMimeData>(std::make_unique<TDDISpreadsheetSelection>(
+            nullptr, std::make_unique<TDataImportContainer>("100\t10\r\n200\t20")));
+    };
+    const QPoint target = Grid.CellRect(0, 1).center();
+
+    auto drag = makeDrag();
+    const TDragAnswer plain = DragOver(Grid.viewport(), *drag, target);
+    EXPECT_TRUE(plain.Accepted);
+    EXPECT_EQ(plain.Action, Qt::MoveAction);
+    EXPECT_EQ(DragOver(Grid.viewport(), *drag, target, Qt::ControlModifier).Action, Qt::CopyAction);
+
+    ASSERT_TRUE(DropAt(Grid.viewport(), *drag, target));
+    EXPECT_EQ(Values(*list), (TPairs{{100, 10}, {200, 20}}));
+    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 1)) << "a drop leaves the cursor on the first data cell";
+
+    ASSERT_TRUE(DropAt(Grid.viewport(), *makeDrag(), target, Qt::ControlModifier));
+    EXPECT_EQ(Values(*list), (TPairs{{100, 10}, {200, 20}, {100, 10}, {200, 20}}));
+    EXPECT_EQ(Grid.RowCount(), 5);
+
+    // A group is no place for values: the drag is refused while it is shown.
+    std::unique_ptr<TRDFolderNode> group = TBaseNode::Create<TRDFolderNode>();
+    Show(group.get());
+    EXPECT_FALSE(DropAt(Grid.viewport(), *makeDrag(), target));
+    // Nor is a node dragged out of the tree taken by the grid.
+    Show(list.get());
+    auto other = MakeList({{5, 5}});
+    TDDIMimeData nodeDrag(std::make_unique<TDDIRichtungsdaten>(nullptr, nullptr, other.get()));
+    EXPECT_FALSE(DropAt(Grid.viewport(), nodeDrag, target));
+    EXPECT_EQ(list->GetDataCount(), 4);
+}
+
+TEST_F(GridManagerRichtungsdaten, LongListCostsNoRowObjects)
+{
+    auto list = MakeList({});
+    for (int i = 0; i < 100000; ++i)
+        list->AddData(TLinear::Create(i % 360, i % 90));
+    Show(list.get());
+    EXPECT_EQ(Grid.RowCount(), 100001);
+    EXPECT_EQ(Grid.model()->rowCount(), 100000);
+    PressKey(Grid, Qt::Key_End);
+    PressKey(Grid, Qt::Key_PageDown);
+    EXPECT_GT(Grid.Row(), 1);
+    Grid.MoveTo(0, 100000);
+    EXPECT_EQ(CellText(Grid, 0, 100000), std::to_string(99999 % 360));
+    EXPECT_TRUE(Grid.viewport()->visibleRegion().boundingRect().intersects(Grid.CellRect(0, 100000)))
+        << "the cursor row is scrolled into view";
+}
+
+} // namespace
