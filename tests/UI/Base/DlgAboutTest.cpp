@@ -1,8 +1,9 @@
 #include "UI/Base/DlgAbout.h"
 
 #include "UI/Base/LinkLabel.h"
-#include "UI/Base/ScriptedDialogService.h"
 #include "i18n/LanguageManager.h"
+
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,7 @@ TEST(DlgAbout, ShowsProgramAndSystemAndUnknownWhenTheSystemGivesNoName)
 
 TEST(DlgAbout, ContactAndWebLinesOpenTheirAddresses)
 {
-    auto Service = std::make_unique<TScriptedDialogService>();
-    TScriptedDialogService* Dialogs = Service.get();
-    TScopedDialogService Scope(std::move(Service));
+    TScriptedDialogs Dialogs;
     std::unique_ptr<TDlgAbout> Dialog(TDlgBase::CreateForm<TDlgAbout>());
     Dialog->show();
 

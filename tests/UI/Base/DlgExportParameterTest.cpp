@@ -1,8 +1,9 @@
 #include "UI/Base/DlgExportParameter.h"
 
 #include "Mathematik/Exceptions.h"
-#include "UI/Base/ScriptedDialogService.h"
 #include "i18n/LanguageManager.h"
+
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ class DlgExportParameter : public testing::Test
 protected:
     DlgExportParameter()
     {
-        auto Service = std::make_unique<TScriptedDialogService>();
-        Dialogs = Service.get();
-        FService = std::make_unique<TScopedDialogService>(std::move(Service));
         LanguageManager().ChangeLanguage(QStringLiteral("de"));
         Dialog.reset(TDlgBase::CreateForm<TDlgExportParameter>());
     }
@@ -44,11 +42,8 @@ protected:
     QString InFolder(const QString& AName) const { return QDir(Folder.path()).filePath(AName); }
 
     QTemporaryDir Folder;
-    TScriptedDialogService* Dialogs = nullptr;
+    TScriptedDialogs Dialogs;
     std::unique_ptr<TDlgExportParameter> Dialog;
-
-private:
-    std::unique_ptr<TScopedDialogService> FService;
 };
 
 TEST_F(DlgExportParameter, SaveIsEnabledOnlyForAnExistingFolderAndPositiveSizes)

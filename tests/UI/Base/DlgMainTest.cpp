@@ -3,8 +3,9 @@
 #include "Model/Base/ProgrammVersion.h"
 #include "UI/Base/DestroyWindowManager.h"
 #include "UI/Base/DlgAbout.h"
-#include "UI/Base/ScriptedDialogService.h"
 #include "i18n/LanguageManager.h"
+
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,6 @@ class DlgMain : public testing::Test
 protected:
     DlgMain()
     {
-        auto Service = std::make_unique<TScriptedDialogService>();
-        Dialogs = Service.get();
-        FService = std::make_unique<TScopedDialogService>(std::move(Service));
         LanguageManager().ChangeLanguage(QStringLiteral("de"));
         DestroyWindowManagerSingleton().SetClock([this] { return Now; });
         Main.reset(TDlgBase::CreateForm<TDlgMain>());
@@ -81,12 +79,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TScriptedDialogService* Dialogs = nullptr;
+    TScriptedDialogs Dialogs;
     TDestroyWindowManager::TTime Now{};
     std::unique_ptr<TDlgMain> Main;
-
-private:
-    std::unique_ptr<TScopedDialogService> FService;
 };
 
 struct TButtonCase
