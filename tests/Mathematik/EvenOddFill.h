@@ -1,0 +1,19 @@
+#pragma once
+
+// Even-odd containment by a horizontal ray, written independently of the contour code: how a
+// polygon filler decides which points a filled contour paints.
+
+#include "Mathematik/Koordinaten.h"
+
+inline bool FilledEvenOdd(const TKoordinateArray& APolygon, const TKoordinate& APoint)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = APolygon.size() - 1; i < APolygon.size(); j = i++)
+    {
+        const TKoordinate& a = APolygon[i];
+        const TKoordinate& b = APolygon[j];
+        if ((a.Y > APoint.Y) != (b.Y > APoint.Y) && APoint.X < (b.X - a.X) * (APoint.Y - a.Y) / (b.Y - a.Y) + a.X)
+            inside = !inside;
+    }
+    return inside;
+}
