@@ -1,0 +1,87 @@
+#include "IsolinienManager.h"
+
+#include "RunTime.h"
+
+TIsolinienManager::TIsolinienManager(TContourierer& AContourierer) : FContourierer(AContourierer)
+{
+    FGridHandle = FContourierer.Grid().OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { UpdateGrenzwerteWhenAutomaticMode(); }, 1);
+}
+
+TIsolinienManager::~TIsolinienManager()
+{
+    RemoveAllIsolinesWithNotification();
+    FContourierer.Grid().OnChangeBroadcast().UnregisterCallback(FGridHandle);
+}
+
+void TIsolinienManager::SetMode(TIsolinienMode AValue)
+{
+    if (FMode == AValue)
+        return;
+    FMode = AValue;
+    UpdateGrenzwerteWhenAutomaticMode();
+    SignalChange();
+}
+
+TIsolinie* TIsolinienManager::GetLine(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        throw EListError(Format("Listenindex (%d) außerhalb des gültigen Bereichs", {std::int64_t{AIndex}}));
+    return FListOfIsolines[std::size_t(AIndex)].get();
+}
+
+TIsolinie* TIsolinienManager::AddIsoline()
+{
+    auto level = std::make_unique<TIsolinie>(FContourierer);
+    level->SetColor(DefaultColors[std::size_t(FDefaultColorIndex)]);
+    FDefaultColorIndex = (FDefaultColorIndex + 1) % std::int32_t(DefaultColors.size());
+    TIsolinie* result = level.get();
+    FListOfIsolines.push_back(std::move(level));
+    if (FMode == imAutomatic)
+        result->SetGrenzwertInProzent(FContourierer.Grid().AutomatischerGrenzwertFuerIsoline(GetCount() - 1));
+    FOnAddIsolinieBroadcast.Signal(result);
+    SignalChange();
+    return result;
+}
+
+void TIsolinienManager::RemoveIsolinie(std::int32_t AIndex)
+{
+    InternalRemoveIsoline(AIndex);
+    UpdateGrenzwerteWhenAutomaticMode();
+    SignalChange();
+}
+
+void TIsolinienManager::InternalRemoveIsoline(std::int32_t AIndex)
+{
+    // Layers and tree nodes drop what refers to the level while it still exists.
+    FOnRemoveIsolinieBroadcast.Signal(GetLine(AIndex));
+    FListOfIsolines.erase(FListOfIsolines.begin() + AIndex);
+}
+
+void TIsolinienManager::RemoveAllIsolinesWithNotification()
+{
+    for (std::int32_t i = GetCount() - 1; i >= 0; --i)
+        InternalRemoveIsoline(i);
+}
+
+void TIsolinienManager::UpdateGrenzwerteWhenAutomaticMode()
+{
+    if (FMode != imAutomatic)
+        return;
+    for (std::int32_t i = 0; i < GetCount(); ++i)
+        FListOfIsolines[std::size_t(i)]->SetGrenzwertInProzent(
+            FContourierer.Grid().AutomatischerGrenzwertFuerIsoline(i));
+}
+
+void TIsolinienManager::SignalChange()
+{
+    FOnChangeBroadcast.Signal(this);
+}
+
+void TIsolinienManager::Reset()
+{
+    FDefaultColorIndex = 0;
+    RemoveAllIsolinesWithNotification();
+    FMode = imAutomatic;
+    SignalChange();
+}

@@ -1,0 +1,151 @@
+#include "Mathematik/IsolinienManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A direction grid with 50 directions whose fullest cell holds 10 (20 %): automatic levels 1, 2,
+// 4, 8 and 16 %.
+struct TSetup
+{
+    // Declared first: the manager announces its levels' removal when it goes.
+    std::vector<std::string> Events;
+    TCountingGridRichtungsDaten Grid;
+    TProjector Projector;
+    TContourierer Contourierer{Grid, Projector};
+    TIsolinienManager Manager{Contourierer};
+
+    TSetup()
+    {
+        TLinearList list;
+        for (const TLinear& l : {TLinear::Create(0, 90), TLinear::Create(0, 0), TLinear::Create(90, 0),
+                                 TLinear::Create(45, 45), TLinear::Create(225, 45)})
+            list.insert(list.end(), 10, l);
+        Grid.LoadLinearList(list);
+        Manager.OnAddIsolinieBroadcast().RegisterCallback(
+            this, [this](int, TObject* APayload) { Events.push_back("add " + Level(APayload)); }, 0);
+        Manager.OnRemoveIsolinieBroadcast().RegisterCallback(
+            this, [this](int, TObject* APayload) { Events.push_back("remove " + Level(APayload)); }, 0);
+        Manager.OnChangeBroadcast().RegisterCallback(
+            this,
+            [this](int, TObject* APayload)
+            {
+                EXPECT_EQ(APayload, &Manager);
+                Events.push_back("change");
+            },
+            0);
+    }
+
+    // The level's position, read while it still exists.
+    std::string Level(TObject* APayload) const
+    {
+        for (int i = 0; i < Manager.GetCount(); ++i)
+            if (Manager.GetLine(i) == APayload)
+                return std::to_string(i);
+        return "?";
+    }
+
+    std::vector<double> Levels() const
+    {
+        std::vector<double> result;
+        for (int i = 0; i < Manager.GetCount(); ++i)
+            result.push_back(Manager.GetLine(i)->GrenzwertInProzent());
+        return result;
+    }
+};
+
+void ExpectLevels(const std::vector<double>& AActual, const std::vector<double>& AExpected)
+{
+    ASSERT_EQ(AActual.size(), AExpected.size());
+    for (std::size_t i = 0; i < AActual.size(); ++i)
+        EXPECT_NEAR(AActual[i], AExpected[i], 1e-12) << "level " << i;
+}
+} // namespace
+
+TEST(IsolinienManager, NewLevelsCycleThroughFiveColours)
+{
+    TSetup setup;
+    EXPECT_EQ(setup.Manager.Mode(), imAutomatic);
+    for (int i = 0; i < 3; ++i)
+        setup.Manager.AddIsoline();
+    setup.Manager.RemoveIsolinie(2);
+    setup.Manager.Reset();
+    const TGraphicsColor expected[] = {0x0000FF, 0xFF0000, 0x800080, 0xF0CAA6, 0x000000, 0x0000FF};
+    for (TGraphicsColor colour : expected)
+        EXPECT_EQ(setup.Manager.AddIsoline()->Color(), colour);
+    // Removing does not rewind the cycle.
+    setup.Manager.RemoveIsolinie(5);
+    EXPECT_EQ(setup.Manager.AddIsoline()->Color(), 0xFF0000u);
+}
+
+TEST(IsolinienManager, AutomaticLevelsFollowTheGrid)
+{
+    TSetup setup;
+    for (int i = 0; i < 5; ++i)
+        setup.Manager.AddIsoline();
+    ExpectLevels(setup.Levels(), {1, 2, 4, 8, 16});
+    EXPECT_EQ(setup.Events[0], "add 0");
+    EXPECT_EQ(setup.Events[1], "change");
+
+    // Removing level 0 renumbers the rest.
+    setup.Events.clear();
+    setup.Manager.RemoveIsolinie(0);
+    ExpectLevels(setup.Levels(), {1, 2, 4, 8});
+    EXPECT_EQ(setup.Events, (std::vector<std::string>{"remove 0", "change"}));
+
+    // A recount moves every level: five directions at a 1 % cap, two pairs alike: maximum 40 %.
+    setup.Grid.SetKalottenMode(kmManual);
+    setup.Grid.SetKalottenGroesseInProzent(1.0);
+    setup.Grid.LoadLinearList({TLinear::Create(0, 90), TLinear::Create(0, 90), TLinear::Create(90, 0),
+                               TLinear::Create(90, 0), TLinear::Create(180, 45)});
+    const double q = std::pow(0.8 * 40, 0.25);
+    ExpectLevels(setup.Levels(), {1, q, q * q, q * q * q});
+
+    try
+    {
+        setup.Manager.GetLine(4);
+        FAIL() << "no exception";
+    }
+    catch (const EListError& e)
+    {
+        EXPECT_STREQ(e.what(), "Listenindex (4) außerhalb des gültigen Bereichs");
+    }
+}
+
+TEST(IsolinienManager, ManualLevelsStayUntilTheModeTurnsAutomatic)
+{
+    TSetup setup;
+    setup.Manager.AddIsoline();
+    setup.Manager.AddIsoline();
+    setup.Events.clear();
+    setup.Manager.SetMode(imManual);
+    setup.Manager.SetMode(imManual);
+    EXPECT_EQ(setup.Events, std::vector<std::string>{"change"});
+    setup.Manager.GetLine(0)->SetGrenzwertInProzent(3);
+    setup.Manager.GetLine(1)->SetGrenzwertInProzent(7);
+    setup.Grid.LoadLinearList({TLinear::Create(10, 10)});
+    ExpectLevels(setup.Levels(), {3, 7});
+    EXPECT_EQ(setup.Manager.AddIsoline()->GrenzwertInProzent(), 1.0) << "a new level keeps its own default";
+
+    // One direction counts everywhere: maximum 100 %, levels (0.8 x 100)^(n / 4).
+    setup.Manager.SetMode(imAutomatic);
+    ExpectLevels(setup.Levels(), {1, std::pow(80, 0.25), std::pow(80, 0.5)});
+}
+
+TEST(IsolinienManager, ResetAnnouncesEveryRemovalLastFirst)
+{
+    TSetup setup;
+    for (int i = 0; i < 3; ++i)
+        setup.Manager.AddIsoline();
+    setup.Manager.SetMode(imManual);
+    setup.Manager.GetLine(0)->SetGrenzwertInProzent(33);
+    setup.Events.clear();
+    setup.Manager.Reset();
+    EXPECT_EQ(setup.Events, (std::vector<std::string>{"remove 2", "remove 1", "remove 0", "change"}));
+    EXPECT_EQ(setup.Manager.GetCount(), 0);
+    EXPECT_EQ(setup.Manager.Mode(), imAutomatic);
+}
