@@ -2,6 +2,7 @@
 
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/RenderItemsStatistik.h"
 
 std::vector<std::unique_ptr<TRIBase>> CreateDiagrammLayers()
 {
@@ -13,13 +14,13 @@ std::vector<std::unique_ptr<TRIBase>> CreateDiagrammLayers()
     return result;
 }
 
-std::vector<std::unique_ptr<TRIBase>> CreateStatistikLayers(TRichtungsStatistik* /*ARichtungsStatistik*/)
+std::vector<std::unique_ptr<TRIBase>> CreateStatistikLayers(TRichtungsStatistik* ARichtungsStatistik)
 {
-    // The statistics layers are not part of the program yet: found by class name until they are.
     std::vector<std::unique_ptr<TRIBase>> result;
-    for (const char* name :
-         {"TRIEigenvektoren", "TRISchwerpunkt", "TRIVertrauenskegel", "TRISphaerischerOeffnungsgrad"})
-        result.push_back(CreateRenderItem(name));
+    result.push_back(TRIBase::Create<TRIEigenvektoren>(ARichtungsStatistik));
+    result.push_back(TRIBase::Create<TRISchwerpunkt>(ARichtungsStatistik));
+    result.push_back(TRIBase::Create<TRIVertrauenskegel>(ARichtungsStatistik));
+    result.push_back(TRIBase::Create<TRISphaerischerOeffnungsgrad>(ARichtungsStatistik));
     return result;
 }
 

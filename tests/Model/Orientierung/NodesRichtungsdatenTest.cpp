@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/RenderItemsStatistik.h"
 
 #include <gtest/gtest.h>
 
@@ -11,41 +12,6 @@
 
 namespace
 {
-
-// Stand-in statistics layers under the names the tree asks for, with the default Active flags of
-// the real ones, until those classes are part of the program.
-template <const char* AName, bool AActive> class TFakeLayer : public TRIBase
-{
-public:
-    const char* ClassName() const override { return AName; }
-    std::string GetName() const override { return AName; }
-    void Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) override {}
-
-protected:
-    void DoReset() override
-    {
-        TRIBase::DoReset();
-        SetActive(AActive);
-    }
-};
-
-constexpr char CEigen[] = "TRIEigenvektoren";
-constexpr char CSchwer[] = "TRISchwerpunkt";
-constexpr char CKegel[] = "TRIVertrauenskegel";
-constexpr char COeffnung[] = "TRISphaerischerOeffnungsgrad";
-
-void RegisterFakeLayers()
-{
-    static const bool registered = []
-    {
-        RegisterRenderItemClass<TFakeLayer<CEigen, true>>();
-        RegisterRenderItemClass<TFakeLayer<CSchwer, true>>();
-        RegisterRenderItemClass<TFakeLayer<CKegel, true>>();
-        RegisterRenderItemClass<TFakeLayer<COeffnung, true>>();
-        return true;
-    }();
-    (void)registered;
-}
 
 // Every notification a document hooks, in order of arrival.
 struct TTreeLog
@@ -84,8 +50,6 @@ template <class T> T* AddNamed(TRDListNode& AParent, const std::string& AName)
 class NodesRichtungsdatenTest : public testing::Test
 {
 protected:
-    NodesRichtungsdatenTest() { RegisterFakeLayers(); }
-
     std::unique_ptr<TRDDatenNode> Daten = TBaseNode::Create<TRDDatenNode>();
     TTreeLog Log;
 };
@@ -113,7 +77,7 @@ TEST_F(NodesRichtungsdatenTest, RootsAndListsStartWithTheirNamesStatesAndLayers)
         {statistikNode.get(),
          "Statistik",
          false,
-         {"TRIEigenvektoren", "TRISchwerpunkt", "TRIVertrauenskegel", "TRISphaerischerOeffnungsgrad"}},
+         {"Eigenvektoren", "Schwerpunkt", "Vertrauenskegel", "Sphär. Öffnungsgrad"}},
         {isolinien.get(), "Isolinien", false, {}},
         {folder.get(), "Gruppe", true, {}},
         {linear.get(), "Lineare", true, {"Datenpunkte"}},
@@ -132,6 +96,13 @@ TEST_F(NodesRichtungsdatenTest, RootsAndListsStartWithTheirNamesStatesAndLayers)
     EXPECT_EQ(diagramm->Nodes(0)->Parent(), nullptr);
     EXPECT_EQ(statistikNode->Nodes(0)->Parent(), nullptr);
     EXPECT_EQ(statistikNode->RichtungsStatistik(), &statistik);
+    for (int i = 0; i < statistikNode->Count(); ++i)
+    {
+        auto* layer =
+            dynamic_cast<TRIRichtungsStatistikBase*>(static_cast<TRDRenderItemNode*>(statistikNode->Nodes(i))->RI());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->RichtungsStatistik(), &statistik);
+    }
     EXPECT_EQ(linear->Nodes(0)->Parent(), linear.get());
     EXPECT_EQ(linear->DataType(), dtLinear);
     EXPECT_EQ(plane->DataType(), dtPlane);
