@@ -1,0 +1,223 @@
+#include "DigitizerBase.h"
+
+#include "Canvas.h"
+
+#include "Mathematik/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The digitiser's own zoom bounds, applied before the transformer's.
+constexpr double CZoomHigh = 2.14;
+constexpr double CZoomLow = 0.01;
+
+double LimitZoom(double AValue)
+{
+    if (std::isnan(AValue) || AValue >= CZoomHigh)
+        return CZoomHigh;
+    if (AValue <= CZoomLow)
+        return CZoomLow;
+    return AValue;
+}
+
+bool IsDigitizablePictureFormat(const QByteArray& AFormat)
+{
+    return AFormat == "png" || AFormat == "jpeg" || AFormat == "jpg" || AFormat == "bmp";
+}
+
+QString PictureError(const QString& AFileName, const QString& AReason)
+{
+    return QCoreApplication::translate("TDigitizerBase",
+                                       "Die Datei \"%1\" ist kein lesbares Bild (PNG, JPEG oder BMP): %2")
+        .arg(AFileName, AReason);
+}
+} // namespace
+
+TDigitizerBase::TDigitizerBase() = default;
+
+TDigitizerBase::~TDigitizerBase() = default;
+
+QImage TDigitizerBase::ReadPicture(const QString& AFileName)
+{
+    // The format is taken from the content, so a picture with the wrong extension still loads and
+    // a text file named ".png" is refused with the reason.
+    QImageReader Reader(AFileName);
+    Reader.setDecideFormatFromContent(true);
+    const QByteArray Format = Reader.format().toLower();
+    if (!Format.isEmpty() && !IsDigitizablePictureFormat(Format))
+        throw EVLTException(PictureError(AFileName, QCoreApplication::translate("TDigitizerBase",
+                                                                                "Das Format %1 wird nicht unterstützt.")
+                                                        .arg(QString::fromLatin1(Format)))
+                                .toStdString());
+    QImage Result = Reader.read();
+    if (Result.isNull())
+        throw EVLTException(PictureError(AFileName, Reader.errorString()).toStdString());
+    return Result;
+}
+
+void TDigitizerBase::SetCurrentMousePos(TPoint APosScreen)
+{
+    FCurrentMousePos = FKoordinatenTransformer.MathFromScreen(APosScreen);
+    SignalChange();
+}
+
+void TDigitizerBase::SetZoomFaktor(double AValue)
+{
+    const double Value = LimitZoom(AValue);
+    if (Value == FKoordinatenTransformer.ZoomFaktor())
+        return;
+    const TPoint ScreenPosVorher = FKoordinatenTransformer.ScreenFromMath(FCurrentMousePos);
+    FKoordinatenTransformer.SetZoomFaktor(Value);
+    if (FAdjustOffsetWhenZooming)
+    {
+        const TPoint ScreenPosNachher = FKoordinatenTransformer.ScreenFromMath(FCurrentMousePos);
+        FKoordinatenTransformer.SetDx(FKoordinatenTransformer.Dx() + ScreenPosVorher.X - ScreenPosNachher.X);
+        FKoordinatenTransformer.SetDy(FKoordinatenTransformer.Dy() + ScreenPosVorher.Y - ScreenPosNachher.Y);
+    }
+    else
+        FCurrentMousePos = FKoordinatenTransformer.MathFromScreen(ScreenPosVorher);
+    SignalChange();
+}
+
+void TDigitizerBase::SetDx(int AValue)
+{
+    if (AValue == FKoordinatenTransformer.Dx())
+        return;
+    FKoordinatenTransformer.SetDx(AValue);
+    SignalChange();
+}
+
+void TDigitizerBase::SetDy(int AValue)
+{
+    if (AValue == FKoordinatenTransformer.Dy())
+        return;
+    FKoordinatenTransformer.SetDy(AValue);
+    SignalChange();
+}
+
+bool TDigitizerBase::PictureAvailable() const
+{
+    return !FPicture.isNull() && FPicture.width() > 0 && FPicture.height() > 0;
+}
+
+void TDigitizerBase::LoadPicture(const QImage& APicture)
+{
+    FPicture = APicture;
+    FPyramid.clear();
+    FScaledPicture = QImage();
+    FKoordinatenTransformer.SetZeroY(FPicture.height());
+    SignalChange();
+}
+
+void TDigitizerBase::AddPoint(TPoint AP)
+{
+    DoAddPoint(AP);
+    SignalChange();
+}
+
+void TDigitizerBase::UndoLastPoint()
+{
+    DoUndoLastPoint();
+    SignalChange();
+}
+
+void TDigitizerBase::Cancel()
+{
+    DoCancel();
+    SignalChange();
+}
+
+void TDigitizerBase::DigitalisationComplete()
+{
+    {
+        const std::unique_ptr<TDigitizedObjectBase> Object = CreateDigitizedObject();
+        FObjectHasBeenDigitized.Signal(Object.get());
+    }
+    SignalChange();
+}
+
+void TDigitizerBase::Reset()
+{
+    DoReset();
+    DoAfterReset();
+}
+
+void TDigitizerBase::DoReset()
+{
+    FKoordinatenTransformer.SetDx(0);
+    FKoordinatenTransformer.SetDy(0);
+    FKoordinatenTransformer.SetZeroY(0);
+    FKoordinatenTransformer.SetZoomFaktor(1.0);
+}
+
+void TDigitizerBase::DoAfterReset()
+{
+    SignalChange();
+}
+
+void TDigitizerBase::Fit(int AWidth, int AHeight)
+{
+    if (static_cast<long long>(FPicture.width()) * FPicture.height() == 0)
+        return;
+    const TPoint MousePosVorher = FKoordinatenTransformer.ScreenFromMath(FCurrentMousePos);
+    const double MinZoomFaktor =
+        std::min(static_cast<double>(AWidth) / FPicture.width(), static_cast<double>(AHeight) / FPicture.height());
+    FKoordinatenTransformer.SetZoomFaktor(LimitZoom(MinZoomFaktor));
+    FKoordinatenTransformer.SetDx(0);
+    FKoordinatenTransformer.SetDy(0);
+    FCurrentMousePos = FKoordinatenTransformer.MathFromScreen(MousePosVorher);
+    SignalChange();
+}
+
+void TDigitizerBase::DrawImage(TCanvas& ACanvas)
+{
+    if (!PictureAvailable())
+        return;
+    const TPoint Shift = FKoordinatenTransformer.Dezoom({FPicture.width(), FPicture.height()});
+    if (Shift.X <= 0 || Shift.Y <= 0)
+        return;
+    const int Left = FKoordinatenTransformer.Dx();
+    const int Top = FKoordinatenTransformer.Dy();
+    // Reduced pictures come from the cache. At the picture's own size it is drawn as it is; a
+    // magnified one is drawn by the painter, which scales only the pixels inside the paint box.
+    const bool Reduced = Shift.X < FPicture.width() || Shift.Y < FPicture.height();
+    ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, Reduced ? ScaledPicture(Shift) : FPicture);
+}
+
+void TDigitizerBase::DrawDigitizingObject(TCanvas& /*ACanvas*/, TGraphicsColor /*AColor*/) {}
+
+void TDigitizerBase::SignalChange()
+{
+    FDigitizerHasChanged.Signal(this);
+}
+
+const QImage& TDigitizerBase::PyramidLevel(std::size_t ALevel)
+{
+    if (FPyramid.empty())
+        FPyramid.push_back(FPicture.convertToFormat(FPicture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                               : QImage::Format_RGB32));
+    while (FPyramid.size() <= ALevel)
+    {
+        const QImage& Last = FPyramid.back();
+        FPyramid.push_back(
+            Last.scaled(Last.width() / 2, Last.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return FPyramid[ALevel];
+}
+
+const QImage& TDigitizerBase::ScaledPicture(TPoint ASize)
+{
+    if (FScaledPicture.width() == ASize.X && FScaledPicture.height() == ASize.Y)
+        return FScaledPicture;
+    // The smallest halving that is still at least as large as the result.
+    std::size_t Level = 0;
+    for (int W = FPicture.width() / 2, H = FPicture.height() / 2; W >= ASize.X && H >= ASize.Y; W /= 2, H /= 2)
+        ++Level;
+    FScaledPicture = PyramidLevel(Level).scaled(ASize.X, ASize.Y, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return FScaledPicture;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/KoordinatenTransformer.h"
+#include "Mathematik/MyTypes.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/Types2D.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TCanvas;
+
+// The empty base of what a digitiser hands over when an object is complete. It lives for one
+// ObjectHasBeenDigitized signal; receivers copy what they keep.
+class TDigitizedObjectBase : public TObject
+{
+public:
+    const char* ClassName() const override { return "TDigitizedObjectBase"; }
+};
+
+// Holds the picture being digitised, the mapping between picture and paint box, and the mouse
+// position on the picture, and runs the protocol by which a descendant collects the points of
+// one object: AddPoint ... then DigitalisationComplete or Cancel, with UndoLastPoint between.
+//
+// Every change is signalled on DigitizerHasChanged with the digitiser as payload; the windows
+// repaint on it. Points handed to AddPoint are paint-box (screen) points; descendants convert them
+// with KoordinatenTransformer().MathFromScreen.
+class TDigitizerBase : public TObject
+{
+public:
+    TDigitizerBase();
+    ~TDigitizerBase() override;
+    TDigitizerBase(const TDigitizerBase&) = delete;
+    TDigitizerBase& operator=(const TDigitizerBase&) = delete;
+
+    const char* ClassName() const override { return "TDigitizerBase"; }
+
+    // Reads a PNG, JPEG or BMP picture. Anything else, or a file that cannot be read, raises
+    // EVLTException with a message naming the file.
+    static QImage ReadPicture(const QString& AFileName);
+
+    TBroadcaster& DigitizerHasChanged() { return FDigitizerHasChanged; }
+    TBroadcaster& ObjectHasBeenDigitized() { return FObjectHasBeenDigitized; }
+    TKoordinatenTransformer& KoordinatenTransformer() { return FKoordinatenTransformer; }
+    const TKoordinatenTransformer& KoordinatenTransformer() const { return FKoordinatenTransformer; }
+
+    bool AdjustOffsetWhenZooming() const { return FAdjustOffsetWhenZooming; }
+    void SetAdjustOffsetWhenZooming(bool AValue) { FAdjustOffsetWhenZooming = AValue; }
+    // The last mouse position, in picture coordinates.
+    TPoint CurrentMousePos() const { return FCurrentMousePos; }
+    // Stores the picture point under the screen point and signals.
+    void SetCurrentMousePos(TPoint APosScreen);
+    // A screen point descendants remember while drawing; the base does not use it.
+    TPoint LastCenter() const { return FLastCenter; }
+    void SetLastCenter(TPoint AValue) { FLastCenter = AValue; }
+
+    double ZoomFaktor() const { return FKoordinatenTransformer.ZoomFaktor(); }
+    // Zooms within [0.01, 2.14] and the transformer's own limits. With AdjustOffsetWhenZooming
+    // the picture point under the mouse stays where it is on the screen; without, the offset
+    // stays and the mouse position becomes the picture point now under the unchanged screen
+    // point. Signals unless the limited value equals the present zoom.
+    void SetZoomFaktor(double AValue);
+    int Dx() const { return FKoordinatenTransformer.Dx(); }
+    void SetDx(int AValue);
+    int Dy() const { return FKoordinatenTransformer.Dy(); }
+    void SetDy(int AValue);
+
+    const QImage& Picture() const { return FPicture; }
+    bool PictureAvailable() const;
+    // Takes a copy of the picture; ZeroY becomes its height.
+    void LoadPicture(const QImage& APicture);
+
+    void AddPoint(TPoint AP);
+    void UndoLastPoint();
+    void Cancel();
+    // Creates the object, signals it on ObjectHasBeenDigitized and frees it (also when a listener
+    // fails), then signals a change.
+    void DigitalisationComplete();
+    // DoReset, then DoAfterReset.
+    void Reset();
+
+    // Zooms so that the whole picture fits into a paint box of the size, offset (0, 0). Nothing
+    // without a picture.
+    void Fit(int AWidth, int AHeight);
+    // Draws the picture at the offset, scaled by the zoom. The scaled picture is kept between
+    // paints and made anew only when the zoom or the picture changes, so a repaint after a mouse
+    // move or a pan costs one copy of the visible pixels, even for very large photographs.
+    void DrawImage(TCanvas& ACanvas);
+
+    virtual bool DigitizingInProgress() const { return false; }
+    // Draws the object under construction (the rubber band); nothing in the base.
+    virtual void DrawDigitizingObject(TCanvas& ACanvas, TGraphicsColor AColor);
+
+protected:
+    // Offset (0, 0), ZeroY 0 and zoom 1.0 on the transformer; the picture stays.
+    virtual void DoReset();
+    // Signals a change.
+    virtual void DoAfterReset();
+    // AP is the clicked paint-box point.
+    virtual void DoAddPoint(TPoint AP) = 0;
+    virtual void DoUndoLastPoint() = 0;
+    virtual void DoCancel() = 0;
+    virtual std::unique_ptr<TDigitizedObjectBase> CreateDigitizedObject() = 0;
+
+    void SignalChange();
+
+private:
+    // The picture at the size (width and height both above 0 and below the picture's own).
+    const QImage& ScaledPicture(TPoint ASize);
+    const QImage& PyramidLevel(std::size_t ALevel);
+
+    bool FAdjustOffsetWhenZooming = true;
+    TPoint FCurrentMousePos{0, 0};
+    TBroadcaster FDigitizerHasChanged;
+    TKoordinatenTransformer FKoordinatenTransformer;
+    TBroadcaster FObjectHasBeenDigitized;
+    QImage FPicture;
+    TPoint FLastCenter{0, 0};
+
+    // Halvings of the picture, made when first needed: a scaled picture is made from the
+    // smallest level at least as large, so a zoom step costs in proportion to the result.
+    std::vector<QImage> FPyramid;
+    QImage FScaledPicture;
+};
