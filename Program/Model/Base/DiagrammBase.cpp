@@ -1,0 +1,405 @@
+#include "Model/Base/DiagrammBase.h"
+
+#include "Mathematik/Ellipse.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/SVGWriter.h"
+#include "Model/Base/ZeichenRoutinen.h"
+
+#include <QPainter>
+#include <QSaveFile>
+
+namespace
+{
+constexpr const char* CXMLDeclaration = "<?xml version=\"1.0\" standalone=\"no\"?>";
+constexpr const char* CSVGDocType = "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                                    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">";
+constexpr const char* CSVGTail = "</svg>";
+// The string list the document was designed around ends every line with CR LF, the last one too.
+constexpr const char* CSVGLineBreak = "\r\n";
+
+// Runs a function when the scope is left, however it is left.
+template <class F> class TFinally
+{
+public:
+    explicit TFinally(F AFunction) : FFunction(std::move(AFunction)) {}
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+    ~TFinally() { FFunction(); }
+
+private:
+    F FFunction;
+};
+
+void AppendAttribute(std::string& AOut, const char* AName, long long AValue)
+{
+    AOut += ' ';
+    AOut += AName;
+    AOut += "=\"";
+    AppendInteger(AOut, AValue);
+    AOut += '"';
+}
+
+void AppendAttribute(std::string& AOut, const char* AName, std::string_view AValue)
+{
+    AOut += ' ';
+    AOut += AName;
+    AOut += "=\"";
+    AppendXMLEscaped(AOut, AValue);
+    AOut += '"';
+}
+
+// The svg element: width and height in pixels, the view box in plain user units (a view box
+// with units is not valid SVG and renderers reject it).
+std::string SVGHead(int AWidth, int AHeight)
+{
+    std::string result = "<svg width=\"";
+    AppendInteger(result, AWidth);
+    result += "px\" height=\"";
+    AppendInteger(result, AHeight);
+    result += "px\" viewBox=\"0 0 ";
+    AppendInteger(result, AWidth);
+    result += ' ';
+    AppendInteger(result, AHeight);
+    result += "\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">";
+    return result;
+}
+
+// The extension with its dot, upper-cased; empty when the name has none.
+QString UpperCaseExtension(const QString& AFileName)
+{
+    const qsizetype dot = AFileName.lastIndexOf('.');
+    const qsizetype slash = std::max(AFileName.lastIndexOf('/'), AFileName.lastIndexOf('\\'));
+    if (dot < 0 || dot < slash)
+        return {};
+    return AFileName.mid(dot).toUpper();
+}
+
+int SymbolPixels(TSymbolSize ASymbolSize)
+{
+    if (ASymbolSize < ssSmall || ASymbolSize > ssLarge)
+        throw Exception(Format("Unerwartete Symbolgröße (%d) in TDiagrammBase", {std::int64_t(ASymbolSize)}));
+    return SymbolSizeInPixel[static_cast<std::size_t>(ASymbolSize)];
+}
+
+const char* TextAnchor(TAlignment AAlignment)
+{
+    switch (AAlignment)
+    {
+    case taLeftJustify:
+        return "start";
+    case taRightJustify:
+        return "end";
+    case taCenter:
+        return "middle";
+    }
+    return "";
+}
+
+const char* TextShift(TVerticalAlignment AAlignment)
+{
+    switch (AAlignment)
+    {
+    case tvaTop:
+        return "1em";
+    case tvaMiddle:
+        return "0.35em";
+    case tvaBottom:
+        return "";
+    }
+    return "";
+}
+
+[[noreturn]] void RaiseNotSaved(const QString& AFileName, const QString& AReason)
+{
+    std::string message =
+        Format(Tr("DiagrammBase", "Die Datei \"%s\" konnte nicht gespeichert werden."), {AFileName.toStdString()});
+    if (!AReason.isEmpty())
+        message += " " + AReason.toStdString();
+    throw Exception(message);
+}
+
+void OpenForWriting(QSaveFile& AFile)
+{
+    if (!AFile.open(QIODevice::WriteOnly))
+        RaiseNotSaved(AFile.fileName(), AFile.errorString());
+}
+
+void Commit(QSaveFile& AFile)
+{
+    if (!AFile.commit())
+        RaiseNotSaved(AFile.fileName(), AFile.errorString());
+}
+} // namespace
+
+TDiagrammBase::TDiagrammBase(TPlotInfoBase* APlotInfo) : FPlotInfo(APlotInfo) {}
+
+void TDiagrammBase::Draw(TCanvas& ACanvas, int AWidth, int AHeight, TDisplayKind ADisplayKind)
+{
+    // The canvas lives only as long as the paint or export that lends it.
+    FCanvas = &ACanvas;
+    const TFinally forget([this] { FCanvas = nullptr; });
+    SetupCanvasProcedures();
+    CalculateDiagrammParameter(AWidth, AHeight);
+    DrawDiagramm(ADisplayKind);
+}
+
+void TDiagrammBase::InternalSaveAs(const QString& AFileName, int AWidth, int AHeight, TDisplayKind ADisplayKind)
+{
+    const QString extension = UpperCaseExtension(AFileName);
+    if (extension == ".SVG")
+        SaveAsSVG(AFileName, AWidth, AHeight, ADisplayKind);
+    else if (extension == ".PNG")
+        SaveRaster(AFileName, "PNG", AWidth, AHeight, ADisplayKind);
+    else if (extension == ".BMP")
+        SaveRaster(AFileName, "BMP", AWidth, AHeight, ADisplayKind);
+    else
+        throw Exception(Format(Tr("DiagrammBase", "Unerwartete Erweiterung %s.Draw: %s"),
+                               {std::string(ClassName()), extension.toStdString()}));
+}
+
+void TDiagrammBase::SaveAsSVG(const QString& AFileName, int AWidth, int AHeight, TDisplayKind ADisplayKind)
+{
+    // Drawn before the file is touched: a drawing that fails leaves the old file as it was.
+    QByteArray text;
+    for (const std::string& line : CreateSVGDocument(AWidth, AHeight, ADisplayKind))
+    {
+        text.append(line.data(), static_cast<qsizetype>(line.size()));
+        text.append(CSVGLineBreak);
+    }
+    QSaveFile file(AFileName);
+    OpenForWriting(file);
+    if (file.write(text) != text.size())
+        RaiseNotSaved(AFileName, file.errorString());
+    Commit(file);
+}
+
+std::vector<std::string> TDiagrammBase::CreateSVGDocument(int AWidth, int AHeight, TDisplayKind ADisplayKind)
+{
+    SetupSVGProcedures();
+    FSVG.clear();
+    const TFinally clear([this] { FSVG.clear(); });
+    FSVG.emplace_back(CXMLDeclaration);
+    FSVG.emplace_back(CSVGDocType);
+    FSVG.push_back(SVGHead(AWidth, AHeight));
+    CalculateDiagrammParameter(AWidth, AHeight);
+    DrawDiagramm(ADisplayKind);
+    FSVG.emplace_back(CSVGTail);
+    return std::move(FSVG);
+}
+
+QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplayKind)
+{
+    const bool sizeAllowed = AWidth > 0 && AHeight > 0 && std::int64_t(AWidth) * AHeight * 4 <= CMaxRasterBytes;
+    QImage image;
+    if (sizeAllowed)
+        image = QImage(AWidth, AHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
+                               {std::int64_t(AWidth), std::int64_t(AHeight)}));
+    QPainter painter(&image);
+    {
+        TPainterCanvas canvas(painter);
+        // White inside the default pen's one-pixel black frame, then the diagram.
+        canvas.Brush.Color = 0xFFFFFF;
+        canvas.Rectangle(0, 0, AWidth, AHeight);
+        Draw(canvas, AWidth, AHeight, ADisplayKind);
+    }
+    painter.end();
+    return image;
+}
+
+void TDiagrammBase::SaveRaster(const QString& AFileName, const char* AFormat, int AWidth, int AHeight,
+                               TDisplayKind ADisplayKind)
+{
+    const QImage image = CreateImage(AWidth, AHeight, ADisplayKind);
+    QSaveFile file(AFileName);
+    OpenForWriting(file);
+    if (!image.save(&file, AFormat))
+        RaiseNotSaved(AFileName, file.errorString());
+    Commit(file);
+}
+
+void TDiagrammBase::CalculateDiagrammParameter(int AWidth, int AHeight)
+{
+    FLeft = FLeftBorder;
+    FTop = FTopBorder;
+    FRight = AWidth - FRightBorder;
+    FBottom = AHeight - FBottomBorder;
+}
+
+void TDiagrammBase::DrawDiagramm(TDisplayKind ADisplayKind)
+{
+    FDisplayKind = ADisplayKind;
+}
+
+void TDiagrammBase::SetupCanvasProcedures() {}
+
+void TDiagrammBase::SetupSVGProcedures() {}
+
+TCanvas& TDiagrammBase::CurrentCanvas() const
+{
+    if (FCanvas == nullptr)
+        throw Exception(Format("Keine Zeichenfläche in %s", {std::string(ClassName())}));
+    return *FCanvas;
+}
+
+// --- Drawing routines ------------------------------------------------------------------------
+
+void TDiagrammBase::CanvasPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor)
+{
+    DrawSymbol(ASymbol, CurrentCanvas(), APos, OutputColor(AColor), SymbolPixels(ASymbolSize));
+}
+
+void TDiagrammBase::SVGPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor)
+{
+    AddSVGLine(SymbolAsSVG(ASymbol, APos, HTMLColor(OutputColor(AColor)), SymbolPixels(ASymbolSize)));
+}
+
+void TDiagrammBase::CanvasPlotPoint(TPoint APos, TGraphicsColor AColor)
+{
+    DrawPoint(CurrentCanvas(), APos, OutputColor(AColor));
+}
+
+void TDiagrammBase::SVGPlotPoint(TPoint APos, TGraphicsColor AColor)
+{
+    AddSVGLine(PointAsSVG(APos, HTMLColor(OutputColor(AColor))));
+}
+
+void TDiagrammBase::CanvasDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor)
+{
+    TCanvas& canvas = CurrentCanvas();
+    const TGraphicsColor oldColor = canvas.Pen.Color;
+    const TFinally restore([&] { canvas.Pen.Color = oldColor; });
+    canvas.Pen.Color = OutputColor(AColor);
+    canvas.Line(AFrom, ATo);
+}
+
+void TDiagrammBase::SVGDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor)
+{
+    std::string line = "<line";
+    AppendAttribute(line, "x1", AFrom.X);
+    AppendAttribute(line, "y1", AFrom.Y);
+    AppendAttribute(line, "x2", ATo.X);
+    AppendAttribute(line, "y2", ATo.Y);
+    AppendAttribute(line, "stroke", HTMLColor(OutputColor(AColor)));
+    line += " />";
+    AddSVGLine(std::move(line));
+}
+
+void TDiagrammBase::CanvasPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor,
+                                    TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)
+{
+    TCanvas& canvas = CurrentCanvas();
+    const TCanvasStateSaver saver(canvas);
+    canvas.Font.Color = OutputColor(AColor);
+    canvas.Brush.Style = bsClear;
+    const TTextExtent extent = canvas.TextExtent(AText);
+    int x = 0;
+    switch (AHorizontalAlignment)
+    {
+    case taLeftJustify:
+        x = APos.X;
+        break;
+    case taRightJustify:
+        x = APos.X - extent.Width;
+        break;
+    case taCenter:
+        x = APos.X - extent.Width / 2;
+        break;
+    }
+    int y = 0;
+    switch (AVerticalAlignment)
+    {
+    case tvaTop:
+        y = APos.Y;
+        break;
+    case tvaMiddle:
+        y = APos.Y - extent.Height / 2;
+        break;
+    case tvaBottom:
+        y = APos.Y - extent.Height;
+        break;
+    }
+    canvas.TextOut(x, y, AText);
+}
+
+void TDiagrammBase::SVGPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor,
+                                 TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)
+{
+    AddSVGLine(SVGText(APos, "Verdana", 12, AText, HTMLColor(OutputColor(AColor)), TextAnchor(AHorizontalAlignment),
+                       TextShift(AVerticalAlignment)));
+}
+
+void TDiagrammBase::CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
+{
+    TCanvas& canvas = CurrentCanvas();
+    const TCanvasStateSaver saver(canvas);
+    const TGraphicsColor color = OutputColor(AColor);
+    canvas.Pen.Color = color;
+    if (AFilled)
+    {
+        canvas.Brush.Color = color;
+        canvas.Brush.Style = bsSolid;
+    }
+    else
+        canvas.Brush.Style = bsClear;
+    canvas.Ellipse(ACenter.X - ARadius, ACenter.Y - ARadius, ACenter.X + ARadius, ACenter.Y + ARadius);
+}
+
+void TDiagrammBase::SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
+{
+    const std::string color = HTMLColor(OutputColor(AColor));
+    std::string line = "<circle";
+    AppendAttribute(line, "cx", ACenter.X);
+    AppendAttribute(line, "cy", ACenter.Y);
+    AppendAttribute(line, "r", ARadius);
+    AppendAttribute(line, "stroke", color);
+    AppendAttribute(line, "stroke-width", 1);
+    AppendAttribute(line, "fill", AFilled ? color : std::string("none"));
+    line += " />";
+    AddSVGLine(std::move(line));
+}
+
+namespace
+{
+// The outline pixels of the ellipse; screen y points down, so the angle is negated.
+std::vector<TPoint> EllipsePixels(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad)
+{
+    TEllipseKoordList koords;
+    TEllipseInfo::Create(AHaupt, ANeben, -AAngleRad, ACenter).CalculatePoints(koords);
+    std::vector<TPoint> result;
+    result.reserve(koords.size());
+    for (const TEllipseKoord& koord : koords)
+        result.push_back(TPoint{static_cast<int>(Round(koord.X)), static_cast<int>(Round(koord.Y))});
+    return result;
+}
+} // namespace
+
+void TDiagrammBase::CanvasDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor)
+{
+    TCanvas& canvas = CurrentCanvas();
+    const TGraphicsColor color = OutputColor(AColor);
+    for (const TPoint& pixel : EllipsePixels(ACenter, AHaupt, ANeben, AAngleRad))
+        canvas.SetPixel(pixel.X, pixel.Y, color);
+}
+
+void TDiagrammBase::SVGDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor)
+{
+    std::string points;
+    for (const TPoint& pixel : EllipsePixels(ACenter, AHaupt, ANeben, AAngleRad))
+    {
+        if (!points.empty())
+            points += ' ';
+        AppendInteger(points, pixel.X);
+        points += ',';
+        AppendInteger(points, pixel.Y);
+    }
+    std::string line = "<polyline";
+    AppendAttribute(line, "points", points);
+    line += " style=\"fill:none;stroke:";
+    AppendXMLEscaped(line, HTMLColor(OutputColor(AColor)));
+    line += ";stroke-width:1\"/>";
+    AddSVGLine(std::move(line));
+}

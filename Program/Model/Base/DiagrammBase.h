@@ -1,0 +1,154 @@
+#pragma once
+
+// The frame of every picture the program draws: the net, the eigenvalue diagrams and the
+// diagrams of the other analyses. It gives a diagram its drawing area inside four borders and
+// lets one drawing routine produce either pixels on a canvas (screen, PNG, BMP) or the lines of
+// an SVG document.
+//
+// A diagram draws only through procedure fields of its own class. Before every drawing the frame
+// has the subclass bind them either to the canvas routines or to the SVG routines below
+// (SetupCanvasProcedures, SetupSVGProcedures), then computes the drawing area for the target size
+// (CalculateDiagrammParameter) and draws (DrawDiagramm). Nothing is kept between drawings.
+//
+// The picture export takes a file name, a size and the display kind and chooses the format by the
+// file's extension; asking the user for them is the window's business.
+
+#include "Mathematik/MyTypes.h"
+#include "Mathematik/Object.h"
+#include "Model/Base/TextAlignment.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TCanvas;
+class TPlotInfoBase;
+
+// The procedure types through which diagrams draw; lines and circles use TDrawLineProc and
+// TDrawCircleProc.
+using TPlotSymbol = std::function<void(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor)>;
+using TPlotPoint = std::function<void(TPoint APos, TGraphicsColor AColor)>;
+using TPrintTextProc = std::function<void(TPoint APos, const std::string& AText, TGraphicsColor AColor,
+                                          TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)>;
+using TDrawEllipseProc =
+    std::function<void(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor)>;
+
+class TDiagrammBase : public TObject
+{
+public:
+    // The largest raster a PNG or BMP export makes (32 bits a pixel), in bytes.
+    static constexpr std::int64_t CMaxRasterBytes = std::int64_t(1) << 30;
+
+    // The document is borrowed and may be null.
+    explicit TDiagrammBase(TPlotInfoBase* APlotInfo);
+    TDiagrammBase(const TDiagrammBase&) = delete;
+    TDiagrammBase& operator=(const TDiagrammBase&) = delete;
+    ~TDiagrammBase() override = default;
+
+    const char* ClassName() const override { return "TDiagrammBase"; }
+
+    // Draws the diagram on a canvas of that size.
+    void Draw(TCanvas& ACanvas, int AWidth, int AHeight, TDisplayKind ADisplayKind);
+
+    // Saves the picture without asking; the extension, in any letter case, chooses SVG, PNG or
+    // BMP. Another extension raises Exception and writes nothing. A raster that cannot be made or
+    // a file that cannot be written raises Exception; the old file is then left as it was.
+    void InternalSaveAs(const QString& AFileName, int AWidth, int AHeight, TDisplayKind ADisplayKind);
+    void SaveAsSVG(const QString& AFileName, int AWidth, int AHeight, TDisplayKind ADisplayKind);
+
+    // The lines of the SVG document of that size: declaration, document type, the svg element,
+    // one line per drawn element, "</svg>".
+    std::vector<std::string> CreateSVGDocument(int AWidth, int AHeight, TDisplayKind ADisplayKind);
+    // The PNG and BMP picture: white inside a one-pixel black frame, the diagram drawn on it.
+    // Raises Exception for a size that is not positive, above CMaxRasterBytes or not allocatable.
+    QImage CreateImage(int AWidth, int AHeight, TDisplayKind ADisplayKind);
+
+    // The file name of this diagram's last picture export, offered again by the next.
+    const QString& LastUsedFileName() const { return FLastUsedFileName; }
+    void SetLastUsedFileName(const QString& AValue) { FLastUsedFileName = AValue; }
+
+    // The drawing area for a target of that size; subclasses set their borders first and derive
+    // their own geometry from the area afterwards.
+    virtual void CalculateDiagrammParameter(int AWidth, int AHeight);
+
+    TDisplayKind DisplayKind() const { return FDisplayKind; }
+    // The canvas of the current canvas drawing (null before the first).
+    TCanvas* Canvas() const { return FCanvas; }
+    // The lines of the SVG document while it is made; empty otherwise.
+    const std::vector<std::string>& SVG() const { return FSVG; }
+    TPlotInfoBase* PlotInfo() const { return FPlotInfo; }
+
+    int LeftBorder() const { return FLeftBorder; }
+    int RightBorder() const { return FRightBorder; }
+    int TopBorder() const { return FTopBorder; }
+    int BottomBorder() const { return FBottomBorder; }
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Right() const { return FRight; }
+    int Bottom() const { return FBottom; }
+    int GetWidth() const { return FRight - FLeft; }
+    int GetHeight() const { return FBottom - FTop; }
+
+protected:
+    // Base: stores the display kind and draws nothing. Overrides call it first and then draw
+    // through their bound procedures only.
+    virtual void DrawDiagramm(TDisplayKind ADisplayKind);
+    // Base: nothing. Overrides call it first and bind their procedure fields.
+    virtual void SetupCanvasProcedures();
+    virtual void SetupSVGProcedures();
+
+    void SetLeftBorder(int AValue) { FLeftBorder = AValue; }
+    void SetRightBorder(int AValue) { FRightBorder = AValue; }
+    void SetTopBorder(int AValue) { FTopBorder = AValue; }
+    void SetBottomBorder(int AValue) { FBottomBorder = AValue; }
+
+    // Adds one element line to the SVG document being made.
+    void AddSVGLine(std::string ALine) { FSVG.push_back(std::move(ALine)); }
+
+    // The drawing routines, each as a canvas form and an SVG form with the same parameters. Every
+    // colour passes through ColorOrMonochrome with the display kind of the drawing; each SVG form
+    // adds exactly one line.
+    void CanvasPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor);
+    void SVGPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor);
+    void CanvasPlotPoint(TPoint APos, TGraphicsColor AColor);
+    void SVGPlotPoint(TPoint APos, TGraphicsColor AColor);
+    void CanvasDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor);
+    void SVGDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor);
+    // The text's anchor point is APos; the alignments say which point of the text lies there.
+    void CanvasPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontalAlignment,
+                         TVerticalAlignment AVerticalAlignment);
+    void SVGPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontalAlignment,
+                      TVerticalAlignment AVerticalAlignment);
+    void CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
+    void SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
+    // The outline of the ellipse about ACenter whose long axis is turned by AAngleRad
+    // anticlockwise as seen on screen.
+    void CanvasDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);
+    void SVGDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);
+
+    // The colour as drawn in the current drawing.
+    TGraphicsColor OutputColor(TGraphicsColor AColor) const { return ColorOrMonochrome(FDisplayKind, AColor); }
+    // The canvas of the current drawing; raises Exception outside a canvas drawing.
+    TCanvas& CurrentCanvas() const;
+
+private:
+    void SaveRaster(const QString& AFileName, const char* AFormat, int AWidth, int AHeight, TDisplayKind ADisplayKind);
+
+    int FBottomBorder = 20;
+    TCanvas* FCanvas = nullptr;
+    TDisplayKind FDisplayKind = dkColor;
+    int FLeft = 0;
+    int FTop = 0;
+    int FRight = 0;
+    int FBottom = 0;
+    std::vector<std::string> FSVG;
+    int FLeftBorder = 20;
+    int FRightBorder = 5;
+    TPlotInfoBase* FPlotInfo = nullptr;
+    int FTopBorder = 5;
+    QString FLastUsedFileName;
+};

@@ -1,0 +1,133 @@
+#include "Model/Base/DiagrammRenderer.h"
+
+#include "Model/Base/Canvas.h"
+#include "Model/Base/RenderItemBase.h"
+#include "Model/Base/SVGWriter.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace
+{
+constexpr int CNetLeftBorder = 25;
+constexpr int CNetRightBorder = 25;
+constexpr int CNetTopBorder = 20;
+constexpr int CNetBottomBorder = 20;
+// The SVG net is drawn this much smaller in radius than the canvas net.
+constexpr int CSVGRadiusReduction = 15;
+
+// The net inside a drawing area. An area smaller than the borders would give a negative radius;
+// the net then shrinks to its centre.
+TNetGeometry NetGeometryInArea(int ALeft, int ATop, int ARight, int ABottom)
+{
+    const int width = ARight - ALeft;
+    const int height = ABottom - ATop;
+    return TNetGeometry{TPoint{ALeft + width / 2, ATop + height / 2}, std::max(0, std::min(width / 2, height / 2))};
+}
+} // namespace
+
+std::ostream& operator<<(std::ostream& AStream, const TNetGeometry& AGeometry)
+{
+    return AStream << "centre (" << AGeometry.Center.X << ", " << AGeometry.Center.Y << "), radius "
+                   << AGeometry.Radius;
+}
+
+TNetGeometry NetGeometry(int AWidth, int AHeight)
+{
+    return NetGeometryInArea(CNetLeftBorder, CNetTopBorder, AWidth - CNetRightBorder, AHeight - CNetBottomBorder);
+}
+
+TDiagrammRenderer::TDiagrammRenderer(const TProjector& AProjector) : TDiagrammBase(nullptr), FProjector(&AProjector) {}
+
+void TDiagrammRenderer::AddRenderItem(TRIBase* ARI)
+{
+    if (std::find(FRIList.begin(), FRIList.end(), ARI) == FRIList.end())
+        FRIList.push_back(ARI);
+}
+
+void TDiagrammRenderer::RemoveRenderItem(TRIBase* ARI)
+{
+    const auto found = std::find(FRIList.begin(), FRIList.end(), ARI);
+    if (found != FRIList.end())
+        FRIList.erase(found);
+}
+
+void TDiagrammRenderer::ClearRenderItems()
+{
+    FRIList.clear();
+}
+
+void TDiagrammRenderer::CalculateDiagrammParameter(int AWidth, int AHeight)
+{
+    SetLeftBorder(CNetLeftBorder);
+    SetRightBorder(CNetRightBorder);
+    SetTopBorder(CNetTopBorder);
+    SetBottomBorder(CNetBottomBorder);
+    TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
+    const TNetGeometry geometry = NetGeometryInArea(Left(), Top(), Right(), Bottom());
+    FCenter = geometry.Center;
+    FRadius = geometry.Radius;
+}
+
+void TDiagrammRenderer::DrawDiagramm(TDisplayKind ADisplayKind)
+{
+    TDiagrammBase::DrawDiagramm(ADisplayKind);
+    FDrawProjectionCircle();
+    FDoRendering();
+}
+
+void TDiagrammRenderer::SetupCanvasProcedures()
+{
+    TDiagrammBase::SetupCanvasProcedures();
+    FDrawProjectionCircle = [this] { CanvasDrawProjectionCircle(); };
+    FDoRendering = [this] { CanvasDoRendering(); };
+}
+
+void TDiagrammRenderer::SetupSVGProcedures()
+{
+    TDiagrammBase::SetupSVGProcedures();
+    FDrawProjectionCircle = [this] { SVGDrawProjectionCircle(); };
+    FDoRendering = [this] { SVGDoRendering(); };
+}
+
+void TDiagrammRenderer::CanvasDrawProjectionCircle()
+{
+    // A white disc with a black outline; the frame of the net is never turned grey.
+    TCanvas& canvas = CurrentCanvas();
+    const TCanvasStateSaver saver(canvas);
+    canvas.Brush.Color = 0xFFFFFF;
+    canvas.Pen.Color = 0x000000;
+    canvas.Ellipse(FCenter.X - FRadius, FCenter.Y - FRadius, FCenter.X + FRadius, FCenter.Y + FRadius);
+}
+
+void TDiagrammRenderer::CanvasDoRendering()
+{
+    TCanvas& canvas = CurrentCanvas();
+    for (TRIBase* item : FRIList)
+        if (item->GetActive())
+            item->Draw(canvas, FCenter, FRadius, *FProjector, DisplayKind());
+}
+
+int TDiagrammRenderer::SVGRadius() const
+{
+    return std::max(0, FRadius - CSVGRadiusReduction);
+}
+
+void TDiagrammRenderer::SVGDrawProjectionCircle()
+{
+    std::string line = "<circle cx=\"";
+    AppendInteger(line, FCenter.X);
+    line += "px\" cy=\"";
+    AppendInteger(line, FCenter.Y);
+    line += "px\" r=\"";
+    AppendInteger(line, SVGRadius());
+    line += "px\" fill=\"none\" stroke=\"black\" />";
+    AddSVGLine(std::move(line));
+}
+
+void TDiagrammRenderer::SVGDoRendering()
+{
+    for (TRIBase* item : FRIList)
+        if (item->GetActive())
+            AddSVGLine(item->AsSVG(FCenter, SVGRadius(), *FProjector, DisplayKind()));
+}

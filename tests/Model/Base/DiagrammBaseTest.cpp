@@ -1,0 +1,424 @@
+#include "Model/Base/DiagrammBase.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/RecordingCanvas.h"
+#include "Model/Base/ZeichenRoutinen.h"
+#include "Model/SVGTestSupport.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A diagram whose drawing is a script run through the procedures it binds, as every diagram draws.
+class TTestDiagramm : public TDiagrammBase
+{
+public:
+    using TScript = std::function<void(TTestDiagramm&)>;
+
+    TTestDiagramm() : TDiagrammBase(nullptr) {}
+    const char* ClassName() const override { return "TTestDiagramm"; }
+
+    TScript Script;
+    TPlotSymbol PlotSymbol;
+    TPlotPoint PlotPoint;
+    TDrawLineProc DrawLine;
+    TPrintTextProc PrintText;
+    TDrawCircleProc DrawCircle;
+    TDrawEllipseProc DrawEllipse;
+
+protected:
+    void SetupCanvasProcedures() override
+    {
+        TDiagrammBase::SetupCanvasProcedures();
+        PlotSymbol = [this](auto... AArgs) { CanvasPlotSymbol(AArgs...); };
+        PlotPoint = [this](auto... AArgs) { CanvasPlotPoint(AArgs...); };
+        DrawLine = [this](auto... AArgs) { CanvasDrawLine(AArgs...); };
+        PrintText = [this](auto&&... AArgs) { CanvasPrintText(AArgs...); };
+        DrawCircle = [this](auto... AArgs) { CanvasDrawCircle(AArgs...); };
+        DrawEllipse = [this](auto... AArgs) { CanvasDrawEllipse(AArgs...); };
+    }
+    void SetupSVGProcedures() override
+    {
+        TDiagrammBase::SetupSVGProcedures();
+        PlotSymbol = [this](auto... AArgs) { SVGPlotSymbol(AArgs...); };
+        PlotPoint = [this](auto... AArgs) { SVGPlotPoint(AArgs...); };
+        DrawLine = [this](auto... AArgs) { SVGDrawLine(AArgs...); };
+        PrintText = [this](auto&&... AArgs) { SVGPrintText(AArgs...); };
+        DrawCircle = [this](auto... AArgs) { SVGDrawCircle(AArgs...); };
+        DrawEllipse = [this](auto... AArgs) { SVGDrawEllipse(AArgs...); };
+    }
+    void DrawDiagramm(TDisplayKind ADisplayKind) override
+    {
+        TDiagrammBase::DrawDiagramm(ADisplayKind);
+        if (Script)
+            Script(*this);
+    }
+};
+
+// The element lines of the SVG document, without declaration, document type, svg element and tail.
+std::vector<std::string> SVGElements(TTestDiagramm& ADiagramm, TDisplayKind ADisplayKind = dkColor)
+{
+    const std::vector<std::string> lines = ADiagramm.CreateSVGDocument(400, 300, ADisplayKind);
+    return {lines.begin() + 3, lines.end() - 1};
+}
+
+std::string Join(const std::vector<std::string>& ALines)
+{
+    std::string result;
+    for (const std::string& line : ALines)
+        result += line + "\n";
+    return result;
+}
+
+bool IsGrey(TGraphicsColor AColor)
+{
+    return Red(AColor) == Green(AColor) && Green(AColor) == Blue(AColor);
+}
+
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& AFileName, const QByteArray& AData)
+{
+    QFile file(AFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AData);
+}
+
+// White inside a one-pixel black frame.
+::testing::AssertionResult HasBlackFrameOnWhite(const QImage& AImage, int AWidth, int AHeight)
+{
+    if (AImage.width() != AWidth || AImage.height() != AHeight)
+        return ::testing::AssertionFailure() << "size " << AImage.width() << " x " << AImage.height();
+    for (int x = 0; x < AWidth; ++x)
+        for (int y = 0; y < AHeight; ++y)
+        {
+            const bool edge = x == 0 || y == 0 || x == AWidth - 1 || y == AHeight - 1;
+            const QRgb expected = edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            if ((AImage.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(DiagrammBase, DrawingAreaLiesInsideTheDefaultBorders)
+{
+    TTestDiagramm diagramm;
+    EXPECT_EQ(diagramm.LeftBorder(), 20);
+    EXPECT_EQ(diagramm.RightBorder(), 5);
+    EXPECT_EQ(diagramm.TopBorder(), 5);
+    EXPECT_EQ(diagramm.BottomBorder(), 20);
+    TRecordingCanvas canvas;
+    diagramm.Draw(canvas, 400, 300, dkMonochrome);
+    EXPECT_EQ(diagramm.Left(), 20);
+    EXPECT_EQ(diagramm.Top(), 5);
+    EXPECT_EQ(diagramm.Right(), 395);
+    EXPECT_EQ(diagramm.Bottom(), 280);
+    EXPECT_EQ(diagramm.GetWidth(), 375);
+    EXPECT_EQ(diagramm.GetHeight(), 275);
+    EXPECT_EQ(diagramm.DisplayKind(), dkMonochrome);
+}
+
+TEST(DiagrammBase, SVGDocumentHeadAndTail)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d) { d.DrawLine({1, 2}, {3, 4}, 0x0000FF); };
+    const std::vector<std::string> lines = diagramm.CreateSVGDocument(640, 480, dkColor);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "<?xml version=\"1.0\" standalone=\"no\"?>");
+    EXPECT_EQ(lines[1], "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
+    // The view box is in plain numbers: a view box with units is not valid SVG.
+    EXPECT_EQ(lines[2], "<svg width=\"640px\" height=\"480px\" viewBox=\"0 0 640 480\" "
+                        "xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">");
+    EXPECT_EQ(lines[3], "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" stroke=\"#FF0000\" />");
+    EXPECT_EQ(lines[4], "</svg>");
+    EXPECT_TRUE(diagramm.SVG().empty());
+}
+
+TEST(DiagrammBase, SVGFileIsWellFormedWithANumericViewBox)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath("plot.svg");
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.PrintText({10, 10}, "a < b & \"c\"", 0, taLeftJustify, tvaTop);
+        d.DrawCircle({50, 50}, 10, true, 0x00FF00);
+        d.DrawEllipse({100, 100}, 30, 10, 0.5, 0xFF0000);
+        d.PlotSymbol({20, 20}, syDiamondFilled, ssLarge, 0);
+        d.PlotPoint({5, 5}, 0);
+    };
+    diagramm.InternalSaveAs(fileName, 300, 200, dkColor);
+
+    const QByteArray text = ReadFile(fileName);
+    EXPECT_TRUE(text.endsWith("</svg>\r\n"));
+    EXPECT_EQ(text.count("\r\n"), 3 + 5 + 1);
+    QXmlStreamReader reader(text);
+    int elements = 0;
+    QStringList viewBox;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+        {
+            ++elements;
+            if (reader.name() == u"svg")
+                viewBox = reader.attributes().value("viewBox").toString().split(' ');
+        }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(elements, 1 + 5);
+    ASSERT_EQ(viewBox.size(), 4);
+    const std::vector<double> expected{0, 0, 300, 200};
+    for (int i = 0; i < 4; ++i)
+    {
+        bool isNumber = false;
+        EXPECT_EQ(viewBox[i].toDouble(&isNumber), expected[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(isNumber) << viewBox[i].toStdString();
+    }
+}
+
+TEST(DiagrammBase, RasterExportIsWhiteInsideABlackFrame)
+{
+    TTestDiagramm diagramm;
+    EXPECT_TRUE(HasBlackFrameOnWhite(diagramm.CreateImage(40, 30, dkColor), 40, 30));
+
+    // The extension decides the format, whatever its letter case.
+    QTemporaryDir folder;
+    for (const auto& [name, format] : {std::pair{"plot.Png", "png"}, std::pair{"plot.BMP", "bmp"}})
+    {
+        const QString fileName = folder.filePath(name);
+        diagramm.InternalSaveAs(fileName, 40, 30, dkColor);
+        QImageReader reader(fileName);
+        EXPECT_EQ(reader.format().toStdString(), format) << name;
+        EXPECT_TRUE(HasBlackFrameOnWhite(reader.read(), 40, 30)) << name;
+    }
+}
+
+TEST(DiagrammBase, UnexpectedExtensionRaisesAndWritesNothing)
+{
+    QTemporaryDir folder;
+    TTestDiagramm diagramm;
+    const struct
+    {
+        const char* Name;
+        const char* Message;
+    } cases[] = {
+        {"plot.jpg", "Unerwartete Erweiterung TTestDiagramm.Draw: .JPG"},
+        {"plot.svg.txt", "Unerwartete Erweiterung TTestDiagramm.Draw: .TXT"},
+        {"plot", "Unerwartete Erweiterung TTestDiagramm.Draw: "},
+    };
+    for (const auto& c : cases)
+    {
+        const QString fileName = folder.filePath(c.Name);
+        try
+        {
+            diagramm.InternalSaveAs(fileName, 40, 30, dkColor);
+            ADD_FAILURE() << c.Name << " was accepted";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_FALSE(QFile::exists(fileName)) << c.Name;
+    }
+}
+
+TEST(DiagrammBase, FailedExportRaisesAndKeepsTheOldFile)
+{
+    QTemporaryDir folder;
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm&) { throw Exception("Zeichenfehler"); };
+    for (const char* name : {"old.svg", "old.png", "old.bmp"})
+    {
+        const QString fileName = folder.filePath(name);
+        WriteFile(fileName, "old picture");
+        EXPECT_THROW(diagramm.InternalSaveAs(fileName, 40, 30, dkColor), Exception) << name;
+        EXPECT_EQ(ReadFile(fileName), "old picture") << name;
+        EXPECT_TRUE(diagramm.SVG().empty());
+    }
+
+    // A folder that does not exist, and rasters that cannot be made.
+    diagramm.Script = nullptr;
+    EXPECT_THROW(diagramm.InternalSaveAs(folder.filePath("missing/plot.png"), 40, 30, dkColor), Exception);
+    EXPECT_THROW(diagramm.InternalSaveAs(folder.filePath("missing/plot.svg"), 40, 30, dkColor), Exception);
+    EXPECT_THROW(diagramm.CreateImage(0, 30, dkColor), Exception);
+    EXPECT_THROW(diagramm.CreateImage(100000, 100000, dkColor), Exception);
+}
+
+TEST(DiagrammBase, SVGTextAnchorsAndShifts)
+{
+    struct TCase
+    {
+        TAlignment Horizontal;
+        TVerticalAlignment Vertical;
+        const char* Attributes;
+    };
+    const TCase cases[] = {
+        {taCenter, tvaMiddle, " text-anchor=\"middle\" dy=\"0.35em\">"},
+        {taLeftJustify, tvaBottom, " text-anchor=\"start\">"},
+        {taRightJustify, tvaTop, " text-anchor=\"end\" dy=\"1em\">"},
+    };
+    for (const TCase& c : cases)
+    {
+        TTestDiagramm diagramm;
+        diagramm.Script = [&](TTestDiagramm& d) { d.PrintText({30, 40}, "Nord", 0x0000FF, c.Horizontal, c.Vertical); };
+        const std::vector<std::string> elements = SVGElements(diagramm);
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements[0], "<text x=\"30\" y=\"40\" font-family=\"Verdana\" font-size=\"12\" fill=\"#FF0000\"" +
+                                   std::string(c.Attributes) + "Nord</text>");
+    }
+}
+
+TEST(DiagrammBase, CanvasTextIsPlacedByItsExtentWithoutBackground)
+{
+    // The recording canvas measures 7 pixels a character and 12 a line: "Abc" is 21 x 12.
+    struct TCase
+    {
+        TAlignment Horizontal;
+        TVerticalAlignment Vertical;
+        TPoint TopLeft;
+    };
+    const TCase cases[] = {
+        {taLeftJustify, tvaTop, {100, 50}},
+        {taRightJustify, tvaMiddle, {79, 44}},
+        {taCenter, tvaBottom, {90, 38}},
+    };
+    for (const TCase& c : cases)
+    {
+        TTestDiagramm diagramm;
+        diagramm.Script = [&](TTestDiagramm& d) { d.PrintText({100, 50}, "Abc", 0x0000FF, c.Horizontal, c.Vertical); };
+        TRecordingCanvas canvas;
+        diagramm.Draw(canvas, 400, 300, dkColor);
+        const auto texts = canvas.CallsOf(coText);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].Points[0], c.TopLeft);
+        EXPECT_EQ(texts[0].Font.Color, 0x0000FFu);
+        EXPECT_EQ(texts[0].Brush.Style, bsClear);
+        EXPECT_EQ(canvas.Font.Color, 0x000000u);
+        EXPECT_EQ(canvas.Brush.Style, bsSolid);
+    }
+}
+
+TEST(DiagrammBase, CirclesOpenAndFilled)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.DrawCircle({50, 60}, 10, false, 0xFF0000);
+        d.DrawCircle({50, 60}, 10, true, 0xFF0000);
+    };
+    EXPECT_EQ(SVGElements(diagramm),
+              (std::vector<std::string>{
+                  "<circle cx=\"50\" cy=\"60\" r=\"10\" stroke=\"#0000FF\" stroke-width=\"1\" fill=\"none\" />",
+                  "<circle cx=\"50\" cy=\"60\" r=\"10\" stroke=\"#0000FF\" stroke-width=\"1\" fill=\"#0000FF\" />"}));
+
+    TRecordingCanvas canvas;
+    canvas.Brush.Color = 0x00FF00;
+    diagramm.Draw(canvas, 400, 300, dkColor);
+    const auto circles = canvas.CallsOf(coEllipse);
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_EQ(circles[0].Points, (std::vector<TPoint>{{40, 50}, {60, 70}}));
+    EXPECT_EQ(circles[0].Pen.Color, 0xFF0000u);
+    EXPECT_EQ(circles[0].Brush.Style, bsClear);
+    EXPECT_EQ(circles[1].Brush.Style, bsSolid);
+    EXPECT_EQ(circles[1].Brush.Color, 0xFF0000u);
+    EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x00FF00, bsSolid}));
+    EXPECT_EQ(canvas.Pen.Color, 0x000000u);
+}
+
+TEST(DiagrammBase, EllipseIsTurnedAnticlockwiseOnScreen)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d) { d.DrawEllipse({100, 100}, 30, 5, 0.6, 0x0000FF); };
+    TRecordingCanvas canvas;
+    diagramm.Draw(canvas, 400, 300, dkColor);
+    const auto pixels = canvas.CallsOf(coPixel);
+    ASSERT_GT(pixels.size(), 20u);
+    // The far ends of the long axis lie up and right, and down and left, of the centre.
+    TPoint far{100, 100};
+    for (const TCanvasCall& pixel : pixels)
+    {
+        const TPoint p = pixel.Points[0];
+        if (std::hypot(p.X - 100, p.Y - 100) > std::hypot(far.X - 100, far.Y - 100))
+            far = p;
+        EXPECT_EQ(pixel.Color, 0x0000FFu);
+    }
+    EXPECT_NEAR(std::hypot(far.X - 100, far.Y - 100), 30, 1.5);
+    EXPECT_LT((far.X - 100) * (far.Y - 100), 0) << far;
+
+    // The SVG polyline runs through the same pixels.
+    const std::vector<std::string> elements = SVGElements(diagramm);
+    ASSERT_EQ(elements.size(), 1u);
+    std::string points;
+    for (const TCanvasCall& pixel : pixels)
+        points +=
+            (points.empty() ? "" : " ") + std::to_string(pixel.Points[0].X) + "," + std::to_string(pixel.Points[0].Y);
+    EXPECT_EQ(elements[0], "<polyline points=\"" + points + "\" style=\"fill:none;stroke:#FF0000;stroke-width:1\"/>");
+}
+
+TEST(DiagrammBase, LinesPointsAndSymbols)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.DrawLine({1, 2}, {30, 40}, 0x00FF00);
+        d.PlotPoint({7, 8}, 0x00FF00);
+        d.PlotSymbol({100, 50}, syTriangle, ssNormal, 0x00FF00);
+    };
+    EXPECT_EQ(
+        SVGElements(diagramm),
+        (std::vector<std::string>{"<line x1=\"1\" y1=\"2\" x2=\"30\" y2=\"40\" stroke=\"#00FF00\" />",
+                                  PointAsSVG({7, 8}, "#00FF00"), SymbolAsSVG(syTriangle, {100, 50}, "#00FF00", 8)}));
+
+    TRecordingCanvas canvas;
+    diagramm.Draw(canvas, 400, 300, dkColor);
+    ASSERT_EQ(canvas.Calls().size(), 3u);
+    EXPECT_EQ(canvas.Calls()[0].Op, coLine);
+    EXPECT_EQ(canvas.Calls()[0].Pen.Color, 0x00FF00u);
+    EXPECT_EQ(canvas.Calls()[1].Op, coPixel);
+    EXPECT_EQ(canvas.Calls()[1].Color, 0x00FF00u);
+    EXPECT_EQ(canvas.Calls()[2].Op, coPolygon);
+    EXPECT_EQ(canvas.Calls()[2].Points, (std::vector<TPoint>{{100, 46}, {96, 54}, {104, 54}, {100, 46}}));
+    EXPECT_EQ(canvas.Pen.Color, 0x000000u);
+}
+
+TEST(DiagrammBase, MonochromeRoutinesDrawGreyOnly)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        const TGraphicsColor colour = 0x2080F0;
+        d.PlotSymbol({20, 20}, sySquareFilled, ssSmall, colour);
+        d.PlotPoint({5, 5}, colour);
+        d.DrawLine({1, 2}, {30, 40}, colour);
+        d.PrintText({10, 10}, "x", colour, taCenter, tvaMiddle);
+        d.DrawCircle({50, 50}, 10, true, colour);
+        d.DrawEllipse({100, 100}, 20, 10, 0.3, colour);
+    };
+    TRecordingCanvas canvas;
+    diagramm.Draw(canvas, 400, 300, dkMonochrome);
+    for (const TCanvasCall& call : canvas.Calls())
+    {
+        EXPECT_TRUE(IsGrey(call.Pen.Color) && IsGrey(call.Brush.Color) && IsGrey(call.Font.Color)) << call;
+        EXPECT_TRUE(IsGrey(call.Color)) << call;
+    }
+    const std::string svg = Join(SVGElements(diagramm, dkMonochrome));
+    int colours = 0;
+    for (std::size_t at = svg.find('#'); at != std::string::npos; at = svg.find('#', at + 1), ++colours)
+        EXPECT_TRUE(svg.substr(at + 1, 2) == svg.substr(at + 3, 2) && svg.substr(at + 3, 2) == svg.substr(at + 5, 2))
+            << svg.substr(at, 7);
+    EXPECT_GE(colours, 6);
+}
