@@ -1,9 +1,11 @@
 // Density contours of large data sets: counting 10^3, 10^5 and 10^6 directions in the direction
 // grid at a 1 % cap (target: 10^5 in at most 20 ms on one core), each row also timing the same
 // job by testing every cell ("direct_ms") and printing how many times faster the cap index is
-// ("ratio"); and re-tracing five filled contour levels of a counted grid.
+// ("ratio"); and re-tracing the five automatic contour levels of 10^5 counted directions.
 
 #include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Projector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,4 +73,28 @@ void BM_CountDirections(benchmark::State& AState)
 }
 BENCHMARK(BM_CountDirections)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// What a change of projection costs the picture: the five automatic levels traced again, as
+// outlines (0) or filled with their rings closed and holes cut in (1).
+void BM_RetraceLevels(benchmark::State& AState)
+{
+    TCountingGridRichtungsDaten grid;
+    ManualGrid(grid, 1.0);
+    grid.LoadLinearList(RandomDirections(100000));
+    TProjector projector;
+    TContourierer contourierer(grid, projector);
+    TIsolinienManager manager(contourierer);
+    for (int i = 0; i < 5; ++i)
+        manager.AddIsoline()->SetFilled(AState.range(0) != 0);
+    int lines = 0;
+    for (auto _ : AState)
+    {
+        projector.SignalChange();
+        lines = 0;
+        for (int i = 0; i < manager.GetCount(); ++i)
+            lines += manager.GetLine(i)->GetLineCount();
+        benchmark::DoNotOptimize(lines);
+    }
+    AState.counters["polylines"] = lines;
+}
+BENCHMARK(BM_RetraceLevels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

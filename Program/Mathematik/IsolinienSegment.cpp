@@ -315,42 +315,78 @@ std::unique_ptr<TIsolinenSegment> TIsolinienSegmentTree::ExtractSegment()
     return std::move(FSegment);
 }
 
+namespace
+{
+// The closest point pair of two sibling rings, and whether the bridge between them stays inside
+// the parent ring (worked out only when the pair could be chosen: the test walks the whole
+// parent ring).
+struct TPairInfo
+{
+    double Distance = cFarAway;
+    TKoordinate PointP;
+    TKoordinate PointQ;
+    enum
+    {
+        bUnknown,
+        bInside,
+        bCrossing
+    } Bridge = bUnknown;
+};
+} // namespace
+
 void TIsolinienSegmentTree::MergeChildren()
 {
-    // Siblings nearest to each other are bridged first, as long as a bridge stays inside this
-    // ring.
-    TClosestPair pair;
-    while (FindClosestPair(pair))
+    // Repeatedly the closest pair of siblings (i < j, in list order, the first strictly smaller
+    // distance winning) whose bridge does not cross this ring is joined: ring j is cut into ring
+    // i. Only ring i changes, so the distances of all other pairs are kept from one round to the
+    // next.
+    std::vector<std::vector<TPairInfo>> pairs(FChildren.size(), std::vector<TPairInfo>(FChildren.size()));
+    const auto measure = [&](std::size_t i, std::size_t j)
     {
-        TIsolinenSegment& p = *FChildren[pair.P]->Segment();
-        TIsolinenSegment& q = *FChildren[pair.Q]->Segment();
-        if (q.DataDirection() != p.DataDirection())
-            q.Reverse();
-        p.Insert(q, pair.PointP, pair.PointQ);
-        FChildren.erase(FChildren.begin() + std::ptrdiff_t(pair.Q));
-    }
-}
-
-bool TIsolinienSegmentTree::FindClosestPair(TClosestPair& APair) const
-{
-    double best = cFarAway;
-    bool found = false;
+        TPairInfo& pair = pairs[i][j];
+        pair = TPairInfo();
+        pair.Distance = FChildren[i]->Segment()->ClosestDistance(*FChildren[j]->Segment(), pair.PointP, pair.PointQ);
+    };
     for (std::size_t i = 0; i < FChildren.size(); ++i)
         for (std::size_t j = i + 1; j < FChildren.size(); ++j)
-        {
-            TKoordinate p;
-            TKoordinate q;
-            const double d = FChildren[i]->Segment()->ClosestDistance(*FChildren[j]->Segment(), p, q);
-            if (FSegment->Intersects(p, q))
-                continue;
-            if (d < best)
+            measure(i, j);
+
+    for (;;)
+    {
+        double best = cFarAway;
+        std::size_t bestI = 0;
+        std::size_t bestJ = 0;
+        for (std::size_t i = 0; i < FChildren.size(); ++i)
+            for (std::size_t j = i + 1; j < FChildren.size(); ++j)
             {
-                best = d;
-                APair = {i, j, p, q};
-                found = true;
+                TPairInfo& pair = pairs[i][j];
+                if (!(pair.Distance < best))
+                    continue;
+                if (pair.Bridge == TPairInfo::bUnknown)
+                    pair.Bridge =
+                        FSegment->Intersects(pair.PointP, pair.PointQ) ? TPairInfo::bCrossing : TPairInfo::bInside;
+                if (pair.Bridge == TPairInfo::bCrossing)
+                    continue;
+                best = pair.Distance;
+                bestI = i;
+                bestJ = j;
             }
-        }
-    return found;
+        if (!(best < cFarAway))
+            return;
+
+        TIsolinenSegment& p = *FChildren[bestI]->Segment();
+        TIsolinenSegment& q = *FChildren[bestJ]->Segment();
+        if (q.DataDirection() != p.DataDirection())
+            q.Reverse();
+        p.Insert(q, pairs[bestI][bestJ].PointP, pairs[bestI][bestJ].PointQ);
+        FChildren.erase(FChildren.begin() + std::ptrdiff_t(bestJ));
+        pairs.erase(pairs.begin() + std::ptrdiff_t(bestJ));
+        for (auto& row : pairs)
+            row.erase(row.begin() + std::ptrdiff_t(bestJ));
+        for (std::size_t k = 0; k < FChildren.size(); ++k)
+            if (k != bestI)
+                measure(std::min(k, bestI), std::max(k, bestI));
+    }
 }
 
 void TIsolinienSegmentTree::MergeWithChildren()

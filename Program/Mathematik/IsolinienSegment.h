@@ -122,16 +122,9 @@ public:
     std::unique_ptr<TIsolinenSegment> ExtractSegment();
 
 private:
-    struct TClosestPair
-    {
-        std::size_t P = 0;
-        std::size_t Q = 0;
-        TKoordinate PointP;
-        TKoordinate PointQ;
-    };
-
+    // Bridges sibling rings into each other, closest pairs first.
     void MergeChildren();
-    bool FindClosestPair(TClosestPair& APair) const;
+    // Bridges every child ring into this ring, from the last child to the first.
     void MergeWithChildren();
 
     std::unique_ptr<TIsolinenSegment> FSegment;
