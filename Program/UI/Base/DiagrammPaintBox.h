@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Mathematik/MyTypes.h"
+
+#include <QString>
+#include <QWidget>
+
+class TDiagrammBase;
+
+// The paint box of a diagram: every paint lets the diagram draw on the widget's canvas with the
+// widget's width and height, through the same drawing code as the picture export. Without a
+// diagram (or while its window closes) it stays empty.
+//
+// A drawing that fails is not allowed to escape the paint event: the paint ends, and the error is
+// reported once through the dialog service after the paint, not again for every repaint of the
+// same failure.
+class TDiagrammPaintBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDiagrammPaintBox(QWidget* AParent = nullptr);
+
+    // Borrowed; the caller takes it away before it dies.
+    TDiagrammBase* Diagramm() const { return FDiagramm; }
+    void SetDiagramm(TDiagrammBase* ADiagramm);
+    TDisplayKind DisplayKind() const { return FDisplayKind; }
+    void SetDisplayKind(TDisplayKind AValue);
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+
+private:
+    void ReportDrawingError(const QString& AMessage);
+
+    TDiagrammBase* FDiagramm = nullptr;
+    TDisplayKind FDisplayKind = dkColor;
+    QString FLastError;
+};

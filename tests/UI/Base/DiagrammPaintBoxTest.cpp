@@ -1,0 +1,127 @@
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DiagrammExport.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Projector.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/RenderItemBase.h"
+
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// Sets the net's centre pixel in its colour, or fails.
+class TCentreDot : public TRIBase
+{
+public:
+    const char* ClassName() const override { return "TCentreDot"; }
+    bool Fail = false;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int, const TProjector&, TDisplayKind ADisplayKind) override
+    {
+        if (Fail)
+            throw Exception("Zeichnen misslungen");
+        ACanvas.SetPixel(ACenter.X, ACenter.Y, ColorOrMonochrome(ADisplayKind, GetColor()));
+    }
+};
+
+class DiagrammPaintBox : public testing::Test
+{
+protected:
+    DiagrammPaintBox() : Renderer(Projector), Dot(TRIBase::Create<TCentreDot>())
+    {
+        Dot->SetActive(true);
+        Dot->SetColor(0x0000FF);
+        Renderer.AddRenderItem(Dot.get());
+        PaintBox.resize(400, 300);
+        PaintBox.SetDiagramm(&Renderer);
+    }
+
+    QRgb Pixel(int AX, int AY) { return PaintBox.grab().toImage().pixel(AX, AY) & 0xFFFFFF; }
+
+    TScriptedDialogs Dialogs;
+    TProjector Projector;
+    TDiagrammRenderer Renderer;
+    std::unique_ptr<TCentreDot> Dot;
+    TDiagrammPaintBox PaintBox;
+};
+} // namespace
+
+TEST_F(DiagrammPaintBox, PaintsTheDiagramAtItsOwnSize)
+{
+    EXPECT_EQ(Pixel(200, 150), 0xFF0000u);
+    EXPECT_EQ(Pixel(200, 20), 0x000000u);
+    EXPECT_EQ(Pixel(200, 100), 0xFFFFFFu);
+
+    PaintBox.resize(800, 300);
+    EXPECT_EQ(Pixel(400, 150), 0xFF0000u);
+
+    PaintBox.SetDisplayKind(dkMonochrome);
+    const QRgb grey = Pixel(400, 150);
+    EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << std::hex << grey;
+}
+
+TEST_F(DiagrammPaintBox, DrawingErrorIsReportedOnceAfterThePaint)
+{
+    Dot->Fail = true;
+    PaintBox.grab();
+    EXPECT_TRUE(Dialogs->Calls().empty());
+    QApplication::processEvents();
+    PaintBox.grab();
+    QApplication::processEvents();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Type, mtError);
+    EXPECT_EQ(Dialogs->Calls()[0].Text, QStringLiteral("Zeichnen misslungen"));
+
+    // Once it draws again, a new failure is news again.
+    Dot->Fail = false;
+    PaintBox.grab();
+    Dot->Fail = true;
+    PaintBox.grab();
+    QApplication::processEvents();
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+}
+
+TEST_F(DiagrammPaintBox, ExportAsksWritesRemembersAndOpens)
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath("netz.png");
+
+    // Cancelled: nothing happens.
+    Dialogs->AnswerCancel();
+    EXPECT_FALSE(SaveDiagramm(Renderer, &PaintBox, 1000, 1000, dkColor));
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Export.FileName, QString());
+    EXPECT_EQ(Dialogs->Calls()[0].Export.Width, 1000);
+    EXPECT_EQ(Dialogs->Calls()[0].Export.Height, 1000);
+    EXPECT_EQ(Dialogs->Calls()[0].Export.DisplayKind, dkColor);
+    EXPECT_EQ(Renderer.LastUsedFileName(), QString());
+
+    Dialogs->AnswerExport({first, 300, 200, dkMonochrome, true});
+    EXPECT_TRUE(SaveDiagramm(Renderer, &PaintBox, 1000, 1000, dkColor));
+    const QImage picture = QImageReader(first).read();
+    EXPECT_EQ(picture.size(), QSize(300, 200));
+    const QRgb centre = picture.pixel(150, 100) & 0xFFFFFF;
+    EXPECT_TRUE(qRed(centre) == qGreen(centre) && qGreen(centre) == qBlue(centre) && centre != 0xFFFFFF);
+    ASSERT_EQ(Dialogs->Calls().size(), 3u);
+    EXPECT_EQ(Dialogs->Calls()[2].Kind, TScriptedDialogService::TCallKind::Url);
+    EXPECT_EQ(Dialogs->Calls()[2].Url, QUrl::fromLocalFile(first));
+
+    // The next export offers the last file; a failed one has remembered its name already.
+    const QString second = folder.filePath("netz.jpg");
+    Dialogs->AnswerExport({second, 300, 200, dkColor, true});
+    EXPECT_THROW(SaveDiagramm(Renderer, &PaintBox, 1000, 1000, dkColor), Exception);
+    EXPECT_EQ(Dialogs->Calls()[3].Export.FileName, first);
+    EXPECT_EQ(Renderer.LastUsedFileName(), second);
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(Dialogs->Calls().size(), 4u);
+}
