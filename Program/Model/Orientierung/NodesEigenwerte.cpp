@@ -1,0 +1,557 @@
+#include "NodesEigenwerte.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Mathematik/Vector.h"
+#include "Model/LinearParser.h"
+
+#include <algorithm>
+
+namespace
+{
+
+template <class T> std::unique_ptr<TBaseNode> NewNode(T* ANode)
+{
+    return std::unique_ptr<TBaseNode>(ANode);
+}
+
+std::int32_t CountErrors(const TLinearList& AValues)
+{
+    return static_cast<std::int32_t>(std::count_if(AValues.begin(), AValues.end(), TEVDataNode::HasLinearError));
+}
+
+[[noreturn]] void RaiseIndex(int AIndex)
+{
+    throw EListError(Format("Listenindex (%d) außerhalb des gültigen Bereichs", {std::int64_t{AIndex}}));
+}
+
+} // namespace
+
+// --- Render configurations -----------------------------------------------------------------------
+
+void TRenderConfigNodeBase::SetShow(bool AValue)
+{
+    if (AValue == FShow)
+        return;
+    FShow = AValue;
+    SignalNodeHasChanged();
+}
+
+std::unique_ptr<TBaseNode> TRenderConfigNodeBase::NewInstance() const
+{
+    return NewNode(new TRenderConfigNodeBase());
+}
+
+void TRenderConfigNodeBase::DoAssign(const TBaseNode& ANode)
+{
+    TBaseNode::DoAssign(ANode);
+    FShow = static_cast<const TRenderConfigNodeBase&>(ANode).Show();
+}
+
+void TRCEigenValueBase::SetColor(TGraphicsColor AValue)
+{
+    if (AValue == FColor)
+        return;
+    FColor = AValue;
+    SignalNodeHasChanged();
+}
+
+void TRCEigenValueBase::SetSymbol(TSymbol AValue)
+{
+    if (AValue == FSymbol)
+        return;
+    FSymbol = AValue;
+    SignalNodeHasChanged();
+}
+
+void TRCEigenValueBase::SetSymbolSize(TSymbolSize AValue)
+{
+    if (AValue == FSymbolSize)
+        return;
+    FSymbolSize = AValue;
+    SignalNodeHasChanged();
+}
+
+TEVBaseNode* TRCEigenValueBase::OwnerNode() const
+{
+    return dynamic_cast<TEVBaseNode*>(Parent());
+}
+
+bool TRCEigenValueBase::GetVisible() const
+{
+    if (!Show())
+        return false;
+    const TEVBaseNode* owner = OwnerNode();
+    return owner == nullptr || owner->GetInUseForCalculations();
+}
+
+std::string TRCEigenValueBase::GetName() const
+{
+    return Parent() == nullptr ? TRenderConfigNodeBase::GetName() : Parent()->GetName();
+}
+
+int TRCEigenValueBase::Count() const
+{
+    const TOrientierungsTensor* tensor = Tensor();
+    return tensor == nullptr ? -1 : tensor->Count();
+}
+
+double TRCEigenValueBase::EigenValue(int AIndex) const
+{
+    const TOrientierungsTensor* tensor = Tensor();
+    return tensor == nullptr ? -1.0 : tensor->GetEigenValue(AIndex);
+}
+
+std::unique_ptr<TBaseNode> TRCEigenValueBase::NewInstance() const
+{
+    return NewNode(new TRCEigenValueBase());
+}
+
+void TRCEigenValueBase::DoAssign(const TBaseNode& ANode)
+{
+    TRenderConfigNodeBase::DoAssign(ANode);
+    const auto& source = static_cast<const TRCEigenValueBase&>(ANode);
+    FColor = source.FColor;
+    FSymbol = source.FSymbol;
+    FSymbolSize = source.FSymbolSize;
+}
+
+std::string TRCEigenvalueLinear::GetName() const
+{
+    if (dynamic_cast<const TEVRootNode*>(Parent()) != nullptr)
+        return Tr("NodesEigenwerte", "Lineare");
+    return TRCEigenValueBase::GetName();
+}
+
+std::unique_ptr<TBaseNode> TRCEigenvalueLinear::NewInstance() const
+{
+    return NewNode(new TRCEigenvalueLinear());
+}
+
+const TOrientierungsTensor* TRCEigenvalueLinear::Tensor() const
+{
+    const TEVBaseNode* owner = OwnerNode();
+    return owner == nullptr ? nullptr : &owner->TensorLinear();
+}
+
+std::string TRCEigenvaluePlane::GetName() const
+{
+    if (dynamic_cast<const TEVRootNode*>(Parent()) != nullptr)
+        return Tr("NodesEigenwerte", "Flächen");
+    return TRCEigenValueBase::GetName();
+}
+
+std::unique_ptr<TBaseNode> TRCEigenvaluePlane::NewInstance() const
+{
+    return NewNode(new TRCEigenvaluePlane());
+}
+
+const TOrientierungsTensor* TRCEigenvaluePlane::Tensor() const
+{
+    const TEVBaseNode* owner = OwnerNode();
+    return owner == nullptr ? nullptr : &owner->TensorPlane();
+}
+
+// --- TEVBaseNode ---------------------------------------------------------------------------------
+
+TEVBaseNode::TEVBaseNode()
+    : FRenderLinear(TBaseNode::Create<TRCEigenvalueLinear>()), FRenderPlane(TBaseNode::Create<TRCEigenvaluePlane>())
+{
+    FRenderLinear->SetParent(this);
+    FRenderPlane->SetParent(this);
+}
+
+void TEVBaseNode::SetOnRenderConfigHasBeenAdded(TNotifyRenderConfigHasBeenAdded AValue)
+{
+    FOnRenderConfigHasBeenAdded = std::move(AValue);
+}
+
+void TEVBaseNode::SetOnRenderConfigWillBeRemoved(TNotifyRenderConfigWillBeRemoved AValue)
+{
+    FOnRenderConfigWillBeRemoved = std::move(AValue);
+}
+
+void TEVBaseNode::SetOnUseInCalculationHasChanged(TNotifyUseInCalculationHasChanged AValue)
+{
+    FOnUseInCalculationHasChanged = std::move(AValue);
+}
+
+void TEVBaseNode::SetOnNodeHasChanged(TNodeNotifyEvent AValue)
+{
+    TBaseNode::SetOnNodeHasChanged(AValue);
+    FRenderLinear->SetOnNodeHasChanged(AValue);
+    FRenderPlane->SetOnNodeHasChanged(AValue);
+}
+
+void TEVBaseNode::SetUseInCalculations(bool AValue)
+{
+    if (AValue == FUseInCalculations)
+        return;
+    FUseInCalculations = AValue;
+    UpdateDataAndWalkToRootUpdating();
+    SignalNodeHasChanged();
+    SignalUseInCalculationHasChanged();
+}
+
+bool TEVBaseNode::GetInUseForCalculations() const
+{
+    for (const TBaseNode* node = this; node != nullptr; node = node->Parent())
+    {
+        const auto* evNode = dynamic_cast<const TEVBaseNode*>(node);
+        if (evNode != nullptr && !evNode->UseInCalculations())
+            return false;
+    }
+    return true;
+}
+
+TRCEigenValueBase* TEVBaseNode::GetRenderConfig(bool ALinear) const
+{
+    if (ALinear)
+        return FRenderLinear.get();
+    return FRenderPlane.get();
+}
+
+void TEVBaseNode::SetRenderConfigValid(bool ALinear, bool AValue)
+{
+    if (ALinear)
+        FRenderLinearValid = AValue;
+    else
+        FRenderPlaneValid = AValue;
+}
+
+void TEVBaseNode::AddRenderConfig(bool AForALinear)
+{
+    if (RenderConfigValid(AForALinear))
+        return;
+    TRenderConfigNodeBase* parentConfig = nullptr;
+    if (auto* parent = dynamic_cast<TEVBaseNode*>(Parent()))
+    {
+        parent->AddRenderConfig(AForALinear);
+        parentConfig = parent->GetRenderConfig(AForALinear);
+    }
+    SetRenderConfigValid(AForALinear, true);
+    SignalRenderConfigHasBeenAdded(GetRenderConfig(AForALinear), parentConfig, AForALinear);
+}
+
+void TEVBaseNode::SignalRenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent,
+                                                 bool ALinear)
+{
+    if (FOnRenderConfigHasBeenAdded)
+        FOnRenderConfigHasBeenAdded(AConfig, AParent, ALinear);
+}
+
+void TEVBaseNode::SignalRenderConfigWillBeRemoved(TRenderConfigNodeBase* AConfig)
+{
+    if (FOnRenderConfigWillBeRemoved)
+        FOnRenderConfigWillBeRemoved(AConfig);
+}
+
+void TEVBaseNode::SignalUseInCalculationHasChanged()
+{
+    if (FOnUseInCalculationHasChanged)
+        FOnUseInCalculationHasChanged(this, FUseInCalculations);
+}
+
+std::unique_ptr<TBaseNode> TEVBaseNode::NewInstance() const
+{
+    return NewNode(new TEVBaseNode());
+}
+
+void TEVBaseNode::TakeOverConfig(const TEVBaseNode& ANode, bool ALinear)
+{
+    if (!ANode.RenderConfigValid(ALinear))
+    {
+        SetRenderConfigValid(ALinear, false);
+        return;
+    }
+    std::unique_ptr<TBaseNode> clone = ANode.GetRenderConfig(ALinear)->Clone();
+    clone->SetParent(this);
+    // The copy reports to whoever hears this node's changes, like the configuration it replaces.
+    clone->SetOnNodeHasChanged(OnNodeHasChanged());
+    if (ALinear)
+        FRenderLinear.reset(static_cast<TRCEigenvalueLinear*>(clone.release()));
+    else
+        FRenderPlane.reset(static_cast<TRCEigenvaluePlane*>(clone.release()));
+    SetRenderConfigValid(ALinear, true);
+}
+
+void TEVBaseNode::DoAssign(const TBaseNode& ANode)
+{
+    TBaseNode::DoAssign(ANode);
+    const auto& source = static_cast<const TEVBaseNode&>(ANode);
+    FUseInCalculations = source.FUseInCalculations;
+    FTensorLinear = source.FTensorLinear;
+    FTensorPlane = source.FTensorPlane;
+    TakeOverConfig(source, true);
+    TakeOverConfig(source, false);
+}
+
+// --- TEVFolderNode -------------------------------------------------------------------------------
+
+TEVBaseNode* TEVFolderNode::GetNode(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        RaiseIndex(AIndex);
+    return FList[static_cast<std::size_t>(AIndex)].get();
+}
+
+int TEVFolderNode::IndexOf(const TEVBaseNode* ANode) const
+{
+    const auto it = std::find_if(FList.begin(), FList.end(),
+                                 [ANode](const std::unique_ptr<TEVBaseNode>& AItem) { return AItem.get() == ANode; });
+    return it == FList.end() ? -1 : static_cast<int>(it - FList.begin());
+}
+
+void TEVFolderNode::Add(std::unique_ptr<TEVBaseNode> ANode, TEVBaseNode* ABeforeNode)
+{
+    if (ANode->Parent() != nullptr)
+    {
+        // A node with a parent belongs to that parent: this pointer must not free it.
+        (void)ANode.release();
+        throw Exception("Knoten bereits eingetragen.");
+    }
+    TEVBaseNode* node = ANode.get();
+    const int position = ABeforeNode == nullptr ? -1 : IndexOf(ABeforeNode);
+    if (position >= 0)
+        FList.insert(FList.begin() + position, std::move(ANode));
+    else
+        FList.push_back(std::move(ANode));
+    node->SetParent(this);
+    if (node->RenderLinearValid())
+        AddRenderConfig(true);
+    if (node->RenderPlaneValid())
+        AddRenderConfig(false);
+    UpdateDataAndWalkToRootUpdating();
+}
+
+std::unique_ptr<TEVBaseNode> TEVFolderNode::Extract(TEVBaseNode* ANode)
+{
+    const int position = ANode == nullptr ? -1 : IndexOf(ANode);
+    if (position < 0)
+        return nullptr;
+    std::unique_ptr<TEVBaseNode> node = std::move(FList[static_cast<std::size_t>(position)]);
+    FList.erase(FList.begin() + position);
+    if (node->RenderLinearValid())
+        CheckIfRenderConfigHasToBeRemoved(true);
+    if (node->RenderPlaneValid())
+        CheckIfRenderConfigHasToBeRemoved(false);
+    node->SetParent(nullptr);
+    UpdateDataAndWalkToRootUpdating();
+    return node;
+}
+
+void TEVFolderNode::Clear()
+{
+    SignalRenderConfigWillBeRemoved(GetRenderLinear());
+    SetRenderLinearValid(false);
+    SignalRenderConfigWillBeRemoved(GetRenderPlane());
+    SetRenderPlaneValid(false);
+    // Taken out of the member first: a child's destructor must never see a half-cleared list.
+    std::vector<std::unique_ptr<TEVBaseNode>> children = std::move(FList);
+    FList.clear();
+    children.clear();
+    SignalNodeHasChanged();
+}
+
+void TEVFolderNode::CheckIfRenderConfigHasToBeRemoved(bool AForALinear)
+{
+    const bool needed = std::any_of(FList.begin(), FList.end(),
+                                    [AForALinear](const std::unique_ptr<TEVBaseNode>& AChild)
+                                    { return AChild->RenderConfigValid(AForALinear); });
+    if (needed)
+        return;
+    SignalRenderConfigWillBeRemoved(GetRenderConfig(AForALinear));
+    SetRenderConfigValid(AForALinear, false);
+    if (auto* parent = dynamic_cast<TEVFolderNode*>(Parent()))
+        parent->CheckIfRenderConfigHasToBeRemoved(AForALinear);
+}
+
+void TEVFolderNode::UpdateNode()
+{
+    TOrientierungsTensor linear;
+    TOrientierungsTensor plane;
+    for (const auto& child : FList)
+    {
+        if (!child->UseInCalculations())
+            continue;
+        linear = linear + child->TensorLinear();
+        plane = plane + child->TensorPlane();
+    }
+    SetTensorLinear(linear);
+    SetTensorPlane(plane);
+    TEVBaseNode::UpdateNode();
+}
+
+std::unique_ptr<TBaseNode> TEVFolderNode::NewInstance() const
+{
+    return NewNode(new TEVFolderNode());
+}
+
+void TEVFolderNode::DoAssign(const TBaseNode& ANode)
+{
+    TEVBaseNode::DoAssign(ANode);
+    const auto& source = static_cast<const TEVFolderNode&>(ANode);
+    // Cloned first, so that assigning a folder to itself copies each child once.
+    std::vector<std::unique_ptr<TEVBaseNode>> clones;
+    clones.reserve(source.FList.size());
+    for (const auto& child : source.FList)
+        clones.emplace_back(static_cast<TEVBaseNode*>(child->Clone().release()));
+    for (auto& clone : clones)
+        Add(std::move(clone));
+    // The base copy took over ANode's flags; children kept from before may need more.
+    for (const bool linear : {true, false})
+    {
+        if (std::any_of(FList.begin(), FList.end(),
+                        [linear](const std::unique_ptr<TEVBaseNode>& AChild)
+                        { return AChild->RenderConfigValid(linear); }))
+            AddRenderConfig(linear);
+    }
+}
+
+std::string TEVRootNode::GetName() const
+{
+    return Tr("NodesEigenwerte", "Daten");
+}
+
+std::unique_ptr<TBaseNode> TEVRootNode::NewInstance() const
+{
+    return NewNode(new TEVRootNode());
+}
+
+// --- TEVDataNode ---------------------------------------------------------------------------------
+
+TLinear TEVDataNode::GetData(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        RaiseIndex(AIndex);
+    return FData[static_cast<std::size_t>(AIndex)];
+}
+
+void TEVDataNode::AppendAll(const TLinearList& AValues)
+{
+    FData.insert(FData.end(), AValues.begin(), AValues.end());
+    FErrorCount += CountErrors(AValues);
+}
+
+void TEVDataNode::Add(const TLinear& ALinear)
+{
+    AddValues(TLinearList{ALinear});
+}
+
+void TEVDataNode::AddValues(const TLinearList& AValues)
+{
+    AppendAll(AValues);
+    UpdateDataAndWalkToRootUpdating();
+    SignalNodeHasChanged();
+}
+
+void TEVDataNode::SetData(int AIndex, const TLinear& AValue)
+{
+    const TLinear old = GetData(AIndex);
+    if (old == AValue)
+        return;
+    if (HasLinearError(old))
+        --FErrorCount;
+    FData[static_cast<std::size_t>(AIndex)] = AValue;
+    if (HasLinearError(AValue))
+        ++FErrorCount;
+    UpdateDataAndWalkToRootUpdating();
+    SignalNodeHasChanged();
+}
+
+void TEVDataNode::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    if (HasLinearError(FData[static_cast<std::size_t>(AIndex)]))
+        --FErrorCount;
+    FData.erase(FData.begin() + AIndex);
+    UpdateDataAndWalkToRootUpdating();
+    SignalNodeHasChanged();
+}
+
+void TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
+{
+    TLinearParser parser;
+    parser.Parse(AContainer);
+    if (!AAppend)
+    {
+        FData.clear();
+        FErrorCount = 0;
+    }
+    AddValues(parser.List());
+}
+
+void TEVDataNode::Export(TDataImportContainer& AContainer) const
+{
+    const int rows = AContainer.GetRowCount();
+    const int cols = AContainer.GetColCount();
+    for (int row = 0; row < rows; ++row)
+    {
+        const bool hasValue = row < GetCount();
+        for (int col = 0; col < cols; ++col)
+        {
+            if (hasValue && col == 0)
+                AContainer.SetText(row, col, Format("%.0f", {FData[static_cast<std::size_t>(row)].Alpha()}));
+            else if (hasValue && col == 1)
+                AContainer.SetText(row, col, Format("%.0f", {FData[static_cast<std::size_t>(row)].Phi()}));
+            else
+                AContainer.SetText(row, col, "");
+        }
+    }
+}
+
+void TEVDataNode::UpdateNode()
+{
+    if (FDataType != dtLinear && FDataType != dtPlane)
+        throw Exception(
+            Format("Unerwarteter Datentyp (%d) in TDataNode.UpdateData", {static_cast<std::int64_t>(FDataType)}));
+    TLinearList converted;
+    converted.reserve(FData.size());
+    for (const TLinear& value : FData)
+        converted.push_back(value.ToDataType(FDataType));
+    const TVector3Array vectors = CreateArrayFromLinearListForRichtungsStatistik(converted);
+    const TOrientierungsTensor tensor = TOrientierungsTensor::Create(vectors);
+    if (FDataType == dtLinear)
+        SetTensorLinear(tensor);
+    else
+        SetTensorPlane(tensor);
+    TEVBaseNode::UpdateNode();
+}
+
+std::unique_ptr<TBaseNode> TEVDataNode::NewInstance() const
+{
+    return NewNode(new TEVDataNode(FDataType));
+}
+
+void TEVDataNode::DoAssign(const TBaseNode& ANode)
+{
+    TEVBaseNode::DoAssign(ANode);
+    const auto& source = static_cast<const TEVDataNode&>(ANode);
+    FDataType = source.FDataType;
+    FData = source.FData;
+    FErrorCount = CountErrors(FData);
+}
+
+void TEVLinearNode::AfterConstruction()
+{
+    TEVDataNode::AfterConstruction();
+    AddRenderConfig(true);
+}
+
+std::unique_ptr<TBaseNode> TEVLinearNode::NewInstance() const
+{
+    return NewNode(new TEVLinearNode());
+}
+
+void TEVPlaneNode::AfterConstruction()
+{
+    TEVDataNode::AfterConstruction();
+    AddRenderConfig(false);
+}
+
+std::unique_ptr<TBaseNode> TEVPlaneNode::NewInstance() const
+{
+    return NewNode(new TEVPlaneNode());
+}

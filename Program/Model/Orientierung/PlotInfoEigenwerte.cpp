@@ -1,0 +1,553 @@
+#include "PlotInfoEigenwerte.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr const char* CFileVersion = "1.0";
+// The largest ratio of AutoFit starts at e^2, so that CMax is at least 2.
+constexpr double CAutoFitStartRatio = 7.38905609893065;
+constexpr double CAutoFitMinEigenValue = 1e-8;
+constexpr double CAutoFitMinCMax = 2.0;
+constexpr std::int32_t CAutoFitMinNMax = 10;
+
+// Clears a flag when the scope is left, however it is left.
+class TGuard
+{
+public:
+    explicit TGuard(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
+    TGuard(const TGuard&) = delete;
+    TGuard& operator=(const TGuard&) = delete;
+    ~TGuard() { FFlag = false; }
+
+private:
+    bool& FFlag;
+};
+
+// Visits ANode and every node below it, a node before its children.
+template <class F> void ForEachInPreOrder(TEVBaseNode& ANode, const F& AVisit)
+{
+    AVisit(ANode);
+    if (auto* folder = dynamic_cast<TEVFolderNode*>(&ANode))
+    {
+        for (int i = 0; i < folder->GetCount(); ++i)
+            ForEachInPreOrder(*folder->GetNode(i), AVisit);
+    }
+}
+
+// --- Writing -------------------------------------------------------------------------------------
+
+void WriteUse(TDataStreamer& ADataStreamer, const TEVBaseNode& ANode)
+{
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Use", ANode.UseInCalculations());
+}
+
+void WriteConfigLin(TDataStreamer& ADataStreamer, const TEVBaseNode& ANode)
+{
+    ADataStreamer.WriteObject(*ANode.GetRenderLinear(), "ConfigLin");
+}
+
+void WriteConfigPlane(TDataStreamer& ADataStreamer, const TEVBaseNode& ANode)
+{
+    ADataStreamer.WriteObject(*ANode.GetRenderPlane(), "ConfigPlane");
+}
+
+void WriteConfig(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& config = dynamic_cast<const TRCEigenValueBase&>(AObject);
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Show", config.Show());
+    // Colours are signed 32-bit values in the files: system colours (top bit set) are negative.
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Color", static_cast<std::int32_t>(config.Color()));
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Symbol", static_cast<std::int32_t>(config.Symbol()));
+    TPlotInfoBase::WriteProperty(ADataStreamer, "SymbolSize", static_cast<std::int32_t>(config.SymbolSize()));
+}
+
+// The values as whole degrees (ties to even): fractions of degrees are not stored.
+void WriteValues(TDataStreamer& ADataStreamer, const TEVDataNode& ANode)
+{
+    ADataStreamer.WriteToken(dstObjectStart);
+    ADataStreamer.WriteName("Values");
+    ADataStreamer.WriteInteger(ANode.GetCount());
+    for (const TLinear& value : ANode.Values())
+    {
+        ADataStreamer.WriteInteger(Round(value.Alpha()));
+        ADataStreamer.WriteInteger(Round(value.Phi()));
+    }
+    ADataStreamer.WriteToken(dstObjectEnd);
+}
+
+void WriteNodesFromFolder(TDataStreamer& ADataStreamer, const TEVFolderNode& AFolder)
+{
+    for (int i = 0; i < AFolder.GetCount(); ++i)
+    {
+        const TEVBaseNode& child = *AFolder.GetNode(i);
+        const std::string_view className = child.ClassName();
+        if (className == "TEVFolderNode")
+            ADataStreamer.WriteObject(child, "Folder");
+        else if (className == "TEVLinearNode")
+            ADataStreamer.WriteObject(child, "Linear");
+        else if (className == "TEVPlaneNode")
+            ADataStreamer.WriteObject(child, "Plane");
+        else
+            throw Exception(Format("Unerwarteter Knoten %s von %s in WriteNodesFromFolder: ",
+                                   {std::string(className), std::string(AFolder.ClassName())}));
+    }
+}
+
+void WriteRoot(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& root = dynamic_cast<const TEVRootNode&>(AObject);
+    WriteUse(ADataStreamer, root);
+    WriteConfigLin(ADataStreamer, root);
+    WriteConfigPlane(ADataStreamer, root);
+    WriteNodesFromFolder(ADataStreamer, root);
+}
+
+void WriteFolder(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& folder = dynamic_cast<const TEVFolderNode&>(AObject);
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Name", folder.GetName());
+    WriteUse(ADataStreamer, folder);
+    WriteConfigLin(ADataStreamer, folder);
+    WriteConfigPlane(ADataStreamer, folder);
+    WriteNodesFromFolder(ADataStreamer, folder);
+}
+
+void WriteDataNode(TDataStreamer& ADataStreamer, const TEVDataNode& ANode, bool ALinear)
+{
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Name", ANode.GetName());
+    WriteUse(ADataStreamer, ANode);
+    if (ALinear)
+        WriteConfigLin(ADataStreamer, ANode);
+    else
+        WriteConfigPlane(ADataStreamer, ANode);
+    WriteValues(ADataStreamer, ANode);
+}
+
+// --- Reading -------------------------------------------------------------------------------------
+
+template <class T> T* TOSAs(TPIObjectStack& AStack, std::string_view AReader, std::string_view AExpected)
+{
+    return AStack.TOSAs<T>(AReader, AExpected);
+}
+
+double ReadCMax(TDataStreamer& ADataStreamer)
+{
+    const double value = ADataStreamer.ReadFloat();
+    // The diagrams divide by it and take its logarithm.
+    if (!std::isfinite(value) || value <= 0)
+        throw Exception(Format(Tr("PlotInfoEigenwerte", "Ungültiger Wert %s für CMax."), {FloatToStr(value)}));
+    return value;
+}
+
+std::int32_t ReadNMax(TDataStreamer& ADataStreamer)
+{
+    const std::int64_t value = ADataStreamer.ReadInteger();
+    // The Woodcock-Naylor diagram divides by ln(NMax).
+    if (value < 2 || value > std::numeric_limits<std::int32_t>::max())
+        throw Exception(Format(Tr("PlotInfoEigenwerte", "Ungültiger Wert %d für NMax."), {value}));
+    return static_cast<std::int32_t>(value);
+}
+
+// The values behind the name of a "Values" object. The count only bounds the loop: a damaged
+// count ends in a read error when the bytes run out, never in a huge allocation.
+TLinearList ReadValues(TDataStreamer& ADataStreamer)
+{
+    const std::int64_t count = ADataStreamer.ReadInteger();
+    TLinearList values;
+    for (std::int64_t i = 0; i < count; ++i)
+    {
+        const auto alpha = static_cast<double>(ADataStreamer.ReadInteger());
+        const auto phi = static_cast<double>(ADataStreamer.ReadInteger());
+        values.push_back(TLinear::Create(alpha, phi));
+    }
+    return values;
+}
+
+} // namespace
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+TPlotInfoEigenwerte::TPlotInfoEigenwerte() : FRootNode(TBaseNode::Create<TEVRootNode>())
+{
+    FRootNode->SetName(Tr("NodesEigenwerte", "Daten"));
+    Hook(*FRootNode);
+    Reset();
+}
+
+TPlotInfoEigenwerte::~TPlotInfoEigenwerte()
+{
+    // Nothing is signalled while the tree goes.
+    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Unhook(ANode); });
+}
+
+void TPlotInfoEigenwerte::DoReset()
+{
+    TPlotInfoBase::DoReset();
+    FRootNode->Clear();
+    FRootNode->SetUseInCalculations(true);
+    FRootNode->SetTensorLinear({});
+    FRootNode->SetTensorPlane({});
+    FRenderConfigs.clear();
+    FNMax = CStandardNMax;
+    FCMax = CStandardCMax;
+    FAutomaticAutoFit = false;
+}
+
+void TPlotInfoEigenwerte::DoAfterReset()
+{
+    TPlotInfoBase::DoAfterReset();
+    TTreeHasChanged payload(FRootNode.get());
+    SignalNodes(payload);
+    SignalSelf(FScaleHasChanged);
+    // The flag went back to off: a window's check box must follow it.
+    FAutomaticAutoFitHasChanged.Signal(this);
+}
+
+void TPlotInfoEigenwerte::DoLoadComplete()
+{
+    TPlotInfoBase::DoLoadComplete();
+    // What loading held back: one list and one fit for the whole file.
+    ReloadRenderConfigList();
+    if (FAutomaticAutoFit)
+        CalculateAutoFit();
+    TTreeHasChanged payload(FRootNode.get());
+    SignalNodes(payload);
+    SignalSelf(FDataHasChanged);
+    SignalSelf(FScaleHasChanged);
+    FAutomaticAutoFitHasChanged.Signal(this);
+    FShowNumbersHasChanged.Signal(this);
+}
+
+// --- Settings ------------------------------------------------------------------------------------
+
+void TPlotInfoEigenwerte::SetAutomaticAutoFit(bool AValue)
+{
+    if (AValue == FAutomaticAutoFit)
+        return;
+    FAutomaticAutoFit = AValue;
+    if (AValue)
+        AutoFit();
+    else
+        SetDataIsUnsavedAndSignal(true);
+    FAutomaticAutoFitHasChanged.Signal(this);
+}
+
+void TPlotInfoEigenwerte::SetShowNumbers(bool AValue)
+{
+    if (AValue == FShowNumbers)
+        return;
+    FShowNumbers = AValue;
+    FShowNumbersHasChanged.Signal(this);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoEigenwerte::StandardScale()
+{
+    FNMax = CStandardNMax;
+    FCMax = CStandardCMax;
+    SignalSelf(FScaleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoEigenwerte::CalculateAutoFit()
+{
+    FNMax = CStandardNMax;
+    FCMax = CStandardCMax;
+    if (FRenderConfigs.empty())
+        return;
+    FNMax = CAutoFitMinNMax;
+    double largestRatio = CAutoFitStartRatio;
+    for (const TRCEigenValueBase* config : FRenderConfigs)
+    {
+        const double smallest = std::max(config->GetSMin(), CAutoFitMinEigenValue);
+        largestRatio = std::max(largestRatio, config->GetSMax() / smallest);
+        FNMax = std::max(FNMax, static_cast<std::int32_t>(config->Count()));
+    }
+    // Kept at single precision, as the scale always was.
+    FCMax = static_cast<double>(static_cast<float>(std::log(largestRatio)));
+    FCMax = std::max(FCMax, CAutoFitMinCMax);
+}
+
+void TPlotInfoEigenwerte::AutoFit()
+{
+    CalculateAutoFit();
+    SignalSelf(FScaleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+// --- The tree ------------------------------------------------------------------------------------
+
+void TPlotInfoEigenwerte::Hook(TEVBaseNode& ANode)
+{
+    ANode.SetOnNodeHasChanged([this](TBaseNode* ASender) { NodeHasChanged(ASender); });
+    ANode.SetOnUpdate([this](TBaseNode*, bool AIsBegin) { NodeUpdate(AIsBegin); });
+    ANode.SetOnUseInCalculationHasChanged([this](TEVBaseNode* ASender, bool ANewValue)
+                                          { UseInCalculationHasChanged(ASender, ANewValue); });
+    ANode.SetOnRenderConfigWillBeRemoved([this](TRenderConfigNodeBase* AConfig)
+                                         { RenderConfigWillBeRemoved(AConfig); });
+    ANode.SetOnRenderConfigHasBeenAdded([this](TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent,
+                                               bool ALinear) { RenderConfigHasBeenAdded(AConfig, AParent, ALinear); });
+}
+
+void TPlotInfoEigenwerte::Unhook(TEVBaseNode& ANode)
+{
+    ANode.SetOnNodeHasChanged(nullptr);
+    ANode.SetOnUpdate(nullptr);
+    ANode.SetOnUseInCalculationHasChanged(nullptr);
+    ANode.SetOnRenderConfigWillBeRemoved(nullptr);
+    ANode.SetOnRenderConfigHasBeenAdded(nullptr);
+}
+
+void TPlotInfoEigenwerte::NodeHasChanged(TBaseNode* ASender)
+{
+    ReloadRenderConfigList();
+    TNodeHasChanged payload(ASender);
+    SignalNodes(payload);
+    // While a file is read, the load decides the unsaved state and fits once at its end.
+    if (Loading())
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    if (FAutomaticAutoFit)
+        AutoFit();
+}
+
+void TPlotInfoEigenwerte::NodeUpdate(bool AIsBegin)
+{
+    FOnUpdateNestLevel += AIsBegin ? 1 : -1;
+    if (FOnUpdateNestLevel == 0)
+        SignalSelf(FDataHasChanged);
+}
+
+void TPlotInfoEigenwerte::UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue)
+{
+    // A file holds every node's own flag as it was saved: reading one must not switch others.
+    if (!ANewValue || FAlreadyInOnUseInCalcHasChanged || Loading())
+        return;
+    const TGuard guard(FAlreadyInOnUseInCalcHasChanged);
+    for (TBaseNode* node = ASender->Parent(); node != nullptr; node = node->Parent())
+    {
+        if (auto* evNode = dynamic_cast<TEVBaseNode*>(node))
+            evNode->SetUseInCalculations(true);
+    }
+}
+
+void TPlotInfoEigenwerte::RenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent,
+                                                   bool ALinear)
+{
+    auto* config = dynamic_cast<TRCEigenValueBase*>(AConfig);
+    if (config != nullptr && config->Count() != 0 && config->GetVisible() &&
+        std::find(FRenderConfigs.begin(), FRenderConfigs.end(), config) == FRenderConfigs.end())
+        FRenderConfigs.push_back(config);
+    TRenderConfigHasBeenAdded payload(AConfig, AParent, ALinear);
+    SignalNodes(payload);
+}
+
+void TPlotInfoEigenwerte::RenderConfigWillBeRemoved(TRenderConfigNodeBase* AConfig)
+{
+    std::erase(FRenderConfigs, AConfig);
+    TRenderConfigWillBeRemoved payload(AConfig);
+    SignalNodes(payload);
+}
+
+void TPlotInfoEigenwerte::ReloadRenderConfigList()
+{
+    // Loading rebuilds the list once when the file is complete.
+    if (Loading())
+        return;
+    FRenderConfigs.clear();
+    ForEachInPreOrder(*FRootNode,
+                      [this](TEVBaseNode& ANode)
+                      {
+                          for (const bool linear : {true, false})
+                          {
+                              TRCEigenValueBase* config = ANode.GetRenderConfig(linear);
+                              if (ANode.RenderConfigValid(linear) && config->Count() > 0 && config->GetVisible())
+                                  FRenderConfigs.push_back(config);
+                          }
+                      });
+}
+
+bool TPlotInfoEigenwerte::IsParentValid(const TBaseNode* AParent) const
+{
+    if (AParent == nullptr)
+        return true;
+    if (dynamic_cast<const TEVFolderNode*>(AParent) == nullptr)
+        return false;
+    const TBaseNode* top = AParent;
+    while (top->Parent() != nullptr)
+        top = top->Parent();
+    return top == FRootNode.get();
+}
+
+TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_ptr<TEVBaseNode> ANewNode,
+                                          TEVBaseNode* AInsertBeforeNode)
+{
+    if (ANewNode->Parent() != nullptr)
+    {
+        // A node with a parent belongs to that parent: this pointer must not free it.
+        (void)ANewNode.release();
+        throw Exception("Parent schon gesetzt");
+    }
+    if (!IsParentValid(AParent))
+        throw Exception("Ungültiger Parent");
+    TEVFolderNode* target = AParent != nullptr ? AParent : FRootNode.get();
+    TEVBaseNode* node = ANewNode.get();
+    target->Add(std::move(ANewNode), AInsertBeforeNode);
+    ForEachInPreOrder(*node, [this](TEVBaseNode& ANode) { Hook(ANode); });
+    ReloadRenderConfigList();
+    SetDataIsUnsavedAndSignal(true);
+    TNodeHasBeenAdded payload(target, node, AInsertBeforeNode);
+    SignalNodes(payload);
+    return node;
+}
+
+std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode)
+{
+    auto* folder = ANode == nullptr ? nullptr : dynamic_cast<TEVFolderNode*>(ANode->Parent());
+    // A node of another document keeps its hooks there.
+    if (folder == nullptr || !IsParentValid(folder))
+        return nullptr;
+    for (const bool linear : {true, false})
+    {
+        if (ANode->RenderConfigValid(linear))
+        {
+            TRenderConfigWillBeRemoved payload(ANode->GetRenderConfig(linear));
+            SignalNodes(payload);
+        }
+    }
+    TNodeWillBeRemoved payload(ANode);
+    SignalNodes(payload);
+    std::unique_ptr<TEVBaseNode> result = folder->Extract(ANode);
+    if (result)
+        SetDataIsUnsavedAndSignal(true);
+    ForEachInPreOrder(*ANode, [this](TEVBaseNode& ANodeBelow) { Unhook(ANodeBelow); });
+    ReloadRenderConfigList();
+    return result;
+}
+
+void TPlotInfoEigenwerte::SignalNodes(TNodeHasChangedBase& APayload)
+{
+    if (!KeepRadioSilence())
+        FNodesHaveChanged.Signal(&APayload);
+}
+
+void TPlotInfoEigenwerte::SignalSelf(TBroadcaster& ABroadcaster)
+{
+    if (!KeepRadioSilence())
+        ABroadcaster.Signal(this);
+}
+
+// --- File ----------------------------------------------------------------------------------------
+
+void TPlotInfoEigenwerte::RegisterObjectWriter(TDataStreamer& ADataStreamer)
+{
+    TPlotInfoBase::RegisterObjectWriter(ADataStreamer);
+    ADataStreamer.RegisterObjectWriter("TPlotInfoEigenwerte",
+                                       [](TDataStreamer& AStreamer, const TObject& AObject)
+                                       {
+                                           const auto& document = dynamic_cast<const TPlotInfoEigenwerte&>(AObject);
+                                           WriteProperty(AStreamer, "CMax", document.CMax());
+                                           WriteProperty(AStreamer, "NMax", document.NMax());
+                                           WriteProperty(AStreamer, "AutoFit", document.AutomaticAutoFit());
+                                           WriteProperty(AStreamer, "ShowNumbers", document.ShowNumbers());
+                                           AStreamer.WriteObject(*document.RootNode(), "Data");
+                                       });
+    ADataStreamer.RegisterObjectWriter("TEVRootNode", WriteRoot);
+    ADataStreamer.RegisterObjectWriter("TRCEigenvalueLinear", WriteConfig);
+    ADataStreamer.RegisterObjectWriter("TRCEigenvaluePlane", WriteConfig);
+    ADataStreamer.RegisterObjectWriter("TEVLinearNode", [](TDataStreamer& AStreamer, const TObject& AObject)
+                                       { WriteDataNode(AStreamer, dynamic_cast<const TEVDataNode&>(AObject), true); });
+    ADataStreamer.RegisterObjectWriter("TEVPlaneNode", [](TDataStreamer& AStreamer, const TObject& AObject)
+                                       { WriteDataNode(AStreamer, dynamic_cast<const TEVDataNode&>(AObject), false); });
+    ADataStreamer.RegisterObjectWriter("TEVFolderNode", WriteFolder);
+}
+
+void TPlotInfoEigenwerte::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
+{
+    TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
+    if (AVersion != CFileVersion)
+        throw Exception(Tr("PlotInfoEigenwerte", "Unbekannte Dateiversion"));
+    RegisterVersion1Reader(ADataStreamer);
+}
+
+void TPlotInfoEigenwerte::RegisterVersion1Reader(TDataStreamer& ADataStreamer)
+{
+    ADataStreamer.RegisterReader("TPlotInfoEigenwerte",
+                                 [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); });
+    ADataStreamer.RegisterReader(
+        "CMax", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TPlotInfoEigenwerte>(AStack, "CMax", "TPlotInfoEigenwerte")->FCMax = ReadCMax(AStreamer); });
+    ADataStreamer.RegisterReader(
+        "NMax", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TPlotInfoEigenwerte>(AStack, "NMax", "TPlotInfoEigenwerte")->FNMax = ReadNMax(AStreamer); });
+    ADataStreamer.RegisterReader(
+        "AutoFit",
+        [](TDataStreamer& AStreamer, TPIObjectStack& AStack) {
+            TOSAs<TPlotInfoEigenwerte>(AStack, "AutoFit", "TPlotInfoEigenwerte")->FAutomaticAutoFit =
+                AStreamer.ReadBoolean();
+        });
+    ADataStreamer.RegisterReader(
+        "ShowNumbers",
+        [](TDataStreamer& AStreamer, TPIObjectStack& AStack) {
+            TOSAs<TPlotInfoEigenwerte>(AStack, "ShowNumbers", "TPlotInfoEigenwerte")->FShowNumbers =
+                AStreamer.ReadBoolean();
+        });
+    ADataStreamer.RegisterReader("Data",
+                                 [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(FRootNode.get()); });
+    ADataStreamer.RegisterReader("Name",
+                                 [](TDataStreamer& AStreamer, TPIObjectStack& AStack) {
+                                     TOSAs<TEVBaseNode>(AStack, "Name", "TEVBaseNode")->SetName(AStreamer.ReadString());
+                                 });
+    ADataStreamer.RegisterReader(
+        "Use", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TEVBaseNode>(AStack, "Use", "TEVBaseNode")->SetUseInCalculations(AStreamer.ReadBoolean()); });
+
+    const auto nodeReader = [this](const char* AName, auto ACreate)
+    {
+        return [this, AName, ACreate](TDataStreamer&, TPIObjectStack& AStack)
+        {
+            auto* folder = TOSAs<TEVFolderNode>(AStack, AName, "TEVFolderNode");
+            AStack.Push(AddNode(folder, ACreate()));
+        };
+    };
+    ADataStreamer.RegisterReader("Folder", nodeReader("Folder", [] { return TBaseNode::Create<TEVFolderNode>(); }));
+    ADataStreamer.RegisterReader("Linear", nodeReader("Linear", [] { return TBaseNode::Create<TEVLinearNode>(); }));
+    ADataStreamer.RegisterReader("Plane", nodeReader("Plane", [] { return TBaseNode::Create<TEVPlaneNode>(); }));
+
+    ADataStreamer.RegisterReader(
+        "ConfigLin", [](TDataStreamer&, TPIObjectStack& AStack)
+        { AStack.Push(TOSAs<TEVBaseNode>(AStack, "ConfigLin", "TEVBaseNode")->GetRenderLinear()); });
+    ADataStreamer.RegisterReader(
+        "ConfigPlane", [](TDataStreamer&, TPIObjectStack& AStack)
+        { AStack.Push(TOSAs<TEVBaseNode>(AStack, "ConfigPlane", "TEVBaseNode")->GetRenderPlane()); });
+    ADataStreamer.RegisterReader(
+        "Show", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TRCEigenValueBase>(AStack, "Show", "TRCEigenValueBase")->SetShow(AStreamer.ReadBoolean()); });
+    ADataStreamer.RegisterReader(
+        "Color", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TRCEigenValueBase>(AStack, "Color", "TRCEigenValueBase")->SetColor(AStreamer.ReadColor()); });
+    ADataStreamer.RegisterReader(
+        "Symbol", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        { TOSAs<TRCEigenValueBase>(AStack, "Symbol", "TRCEigenValueBase")->SetSymbol(AStreamer.ReadSymbol()); });
+    ADataStreamer.RegisterReader("SymbolSize",
+                                 [](TDataStreamer& AStreamer, TPIObjectStack& AStack) {
+                                     TOSAs<TRCEigenValueBase>(AStack, "SymbolSize", "TRCEigenValueBase")
+                                         ->SetSymbolSize(AStreamer.ReadSymbolSize());
+                                 });
+    ADataStreamer.RegisterReader("Values",
+                                 [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     auto* node = TOSAs<TEVDataNode>(AStack, "Values", "TEVDataNode");
+                                     // Pushed again: the ">" of "Values" pops it.
+                                     AStack.Push(node);
+                                     node->AddValues(ReadValues(AStreamer));
+                                 });
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// The document behind an eigenvalue window: the data tree of line and plane sets, the list of
+// render configurations the diagrams draw, the diagrams' scale (CMax, NMax) with its automatic
+// fit, and whether the diagrams number their points. It hooks itself onto every node of its tree
+// and turns the nodes' events into broadcasts for the window, its tree views and grids. Saved as
+// ".ewd" files of version "1.0".
+
+#include "Mathematik/Broadcaster.h"
+#include "Model/Base/BaseNode.h"
+#include "Model/Base/PlotInfoBase.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Payload of NodesHaveChanged: Node (a configuration) became present; Parent is the configuration
+// of the same kind of the owning node's parent, nullptr at the root.
+class TRenderConfigHasBeenAdded : public TNodeHasChangedBase
+{
+public:
+    TRenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent, bool AConfigLinear)
+        : TNodeHasChangedBase(AConfig), FConfigLinear(AConfigLinear), FParent(AParent)
+    {
+    }
+    const char* ClassName() const override { return "TRenderConfigHasBeenAdded"; }
+    bool ConfigLinear() const { return FConfigLinear; }
+    TRenderConfigNodeBase* Parent() const { return FParent; }
+
+private:
+    bool FConfigLinear;
+    TRenderConfigNodeBase* FParent;
+};
+
+// Payload of NodesHaveChanged: Node (a configuration) is about to become absent.
+class TRenderConfigWillBeRemoved : public TNodeHasChangedBase
+{
+public:
+    using TNodeHasChangedBase::TNodeHasChangedBase;
+    const char* ClassName() const override { return "TRenderConfigWillBeRemoved"; }
+};
+
+class TPlotInfoEigenwerte : public TPlotInfoBase
+{
+public:
+    static constexpr double CStandardCMax = 4.6;
+    static constexpr std::int32_t CStandardNMax = 1000;
+
+    TPlotInfoEigenwerte();
+    ~TPlotInfoEigenwerte() override;
+
+    const char* ClassName() const override { return "TPlotInfoEigenwerte"; }
+
+    TEVRootNode* RootNode() const { return FRootNode.get(); }
+    // The configurations the diagrams draw, in drawing order; never owned.
+    const std::vector<TRCEigenValueBase*>& RenderConfigs() const { return FRenderConfigs; }
+
+    double CMax() const { return FCMax; }
+    std::int32_t NMax() const { return FNMax; }
+    bool AutomaticAutoFit() const { return FAutomaticAutoFit; }
+    // A change is stored; switched on it fits at once, switched off it marks the document
+    // unsaved; then AutomaticAutoFitHasChanged.
+    void SetAutomaticAutoFit(bool AValue);
+    bool ShowNumbers() const { return FShowNumbers; }
+    void SetShowNumbers(bool AValue);
+
+    // NMax 1000, CMax 4.6, ScaleHasChanged, unsaved.
+    void StandardScale();
+    // Fits the scale to the drawn configurations (the standard scale when none is drawn), then
+    // ScaleHasChanged, unsaved.
+    void AutoFit();
+
+    // Inserts a node without parent (and its subtree) under AParent, a folder of this document
+    // (nullptr: the root), before AInsertBeforeNode when that is a child of it. A node that already
+    // has a parent raises Exception "Parent schon gesetzt", a parent outside this document
+    // "Ungültiger Parent"; the tree is unchanged then.
+    TEVBaseNode* AddNode(TEVFolderNode* AParent, std::unique_ptr<TEVBaseNode> ANewNode,
+                         TEVBaseNode* AInsertBeforeNode = nullptr);
+    // Takes a node (and its subtree) out of this document unfreed and unhooked; nullptr when it
+    // has no folder parent or does not belong to this document.
+    std::unique_ptr<TEVBaseNode> ExtractNode(TEVBaseNode* ANode);
+
+    TBroadcaster& NodesHaveChanged() { return FNodesHaveChanged; }
+    TBroadcaster& DataHasChanged() { return FDataHasChanged; }
+    TBroadcaster& ScaleHasChanged() { return FScaleHasChanged; }
+    // Never held back by radio silence.
+    TBroadcaster& AutomaticAutoFitHasChanged() { return FAutomaticAutoFitHasChanged; }
+    TBroadcaster& ShowNumbersHasChanged() { return FShowNumbersHasChanged; }
+
+protected:
+    void DoReset() override;
+    void DoAfterReset() override;
+    void DoLoadComplete() override;
+    void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
+    // Only version "1.0"; any other raises Exception "Unbekannte Dateiversion", so that a file of
+    // another version never opens as an empty document a later save would write over.
+    void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
+
+private:
+    void Hook(TEVBaseNode& ANode);
+    void Unhook(TEVBaseNode& ANode);
+    void NodeHasChanged(TBaseNode* ASender);
+    void NodeUpdate(bool AIsBegin);
+    void UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue);
+    void RenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent, bool ALinear);
+    void RenderConfigWillBeRemoved(TRenderConfigNodeBase* AConfig);
+    void ReloadRenderConfigList();
+    bool IsParentValid(const TBaseNode* AParent) const;
+    // The fitted scale, stored without signal.
+    void CalculateAutoFit();
+    // Unless in radio silence.
+    void SignalNodes(TNodeHasChangedBase& APayload);
+    void SignalSelf(TBroadcaster& ABroadcaster);
+    void RegisterVersion1Reader(TDataStreamer& ADataStreamer);
+
+    bool FAutomaticAutoFit = false;
+    TBroadcaster FAutomaticAutoFitHasChanged;
+    double FCMax = CStandardCMax;
+    TBroadcaster FDataHasChanged;
+    std::int32_t FNMax = CStandardNMax;
+    TBroadcaster FNodesHaveChanged;
+    std::vector<TRCEigenValueBase*> FRenderConfigs;
+    std::unique_ptr<TEVRootNode> FRootNode;
+    bool FAlreadyInOnUseInCalcHasChanged = false;
+    std::int32_t FOnUpdateNestLevel = 0;
+    TBroadcaster FScaleHasChanged;
+    bool FShowNumbers = false;
+    TBroadcaster FShowNumbersHasChanged;
+};

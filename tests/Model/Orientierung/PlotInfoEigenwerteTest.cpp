@@ -1,0 +1,406 @@
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+
+#include "Mathematik/Exceptions.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+QByteArray ReadFixture(const char* AName)
+{
+    QFile file(QString(VLT_FIXTURES) + "/ewd/" + AName);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "fixture missing: " << AName;
+    return file.readAll();
+}
+
+QByteArray Save(TPlotInfoEigenwerte& ADocument)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ADocument.SaveToStream(buffer);
+    return bytes;
+}
+
+void Load(TPlotInfoEigenwerte& ADocument, QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    ADocument.LoadFromStream(buffer);
+}
+
+// The file text behind the byte-order mark and the version.
+QByteArray File(const char* AVersion, const std::string& ABody)
+{
+    return QByteArray("\xEF\xBB\xBF\"") + AVersion + "\";" + QByteArray::fromStdString(ABody);
+}
+
+std::string Document(const std::string& AScale, const std::string& AData)
+{
+    return "<TPlotInfoEigenwerte;" + AScale + "{AutoFit;0;}{ShowNumbers;0;}<Data;" + AData + ">>";
+}
+
+const std::string CStandardScale = "{CMax;4.6;}{NMax;1000;}";
+
+template <class T> T* AddNamed(TPlotInfoEigenwerte& ADocument, TEVFolderNode* AParent, const std::string& AName)
+{
+    auto node = TBaseNode::Create<T>();
+    node->SetName(AName);
+    node->SetUseInCalculations(true);
+    return static_cast<T*>(ADocument.AddNode(AParent, std::move(node)));
+}
+
+// Lines along the three axes: the tensor is diagonal, so its eigenvalues are the shares of each
+// direction exactly (vertical, north, east).
+TLinearList AxisLines(int AVertical, int ANorth, int AEast)
+{
+    TLinearList result;
+    result.insert(result.end(), AVertical, TLinear::Create(0, 90));
+    result.insert(result.end(), ANorth, TLinear::Create(0, 0));
+    result.insert(result.end(), AEast, TLinear::Create(90, 0));
+    return result;
+}
+
+// The payload classes that reach NodesHaveChanged, with the name of the payload's node.
+struct TNodesLog
+{
+    std::vector<std::string> Events;
+    int DataSignals = 0;
+    int ScaleSignals = 0;
+
+    explicit TNodesLog(TPlotInfoEigenwerte& ADocument)
+    {
+        ADocument.NodesHaveChanged().RegisterCallback(
+            this,
+            [this](int, TObject* APayload)
+            {
+                const auto* payload = dynamic_cast<TNodeHasChangedBase*>(APayload);
+                Events.push_back(std::string(APayload->ClassName()) + " " + payload->Node()->Name());
+            },
+            0);
+        ADocument.DataHasChanged().RegisterCallback(
+            this, [this](int, TObject*) { ++DataSignals; }, 0);
+        ADocument.ScaleHasChanged().RegisterCallback(
+            this, [this](int, TObject*) { ++ScaleSignals; }, 0);
+    }
+};
+
+} // namespace
+
+TEST(PlotInfoEigenwerte, NewDocumentIsEmptyAtTheStandardScale)
+{
+    TPlotInfoEigenwerte document;
+    EXPECT_EQ(document.CMax(), 4.6);
+    EXPECT_EQ(document.NMax(), 1000);
+    EXPECT_FALSE(document.AutomaticAutoFit());
+    EXPECT_FALSE(document.ShowNumbers());
+    EXPECT_TRUE(document.RenderConfigs().empty());
+    EXPECT_EQ(document.RootNode()->Name(), "Daten");
+    EXPECT_TRUE(document.RootNode()->UseInCalculations());
+    EXPECT_FALSE(document.RootNode()->RenderLinearValid());
+    EXPECT_FALSE(document.RootNode()->RenderPlaneValid());
+    EXPECT_FALSE(document.DataIsUnsaved());
+}
+
+TEST(PlotInfoEigenwerte, WorkedExampleIsWrittenAndReadByteForByte)
+{
+    const QByteArray expected = ReadFixture("example.ewd");
+    TPlotInfoEigenwerte document;
+    auto* lines = AddNamed<TEVLinearNode>(document, nullptr, "Lineare");
+    TRCEigenvalueLinear* config = lines->GetRenderLinear();
+    config->SetShow(true);
+    config->SetColor(255);
+    config->SetSymbol(syTriangleFilled);
+    config->SetSymbolSize(ssNormal);
+    lines->AddValues({TLinear::Create(120, 30), TLinear::Create(200, 45)});
+    EXPECT_TRUE(document.DataIsUnsaved());
+    EXPECT_EQ(Save(document), expected);
+
+    TPlotInfoEigenwerte loaded;
+    Load(loaded, expected);
+    EXPECT_FALSE(loaded.DataIsUnsaved());
+    ASSERT_EQ(loaded.RootNode()->GetCount(), 1);
+    auto* read = dynamic_cast<TEVLinearNode*>(loaded.RootNode()->GetNode(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Name(), "Lineare");
+    EXPECT_TRUE(read->UseInCalculations());
+    EXPECT_EQ(read->Values(), lines->Values());
+    EXPECT_EQ(read->GetRenderLinear()->Color(), 255u);
+    EXPECT_EQ(read->GetRenderLinear()->Symbol(), syTriangleFilled);
+    EXPECT_EQ(read->GetRenderLinear()->SymbolSize(), ssNormal);
+    EXPECT_EQ(loaded.RenderConfigs(), std::vector<TRCEigenValueBase*>{read->GetRenderLinear()});
+    EXPECT_EQ(loaded.RootNode()->TensorLinear().Count(), 2);
+    EXPECT_EQ(Save(loaded), expected);
+}
+
+TEST(PlotInfoEigenwerte, NestedTreesSettingsAndWholeDegreesSurviveAReload)
+{
+    TPlotInfoEigenwerte document;
+    auto* group = AddNamed<TEVFolderNode>(document, nullptr, "Gruppe \"A\"");
+    auto* planes = AddNamed<TEVPlaneNode>(document, group, "Flächen");
+    auto* lines = AddNamed<TEVLinearNode>(document, nullptr, "Lineare");
+    planes->AddValues({TLinear::Create(10.5, 20.5), TLinear::Create(11.5, 21.5), TLinear::Create(400, 95)});
+    lines->Add(TLinear::Create(5, 5));
+    group->GetRenderLinear()->SetColor(0x00FF00);
+    group->GetRenderPlane()->SetShow(true);
+    group->SetUseInCalculations(false);
+    document.SetShowNumbers(true);
+    document.SetAutomaticAutoFit(true);
+
+    const QByteArray saved = Save(document);
+    TPlotInfoEigenwerte loaded;
+    Load(loaded, saved);
+    EXPECT_TRUE(loaded.ShowNumbers());
+    EXPECT_TRUE(loaded.AutomaticAutoFit());
+    EXPECT_EQ(loaded.CMax(), document.CMax());
+    EXPECT_EQ(loaded.NMax(), document.NMax());
+    ASSERT_EQ(loaded.RootNode()->GetCount(), 2);
+    auto* readGroup = dynamic_cast<TEVFolderNode*>(loaded.RootNode()->GetNode(0));
+    ASSERT_NE(readGroup, nullptr);
+    EXPECT_EQ(readGroup->Name(), "Gruppe \"A\"");
+    EXPECT_FALSE(readGroup->UseInCalculations());
+    EXPECT_TRUE(readGroup->RenderPlaneValid());
+    EXPECT_FALSE(readGroup->RenderLinearValid());
+    EXPECT_EQ(readGroup->GetRenderLinear()->Color(), 0x00FF00u);
+    EXPECT_TRUE(readGroup->GetRenderPlane()->Show());
+    auto* readPlanes = dynamic_cast<TEVPlaneNode*>(readGroup->GetNode(0));
+    ASSERT_NE(readPlanes, nullptr);
+    // Halves go to the even neighbour; invalid values are kept.
+    EXPECT_EQ(readPlanes->Values(),
+              (TLinearList{TLinear::Create(10, 20), TLinear::Create(12, 22), TLinear::Create(400, 95)}));
+    EXPECT_EQ(readPlanes->ErrorCount(), 1);
+    EXPECT_EQ(Save(loaded), saved);
+}
+
+TEST(PlotInfoEigenwerte, LoadingKeepsTheSavedUseFlags)
+{
+    // The root and a folder out of use above sets in use: reading must not switch them on.
+    const std::string config = "{Show;0;}{Color;0;}{Symbol;0;}{SymbolSize;0;}";
+    const QByteArray file =
+        File("1.0",
+             Document(CStandardScale, "{Use;0;}<Folder;{Name;\"G\";}{Use;0;}<Linear;{Name;\"L\";}{Use;1;}<ConfigLin;" +
+                                          config + "><Values;1;10;20;>>>"));
+    TPlotInfoEigenwerte document;
+    Load(document, file);
+    EXPECT_FALSE(document.RootNode()->UseInCalculations());
+    auto* folder = dynamic_cast<TEVFolderNode*>(document.RootNode()->GetNode(0));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->UseInCalculations());
+    EXPECT_TRUE(folder->GetNode(0)->UseInCalculations());
+    EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 0);
+
+    // After loading, switching a set into use switches its ancestors on again.
+    folder->GetNode(0)->SetUseInCalculations(false);
+    folder->GetNode(0)->SetUseInCalculations(true);
+    EXPECT_TRUE(folder->UseInCalculations());
+    EXPECT_TRUE(document.RootNode()->UseInCalculations());
+    EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 1);
+}
+
+TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveAnEmptyDocument)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray File;
+        const char* Message;
+    } cases[] = {
+        {"unknown version", File("2.0", Document(CStandardScale, "{Use;1;}")), "Unbekannte Dateiversion"},
+        {"CMax zero", File("1.0", Document("{CMax;0;}{NMax;1000;}", "")), "CMax"},
+        {"CMax negative", File("1.0", Document("{CMax;-1.5;}{NMax;1000;}", "")), "CMax"},
+        {"CMax overflowing", File("1.0", Document("{CMax;1E999;}{NMax;1000;}", "")), "1E999"},
+        {"NMax one", File("1.0", Document("{CMax;4.6;}{NMax;1;}", "")), "NMax"},
+        {"NMax beyond 32 bits", File("1.0", Document("{CMax;4.6;}{NMax;4294967296;}", "")), "NMax"},
+        {"values cut short", File("1.0", Document(CStandardScale, "<Linear;<Values;1000000000;1;2;>>")), "ReadInteger"},
+        {"values on a folder", File("1.0", Document(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("good.ewd");
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.Name);
+        TPlotInfoEigenwerte document;
+        AddNamed<TEVLinearNode>(document, nullptr, "L")->Add(TLinear::Create(1, 2));
+        document.SaveToFile(good);
+        const QString bad = dir.filePath("bad.ewd");
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testCase.File);
+        file.close();
+        try
+        {
+            document.LoadFromFile(bad);
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const Exception& AError)
+        {
+            EXPECT_NE(std::string(AError.what()).find(testCase.Message), std::string::npos) << AError.what();
+        }
+        // No name, so no later save can write over either file; nothing half read.
+        EXPECT_TRUE(document.FileName().isEmpty());
+        EXPECT_EQ(document.RootNode()->GetCount(), 0);
+        EXPECT_EQ(document.CMax(), 4.6);
+        EXPECT_EQ(document.NMax(), 1000);
+    }
+}
+
+TEST(PlotInfoEigenwerte, RenderConfigsHoldShownConfigurationsWithDataInUse)
+{
+    TPlotInfoEigenwerte document;
+    auto* group = AddNamed<TEVFolderNode>(document, nullptr, "G");
+    auto* lines = AddNamed<TEVLinearNode>(document, group, "L");
+    auto* planes = AddNamed<TEVPlaneNode>(document, nullptr, "P");
+    lines->GetRenderLinear()->SetShow(true);
+    group->GetRenderLinear()->SetShow(true);
+    planes->GetRenderPlane()->SetShow(true);
+    document.RootNode()->GetRenderLinear()->SetShow(true);
+    // Shown, but no values yet.
+    EXPECT_TRUE(document.RenderConfigs().empty());
+
+    lines->Add(TLinear::Create(10, 20));
+    planes->Add(TLinear::Create(10, 20));
+    // Pre-order, line before plane at each node.
+    EXPECT_EQ(document.RenderConfigs(),
+              (std::vector<TRCEigenValueBase*>{document.RootNode()->GetRenderLinear(), group->GetRenderLinear(),
+                                               lines->GetRenderLinear(), planes->GetRenderPlane()}));
+
+    group->SetUseInCalculations(false);
+    EXPECT_EQ(document.RenderConfigs(), (std::vector<TRCEigenValueBase*>{planes->GetRenderPlane()}));
+
+    // Unchecking a folder leaves its children's own flags; checking a nested set checks upwards.
+    EXPECT_TRUE(lines->UseInCalculations());
+    lines->SetUseInCalculations(false);
+    lines->SetUseInCalculations(true);
+    EXPECT_TRUE(group->UseInCalculations());
+    EXPECT_EQ(document.RenderConfigs().size(), 4u);
+
+    planes->GetRenderPlane()->SetShow(false);
+    EXPECT_EQ(document.RenderConfigs().size(), 3u);
+}
+
+TEST(PlotInfoEigenwerte, AutoFitFollowsTheLargestRatioAndCount)
+{
+    TPlotInfoEigenwerte document;
+    auto addShown = [&document](const TLinearList& AValues)
+    {
+        auto* node = AddNamed<TEVLinearNode>(document, nullptr, "L");
+        node->GetRenderLinear()->SetShow(true);
+        node->AddValues(AValues);
+        return node;
+    };
+    TNodesLog log(document);
+
+    document.AutoFit();
+    EXPECT_EQ(document.CMax(), 4.6);
+    EXPECT_EQ(document.NMax(), 1000);
+    EXPECT_EQ(log.ScaleSignals, 1);
+
+    // Eigenvalues 10/16, 5/16, 1/16: a ratio of 10, kept in single precision.
+    auto* first = addShown(AxisLines(10, 5, 1));
+    document.AutoFit();
+    EXPECT_EQ(document.CMax(), 2.3025851249694824);
+    EXPECT_EQ(document.NMax(), 16);
+
+    // Below e^2 the ratio counts as e^2; the count stays at least 10.
+    first->GetRenderLinear()->SetShow(false);
+    addShown(AxisLines(3, 2, 2));
+    addShown(AxisLines(4, 2, 2));
+    document.AutoFit();
+    EXPECT_EQ(document.CMax(), static_cast<double>(static_cast<float>(2.0)));
+    EXPECT_EQ(document.NMax(), 10);
+
+    // A smallest eigenvalue of 0 counts as 1e-8.
+    addShown(AxisLines(25, 0, 0));
+    document.AutoFit();
+    EXPECT_EQ(document.CMax(), static_cast<double>(static_cast<float>(std::log(1e8))));
+    EXPECT_EQ(document.NMax(), 25);
+
+    document.StandardScale();
+    EXPECT_EQ(document.CMax(), 4.6);
+    EXPECT_EQ(document.NMax(), 1000);
+
+    // Automatic fitting follows every change.
+    document.SetAutomaticAutoFit(true);
+    EXPECT_EQ(document.NMax(), 25);
+    addShown(AxisLines(30, 0, 1));
+    EXPECT_EQ(document.NMax(), 31);
+}
+
+TEST(PlotInfoEigenwerte, NodesAreAnnouncedAddedAndExtracted)
+{
+    TPlotInfoEigenwerte document;
+    TNodesLog log(document);
+    auto* group = AddNamed<TEVFolderNode>(document, nullptr, "G");
+    auto* lines = AddNamed<TEVLinearNode>(document, group, "L");
+    // An insertion names the folder it went into.
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"TNodeHasBeenAdded Daten", "TRenderConfigHasBeenAdded Lineare",
+                                                    "TRenderConfigHasBeenAdded G", "TNodeHasBeenAdded G"}));
+
+    // Errors leave the tree as it was.
+    TPlotInfoEigenwerte other;
+    auto* foreign = AddNamed<TEVFolderNode>(other, nullptr, "F");
+    EXPECT_THROW(document.AddNode(foreign, TBaseNode::Create<TEVFolderNode>()), Exception);
+    // A node already in a tree stays there.
+    EXPECT_THROW(document.AddNode(nullptr, std::unique_ptr<TEVBaseNode>(lines)), Exception);
+    EXPECT_EQ(group->GetCount(), 1);
+    EXPECT_EQ(document.ExtractNode(foreign), nullptr);
+    EXPECT_EQ(other.RootNode()->GetCount(), 1);
+    EXPECT_EQ(document.ExtractNode(document.RootNode()), nullptr);
+
+    log.Events.clear();
+    std::unique_ptr<TEVBaseNode> extracted = document.ExtractNode(group);
+    ASSERT_EQ(extracted.get(), group);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"TRenderConfigWillBeRemoved G", "TNodeWillBeRemoved G",
+                                                    "TRenderConfigWillBeRemoved Lineare"}));
+
+    // The extracted subtree reports nowhere.
+    log.Events.clear();
+    const int dataSignals = log.DataSignals;
+    lines->Add(TLinear::Create(1, 2));
+    lines->GetRenderLinear()->SetShow(true);
+    lines->SetUseInCalculations(false);
+    EXPECT_TRUE(log.Events.empty());
+    EXPECT_EQ(log.DataSignals, dataSignals);
+
+    // It can go into another document.
+    other.AddNode(nullptr, std::move(extracted));
+    EXPECT_EQ(other.RootNode()->GetCount(), 2);
+}
+
+TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
+{
+    TPlotInfoEigenwerte document;
+    AddNamed<TEVLinearNode>(document, nullptr, "L")->Add(TLinear::Create(1, 2));
+    const QByteArray saved = Save(document);
+
+    TNodesLog log(document);
+    int autoFitSignals = 0;
+    int showNumberSignals = 0;
+    document.AutomaticAutoFitHasChanged().RegisterCallback(
+        nullptr, [&](int, TObject*) { ++autoFitSignals; }, 0);
+    document.ShowNumbersHasChanged().RegisterCallback(
+        nullptr, [&](int, TObject*) { ++showNumberSignals; }, 0);
+    Load(document, saved);
+    EXPECT_EQ(log.Events, std::vector<std::string>{"TTreeHasChanged Daten"});
+    EXPECT_EQ(log.DataSignals, 1);
+    EXPECT_EQ(log.ScaleSignals, 1);
+    EXPECT_EQ(autoFitSignals, 1);
+    EXPECT_EQ(showNumberSignals, 1);
+
+    log.Events.clear();
+    document.Reset();
+    EXPECT_EQ(log.Events, std::vector<std::string>{"TTreeHasChanged Daten"});
+    EXPECT_EQ(log.ScaleSignals, 2);
+    EXPECT_EQ(document.RootNode()->GetCount(), 0);
+    EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 0);
+    EXPECT_TRUE(document.RenderConfigs().empty());
+}
