@@ -1,6 +1,7 @@
 #include "DlgMain.h"
 
 #include "ActionButton.h"
+#include "AnalysisWindows.h"
 #include "DestroyWindowManager.h"
 #include "DialogService.h"
 #include "DlgAbout.h"
@@ -26,30 +27,30 @@
 
 namespace
 {
-// One analysis button: its control and action names, its caption, its column, and the window it
-// opens. An analysis that is not part of the program yet has no window; its button stays disabled.
+// One analysis button: its control and action names, its caption and its column. The window it
+// opens is in the analysis-window table (AnalysisWindows.h); an analysis that is not part of the
+// program yet has no window there, and its button stays disabled.
 struct TLauncher
 {
     const char* ButtonName;
     const char* ActionName;
     const char* Caption;
     int Column;
-    TDlgBase* (*Create)(TDlgMain* AOwner);
 };
 
 const TLauncher CLaunchers[] = {
     {"btnOrientierungsdatenplot", "ActPlotOrientationDataV3",
-     QT_TRANSLATE_NOOP("TDlgMain", "Plot von Orientierungsdaten"), 0, nullptr},
-    {"btnEigenwerte", "ActEigenwerte", QT_TRANSLATE_NOOP("TDlgMain", "Eigenwertdiagramme"), 0, nullptr},
-    {"btnRichtungsrose2", "ActRichtungsRose2", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"), 0, nullptr},
-    {"btnHarnisch", "ActHarnisch", QT_TRANSLATE_NOOP("TDlgMain", "Harnischflächen und Lineare"), 0, nullptr},
-    {"btnFlinnHsue", "ActFlinnHsue", QT_TRANSLATE_NOOP("TDlgMain", "Flinn && Nadai Diagramme"), 1, nullptr},
-    {"btnRfPhi", "ActRFPhi", QT_TRANSLATE_NOOP("TDlgMain", "Rf / Phi Diagramm"), 1, nullptr},
-    {"btnPanozzo", "ActPanozzo", QT_TRANSLATE_NOOP("TDlgMain", "Panozzo Methode"), 1, nullptr},
-    {"btnFry", "ActFry", QT_TRANSLATE_NOOP("TDlgMain", "Fry Methode"), 1, nullptr},
-    {"btnTabelle", "ActTableEditor", QT_TRANSLATE_NOOP("TDlgMain", "Tabelleneditor"), 2, nullptr},
-    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"), 2, nullptr},
-    {"btnCalculations", "ActCalculations", QT_TRANSLATE_NOOP("TDlgMain", "Berechnungen"), 2, nullptr},
+     QT_TRANSLATE_NOOP("TDlgMain", "Plot von Orientierungsdaten"), 0},
+    {"btnEigenwerte", "ActEigenwerte", QT_TRANSLATE_NOOP("TDlgMain", "Eigenwertdiagramme"), 0},
+    {"btnRichtungsrose2", "ActRichtungsRose2", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"), 0},
+    {"btnHarnisch", "ActHarnisch", QT_TRANSLATE_NOOP("TDlgMain", "Harnischflächen und Lineare"), 0},
+    {"btnFlinnHsue", "ActFlinnHsue", QT_TRANSLATE_NOOP("TDlgMain", "Flinn && Nadai Diagramme"), 1},
+    {"btnRfPhi", "ActRFPhi", QT_TRANSLATE_NOOP("TDlgMain", "Rf / Phi Diagramm"), 1},
+    {"btnPanozzo", "ActPanozzo", QT_TRANSLATE_NOOP("TDlgMain", "Panozzo Methode"), 1},
+    {"btnFry", "ActFry", QT_TRANSLATE_NOOP("TDlgMain", "Fry Methode"), 1},
+    {"btnTabelle", "ActTableEditor", QT_TRANSLATE_NOOP("TDlgMain", "Tabelleneditor"), 2},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"), 2},
+    {"btnCalculations", "ActCalculations", QT_TRANSLATE_NOOP("TDlgMain", "Berechnungen"), 2},
 };
 
 const QSize CButtonSize(256, 48);
@@ -86,7 +87,7 @@ TDlgMain::TDlgMain(QWidget* AOwner) : TDlgBase(AOwner, Qt::Window)
     for (std::size_t I = 0; I < std::size(CLaunchers); ++I)
     {
         auto* Action = Named(new QAction(this), CLaunchers[I].ActionName);
-        Action->setEnabled(CLaunchers[I].Create != nullptr);
+        Action->setEnabled(AnalysisWindowCreator(CLaunchers[I].ActionName) != nullptr);
         connect(Action, &QAction::triggered, this, [this, I] { OpenAnalysisWindow(I); });
         FLauncherActions.push_back(Action);
     }
@@ -180,8 +181,8 @@ void TDlgMain::AfterTranslation()
 
 void TDlgMain::OpenAnalysisWindow(std::size_t AIndex)
 {
-    if (CLaunchers[AIndex].Create)
-        SetupAndShowForm(CLaunchers[AIndex].Create(this));
+    if (const TAnalysisWindowCreator Create = AnalysisWindowCreator(CLaunchers[AIndex].ActionName))
+        SetupAndShowForm(Create(this));
 }
 
 void TDlgMain::SetupAndShowForm(TDlgBase* AForm)

@@ -3,7 +3,8 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/TestDigitizer.h"
-#include "UI/Base/ScriptedDialogService.h"
+
+#include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -318,9 +319,7 @@ TEST_F(DlgDigitizingBase, PaneShowsThePictureAtOffsetAndZoom)
 
 TEST_F(DlgDigitizingBase, FileThatIsNoPictureIsRefusedWithAMessage)
 {
-    auto Owned = std::make_unique<TScriptedDialogService>();
-    TScriptedDialogService* Script = Owned.get();
-    TScopedDialogService Scope(std::move(Owned));
+    TScriptedDialogs Script;
     const QString FileName = QStringLiteral(VLT_FIXTURES "/pictures/not-a-picture.png");
 
     EXPECT_FALSE(Window->LoadPictureFromFile(FileName));

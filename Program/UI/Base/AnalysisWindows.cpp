@@ -1,0 +1,58 @@
+#include "AnalysisWindows.h"
+
+#include "Mathematik/Exceptions.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+// A window joins its row here when its analysis becomes part of the program, for example
+//     [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFry>(AOwner); }
+std::array<TAnalysisWindow, 11>& Table()
+{
+    static std::array<TAnalysisWindow, 11> Result{{
+        {"ActPlotOrientationDataV3", "TDlgPlotLinearev3", nullptr},
+        {"ActEigenwerte", "TDlgEigenwerte", nullptr},
+        {"ActRichtungsRose2", "TDlgRichtungsrose2", nullptr},
+        {"ActHarnisch", "TDlgHarnisch", nullptr},
+        {"ActFlinnHsue", "TDlgFlinnHsue", nullptr},
+        {"ActRFPhi", "TDlgRfPhi", nullptr},
+        {"ActPanozzo", "TDlgPanozzo", nullptr},
+        {"ActFry", "TDlgFry", nullptr},
+        {"ActTableEditor", "TDlgSpreadSheet", nullptr},
+        {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2", nullptr},
+        {"ActCalculations", "TDlgCalculations", nullptr},
+    }};
+    return Result;
+}
+
+TAnalysisWindow* Find(std::string_view AActionName)
+{
+    for (TAnalysisWindow& Row : Table())
+        if (AActionName == Row.ActionName)
+            return &Row;
+    return nullptr;
+}
+} // namespace
+
+std::span<const TAnalysisWindow> AnalysisWindows()
+{
+    return Table();
+}
+
+TAnalysisWindowCreator AnalysisWindowCreator(std::string_view AActionName)
+{
+    const TAnalysisWindow* Row = Find(AActionName);
+    return Row ? Row->Create : nullptr;
+}
+
+TAnalysisWindowCreator SetAnalysisWindowCreator(std::string_view AActionName, TAnalysisWindowCreator ACreate)
+{
+    TAnalysisWindow* Row = Find(AActionName);
+    if (!Row)
+        throw Exception("Unerwartete Aktion " + std::string(AActionName) + " in SetAnalysisWindowCreator");
+    const TAnalysisWindowCreator Previous = Row->Create;
+    Row->Create = ACreate;
+    return Previous;
+}
