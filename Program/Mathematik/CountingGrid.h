@@ -122,7 +122,8 @@ private:
 
 // The direction grid of orientation data: 31 rows of dip (0, 3, .., 90 degrees) by 121 columns of
 // azimuth (0, 3, .., 360; column 120 repeats column 0). A cell counts every direction whose
-// spherical cap, taken axially, holds the cell's direction.
+// spherical cap, taken axially, holds the cell's direction. Its cells are fixed: counting works on
+// vectors computed from them once, so they must not be replaced or redirected.
 class TCountingGridRichtungsDaten : public TCountingGridBase
 {
 public:
