@@ -1,5 +1,6 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 
+#include "EigenwerteTestSupport.h"
 #include "Mathematik/Exceptions.h"
 
 #include <QBuffer>
@@ -30,24 +31,6 @@ QByteArray Save(TPlotInfoEigenwerte& ADocument)
     return bytes;
 }
 
-void Load(TPlotInfoEigenwerte& ADocument, QByteArray ABytes)
-{
-    QBuffer buffer(&ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(buffer);
-}
-
-// The file text behind the byte-order mark and the version.
-QByteArray File(const char* AVersion, const std::string& ABody)
-{
-    return QByteArray("\xEF\xBB\xBF\"") + AVersion + "\";" + QByteArray::fromStdString(ABody);
-}
-
-std::string Document(const std::string& AScale, const std::string& AData)
-{
-    return "<TPlotInfoEigenwerte;" + AScale + "{AutoFit;0;}{ShowNumbers;0;}<Data;" + AData + ">>";
-}
-
 const std::string CStandardScale = "{CMax;4.6;}{NMax;1000;}";
 
 template <class T> T* AddNamed(TPlotInfoEigenwerte& ADocument, TEVFolderNode* AParent, const std::string& AName)
@@ -56,17 +39,6 @@ template <class T> T* AddNamed(TPlotInfoEigenwerte& ADocument, TEVFolderNode* AP
     node->SetName(AName);
     node->SetUseInCalculations(true);
     return static_cast<T*>(ADocument.AddNode(AParent, std::move(node)));
-}
-
-// Lines along the three axes: the tensor is diagonal, so its eigenvalues are the shares of each
-// direction exactly (vertical, north, east).
-TLinearList AxisLines(int AVertical, int ANorth, int AEast)
-{
-    TLinearList result;
-    result.insert(result.end(), AVertical, TLinear::Create(0, 90));
-    result.insert(result.end(), ANorth, TLinear::Create(0, 0));
-    result.insert(result.end(), AEast, TLinear::Create(90, 0));
-    return result;
 }
 
 // The payload classes that reach NodesHaveChanged, with the name of the payload's node.
@@ -125,7 +97,7 @@ TEST(PlotInfoEigenwerte, WorkedExampleIsWrittenAndReadByteForByte)
     EXPECT_EQ(Save(document), expected);
 
     TPlotInfoEigenwerte loaded;
-    Load(loaded, expected);
+    LoadEwd(loaded, expected);
     EXPECT_FALSE(loaded.DataIsUnsaved());
     ASSERT_EQ(loaded.RootNode()->GetCount(), 1);
     auto* read = dynamic_cast<TEVLinearNode*>(loaded.RootNode()->GetNode(0));
@@ -157,7 +129,7 @@ TEST(PlotInfoEigenwerte, NestedTreesSettingsAndWholeDegreesSurviveAReload)
 
     const QByteArray saved = Save(document);
     TPlotInfoEigenwerte loaded;
-    Load(loaded, saved);
+    LoadEwd(loaded, saved);
     EXPECT_TRUE(loaded.ShowNumbers());
     EXPECT_TRUE(loaded.AutomaticAutoFit());
     EXPECT_EQ(loaded.CMax(), document.CMax());
@@ -185,11 +157,11 @@ TEST(PlotInfoEigenwerte, LoadingKeepsTheSavedUseFlags)
     // The root and a folder out of use above sets in use: reading must not switch them on.
     const std::string config = "{Show;0;}{Color;0;}{Symbol;0;}{SymbolSize;0;}";
     const QByteArray file =
-        File("1.0",
-             Document(CStandardScale, "{Use;0;}<Folder;{Name;\"G\";}{Use;0;}<Linear;{Name;\"L\";}{Use;1;}<ConfigLin;" +
-                                          config + "><Values;1;10;20;>>>"));
+        EwdFile("1.0", EwdDocument(CStandardScale,
+                                   "{Use;0;}<Folder;{Name;\"G\";}{Use;0;}<Linear;{Name;\"L\";}{Use;1;}<ConfigLin;" +
+                                       config + "><Values;1;10;20;>>>"));
     TPlotInfoEigenwerte document;
-    Load(document, file);
+    LoadEwd(document, file);
     EXPECT_FALSE(document.RootNode()->UseInCalculations());
     auto* folder = dynamic_cast<TEVFolderNode*>(document.RootNode()->GetNode(0));
     ASSERT_NE(folder, nullptr);
@@ -213,14 +185,15 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveAnEmptyDocument)
         QByteArray File;
         const char* Message;
     } cases[] = {
-        {"unknown version", File("2.0", Document(CStandardScale, "{Use;1;}")), "Unbekannte Dateiversion"},
-        {"CMax zero", File("1.0", Document("{CMax;0;}{NMax;1000;}", "")), "CMax"},
-        {"CMax negative", File("1.0", Document("{CMax;-1.5;}{NMax;1000;}", "")), "CMax"},
-        {"CMax overflowing", File("1.0", Document("{CMax;1E999;}{NMax;1000;}", "")), "1E999"},
-        {"NMax one", File("1.0", Document("{CMax;4.6;}{NMax;1;}", "")), "NMax"},
-        {"NMax beyond 32 bits", File("1.0", Document("{CMax;4.6;}{NMax;4294967296;}", "")), "NMax"},
-        {"values cut short", File("1.0", Document(CStandardScale, "<Linear;<Values;1000000000;1;2;>>")), "ReadInteger"},
-        {"values on a folder", File("1.0", Document(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},
+        {"unknown version", EwdFile("2.0", EwdDocument(CStandardScale, "{Use;1;}")), "Unbekannte Dateiversion"},
+        {"CMax zero", EwdFile("1.0", EwdDocument("{CMax;0;}{NMax;1000;}", "")), "CMax"},
+        {"CMax negative", EwdFile("1.0", EwdDocument("{CMax;-1.5;}{NMax;1000;}", "")), "CMax"},
+        {"CMax overflowing", EwdFile("1.0", EwdDocument("{CMax;1E999;}{NMax;1000;}", "")), "1E999"},
+        {"NMax one", EwdFile("1.0", EwdDocument("{CMax;4.6;}{NMax;1;}", "")), "NMax"},
+        {"NMax beyond 32 bits", EwdFile("1.0", EwdDocument("{CMax;4.6;}{NMax;4294967296;}", "")), "NMax"},
+        {"values cut short", EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1000000000;1;2;>>")),
+         "ReadInteger"},
+        {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -389,7 +362,7 @@ TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
         nullptr, [&](int, TObject*) { ++autoFitSignals; }, 0);
     document.ShowNumbersHasChanged().RegisterCallback(
         nullptr, [&](int, TObject*) { ++showNumberSignals; }, 0);
-    Load(document, saved);
+    LoadEwd(document, saved);
     EXPECT_EQ(log.Events, std::vector<std::string>{"TTreeHasChanged Daten"});
     EXPECT_EQ(log.DataSignals, 1);
     EXPECT_EQ(log.ScaleSignals, 1);
