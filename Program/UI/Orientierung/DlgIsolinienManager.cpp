@@ -1,0 +1,485 @@
+#include "DlgIsolinienManager.h"
+
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/LocaleFormat.h"
+#include "UI/Base/ActionButton.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/DrawGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+enum
+{
+    CColNumber = 0,
+    CColDraw = 1,
+    CColThreshold = 2,
+    CColFill = 3,
+    CColColor = 4,
+    CColDelete = 5
+};
+
+// What StrToFloatDef answers for a text that is no number.
+constexpr double CUnreadable = -2147483647;
+} // namespace
+
+TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwner)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto* summary = new QGridLayout;
+    lblAnzahlLineareCaption = new QLabel(this);
+    lblAnzahlLineare = new QLabel(this);
+    lblAnzahlLineare->setObjectName(QStringLiteral("lblAnzahlLineare"));
+    lblMaximumCaption = new QLabel(this);
+    lblMaximum = new QLabel(this);
+    lblMaximum->setObjectName(QStringLiteral("lblMaximum"));
+    lblBei = new QLabel(this);
+    lblMaximumLinear = new QLabel(this);
+    lblMaximumLinear->setObjectName(QStringLiteral("lblMaximumLinear"));
+    summary->addWidget(lblAnzahlLineareCaption, 0, 0);
+    summary->addWidget(lblAnzahlLineare, 0, 1);
+    summary->addWidget(lblMaximumCaption, 1, 0);
+    summary->addWidget(lblMaximum, 1, 1);
+    summary->addWidget(lblBei, 1, 2);
+    summary->addWidget(lblMaximumLinear, 1, 3);
+    summary->setColumnStretch(3, 1);
+    layout->addLayout(summary);
+
+    auto* kalotteRow = new QHBoxLayout;
+    edKalottenMode = new QCheckBox(this);
+    edKalottenMode->setObjectName(QStringLiteral("edKalottenMode"));
+    edKalotte = new QLineEdit(this);
+    edKalotte->setObjectName(QStringLiteral("edKalotte"));
+    edKalotte->setAlignment(Qt::AlignRight);
+    edKalotte->setMaximumWidth(70);
+    kalotteRow->addWidget(edKalottenMode, 1);
+    kalotteRow->addWidget(edKalotte);
+    kalotteRow->addWidget(new QLabel(QStringLiteral("%"), this));
+    layout->addLayout(kalotteRow);
+
+    auto* modeRow = new QHBoxLayout;
+    edIsolinienMode = new QCheckBox(this);
+    edIsolinienMode->setObjectName(QStringLiteral("edIsolinienMode"));
+    ActAddIsoline = new QAction(this);
+    ActAddIsoline->setObjectName(QStringLiteral("ActAddIsoline"));
+    btnAddIsoline = new TActionButton(ActAddIsoline, this);
+    modeRow->addWidget(edIsolinienMode, 1);
+    modeRow->addWidget(btnAddIsoline);
+    layout->addLayout(modeRow);
+
+    dgIsolinien = new TDrawGrid(this);
+    dgIsolinien->setObjectName(QStringLiteral("dgIsolinien"));
+    dgIsolinien->SetColumns({{"", taCenter, cbsAuto, 30},
+                             {"", taCenter, cbsCheckboxColumn, 60},
+                             {"", taCenter, cbsAuto, 45},
+                             {"", taCenter, cbsCheckboxColumn, 40},
+                             {"", taCenter, cbsButtonColumn, 55},
+                             {"", taCenter, cbsButtonColumn, 70}});
+    dgIsolinien->SetOption(goColSizing, true);
+    dgIsolinien->SetRowCount(2);
+    layout->addWidget(dgIsolinien, 1);
+
+    edKalotteTimer = new QTimer(this);
+    edKalotteTimer->setObjectName(QStringLiteral("edKalotteTimer"));
+    edKalotteTimer->setSingleShot(true);
+    edKalotteTimer->setInterval(500);
+
+    connect(edIsolinienMode, &QCheckBox::clicked, this, [this] { edIsolinienModeClick(); });
+    connect(edKalottenMode, &QCheckBox::clicked, this, [this] { edKalottenModeClick(); });
+    connect(edKalotte, &QLineEdit::textChanged, this, [this] { edKalotteChange(); });
+    connect(edKalotteTimer, &QTimer::timeout, this, [this] { edKalotteTimerTimer(); });
+    connect(ActAddIsoline, &QAction::triggered, this, [this] { ActAddIsolineExecute(); });
+
+    dgIsolinien->OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+    { dgIsolinienDrawCell(ACol, ARow, ARect, ACanvas); };
+    dgIsolinien->OnGetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState& AValue)
+    {
+        int state = AValue;
+        dgIsolinienGetCheckboxState(ACol, ARow, state);
+        AValue = static_cast<TCheckBoxState>(state);
+    };
+    dgIsolinien->OnSetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState AValue)
+    { dgIsolinienCheckboxToggled(ACol, ARow, AValue == cbChecked); };
+    dgIsolinien->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow) { dgIsolinienButtonClick(ACol, ARow); };
+    dgIsolinien->OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
+    {
+        if (TIsolinie* level = LevelOfRow(ARow); level != nullptr && ACol == CColThreshold)
+            AValue = FloatToStr(level->GrenzwertInProzent(), LocaleFormatSettings());
+    };
+    // The typed threshold counts when the user confirms it with Return or leaves the cell.
+    dgIsolinien->OnKeyDown = [this](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    {
+        if (AKey == VK_RETURN && AGrid->Editor() != nullptr)
+        {
+            dgIsolinienEditingDone();
+            AGrid->HideEditor();
+            AKey = 0;
+        }
+    };
+    dgIsolinien->OnBeforeSelection = [this](TDrawGrid* AGrid, int, int)
+    {
+        if (AGrid->Editor() != nullptr)
+            dgIsolinienEditingDone();
+    };
+    dgIsolinien->OnAfterSelection = [this](TDrawGrid*, int, int) { UpdateThresholdEditing(); };
+
+    NotifyIsolinienManagerHasChanged(0, nullptr);
+}
+
+TDlgIsolinienManager::~TDlgIsolinienManager()
+{
+    SetIsolinienManager(nullptr);
+}
+
+TCountingGridRichtungsDaten* TDlgIsolinienManager::CountingGrid() const
+{
+    if (FIsolinienManager == nullptr)
+        return nullptr;
+    return dynamic_cast<TCountingGridRichtungsDaten*>(&FIsolinienManager->Contourierer().Grid());
+}
+
+TIsolinie* TDlgIsolinienManager::LevelOfRow(int ARow) const
+{
+    if (FIsolinienManager == nullptr || ARow < 1 || ARow > FIsolinienManager->GetCount())
+        return nullptr;
+    return FIsolinienManager->GetLine(ARow - 1);
+}
+
+void TDlgIsolinienManager::RegisterLevel(TIsolinie* ALevel)
+{
+    ALevel->OnChange().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { NotifyIsolineHasChanged(ACookie, APayload); }, 0);
+}
+
+void TDlgIsolinienManager::UnregisterLevel(TIsolinie* ALevel)
+{
+    ALevel->OnChange().UnregisterCallback(this, 0);
+}
+
+void TDlgIsolinienManager::UnbindManager()
+{
+    if (FIsolinienManager == nullptr)
+        return;
+    FIsolinienManager->OnChangeBroadcast().UnregisterCallback(this, 0);
+    FIsolinienManager->OnAddIsolinieBroadcast().UnregisterCallback(this, 0);
+    FIsolinienManager->OnRemoveIsolinieBroadcast().UnregisterCallback(this, 0);
+    if (FBoundGrid != nullptr)
+        FBoundGrid->OnChangeBroadcast().UnregisterCallback(this, 0);
+    for (int i = 0; i < FIsolinienManager->GetCount(); ++i)
+        UnregisterLevel(FIsolinienManager->GetLine(i));
+    FBoundGrid = nullptr;
+}
+
+void TDlgIsolinienManager::SetIsolinienManager(TIsolinienManager* AValue)
+{
+    UnbindManager();
+    FIsolinienManager = AValue;
+    if (FIsolinienManager != nullptr)
+    {
+        FIsolinienManager->OnChangeBroadcast().RegisterCallback(
+            this, [this](int ACookie, TObject* APayload) { NotifyIsolinienManagerHasChanged(ACookie, APayload); }, 0);
+        FIsolinienManager->OnAddIsolinieBroadcast().RegisterCallback(
+            this, [this](int ACookie, TObject* APayload) { NotifyAddIsolinie(ACookie, APayload); }, 0);
+        FIsolinienManager->OnRemoveIsolinieBroadcast().RegisterCallback(
+            this, [this](int ACookie, TObject* APayload) { NotifyRemoveIsolinie(ACookie, APayload); }, 0);
+        FBoundGrid = CountingGrid();
+        if (FBoundGrid != nullptr)
+            FBoundGrid->OnChangeBroadcast().RegisterCallback(
+                this, [this](int ACookie, TObject* APayload) { NotifyGridHasChanged(ACookie, APayload); }, 0);
+        for (int i = 0; i < FIsolinienManager->GetCount(); ++i)
+            RegisterLevel(FIsolinienManager->GetLine(i));
+    }
+    NotifyIsolinienManagerHasChanged(0, nullptr);
+    NotifyAddIsolinie(0, nullptr);
+}
+
+void TDlgIsolinienManager::UpdateThresholdEditing()
+{
+    // The grid edits in place while a manager is bound, but of its text columns only the
+    // threshold may be typed into, and only in manual mode. The grid knows no read-only column,
+    // so editing follows the cursor's column.
+    const int col = dgIsolinien->Col();
+    const bool editable =
+        FIsolinienManager != nullptr && col != CColNumber && (col != CColThreshold || FThresholdsEditable);
+    if (dgIsolinien->HasOption(goEditing) != editable)
+        dgIsolinien->SetOption(goEditing, editable);
+}
+
+void TDlgIsolinienManager::SetKalotteColor(bool ARed)
+{
+    edKalotte->setStyleSheet(ARed ? QStringLiteral("QLineEdit { background-color: #FF0000; }") : QString());
+}
+
+void TDlgIsolinienManager::ShowGrid(const TCountingGridRichtungsDaten& AGrid)
+{
+    const bool automaticCap = AGrid.KalottenMode() == kmAutomatic;
+    edKalotte->setReadOnly(automaticCap);
+    {
+        const QSignalBlocker blocker(edKalottenMode);
+        edKalottenMode->setChecked(automaticCap);
+    }
+    // Showing the grid's own cap is no typing: it must not start the timer, whose read-back of the
+    // rounded text would recount the grid for nothing.
+    {
+        const QSignalBlocker blocker(edKalotte);
+        edKalotte->setText(
+            QString::fromStdString(FloatToStr(AGrid.KalottenGroesseInProzent(), LocaleFormatSettings())));
+    }
+    if (automaticCap)
+        SetKalotteColor(false);
+
+    lblAnzahlLineare->setText(QString::number(AGrid.GetCount()));
+    lblMaximum->setText(QString::fromStdString(Format("%f %%", {AGrid.GetMaxValueInPercent()})));
+    TDataType dataType = dtLinear;
+    if (FOnGetSelectedDataType)
+        FOnGetSelectedDataType(dataType);
+    const TLinear maximum = AGrid.MaxLinear().ToDataType(dataType);
+    lblMaximumLinear->setText(QString::fromStdString(Format("%f / %f", {maximum.Alpha(), maximum.Phi()})));
+}
+
+void TDlgIsolinienManager::ShowNoGrid()
+{
+    edKalotte->setReadOnly(true);
+    FThresholdsEditable = false;
+    UpdateThresholdEditing();
+    {
+        const QSignalBlocker kalottenBlocker(edKalottenMode);
+        const QSignalBlocker isolinienBlocker(edIsolinienMode);
+        edKalottenMode->setChecked(false);
+        edIsolinienMode->setChecked(false);
+    }
+    lblAnzahlLineare->clear();
+    lblMaximum->clear();
+    lblMaximumLinear->clear();
+}
+
+void TDlgIsolinienManager::NotifyIsolinienManagerHasChanged(int, TObject*)
+{
+    TCountingGridRichtungsDaten* grid = CountingGrid();
+    if (FIsolinienManager == nullptr || grid == nullptr)
+    {
+        ShowNoGrid();
+        return;
+    }
+    FThresholdsEditable = FIsolinienManager->Mode() == imManual;
+    UpdateThresholdEditing();
+    {
+        const QSignalBlocker blocker(edIsolinienMode);
+        edIsolinienMode->setChecked(FIsolinienManager->Mode() == imAutomatic);
+    }
+    ShowGrid(*grid);
+    dgIsolinien->Invalidate();
+}
+
+void TDlgIsolinienManager::NotifyGridHasChanged(int, TObject* APayload)
+{
+    if (auto* grid = dynamic_cast<TCountingGridRichtungsDaten*>(APayload))
+        ShowGrid(*grid);
+    else
+        ShowNoGrid();
+}
+
+void TDlgIsolinienManager::SetLevelRowCount(int ACount)
+{
+    dgIsolinien->SetRowCount(std::max(2, ACount));
+    dgIsolinien->Invalidate();
+}
+
+void TDlgIsolinienManager::NotifyAddIsolinie(int, TObject* APayload)
+{
+    if (auto* level = dynamic_cast<TIsolinie*>(APayload))
+        RegisterLevel(level);
+    SetLevelRowCount((FIsolinienManager != nullptr ? FIsolinienManager->GetCount() : 0) + 1);
+}
+
+void TDlgIsolinienManager::NotifyRemoveIsolinie(int, TObject* APayload)
+{
+    if (auto* level = dynamic_cast<TIsolinie*>(APayload))
+        UnregisterLevel(level);
+    // The removed level is still counted while its removal is announced.
+    SetLevelRowCount(FIsolinienManager != nullptr ? FIsolinienManager->GetCount() : 0);
+}
+
+void TDlgIsolinienManager::NotifyIsolineHasChanged(int, TObject*)
+{
+    dgIsolinien->Invalidate();
+}
+
+void TDlgIsolinienManager::dgIsolinienDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+{
+    if (ARow < 1)
+        return;
+    std::string text;
+    bool hasSwatch = false;
+    TGraphicsColor swatch = 0;
+    if (TIsolinie* level = LevelOfRow(ARow))
+    {
+        switch (ACol)
+        {
+        case CColNumber:
+            text = std::to_string(ARow);
+            break;
+        case CColThreshold:
+            text = Format("%.1f %%", {level->GrenzwertInProzent()}, LocaleFormatSettings());
+            break;
+        case CColDraw:
+        case CColFill:
+        case CColDelete:
+            break;
+        case CColColor:
+            hasSwatch = true;
+            swatch = level->Color();
+            break;
+        default:
+            throw Exception("Unerwarteter SpaltenIndex in dgIsolinienDrawCell");
+        }
+    }
+    if (!text.empty())
+    {
+        const TTextExtent extent = ACanvas.TextExtent(text);
+        ACanvas.TextOut(ARect.left() + std::max(0, (ARect.width() - extent.Width) / 2),
+                        ARect.top() + std::max(0, (ARect.height() - extent.Height) / 2), text);
+    }
+    if (hasSwatch)
+    {
+        const TGraphicsColor oldColor = ACanvas.Brush.Color;
+        ACanvas.Brush.Color = swatch;
+        ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
+        ACanvas.Brush.Color = oldColor;
+    }
+}
+
+void TDlgIsolinienManager::dgIsolinienGetCheckboxState(int ACol, int ARow, int& AValue) const
+{
+    TIsolinie* level = LevelOfRow(ARow);
+    if (level != nullptr && ACol == CColDraw)
+        AValue = level->Show() ? cbChecked : cbUnchecked;
+    else if (level != nullptr && ACol == CColFill)
+        AValue = level->Filled() ? cbChecked : cbUnchecked;
+    else
+        AValue = cbGrayed;
+}
+
+void TDlgIsolinienManager::dgIsolinienCheckboxToggled(int ACol, int ARow, bool AChecked)
+{
+    TIsolinie* level = LevelOfRow(ARow);
+    if (level == nullptr || (ACol != CColDraw && ACol != CColFill))
+        throw Exception(Format("dgIsolinienCheckcoxToggled: Unerwartete Werte Column = %d, Row = %d",
+                               {std::int64_t{ACol}, std::int64_t{ARow}}));
+    if (ACol == CColDraw)
+        level->SetShow(AChecked);
+    else
+        level->SetFilled(AChecked);
+}
+
+void TDlgIsolinienManager::dgIsolinienEditingDone()
+{
+    auto* editor = qobject_cast<QLineEdit*>(dgIsolinien->Editor());
+    if (editor == nullptr || FIsolinienManager == nullptr || dgIsolinien->Col() != CColThreshold)
+        return;
+    TIsolinie* level = LevelOfRow(dgIsolinien->Row());
+    if (level == nullptr)
+        return;
+    const std::string text = editor->text().toStdString();
+    const double value = StrToFloatDef(text, CUnreadable, LocaleFormatSettings());
+    if (!(value > 0))
+    {
+        DialogService().ShowMessage(this, QString::fromStdString(Format(
+                                              Tr("TDlgIsolinienManager", "%s ist kein gültiger Prozentwert"), {text})));
+        return;
+    }
+    level->SetGrenzwertInProzent(value);
+}
+
+void TDlgIsolinienManager::dgIsolinienButtonClick(int ACol, int ARow)
+{
+    if ((ACol != CColColor && ACol != CColDelete) || FIsolinienManager == nullptr || FIsolinienManager->GetCount() < 1)
+        return;
+    if (ACol == CColDelete)
+    {
+        if (LevelOfRow(ARow) != nullptr)
+            FIsolinienManager->RemoveIsolinie(ARow - 1);
+        return;
+    }
+    // A button press does not move the grid's cursor, so the clicked row names the level.
+    TIsolinie* level = LevelOfRow(ARow);
+    if (level == nullptr)
+        return;
+    QColor color = ToQColor(level->Color());
+    if (DialogService().ChooseColor(this, color))
+        level->SetColor(FromQColor(color));
+}
+
+void TDlgIsolinienManager::edIsolinienModeClick()
+{
+    if (FIsolinienManager != nullptr)
+        FIsolinienManager->SetMode(edIsolinienMode->isChecked() ? imAutomatic : imManual);
+}
+
+void TDlgIsolinienManager::ActAddIsolineExecute()
+{
+    if (FIsolinienManager != nullptr)
+        FIsolinienManager->AddIsoline();
+}
+
+void TDlgIsolinienManager::edKalottenModeClick()
+{
+    if (TCountingGridRichtungsDaten* grid = CountingGrid())
+        grid->SetKalottenMode(edKalottenMode->isChecked() ? kmAutomatic : kmManual);
+}
+
+void TDlgIsolinienManager::edKalotteChange()
+{
+    edKalotteTimer->stop();
+    edKalotteTimer->start();
+}
+
+void TDlgIsolinienManager::edKalotteTimerTimer()
+{
+    edKalotteTimer->stop();
+    const double value = StrToFloatDef(edKalotte->text().toStdString(), CUnreadable, LocaleFormatSettings());
+    TCountingGridRichtungsDaten* grid = CountingGrid();
+    if (value != CUnreadable && grid != nullptr)
+    {
+        grid->SetKalottenGroesseInProzent(value);
+        SetKalotteColor(false);
+    }
+    else
+        SetKalotteColor(true);
+}
+
+void TDlgIsolinienManager::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    lblAnzahlLineareCaption->setText(tr("Anzahl Lineare"));
+    lblMaximumCaption->setText(tr("Maximum"));
+    lblBei->setText(tr("bei"));
+    edKalottenMode->setText(tr("Automatische Kalottengröße"));
+    edIsolinienMode->setText(tr("Vielfache der Gleichverteilung"));
+    ActAddIsoline->setText(tr("Hinzufügen"));
+    dgIsolinien->SetColumnTitle(CColNumber, Tr("MyResourceStrings", "Nr"));
+    dgIsolinien->SetColumnTitle(CColDraw, Tr("MyResourceStrings", "Zeichnen"));
+    dgIsolinien->SetColumnTitle(CColThreshold, Tr("MyResourceStrings", "GW"));
+    dgIsolinien->SetColumnTitle(CColFill, Tr("MyResourceStrings", "Füllen"));
+    dgIsolinien->SetColumnTitle(CColColor, Tr("MyResourceStrings", "Farbe"));
+    dgIsolinien->SetColumnTitle(CColDelete, Tr("MyResourceStrings", "Entfernen"));
+}
