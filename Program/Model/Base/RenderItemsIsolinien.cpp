@@ -3,6 +3,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
 namespace
@@ -38,7 +39,8 @@ TRIIsoLinie::~TRIIsoLinie()
 
 std::string TRIIsoLinie::GetName() const
 {
-    return Format("%s %.1f", {Tr("RenderItems", "Isolinie"), FIsolinie->GrenzwertInProzent()});
+    // A name the user reads: in the user's number notation.
+    return Format("%s %.1f", {Tr("RenderItems", "Isolinie"), FIsolinie->GrenzwertInProzent()}, LocaleFormatSettings());
 }
 
 bool TRIIsoLinie::GetActive() const
