@@ -1,0 +1,379 @@
+#include "PlotInfoRichtungsdatenV1Neu.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/DataStreamer.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/RenderItemsStatistik.h"
+#include "Model/Base/TextFile.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "PlotInfoRichtungsdatenv3.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+// The shortest orientation: one digit and its end byte for each of the two angles.
+constexpr std::int64_t CMinBytesPerLinear = 4;
+
+// The file's bytes with a read position; every read is checked against the end.
+class TTokenStream
+{
+public:
+    explicit TTokenStream(QByteArray ABytes) : FBytes(std::move(ABytes)) {}
+
+    bool AtEnd() const { return FPos >= FBytes.size(); }
+    std::int64_t BytesLeft() const { return FBytes.size() - FPos; }
+
+    // A byte above the last token is no token.
+    TPlotInfoToken ReadToken()
+    {
+        const auto byte = static_cast<unsigned char>(NextByte());
+        return byte > pitIsolinienGrenzwert ? pitError : static_cast<TPlotInfoToken>(byte);
+    }
+
+    std::int32_t ReadInteger()
+    {
+        const std::string text = ReadValueText();
+        if (text.empty())
+            throw Exception("Kein String zum Umwanden in ReadInteger");
+        const std::int64_t value = StrToInt(text);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {text}));
+        return static_cast<std::int32_t>(value);
+    }
+
+    double ReadFloat()
+    {
+        const std::string text = ReadValueText();
+        if (text.empty())
+            throw Exception("Kein String zum Umwanden in ReadFloat");
+        return StrToFloat(text, DefaultFormatSettings());
+    }
+
+    bool ReadBoolean() { return ReadInteger() != 0; }
+
+    // The length, that many bytes, then everything up to and including the next end of value.
+    std::string ReadString()
+    {
+        const std::int32_t length = ReadInteger();
+        if (length < 0 || length > BytesLeft())
+            throw EReadError(Format(
+                Tr("PlotInfoRichtungsDatenV1Neu", "Beschädigte Datei: ein Text von %d Bytes, aber nur %d Bytes übrig."),
+                {std::int64_t{length}, BytesLeft()}));
+        const std::string_view bytes(FBytes.constData() + FPos, static_cast<std::size_t>(length));
+        FPos += length;
+        SkipPast(pitEndOfValue);
+        return DecodeText(bytes);
+    }
+
+    // The count, then as many (azimuth, dip) pairs, each normalised.
+    TLinearList ReadLinearValues()
+    {
+        const std::int32_t count = ReadInteger();
+        if (count < 0 || count > BytesLeft() / CMinBytesPerLinear)
+            throw EReadError(
+                Format(Tr("PlotInfoRichtungsDatenV1Neu", "Beschädigte Datei: %d Richtungen, aber nur %d Bytes übrig."),
+                       {std::int64_t{count}, BytesLeft()}));
+        TLinearList result;
+        result.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const double alpha = ReadFloat();
+            const double phi = ReadFloat();
+            result.push_back(TLinear::Create(alpha, phi).Normalized());
+        }
+        return result;
+    }
+
+    void SkipPast(char AByte)
+    {
+        while (NextByte() != AByte)
+        {
+        }
+    }
+
+private:
+    char NextByte()
+    {
+        if (AtEnd())
+            throw EReadError("Stream read error");
+        return FBytes.constData()[FPos++];
+    }
+
+    // The characters up to the end of value, which is consumed.
+    std::string ReadValueText()
+    {
+        const std::int64_t start = FPos;
+        SkipPast(pitEndOfValue);
+        return std::string(FBytes.constData() + start, static_cast<std::size_t>(FPos - 1 - start));
+    }
+
+    QByteArray FBytes;
+    std::int64_t FPos = 0;
+};
+
+std::int32_t CheckedOrdinal(std::int32_t AValue, std::int32_t AHigh, const char* AMessage)
+{
+    if (AValue < 0 || AValue > AHigh)
+        throw Exception(Format(AMessage, {std::int64_t{AValue}}));
+    return AValue;
+}
+
+// One run over a file: the stack of objects being read and the document they go into.
+class TV1Loader
+{
+public:
+    TV1Loader(TPlotInfoRichtungsdatenv3& ADocument, TTokenStream& AStream, bool& AIsolinienNodeChecked)
+        : FDocument(ADocument), FStream(AStream), FIsolinienNodeChecked(AIsolinienNodeChecked)
+    {
+    }
+
+    void Run()
+    {
+        while (!FStream.AtEnd())
+        {
+            const TPlotInfoToken token = FStream.ReadToken();
+            if (!ReadObjectToken(token))
+            {
+                ReadProperty(token);
+                FStream.SkipPast(pitEndOfProperty);
+            }
+        }
+    }
+
+private:
+    // Opens or closes an object; false for any other token.
+    bool ReadObjectToken(TPlotInfoToken AToken)
+    {
+        switch (AToken)
+        {
+        case pitDiagramm:
+            FStack.Push(FDocument.Diagramm());
+            return true;
+        case pitStatistik:
+            FStack.Push(FDocument.Statistik());
+            return true;
+        case pitDaten:
+            FStack.Push(FDocument.Daten());
+            return true;
+        case pitIsolinien:
+            FStack.Push(FDocument.Isolinien());
+            return true;
+        case pitCluster:
+        case pitLocation:
+            AddDataNode(TBaseNode::Create<TRDFolderNode>());
+            return true;
+        case pitLinear:
+            AddDataNode(TBaseNode::Create<TRDLinearNode>());
+            return true;
+        case pitPlane:
+            AddDataNode(TBaseNode::Create<TRDPlaneNode>());
+            return true;
+        case pitRenderItem:
+            FStack.Push(FDocument.RenderItemNodeAsRead(FStack, FStream.ReadString()));
+            return true;
+        case pitNodeInfoComplete:
+            FStack.Pop();
+            return true;
+        case pitError:
+        case pitEndOfProperty:
+        case pitEndOfValue:
+            throw Exception(Format("Unerwartetes Token (%d) in TPlotInfo.LoadFromStream", {std::int64_t{AToken}}));
+        default:
+            return false;
+        }
+    }
+
+    void AddDataNode(std::unique_ptr<TRDListWithDataNode> ANode)
+    {
+        TRDListNode* parent = TPlotInfoRichtungsdatenv3::DataParentOnTop(FStack, "TPlotInfo.LoadFromStream");
+        TRDListWithDataNode* added = ANode.get();
+        parent->Add(std::move(ANode));
+        FStack.Push(added);
+    }
+
+    // The item of the render-item node on top when it is a T; nullptr for any other object. The
+    // stack must not be empty.
+    template <class T> T* ItemOnTop(const char* AContext)
+    {
+        TObject* top = FStack.TOSAs<TObject>(AContext, "TRDRenderItemNode");
+        auto* node = dynamic_cast<TRDRenderItemNode*>(top);
+        return node != nullptr ? dynamic_cast<T*>(node->RI()) : nullptr;
+    }
+
+    void ReadProperty(TPlotInfoToken AToken)
+    {
+        switch (AToken)
+        {
+        case pitText:
+            FStack.TOSAs<TRDBaseNode>("ReadText", "TRDBaseNode")->SetName(FStream.ReadString());
+            break;
+        case pitChecked:
+        {
+            auto* node = FStack.TOSAs<TRDBaseNode>("ReadChecked", "TRDBaseNode");
+            const bool value = FStream.ReadBoolean();
+            if (node == FDocument.Isolinien())
+                FIsolinienNodeChecked = value;
+            TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*node, value);
+            break;
+        }
+        case pitRIColor:
+        {
+            const auto value = static_cast<TGraphicsColor>(FStream.ReadInteger());
+            if (auto* item = ItemOnTop<TRIBase>("ReadColor"))
+                item->SetColor(value);
+            break;
+        }
+        case pitRIWidth:
+        {
+            const std::int32_t value = FStream.ReadInteger();
+            if (auto* grosskreis = ItemOnTop<TRIGrosskreis>("ReadWidth"))
+                grosskreis->SetWidth(value);
+            else if (auto* center = ItemOnTop<TRICenter>("ReadWidth"))
+                center->SetWidth(value);
+            break;
+        }
+        case pitRISymbol:
+        {
+            // Unknown symbols must never reach the drawing code.
+            const auto value = static_cast<TSymbol>(CheckedOrdinal(FStream.ReadInteger(), syCircleFilled,
+                                                                   "Unerwarteter Wert (%d) in ReadSymbolFromStream"));
+            if (auto* item = ItemOnTop<TRILineareBase>("ReadSymbol"))
+                item->SetSymbol(value);
+            break;
+        }
+        case pitRISymbolSize:
+        {
+            const auto value = static_cast<TSymbolSize>(
+                CheckedOrdinal(FStream.ReadInteger(), ssLarge, "Unerwarteter Wert (%d) in ReadSymbolSizeFromStream"));
+            if (auto* item = ItemOnTop<TRILineareBase>("ReadSymbolSize"))
+                item->SetSymbolSize(value);
+            break;
+        }
+        case pitRIActive:
+        {
+            const bool value = FStream.ReadBoolean();
+            if (ItemOnTop<TRIBase>("ReadActive") != nullptr)
+                TPlotInfoRichtungsdatenv3::SetActiveAsRead(*static_cast<TRDRenderItemNode*>(FStack.GetTOS()), value);
+            break;
+        }
+        case pitRITextColor:
+        {
+            const auto value = static_cast<TGraphicsColor>(FStream.ReadInteger());
+            if (auto* spot = ItemOnTop<TRIRichtungsStatistikSpot>("ReadTextColor"))
+                spot->SetTextColor(value);
+            break;
+        }
+        case pitLinearValue:
+        {
+            auto* node = FStack.TOSAs<TRDLinearListNode>("ReadLinearValue", "TRDLinearListNode");
+            TPlotInfoRichtungsdatenv3::SetValuesAsRead(*node, FStream.ReadLinearValues());
+            break;
+        }
+        default:
+            ReadDocumentProperty(AToken);
+            break;
+        }
+    }
+
+    // The settings of the document's statistics, grid and contour levels.
+    void ReadDocumentProperty(TPlotInfoToken AToken)
+    {
+        switch (AToken)
+        {
+        case pitDataType:
+            FDocument.SetSelectedDataType(static_cast<TDataType>(
+                CheckedOrdinal(FStream.ReadInteger(), dtPlane, "Unerwarteter Wert (%d) in ReadDatatypeFromStream")));
+            break;
+        case pitKonfidenz:
+            FDocument.RichtungsStatistik()->SetKonfidenz(FStream.ReadFloat());
+            break;
+        case pitKalottenMode:
+            FDocument.CountingGrid()->SetKalottenMode(static_cast<TKalottenMode>(CheckedOrdinal(
+                FStream.ReadInteger(), kmManual, "Unerwarteter Wert (%d) in ReadKalottenModeFromStream")));
+            break;
+        case pitKalottenGroesse:
+            FDocument.CountingGrid()->SetKalottenGroesseInProzent(FStream.ReadFloat());
+            break;
+        case pitIsolinienMode:
+            FDocument.IsolinienManager()->SetMode(static_cast<TIsolinienMode>(CheckedOrdinal(
+                FStream.ReadInteger(), imManual, "Unerwarteter Wert (%d) in ReadIsoLinienModeFromStream")));
+            break;
+        case pitIsolinienGrenzwert:
+        {
+            const double value = FStream.ReadFloat();
+            if (auto* item = ItemOnTop<TRIIsoLinie>("ReadIsolinienGrenzwert"))
+                item->Isolinie()->SetGrenzwertInProzent(value);
+            break;
+        }
+        default:
+            throw Exception(Format("Unerwartetes Token (%d) in TPlotInfo.LoadFromStream", {std::int64_t{AToken}}));
+        }
+    }
+
+    TPlotInfoRichtungsdatenv3& FDocument;
+    TTokenStream& FStream;
+    bool& FIsolinienNodeChecked;
+    TPIObjectStack FStack;
+};
+
+} // namespace
+
+TPlotInfoRichtungsDatenV1Neu::TPlotInfoRichtungsDatenV1Neu(TPlotInfoRichtungsdatenv3* APlotInfo) : FPlotInfo(APlotInfo)
+{
+}
+
+void TPlotInfoRichtungsDatenV1Neu::LoadFromFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPlotInfoFileError(
+            QCoreApplication::translate("TPlotInfoBase", "Die Datei \"%1\" kann nicht geöffnet werden.")
+                .arg(AFileName)
+                .toStdString());
+    LoadFromStream(file);
+}
+
+void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
+{
+    TTokenStream stream(AStream.readAll());
+    FPlotInfo->Reset();
+    FIsolinienNodeChecked = false;
+    TV1Loader loader(*FPlotInfo, stream, FIsolinienNodeChecked);
+    // Statistics, grid and contours are recomputed once, at the end, however many lists and
+    // values the file holds.
+    FPlotInfo->BeginBulkUpdate();
+    try
+    {
+        loader.Run();
+    }
+    catch (...)
+    {
+        try
+        {
+            FPlotInfo->EndBulkUpdate();
+        }
+        catch (...)
+        {
+            // The read error is the one to report.
+        }
+        throw;
+    }
+    FPlotInfo->EndBulkUpdate();
+    // Adding contour levels checked the contour root on the way; the file has the last word.
+    TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), FIsolinienNodeChecked);
+}

@@ -1,0 +1,539 @@
+#include "PlotInfoRichtungsdatenv3.h"
+
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/BaseNode.h"
+#include "Model/Base/DataStreamer.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/LinearParser.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace
+{
+
+// Leaves radio silence however the bracketed work ends.
+class TRadioSilence
+{
+public:
+    explicit TRadioSilence(TPlotInfoBase& ADocument) : FDocument(ADocument) { FDocument.EnterRadioSilence(); }
+    // Balanced with the constructor, so leaving never raises.
+    ~TRadioSilence() { FDocument.LeaveRadioSilence(); }
+    TRadioSilence(const TRadioSilence&) = delete;
+    TRadioSilence& operator=(const TRadioSilence&) = delete;
+
+private:
+    TPlotInfoBase& FDocument;
+};
+
+// Whether ANode is the data root or a list node whose chain of parents ends at it.
+bool IsUnderDaten(const TRDBaseNode* ANode, const TRDDatenNode* ADaten)
+{
+    for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
+    {
+        if (node == ADaten)
+            return true;
+    }
+    return false;
+}
+
+// The list node under ARoot (depth-first, in child order) that holds ANode as a direct child.
+TRDListNode* FindHolder(TRDListNode& ARoot, const TRDBaseNode* ANode)
+{
+    if (ARoot.IndexOf(ANode) >= 0)
+        return &ARoot;
+    for (int i = 0; i < ARoot.Count(); ++i)
+    {
+        if (auto* list = dynamic_cast<TRDListNode*>(ARoot.Nodes(i)))
+        {
+            if (TRDListNode* holder = FindHolder(*list, ANode))
+                return holder;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TPlotInfoRichtungsdatenv3::TPlotInfoRichtungsdatenv3()
+{
+    SetFileVersion("3.0");
+    FRichtungsStatistik = std::make_unique<TRichtungsStatistik>();
+    FStatistikHandle = FRichtungsStatistik->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
+    FCountingGrid = std::make_unique<TCountingGridRichtungsDaten>();
+    FContourierer = std::make_unique<TContourierer>(*FCountingGrid, Projector());
+    FIsolinienManager = std::make_unique<TIsolinienManager>(*FContourierer);
+    FAddIsolinieHandle = FIsolinienManager->OnAddIsolinieBroadcast().RegisterCallback(
+        this, [this](int, TObject* APayload) { OnAddIsolinie(APayload); }, 1);
+    FRemoveIsolinieHandle = FIsolinienManager->OnRemoveIsolinieBroadcast().RegisterCallback(
+        this, [this](int, TObject* APayload) { OnRemoveIsolinie(APayload); }, 1);
+    FIsolinienManagerHandle = FIsolinienManager->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
+
+    FDaten = TBaseNode::Create<TRDDatenNode>();
+    FStatistik = TBaseNode::Create<TRDStatistikNode>(FRichtungsStatistik.get());
+    FDiagramm = TBaseNode::Create<TRDDiagrammNode>();
+    FIsolinien = TBaseNode::Create<TRDIsolinienNode>();
+    SetupEventHandlers(FDiagramm.get());
+    SetupEventHandlers(FStatistik.get());
+    SetupEventHandlers(FIsolinien.get());
+    SetupEventHandlers(FDaten.get());
+    // Dispatches to this class's DoReset: the object is complete as far as it is concerned.
+    Reset();
+}
+
+TPlotInfoRichtungsdatenv3::~TPlotInfoRichtungsdatenv3()
+{
+    FIsolinienManager->OnAddIsolinieBroadcast().UnregisterCallback(FAddIsolinieHandle);
+    FIsolinienManager->OnRemoveIsolinieBroadcast().UnregisterCallback(FRemoveIsolinieHandle);
+    FIsolinienManager->OnChangeBroadcast().UnregisterCallback(FIsolinienManagerHandle);
+    FRichtungsStatistik->OnChangeBroadcast().UnregisterCallback(FStatistikHandle);
+    // The contour nodes draw the manager's levels, the statistics layers the statistics, and the
+    // manager's levels count on the grid: free the users before what they use.
+    FDaten.reset();
+    FStatistik.reset();
+    FDiagramm.reset();
+    FIsolinien.reset();
+    FIsolinienManager.reset();
+    FContourierer.reset();
+    FCountingGrid.reset();
+    FRichtungsStatistik.reset();
+}
+
+// --- Selected data type and orientations ---------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
+{
+    if (AValue == FSelectedDataType)
+        return;
+    FSelectedDataType = AValue;
+    LoadSelectedLinearsIntoComponents();
+    SignalSelectedDataTypeHasChanged();
+    SetDataIsUnsavedAndSignal(true);
+}
+
+const TLinearList& TPlotInfoRichtungsdatenv3::GetSelectedLinears(TDataType ADataType) const
+{
+    return FSelectedLinears.at(static_cast<std::size_t>(ADataType));
+}
+
+void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
+{
+    if (Loading())
+        return;
+    if (FBulkUpdateCount > 0)
+    {
+        FSelectedLinearsPending = true;
+        return;
+    }
+    UpdateSelectedLinears();
+    LoadSelectedLinearsIntoComponents();
+}
+
+void TPlotInfoRichtungsdatenv3::UpdateSelectedLinears()
+{
+    for (TLinearList& list : FSelectedLinears)
+        list.clear();
+    // The data root is walked whether it is checked or not.
+    CollectSelectedLinears(*FDaten);
+}
+
+void TPlotInfoRichtungsdatenv3::CollectSelectedLinears(const TRDListNode& ANode)
+{
+    for (int i = 0; i < ANode.Count(); ++i)
+    {
+        const TRDBaseNode* child = ANode.Nodes(i);
+        if (!child->GetChecked())
+            continue;
+        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
+        {
+            const TDataType dataType = list->DataType();
+            TLinearList& target = FSelectedLinears.at(static_cast<std::size_t>(dataType));
+            target.reserve(target.size() + list->Values().size());
+            for (const TLinear& value : list->Values())
+                target.push_back(value.ToDataType(dataType));
+        }
+        else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(child))
+            CollectSelectedLinears(*folder);
+    }
+}
+
+void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()
+{
+    const TLinearList& list = GetSelectedLinears(FSelectedDataType);
+    FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
+    // The grid's change signal makes the contour manager follow in automatic mode.
+    FCountingGrid->LoadLinearList(list);
+}
+
+void TPlotInfoRichtungsdatenv3::BeginBulkUpdate()
+{
+    if (FBulkUpdateCount == INT32_MAX)
+        throw EIntOverflow("TPlotInfoRichtungsdatenv3.BeginBulkUpdate: Überlauf.");
+    ++FBulkUpdateCount;
+}
+
+void TPlotInfoRichtungsdatenv3::EndBulkUpdate()
+{
+    if (FBulkUpdateCount <= 0)
+        throw Exception("TPlotInfoRichtungsdatenv3.EndBulkUpdate zu oft aufgerufen.");
+    if (--FBulkUpdateCount > 0 || !FSelectedLinearsPending)
+        return;
+    FSelectedLinearsPending = false;
+    SelectedLinearsHaveChanged();
+}
+
+// --- Adding and taking out nodes ----------------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::AddNode(TRDBaseNode* AParent, std::unique_ptr<TRDBaseNode> ANewNode,
+                                        TRDBaseNode* ABeforeNode)
+{
+    if (ANewNode->Parent() != nullptr)
+    {
+        // The node belongs to its parent: this pointer must not free it.
+        (void)ANewNode.release();
+        throw Exception("Parent schon gesetzt");
+    }
+    TRDListNode* parent = FDaten.get();
+    if (AParent != nullptr)
+    {
+        parent = dynamic_cast<TRDListNode*>(AParent);
+        if (parent == nullptr || !IsUnderDaten(parent, FDaten.get()))
+            throw Exception("Ungültiger Parent");
+    }
+    parent->Add(std::move(ANewNode), ABeforeNode);
+}
+
+std::unique_ptr<TRDBaseNode> TPlotInfoRichtungsdatenv3::Extract(TRDBaseNode* ANode)
+{
+    if (ANode == nullptr)
+        return nullptr;
+    TRDListNode* holder = FindHolder(*FDaten, ANode);
+    return holder != nullptr ? holder->Extract(ANode) : nullptr;
+}
+
+void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
+{
+    Reset();
+    const QFileInfo info(AFileName);
+    std::unique_ptr<TRDLinearListNode> node;
+    if (info.suffix().toUpper() == QStringLiteral("LIN"))
+        node = TBaseNode::Create<TRDLinearNode>();
+    else
+    {
+        node = TBaseNode::Create<TRDPlaneNode>();
+        SetSelectedDataType(dtPlane);
+    }
+    node->SetName(info.completeBaseName().toStdString());
+    TLinearParser parser;
+    parser.ParseStrixelFile(AFileName.toStdString());
+    // The node is not in the tree yet: its edits reach no one until it is added.
+    for (const TLinear& linear : parser.List())
+        node->AddData(linear);
+    FDaten->Add(std::move(node));
+}
+
+// --- Signals -------------------------------------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::SignalNodeHasBeenAdded(TBaseNode* ANode, TBaseNode* AChildNode, TBaseNode* ABeforeNode)
+{
+    if (KeepRadioSilence())
+        return;
+    TNodeHasBeenAdded payload(ANode, AChildNode, ABeforeNode);
+    FNodesHaveChanged.Signal(&payload);
+}
+
+void TPlotInfoRichtungsdatenv3::SignalNodeWillBeRemoved(TBaseNode* ANode)
+{
+    if (KeepRadioSilence())
+        return;
+    TNodeWillBeRemoved payload(ANode);
+    FNodesHaveChanged.Signal(&payload);
+}
+
+void TPlotInfoRichtungsdatenv3::SignalNodeHasChanged(TBaseNode* ANode)
+{
+    if (KeepRadioSilence())
+        return;
+    TNodeHasChanged payload(ANode);
+    FNodesHaveChanged.Signal(&payload);
+}
+
+void TPlotInfoRichtungsdatenv3::SignalTreeHasChanged(TBaseNode* ARoot)
+{
+    if (KeepRadioSilence())
+        return;
+    TTreeHasChanged payload(ARoot);
+    FNodesHaveChanged.Signal(&payload);
+}
+
+void TPlotInfoRichtungsdatenv3::SignalSelectedDataTypeHasChanged()
+{
+    if (KeepRadioSilence())
+        return;
+    FSelectedDataTypeHasChanged.Signal(this);
+}
+
+// --- Tree handlers -------------------------------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::SetupEventHandlers(TRDBaseNode* ANode)
+{
+    ANode->SetOnNodeHasChanged([this](TBaseNode* ASender) { NodeHasChangedEvent(ASender); });
+    ANode->SetOnUpdate([this](TBaseNode* ASender, bool AIsBegin) { NodeUpdateEvent(ASender, AIsBegin); });
+    if (auto* list = dynamic_cast<TRDListNode*>(ANode))
+    {
+        list->SetOnAddNode([this](TRDBaseNode* AParent, TRDBaseNode* ANewNode, TRDBaseNode* ABeforeNode)
+                           { AddNodeEvent(AParent, ANewNode, ABeforeNode); });
+        list->SetOnRemoveNode([this](TRDBaseNode* ARemoved) { RemoveNodeEvent(ARemoved); });
+    }
+    // Passed down the whole subtree, so lists inside a group added as a whole report their edits
+    // too.
+    ANode->SetOnDataHasChanged([this](TBaseNode* ASender) { DataHasChanged(ASender); });
+}
+
+void TPlotInfoRichtungsdatenv3::RemoveEventHandlers(TRDBaseNode* ANode)
+{
+    ANode->SetOnNodeHasChanged(nullptr);
+    ANode->SetOnUpdate(nullptr);
+    if (auto* list = dynamic_cast<TRDListNode*>(ANode))
+    {
+        list->SetOnAddNode(nullptr);
+        list->SetOnRemoveNode(nullptr);
+    }
+    ANode->SetOnDataHasChanged(nullptr);
+}
+
+void TPlotInfoRichtungsdatenv3::NodeHasChangedEvent(TBaseNode* ASender)
+{
+    SignalNodeHasChanged(ASender);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRichtungsdatenv3::AddNodeEvent(TRDBaseNode* AParent, TRDBaseNode* ANewNode, TRDBaseNode* ABeforeNode)
+{
+    SetupEventHandlers(ANewNode);
+    // Render-item nodes (contour levels among them) carry no orientations: walking the tree for
+    // them would give the same result, at the price of a recount per contour level.
+    if (dynamic_cast<TRDListWithDataNode*>(ANewNode) != nullptr)
+        SelectedLinearsHaveChanged();
+    SignalNodeHasBeenAdded(AParent, ANewNode, ABeforeNode);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRichtungsdatenv3::RemoveNodeEvent(TRDBaseNode* ANode)
+{
+    RemoveEventHandlers(ANode);
+    if (dynamic_cast<TRDListWithDataNode*>(ANode) != nullptr)
+        SelectedLinearsHaveChanged();
+    SignalNodeWillBeRemoved(ANode);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRichtungsdatenv3::DataHasChanged(TBaseNode* /*ASender*/)
+{
+    SelectedLinearsHaveChanged();
+}
+
+void TPlotInfoRichtungsdatenv3::NodeUpdateEvent(TBaseNode* ASender, bool AIsBegin)
+{
+    FInsideOnUpdate += AIsBegin ? 1 : -1;
+    if (FInsideOnUpdate < 0)
+    {
+        const std::int64_t value = FInsideOnUpdate;
+        FInsideOnUpdate = 0;
+        throw Exception(Format("FInsideOnUpdate = %d in NodeUpdateEvent", {value}));
+    }
+    // A cascade of checks recomputes once, when its outermost bracket closes.
+    if (FInsideOnUpdate == 0 && dynamic_cast<TRDListWithDataNode*>(ASender) != nullptr)
+        SelectedLinearsHaveChanged();
+}
+
+// --- Contour levels ------------------------------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::OnAddIsolinie(TObject* APayload)
+{
+    auto* level = dynamic_cast<TIsolinie*>(APayload);
+    if (level == nullptr)
+        return;
+    auto owned = TBaseNode::Create<TRDRenderItemNode>(TRIBase::Create<TRIIsoLinie>(level));
+    TRDRenderItemNode* node = owned.get();
+    bool rootChecked = false;
+    {
+        TRadioSilence silence(*this);
+        FIsolinien->Add(std::move(owned));
+        if (!Loading() && !FIsolinien->GetChecked())
+        {
+            FIsolinien->SetChecked(true);
+            rootChecked = true;
+        }
+    }
+    SignalNodeHasBeenAdded(FIsolinien.get(), node, nullptr);
+    if (rootChecked)
+        SignalNodeHasChanged(FIsolinien.get());
+    SignalFileStatusHasChanged();
+}
+
+void TPlotInfoRichtungsdatenv3::OnRemoveIsolinie(TObject* APayload)
+{
+    TRDRenderItemNode* found = nullptr;
+    for (int i = FIsolinien->Count() - 1; i >= 0 && found == nullptr; --i)
+    {
+        auto* node = dynamic_cast<TRDRenderItemNode*>(FIsolinien->Nodes(i));
+        auto* item = node != nullptr ? dynamic_cast<TRIIsoLinie*>(node->RI()) : nullptr;
+        if (item != nullptr && item->Isolinie() == APayload)
+            found = node;
+    }
+    if (found == nullptr)
+        return;
+    SignalNodeWillBeRemoved(found);
+    SetDataIsUnsavedAndSignal(true);
+    std::unique_ptr<TRDBaseNode> extracted;
+    {
+        TRadioSilence silence(*this);
+        extracted = FIsolinien->Extract(found);
+    }
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void TPlotInfoRichtungsdatenv3::DoReset()
+{
+    TPlotInfoProjector::DoReset();
+    FIsolinienManager->Reset();
+    FCountingGrid->Reset();
+    FRichtungsStatistik->Reset();
+    FDiagramm->ResetToDefaults();
+    FStatistik->ResetToDefaults();
+    FIsolinien->ResetToDefaults();
+    FDaten->ResetToDefaults();
+    FSelectedDataType = dtLinear;
+    // The statistics forget the data of before as well, so that they and a saved file agree with
+    // the empty tree.
+    for (TLinearList& list : FSelectedLinears)
+        list.clear();
+    FSelectedLinearsPending = false;
+    FInsideOnUpdate = 0;
+    LoadSelectedLinearsIntoComponents();
+}
+
+void TPlotInfoRichtungsdatenv3::DoAfterReset()
+{
+    TPlotInfoProjector::DoAfterReset();
+    SignalTreeHasChanged(nullptr);
+    SignalSelectedDataTypeHasChanged();
+}
+
+void TPlotInfoRichtungsdatenv3::DoLoadComplete()
+{
+    TPlotInfoProjector::DoLoadComplete();
+    SelectedLinearsHaveChanged();
+    SignalTreeHasChanged(FDiagramm.get());
+    SignalTreeHasChanged(FStatistik.get());
+    SignalTreeHasChanged(FIsolinien.get());
+    SignalTreeHasChanged(FDaten.get());
+}
+
+// --- For the file readers ------------------------------------------------------------------------
+
+TRDRenderItemNode* TPlotInfoRichtungsdatenv3::FindRenderItemByName(const TRDListNode* ANode, std::string_view AName)
+{
+    if (ANode == nullptr)
+        return nullptr;
+    if (AName == "TRIVertauenskegel")
+        AName = "TRIVertrauenskegel";
+    for (int i = 0; i < ANode->Count(); ++i)
+    {
+        auto* node = dynamic_cast<TRDRenderItemNode*>(ANode->Nodes(i));
+        if (node != nullptr && node->RI() != nullptr && AName == node->RI()->ClassName())
+            return node;
+    }
+    return nullptr;
+}
+
+namespace
+{
+// Runs AChange on ANode as if it had no parent, so that checking it does not check the ancestors.
+template <class TChange> void WithoutParent(TRDBaseNode& ANode, TChange AChange)
+{
+    TBaseNode* parent = ANode.Parent();
+    ANode.SetParent(nullptr);
+    try
+    {
+        AChange();
+    }
+    catch (...)
+    {
+        ANode.SetParent(parent);
+        throw;
+    }
+    ANode.SetParent(parent);
+}
+} // namespace
+
+void TPlotInfoRichtungsdatenv3::SetCheckedAsRead(TRDBaseNode& ANode, bool AValue)
+{
+    WithoutParent(ANode, [&] { ANode.SetChecked(AValue); });
+}
+
+void TPlotInfoRichtungsdatenv3::SetActiveAsRead(TRDRenderItemNode& ANode, bool AValue)
+{
+    WithoutParent(ANode, [&] { ANode.RI()->SetActive(AValue); });
+}
+
+void TPlotInfoRichtungsdatenv3::SetValuesAsRead(TRDLinearListNode& ANode, const TLinearList& AValues)
+{
+    ANode.SuppressSignals();
+    try
+    {
+        ANode.ClearData();
+        for (const TLinear& value : AValues)
+            ANode.AddData(value);
+    }
+    catch (...)
+    {
+        ANode.AllowSignals();
+        throw;
+    }
+    ANode.AllowSignals();
+    ANode.SignalDataHasChanged();
+    ANode.SignalNodeHasChanged();
+}
+
+TRDListNode* TPlotInfoRichtungsdatenv3::DataParentOnTop(const TPIObjectStack& AStack, std::string_view AContext)
+{
+    if (auto* daten = dynamic_cast<TRDDatenNode*>(AStack.GetTOS()))
+        return daten;
+    return AStack.TOSAs<TRDFolderNode>(AContext, "TRDFolderNode");
+}
+
+TRDRenderItemNode* TPlotInfoRichtungsdatenv3::RenderItemNodeAsRead(const TPIObjectStack& AStack,
+                                                                   const std::string& AName)
+{
+    if (AStack.GetTOS() == FIsolinien.get())
+    {
+        // The manager's add signal appends the level's node to the contour root.
+        const int before = FIsolinien->Count();
+        FIsolinienManager->AddIsoline();
+        auto* node = FIsolinien->Count() == before + 1
+                         ? dynamic_cast<TRDRenderItemNode*>(FIsolinien->Nodes(FIsolinien->Count() - 1))
+                         : nullptr;
+        if (node == nullptr)
+            throw EDataStreamer("TRDRenderItemNode: Für die Isolinie wurde kein Knoten angelegt.");
+        return node;
+    }
+    auto* list = AStack.TOSAs<TRDListNode>("TRDRenderItemNode", "TRDListNode");
+    TRDRenderItemNode* node = FindRenderItemByName(list, AName);
+    if (node == nullptr)
+        throw EDataStreamer(
+            Format(Tr("PlotInfoRichtungsdaten", "Die Ebene %s gehört nicht zu %s."), {AName, list->Name()}));
+    return node;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// The document behind the orientation-data window. It owns the data tree (data lists in groups,
+// the net's frame layers, the statistics layers, one node per contour level), the direction
+// statistics, the counting grid with its contour tracer and the contour levels. Statistics and
+// grid always see the orientations of the checked lists of the selected data type (plane lists as
+// their poles); every edit of the tree recomputes them, marks the document unsaved and tells the
+// views what changed on NodesHaveChanged.
+//
+// Recomputation is never incremental, so bulk work must not recompute per value: loading a file
+// recomputes once when it is complete, check cascades once when the outermost update bracket
+// closes, and BeginBulkUpdate/EndBulkUpdate let other bulk work (imports, the version-1 reader)
+// defer it to their end.
+//
+// Files: ".od" in the data-file syntax, written as "3.0" and read as "2.0" and "3.0"
+// (PlotInfoRichtungsdatenStreaming.cpp).
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/Linear.h"
+#include "Model/Base/PlotInfoBase.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TContourierer;
+class TCountingGridRichtungsDaten;
+class TIsolinienManager;
+class TRDBaseNode;
+class TRDDatenNode;
+class TRDDiagrammNode;
+class TRDIsolinienNode;
+class TRDLinearListNode;
+class TRDListNode;
+class TRDRenderItemNode;
+class TRDStatistikNode;
+class TRichtungsStatistik;
+class TBaseNode;
+
+class TPlotInfoRichtungsdatenv3 : public TPlotInfoProjector
+{
+public:
+    TPlotInfoRichtungsdatenv3();
+    ~TPlotInfoRichtungsdatenv3() override;
+
+    const char* ClassName() const override { return "TPlotInfoRichtungsdatenv3"; }
+
+    TRDDatenNode* Daten() const { return FDaten.get(); }
+    TRDDiagrammNode* Diagramm() const { return FDiagramm.get(); }
+    TRDStatistikNode* Statistik() const { return FStatistik.get(); }
+    TRDIsolinienNode* Isolinien() const { return FIsolinien.get(); }
+    TRichtungsStatistik* RichtungsStatistik() const { return FRichtungsStatistik.get(); }
+    TCountingGridRichtungsDaten* CountingGrid() const { return FCountingGrid.get(); }
+    TIsolinienManager* IsolinienManager() const { return FIsolinienManager.get(); }
+    TContourierer* Contourierer() const { return FContourierer.get(); }
+
+    // Tree notifications: TNodeHasBeenAdded, TNodeWillBeRemoved, TNodeHasChanged, TTreeHasChanged,
+    // each made for one signal. Nothing is sent while the document keeps radio silence.
+    TBroadcaster& NodesHaveChanged() { return FNodesHaveChanged; }
+    // Payload: the document.
+    TBroadcaster& SelectedDataTypeHasChanged() { return FSelectedDataTypeHasChanged; }
+
+    TDataType SelectedDataType() const { return FSelectedDataType; }
+    // A different type is stored, fed to statistics and grid (no tree walk), announced and marks
+    // the document unsaved.
+    void SetSelectedDataType(TDataType AValue);
+    // The orientations of all checked lists of that type: lines as stored, planes as their poles.
+    const TLinearList& GetSelectedLinears(TDataType ADataType) const;
+
+    // Adds a data node from outside (drops, CIS K40 import) under AParent (nullptr: the data
+    // root), before ABeforeNode (nullptr or no child: at the end). A node that has a parent raises
+    // Exception "Parent schon gesetzt" (the node stays its parent's); a parent that is no list
+    // node under the data root raises Exception "Ungültiger Parent" (the node is freed). Either
+    // way the tree is unchanged.
+    void AddNode(TRDBaseNode* AParent, std::unique_ptr<TRDBaseNode> ANewNode, TRDBaseNode* ABeforeNode = nullptr);
+    // Takes ANode out of the list under the data root that holds it; nullptr when ANode is not
+    // below the data root.
+    std::unique_ptr<TRDBaseNode> Extract(TRDBaseNode* ANode);
+
+    // Empties the document and reads a Strixel 8 file into one list named after the file: a line
+    // list for the extension ".LIN" in any case, else a plane list (and planes selected).
+    void ImportStrixel(const QString& AFileName);
+
+    // Bulk work: while at least one bracket is open, recomputing the selected orientations is
+    // only noted; the outermost EndBulkUpdate recomputes once when anything asked for it. Signals
+    // are not held back. EndBulkUpdate without BeginBulkUpdate raises Exception.
+    void BeginBulkUpdate();
+    void EndBulkUpdate();
+
+    void SignalNodeHasBeenAdded(TBaseNode* ANode, TBaseNode* AChildNode, TBaseNode* ABeforeNode);
+    void SignalNodeWillBeRemoved(TBaseNode* ANode);
+    void SignalNodeHasChanged(TBaseNode* ANode);
+    // ARoot nullptr: the whole document.
+    void SignalTreeHasChanged(TBaseNode* ARoot);
+    void SignalSelectedDataTypeHasChanged();
+
+    // The first render-item node among ANode's children whose item has exactly the class AName
+    // ("TRIVertauenskegel", a misspelling of old files, is read as "TRIVertrauenskegel"); nullptr
+    // when there is none.
+    static TRDRenderItemNode* FindRenderItemByName(const TRDListNode* ANode, std::string_view AName);
+
+    // For the file readers, which rebuild the tree from the stack of objects being read:
+    // Sets a node's checked state as a file gives it: checking does not check the ancestors, so a
+    // checked list in an unchecked group stays that way.
+    static void SetCheckedAsRead(TRDBaseNode& ANode, bool AValue);
+    // The same for a render-item node's Active flag.
+    static void SetActiveAsRead(TRDRenderItemNode& ANode, bool AValue);
+    // Replaces a list's values with one data-changed and one node-changed signal.
+    static void SetValuesAsRead(TRDLinearListNode& ANode, const TLinearList& AValues);
+    // Where a group or list read from a file goes: the data root or a group on top of the stack;
+    // anything else is a load error naming AContext.
+    static TRDListNode* DataParentOnTop(const TPIObjectStack& AStack, std::string_view AContext);
+    // The node of a render item read by class name: on the contour root a new contour level's
+    // node, else the list's own node of that item. A list without such an item is a load error.
+    TRDRenderItemNode* RenderItemNodeAsRead(const TPIObjectStack& AStack, const std::string& AName);
+
+protected:
+    void DoReset() override;
+    void DoAfterReset() override;
+    void DoLoadComplete() override;
+    void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
+    void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
+
+private:
+    void SetupEventHandlers(TRDBaseNode* ANode);
+    void RemoveEventHandlers(TRDBaseNode* ANode);
+    void NodeHasChangedEvent(TBaseNode* ASender);
+    void AddNodeEvent(TRDBaseNode* AParent, TRDBaseNode* ANewNode, TRDBaseNode* ABeforeNode);
+    void RemoveNodeEvent(TRDBaseNode* ANode);
+    void DataHasChanged(TBaseNode* ASender);
+    void NodeUpdateEvent(TBaseNode* ASender, bool AIsBegin);
+
+    void OnAddIsolinie(TObject* APayload);
+    void OnRemoveIsolinie(TObject* APayload);
+
+    void SelectedLinearsHaveChanged();
+    void UpdateSelectedLinears();
+    void CollectSelectedLinears(const TRDListNode& ANode);
+    void LoadSelectedLinearsIntoComponents();
+
+    // The file format (PlotInfoRichtungsdatenStreaming.cpp).
+    void RegisterReaderVersion2(TDataStreamer& ADataStreamer);
+    void RegisterReaderVersion3(TDataStreamer& ADataStreamer);
+    void RegisterCommonReaders(TDataStreamer& ADataStreamer);
+
+    TBroadcaster FSelectedDataTypeHasChanged;
+    TBroadcaster FNodesHaveChanged;
+    std::unique_ptr<TRichtungsStatistik> FRichtungsStatistik;
+    std::unique_ptr<TCountingGridRichtungsDaten> FCountingGrid;
+    std::unique_ptr<TContourierer> FContourierer;
+    std::unique_ptr<TIsolinienManager> FIsolinienManager;
+    std::unique_ptr<TRDDatenNode> FDaten;
+    std::unique_ptr<TRDStatistikNode> FStatistik;
+    std::unique_ptr<TRDDiagrammNode> FDiagramm;
+    std::unique_ptr<TRDIsolinienNode> FIsolinien;
+    std::array<TLinearList, 2> FSelectedLinears;
+    TDataType FSelectedDataType = dtLinear;
+    std::int32_t FInsideOnUpdate = 0;
+    std::int32_t FBulkUpdateCount = 0;
+    bool FSelectedLinearsPending = false;
+    TBroadcastHandle FStatistikHandle = 0;
+    TBroadcastHandle FAddIsolinieHandle = 0;
+    TBroadcastHandle FRemoveIsolinieHandle = 0;
+    TBroadcastHandle FIsolinienManagerHandle = 0;
+};

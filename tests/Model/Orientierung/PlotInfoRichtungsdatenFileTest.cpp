@@ -1,0 +1,318 @@
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/RenderItemsStatistik.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "RichtungsdatenTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+
+namespace
+{
+
+QByteArray Fixture(const QString& AName)
+{
+    QFile file(QStringLiteral(VLT_FIXTURES "/od/") + AName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Files as text: the byte-order mark and the version in front of the document object.
+QByteArray File(const char* AVersion, const std::string& ADocument)
+{
+    return QByteArray("\xEF\xBB\xBF\"") + AVersion + "\";" + QByteArray::fromStdString(ADocument);
+}
+
+// The document of the worked example: the net switched off, no contour level, one line list.
+void BuildWorkedExample(TPlotInfoRichtungsdatenv3& ADocument)
+{
+    Item<TRINorth>(ADocument.Diagramm(), 0)->SetActive(true);
+    Item<TRIScale>(ADocument.Diagramm(), 1)->SetActive(true);
+    auto* netz = Item<TRINetz>(ADocument.Diagramm(), 2);
+    netz->SetActive(false);
+    netz->SetColor(12632256);
+    netz->SetAngleDistance(2);
+    for (int i = 0; i < ADocument.Statistik()->Count(); ++i)
+    {
+        auto* node = dynamic_cast<TRDRenderItemNode*>(ADocument.Statistik()->Nodes(i));
+        node->SetChecked(false);
+        node->RI()->SetColor(255);
+        if (auto* spot = dynamic_cast<TRIRichtungsStatistikSpot*>(node->RI()))
+            spot->SetTextColor(0);
+    }
+    auto list = TBaseNode::Create<TRDLinearNode>();
+    list->AddData(TLinear::Create(120, 30));
+    list->AddData(TLinear::Create(45.5, 60));
+    auto* symbols = Item<TRILinear>(list.get(), 0);
+    symbols->SetColor(0);
+    symbols->SetSymbol(syCircleFilled);
+    symbols->SetSymbolSize(ssNormal);
+    ADocument.AddNode(nullptr, std::move(list));
+    // The example shows a cap of 1 % (the automatic size before any data), not the 50 % that the
+    // automatic mode gives two directions.
+    ADocument.CountingGrid()->SetKalottenGroesseInProzent(1);
+}
+
+TEST(PlotInfoRichtungsdatenFile, WorkedExampleIsWrittenByteForByteAndReadBack)
+{
+    const QByteArray expected = Fixture("worked-example.od");
+    ASSERT_FALSE(expected.isEmpty());
+
+    TPlotInfoRichtungsdatenv3 document;
+    BuildWorkedExample(document);
+    EXPECT_EQ(SaveDocument(document).toStdString(), expected.toStdString());
+
+    TPlotInfoRichtungsdatenv3 loaded;
+    loaded.SetDataIsUnsavedAndSignal(true);
+    LoadDocument(loaded, expected);
+    EXPECT_FALSE(loaded.DataIsUnsaved());
+    ASSERT_EQ(loaded.Daten()->Count(), 1);
+    auto* list = dynamic_cast<TRDLinearNode*>(loaded.Daten()->Nodes(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Values(), (TLinearList{TLinear::Create(120, 30), TLinear::Create(45.5, 60)}));
+    EXPECT_FALSE(Item<TRINetz>(loaded.Diagramm(), 2)->GetActive());
+    // Statistics and grid are fed once the file is complete.
+    EXPECT_EQ(loaded.RichtungsStatistik()->GetCount(), 2);
+    EXPECT_EQ(loaded.CountingGrid()->GetCount(), 2);
+    // In automatic mode the cap follows the data when the load completes; all else is as read.
+    QByteArray resaved = expected;
+    resaved.replace("{Size;1;}", "{Size;50;}");
+    const QByteArray saved = SaveDocument(loaded);
+    EXPECT_EQ(saved.toStdString(), resaved.toStdString());
+
+    TPlotInfoRichtungsdatenv3 again;
+    LoadDocument(again, saved);
+    EXPECT_EQ(SaveDocument(again), saved);
+}
+
+TEST(PlotInfoRichtungsdatenFile, EverySettingSurvivesARoundTrip)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    document.Projector().SetProjectionType(ptStereographic);
+    document.Projector().SetSphereType(stUpper);
+    document.RichtungsStatistik()->SetKonfidenz(99);
+    document.CountingGrid()->SetKalottenMode(kmManual);
+    document.CountingGrid()->SetKalottenGroesseInProzent(2.5);
+    document.IsolinienManager()->SetMode(imManual);
+    document.IsolinienManager()->AddIsoline()->SetGrenzwertInProzent(2.5);
+    TIsolinie* second = document.IsolinienManager()->AddIsoline();
+    second->SetGrenzwertInProzent(7.125);
+    second->SetShow(false);
+    second->SetColor(0x123456);
+    Item<TRICenter>(document.Diagramm(), 3)->SetWidth(7);
+    Item<TRINetz>(document.Diagramm(), 2)->SetAngleDistance(10);
+    Item<TRISchwerpunkt>(document.Statistik(), 1)->SetTextColor(0xABCDEF);
+    document.Statistik()->SetChecked(true);
+
+    auto* group = AddList<TRDFolderNode>(*document.Daten(), "Gruppe \"A\"");
+    auto* planes = AddList<TRDPlaneNode>(*group, "Flächen", {TLinear::Create(10, 20), TLinear::Create(400, 10)});
+    Item<TRIGrosskreis>(planes, 1)->SetWidth(3);
+    Item<TRIGrosskreis>(planes, 1)->SetActive(true);
+    Item<TRIPlane>(planes, 0)->SetSymbol(sySquare);
+    AddList<TRDLinearNode>(*group, "leer");
+    document.SetSelectedDataType(dtPlane);
+
+    const QByteArray saved = SaveDocument(document);
+    TPlotInfoRichtungsdatenv3 loaded;
+    LoadDocument(loaded, saved);
+    EXPECT_EQ(SaveDocument(loaded), saved);
+
+    EXPECT_EQ(loaded.Projector().ProjectionType(), ptStereographic);
+    EXPECT_EQ(loaded.Projector().SphereType(), stUpper);
+    EXPECT_EQ(loaded.SelectedDataType(), dtPlane);
+    EXPECT_EQ(loaded.RichtungsStatistik()->Konfidenz(), 99);
+    EXPECT_EQ(loaded.CountingGrid()->KalottenMode(), kmManual);
+    EXPECT_EQ(loaded.CountingGrid()->KalottenGroesseInProzent(), 2.5);
+    ASSERT_EQ(loaded.IsolinienManager()->GetCount(), 2);
+    EXPECT_EQ(loaded.IsolinienManager()->GetLine(1)->GrenzwertInProzent(), 7.125);
+    EXPECT_EQ(loaded.IsolinienManager()->GetLine(1)->Color(), 0x123456u);
+    EXPECT_FALSE(loaded.IsolinienManager()->GetLine(1)->Show());
+    ASSERT_EQ(loaded.Daten()->Count(), 1);
+    auto* loadedGroup = dynamic_cast<TRDFolderNode*>(loaded.Daten()->Nodes(0));
+    ASSERT_NE(loadedGroup, nullptr);
+    EXPECT_EQ(loadedGroup->Name(), "Gruppe \"A\"");
+    ASSERT_EQ(loadedGroup->Count(), 2);
+    auto* loadedPlanes = dynamic_cast<TRDPlaneNode*>(loadedGroup->Nodes(0));
+    ASSERT_NE(loadedPlanes, nullptr);
+    EXPECT_TRUE(loadedPlanes->GetError());
+    EXPECT_EQ(Item<TRIGrosskreis>(loadedPlanes, 1)->Width(), 3);
+    EXPECT_EQ(dynamic_cast<TRDLinearNode*>(loadedGroup->Nodes(1))->GetDataCount(), 0);
+    EXPECT_EQ(loaded.RichtungsStatistik()->GetCount(), 2);
+}
+
+TEST(PlotInfoRichtungsdatenFile, CheckedStatesLoadExactlyAsSaved)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    auto* group = AddList<TRDFolderNode>(*document.Daten(), "G");
+    AddList<TRDLinearNode>(*group, "L", {TLinear::Create(10, 10)});
+    group->SetChecked(false);
+    document.Daten()->SetChecked(false);
+    document.IsolinienManager()->AddIsoline();
+    document.Isolinien()->SetChecked(false);
+    // An unchecked plane list whose great circles are switched on.
+    auto* planes = AddList<TRDPlaneNode>(*document.Daten(), "P");
+    Item<TRIGrosskreis>(planes, 1)->SetActive(true);
+    planes->SetChecked(false);
+    document.Daten()->SetChecked(false);
+
+    const QByteArray saved = SaveDocument(document);
+    TPlotInfoRichtungsdatenv3 loaded;
+    LoadDocument(loaded, saved);
+    EXPECT_FALSE(loaded.Daten()->GetChecked());
+    EXPECT_FALSE(loaded.Daten()->Nodes(0)->GetChecked());
+    EXPECT_TRUE(dynamic_cast<TRDListNode*>(loaded.Daten()->Nodes(0))->Nodes(0)->GetChecked());
+    EXPECT_FALSE(loaded.Daten()->Nodes(1)->GetChecked());
+    EXPECT_FALSE(loaded.Isolinien()->GetChecked());
+    EXPECT_TRUE(loaded.Isolinien()->Nodes(0)->GetChecked());
+    EXPECT_EQ(SaveDocument(loaded), saved);
+    // The unchecked group keeps its list out of the statistics.
+    EXPECT_EQ(loaded.RichtungsStatistik()->GetCount(), 0);
+}
+
+TEST(PlotInfoRichtungsdatenFile, ReadsVersion2Files)
+{
+    const QByteArray file =
+        File("2.0", "<TPlotInfoRichtungsdaten;{KalottenMode;1;}{Size;3;}"
+                    "<TProjector;{Type;1;}{Sphere;1;}>"
+                    "<Statistik;{Datatype;0;}>"
+                    "<TNIStatistik;{Checked;1;}{Datatype;1;}{Konfidenz;90;}"
+                    "<TNIRenderItem;TRIVertauenskegel;{Checked;1;}{Active;1;}{Color;65280;}>>"
+                    "<TNIDaten;{Checked;1;}<TNILocation;{Checked;1;}{Text;\"Ort\";}<TNICluster;{Checked;1;}"
+                    "{Text;\"Aufschluss\";}<TNILinear;{Checked;1;}{Text;\"L\";}{Values;1;10;20;}>>>"
+                    "<TNIPlane;{Checked;1;}{Values;1;90;40;}>>"
+                    "<TNIIsoLinien;{Checked;1;}{IsolinienMode;1;}"
+                    "<TNIRenderItem;TRIIsoLinie;{Checked;1;}{Active;1;}{Color;255;}{Value;3.5;}>>>");
+    TPlotInfoRichtungsdatenv3 document;
+    LoadDocument(document, file);
+
+    EXPECT_EQ(document.Projector().ProjectionType(), ptStereographic);
+    EXPECT_EQ(document.SelectedDataType(), dtPlane);
+    EXPECT_EQ(document.RichtungsStatistik()->Konfidenz(), 90);
+    EXPECT_EQ(document.CountingGrid()->KalottenMode(), kmManual);
+    EXPECT_EQ(document.CountingGrid()->KalottenGroesseInProzent(), 3);
+    EXPECT_EQ(document.IsolinienManager()->Mode(), imManual);
+    ASSERT_EQ(document.IsolinienManager()->GetCount(), 1);
+    EXPECT_EQ(document.IsolinienManager()->GetLine(0)->GrenzwertInProzent(), 3.5);
+    auto* kegel = Item<TRIVertrauenskegel>(document.Statistik(), 2);
+    ASSERT_NE(kegel, nullptr);
+    EXPECT_EQ(kegel->GetColor(), 65280u);
+
+    ASSERT_EQ(document.Daten()->Count(), 2);
+    auto* ort = dynamic_cast<TRDFolderNode*>(document.Daten()->Nodes(0));
+    ASSERT_NE(ort, nullptr);
+    EXPECT_EQ(ort->Name(), "Ort");
+    auto* cluster = dynamic_cast<TRDFolderNode*>(ort->Nodes(0));
+    ASSERT_NE(cluster, nullptr);
+    auto* linear = dynamic_cast<TRDLinearNode*>(cluster->Nodes(0));
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(linear->Values(), TLinearList{TLinear::Create(10, 20)});
+    EXPECT_NE(dynamic_cast<TRDPlaneNode*>(document.Daten()->Nodes(1)), nullptr);
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 1);
+}
+
+// Each row changes one piece of the worked example; the load must fail with a message that
+// contains AMessage, and leave the document reset.
+TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
+{
+    const std::string example = Fixture("worked-example.od").mid(9).toStdString();
+    const struct
+    {
+        const char* Name;
+        const char* Version;
+        const char* From;
+        const char* To;
+        const char* Message;
+    } rows[] = {
+        {"unknown version", "2.5", "", "", "Unbekannte Dateiversion"},
+        {"net spacing 0", "3.0", "{AngleDistance;2;}", "{AngleDistance;0;}", "\"AngleDistance\": 0"},
+        {"symbol 8", "3.0", "{Symbol;7;}", "{Symbol;8;}", "\"Symbol\": 8"},
+        {"symbol size 3", "3.0", "{SymbolSize;1;}", "{SymbolSize;3;}", "\"SymbolSize\": 3"},
+        {"data type 2", "3.0", "{Datatype;0;}", "{Datatype;2;}", "\"Datatype\": 2"},
+        {"cap mode 2", "3.0", "{KalottenMode;0;}", "{KalottenMode;2;}", "\"KalottenMode\": 2"},
+        {"contour mode -1", "3.0", "{IsolinienMode;0;}", "{IsolinienMode;-1;}", "\"IsolinienMode\": -1"},
+        {"confidence 100", "3.0", "{Konfidenz;95;}", "{Konfidenz;100;}", "\"Konfidenz\": 100"},
+        {"confidence 0", "3.0", "{Konfidenz;95;}", "{Konfidenz;0;}", "\"Konfidenz\": 0"},
+        {"layer the list does not hold", "3.0", "TRILinear;", "TRINorth;",
+         "Die Ebene TRINorth gehört nicht zu Lineare."},
+        {"threshold on the centre cross", "3.0", "{Width;10;}", "{Value;10;}", "TRIIsoLinie"},
+        {"values in a group", "3.0", "TRDLinearNode", "TRDFolderNode", "TRDLinearListNode"},
+        {"list in the statistics root", "3.0", "<TRDStatistikNode;{Checked;0;}",
+         "<TRDStatistikNode;{Checked;0;}<TRDLinearNode;>", "TRDFolderNode"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        std::string text = example;
+        if (*row.From != '\0')
+        {
+            const std::size_t at = text.find(row.From);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(row.From).size(), row.To);
+        }
+        TPlotInfoRichtungsdatenv3 document;
+        BuildWorkedExample(document);
+        try
+        {
+            LoadDocument(document, File(row.Version, text));
+            FAIL() << "no exception";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(row.Message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(document.Daten()->Count(), 0);
+        EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 0);
+        EXPECT_FALSE(document.DataIsUnsaved());
+    }
+}
+
+TEST(PlotInfoRichtungsdatenFile, ALayerWithoutWriterStopsTheSave)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    auto* list = AddList<TRDLinearNode>(*document.Daten(), "L");
+    list->Add(TBaseNode::Create<TRDRenderItemNode>(CreateRenderItem("TRILinearList")));
+    try
+    {
+        SaveDocument(document);
+        FAIL() << "no exception";
+    }
+    catch (const EDataStreamer& e)
+    {
+        EXPECT_STREQ(e.what(), "Kein Writer für TRILinearList definiert.");
+    }
+}
+
+// Inputs the fuzzer found; each must load or fail with an exception, never crash.
+TEST(PlotInfoRichtungsdatenFile, FuzzedFilesLoadOrFailCleanly)
+{
+    const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
+    for (const QString& name : dir.entryList({QStringLiteral("fuzz-*.od")}, QDir::Files))
+    {
+        SCOPED_TRACE(name.toStdString());
+        TPlotInfoRichtungsdatenv3 document;
+        try
+        {
+            LoadDocument(document, Fixture(name));
+            SaveDocument(document);
+        }
+        catch (const Exception&)
+        {
+            EXPECT_EQ(document.Daten()->Count(), 0);
+        }
+    }
+}
+
+} // namespace

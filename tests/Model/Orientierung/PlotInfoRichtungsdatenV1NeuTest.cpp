@@ -1,0 +1,279 @@
+#include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/RenderItemsStatistik.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "RichtungsdatenTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// Writes a version-1 file token by token.
+struct TTre
+{
+    QByteArray Bytes;
+
+    TTre& Tok(TPlotInfoToken AToken)
+    {
+        Bytes.append(static_cast<char>(AToken));
+        return *this;
+    }
+    TTre& Byte(int AByte)
+    {
+        Bytes.append(static_cast<char>(AByte));
+        return *this;
+    }
+    // A number's characters and the end of value.
+    TTre& Num(const std::string& AText)
+    {
+        Bytes.append(AText.data(), static_cast<qsizetype>(AText.size()));
+        return Tok(pitEndOfValue);
+    }
+    TTre& Str(const std::string& AText) { return Str(AText, static_cast<int>(AText.size())); }
+    TTre& Str(const std::string& AText, int ALength)
+    {
+        Num(std::to_string(ALength));
+        Bytes.append(AText.data(), static_cast<qsizetype>(AText.size()));
+        return Tok(pitEndOfValue);
+    }
+    // A property with one number.
+    TTre& Prop(TPlotInfoToken AToken, const std::string& AValue)
+    {
+        return Tok(AToken).Num(AValue).Tok(pitEndOfProperty);
+    }
+    TTre& Text(const std::string& AName) { return Tok(pitText).Str(AName).Tok(pitEndOfProperty); }
+    TTre& Values(const std::vector<std::pair<std::string, std::string>>& APairs)
+    {
+        Tok(pitLinearValue).Num(std::to_string(APairs.size()));
+        for (const auto& pair : APairs)
+            Num(pair.first).Num(pair.second);
+        return Tok(pitEndOfProperty);
+    }
+    TTre& Item(const std::string& AClass) { return Tok(pitRenderItem).Str(AClass); }
+    TTre& Close() { return Tok(pitNodeInfoComplete); }
+};
+
+void Read(TPlotInfoRichtungsdatenv3& ADocument, QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    TPlotInfoRichtungsDatenV1Neu reader(&ADocument);
+    reader.LoadFromStream(buffer);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, ReadsListsWithNormalisedValues)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    TTre file;
+    file.Tok(pitDaten).Tok(pitLinear).Text("abc").Values({{"90", "10"}, {"370", "10"}}).Close().Close();
+    Read(document, file.Bytes);
+
+    ASSERT_EQ(document.Daten()->Count(), 1);
+    auto* list = dynamic_cast<TRDLinearNode*>(document.Daten()->Nodes(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Name(), "abc");
+    EXPECT_EQ(list->Values(), (TLinearList{TLinear::Create(90, 10), TLinear::Create(10, 10)}));
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 2);
+    EXPECT_TRUE(document.DataIsUnsaved());
+    EXPECT_TRUE(document.FileName().isEmpty());
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, ReadsGroupsNamesAndLayerSettings)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    TTre file;
+    file.Tok(pitDiagramm).Item("TRICenter").Prop(pitRIWidth, "7").Prop(pitRIColor, "255").Close().Close();
+    file.Tok(pitStatistik).Prop(pitChecked, "1").Item("TRIVertauenskegel").Prop(pitRIActive, "0").Close();
+    file.Item("TRISchwerpunkt").Prop(pitRITextColor, "65280").Close().Close();
+    file.Prop(pitDataType, "1").Prop(pitKonfidenz, "99").Prop(pitKalottenMode, "1").Prop(pitKalottenGroesse, "2.5");
+    file.Tok(pitDaten).Tok(pitLocation).Tok(pitCluster).Tok(pitPlane).Text("");
+    // Names come as UTF-8 or as Windows-1252.
+    file.Tok(pitText).Str("M\xC3\xBCller").Tok(pitEndOfProperty);
+    file.Values({{"90", "40"}});
+    file.Item("TRIGrosskreis").Prop(pitRIWidth, "3").Prop(pitRIActive, "1").Close();
+    file.Item("TRIPlane").Prop(pitRISymbol, "4").Prop(pitRISymbolSize, "2").Close();
+    file.Close()
+        .Tok(pitText)
+        .Str("S\xFC"
+             "d")
+        .Tok(pitEndOfProperty)
+        .Close()
+        .Close()
+        .Close();
+    Read(document, file.Bytes);
+
+    EXPECT_EQ(Item<TRICenter>(document.Diagramm(), 3)->Width(), 7);
+    EXPECT_EQ(Item<TRICenter>(document.Diagramm(), 3)->GetColor(), 255u);
+    EXPECT_TRUE(document.Statistik()->GetChecked());
+    EXPECT_FALSE(Item<TRIVertrauenskegel>(document.Statistik(), 2)->GetActive());
+    EXPECT_EQ(Item<TRISchwerpunkt>(document.Statistik(), 1)->TextColor(), 65280u);
+    EXPECT_EQ(document.SelectedDataType(), dtPlane);
+    EXPECT_EQ(document.RichtungsStatistik()->Konfidenz(), 99);
+    EXPECT_EQ(document.CountingGrid()->KalottenMode(), kmManual);
+    EXPECT_EQ(document.CountingGrid()->KalottenGroesseInProzent(), 2.5);
+
+    ASSERT_EQ(document.Daten()->Count(), 1);
+    auto* location = dynamic_cast<TRDFolderNode*>(document.Daten()->Nodes(0));
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->Name(), "Gruppe");
+    auto* cluster = dynamic_cast<TRDFolderNode*>(location->Nodes(0));
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->Name(), "S\u00fcd");
+    auto* planes = dynamic_cast<TRDPlaneNode*>(cluster->Nodes(0));
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes->Name(), "M\u00fcller");
+    EXPECT_EQ(Item<TRIGrosskreis>(planes, 1)->Width(), 3);
+    EXPECT_TRUE(Item<TRIGrosskreis>(planes, 1)->GetActive());
+    EXPECT_EQ(Item<TRIPlane>(planes, 0)->Symbol(), sySquare);
+    EXPECT_EQ(Item<TRIPlane>(planes, 0)->SymbolSize(), ssLarge);
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 1);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, ContourRootEndsAsTheFileSays)
+{
+    for (const char* checked : {"0", "1"})
+    {
+        SCOPED_TRACE(checked);
+        TPlotInfoRichtungsdatenv3 document;
+        TTre file;
+        file.Prop(pitIsolinienMode, "1").Tok(pitIsolinien).Prop(pitChecked, checked);
+        file.Item("TRIIsoLinie").Prop(pitIsolinienGrenzwert, "2.5").Close();
+        file.Item("TRIIsoLinie").Prop(pitIsolinienGrenzwert, "5").Prop(pitRIColor, "65280").Close().Close();
+        Read(document, file.Bytes);
+
+        EXPECT_EQ(document.Isolinien()->GetChecked(), std::string(checked) == "1");
+        ASSERT_EQ(document.IsolinienManager()->GetCount(), 2);
+        EXPECT_EQ(document.IsolinienManager()->Mode(), imManual);
+        EXPECT_EQ(document.IsolinienManager()->GetLine(0)->GrenzwertInProzent(), 2.5);
+        EXPECT_EQ(document.IsolinienManager()->GetLine(1)->GrenzwertInProzent(), 5);
+        EXPECT_EQ(document.IsolinienManager()->GetLine(1)->Color(), 65280u);
+    }
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, ManyValuesAndListsRecomputeOnce)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    // The reset before reading signals too, with no data.
+    int statistikSignals = 0;
+    document.RichtungsStatistik()->OnChangeBroadcast().RegisterCallback(
+        nullptr, [&](int, TObject*) { statistikSignals += document.RichtungsStatistik()->GetCount() > 0; }, 0);
+    TTre file;
+    file.Tok(pitDaten).Tok(pitLinear);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 0; i < 100000; ++i)
+        values.emplace_back(std::to_string(i % 360), std::to_string(i % 90));
+    file.Values(values).Close();
+    for (int i = 0; i < 200; ++i)
+        file.Tok(pitLinear).Values({{"10", "20"}}).Close();
+    file.Close();
+
+    Read(document, file.Bytes);
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 100200);
+    EXPECT_EQ(statistikSignals, 1);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, DamagedFilesFailWithTheirMessage)
+{
+    const struct
+    {
+        const char* Name;
+        TTre File;
+        const char* Message;
+    } rows[] = {
+        {"byte above the last token", TTre().Byte(200), "Unerwartetes Token (0) in TPlotInfo.LoadFromStream"},
+        {"end of property as token", TTre().Tok(pitEndOfProperty),
+         "Unerwartetes Token (1) in TPlotInfo.LoadFromStream"},
+        {"data type 2", TTre().Prop(pitDataType, "2"), "Unerwarteter Wert (2) in ReadDatatypeFromStream"},
+        {"cap mode 3", TTre().Prop(pitKalottenMode, "3"), "Unerwarteter Wert (3) in ReadKalottenModeFromStream"},
+        {"contour mode -1", TTre().Prop(pitIsolinienMode, "-1"),
+         "Unerwarteter Wert (-1) in ReadIsoLinienModeFromStream"},
+        {"symbol 8", TTre().Tok(pitDaten).Tok(pitLinear).Item("TRILinear").Prop(pitRISymbol, "8"),
+         "Unerwarteter Wert (8) in ReadSymbolFromStream"},
+        {"empty integer", TTre().Prop(pitDataType, ""), "Kein String zum Umwanden in ReadInteger"},
+        {"empty float", TTre().Prop(pitKonfidenz, ""), "Kein String zum Umwanden in ReadFloat"},
+        {"integer beyond 32 bits", TTre().Prop(pitDataType, "4294967296"), "kein gültiger Integerwert"},
+        {"string longer than the file", TTre().Tok(pitDaten).Tok(pitLinear).Tok(pitText).Str("abc", 1000),
+         "ein Text von 1000 Bytes, aber nur 4 Bytes übrig"},
+        {"negative string length", TTre().Tok(pitDaten).Tok(pitLinear).Tok(pitText).Str("abc", -1), "ein Text von -1"},
+        {"more values than bytes",
+         TTre().Tok(pitDaten).Tok(pitLinear).Tok(pitLinearValue).Num("2000000000").Num("1").Num("2"),
+         "2000000000 Richtungen, aber nur 4 Bytes übrig"},
+        {"stream ends in a value", TTre().Tok(pitDaten).Tok(pitLinear).Tok(pitLinearValue).Num("1").Num("10").Byte('5'),
+         "Stream read error"},
+        {"stream ends before the end of property", TTre().Tok(pitDataType).Num("1"), "Stream read error"},
+        {"layer the list does not hold", TTre().Tok(pitDaten).Tok(pitLinear).Item("TRINorth"),
+         "Die Ebene TRINorth gehört nicht zu Lineare."},
+        {"list in the diagram root", TTre().Tok(pitDiagramm).Tok(pitLinear), "TRDFolderNode"},
+        {"values on the data root", TTre().Tok(pitDaten).Values({{"1", "2"}}), "TRDLinearListNode"},
+        {"name with nothing open", TTre().Text("x"), "TRDBaseNode"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        TPlotInfoRichtungsdatenv3 document;
+        try
+        {
+            Read(document, row.File.Bytes);
+            FAIL() << "no exception";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(row.Message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, WhatWasReadBeforeAnErrorStays)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    TTre file;
+    file.Tok(pitDaten).Tok(pitLinear).Values({{"10", "20"}}).Close().Tok(pitPlane).Values({{"1", "x"}});
+    EXPECT_THROW(Read(document, file.Bytes), EConvertError);
+    ASSERT_EQ(document.Daten()->Count(), 2);
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 1);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, AFileThatCannotBeOpenedChangesNothing)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    document.Daten()->Add(TBaseNode::Create<TRDLinearNode>());
+    TPlotInfoRichtungsDatenV1Neu reader(&document);
+    EXPECT_THROW(reader.LoadFromFile(QStringLiteral("/nonexistent/file.tre")), EPlotInfoFileError);
+    EXPECT_EQ(document.Daten()->Count(), 1);
+}
+
+// Inputs the fuzzer found; each must load or fail with an exception, never crash.
+TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesLoadOrFailCleanly)
+{
+    const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
+    for (const QString& name : dir.entryList({QStringLiteral("fuzz-*.tre")}, QDir::Files))
+    {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TPlotInfoRichtungsdatenv3 document;
+        try
+        {
+            Read(document, file.readAll());
+        }
+        catch (const Exception&)
+        {
+        }
+    }
+}
+
+} // namespace

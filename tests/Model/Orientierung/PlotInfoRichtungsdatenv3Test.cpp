@@ -1,0 +1,360 @@
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "RichtungsdatenTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+
+// Everything a view of the document hears, in order of arrival.
+struct TDocumentLog
+{
+    explicit TDocumentLog(TPlotInfoRichtungsdatenv3& ADocument)
+    {
+        ADocument.NodesHaveChanged().RegisterCallback(
+            this,
+            [this](int, TObject* APayload)
+            {
+                const auto* change = dynamic_cast<TNodeHasChangedBase*>(APayload);
+                const std::string node = change->Node() != nullptr ? change->Node()->Name() : "-";
+                Events.push_back(std::string(APayload->ClassName()) + " " + node);
+            },
+            0);
+        ADocument.SelectedDataTypeHasChanged().RegisterCallback(
+            this, [this](int, TObject*) { ++TypeSignals; }, 0);
+        ADocument.RichtungsStatistik()->OnChangeBroadcast().RegisterCallback(
+            this, [this](int, TObject*) { ++StatistikSignals; }, 0);
+        ADocument.CountingGrid()->OnChangeBroadcast().RegisterCallback(
+            this, [this](int, TObject*) { ++GridSignals; }, 0);
+    }
+
+    int Count(const std::string& AEvent) const
+    {
+        return static_cast<int>(std::count(Events.begin(), Events.end(), AEvent));
+    }
+
+    void Clear()
+    {
+        Events.clear();
+        TypeSignals = StatistikSignals = GridSignals = 0;
+    }
+
+    std::vector<std::string> Events;
+    int TypeSignals = 0;
+    int StatistikSignals = 0;
+    int GridSignals = 0;
+};
+
+class PlotInfoRichtungsdatenv3Test : public testing::Test
+{
+protected:
+    TPlotInfoRichtungsdatenv3 Doc;
+};
+
+TEST_F(PlotInfoRichtungsdatenv3Test, SelectedDataTypeFeedsOnlyItsListsAndPlanesAsPoles)
+{
+    AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(120, 30), TLinear::Create(45, 60)});
+    auto* group = AddList<TRDFolderNode>(*Doc.Daten(), "G");
+    AddList<TRDPlaneNode>(*group, "P", {TLinear::Create(90, 40)});
+    Doc.SetDataIsUnsavedAndSignal(false);
+    TDocumentLog log(Doc);
+
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 2);
+    EXPECT_EQ(Doc.CountingGrid()->GetCount(), 2);
+    ASSERT_EQ(Doc.GetSelectedLinears(dtPlane).size(), 1u);
+    EXPECT_EQ(Doc.GetSelectedLinears(dtPlane)[0], TLinear::Create(270, 50));
+
+    Doc.SetSelectedDataType(dtPlane);
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 1);
+    EXPECT_EQ(Doc.RichtungsStatistik()->DataType(), dtPlane);
+    EXPECT_EQ(Doc.CountingGrid()->List(), Doc.GetSelectedLinears(dtPlane));
+    EXPECT_EQ(log.TypeSignals, 1);
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_TRUE(Doc.DataIsUnsaved());
+
+    log.Clear();
+    Doc.SetDataIsUnsavedAndSignal(false);
+    Doc.SetSelectedDataType(dtPlane);
+    EXPECT_EQ(log.TypeSignals + log.StatistikSignals + log.GridSignals, 0);
+    EXPECT_FALSE(Doc.DataIsUnsaved());
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, CheckingRecomputesOncePerCascade)
+{
+    auto* outer = AddList<TRDFolderNode>(*Doc.Daten(), "Outer");
+    auto* inner = AddList<TRDFolderNode>(*outer, "Inner");
+    AddList<TRDLinearNode>(*inner, "A", {TLinear::Create(10, 10), TLinear::Create(20, 20)});
+    AddList<TRDLinearNode>(*outer, "B", {TLinear::Create(30, 30)});
+    TDocumentLog log(Doc);
+
+    // The data root counts whatever its own state.
+    Doc.Daten()->SetChecked(false);
+    EXPECT_EQ(Doc.GetSelectedLinears(dtLinear).size(), 3u);
+
+    log.Clear();
+    outer->SetChecked(false);
+    EXPECT_TRUE(Doc.GetSelectedLinears(dtLinear).empty());
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_EQ(log.GridSignals, 1);
+
+    // Checking the inner group checks the outer one on the way: still one recomputation.
+    inner->SetChecked(false);
+    log.Clear();
+    inner->SetChecked(true);
+    EXPECT_TRUE(outer->GetChecked());
+    EXPECT_EQ(Doc.GetSelectedLinears(dtLinear).size(), 3u);
+    EXPECT_EQ(log.StatistikSignals, 1);
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, EditsRecomputeStatisticsGridAndAutomaticContours)
+{
+    auto* list = AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(100, 45)});
+    TIsolinie* level = Doc.IsolinienManager()->AddIsoline();
+    Doc.IsolinienManager()->AddIsoline();
+    TDocumentLog log(Doc);
+
+    list->AddData(TLinear::Create(100, 45));
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 2);
+    EXPECT_EQ(Doc.CountingGrid()->GetCount(), 2);
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_EQ(log.GridSignals, 1);
+    // The second level follows the grid's automatic scheme.
+    EXPECT_DOUBLE_EQ(Doc.IsolinienManager()->GetLine(1)->GrenzwertInProzent(),
+                     Doc.CountingGrid()->AutomatischerGrenzwertFuerIsoline(1));
+    EXPECT_DOUBLE_EQ(level->GrenzwertInProzent(), 1.0);
+
+    // A list inside a group pasted as a whole reports its edits too.
+    auto group = TBaseNode::Create<TRDFolderNode>();
+    auto* pasted = AddList<TRDLinearNode>(*group, "Pasted");
+    Doc.AddNode(nullptr, std::move(group));
+    log.Clear();
+    pasted->AddData(TLinear::Create(200, 10));
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 3);
+    EXPECT_EQ(log.StatistikSignals, 1);
+
+    // Importing a table is one change, however many rows it has.
+    TDataImportContainer table(100000, 2);
+    for (int row = 0; row < table.GetRowCount(); ++row)
+    {
+        table.SetText(row, 0, std::to_string(row % 360));
+        table.SetText(row, 1, std::to_string(row % 90));
+    }
+    log.Clear();
+    list->Import(table, false);
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 100001);
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_EQ(log.GridSignals, 1);
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, BulkUpdateRecomputesOnceAtTheOutermostEnd)
+{
+    TDocumentLog log(Doc);
+    Doc.BeginBulkUpdate();
+    Doc.BeginBulkUpdate();
+    for (int i = 0; i < 50; ++i)
+        AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(i, 10)});
+    Doc.EndBulkUpdate();
+    EXPECT_EQ(log.StatistikSignals, 0);
+    // Views hear of every node while the recomputation waits.
+    EXPECT_EQ(log.Count("TNodeHasBeenAdded Daten"), 50);
+    Doc.EndBulkUpdate();
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 50);
+
+    log.Clear();
+    Doc.BeginBulkUpdate();
+    Doc.EndBulkUpdate();
+    EXPECT_EQ(log.StatistikSignals, 0);
+    EXPECT_THROW(Doc.EndBulkUpdate(), Exception);
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, AddNodeAndExtractKeepToTheDataTree)
+{
+    auto* group = AddList<TRDFolderNode>(*Doc.Daten(), "G");
+    auto* list = AddList<TRDLinearNode>(*group, "L", {TLinear::Create(1, 2)});
+    auto outside = TBaseNode::Create<TRDFolderNode>();
+
+    const struct
+    {
+        const char* Name;
+        TRDBaseNode* Parent;
+        const char* Message;
+    } refused[] = {
+        {"under the diagram root", Doc.Diagramm(), "Ungültiger Parent"},
+        {"under a render-item node", Doc.Diagramm()->Nodes(0), "Ungültiger Parent"},
+        {"under a list outside the document", outside.get(), "Ungültiger Parent"},
+    };
+    for (const auto& row : refused)
+    {
+        SCOPED_TRACE(row.Name);
+        try
+        {
+            Doc.AddNode(row.Parent, TBaseNode::Create<TRDLinearNode>());
+            FAIL() << "no exception";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.what(), row.Message);
+        }
+    }
+    EXPECT_EQ(Doc.Diagramm()->Count(), 4);
+
+    // A node that has a parent stays where it is.
+    try
+    {
+        Doc.AddNode(nullptr, std::unique_ptr<TRDBaseNode>(list));
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Parent schon gesetzt");
+    }
+    EXPECT_EQ(group->IndexOf(list), 0);
+
+    TDocumentLog log(Doc);
+    Doc.AddNode(group, TBaseNode::Create<TRDPlaneNode>(), list);
+    EXPECT_EQ(group->Count(), 2);
+    EXPECT_EQ(log.Count("TNodeHasBeenAdded G"), 1);
+
+    EXPECT_EQ(Doc.Extract(Doc.Diagramm()->Nodes(0)), nullptr);
+    EXPECT_EQ(Doc.Extract(nullptr), nullptr);
+    log.Clear();
+    std::unique_ptr<TRDBaseNode> extracted = Doc.Extract(list);
+    ASSERT_EQ(extracted.get(), list);
+    EXPECT_EQ(list->Parent(), nullptr);
+    EXPECT_TRUE(Doc.GetSelectedLinears(dtLinear).empty());
+    EXPECT_EQ(log.Count("TNodeWillBeRemoved L"), 1);
+    // A node out of the document no longer reports to it.
+    log.Clear();
+    list->AddData(TLinear::Create(3, 4));
+    EXPECT_TRUE(log.Events.empty());
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, ContourLevelsComeAndGoWithTheirNodes)
+{
+    TDocumentLog log(Doc);
+    ASSERT_FALSE(Doc.Isolinien()->GetChecked());
+
+    Doc.IsolinienManager()->AddIsoline();
+    EXPECT_TRUE(Doc.Isolinien()->GetChecked());
+    ASSERT_EQ(Doc.Isolinien()->Count(), 1);
+    auto* first = dynamic_cast<TRDRenderItemNode*>(Doc.Isolinien()->Nodes(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dynamic_cast<TRIIsoLinie*>(first->RI())->Isolinie(), Doc.IsolinienManager()->GetLine(0));
+    EXPECT_EQ(log.Count("TNodeHasBeenAdded Isolinien"), 1);
+    EXPECT_EQ(log.Count("TNodeHasChanged Isolinien"), 1);
+
+    log.Clear();
+    Doc.IsolinienManager()->AddIsoline();
+    EXPECT_EQ(log.Count("TNodeHasBeenAdded Isolinien"), 1);
+    EXPECT_EQ(log.Count("TNodeHasChanged Isolinien"), 0);
+
+    log.Clear();
+    const std::string name = first->Name();
+    Doc.IsolinienManager()->RemoveIsolinie(0);
+    ASSERT_EQ(Doc.Isolinien()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TRIIsoLinie*>(dynamic_cast<TRDRenderItemNode*>(Doc.Isolinien()->Nodes(0))->RI())->Isolinie(),
+              Doc.IsolinienManager()->GetLine(0));
+    EXPECT_EQ(log.Count("TNodeWillBeRemoved " + name), 1);
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, ResetEmptiesTheDocumentAndAnnouncesTheWholeTree)
+{
+    AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(120, 30)});
+    Doc.Statistik()->SetChecked(true);
+    Doc.Diagramm()->SetChecked(false);
+    Doc.IsolinienManager()->AddIsoline();
+    Doc.SetSelectedDataType(dtPlane);
+    Doc.RichtungsStatistik()->SetKonfidenz(99);
+    TDocumentLog log(Doc);
+
+    Doc.Reset();
+    EXPECT_EQ(Doc.Daten()->Count(), 0);
+    EXPECT_EQ(Doc.Isolinien()->Count(), 0);
+    EXPECT_EQ(Doc.IsolinienManager()->GetCount(), 0);
+    EXPECT_FALSE(Doc.Statistik()->GetChecked());
+    EXPECT_TRUE(Doc.Diagramm()->GetChecked());
+    EXPECT_EQ(Doc.SelectedDataType(), dtLinear);
+    EXPECT_EQ(Doc.RichtungsStatistik()->Konfidenz(), 95);
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 0);
+    EXPECT_FALSE(Doc.DataIsUnsaved());
+    EXPECT_EQ(log.Events, std::vector<std::string>{"TTreeHasChanged -"});
+    EXPECT_EQ(log.TypeSignals, 1);
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, ClosingMoreUpdateBracketsThanOpenedRaisesAndRecovers)
+{
+    auto* list = AddList<TRDLinearNode>(*Doc.Daten(), "L");
+    try
+    {
+        list->SignalUpdate(false);
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "FInsideOnUpdate = -1 in NodeUpdateEvent");
+    }
+    // The counter is back at 0: the next cascade recomputes as ever.
+    list->AddData(TLinear::Create(5, 5));
+    list->SetChecked(false);
+    EXPECT_TRUE(Doc.GetSelectedLinears(dtLinear).empty());
+}
+
+TEST_F(PlotInfoRichtungsdatenv3Test, ImportStrixelMakesOneListNamedAfterTheFile)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* FileName;
+        const char* NodeClass;
+        TDataType Selected;
+    } rows[] = {
+        {"Steinbruch.pla", "TRDPlaneNode", dtPlane},
+        {"Nord.Lin", "TRDLinearNode", dtLinear},
+        {"Alt.LIN", "TRDLinearNode", dtLinear},
+        {"Sonst.txt", "TRDPlaneNode", dtPlane},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.FileName);
+        const QString path = dir.filePath(row.FileName);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Titel\r\n120,35\r\n 40.5, 12.25 Bemerkung\r\n");
+        file.close();
+        AddList<TRDLinearNode>(*Doc.Daten(), "old");
+
+        Doc.ImportStrixel(path);
+        ASSERT_EQ(Doc.Daten()->Count(), 1);
+        auto* list = dynamic_cast<TRDLinearListNode*>(Doc.Daten()->Nodes(0));
+        ASSERT_NE(list, nullptr);
+        EXPECT_STREQ(list->ClassName(), row.NodeClass);
+        EXPECT_EQ(list->Name(), QFileInfo(path).completeBaseName().toStdString());
+        EXPECT_EQ(list->Values(), (TLinearList{TLinear::Create(120, 35), TLinear::Create(40.5, 12.25)}));
+        EXPECT_EQ(Doc.SelectedDataType(), row.Selected);
+        EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 2);
+        EXPECT_TRUE(Doc.FileName().isEmpty());
+        EXPECT_TRUE(Doc.DataIsUnsaved());
+    }
+
+    // A file that cannot be read leaves the document empty.
+    EXPECT_ANY_THROW(Doc.ImportStrixel(dir.filePath("fehlt.lin")));
+    EXPECT_EQ(Doc.Daten()->Count(), 0);
+}
+
+} // namespace
