@@ -156,6 +156,16 @@ std::int32_t ReadNMax(TDataStreamer& ADataStreamer)
     return static_cast<std::int32_t>(value);
 }
 
+// One angle of a "Values" object. Invalid angles are data, but one beyond 32 bits could not even
+// be written back.
+double ReadAngle(TDataStreamer& ADataStreamer)
+{
+    const std::int64_t value = ADataStreamer.ReadInteger();
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        throw ERangeError(Format("Wert %d außerhalb des 32-Bit-Bereichs.", {value}));
+    return static_cast<double>(value);
+}
+
 // The values behind the name of a "Values" object. The count only bounds the loop: a damaged
 // count ends in a read error when the bytes run out, never in a huge allocation.
 TLinearList ReadValues(TDataStreamer& ADataStreamer)
@@ -164,8 +174,8 @@ TLinearList ReadValues(TDataStreamer& ADataStreamer)
     TLinearList values;
     for (std::int64_t i = 0; i < count; ++i)
     {
-        const auto alpha = static_cast<double>(ADataStreamer.ReadInteger());
-        const auto phi = static_cast<double>(ADataStreamer.ReadInteger());
+        const double alpha = ReadAngle(ADataStreamer);
+        const double phi = ReadAngle(ADataStreamer);
         values.push_back(TLinear::Create(alpha, phi));
     }
     return values;
