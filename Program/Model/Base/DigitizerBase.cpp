@@ -1,6 +1,7 @@
 #include "DigitizerBase.h"
 
 #include "Canvas.h"
+#include "ScaledPictureCache.h"
 
 #include "Mathematik/Exceptions.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -38,7 +40,7 @@ QString PictureError(const QString& AFileName, const QString& AReason)
 }
 } // namespace
 
-TDigitizerBase::TDigitizerBase() = default;
+TDigitizerBase::TDigitizerBase() : FScaledPicture(std::make_unique<TScaledPictureCache>()) {}
 
 TDigitizerBase::~TDigitizerBase() = default;
 
@@ -108,8 +110,7 @@ bool TDigitizerBase::PictureAvailable() const
 void TDigitizerBase::LoadPicture(const QImage& APicture)
 {
     FPicture = APicture;
-    FPyramid.clear();
-    FScaledPicture = QImage();
+    FScaledPicture->SetPicture(FPicture);
     FKoordinatenTransformer.SetZeroY(FPicture.height());
     SignalChange();
 }
@@ -183,10 +184,21 @@ void TDigitizerBase::DrawImage(TCanvas& ACanvas)
         return;
     const int Left = FKoordinatenTransformer.Dx();
     const int Top = FKoordinatenTransformer.Dy();
-    // Reduced pictures come from the cache. At the picture's own size it is drawn as it is; a
-    // magnified one is drawn by the painter, which scales only the pixels inside the paint box.
-    const bool Reduced = Shift.X < FPicture.width() || Shift.Y < FPicture.height();
-    ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, Reduced ? ScaledPicture(Shift) : FPicture);
+    // At the picture's own size it is drawn as it is, and a magnified one is drawn by the painter,
+    // which scales only the pixels inside the paint box; reductions come from the cache.
+    if (Shift.X >= FPicture.width() && Shift.Y >= FPicture.height())
+    {
+        ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, FPicture);
+        return;
+    }
+    std::optional<QRect> Visible;
+    if (auto* PainterCanvas = dynamic_cast<TPainterCanvas*>(&ACanvas);
+        PainterCanvas && PainterCanvas->Painter().device())
+    {
+        const QPaintDevice* Device = PainterCanvas->Painter().device();
+        Visible = QRect(0, 0, Device->width(), Device->height());
+    }
+    FScaledPicture->Draw(ACanvas, {Left, Top}, Shift, Visible);
 }
 
 void TDigitizerBase::DrawDigitizingObject(TCanvas& /*ACanvas*/, TGraphicsColor /*AColor*/) {}
@@ -194,30 +206,4 @@ void TDigitizerBase::DrawDigitizingObject(TCanvas& /*ACanvas*/, TGraphicsColor /
 void TDigitizerBase::SignalChange()
 {
     FDigitizerHasChanged.Signal(this);
-}
-
-const QImage& TDigitizerBase::PyramidLevel(std::size_t ALevel)
-{
-    if (FPyramid.empty())
-        FPyramid.push_back(FPicture.convertToFormat(FPicture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                               : QImage::Format_RGB32));
-    while (FPyramid.size() <= ALevel)
-    {
-        const QImage& Last = FPyramid.back();
-        FPyramid.push_back(
-            Last.scaled(Last.width() / 2, Last.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    return FPyramid[ALevel];
-}
-
-const QImage& TDigitizerBase::ScaledPicture(TPoint ASize)
-{
-    if (FScaledPicture.width() == ASize.X && FScaledPicture.height() == ASize.Y)
-        return FScaledPicture;
-    // The smallest halving that is still at least as large as the result.
-    std::size_t Level = 0;
-    for (int W = FPicture.width() / 2, H = FPicture.height() / 2; W >= ASize.X && H >= ASize.Y; W /= 2, H /= 2)
-        ++Level;
-    FScaledPicture = PyramidLevel(Level).scaled(ASize.X, ASize.Y, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return FScaledPicture;
 }

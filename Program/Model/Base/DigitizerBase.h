@@ -10,9 +10,9 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class TCanvas;
+class TScaledPictureCache;
 
 // The empty base of what a digitiser hands over when an object is complete. It lives for one
 // ObjectHasBeenDigitized signal; receivers copy what they keep.
@@ -86,9 +86,9 @@ public:
     // Zooms so that the whole picture fits into a paint box of the size, offset (0, 0). Nothing
     // without a picture.
     void Fit(int AWidth, int AHeight);
-    // Draws the picture at the offset, scaled by the zoom. The scaled picture is kept between
-    // paints and made anew only when the zoom or the picture changes, so a repaint after a mouse
-    // move or a pan costs one copy of the visible pixels, even for very large photographs.
+    // Draws the picture at the offset, scaled by the zoom. A reduced picture is kept between
+    // paints (TScaledPictureCache), so a repaint after a mouse move or a short pan costs one copy
+    // of the visible pixels, even for very large photographs.
     void DrawImage(TCanvas& ACanvas);
 
     virtual bool DigitizingInProgress() const { return false; }
@@ -109,10 +109,6 @@ protected:
     void SignalChange();
 
 private:
-    // The picture at the size (width and height both above 0 and below the picture's own).
-    const QImage& ScaledPicture(TPoint ASize);
-    const QImage& PyramidLevel(std::size_t ALevel);
-
     bool FAdjustOffsetWhenZooming = true;
     TPoint FCurrentMousePos{0, 0};
     TBroadcaster FDigitizerHasChanged;
@@ -121,8 +117,5 @@ private:
     QImage FPicture;
     TPoint FLastCenter{0, 0};
 
-    // Halvings of the picture, made when first needed: a scaled picture is made from the
-    // smallest level at least as large, so a zoom step costs in proportion to the result.
-    std::vector<QImage> FPyramid;
-    QImage FScaledPicture;
+    std::unique_ptr<TScaledPictureCache> FScaledPicture;
 };

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -345,6 +346,55 @@ TEST(DigitizerBase, DrawImagePutsThePicturesPixelsInPlace)
     EXPECT_EQ(Target.pixelColor(2, 4), QColor(Qt::white)) << "left of the picture";
     EXPECT_EQ(Target.pixelColor(23, 4), QColor(Qt::white)) << "right of the picture (3 + 20)";
     EXPECT_EQ(Target.pixelColor(10, 14), QColor(Qt::white)) << "below the picture (4 + 10)";
+}
+
+TEST(DigitizerBase, LargeReductionShowsTheRightPartWhilePanning)
+{
+    // 3000 x 2000 at 0.9 is beyond what is kept whole: only the part seen is reduced. Four
+    // quadrants of colour; their corner lies at (1350, 900) of the reduced picture.
+    QImage Source(3000, 2000, QImage::Format_RGB32);
+    {
+        QPainter P(&Source);
+        P.fillRect(0, 0, 1500, 1000, Qt::red);
+        P.fillRect(1500, 0, 1500, 1000, Qt::green);
+        P.fillRect(0, 1000, 1500, 1000, Qt::blue);
+        P.fillRect(1500, 1000, 1500, 1000, Qt::yellow);
+    }
+    TTestDigitizer D;
+    D.LoadPicture(Source);
+    D.SetZoomFaktor(0.9);
+    D.SetDy(-800);
+    auto Shown = [&D](int ADx)
+    {
+        D.SetDx(ADx);
+        QImage Target(300, 200, QImage::Format_RGB32);
+        Target.fill(Qt::white);
+        QPainter P(&Target);
+        TPainterCanvas Canvas(P);
+        D.DrawImage(Canvas);
+        return Target;
+    };
+    struct TCase
+    {
+        int Dx;
+        QPoint Red, Green, Blue, Yellow; // a pixel of each quadrant that is seen, else (-1, -1)
+    };
+    const QPoint None(-1, -1);
+    for (const TCase& C : {TCase{-1200, {100, 50}, {200, 50}, {100, 150}, {200, 150}},
+                           TCase{-1250, {50, 50}, {150, 50}, {50, 150}, {150, 150}}, // a short pan
+                           TCase{-100, {250, 50}, None, {250, 150}, None},           // far to the left
+                           TCase{-2500, None, {10, 50}, None, {10, 150}}})
+    {
+        const QImage Target = Shown(C.Dx);
+        for (const auto& [Pixel, Colour] :
+             {std::pair{C.Red, QColor(Qt::red)}, std::pair{C.Green, QColor(Qt::green)},
+              std::pair{C.Blue, QColor(Qt::blue)}, std::pair{C.Yellow, QColor(Qt::yellow)}})
+        {
+            if (Pixel == None)
+                continue;
+            EXPECT_EQ(Target.pixelColor(Pixel), Colour) << "Dx " << C.Dx << " at " << Pixel.x() << "," << Pixel.y();
+        }
+    }
 }
 
 TEST(DigitizerBase, DrawImageWithoutPictureDrawsNothing)
