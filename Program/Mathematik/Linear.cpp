@@ -141,7 +141,34 @@ int SortLinAsc(const TLinear& AItem1, const TLinear& AItem2)
     return clampToInt(Round(AItem2.Phi() - AItem1.Phi()));
 }
 
+namespace
+{
+// The sign of Round(ADelta) without converting to an integer: half to even makes exactly
+// [-0.5, 0.5] zero. Values Round cannot convert (NaN, beyond 64 bits) still go through it and
+// raise as before.
+int RoundedSign(double ADelta)
+{
+    constexpr double KSafe = 1e18; // well inside the 64-bit range
+    if (ADelta > 0.5 && ADelta < KSafe)
+        return 1;
+    if (ADelta < -0.5 && ADelta > -KSafe)
+        return -1;
+    if (ADelta >= -0.5 && ADelta <= 0.5)
+        return 0;
+    const std::int64_t rounded = Round(ADelta);
+    return rounded > 0 ? 1 : (rounded < 0 ? -1 : 0);
+}
+
+// SortLinAsc's sign, which is all the sort looks at, for a fraction of the cost; sorting a large
+// list spent most of its time rounding differences to integers only to compare them with zero.
+int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
+{
+    const int alpha = RoundedSign(AItem2.Alpha() - AItem1.Alpha());
+    return alpha != 0 ? alpha : RoundedSign(AItem2.Phi() - AItem1.Phi());
+}
+} // namespace
+
 void SortLinearList(TLinearList& AList)
 {
-    QuickSort<TLinear>(AList, &SortLinAsc);
+    QuickSort(AList, SortLinAscSign);
 }

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -16,33 +18,91 @@ namespace
 constexpr double KTwoPow63 = 9223372036854775808.0;
 
 // A finite double as decimal digits: value = Digits[0].Digits[1]... * 10^Exponent.
-// Zero is Digits "0" with Exponent 0.
+// Zero is Digits "0" with Exponent 0. The digits live in the record itself: formatting a number
+// allocates nothing until the text is handed out.
 struct TDecimal
 {
+    // A shortest or 17-digit expansion plus the digit a carry can add in front.
+    static constexpr int CCapacity = 24;
+
     bool Negative = false;
-    std::string Digits = "0";
+    std::array<char, CCapacity> Digits{'0'};
+    int Count = 1;
     int Exponent = 0;
 
-    bool IsZero() const { return Digits == "0"; }
+    bool IsZero() const { return Count == 1 && Digits[0] == '0'; }
+
+    void SetZero()
+    {
+        Digits[0] = '0';
+        Count = 1;
+        Exponent = 0;
+    }
 
     // The digit standing for 10^APower.
     char DigitAt(int APower) const
     {
         const int index = Exponent - APower;
-        return index >= 0 && index < static_cast<int>(Digits.size()) ? Digits[static_cast<std::size_t>(index)] : '0';
+        return index >= 0 && index < Count ? Digits[static_cast<std::size_t>(index)] : '0';
     }
+};
+
+// Where formatted text goes: a std::string, or a caller's buffer known to be large enough.
+struct TCharSink
+{
+    char* Pos;
+
+    void push_back(char AChar) { *Pos++ = AChar; }
 };
 
 void StripTrailingZeros(TDecimal& ADecimal)
 {
-    const std::size_t last = ADecimal.Digits.find_last_not_of('0');
-    if (last == std::string::npos)
-    {
-        ADecimal.Digits = "0";
-        ADecimal.Exponent = 0;
-    }
+    int last = ADecimal.Count - 1;
+    while (last >= 0 && ADecimal.Digits[static_cast<std::size_t>(last)] == '0')
+        --last;
+    if (last < 0)
+        ADecimal.SetZero();
     else
-        ADecimal.Digits.resize(last + 1);
+        ADecimal.Count = last + 1;
+}
+
+constexpr std::array<double, 23> CPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number with AScale decimals nearest to AMagnitude, when it reads back as AMagnitude: that is
+// when dividing it back gives AMagnitude again (both operands are exact, the division is
+// correctly rounded).
+bool DecimalAtScale(double AMagnitude, int AScale, TDecimal& ADecimal)
+{
+    const double power = CPowersOfTen[static_cast<std::size_t>(AScale)];
+    const auto mantissa = static_cast<std::uint64_t>(AMagnitude * power + 0.5);
+    if (mantissa == 0 || static_cast<double>(mantissa) / power != AMagnitude)
+        return false;
+    char* const first = ADecimal.Digits.data();
+    const auto [end, ec] = std::to_chars(first, first + TDecimal::CCapacity, mantissa);
+    (void)ec; // below 2^52: 16 digits at most
+    const int digitCount = static_cast<int>(end - first);
+    ADecimal.Count = digitCount;
+    ADecimal.Exponent = digitCount - 1 - AScale;
+    StripTrailingZeros(ADecimal);
+    return true;
+}
+
+// Most numbers in documents are measurements with a few decimals; for them the shortest text is
+// found by scaling instead of the general digit search. With |v| * 10^K < 2^51 v's rounding
+// interval (narrower than 10^-K) holds at most one multiple of 10^-K, and rounding v * 10^K
+// finds it. Every shorter candidate is a multiple of 10^-K as well, so it is that same number:
+// stripping its trailing zeros gives the shortest text. False when v needs more than the largest
+// such K decimals or is too large; the caller searches then.
+bool ScaledShortestDecimal(double AMagnitude, TDecimal& ADecimal)
+{
+    // AMagnitude < 2^binaryExponent for a normal double.
+    const int binaryExponent = static_cast<int>((std::bit_cast<std::uint64_t>(AMagnitude) >> 52) & 0x7FF) - 1022;
+    if (binaryExponent > 51)
+        return false;
+    // 78913 / 2^18 lies just below log10(2), so 10^scale <= 2^(51 - binaryExponent).
+    const int scale = std::min(22, ((51 - binaryExponent) * 78913) >> 18);
+    return DecimalAtScale(AMagnitude, scale, ADecimal);
 }
 
 // The shortest decimal text that reads back as the same double. All rounding of output works on
@@ -53,21 +113,24 @@ TDecimal ShortestDecimal(double AValue)
     result.Negative = std::signbit(AValue);
     if (AValue == 0)
         return result;
-    std::array<char, 64> buffer{};
     const double magnitude = std::fabs(AValue);
+    const bool subnormal = magnitude < std::numeric_limits<double>::min();
+    if (!subnormal && ScaledShortestDecimal(magnitude, result))
+        return result;
+    std::array<char, 64> buffer{};
     // A subnormal has too few bits for its shortest text to stand for all of its digits
     // (5E-324 for 4.94065645841247E-324); there the 17-digit expansion is the honest one.
     const auto [end, ec] =
-        magnitude < std::numeric_limits<double>::min()
+        subnormal
             ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, 16)
             : std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
     (void)ec; // 64 characters always suffice for a double
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     const std::size_t ePos = text.find('e');
-    result.Digits.clear();
+    result.Count = 0;
     for (const char c : text.substr(0, ePos))
         if (c != '.')
-            result.Digits += c;
+            result.Digits[static_cast<std::size_t>(result.Count++)] = c;
     StripTrailingZeros(result);
     std::string_view exponent = text.substr(ePos + 1);
     if (!exponent.empty() && exponent.front() == '+')
@@ -80,26 +143,28 @@ TDecimal ShortestDecimal(double AValue)
 // one unit just above the first digit.
 void KeepDigits(TDecimal& ADecimal, int AKeep)
 {
-    if (ADecimal.IsZero() || AKeep >= static_cast<int>(ADecimal.Digits.size()))
+    if (ADecimal.IsZero() || AKeep >= ADecimal.Count)
         return;
     if (AKeep < 0)
     {
-        ADecimal.Digits = "0";
-        ADecimal.Exponent = 0;
+        ADecimal.SetZero();
         return;
     }
-    const bool roundUp = ADecimal.Digits[static_cast<std::size_t>(AKeep)] >= '5';
-    ADecimal.Digits.resize(static_cast<std::size_t>(AKeep));
+    char* const digits = ADecimal.Digits.data();
+    const bool roundUp = digits[AKeep] >= '5';
+    ADecimal.Count = AKeep;
     if (roundUp)
     {
         int i = AKeep - 1;
-        while (i >= 0 && ADecimal.Digits[static_cast<std::size_t>(i)] == '9')
-            ADecimal.Digits[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
         if (i >= 0)
-            ++ADecimal.Digits[static_cast<std::size_t>(i)];
+            ++digits[i];
         else
         {
-            ADecimal.Digits.insert(0, 1, '1');
+            std::memmove(digits + 1, digits, static_cast<std::size_t>(ADecimal.Count));
+            digits[0] = '1';
+            ++ADecimal.Count;
             ++ADecimal.Exponent;
         }
     }
@@ -111,69 +176,133 @@ void RoundToDecimals(TDecimal& ADecimal, int ADecimals)
     KeepDigits(ADecimal, ADecimal.Exponent + 1 + ADecimals);
 }
 
-std::string NonFinite(double AValue)
+std::string_view NonFinite(double AValue)
 {
     if (std::isnan(AValue))
         return "Nan";
     return AValue > 0 ? "+Inf" : "-Inf";
 }
 
-std::string ExponentText(int AExponent, int AMinDigits)
+template <typename TOut> void PutExponent(TOut& AOut, int AExponent, int AMinDigits)
 {
-    std::string digits = std::to_string(std::abs(AExponent));
-    if (static_cast<int>(digits.size()) < AMinDigits)
-        digits.insert(0, static_cast<std::size_t>(AMinDigits) - digits.size(), '0');
-    return (AExponent < 0 ? "E-" : "E+") + digits;
+    AOut.push_back('E');
+    AOut.push_back(AExponent < 0 ? '-' : '+');
+    std::array<char, 12> digits{};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(AExponent));
+    (void)ec;
+    for (int i = static_cast<int>(end - digits.data()); i < AMinDigits; ++i)
+        AOut.push_back('0');
+    for (const char* p = digits.data(); p != end; ++p)
+        AOut.push_back(*p);
 }
 
 // Fixed notation of an already rounded decimal with exactly ADecimals places.
-std::string FixedText(const TDecimal& ADecimal, int ADecimals, const TFormatSettings& ASettings, bool AGroups)
+template <typename TOut>
+void PutFixed(TOut& AOut, const TDecimal& ADecimal, int ADecimals, const TFormatSettings& ASettings, bool AGroups)
 {
-    std::string integer;
     for (int power = std::max(ADecimal.Exponent, 0); power >= 0; --power)
     {
-        integer += ADecimal.DigitAt(power);
+        AOut.push_back(ADecimal.DigitAt(power));
         if (AGroups && ASettings.ThousandSeparator != '\0' && power > 0 && power % 3 == 0)
-            integer += ASettings.ThousandSeparator;
+            AOut.push_back(ASettings.ThousandSeparator);
     }
-    std::string result = integer;
     if (ADecimals > 0)
     {
-        result += ASettings.DecimalSeparator;
+        AOut.push_back(ASettings.DecimalSeparator);
         for (int power = -1; power >= -ADecimals; --power)
-            result += ADecimal.DigitAt(power);
+            AOut.push_back(ADecimal.DigitAt(power));
     }
-    return result;
+}
+
+// The general form of a measured value, the common case, without the digit machinery: below 10^10
+// with at most four decimals its shortest text has at most 14 digits and shows in fixed notation,
+// so it is v * 10^4 split at the point. The scaled value is the shortest text exactly when it
+// divides back to v (see ScaledShortestDecimal). Returns nullptr for every other value.
+char* FewDecimalsChars(char* AOut, double AValue, const TFormatSettings& ASettings)
+{
+    const double magnitude = std::fabs(AValue);
+    if (!(magnitude < 1e10))
+        return nullptr;
+    const auto scaled = static_cast<std::uint64_t>(magnitude * 1e4 + 0.5);
+    if (scaled == 0 || static_cast<double>(scaled) / 1e4 != magnitude)
+        return nullptr;
+    char* out = AOut;
+    if (AValue < 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 16, scaled / 10000).ptr;
+    const auto fraction = static_cast<unsigned>(scaled % 10000);
+    if (fraction != 0)
+    {
+        *out++ = ASettings.DecimalSeparator;
+        const char digits[4] = {static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+                                static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
+        int count = 4;
+        while (digits[count - 1] == '0')
+            --count;
+        out = std::copy(digits, digits + count, out);
+    }
+    return out;
+}
+
+// At most 15 digits, a sign, a separator, "0.000" in front or "E-324" behind: the text always fits
+// CFloatToStrCapacity characters.
+char* GeneralChars(char* AOut, double AValue, int APrecision, const TFormatSettings& ASettings)
+{
+    if (APrecision >= 14)
+    {
+        if (char* end = FewDecimalsChars(AOut, AValue, ASettings); end != nullptr)
+            return end;
+    }
+    TCharSink out{AOut};
+    TDecimal decimal = ShortestDecimal(AValue);
+    if (decimal.IsZero())
+    {
+        out.push_back('0');
+        return out.Pos;
+    }
+    KeepDigits(decimal, APrecision);
+    if (decimal.Negative)
+        out.push_back('-');
+    const int exponent = decimal.Exponent;
+    const int digitCount = decimal.Count;
+    if (exponent > -5 && exponent < APrecision)
+    {
+        PutFixed(out, decimal, std::max(0, digitCount - 1 - exponent), ASettings, false);
+        return out.Pos;
+    }
+    out.push_back(decimal.Digits[0]);
+    if (digitCount > 1)
+    {
+        out.push_back(ASettings.DecimalSeparator);
+        for (int i = 1; i < digitCount; ++i)
+            out.push_back(decimal.Digits[static_cast<std::size_t>(i)]);
+    }
+    PutExponent(out, exponent, 2);
+    return out.Pos;
 }
 
 std::string GeneralText(double AValue, int APrecision, const TFormatSettings& ASettings)
 {
-    TDecimal decimal = ShortestDecimal(AValue);
-    if (decimal.IsZero())
-        return "0";
-    KeepDigits(decimal, APrecision);
-    const std::string sign = decimal.Negative ? "-" : "";
-    const int exponent = decimal.Exponent;
-    const int digitCount = static_cast<int>(decimal.Digits.size());
-    if (exponent > -5 && exponent < APrecision)
-        return sign + FixedText(decimal, std::max(0, digitCount - 1 - exponent), ASettings, false);
-    std::string mantissa(1, decimal.Digits[0]);
-    if (digitCount > 1)
-        mantissa += ASettings.DecimalSeparator + decimal.Digits.substr(1);
-    return sign + mantissa + ExponentText(exponent, 2);
+    std::array<char, CFloatToStrCapacity> buffer{};
+    return std::string(buffer.data(), GeneralChars(buffer.data(), AValue, APrecision, ASettings));
 }
 
 std::string ExponentFormText(double AValue, int APrecision, int ADigits, const TFormatSettings& ASettings)
 {
     TDecimal decimal = ShortestDecimal(AValue);
     KeepDigits(decimal, APrecision);
-    std::string mantissa = decimal.Digits;
-    mantissa.resize(static_cast<std::size_t>(APrecision), '0');
     std::string result = decimal.Negative && !decimal.IsZero() ? "-" : "";
-    result += mantissa[0];
+    // The mantissa shows exactly APrecision digits, padded with zeros.
+    const auto mantissaDigit = [&decimal](int AIndex) { return AIndex < decimal.Count ? decimal.Digits[AIndex] : '0'; };
+    result += mantissaDigit(0);
     if (APrecision > 1)
-        result += ASettings.DecimalSeparator + mantissa.substr(1);
-    return result + ExponentText(decimal.Exponent, ADigits);
+    {
+        result += ASettings.DecimalSeparator;
+        for (int i = 1; i < APrecision; ++i)
+            result += mantissaDigit(i);
+    }
+    PutExponent(result, decimal.Exponent, ADigits);
+    return result;
 }
 
 // Rounded to zero a negative value keeps its sign ("-0.00"), as the run-time library prints it;
@@ -182,7 +311,9 @@ std::string FixedFormText(double AValue, int ADigits, const TFormatSettings& ASe
 {
     TDecimal decimal = ShortestDecimal(AValue);
     RoundToDecimals(decimal, ADigits);
-    return (AValue < 0 ? "-" : "") + FixedText(decimal, ADigits, ASettings, AGroups);
+    std::string result = AValue < 0 ? "-" : "";
+    PutFixed(result, decimal, ADigits, ASettings, AGroups);
+    return result;
 }
 
 std::string_view TrimBlanks(std::string_view AText)
@@ -353,7 +484,9 @@ private:
             const std::int64_t value = NextArgOf<std::int64_t>();
             const std::uint64_t magnitude =
                 value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-            return (value < 0 ? "-" : "") + ZeroPadded(std::to_string(magnitude), APrecision);
+            std::string text = value < 0 ? "-" : "";
+            text += ZeroPadded(std::to_string(magnitude), APrecision);
+            return text;
         }
         case 'u':
         case 'U':
@@ -467,14 +600,25 @@ std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArg
 
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings)
 {
-    return FloatToStrF(AValue, ffGeneral, 15, 0, ASettings);
+    std::array<char, CFloatToStrCapacity> buffer{};
+    return std::string(buffer.data(), FloatToChars(buffer.data(), AValue, ASettings));
+}
+
+char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASettings)
+{
+    if (!std::isfinite(AValue))
+    {
+        const std::string_view text = NonFinite(AValue);
+        return std::copy(text.begin(), text.end(), ABuffer);
+    }
+    return GeneralChars(ABuffer, AValue, 15, ASettings);
 }
 
 std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADigits,
                         const TFormatSettings& ASettings)
 {
     if (!std::isfinite(AValue))
-        return NonFinite(AValue);
+        return std::string(NonFinite(AValue));
     // A double carries no more than 15 reliable decimal digits.
     const int precision = APrecision < 1 || APrecision > 15 ? 15 : APrecision;
     const int digits = std::max(ADigits, 0);
@@ -496,18 +640,24 @@ std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int
 bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings& ASettings)
 {
     const std::string_view text = TrimBlanks(AText);
-    std::string normalized; // the same number with '.' for from_chars
     std::size_t pos = 0;
+    const bool negative = pos < text.size() && text[pos] == '-';
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        normalized += text[pos++];
+        ++pos;
+    const std::size_t numberStart = pos; // from_chars takes neither sign
+    // Up to 19 significant digits are collected on the way, for the exact path below.
+    std::uint64_t mantissa = 0;
+    int significantDigits = 0;
+    std::int64_t fractionDigits = 0;
+    std::size_t separatorPos = std::string_view::npos;
     int mantissaDigits = 0;
     int integerDigits = 0; // significant digits before the separator, to tell underflow from overflow
-    bool seenSeparator = false;
     bool seenNonZero = false;
     int leadingFractionZeros = 0;
     for (; pos < text.size(); ++pos)
     {
         const char c = text[pos];
+        const bool seenSeparator = separatorPos != std::string_view::npos;
         if (IsDigit(c))
         {
             ++mantissaDigits;
@@ -516,13 +666,14 @@ bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings
                 ++integerDigits;
             if (seenSeparator && !seenNonZero)
                 ++leadingFractionZeros;
-            normalized += c;
+            if (seenNonZero)
+                ++significantDigits;
+            if (seenSeparator)
+                ++fractionDigits;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0'); // wraps harmlessly past 19 digits
         }
         else if (c == ASettings.DecimalSeparator && !seenSeparator)
-        {
-            seenSeparator = true;
-            normalized += '.';
-        }
+            separatorPos = pos;
         else
             break;
     }
@@ -531,29 +682,47 @@ bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings
     int exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E'))
     {
-        normalized += 'e';
         ++pos;
+        const bool negativeExponent = pos < text.size() && text[pos] == '-';
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-            normalized += text[pos++];
+            ++pos;
         const std::size_t exponentStart = pos;
         while (pos < text.size() && IsDigit(text[pos]))
-            normalized += text[pos++];
+            ++pos;
         if (pos == exponentStart)
             return false;
         std::int64_t parsed = 0;
         const std::string_view exponentText = text.substr(exponentStart, pos - exponentStart);
         exponent = ParseInt64(exponentText, parsed) && parsed < 100000 ? static_cast<int>(parsed) : 100000;
-        if (text[exponentStart - 1] == '-')
+        if (negativeExponent)
             exponent = -exponent;
     }
     if (pos != text.size())
         return false;
-    const char* first = normalized.data();
-    if (*first == '+')
-        ++first;
+    // A mantissa below 2^53 and a power of ten up to 10^22 are both exact doubles, so one
+    // correctly rounded multiplication or division gives the correctly rounded value, the same
+    // that from_chars finds the long way.
+    const std::int64_t decimalExponent = exponent - fractionDigits;
+    if (significantDigits <= 19 && mantissa <= (std::uint64_t{1} << 53) && decimalExponent >= -22 &&
+        decimalExponent <= 22)
+    {
+        const double digits = static_cast<double>(mantissa);
+        const double value = decimalExponent < 0 ? digits / CPowersOfTen[static_cast<std::size_t>(-decimalExponent)]
+                                                 : digits * CPowersOfTen[static_cast<std::size_t>(decimalExponent)];
+        AValue = negative ? -value : value;
+        return true;
+    }
+    std::string_view number = text.substr(numberStart);
+    std::string normalized; // the same number with '.' for from_chars
+    if (separatorPos != std::string_view::npos && ASettings.DecimalSeparator != '.')
+    {
+        normalized = number;
+        normalized[separatorPos - numberStart] = '.';
+        number = normalized;
+    }
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(first, normalized.data() + normalized.size(), value);
-    if (ptr != normalized.data() + normalized.size())
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ptr != number.data() + number.size())
         return false;
     if (ec == std::errc::result_out_of_range)
     {
@@ -561,11 +730,11 @@ bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings
         const int magnitude = integerDigits > 0 ? integerDigits + exponent : exponent - leadingFractionZeros;
         if (magnitude > 0)
             return false;
-        value = normalized.front() == '-' ? -0.0 : 0.0;
+        value = 0.0;
     }
     else if (ec != std::errc())
         return false;
-    AValue = value;
+    AValue = negative ? -value : value;
     return true;
 }
 

@@ -48,6 +48,12 @@ std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArg
 // General format, up to 15 significant digits, shortest form; exponent as "E+NN"/"E-NN".
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
+// The room FloatToChars needs: the longest text of FloatToStr has 22 characters.
+inline constexpr std::size_t CFloatToStrCapacity = 32;
+// FloatToStr's text written to ABuffer, which holds at least CFloatToStrCapacity characters,
+// without allocating: for writers that put many numbers into one buffer. Returns the text's end.
+char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
+
 enum TFloatFormat
 {
     ffGeneral,
@@ -75,18 +81,17 @@ std::string IntToStr(std::int64_t AValue);
 // The run-time library's quicksort (middle pivot, Hoare partition) over a vector, with a
 // three-way comparison (<0, 0, >0). Unlike std::sort it is defined for comparators that are
 // no strict weak order, and the order of equal items matches the original list sort.
-// T comes from the list alone, so a lambda can be passed as it is.
-template <typename T>
-void QuickSort(std::vector<T>& AList, const std::type_identity_t<std::function<int(const T&, const T&)>>& ACompare);
+// T comes from the list alone; the comparison is any callable (a function, a lambda, a
+// std::function) and is called directly, so a simple one is inlined into the sort.
+template <typename T, typename TCompare> void QuickSort(std::vector<T>& AList, const TCompare& ACompare);
 
 namespace RunTimeDetail
 {
 // One pass of the list sort over [ALeft, ARight]. The two parts a partition leaves are disjoint,
 // so handling the smaller one by recursion and the larger one in the loop gives the same order
 // as the original (which always recursed left) while keeping the depth logarithmic.
-template <typename T>
-void QuickSortRange(std::vector<T>& AList, const std::function<int(const T&, const T&)>& ACompare, std::ptrdiff_t ALeft,
-                    std::ptrdiff_t ARight)
+template <typename T, typename TCompare>
+void QuickSortRange(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight)
 {
     // With a comparator that contradicts itself the scans could leave the list; stop them at its
     // ends instead of reading past them. For consistent comparators the bounds are never reached.
@@ -132,8 +137,7 @@ void QuickSortRange(std::vector<T>& AList, const std::function<int(const T&, con
 }
 } // namespace RunTimeDetail
 
-template <typename T>
-void QuickSort(std::vector<T>& AList, const std::type_identity_t<std::function<int(const T&, const T&)>>& ACompare)
+template <typename T, typename TCompare> void QuickSort(std::vector<T>& AList, const TCompare& ACompare)
 {
     if (AList.size() > 1)
         RunTimeDetail::QuickSortRange(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1);

@@ -2,17 +2,23 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace
 {
 
 // Collected bytes go to the device once they pass this size, so a large save never holds the
 // whole file twice.
-constexpr qsizetype CWriteChunk = 1 << 20;
+constexpr std::size_t CWriteChunk = 1 << 20;
+// Room behind the chunk: a token, an integer or a number with its ";" is written straight into
+// the buffer, which always has this much space left.
+constexpr std::size_t CWriteSlack = 64;
+static_assert(CFloatToStrCapacity + 1 <= CWriteSlack);
 
 const char CByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
 
@@ -155,13 +161,13 @@ TDataStreamer::~TDataStreamer()
 
 void TDataStreamer::Flush()
 {
-    if (FWriteBuffer.isEmpty())
+    if (FWriteSize == 0)
     {
         return;
     }
-    const qint64 size = FWriteBuffer.size();
-    const qint64 written = FStream->write(FWriteBuffer.constData(), size);
-    FWriteBuffer.resize(0); // keeps the allocation for the next chunk
+    const auto size = qint64(FWriteSize);
+    const qint64 written = FStream->write(FWriteBuffer.get(), size);
+    FWriteSize = 0; // keeps the allocation for the next chunk
     if (written != size)
     {
         RaiseWriteError();
@@ -170,18 +176,46 @@ void TDataStreamer::Flush()
 
 void TDataStreamer::FlushIfLarge()
 {
-    if (FWriteBuffer.size() >= CWriteChunk)
+    if (FWriteSize >= CWriteChunk)
     {
         Flush();
     }
 }
 
+char* TDataStreamer::WriteRoom()
+{
+    if (FWriteBuffer == nullptr)
+    {
+        // Not cleared: a small save touches only the pages it fills.
+        FWriteBuffer = std::make_unique_for_overwrite<char[]>(CWriteChunk + CWriteSlack);
+    }
+    return FWriteBuffer.get() + FWriteSize;
+}
+
+void TDataStreamer::CommitWrite(const char* AEnd)
+{
+    FWriteSize = std::size_t(AEnd - FWriteBuffer.get());
+    FlushIfLarge();
+}
+
+void TDataStreamer::PutByte(char AByte)
+{
+    char* pos = WriteRoom();
+    *pos++ = AByte;
+    CommitWrite(pos);
+}
+
 void TDataStreamer::AppendBytes(const char* ABytes, std::size_t ACount)
 {
-    if (ACount < std::size_t(CWriteChunk))
+    if (ACount < CWriteChunk)
     {
-        FWriteBuffer.append(ABytes, qsizetype(ACount));
-        FlushIfLarge();
+        if (FWriteSize + ACount > CWriteChunk + CWriteSlack)
+        {
+            Flush();
+        }
+        char* pos = WriteRoom();
+        std::memcpy(pos, ABytes, ACount);
+        CommitWrite(pos + ACount);
         return;
     }
     // A large piece (a picture) goes to the device directly instead of through another copy.
@@ -219,7 +253,7 @@ std::int64_t TDataStreamer::Position() const
     {
         return FReadBase + FReadPos;
     }
-    return FStream->pos() + FWriteBuffer.size();
+    return FStream->pos() + std::int64_t(FWriteSize);
 }
 
 void TDataStreamer::RaiseReadError()
@@ -245,7 +279,7 @@ void TDataStreamer::WriteBOM()
     {
         throw EDataStreamer("TDataStreamer.WriteBOM: Es wurden bereits Daten in den Stream geschrieben.");
     }
-    FWriteBuffer.append(CByteOrderMark, 3);
+    AppendBytes(CByteOrderMark, 3);
 }
 
 void TDataStreamer::SkipBOM()
@@ -268,21 +302,20 @@ void TDataStreamer::WriteToken(TDataStreamToken AToken)
     switch (AToken)
     {
     case dstObjectStart:
-        FWriteBuffer.append(CStartObjectToken);
+        PutByte(CStartObjectToken);
         break;
     case dstObjectEnd:
-        FWriteBuffer.append(CEndObjectToken);
+        PutByte(CEndObjectToken);
         break;
     case dstPropertyStart:
-        FWriteBuffer.append(CStartPropertyToken);
+        PutByte(CStartPropertyToken);
         break;
     case dstPropertyEnd:
-        FWriteBuffer.append(CEndPropertyToken);
+        PutByte(CEndPropertyToken);
         break;
     default:
         throw Exception(Format("Unerwartetes Token in TDataStreamer.WriteToken (%d)", {std::int64_t(AToken)}));
     }
-    FlushIfLarge();
 }
 
 TDataStreamToken TDataStreamer::ReadToken()
@@ -312,9 +345,8 @@ TDataStreamToken TDataStreamer::ReadToken()
 
 void TDataStreamer::WriteName(std::string_view AName)
 {
-    FWriteBuffer.append(AName.data(), qsizetype(AName.size()));
-    FWriteBuffer.append(CDelimiter);
-    FlushIfLarge();
+    AppendBytes(AName.data(), AName.size());
+    PutByte(CDelimiter);
 }
 
 std::string TDataStreamer::ReadName()
@@ -338,11 +370,10 @@ std::string TDataStreamer::ReadName()
 
 void TDataStreamer::WriteInteger(std::int64_t AInteger)
 {
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof(text), AInteger);
-    FWriteBuffer.append(text, result.ptr - text);
-    FWriteBuffer.append(CDelimiter);
-    FlushIfLarge();
+    char* const pos = WriteRoom();
+    char* end = std::to_chars(pos, pos + CWriteSlack, AInteger).ptr; // 20 characters at most
+    *end++ = CDelimiter;
+    CommitWrite(end);
 }
 
 std::int64_t TDataStreamer::ReadInteger()
@@ -412,22 +443,24 @@ void TDataStreamer::WriteFloat(double AValue)
         throw EDataStreamer(
             Format("TDataStreamer.WriteFloat: Der Wert %s kann nicht gespeichert werden.", {std::string(text)}));
     }
-    std::string text = FloatToStr(AValue, FFormatSettings);
-    if (text.find(FFormatSettings.ThousandSeparator) != std::string::npos)
-    {
-        std::erase(text, FFormatSettings.ThousandSeparator);
-    }
-    text.push_back(CDelimiter);
-    AppendBytes(text.data(), text.size());
+    // The general form never groups thousands, so the text goes out as it is, made in place.
+    char* end = FloatToChars(WriteRoom(), AValue, FFormatSettings);
+    *end++ = CDelimiter;
+    CommitWrite(end);
 }
 
 double TDataStreamer::ReadFloat()
 {
     EnsureReadBuffer();
-    const char* begin = FReadBuffer.constData() + FReadPos;
-    const auto* end =
-        static_cast<const char*>(std::memchr(begin, CDelimiter, std::size_t(FReadBuffer.size() - FReadPos)));
-    if (end == nullptr)
+    const char* const begin = FReadBuffer.constData() + FReadPos;
+    const char* const limit = FReadBuffer.constData() + FReadBuffer.size();
+    // A number is a few bytes long: a plain loop finds its ";" sooner than a memchr call.
+    const char* end = begin;
+    while (end != limit && *end != CDelimiter)
+    {
+        ++end;
+    }
+    if (end == limit)
     {
         FReadPos = FReadBuffer.size();
         RaiseReadError();
@@ -440,7 +473,7 @@ double TDataStreamer::ReadFloat()
 
 void TDataStreamer::WriteString(std::string_view AString)
 {
-    FWriteBuffer.append(CTextDelimiter);
+    PutByte(CTextDelimiter);
     std::size_t start = 0;
     for (;;)
     {
@@ -452,12 +485,11 @@ void TDataStreamer::WriteString(std::string_view AString)
         {
             break;
         }
-        FWriteBuffer.append(CTextDelimiter);
+        PutByte(CTextDelimiter);
         start = end;
     }
-    FWriteBuffer.append(CTextDelimiter);
-    FWriteBuffer.append(CDelimiter);
-    FlushIfLarge();
+    PutByte(CTextDelimiter);
+    PutByte(CDelimiter);
 }
 
 std::string TDataStreamer::ReadString()
@@ -554,6 +586,9 @@ std::vector<TLinear>& TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALin
     // The count only bounds the loop: the list grows as pairs are read, so a damaged count
     // ends in a read error when the bytes run out, never in a huge allocation.
     const std::int32_t count = ReadInteger32();
+    // Every pair takes at least four bytes ("0;0;"), so this much room is never wasted on a lie.
+    const std::int64_t pairsLeft = (FReadBuffer.size() - FReadPos) / 4;
+    ALinearList.reserve(std::size_t(std::max<std::int64_t>(0, std::min<std::int64_t>(count, pairsLeft))));
     for (std::int32_t i = 0; i < count; ++i)
     {
         const double alpha = ReadFloat();

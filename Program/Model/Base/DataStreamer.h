@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,11 @@ private:
     char NextByte();
     [[noreturn]] static void RaiseReadError();
     void FlushIfLarge();
+    // Writing works on FWriteBuffer: WriteRoom gives its free end, with room for at least one
+    // small piece, CommitWrite takes the bytes put there up to AEnd.
+    char* WriteRoom();
+    void CommitWrite(const char* AEnd);
+    void PutByte(char AByte);
     void AppendBytes(const char* ABytes, std::size_t ACount);
     std::int32_t ReadInteger32();
     // An ordinal 0..AHigh; any other value raises Exception with AMessage (one %d).
@@ -234,7 +240,8 @@ private:
     std::vector<TObjectWriteHandler> FObjectWriterList;
     std::map<std::string, TReadProc, std::less<>> FReaderMap;
 
-    QByteArray FWriteBuffer;
+    std::unique_ptr<char[]> FWriteBuffer; // a chunk and some slack, allocated at the first write
+    std::size_t FWriteSize = 0;           // the bytes of FWriteBuffer not yet handed to the device
     QByteArray FReadBuffer;
     bool FReadBufferLoaded = false;
     std::int64_t FReadBase = 0; // device position of FReadBuffer's first byte
