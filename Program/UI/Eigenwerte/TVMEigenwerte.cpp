@@ -1,0 +1,494 @@
+#include "TVMEigenwerte.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "UI/Base/SystemBeep.h"
+
+#include <functional>
+#include <utility>
+
+namespace
+{
+
+constexpr int CCookie = 1;
+constexpr TGraphicsColor CErrorColor = 0x0000FF;
+
+// Every event is checked before anything is bound, so a refused tree keeps its handlers.
+void RefuseTakenEvents(TVirtualStringTree* ATreeView, std::initializer_list<std::pair<bool, const char*>> ATaken)
+{
+    for (const auto& [isTaken, name] : ATaken)
+        if (isTaken)
+            throw Exception(ATreeView->objectName().toStdString() + ": " + name + " bereits zugewiesen.");
+}
+
+// Selects and focuses the row of an object; none when it has no row.
+void FocusRow(TTVMBase& AManager, const TObject* AValue)
+{
+    TVirtualStringTree* tree = AManager.Tree();
+    if (tree == nullptr)
+        return;
+    tree->clearSelection();
+    TVirtualNode* row = AValue != nullptr ? AManager.FindVirtualNode(AValue) : nullptr;
+    if (row != nullptr)
+        tree->SetSelected(row, true);
+    tree->SetFocusedNode(row);
+}
+
+bool IsTopOfTree(const TBaseNode* ANode)
+{
+    return ANode != nullptr && ANode->Parent() == nullptr;
+}
+
+} // namespace
+
+// --- Data tree -----------------------------------------------------------------------------------
+
+TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEigenwerte* APlotInfo)
+    : TTVMBase(ATreeView), FPlotInfo(APlotInfo)
+{
+    RefuseTakenEvents(ATreeView, {{bool(ATreeView->OnDragDrop), "OnDragDrop"},
+                                  {bool(ATreeView->OnDragOver), "OnDragOver"},
+                                  {bool(ATreeView->OnStartDrag), "OnStartDrag"},
+                                  {bool(ATreeView->OnGetText), "OnGetText"},
+                                  {bool(ATreeView->OnInitNode), "OnInitNode"},
+                                  {bool(ATreeView->OnChecked), "OnChecked"},
+                                  {bool(ATreeView->OnEditing), "OnEditing"},
+                                  {bool(ATreeView->OnNewText), "OnNewText"}});
+    if (FPlotInfo != nullptr)
+    {
+        FNodesHandle = FPlotInfo->NodesHaveChanged().RegisterCallback(
+            this, [this](int ACookie, TObject* APayload) { NodesHaveChanged(ACookie, APayload); }, CCookie);
+        FDataHandle = FPlotInfo->DataHasChanged().RegisterCallback(
+            this, [this](int ACookie, TObject* APayload) { DataHasChanged(ACookie, APayload); }, CCookie);
+    }
+    ATreeView->setAutoScroll(true);
+    ATreeView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    AddRules();
+
+    ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
+    {
+        const TEVBaseNode* node = GetNode(ANode);
+        return node != nullptr ? node->GetName() : std::string("Unerwartet das ist");
+    };
+    ATreeView->OnInitNode = [this](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        const TEVBaseNode* node = GetNode(ANode);
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, node != nullptr && node->UseInCalculations());
+    };
+    ATreeView->OnChecked = [this](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        // The ancestors the document switches into use follow by their node-changed signals.
+        if (TEVBaseNode* node = GetNode(ANode))
+            node->SetUseInCalculations(ANode->Checked());
+        ASender->viewport()->update();
+    };
+    ATreeView->OnEditing = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
+    {
+        const TEVBaseNode* node = GetNode(ANode);
+        return node != nullptr && !IsTopOfTree(node);
+    };
+    ATreeView->OnNewText = [this](TVirtualStringTree*, TVirtualNode* ANode, int, const std::string& AText)
+    {
+        if (TEVBaseNode* node = GetNode(ANode); node != nullptr && !IsTopOfTree(node))
+            node->SetName(AText);
+    };
+    ATreeView->OnStartDrag = [this](TVirtualStringTree* ASender) -> std::unique_ptr<TObject>
+    {
+        TEVBaseNode* node = GetFocusedNode();
+        // The root never leaves its place.
+        if (node == nullptr || IsTopOfTree(node))
+        {
+            SystemBeep();
+            return nullptr;
+        }
+        return std::make_unique<TDDIEigenwerte>(ASender, FPlotInfo, node);
+    };
+    ATreeView->OnDragOver =
+        [this](TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode)
+    { return ASender == Tree() && DragDropManager().Accept(ASource, GetNode(ATarget), AMode); };
+    ATreeView->OnDragDrop =
+        [this](TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode)
+    {
+        if (ASender == Tree())
+            DragDropManager().Execute(ASource, GetNode(ATarget), AMode);
+    };
+}
+
+TTVMEigenwertData::~TTVMEigenwertData()
+{
+    if (FPlotInfo != nullptr)
+    {
+        FPlotInfo->NodesHaveChanged().UnregisterCallback(FNodesHandle);
+        FPlotInfo->DataHasChanged().UnregisterCallback(FDataHandle);
+    }
+    if (TVirtualStringTree* tree = Tree())
+    {
+        tree->OnDragDrop = nullptr;
+        tree->OnDragOver = nullptr;
+        tree->OnStartDrag = nullptr;
+        tree->OnGetText = nullptr;
+        tree->OnChecked = nullptr;
+        tree->OnInitNode = nullptr;
+        tree->OnEditing = nullptr;
+        tree->OnNewText = nullptr;
+    }
+}
+
+void TTVMEigenwertData::AddRules()
+{
+    const TDropQuery query = [this](const TDDIBase& AMessage, const TDragDropObject& ATarget, TDropMode AMode)
+    { return NodeDropQuery(AMessage, ATarget, AMode); };
+    const TClassRef dragged = TClassRef::Of<TEVBaseNode>();
+    TDragDropManager& rules = DragDropManager();
+    rules.AddRule(
+        dragged, TClassRef::Of<TEVFolderNode>(), dmOnNode,
+        [this](const TDDIBase& AMessage, const TDragDropObject& ATarget) { DropOnFolder(AMessage, ATarget); }, query);
+    rules.AddRule(
+        dragged, TClassRef::Of<TEVBaseNode>(), dmAbove,
+        [this](const TDDIBase& AMessage, const TDragDropObject& ATarget) { DropBeside(AMessage, ATarget, false); },
+        query);
+    rules.AddRule(
+        dragged, TClassRef::Of<TEVBaseNode>(), dmBelow,
+        [this](const TDDIBase& AMessage, const TDragDropObject& ATarget) { DropBeside(AMessage, ATarget, true); },
+        query);
+    rules.AddRule(TClassRef::Of<TDataImportContainer>(), TClassRef::Of<TEVDataNode>(), dmOnNode,
+                  [this](const TDDIBase& AMessage, const TDragDropObject& ATarget)
+                  { DropDataOnNode(AMessage, ATarget); });
+}
+
+TEVBaseNode* TTVMEigenwertData::GetNode(TVirtualNode* AVirtualNode) const
+{
+    return AVirtualNode != nullptr ? dynamic_cast<TEVBaseNode*>(AVirtualNode->Data()) : nullptr;
+}
+
+TEVBaseNode* TTVMEigenwertData::GetFocusedNode() const
+{
+    return Tree() != nullptr ? GetNode(Tree()->FocusedNode()) : nullptr;
+}
+
+void TTVMEigenwertData::SetFocusedNode(TEVBaseNode* AValue)
+{
+    FocusRow(*this, AValue);
+}
+
+void TTVMEigenwertData::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption, TVirtualNode* ANode,
+                                        int AColumn)
+{
+    TTVMBase::ProcessDrawText(ASender, AOption, ANode, AColumn);
+    const TEVBaseNode* node = GetNode(ANode);
+    if (const auto* data = dynamic_cast<const TEVDataNode*>(node))
+    {
+        if (data->GetError())
+            AOption.palette.setColor(QPalette::Text, ToQColor(CErrorColor));
+        AOption.font.setBold(data->GetCount() > 0);
+    }
+    else if (node != nullptr)
+        AOption.font.setItalic(node->TensorLinear().Count() == 0 && node->TensorPlane().Count() == 0);
+}
+
+// --- Dragging ------------------------------------------------------------------------------------
+
+bool TTVMEigenwertData::NodeDropQuery(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget,
+                                      TDropMode ADropMode)
+{
+    const auto* dragged = dynamic_cast<const TEVBaseNode*>(ADragDropMessage.DraggedObject());
+    if (dragged == nullptr || IsTopOfTree(dragged))
+        return false;
+    const auto* target = ADropTarget.As<TEVBaseNode>();
+    if (target == nullptr)
+        return false;
+    // Above or below the root is outside the tree: refused here, before anything is taken out.
+    if ((ADropMode == dmAbove || ADropMode == dmBelow) && IsTopOfTree(target))
+        return false;
+    for (const TBaseNode* node = target; node != nullptr; node = node->Parent())
+        if (node == dragged)
+            return ADragDropMessage.KeyControlPressed();
+    return true;
+}
+
+std::unique_ptr<TEVBaseNode> TTVMEigenwertData::TakeNode(const TDDIBase& ADragDropMessage)
+{
+    auto* dragged = dynamic_cast<TEVBaseNode*>(ADragDropMessage.DraggedObject());
+    if (dragged == nullptr)
+        return nullptr;
+    if (ADragDropMessage.KeyControlPressed())
+    {
+        std::unique_ptr<TBaseNode> copy = dragged->Clone();
+        if (dynamic_cast<TEVBaseNode*>(copy.get()) == nullptr)
+            return nullptr;
+        return std::unique_ptr<TEVBaseNode>(static_cast<TEVBaseNode*>(copy.release()));
+    }
+    // Taken out by the document it belongs to, which may be another window's: a node the drag's
+    // document does not own is not taken, so no node ever sits in two documents.
+    const auto* drag = dynamic_cast<const TDDIEigenwerte*>(&ADragDropMessage);
+    if (drag == nullptr || drag->PlotInfo() == nullptr)
+        return nullptr;
+    return drag->PlotInfo()->ExtractNode(dragged);
+}
+
+void TTVMEigenwertData::DropOnFolder(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
+{
+    auto* folder = ADropTarget.As<TEVFolderNode>();
+    if (folder == nullptr)
+        return;
+    if (std::unique_ptr<TEVBaseNode> node = TakeNode(ADragDropMessage))
+        FPlotInfo->AddNode(folder, std::move(node), nullptr);
+}
+
+void TTVMEigenwertData::DropBeside(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget, bool ABelow)
+{
+    auto* target = ADropTarget.As<TEVBaseNode>();
+    auto* parent = target != nullptr ? dynamic_cast<TEVFolderNode*>(target->Parent()) : nullptr;
+    // Checked before the node is taken: a drop that cannot land must not lose it.
+    if (parent == nullptr)
+        return;
+    std::unique_ptr<TEVBaseNode> node = TakeNode(ADragDropMessage);
+    if (!node)
+        return;
+    TEVBaseNode* before = target;
+    if (ABelow)
+    {
+        // The position after the node went out: moving inside one folder lands right below.
+        const int index = parent->IndexOf(target);
+        before = index >= 0 && index + 1 < parent->GetCount() ? parent->GetNode(index + 1) : nullptr;
+    }
+    FPlotInfo->AddNode(parent, std::move(node), before);
+}
+
+void TTVMEigenwertData::DropDataOnNode(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
+{
+    const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage);
+    auto* data = ADropTarget.As<TEVDataNode>();
+    if (selection == nullptr || selection->Container() == nullptr || data == nullptr)
+        return;
+    data->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
+}
+
+// --- The document's notifications ----------------------------------------------------------------
+
+void TTVMEigenwertData::NodesHaveChanged(int, TObject* APayload)
+{
+    TVirtualStringTree* tree = Tree();
+    if (tree == nullptr)
+        return;
+    if (const auto* added = dynamic_cast<const TNodeHasBeenAdded*>(APayload))
+        ProcessAddNode(*added);
+    else if (const auto* removed = dynamic_cast<const TNodeWillBeRemoved*>(APayload))
+    {
+        TVirtualNode* row = FindVirtualNode(removed->Node());
+        SetFocusedNode(removed->Node() != nullptr ? dynamic_cast<TEVBaseNode*>(removed->Node()->Parent()) : nullptr);
+        if (row != nullptr)
+            RemoveNodeWithChildren(row);
+    }
+    else if (const auto* changed = dynamic_cast<const TNodeHasChanged*>(APayload))
+    {
+        const auto* node = dynamic_cast<const TEVBaseNode*>(changed->Node());
+        if (TVirtualNode* row = node != nullptr ? FindVirtualNode(node) : nullptr)
+        {
+            tree->SetChecked(row, node->UseInCalculations());
+            tree->viewport()->update();
+        }
+    }
+    else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
+        ProcessTreeHasChanged(dynamic_cast<TEVBaseNode*>(whole->Node()));
+}
+
+void TTVMEigenwertData::DataHasChanged(int, TObject*)
+{
+    if (Tree() != nullptr)
+        Tree()->viewport()->update();
+}
+
+void TTVMEigenwertData::ProcessTreeHasChanged(TEVBaseNode* ARoot)
+{
+    TVirtualStringTree* tree = Tree();
+    tree->Clear();
+    if (ARoot == nullptr)
+        return;
+    TVirtualNode* row = tree->AddChild(nullptr, ARoot);
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
+        AddChildren(row, *folder);
+}
+
+void TTVMEigenwertData::AddChildren(TVirtualNode* ARow, const TEVFolderNode& AFolder)
+{
+    TVirtualStringTree* tree = Tree();
+    for (int i = 0; i < AFolder.GetCount(); ++i)
+    {
+        TEVBaseNode* child = AFolder.GetNode(i);
+        TVirtualNode* row = tree->AddChild(ARow, child);
+        if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+            AddChildren(row, *folder);
+    }
+    tree->Expand(ARow);
+}
+
+void TTVMEigenwertData::ProcessAddNode(const TNodeHasBeenAdded& APayload)
+{
+    TVirtualStringTree* tree = Tree();
+    auto* child = dynamic_cast<TEVBaseNode*>(APayload.ChildNode());
+    if (child == nullptr)
+        return;
+    TVirtualNode* parentRow = FindVirtualNode(APayload.Node());
+    TVirtualNode* beforeRow = APayload.BeforeNode() != nullptr ? FindVirtualNode(APayload.BeforeNode()) : nullptr;
+    TVirtualNode* row = beforeRow != nullptr && beforeRow->Parent() == parentRow ? tree->InsertBefore(beforeRow, child)
+                                                                                 : tree->AddChild(parentRow, child);
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+        AddChildren(row, *folder);
+    if (parentRow != nullptr)
+        tree->Expand(parentRow);
+    tree->viewport()->update();
+}
+
+// --- Render tree ---------------------------------------------------------------------------------
+
+TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView) : TTVMBase(ATreeView)
+{
+    RefuseTakenEvents(ATreeView, {{bool(ATreeView->OnGetText), "OnGetText"},
+                                  {bool(ATreeView->OnInitNode), "OnInitNode"},
+                                  {bool(ATreeView->OnChecked), "OnChecked"}});
+    ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
+    {
+        const TRenderConfigNodeBase* config = GetNode(ANode);
+        return config != nullptr ? config->GetName() : std::string("Unerwartet das ist");
+    };
+    ATreeView->OnInitNode = [this](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        const TRenderConfigNodeBase* config = GetNode(ANode);
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, config != nullptr && config->Show());
+    };
+    ATreeView->OnChecked = [this](TVirtualStringTree*, TVirtualNode* ANode)
+    {
+        if (TRenderConfigNodeBase* config = GetNode(ANode))
+            config->SetShow(ANode->Checked());
+    };
+}
+
+TTVMEigenwertRenderer::~TTVMEigenwertRenderer()
+{
+    if (TVirtualStringTree* tree = Tree())
+    {
+        tree->OnGetText = nullptr;
+        tree->OnInitNode = nullptr;
+        tree->OnChecked = nullptr;
+    }
+}
+
+TRenderConfigNodeBase* TTVMEigenwertRenderer::GetNode(TVirtualNode* AVirtualNode) const
+{
+    return AVirtualNode != nullptr ? dynamic_cast<TRenderConfigNodeBase*>(AVirtualNode->Data()) : nullptr;
+}
+
+TRenderConfigNodeBase* TTVMEigenwertRenderer::GetFocusedNode() const
+{
+    return Tree() != nullptr ? GetNode(Tree()->FocusedNode()) : nullptr;
+}
+
+void TTVMEigenwertRenderer::SetFocusedNode(TRenderConfigNodeBase* AValue)
+{
+    FocusRow(*this, AValue);
+}
+
+void TTVMEigenwertRenderer::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption,
+                                            TVirtualNode* ANode, int AColumn)
+{
+    TTVMBase::ProcessDrawText(ASender, AOption, ANode, AColumn);
+    const auto* config = dynamic_cast<const TRCEigenValueBase*>(GetNode(ANode));
+    if (config == nullptr)
+        return;
+    const TEVBaseNode* owner = config->OwnerNode();
+    AOption.font.setStrikeOut(owner != nullptr && !owner->GetInUseForCalculations());
+    if (const auto* data = dynamic_cast<const TEVDataNode*>(owner); data != nullptr && data->GetError())
+        AOption.palette.setColor(QPalette::Text, ToQColor(CErrorColor));
+    AOption.font.setItalic(config->Count() == 0);
+}
+
+void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
+{
+    TVirtualStringTree* tree = Tree();
+    if (tree == nullptr)
+        return;
+    if (const auto* added = dynamic_cast<const TNodeHasBeenAdded*>(APayload))
+        AddChildren(dynamic_cast<TEVBaseNode*>(added->ChildNode()), dynamic_cast<TEVBaseNode*>(added->Node()));
+    else if (const auto* configAdded = dynamic_cast<const TRenderConfigHasBeenAdded*>(APayload))
+        ProcessConfigAdded(*configAdded);
+    else if (const auto* configRemoved = dynamic_cast<const TRenderConfigWillBeRemoved*>(APayload))
+    {
+        tree->SetFocusedNode(nullptr);
+        if (TVirtualNode* row = FindVirtualNode(configRemoved->Node()))
+            RemoveNodeWithChildren(row);
+    }
+    else if (const auto* changed = dynamic_cast<const TNodeHasChanged*>(APayload))
+    {
+        const auto* config = dynamic_cast<const TRenderConfigNodeBase*>(changed->Node());
+        if (TVirtualNode* row = config != nullptr ? FindVirtualNode(config) : nullptr)
+            tree->SetChecked(row, config->Show());
+    }
+    else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
+    {
+        tree->Clear();
+        AddChildren(dynamic_cast<TEVBaseNode*>(whole->Node()), nullptr);
+    }
+    tree->viewport()->update();
+}
+
+void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder)
+{
+    if (ANode == nullptr)
+        return;
+    EnsureRow(ANode, AParentFolder, true);
+    EnsureRow(ANode, AParentFolder, false);
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode))
+        for (int i = 0; i < folder->GetCount(); ++i)
+            AddChildren(folder->GetNode(i), ANode);
+}
+
+void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear)
+{
+    if (!ANode->RenderConfigValid(ALinear))
+        return;
+    TRCEigenValueBase* config = ANode->GetRenderConfig(ALinear);
+    if (FindVirtualNode(config) != nullptr)
+        return;
+    TVirtualNode* parentRow = AParentFolder != nullptr && AParentFolder->RenderConfigValid(ALinear)
+                                  ? FindVirtualNode(AParentFolder->GetRenderConfig(ALinear))
+                                  : nullptr;
+    InsertRow(config, parentRow, ANode, AParentFolder, ALinear);
+}
+
+TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
+                                               TEVBaseNode* AParentFolder, bool ALinear)
+{
+    TVirtualStringTree* tree = Tree();
+    // The first later sibling of the node that has a row of this kind keeps the data tree's order.
+    TVirtualNode* siblingRow = nullptr;
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder))
+        for (int i = folder->IndexOf(ANode) + 1; i > 0 && i < folder->GetCount() && siblingRow == nullptr; ++i)
+        {
+            const TEVBaseNode* sibling = folder->GetNode(i);
+            if (sibling->RenderConfigValid(ALinear))
+                siblingRow = FindVirtualNode(sibling->GetRenderConfig(ALinear));
+        }
+    TVirtualNode* row =
+        siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
+    if (AParentRow != nullptr)
+        tree->Expand(AParentRow);
+    return row;
+}
+
+void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload)
+{
+    auto* config = dynamic_cast<TRCEigenValueBase*>(APayload.Node());
+    if (config == nullptr || FindVirtualNode(config) != nullptr)
+        return;
+    TEVBaseNode* node = config->OwnerNode();
+    TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
+    TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
+    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear());
+    Tree()->Expand(row);
+}
