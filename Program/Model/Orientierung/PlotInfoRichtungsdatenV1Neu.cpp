@@ -50,9 +50,10 @@ public:
         const std::string text = ReadValueText();
         if (text.empty())
             throw Exception("Kein String zum Umwanden in ReadInteger");
-        const std::int64_t value = StrToInt(text);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {text}));
+        std::int64_t value = 0;
+        if (!TryStrToInt(text, value) || value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
+            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {DecodeText(text)}));
         return static_cast<std::int32_t>(value);
     }
 
@@ -61,7 +62,10 @@ public:
         const std::string text = ReadValueText();
         if (text.empty())
             throw Exception("Kein String zum Umwanden in ReadFloat");
-        return StrToFloat(text, DefaultFormatSettings());
+        double value = 0;
+        if (!TryStrToFloat(text, value, DefaultFormatSettings()))
+            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {DecodeText(text)}));
+        return value;
     }
 
     bool ReadBoolean() { return ReadInteger() != 0; }
@@ -114,7 +118,8 @@ private:
         return FBytes.constData()[FPos++];
     }
 
-    // The characters up to the end of value, which is consumed.
+    // The characters up to the end of value, which is consumed. Damaged files put any bytes here:
+    // messages show them decoded, so that they are UTF-8 like every message.
     std::string ReadValueText()
     {
         const std::int64_t start = FPos;

@@ -295,23 +295,31 @@ TEST(PlotInfoRichtungsdatenFile, ALayerWithoutWriterStopsTheSave)
     }
 }
 
-// Inputs the fuzzer found; each must load or fail with an exception, never crash.
+// Inputs the fuzzer found. Each must load or fail with an exception that leaves the document
+// empty, never crash; what loads must save to bytes that load and save to the same bytes.
 TEST(PlotInfoRichtungsdatenFile, FuzzedFilesLoadOrFailCleanly)
 {
     const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
-    for (const QString& name : dir.entryList({QStringLiteral("fuzz-*.od")}, QDir::Files))
+    const QStringList names = dir.entryList({QStringLiteral("fuzz-*.od")}, QDir::Files);
+    EXPECT_FALSE(names.isEmpty());
+    for (const QString& name : names)
     {
         SCOPED_TRACE(name.toStdString());
         TPlotInfoRichtungsdatenv3 document;
         try
         {
             LoadDocument(document, Fixture(name));
-            SaveDocument(document);
         }
         catch (const Exception&)
         {
             EXPECT_EQ(document.Daten()->Count(), 0);
+            EXPECT_FALSE(document.DataIsUnsaved());
+            continue;
         }
+        const QByteArray saved = SaveDocument(document);
+        TPlotInfoRichtungsdatenv3 reloaded;
+        LoadDocument(reloaded, saved);
+        EXPECT_EQ(SaveDocument(reloaded), saved);
     }
 }
 

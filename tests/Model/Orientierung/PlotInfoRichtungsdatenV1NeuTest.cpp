@@ -256,11 +256,14 @@ TEST(PlotInfoRichtungsDatenV1Neu, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(document.Daten()->Count(), 1);
 }
 
-// Inputs the fuzzer found; each must load or fail with an exception, never crash.
-TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesLoadOrFailCleanly)
+// Inputs the fuzzer found. Each must be read or fail with an exception, never crash, and what
+// was read must save to a file that loads and saves to the same bytes.
+TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesReadOrFailCleanly)
 {
     const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
-    for (const QString& name : dir.entryList({QStringLiteral("fuzz-*.tre")}, QDir::Files))
+    const QStringList names = dir.entryList({QStringLiteral("fuzz-*.tre")}, QDir::Files);
+    EXPECT_FALSE(names.isEmpty());
+    for (const QString& name : names)
     {
         SCOPED_TRACE(name.toStdString());
         QFile file(dir.filePath(name));
@@ -270,9 +273,14 @@ TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesLoadOrFailCleanly)
         {
             Read(document, file.readAll());
         }
-        catch (const Exception&)
+        catch (const Exception& e)
         {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).toUtf8() == QByteArray(e.what())) << "message is no UTF-8";
         }
+        const QByteArray saved = SaveDocument(document);
+        TPlotInfoRichtungsdatenv3 reloaded;
+        LoadDocument(reloaded, saved);
+        EXPECT_EQ(SaveDocument(reloaded), saved);
     }
 }
 
