@@ -148,13 +148,9 @@ namespace
 // raise as before.
 int RoundedSign(double ADelta)
 {
-    constexpr double KSafe = 1e18; // well inside the 64-bit range
-    if (ADelta > 0.5 && ADelta < KSafe)
-        return 1;
-    if (ADelta < -0.5 && ADelta > -KSafe)
-        return -1;
-    if (ADelta >= -0.5 && ADelta <= 0.5)
-        return 0;
+    constexpr double KSafe = 1e18; // well inside the 64-bit range; a NaN fails the test below
+    if (std::fabs(ADelta) < KSafe) [[likely]]
+        return int(ADelta > 0.5) - int(ADelta < -0.5);
     const std::int64_t rounded = Round(ADelta);
     return rounded > 0 ? 1 : (rounded < 0 ? -1 : 0);
 }
@@ -170,5 +166,6 @@ int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
 
 void SortLinearList(TLinearList& AList)
 {
-    QuickSort(AList, SortLinAscSign);
+    // Through a lambda the sort is made for this comparison and can inline it.
+    QuickSort(AList, [](const TLinear& AItem1, const TLinear& AItem2) { return SortLinAscSign(AItem1, AItem2); });
 }
