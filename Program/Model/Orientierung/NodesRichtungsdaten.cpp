@@ -11,6 +11,12 @@
 namespace
 {
 
+std::int32_t CountInvalid(const TLinearList& AValues)
+{
+    return static_cast<std::int32_t>(
+        std::count_if(AValues.begin(), AValues.end(), [](const TLinear& AValue) { return !AValue.IsValid(); }));
+}
+
 template <class T> std::unique_ptr<TBaseNode> NewNode(T* ANode)
 {
     return std::unique_ptr<TBaseNode>(ANode);
@@ -527,6 +533,14 @@ void TRDLinearListNode::ClearData()
     SignalNodeHasChanged();
 }
 
+void TRDLinearListNode::SetValues(TLinearList AValues)
+{
+    FValues = std::move(AValues);
+    FErrorCount = CountInvalid(FValues);
+    SignalDataHasChanged();
+    SignalNodeHasChanged();
+}
+
 void TRDLinearListNode::SignalDataHasChanged()
 {
     if (OnDataHasChanged() && SuppressSignalsCount() <= 0)
@@ -586,8 +600,7 @@ void TRDLinearListNode::DoAssign(const TBaseNode& ANode)
         if (auto* layer = dynamic_cast<TRDRenderItemNode*>(Nodes(i)); layer != nullptr && layer->RI() != nullptr)
             LendListToLayer(*layer->RI(), &FValues);
     }
-    FErrorCount = static_cast<std::int32_t>(
-        std::count_if(FValues.begin(), FValues.end(), [](const TLinear& AValue) { return !AValue.IsValid(); }));
+    FErrorCount = CountInvalid(FValues);
 }
 
 void TRDLinearNode::AfterConstruction()

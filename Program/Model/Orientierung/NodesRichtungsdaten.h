@@ -276,6 +276,9 @@ public:
     void AddData(const TLinear& ALinear);
     void DeleteData(int AIndex);
     void ClearData();
+    // Replaces all values by AValues (taken over, not copied), with one data-changed and one
+    // node-changed signal: for readers that bring whole lists.
+    void SetValues(TLinearList AValues);
     // Whether the list holds invalid orientations.
     bool GetError() const { return FErrorCount != 0; }
     const TLinearList& Values() const { return FValues; }

@@ -285,7 +285,8 @@ void ReadValues(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* node = AStack.TOSAs<TRDLinearListNode>("ReadValues", "TRDLinearListNode");
     TLinearList values;
-    TPlotInfoRichtungsdatenv3::SetValuesAsRead(*node, ADataStreamer.ReadLinearValues(values));
+    ADataStreamer.ReadLinearValues(values);
+    node->SetValues(std::move(values));
 }
 
 } // namespace

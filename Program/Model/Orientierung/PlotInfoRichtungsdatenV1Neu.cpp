@@ -286,7 +286,7 @@ private:
         case pitLinearValue:
         {
             auto* node = FStack.TOSAs<TRDLinearListNode>("ReadLinearValue", "TRDLinearListNode");
-            TPlotInfoRichtungsdatenv3::SetValuesAsRead(*node, FStream.ReadLinearValues());
+            node->SetValues(FStream.ReadLinearValues());
             break;
         }
         default:

@@ -489,25 +489,6 @@ void TPlotInfoRichtungsdatenv3::SetActiveAsRead(TRDRenderItemNode& ANode, bool A
     WithoutParent(ANode, [&] { ANode.RI()->SetActive(AValue); });
 }
 
-void TPlotInfoRichtungsdatenv3::SetValuesAsRead(TRDLinearListNode& ANode, const TLinearList& AValues)
-{
-    ANode.SuppressSignals();
-    try
-    {
-        ANode.ClearData();
-        for (const TLinear& value : AValues)
-            ANode.AddData(value);
-    }
-    catch (...)
-    {
-        ANode.AllowSignals();
-        throw;
-    }
-    ANode.AllowSignals();
-    ANode.SignalDataHasChanged();
-    ANode.SignalNodeHasChanged();
-}
-
 TRDListNode* TPlotInfoRichtungsdatenv3::DataParentOnTop(const TPIObjectStack& AStack, std::string_view AContext)
 {
     if (auto* daten = dynamic_cast<TRDDatenNode*>(AStack.GetTOS()))

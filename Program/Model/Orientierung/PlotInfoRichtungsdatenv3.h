@@ -34,7 +34,6 @@ class TRDBaseNode;
 class TRDDatenNode;
 class TRDDiagrammNode;
 class TRDIsolinienNode;
-class TRDLinearListNode;
 class TRDListNode;
 class TRDRenderItemNode;
 class TRDStatistikNode;
@@ -109,8 +108,6 @@ public:
     static void SetCheckedAsRead(TRDBaseNode& ANode, bool AValue);
     // The same for a render-item node's Active flag.
     static void SetActiveAsRead(TRDRenderItemNode& ANode, bool AValue);
-    // Replaces a list's values with one data-changed and one node-changed signal.
-    static void SetValuesAsRead(TRDLinearListNode& ANode, const TLinearList& AValues);
     // Where a group or list read from a file goes: the data root or a group on top of the stack;
     // anything else is a load error naming AContext.
     static TRDListNode* DataParentOnTop(const TPIObjectStack& AStack, std::string_view AContext);

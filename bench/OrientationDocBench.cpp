@@ -1,0 +1,115 @@
+// Opening an orientation-data file of 10^5 and 10^6 orientations: the document's whole load
+// (tree, statistics, counting grid and the contour levels traced once) against the streamer's
+// bare read of the same file (every value parsed into a list, nothing else). Loading recomputes
+// once at the end; the goal is three times the bare read. The third benchmark is that one
+// recomputation alone (statistics and grid fed the list), the part of a load that the reading
+// cannot make faster.
+
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/DataStreamer.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+
+class TBenchObject : public TObject
+{
+public:
+    const char* ClassName() const override { return "TBenchObject"; }
+};
+
+// A saved document with one line list of ACount field-like orientations and three contour levels.
+QString FileWithValues(std::int64_t ACount)
+{
+    static QTemporaryDir dir;
+    static std::map<std::int64_t, QString> files;
+    auto found = files.find(ACount);
+    if (found != files.end())
+        return found->second;
+
+    TPlotInfoRichtungsdatenv3 document;
+    auto list = TBaseNode::Create<TRDLinearNode>();
+    TLinearList values;
+    values.reserve(static_cast<std::size_t>(ACount));
+    for (std::int64_t i = 0; i < ACount; ++i)
+    {
+        // Two clusters and a girdle, in whole degrees and tenths as measured with a compass.
+        const double alpha = (i % 3 == 0) ? (i * 7919 % 3600) / 10.0 : 120 + (i * 31 % 400) / 10.0;
+        const double phi = (i % 3 == 0) ? (i * 13 % 100) / 10.0 : 30 + (i * 17 % 300) / 10.0;
+        values.push_back(TLinear::Create(alpha, phi));
+    }
+    list->SetValues(std::move(values));
+    document.AddNode(nullptr, std::move(list));
+    for (int i = 0; i < 3; ++i)
+        document.IsolinienManager()->AddIsoline();
+    const QString fileName = dir.filePath(QStringLiteral("values-%1.od").arg(ACount));
+    document.SaveToFile(fileName);
+    files.emplace(ACount, fileName);
+    return fileName;
+}
+
+void BM_OrientationDocLoad(benchmark::State& AState)
+{
+    const QString fileName = FileWithValues(AState.range(0));
+    TPlotInfoRichtungsdatenv3 document;
+    for (auto _ : AState)
+    {
+        document.LoadFromFile(fileName);
+        TIsolinienManager& manager = *document.IsolinienManager();
+        for (std::int32_t i = 0; i < manager.GetCount(); ++i)
+            benchmark::DoNotOptimize(manager.GetLine(i)->GetLineCount());
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_OrientationDocLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OrientationDocStreamerBareRead(benchmark::State& AState)
+{
+    const QString fileName = FileWithValues(AState.range(0));
+    TBenchObject object;
+    TLinearList values;
+    for (auto _ : AState)
+    {
+        QFile file(fileName);
+        file.open(QIODevice::ReadOnly);
+        TDataStreamer streamer(&file, nullptr);
+        for (const char* name : {"TPlotInfoRichtungsdatenv3", "TRDDatenNode", "TRDLinearNode"})
+            streamer.RegisterReader(name, [&object](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(&object); });
+        streamer.RegisterReader("Values", [&values](TDataStreamer& AStreamer, TPIObjectStack&)
+                                { AStreamer.ReadLinearValues(values); });
+        TPIObjectStack stack;
+        streamer.SkipBOM();
+        benchmark::DoNotOptimize(streamer.ReadString());
+        streamer.RunTokenLoop(stack);
+        benchmark::DoNotOptimize(values.data());
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_OrientationDocStreamerBareRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OrientationDocRecompute(benchmark::State& AState)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    document.LoadFromFile(FileWithValues(AState.range(0)));
+    const TLinearList list = document.GetSelectedLinears(dtLinear);
+    for (auto _ : AState)
+    {
+        document.RichtungsStatistik()->LoadLineare(list, dtLinear);
+        document.CountingGrid()->LoadLinearList(list);
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_OrientationDocRecompute)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
