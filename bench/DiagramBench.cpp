@@ -7,7 +7,6 @@
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -19,19 +18,6 @@ namespace
 {
 constexpr int CPoints = 100000;
 constexpr int CSize = 1000;
-
-// Painting needs a GUI application for fonts and the raster engine.
-void EnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "vlt_bench";
-    static char* argv[] = {name, nullptr};
-    static const std::unique_ptr<QGuiApplication> app = []
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
 
 // A net with its frame layer and one layer of random lines.
 struct TNetPicture
@@ -60,7 +46,6 @@ struct TNetPicture
 
 void Export(benchmark::State& AState, const char* AFileName)
 {
-    EnsureGuiApplication();
     TNetPicture picture;
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QString::fromLatin1(AFileName));

@@ -3,7 +3,6 @@
 // BM_Digitizer_CopyPaintBox), not a rescaling of the photograph; a zoom step rescales once, from
 // the nearest halving of the photograph (BM_Digitizer_ZoomStep).
 
-#include "GuiApplication.h"
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DigitizerBase.h"
@@ -56,7 +55,6 @@ void Paint(TDigitizerBase& ADigitizer, QImage& ABox)
 // half size (arg 1) and at full size (arg 2), where only a part of it is visible.
 void BM_Digitizer_RepaintAfterMouseMove(benchmark::State& AState)
 {
-    EnsureGuiApplication();
     TBenchDigitizer Digitizer;
     Digitizer.KoordinatenTransformer().SetZoomHigh(1.0);
     Digitizer.LoadPicture(Photograph());
@@ -83,7 +81,6 @@ BENCHMARK(BM_Digitizer_RepaintAfterMouseMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benc
 // The least a repaint can cost: copying the paint box's pixels.
 void BM_Digitizer_CopyPaintBox(benchmark::State& AState)
 {
-    EnsureGuiApplication();
     const QImage Source = Photograph().copy(0, 0, CBoxWidth, CBoxHeight);
     QImage Box(CBoxWidth, CBoxHeight, QImage::Format_RGB32);
     for (auto _ : AState)
@@ -100,7 +97,6 @@ BENCHMARK(BM_Digitizer_CopyPaintBox)->Unit(benchmark::kMillisecond);
 // fitted photograph) or near full size (arg 1).
 void BM_Digitizer_ZoomStep(benchmark::State& AState)
 {
-    EnsureGuiApplication();
     TBenchDigitizer Digitizer;
     Digitizer.KoordinatenTransformer().SetZoomHigh(1.0);
     Digitizer.LoadPicture(Photograph());
@@ -126,7 +122,6 @@ BENCHMARK(BM_Digitizer_ZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Loading the photograph and its first repaint, which makes the halvings.
 void BM_Digitizer_LoadAndFirstPaint(benchmark::State& AState)
 {
-    EnsureGuiApplication();
     QImage Box(CBoxWidth, CBoxHeight, QImage::Format_RGB32);
     for (auto _ : AState)
     {

@@ -10,7 +10,6 @@
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -26,19 +25,6 @@ constexpr int CSize = 1000;
 const TPoint CCenter{500, 500};
 constexpr int CRadius = 475;
 constexpr double CPi = 3.141592653589793;
-
-// QPainter needs a GUI application for fonts and the raster engine's setup.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "vlt_bench";
-    static char* argv[] = {name, nullptr};
-    static const std::unique_ptr<QGuiApplication> app = []
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
 
 const TLinearList& RandomOrientations()
 {
@@ -91,7 +77,6 @@ std::vector<QPolygon> ProjectedGreatCircles(const TProjector& AProjector)
 
 void BM_GreatCircles_DirectQPainter(benchmark::State& AState)
 {
-    EnsureApplication();
     TProjector projector;
     const std::vector<QPolygon> pieces = ProjectedGreatCircles(projector);
     QImage image = WhiteImage();
@@ -107,7 +92,6 @@ void BM_GreatCircles_DirectQPainter(benchmark::State& AState)
 
 void BM_Symbols_DirectQPainter(benchmark::State& AState)
 {
-    EnsureApplication();
     TProjector projector;
     std::vector<QPolygon> triangles;
     for (const TLinear& line : RandomOrientations())
@@ -138,7 +122,6 @@ template <class TLayer> std::unique_ptr<TLayer> LayerOverRandomOrientations(TLin
 
 template <class TLayer> void BM_LayerPaint(benchmark::State& AState)
 {
-    EnsureApplication();
     TProjector projector;
     TLinearList list;
     const auto layer = LayerOverRandomOrientations<TLayer>(list);
@@ -181,7 +164,6 @@ void BM_Net_GenerateSpacing2(benchmark::State& AState)
 
 void BM_Net_PaintSpacing2(benchmark::State& AState)
 {
-    EnsureApplication();
     TNet net;
     net.SetKreisAbstand(2);
     net.SetRadius(CRadius);

@@ -5,7 +5,6 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
@@ -15,21 +14,6 @@
 namespace
 {
 constexpr int CValues = 100000;
-
-// Widgets need a widget application; a benchmark run that already made a plain GUI application
-// cannot show a grid.
-bool EnsureWidgetApplication()
-{
-    static int argc = 1;
-    static char name[] = "vlt_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static const std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 std::unique_ptr<TRDLinearListNode> LongList()
 {
@@ -41,8 +25,6 @@ std::unique_ptr<TRDLinearListNode> LongList()
 
 void BM_GridAttachLongList(benchmark::State& AState)
 {
-    if (!EnsureWidgetApplication())
-        return AState.SkipWithError("no widget application");
     const std::unique_ptr<TRDLinearListNode> list = LongList();
     std::unique_ptr<TRDLinearListNode> empty = TBaseNode::Create<TRDLinearNode>();
     TDrawGrid grid;
@@ -58,8 +40,6 @@ BENCHMARK(BM_GridAttachLongList)->Unit(benchmark::kMillisecond);
 
 void BM_GridPaintAfterJump(benchmark::State& AState)
 {
-    if (!EnsureWidgetApplication())
-        return AState.SkipWithError("no widget application");
     const std::unique_ptr<TRDLinearListNode> list = LongList();
     TDrawGrid grid;
     SetupRichtungsdatenGridColumns(grid);
