@@ -1,0 +1,609 @@
+#include "DlgEigenwerte.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+#include "Model/LinearParser.h"
+#include "Model/Orientierung/ConvertRoutines.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "UI/Base/DiagrammExport.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/VirtualStringTree.h"
+#include "UI/Eigenwerte/EigenwertDiagramme.h"
+#include "UI/Eigenwerte/GridManagerEigenwerte.h"
+#include "UI/Eigenwerte/TVMEigenwerte.h"
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int CCookie = 1;
+
+// Owns its node for as long as the program runs; shared by every eigenvalue window.
+std::unique_ptr<TEVBaseNode>& NodeClipboard()
+{
+    static std::unique_ptr<TEVBaseNode> Node;
+    return Node;
+}
+
+std::unique_ptr<TEVBaseNode> CloneNode(const TEVBaseNode& ANode)
+{
+    std::unique_ptr<TBaseNode> copy = ANode.Clone();
+    return std::unique_ptr<TEVBaseNode>(static_cast<TEVBaseNode*>(copy.release()));
+}
+
+// Restores the cursor also when a file cannot be read.
+struct TWaitCursor
+{
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+} // namespace
+
+TEVBaseNode* TDlgEigenwerte::NodeToBeCloned()
+{
+    return NodeClipboard().get();
+}
+
+TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
+{
+    setObjectName("DlgEigenwerte");
+    BuildForm();
+    FPlotInfo = std::make_unique<TPlotInfoEigenwerte>();
+    FPlotInfo->FileStatusHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
+    FPlotInfo->AutomaticAutoFitHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { edAutofit->setChecked(FPlotInfo->AutomaticAutoFit()); }, CCookie);
+    FPlotInfo->ShowNumbersHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { edShowNumbers->setChecked(FPlotInfo->ShowNumbers()); }, CCookie);
+
+    FDataTreeViewManager = std::make_unique<TTVMEigenwertData>(edDataTree, FPlotInfo.get());
+    FDataTreeViewManager->FocusedNodeHasChanged().RegisterCallback(
+        this,
+        [this](int, TObject*)
+        {
+            FDataGridManager->SetDataSource(FDataTreeViewManager->GetFocusedNode());
+            UpdateActions();
+        },
+        CCookie);
+    FRenderTreeManager = std::make_unique<TTVMEigenwertRenderer>(edRenderTree);
+    FRenderTreeManager->FocusedNodeHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { RenderTreeFocusedNodeHasChanged(ACookie, APayload); }, CCookie);
+    FPlotInfo->NodesHaveChanged().RegisterCallback(
+        this,
+        [this](int ACookie, TObject* APayload)
+        {
+            FRenderTreeManager->NodesHaveChanged(ACookie, APayload);
+            NodesHaveChanged(ACookie, APayload);
+        },
+        CCookie);
+    FPlotInfo->ScaleHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { pnDisplayArea->update(); }, CCookie);
+
+    FDataGridManager = std::make_unique<TGridManagerEigenwerteData>(edData);
+    FEigenvalueGridManager = std::make_unique<TGridManagerEigenwerteWerte>(edEigenwerte);
+    FEigenvalueGridManager->SelectionHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { SelectedEigenwertHasChanged(ACookie, APayload); }, CCookie);
+    pnEditInfo->hide();
+
+    std::unique_ptr<TObject>* owners[] = {&FDiagrammWoodcock, &FDiagrammVollmer, &FDiagrammWoodcockNaylor};
+    for (int kind : {1, 0, 2})
+    {
+        TEigenwertDiagramm made = CreateEigenwertDiagramm(kind, FPlotInfo.get());
+        FDiagramme[kind] = made.Diagramm;
+        *owners[kind] = std::move(made.Owner);
+    }
+    FPlotInfo->Reset();
+    ShowDiagramm();
+    UpdateActions();
+}
+
+TDlgEigenwerte::~TDlgEigenwerte()
+{
+    pnDisplayArea->SetDiagramm(nullptr);
+    FDiagrammVollmer.reset();
+    FDiagrammWoodcock.reset();
+    FDiagrammWoodcockNaylor.reset();
+    FEigenvalueGridManager.reset();
+    FDataGridManager.reset();
+    FDataTreeViewManager.reset();
+    FRenderTreeManager.reset();
+    FPlotInfo.reset();
+}
+
+QAction* TDlgEigenwerte::NewAction(const char* AName, void (TDlgEigenwerte::*ASlot)())
+{
+    auto* action = new QAction(this);
+    action->setObjectName(AName);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, ASlot] { (this->*ASlot)(); });
+    return action;
+}
+
+void TDlgEigenwerte::BuildForm()
+{
+    resize(1204, 482);
+    setMinimumHeight(300);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    edDataTree = new TVirtualStringTree(splitter);
+    edDataTree->setObjectName("edDataTree");
+    edDataTree->setMinimumWidth(100);
+
+    pcLists = new QTabWidget(splitter);
+    pcLists->setObjectName("pcLists");
+    pcLists->setMinimumWidth(230);
+    edData = new TDrawGrid();
+    edData->setObjectName("edData");
+    SetupRichtungsdatenGridColumns(*edData);
+    edEigenwerte = new TDrawGrid();
+    edEigenwerte->setObjectName("edEigenwerte");
+    SetupEigenwertGridColumns(*edEigenwerte);
+    pcLists->addTab(edData, QString());
+    pcLists->addTab(edEigenwerte, QString());
+    pcLists->widget(0)->setProperty("page", "tbData");
+    pcLists->setCurrentIndex(1);
+
+    auto* pnDiagramm = new QWidget(splitter);
+    pnDiagramm->setObjectName("pnDiagramm");
+    pnDiagramm->setMinimumWidth(300);
+    auto* diagramLayout = new QVBoxLayout(pnDiagramm);
+    edDiagramm = new QTabBar(pnDiagramm);
+    edDiagramm->setObjectName("edDiagramm");
+    for (const char* tab : {"Woodcock", "Vollmer", "Woodcock Naylor"})
+        edDiagramm->addTab(tab);
+    pnDisplayArea = new TDiagrammPaintBox(pnDiagramm);
+    pnDisplayArea->setObjectName("pnDisplayArea");
+    auto* buttons = new QHBoxLayout();
+    auto* btnStandard = new QPushButton(pnDiagramm);
+    btnStandard->setObjectName("btnStandard");
+    auto* btnAnpassen = new QPushButton(pnDiagramm);
+    btnAnpassen->setObjectName("btnAnpassen");
+    auto* checks = new QVBoxLayout();
+    edAutofit = new QCheckBox(pnDiagramm);
+    edAutofit->setObjectName("edAutofit");
+    edShowNumbers = new QCheckBox(pnDiagramm);
+    edShowNumbers->setObjectName("edShowNumbers");
+    checks->addWidget(edAutofit);
+    checks->addWidget(edShowNumbers);
+    buttons->addWidget(btnStandard);
+    buttons->addWidget(btnAnpassen);
+    buttons->addLayout(checks);
+    buttons->addStretch();
+    diagramLayout->addWidget(edDiagramm);
+    diagramLayout->addWidget(pnDisplayArea, 1);
+    diagramLayout->addLayout(buttons);
+
+    auto* pnRight = new QWidget(splitter);
+    pnRight->setObjectName("pnRight");
+    pnRight->setMinimumWidth(100);
+    auto* rightLayout = new QVBoxLayout(pnRight);
+    edRenderTree = new TVirtualStringTree(pnRight);
+    edRenderTree->setObjectName("edRenderTree");
+    pnEditInfo = new QWidget(pnRight);
+    pnEditInfo->setObjectName("pnEditInfo");
+    rightLayout->addWidget(edRenderTree, 1);
+    rightLayout->addWidget(pnEditInfo);
+    splitter->setSizes({216, 238, 511, 239});
+
+    NewAction("ActNew", &TDlgEigenwerte::ActNewExecute);
+    NewAction("ActOpen", &TDlgEigenwerte::ActOpenExecute);
+    NewAction("ActSave", &TDlgEigenwerte::ActSaveExecute);
+    NewAction("ActSaveAs", &TDlgEigenwerte::ActSaveAsExecute);
+    NewAction("ActClose", &TDlgEigenwerte::ActCloseExecute);
+    NewAction("ActAddFolder", &TDlgEigenwerte::ActAddFolderExecute);
+    NewAction("ActAddLinear", &TDlgEigenwerte::ActAddLinearExecute);
+    NewAction("ActAddPlane", &TDlgEigenwerte::ActAddPlaneExecute);
+    NewAction("ActCutNode", &TDlgEigenwerte::ActCutNodeExecute)->setShortcut(QKeySequence("Ctrl+X"));
+    NewAction("ActCopyNode", &TDlgEigenwerte::ActCopyNodeExecute)->setShortcut(QKeySequence("Ctrl+C"));
+    NewAction("ActPasteNode", &TDlgEigenwerte::ActPasteNodeExecute)->setShortcut(QKeySequence("Ctrl+V"));
+    NewAction("ActCopyLinear", &TDlgEigenwerte::ActCopyLinearExecute);
+    NewAction("ActPaste", &TDlgEigenwerte::ActPasteExecute);
+    NewAction("ActAppend", &TDlgEigenwerte::ActAppendExecute);
+    NewAction("ActCopyEigenvalueList", &TDlgEigenwerte::ActCopyEigenvalueListExecute);
+    NewAction("ActSavePlot", &TDlgEigenwerte::ActSavePlotExecute);
+    QAction* autoFit = NewAction("ActAutoFit", &TDlgEigenwerte::ActAutoFitExecute);
+    QAction* standard = NewAction("ActStandard", &TDlgEigenwerte::ActStandardExecute);
+    NewAction("ActClone", &TDlgEigenwerte::ActCloneExecute);
+    // Stays disabled until the orientation-data window can be opened from here.
+    NewAction("ActOrientationData", &TDlgEigenwerte::ActOrientationDataExecute)->setEnabled(false);
+    connect(btnAnpassen, &QPushButton::clicked, autoFit, &QAction::trigger);
+    connect(btnStandard, &QPushButton::clicked, standard, &QAction::trigger);
+    connect(autoFit, &QAction::changed, btnAnpassen, [=] { btnAnpassen->setEnabled(autoFit->isEnabled()); });
+    connect(standard, &QAction::changed, btnStandard, [=] { btnStandard->setEnabled(standard->isEnabled()); });
+    connect(edAutofit, &QCheckBox::clicked, this, [this](bool AOn) { FPlotInfo->SetAutomaticAutoFit(AOn); });
+    connect(edShowNumbers, &QCheckBox::clicked, this,
+            [this](bool AOn)
+            {
+                FPlotInfo->SetShowNumbers(AOn);
+                pnDisplayArea->update();
+            });
+    connect(edDiagramm, &QTabBar::currentChanged, this,
+            [this]
+            {
+                ShowDiagramm();
+                UpdateActions();
+            });
+}
+
+void TDlgEigenwerte::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    SetBaseCaption(tr("Eigenwertdiagramme"));
+    TranslateRichtungsdatenGridTitles(*edData);
+    edEigenwerte->SetColumnTitle(0, tr("Nr").toStdString());
+    pcLists->setTabText(0, tr("Daten"));
+    pcLists->setTabText(1, tr("Eigenwerte"));
+    edAutofit->setText(tr("automatisches Anpassen"));
+    edShowNumbers->setText(tr("Nummern anzeigen"));
+    const std::pair<const char*, QString> captions[] = {
+        {"ActNew", tr("Neu")},
+        {"ActOpen", tr("Öffnen ...")},
+        {"ActSave", tr("Speichern")},
+        {"ActSaveAs", tr("Sichern &als ...")},
+        {"ActClose", tr("Schließen")},
+        {"ActAddFolder", tr("Gruppe anlegen")},
+        {"ActAddLinear", tr("Lineare anlegen")},
+        {"ActAddPlane", tr("Flächen anlegen")},
+        {"ActCutNode", tr("Knoten ausschneiden")},
+        {"ActCopyNode", tr("Knoten kopieren")},
+        {"ActPasteNode", tr("Knoten einfügen")},
+        {"ActCopyLinear", tr("Daten kopieren")},
+        {"ActPaste", tr("Daten einfügen")},
+        {"ActAppend", tr("Daten hinzufügen")},
+        {"ActCopyEigenvalueList", tr("Eigenwertliste kopieren")},
+        {"ActSavePlot", tr("Speichern als...")},
+        {"ActAutoFit", tr("Anpassen")},
+        {"ActStandard", tr("Standard")},
+        {"ActClone", tr("Klonen")},
+        {"ActOrientationData", tr("Orientierungsdaten")},
+    };
+    for (const auto& [name, caption] : captions)
+        if (auto* action = findChild<QAction*>(name))
+            action->setText(caption);
+    findChild<QPushButton*>("btnStandard")->setText(tr("Standard"));
+    findChild<QPushButton*>("btnAnpassen")->setText(tr("Anpassen"));
+}
+
+TDiagrammBase* TDlgEigenwerte::Diagramm(int ATabIndex) const
+{
+    return ATabIndex >= 0 && ATabIndex < 3 ? FDiagramme[ATabIndex] : nullptr;
+}
+
+void TDlgEigenwerte::ShowDiagramm()
+{
+    pnDisplayArea->SetDiagramm(Diagramm(edDiagramm->currentIndex()));
+    pnDisplayArea->update();
+}
+
+void TDlgEigenwerte::UpdateActions()
+{
+    TEVBaseNode* focused = FDataTreeViewManager != nullptr ? FDataTreeViewManager->GetFocusedNode() : nullptr;
+    const bool isFolder = dynamic_cast<TEVFolderNode*>(focused) != nullptr;
+    const bool isData = dynamic_cast<TEVDataNode*>(focused) != nullptr;
+    const bool hasText = !QApplication::clipboard()->text().isEmpty();
+    for (const char* name : {"ActAddFolder", "ActAddLinear", "ActAddPlane"})
+        findChild<QAction*>(name)->setEnabled(isFolder);
+    for (const char* name : {"ActCutNode", "ActCopyNode", "ActPasteNode"})
+        findChild<QAction*>(name)->setEnabled(focused != nullptr);
+    findChild<QAction*>("ActCopyLinear")->setEnabled(isData);
+    findChild<QAction*>("ActPaste")->setEnabled(isData && hasText);
+    findChild<QAction*>("ActAppend")->setEnabled(isData && hasText);
+    const bool fits = edDiagramm->currentIndex() == 0 || edDiagramm->currentIndex() == 2;
+    findChild<QAction*>("ActAutoFit")->setEnabled(fits);
+    findChild<QAction*>("ActStandard")->setEnabled(fits);
+    edAutofit->setEnabled(fits);
+}
+
+// --- Document and manager callbacks --------------------------------------------------------------
+
+void TDlgEigenwerte::NodesHaveChanged(int, TObject*)
+{
+    FDataGridManager->SetDataSource(FDataTreeViewManager->GetFocusedNode());
+    FEigenvalueGridManager->SetDataSource(FPlotInfo.get());
+    pnDisplayArea->update();
+    UpdateActions();
+}
+
+void TDlgEigenwerte::SelectedEigenwertHasChanged(int, TObject* APayload)
+{
+    auto* config = dynamic_cast<TRCEigenValueBase*>(APayload);
+    FRenderTreeManager->SetFocusedNode(config);
+    FDataTreeViewManager->SetFocusedNode(config != nullptr ? config->OwnerNode() : nullptr);
+}
+
+void TDlgEigenwerte::RenderTreeFocusedNodeHasChanged(int, TObject* APayload)
+{
+    pnEditInfo->setVisible(APayload != nullptr);
+}
+
+void TDlgEigenwerte::closeEvent(QCloseEvent* AEvent)
+{
+    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    {
+        AEvent->ignore();
+        return;
+    }
+    TDlgBase::closeEvent(AEvent);
+}
+
+// --- File commands -------------------------------------------------------------------------------
+
+void TDlgEigenwerte::ActNewExecute()
+{
+    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        return;
+    FPlotInfo->Reset();
+}
+
+void TDlgEigenwerte::ActOpenExecute()
+{
+    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        return;
+    TFileDialogOptions options;
+    options.Filter = BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Orientierungsdaten"), "*.od;*.tre",
+                                  tr("Strixel-Dateien"), "*.lin;*.pla", tr("Alle Dateien"), "*.*"});
+    if (DialogService().OpenFileName(this, options))
+        OpenFile(options.FileName);
+}
+
+void TDlgEigenwerte::OpenFile(const QString& AFileName)
+{
+    TWaitCursor wait;
+    const QString extension = QFileInfo(AFileName).suffix().toUpper();
+    if (extension == "EWD")
+        FPlotInfo->LoadFromFile(AFileName);
+    else if (extension == "OD" || extension == "TRE")
+    {
+        TPlotInfoRichtungsdatenv3 orientation;
+        if (extension == "OD")
+        {
+            FPlotInfo->Reset();
+            orientation.LoadFromFile(AFileName);
+        }
+        else
+        {
+            TPlotInfoRichtungsDatenV1Neu reader(&orientation);
+            reader.LoadFromFile(AFileName);
+            FPlotInfo->Reset();
+        }
+        ConvertData(orientation, *FPlotInfo);
+    }
+    else if (extension == "LIN" || extension == "PLA")
+    {
+        std::unique_ptr<TEVDataNode> node;
+        if (extension == "LIN")
+            node = TBaseNode::Create<TEVLinearNode>();
+        else
+            node = TBaseNode::Create<TEVPlaneNode>();
+        FPlotInfo->Reset();
+        node->SetName(QFileInfo(AFileName).completeBaseName().toStdString());
+        node->SetUseInCalculations(true);
+        TLinearParser parser;
+        parser.ParseStrixelFile(AFileName.toStdString());
+        node->AddValues(parser.List());
+        FPlotInfo->AddNode(nullptr, std::move(node), nullptr);
+    }
+}
+
+void TDlgEigenwerte::ActSaveExecute()
+{
+    if (FPlotInfo->FileName().isEmpty())
+        ActSaveAsExecute();
+    else
+        FPlotInfo->SaveToFile(FPlotInfo->FileName());
+}
+
+void TDlgEigenwerte::ActSaveAsExecute()
+{
+    TFileDialogOptions options;
+    options.Filter = BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Alle Dateien"), "*.*"});
+    options.DefaultExt = "ewd";
+    options.FileName = FPlotInfo->FileName();
+    if (DialogService().SaveFileName(this, options))
+        FPlotInfo->SaveToFile(options.FileName);
+}
+
+void TDlgEigenwerte::ActCloseExecute()
+{
+    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        return;
+    FPlotInfo->SetDataIsUnsavedAndSignal(false);
+    deleteLater();
+}
+
+// --- Nodes ---------------------------------------------------------------------------------------
+
+void TDlgEigenwerte::AddNewNode(std::unique_ptr<TEVBaseNode> ANode, const char* AName)
+{
+    auto* folder = dynamic_cast<TEVFolderNode*>(FDataTreeViewManager->GetFocusedNode());
+    if (folder == nullptr)
+        return;
+    ANode->SetUseInCalculations(true);
+    ANode->SetName(tr(AName).toStdString());
+    FPlotInfo->AddNode(folder, std::move(ANode), nullptr);
+}
+
+void TDlgEigenwerte::ActAddFolderExecute()
+{
+    AddNewNode(TBaseNode::Create<TEVFolderNode>(), QT_TR_NOOP("Gruppe"));
+}
+
+void TDlgEigenwerte::ActAddLinearExecute()
+{
+    AddNewNode(TBaseNode::Create<TEVLinearNode>(), QT_TR_NOOP("Lineare"));
+}
+
+void TDlgEigenwerte::ActAddPlaneExecute()
+{
+    AddNewNode(TBaseNode::Create<TEVPlaneNode>(), QT_TR_NOOP("Flächen"));
+}
+
+void TDlgEigenwerte::ActCopyNodeExecute()
+{
+    TEVBaseNode* focused = FDataTreeViewManager->GetFocusedNode();
+    if (focused == nullptr)
+        return;
+    NodeClipboard().reset();
+    if (focused == FPlotInfo->RootNode())
+    {
+        std::unique_ptr<TEVFolderNode> folder = TBaseNode::Create<TEVFolderNode>();
+        folder->SetName(focused->GetName());
+        for (int i = 0; i < FPlotInfo->RootNode()->GetCount(); ++i)
+            folder->Add(CloneNode(*FPlotInfo->RootNode()->GetNode(i)));
+        NodeClipboard() = std::move(folder);
+    }
+    else
+        NodeClipboard() = CloneNode(*focused);
+}
+
+void TDlgEigenwerte::ActCutNodeExecute()
+{
+    TEVBaseNode* focused = FDataTreeViewManager->GetFocusedNode();
+    if (focused == nullptr)
+        return;
+    NodeClipboard().reset();
+    if (focused == FPlotInfo->RootNode())
+    {
+        std::unique_ptr<TEVFolderNode> folder = TBaseNode::Create<TEVFolderNode>();
+        folder->SetName("RootNode");
+        while (FPlotInfo->RootNode()->GetCount() > 0)
+            folder->Add(FPlotInfo->ExtractNode(FPlotInfo->RootNode()->GetNode(0)));
+        NodeClipboard() = std::move(folder);
+    }
+    else
+        NodeClipboard() = FPlotInfo->ExtractNode(focused);
+}
+
+void TDlgEigenwerte::ActPasteNodeExecute()
+{
+    TEVBaseNode* focused = FDataTreeViewManager->GetFocusedNode();
+    if (focused == nullptr)
+        throw Exception("Kein Knoten ausgewählt in ActPaseNodeExecute");
+    auto* target = dynamic_cast<TEVFolderNode*>(focused);
+    if (target == nullptr && dynamic_cast<TEVDataNode*>(focused) != nullptr)
+        target = dynamic_cast<TEVFolderNode*>(focused->Parent());
+    if (target == nullptr)
+        throw Exception(std::string("Unerwarteter Knotentyp ") + focused->ClassName() + " in ActPaseNodeExecute");
+    // An empty node clipboard pastes nothing.
+    if (NodeClipboard())
+        FPlotInfo->AddNode(target, CloneNode(*NodeClipboard()), nullptr);
+}
+
+// --- Tables through the clipboard ----------------------------------------------------------------
+
+void TDlgEigenwerte::ActCopyLinearExecute()
+{
+    auto* data = dynamic_cast<TEVDataNode*>(FDataTreeViewManager->GetFocusedNode());
+    if (data == nullptr)
+        return;
+    TDataImportContainer table(data->GetCount(), 2);
+    data->Export(table);
+    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+}
+
+void TDlgEigenwerte::ImportClipboard(bool AAppend)
+{
+    auto* data = dynamic_cast<TEVDataNode*>(FDataTreeViewManager->GetFocusedNode());
+    if (data == nullptr)
+        return;
+    const TDataImportContainer table(QApplication::clipboard()->text().toStdString());
+    data->Import(table, AAppend);
+}
+
+void TDlgEigenwerte::ActPasteExecute()
+{
+    ImportClipboard(false);
+}
+
+void TDlgEigenwerte::ActAppendExecute()
+{
+    ImportClipboard(true);
+}
+
+void TDlgEigenwerte::ActCopyEigenvalueListExecute()
+{
+    const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
+    TDataImportContainer table(int(configs.size()) + 1, 5);
+    const char* titles[] = {"Nr", "Name", "E1", "E2", "E3"};
+    for (int col = 0; col < 5; ++col)
+        table.SetText(0, col, titles[col]);
+    for (std::size_t i = 0; i < configs.size(); ++i)
+    {
+        const int row = int(i) + 1;
+        table.SetText(row, 0, IntToStr(row));
+        table.SetText(row, 1, configs[i]->GetName());
+        table.SetText(row, 2, FloatToStr(configs[i]->GetSMin()));
+        table.SetText(row, 3, FloatToStr(configs[i]->GetSMiddle()));
+        table.SetText(row, 4, FloatToStr(configs[i]->GetSMax()));
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+}
+
+// --- Diagram and window --------------------------------------------------------------------------
+
+void TDlgEigenwerte::ActSavePlotExecute()
+{
+    TDiagrammBase* diagramm = Diagramm(edDiagramm->currentIndex());
+    if (diagramm == nullptr)
+        throw Exception(Format("Unerwarteter TabIndex (%d)", {edDiagramm->currentIndex()}));
+    SaveDiagramm(*diagramm, this, 1000, 1000, dkColor);
+}
+
+void TDlgEigenwerte::ActAutoFitExecute()
+{
+    FPlotInfo->AutoFit();
+}
+
+void TDlgEigenwerte::ActStandardExecute()
+{
+    FPlotInfo->StandardScale();
+}
+
+void TDlgEigenwerte::ActCloneExecute()
+{
+    auto* clone = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FPlotInfo->SaveToStream(buffer);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    clone->PlotInfo()->LoadFromStream(buffer);
+    clone->SetOnClose(OnClose());
+    clone->show();
+}
+
+void TDlgEigenwerte::ActOrientationDataExecute()
+{
+    // Disabled: the orientation-data window does not exist yet.
+}
