@@ -18,6 +18,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -77,7 +78,21 @@ TEST(PlotInfoRichtungsdatenFile, WorkedExampleIsWrittenByteForByteAndReadBack)
 
     TPlotInfoRichtungsdatenv3 loaded;
     loaded.SetDataIsUnsavedAndSignal(true);
+    std::vector<std::string> heard;
+    loaded.NodesHaveChanged().RegisterCallback(
+        nullptr,
+        [&heard](int, TObject* APayload)
+        {
+            const auto* change = dynamic_cast<TNodeHasChangedBase*>(APayload);
+            heard.push_back(std::string(APayload->ClassName()) + " " + change->Node()->Name());
+        },
+        0);
+    loaded.FileStatusHasChanged().RegisterCallback(
+        nullptr, [&heard](int, TObject*) { heard.push_back("file"); }, 0);
     LoadDocument(loaded, expected);
+    // The views hear of the four roots once, then of the file.
+    EXPECT_EQ(heard, (std::vector<std::string>{"TTreeHasChanged Diagramm", "TTreeHasChanged Statistik",
+                                               "TTreeHasChanged Isolinien", "TTreeHasChanged Daten", "file"}));
     EXPECT_FALSE(loaded.DataIsUnsaved());
     ASSERT_EQ(loaded.Daten()->Count(), 1);
     auto* list = dynamic_cast<TRDLinearNode*>(loaded.Daten()->Nodes(0));

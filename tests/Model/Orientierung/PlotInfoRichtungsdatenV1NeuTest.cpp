@@ -79,10 +79,12 @@ TEST(PlotInfoRichtungsDatenV1Neu, ReadsListsWithNormalisedValues)
 {
     TPlotInfoRichtungsdatenv3 document;
     TTre file;
-    file.Tok(pitDaten).Tok(pitLinear).Text("abc").Values({{"90", "10"}, {"370", "10"}}).Close().Close();
+    file.Tok(pitDaten).Tok(pitLinear).Text("abc").Values({{"90", "10"}, {"370", "10"}}).Close();
+    file.Tok(pitPlane).Text("").Close().Close();
     Read(document, file.Bytes);
 
-    ASSERT_EQ(document.Daten()->Count(), 1);
+    ASSERT_EQ(document.Daten()->Count(), 2);
+    EXPECT_EQ(document.Daten()->Nodes(1)->Name(), "");
     auto* list = dynamic_cast<TRDLinearNode*>(document.Daten()->Nodes(0));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Name(), "abc");
