@@ -230,18 +230,18 @@ char* FewDecimalsChars(char* AOut, double AValue, const TFormatSettings& ASettin
     if (AValue < 0)
         *out++ = '-';
     out = std::to_chars(out, out + 16, scaled / 10000).ptr;
+    // The point and all four decimals are put down; the text then ends behind the last non-zero
+    // one, or before the point. Counting instead of looping keeps the mix of whole numbers and
+    // decimals in measured data from costing a mispredicted branch per value.
     const auto fraction = static_cast<unsigned>(scaled % 10000);
-    if (fraction != 0)
-    {
-        *out++ = ASettings.DecimalSeparator;
-        const char digits[4] = {static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
-                                static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
-        int count = 4;
-        while (digits[count - 1] == '0')
-            --count;
-        out = std::copy(digits, digits + count, out);
-    }
-    return out;
+    out[0] = ASettings.DecimalSeparator;
+    out[1] = static_cast<char>('0' + fraction / 1000);
+    out[2] = static_cast<char>('0' + fraction / 100 % 10);
+    out[3] = static_cast<char>('0' + fraction / 10 % 10);
+    out[4] = static_cast<char>('0' + fraction % 10);
+    const int length =
+        fraction == 0 ? 0 : 5 - int(fraction % 10 == 0) - int(fraction % 100 == 0) - int(fraction % 1000 == 0);
+    return out + length;
 }
 
 // At most 15 digits, a sign, a separator, "0.000" in front or "E-324" behind: the text always fits

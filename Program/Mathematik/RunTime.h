@@ -51,7 +51,8 @@ std::string FloatToStr(double AValue, const TFormatSettings& ASettings = Default
 // The room FloatToChars needs: the longest text of FloatToStr has 22 characters.
 inline constexpr std::size_t CFloatToStrCapacity = 32;
 // FloatToStr's text written to ABuffer, which holds at least CFloatToStrCapacity characters,
-// without allocating: for writers that put many numbers into one buffer. Returns the text's end.
+// without allocating: for writers that put many numbers into one buffer. Returns the text's end;
+// the characters behind it may have been used as scratch space.
 char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
 enum TFloatFormat
