@@ -1,6 +1,7 @@
 #include "AnalysisWindows.h"
 
 #include "Mathematik/Exceptions.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,8 @@ std::array<TAnalysisWindow, 11>& Table()
 {
     static std::array<TAnalysisWindow, 11> Result{{
         {"ActPlotOrientationDataV3", "TDlgPlotLinearev3", nullptr},
-        {"ActEigenwerte", "TDlgEigenwerte", nullptr},
+        {"ActEigenwerte", "TDlgEigenwerte",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgEigenwerte>(AOwner); }},
         {"ActRichtungsRose2", "TDlgRichtungsrose2", nullptr},
         {"ActHarnisch", "TDlgHarnisch", nullptr},
         {"ActFlinnHsue", "TDlgFlinnHsue", nullptr},

@@ -96,7 +96,7 @@ struct TButtonCase
 const TButtonCase CButtons[] = {
     {"btnOrientierungsdatenplot", "ActPlotOrientationDataV3", "Plot von Orientierungsdaten", "Plot of orientation data",
      false},
-    {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", false},
+    {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", false},
     {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
     {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", false},
