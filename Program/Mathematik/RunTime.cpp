@@ -218,7 +218,7 @@ void PutFixed(TOut& AOut, const TDecimal& ADecimal, int ADecimals, const TFormat
 // with at most four decimals its shortest text has at most 14 digits and shows in fixed notation,
 // so it is v * 10^4 split at the point. The scaled value is the shortest text exactly when it
 // divides back to v (see ScaledShortestDecimal). Returns nullptr for every other value.
-char* FewDecimalsChars(char* AOut, double AValue, const TFormatSettings& ASettings)
+inline char* FewDecimalsChars(char* AOut, double AValue, const TFormatSettings& ASettings)
 {
     const double magnitude = std::fabs(AValue);
     if (!(magnitude < 1e10))
@@ -606,6 +606,9 @@ std::string FloatToStr(double AValue, const TFormatSettings& ASettings)
 
 char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASettings)
 {
+    // Measured values first, the bulk of every data file; the test also refuses NaN and infinities.
+    if (char* end = FewDecimalsChars(ABuffer, AValue, ASettings); end != nullptr)
+        return end;
     if (!std::isfinite(AValue))
     {
         const std::string_view text = NonFinite(AValue);

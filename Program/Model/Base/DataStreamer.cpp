@@ -174,25 +174,31 @@ void TDataStreamer::Flush()
     }
 }
 
-void TDataStreamer::FlushIfLarge()
+// The three below run for every value written; inline they cost next to nothing.
+inline void TDataStreamer::FlushIfLarge()
 {
-    if (FWriteSize >= CWriteChunk)
+    if (FWriteSize >= CWriteChunk) [[unlikely]]
     {
         Flush();
     }
 }
 
-char* TDataStreamer::WriteRoom()
+void TDataStreamer::AllocateWriteBuffer()
 {
-    if (FWriteBuffer == nullptr)
+    // Not cleared: a small save touches only the pages it fills.
+    FWriteBuffer = std::make_unique_for_overwrite<char[]>(CWriteChunk + CWriteSlack);
+}
+
+inline char* TDataStreamer::WriteRoom()
+{
+    if (FWriteBuffer == nullptr) [[unlikely]]
     {
-        // Not cleared: a small save touches only the pages it fills.
-        FWriteBuffer = std::make_unique_for_overwrite<char[]>(CWriteChunk + CWriteSlack);
+        AllocateWriteBuffer();
     }
     return FWriteBuffer.get() + FWriteSize;
 }
 
-void TDataStreamer::CommitWrite(const char* AEnd)
+inline void TDataStreamer::CommitWrite(const char* AEnd)
 {
     FWriteSize = std::size_t(AEnd - FWriteBuffer.get());
     FlushIfLarge();

@@ -227,6 +227,7 @@ private:
     // Writing works on FWriteBuffer: WriteRoom gives its free end, with room for at least one
     // small piece, CommitWrite takes the bytes put there up to AEnd.
     char* WriteRoom();
+    void AllocateWriteBuffer();
     void CommitWrite(const char* AEnd);
     void PutByte(char AByte);
     void AppendBytes(const char* ABytes, std::size_t ACount);
