@@ -158,11 +158,11 @@ void TRIScale::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjec
 
 std::string TRIScale::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/, TDisplayKind ADisplayKind)
 {
-    const int textHeight = 12;
+    constexpr int textHeight = 12;
     const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     std::string elements;
     CalculateScale(ARadius + 2 * textHeight, ARadius, ACenter,
-                   [&elements, &color, textHeight](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition,
+                   [&elements, &color](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition,
                                                    const std::string& AText)
                    {
                        if (!AText.empty())
