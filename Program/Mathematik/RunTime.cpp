@@ -648,40 +648,46 @@ bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         ++pos;
     const std::size_t numberStart = pos; // from_chars takes neither sign
-    // Up to 19 significant digits are collected on the way, for the exact path below.
+    // The digits before and after the separator; up to 19 significant ones are collected on the
+    // way for the exact path below (the mantissa wraps harmlessly past them).
     std::uint64_t mantissa = 0;
-    int significantDigits = 0;
-    std::int64_t fractionDigits = 0;
-    std::size_t separatorPos = std::string_view::npos;
-    int mantissaDigits = 0;
-    int integerDigits = 0; // significant digits before the separator, to tell underflow from overflow
-    bool seenNonZero = false;
-    int leadingFractionZeros = 0;
-    for (; pos < text.size(); ++pos)
+    const auto readDigits = [&text, &pos, &mantissa]
     {
-        const char c = text[pos];
-        const bool seenSeparator = separatorPos != std::string_view::npos;
-        if (IsDigit(c))
+        const std::size_t start = pos;
+        for (; pos < text.size(); ++pos)
         {
-            ++mantissaDigits;
-            seenNonZero = seenNonZero || c != '0';
-            if (!seenSeparator && seenNonZero)
-                ++integerDigits;
-            if (seenSeparator && !seenNonZero)
-                ++leadingFractionZeros;
-            if (seenNonZero)
-                ++significantDigits;
-            if (seenSeparator)
-                ++fractionDigits;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0'); // wraps harmlessly past 19 digits
+            const auto digit = static_cast<unsigned char>(text[pos] - '0');
+            if (digit > 9)
+                break;
+            mantissa = mantissa * 10 + digit;
         }
-        else if (c == ASettings.DecimalSeparator && !seenSeparator)
-            separatorPos = pos;
-        else
-            break;
+        return static_cast<int>(pos - start);
+    };
+    const auto leadingZeros = [&text](std::size_t AStart, int ACount)
+    {
+        int count = 0;
+        while (count < ACount && text[AStart + static_cast<std::size_t>(count)] == '0')
+            ++count;
+        return count;
+    };
+    const int integerCount = readDigits();
+    std::size_t separatorPos = std::string_view::npos;
+    int fractionCount = 0;
+    if (pos < text.size() && text[pos] == ASettings.DecimalSeparator)
+    {
+        separatorPos = pos++;
+        fractionCount = readDigits();
     }
+    const int mantissaDigits = integerCount + fractionCount;
     if (mantissaDigits == 0)
         return false;
+    // Significant digits before the separator, to tell underflow from overflow, and the zeros
+    // behind it when there are none.
+    const int integerDigits = integerCount - leadingZeros(numberStart, integerCount);
+    const int leadingFractionZeros = integerDigits > 0 ? 0 : leadingZeros(separatorPos + 1, fractionCount);
+    const int significantDigits =
+        integerDigits > 0 ? integerDigits + fractionCount : fractionCount - leadingFractionZeros;
+    const std::int64_t fractionDigits = fractionCount;
     int exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E'))
     {
