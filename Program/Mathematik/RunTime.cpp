@@ -229,18 +229,27 @@ inline char* FewDecimalsChars(char* AOut, double AValue, const TFormatSettings& 
     char* out = AOut;
     if (AValue < 0)
         *out++ = '-';
-    out = std::to_chars(out, out + 16, scaled / 10000).ptr;
+    const std::uint64_t integer = scaled / 10000;
+    // Most integer parts fit 32 bits, whose conversion is the cheaper one.
+    out = integer <= 0xFFFFFFFFu ? std::to_chars(out, out + 16, static_cast<std::uint32_t>(integer)).ptr
+                                 : std::to_chars(out, out + 16, integer).ptr;
     // The point and all four decimals are put down; the text then ends behind the last non-zero
     // one, or before the point. Counting instead of looping keeps the mix of whole numbers and
     // decimals in measured data from costing a mispredicted branch per value.
-    const auto fraction = static_cast<unsigned>(scaled % 10000);
+    const auto fraction = static_cast<unsigned>(scaled - integer * 10000);
+    const unsigned tenths = fraction / 1000;
+    const unsigned hundredths = fraction / 100 % 10;
+    const unsigned thousandths = fraction / 10 % 10;
+    const unsigned tenThousandths = fraction % 10;
     out[0] = ASettings.DecimalSeparator;
-    out[1] = static_cast<char>('0' + fraction / 1000);
-    out[2] = static_cast<char>('0' + fraction / 100 % 10);
-    out[3] = static_cast<char>('0' + fraction / 10 % 10);
-    out[4] = static_cast<char>('0' + fraction % 10);
-    const int length =
-        fraction == 0 ? 0 : 5 - int(fraction % 10 == 0) - int(fraction % 100 == 0) - int(fraction % 1000 == 0);
+    out[1] = static_cast<char>('0' + tenths);
+    out[2] = static_cast<char>('0' + hundredths);
+    out[3] = static_cast<char>('0' + thousandths);
+    out[4] = static_cast<char>('0' + tenThousandths);
+    const int zero4 = int(tenThousandths == 0);
+    const int zero3 = zero4 & int(thousandths == 0);
+    const int zero2 = zero3 & int(hundredths == 0);
+    const int length = fraction == 0 ? 0 : 5 - zero4 - zero3 - zero2;
     return out + length;
 }
 
