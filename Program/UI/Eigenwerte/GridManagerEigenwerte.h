@@ -6,9 +6,8 @@
 // plane set, with a delete button per row; a table-editor selection dropped on it is imported
 // (with Ctrl: appended).
 
-#include "UI/Base/GridManagerBase.h"
-
-class TEVDataNode;
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "UI/Base/GridManagerLinearValues.h"
 
 // Columns "Nr", "Name", "E1", "E2", "E3", centred, no fixed column; called again after a language
 // switch, it renews the titles.
@@ -36,33 +35,18 @@ private:
     TPlotInfoEigenwerte* FPlotInfo = nullptr;
 };
 
-class TGridManagerEigenwerteData : public TGridManagerBase
+struct TEVDataAccess
+{
+    static int Count(const TEVDataNode& ANode) { return ANode.GetCount(); }
+    static void Add(TEVDataNode& ANode, const TLinear& AValue) { ANode.Add(AValue); }
+    static void Delete(TEVDataNode& ANode, int AIndex) { ANode.Delete(AIndex); }
+};
+
+class TGridManagerEigenwerteData : public TGridManagerLinearValues<TEVDataNode, TEVDataAccess>
 {
 public:
-    // Editable columns 0 and 1, a TGridInputLinear buffer and the drop rule for tables.
+    // The value grid draws its focused cell as selected.
     explicit TGridManagerEigenwerteData(TDrawGrid* AGrid);
 
     const char* ClassName() const override { return "TGridManagerEigenwerteData"; }
-
-    TEVDataNode* DataNode() const { return FDataNode; }
-
-    bool DataSourceIsEditable(TObject* ADataSource) const override;
-    void DoUpdateDataSource(TObject* ADataSource) override;
-    int GetDataCount() const override;
-    std::string GetAsText(int ADataRow, int ADataCol) const override;
-    // Azimuth outside [0, 360) or dip outside [0, 90]: the cell turns red.
-    void SetupCanvas(TCanvas& ACanvas, int ARow, int ACol) override;
-    // The delete column removes its row.
-    void ButtonClick(int ADataCol, int ADataRow) override;
-    // The typed column, as a whole number, replaces that angle of the stored value; a row that
-    // shows no value is left alone.
-    void UpdateData(int ADataRow, int ADataCol) override;
-    void AppendData() override;
-
-private:
-    void MyLoadInput(TGridInputBase* AGridInput, int ADataRow);
-    TGridInputLinear& Input() const;
-    bool HasRow(int ADataRow) const;
-
-    TEVDataNode* FDataNode = nullptr;
 };
