@@ -64,12 +64,7 @@ void SaveDocument(const QString& AFileName)
                                       const auto& document = dynamic_cast<const TBenchDocument&>(AObject);
                                       AS.WriteToken(dstPropertyStart);
                                       AS.WriteName("Values");
-                                      AS.WriteInteger(std::int64_t(document.Values.size()));
-                                      for (const TLinear& value : document.Values)
-                                      {
-                                          AS.WriteFloat(value.Alpha());
-                                          AS.WriteFloat(value.Phi());
-                                      }
+                                      AS.WriteLinearValues(document.Values);
                                       AS.WriteToken(dstPropertyEnd);
                                       AS.WriteToken(dstPropertyStart);
                                       AS.WriteName("Picture");

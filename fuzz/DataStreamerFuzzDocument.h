@@ -96,12 +96,7 @@ inline void RegisterFuzzWriters(TDataStreamer& AStreamer)
                                        property("IsolinienMode", document.IsolinienMode);
                                        AS.WriteToken(dstPropertyStart);
                                        AS.WriteName("Values");
-                                       AS.WriteInteger(std::int64_t(document.Values.size()));
-                                       for (const TLinear& value : document.Values)
-                                       {
-                                           AS.WriteFloat(value.Alpha());
-                                           AS.WriteFloat(value.Phi());
-                                       }
+                                       AS.WriteLinearValues(document.Values);
                                        AS.WriteToken(dstPropertyEnd);
                                        for (const auto& item : document.Items)
                                        {

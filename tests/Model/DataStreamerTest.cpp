@@ -237,11 +237,7 @@ TEST(DataStreamer, WritesValuePropertiesOfTheExamples)
         {
             AS.WriteToken(dstPropertyStart);
             AS.WriteName("Values");
-            AS.WriteInteger(2);
-            for (const double value : {120.0, 35.0, 300.5, 10.0})
-            {
-                AS.WriteFloat(value);
-            }
+            AS.WriteLinearValues({TLinear::Create(120, 35), TLinear::Create(300.5, 10)});
             AS.WriteToken(dstPropertyEnd);
             AS.WriteToken(dstPropertyStart);
             AS.WriteName("Value");

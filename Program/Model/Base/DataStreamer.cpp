@@ -586,6 +586,16 @@ TIsolinienMode TDataStreamer::ReadIsolinienMode()
         imManual, "TDataStreamer.ReadIsoLinienMode: Kann gelesenen Wert (%d) nicht in IsolinienMode umwandeln."));
 }
 
+void TDataStreamer::WriteLinearValues(const std::vector<TLinear>& ALinearList)
+{
+    WriteInteger(static_cast<std::int64_t>(ALinearList.size()));
+    for (const TLinear& value : ALinearList)
+    {
+        WriteFloat(value.Alpha());
+        WriteFloat(value.Phi());
+    }
+}
+
 std::vector<TLinear>& TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALinearList)
 {
     ALinearList.clear();

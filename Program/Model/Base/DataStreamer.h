@@ -191,6 +191,8 @@ public:
     TIsolinienMode ReadIsolinienMode();
     // Clears the list, then reads the count and as many (azimuth, dip) pairs; returns the list.
     std::vector<TLinear>& ReadLinearValues(std::vector<TLinear>& ALinearList);
+    // The count, then azimuth and dip of every item: what ReadLinearValues reads.
+    void WriteLinearValues(const std::vector<TLinear>& ALinearList);
 
     // "<", the name (AObjectName, else the object's pretty name), ";", the content written by the
     // writer registered for exactly the object's class, ">".

@@ -128,12 +128,7 @@ void WriteLinearListNode(TDataStreamer& ADataStreamer, const TObject& AObject)
     TPlotInfoBase::WriteProperty(ADataStreamer, "Text", std::string_view(node.Name()));
     ADataStreamer.WriteToken(dstPropertyStart);
     ADataStreamer.WriteName("Values");
-    ADataStreamer.WriteInteger(static_cast<std::int64_t>(node.Values().size()));
-    for (const TLinear& value : node.Values())
-    {
-        ADataStreamer.WriteFloat(value.Alpha());
-        ADataStreamer.WriteFloat(value.Phi());
-    }
+    ADataStreamer.WriteLinearValues(node.Values());
     ADataStreamer.WriteToken(dstPropertyEnd);
     WriteChildren(ADataStreamer, node);
 }
