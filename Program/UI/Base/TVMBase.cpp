@@ -1,6 +1,41 @@
 #include "TVMBase.h"
 
 #include "Mathematik/Exceptions.h"
+#include "UI/Base/SystemBeep.h"
+
+#include <array>
+
+namespace
+{
+
+// One event a manager may claim: its group, its name for the refusal and how to test and clear it.
+struct TEventSlot
+{
+    unsigned Group;
+    const char* Name;
+    bool (*IsTaken)(const TVirtualStringTree& ATree);
+    void (*Unbind)(TVirtualStringTree& ATree);
+};
+
+template <auto AEvent> constexpr TEventSlot Slot(unsigned AGroup, const char* AName)
+{
+    return {AGroup, AName, [](const TVirtualStringTree& ATree) { return bool(ATree.*AEvent); },
+            [](TVirtualStringTree& ATree) { ATree.*AEvent = nullptr; }};
+}
+
+// In the order they are checked.
+constexpr std::array CEventSlots = {
+    Slot<&TVirtualStringTree::OnDragDrop>(TTVMBase::teDragging, "OnDragDrop"),
+    Slot<&TVirtualStringTree::OnDragOver>(TTVMBase::teDragging, "OnDragOver"),
+    Slot<&TVirtualStringTree::OnStartDrag>(TTVMBase::teDragging, "OnStartDrag"),
+    Slot<&TVirtualStringTree::OnGetText>(TTVMBase::teRows, "OnGetText"),
+    Slot<&TVirtualStringTree::OnInitNode>(TTVMBase::teRows, "OnInitNode"),
+    Slot<&TVirtualStringTree::OnChecked>(TTVMBase::teRows, "OnChecked"),
+    Slot<&TVirtualStringTree::OnEditing>(TTVMBase::teEditing, "OnEditing"),
+    Slot<&TVirtualStringTree::OnNewText>(TTVMBase::teEditing, "OnNewText"),
+};
+
+} // namespace
 
 TTVMBase::TTVMBase(TVirtualStringTree* ATreeView) : FTree(ATreeView)
 {
@@ -21,7 +56,18 @@ TTVMBase::~TTVMBase()
     {
         FTree->OnFocusChanged = nullptr;
         FTree->OnDrawText = nullptr;
+        for (const TEventSlot& slot : CEventSlots)
+            if ((slot.Group & FClaimedEvents) != 0)
+                slot.Unbind(*FTree);
     }
+}
+
+void TTVMBase::ClaimEvents(unsigned AEvents)
+{
+    for (const TEventSlot& slot : CEventSlots)
+        if ((slot.Group & AEvents) != 0 && slot.IsTaken(*FTree))
+            throw Exception(FTree->objectName().toStdString() + ": " + slot.Name + " bereits zugewiesen.");
+    FClaimedEvents |= AEvents;
 }
 
 TVirtualNode* TTVMBase::FindVirtualNode(const TObject* AUserData) const
@@ -44,6 +90,64 @@ void TTVMBase::RemoveNodeWithChildren(TVirtualNode* AVirtualNode)
     while (AVirtualNode->ChildCount() > 0)
         RemoveNodeWithChildren(AVirtualNode->Child(0));
     FTree->DeleteNode(AVirtualNode);
+}
+
+void TTVMBase::FocusObject(const TObject* AValue)
+{
+    if (!FTree)
+        return;
+    FTree->clearSelection();
+    TVirtualNode* row = AValue != nullptr ? FindVirtualNode(AValue) : nullptr;
+    if (row != nullptr)
+        FTree->SetSelected(row, true);
+    FTree->SetFocusedNode(row);
+}
+
+void TTVMBase::AddNodeRow(const TNodeHasBeenAdded& APayload, TObject* AChild,
+                          const std::function<void(TVirtualNode* ARow)>& AAddChildren)
+{
+    TVirtualNode* parentRow = FindVirtualNode(APayload.Node());
+    TVirtualNode* beforeRow = APayload.BeforeNode() != nullptr ? FindVirtualNode(APayload.BeforeNode()) : nullptr;
+    TVirtualNode* row = beforeRow != nullptr && beforeRow->Parent() == parentRow
+                            ? FTree->InsertBefore(beforeRow, AChild)
+                            : FTree->AddChild(parentRow, AChild);
+    AAddChildren(row);
+    if (parentRow != nullptr)
+        FTree->Expand(parentRow);
+    FTree->viewport()->update();
+}
+
+void TTVMBase::RemoveNodeRow(const TObject* ANode, const TObject* ANewFocus)
+{
+    TVirtualNode* row = FindVirtualNode(ANode);
+    FocusObject(ANewFocus);
+    RemoveNodeWithChildren(row);
+}
+
+bool TTVMBase::IsInSubtree(const TBaseNode* ANode, const TBaseNode* AAncestor)
+{
+    for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
+        if (node == AAncestor)
+            return true;
+    return false;
+}
+
+bool TTVMBase::MayStartDrag(const TBaseNode* ANode)
+{
+    if (ANode != nullptr && !IsTopOfTree(ANode))
+        return true;
+    SystemBeep();
+    return false;
+}
+
+bool TTVMBase::NodeDropAllowed(const TBaseNode* ADragged, const TBaseNode* ATarget, TDropMode ADropMode, bool ACopy)
+{
+    if (ADragged == nullptr || IsTopOfTree(ADragged) || ATarget == nullptr)
+        return false;
+    // Above or below a root is outside the tree: refused here, before anything is taken out.
+    if ((ADropMode == dmAbove || ADropMode == dmBelow) && IsTopOfTree(ATarget))
+        return false;
+    return !IsInSubtree(ATarget, ADragged) || ACopy;
 }
 
 void TTVMBase::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption, TVirtualNode* ANode,

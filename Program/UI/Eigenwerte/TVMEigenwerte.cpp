@@ -1,11 +1,9 @@
 #include "TVMEigenwerte.h"
 
 #include "Mathematik/DataImportContainer.h"
-#include "Mathematik/Exceptions.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
-#include "UI/Base/SystemBeep.h"
 
 #include <functional>
 #include <utility>
@@ -16,32 +14,6 @@ namespace
 constexpr int CCookie = 1;
 constexpr TGraphicsColor CErrorColor = 0x0000FF;
 
-// Every event is checked before anything is bound, so a refused tree keeps its handlers.
-void RefuseTakenEvents(TVirtualStringTree* ATreeView, std::initializer_list<std::pair<bool, const char*>> ATaken)
-{
-    for (const auto& [isTaken, name] : ATaken)
-        if (isTaken)
-            throw Exception(ATreeView->objectName().toStdString() + ": " + name + " bereits zugewiesen.");
-}
-
-// Selects and focuses the row of an object; none when it has no row.
-void FocusRow(TTVMBase& AManager, const TObject* AValue)
-{
-    TVirtualStringTree* tree = AManager.Tree();
-    if (tree == nullptr)
-        return;
-    tree->clearSelection();
-    TVirtualNode* row = AValue != nullptr ? AManager.FindVirtualNode(AValue) : nullptr;
-    if (row != nullptr)
-        tree->SetSelected(row, true);
-    tree->SetFocusedNode(row);
-}
-
-bool IsTopOfTree(const TBaseNode* ANode)
-{
-    return ANode != nullptr && ANode->Parent() == nullptr;
-}
-
 } // namespace
 
 // --- Data tree -----------------------------------------------------------------------------------
@@ -49,14 +21,8 @@ bool IsTopOfTree(const TBaseNode* ANode)
 TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEigenwerte* APlotInfo)
     : TTVMBase(ATreeView), FPlotInfo(APlotInfo)
 {
-    RefuseTakenEvents(ATreeView, {{bool(ATreeView->OnDragDrop), "OnDragDrop"},
-                                  {bool(ATreeView->OnDragOver), "OnDragOver"},
-                                  {bool(ATreeView->OnStartDrag), "OnStartDrag"},
-                                  {bool(ATreeView->OnGetText), "OnGetText"},
-                                  {bool(ATreeView->OnInitNode), "OnInitNode"},
-                                  {bool(ATreeView->OnChecked), "OnChecked"},
-                                  {bool(ATreeView->OnEditing), "OnEditing"},
-                                  {bool(ATreeView->OnNewText), "OnNewText"}});
+    // Claimed before the document hears of this manager, so a refused tree leaves no callback there.
+    ClaimEvents(teRows | teEditing | teDragging);
     if (FPlotInfo != nullptr)
     {
         FNodesHandle = FPlotInfo->NodesHaveChanged().RegisterCallback(
@@ -99,23 +65,11 @@ TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEig
     ATreeView->OnStartDrag = [this](TVirtualStringTree* ASender) -> std::unique_ptr<TObject>
     {
         TEVBaseNode* node = GetFocusedNode();
-        // The root never leaves its place.
-        if (node == nullptr || IsTopOfTree(node))
-        {
-            SystemBeep();
+        if (!MayStartDrag(node))
             return nullptr;
-        }
         return std::make_unique<TDDIEigenwerte>(ASender, FPlotInfo, node);
     };
-    ATreeView->OnDragOver =
-        [this](TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode)
-    { return ASender == Tree() && DragDropManager().Accept(ASource, GetNode(ATarget), AMode); };
-    ATreeView->OnDragDrop =
-        [this](TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode AMode)
-    {
-        if (ASender == Tree())
-            DragDropManager().Execute(ASource, GetNode(ATarget), AMode);
-    };
+    BindDropEvents<TEVBaseNode>();
 }
 
 TTVMEigenwertData::~TTVMEigenwertData()
@@ -124,17 +78,6 @@ TTVMEigenwertData::~TTVMEigenwertData()
     {
         FPlotInfo->NodesHaveChanged().UnregisterCallback(FNodesHandle);
         FPlotInfo->DataHasChanged().UnregisterCallback(FDataHandle);
-    }
-    if (TVirtualStringTree* tree = Tree())
-    {
-        tree->OnDragDrop = nullptr;
-        tree->OnDragOver = nullptr;
-        tree->OnStartDrag = nullptr;
-        tree->OnGetText = nullptr;
-        tree->OnChecked = nullptr;
-        tree->OnInitNode = nullptr;
-        tree->OnEditing = nullptr;
-        tree->OnNewText = nullptr;
     }
 }
 
@@ -162,17 +105,17 @@ void TTVMEigenwertData::AddRules()
 
 TEVBaseNode* TTVMEigenwertData::GetNode(TVirtualNode* AVirtualNode) const
 {
-    return AVirtualNode != nullptr ? dynamic_cast<TEVBaseNode*>(AVirtualNode->Data()) : nullptr;
+    return RowObject<TEVBaseNode>(AVirtualNode);
 }
 
 TEVBaseNode* TTVMEigenwertData::GetFocusedNode() const
 {
-    return Tree() != nullptr ? GetNode(Tree()->FocusedNode()) : nullptr;
+    return GetNode(FocusedRow());
 }
 
 void TTVMEigenwertData::SetFocusedNode(TEVBaseNode* AValue)
 {
-    FocusRow(*this, AValue);
+    FocusObject(AValue);
 }
 
 void TTVMEigenwertData::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption, TVirtualNode* ANode,
@@ -195,39 +138,13 @@ void TTVMEigenwertData::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptio
 bool TTVMEigenwertData::NodeDropQuery(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget,
                                       TDropMode ADropMode)
 {
-    const auto* dragged = dynamic_cast<const TEVBaseNode*>(ADragDropMessage.DraggedObject());
-    if (dragged == nullptr || IsTopOfTree(dragged))
-        return false;
-    const auto* target = ADropTarget.As<TEVBaseNode>();
-    if (target == nullptr)
-        return false;
-    // Above or below the root is outside the tree: refused here, before anything is taken out.
-    if ((ADropMode == dmAbove || ADropMode == dmBelow) && IsTopOfTree(target))
-        return false;
-    for (const TBaseNode* node = target; node != nullptr; node = node->Parent())
-        if (node == dragged)
-            return ADragDropMessage.KeyControlPressed();
-    return true;
+    return NodeDropAllowed(dynamic_cast<const TEVBaseNode*>(ADragDropMessage.DraggedObject()),
+                           ADropTarget.As<TEVBaseNode>(), ADropMode, ADragDropMessage.KeyControlPressed());
 }
 
 std::unique_ptr<TEVBaseNode> TTVMEigenwertData::TakeNode(const TDDIBase& ADragDropMessage)
 {
-    auto* dragged = dynamic_cast<TEVBaseNode*>(ADragDropMessage.DraggedObject());
-    if (dragged == nullptr)
-        return nullptr;
-    if (ADragDropMessage.KeyControlPressed())
-    {
-        std::unique_ptr<TBaseNode> copy = dragged->Clone();
-        if (dynamic_cast<TEVBaseNode*>(copy.get()) == nullptr)
-            return nullptr;
-        return std::unique_ptr<TEVBaseNode>(static_cast<TEVBaseNode*>(copy.release()));
-    }
-    // Taken out by the document it belongs to, which may be another window's: a node the drag's
-    // document does not own is not taken, so no node ever sits in two documents.
-    const auto* drag = dynamic_cast<const TDDIEigenwerte*>(&ADragDropMessage);
-    if (drag == nullptr || drag->PlotInfo() == nullptr)
-        return nullptr;
-    return drag->PlotInfo()->ExtractNode(dragged);
+    return TakeDraggedNode<TEVBaseNode, TDDIEigenwerte>(ADragDropMessage, &TPlotInfoEigenwerte::ExtractNode);
 }
 
 void TTVMEigenwertData::DropOnFolder(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
@@ -278,12 +195,8 @@ void TTVMEigenwertData::NodesHaveChanged(int, TObject* APayload)
     if (const auto* added = dynamic_cast<const TNodeHasBeenAdded*>(APayload))
         ProcessAddNode(*added);
     else if (const auto* removed = dynamic_cast<const TNodeWillBeRemoved*>(APayload))
-    {
-        TVirtualNode* row = FindVirtualNode(removed->Node());
-        SetFocusedNode(removed->Node() != nullptr ? dynamic_cast<TEVBaseNode*>(removed->Node()->Parent()) : nullptr);
-        if (row != nullptr)
-            RemoveNodeWithChildren(row);
-    }
+        RemoveNodeRow(removed->Node(),
+                      removed->Node() != nullptr ? dynamic_cast<TEVBaseNode*>(removed->Node()->Parent()) : nullptr);
     else if (const auto* changed = dynamic_cast<const TNodeHasChanged*>(APayload))
     {
         const auto* node = dynamic_cast<const TEVBaseNode*>(changed->Node());
@@ -329,28 +242,22 @@ void TTVMEigenwertData::AddChildren(TVirtualNode* ARow, const TEVFolderNode& AFo
 
 void TTVMEigenwertData::ProcessAddNode(const TNodeHasBeenAdded& APayload)
 {
-    TVirtualStringTree* tree = Tree();
     auto* child = dynamic_cast<TEVBaseNode*>(APayload.ChildNode());
     if (child == nullptr)
         return;
-    TVirtualNode* parentRow = FindVirtualNode(APayload.Node());
-    TVirtualNode* beforeRow = APayload.BeforeNode() != nullptr ? FindVirtualNode(APayload.BeforeNode()) : nullptr;
-    TVirtualNode* row = beforeRow != nullptr && beforeRow->Parent() == parentRow ? tree->InsertBefore(beforeRow, child)
-                                                                                 : tree->AddChild(parentRow, child);
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
-        AddChildren(row, *folder);
-    if (parentRow != nullptr)
-        tree->Expand(parentRow);
-    tree->viewport()->update();
+    AddNodeRow(APayload, child,
+               [this, child](TVirtualNode* ARow)
+               {
+                   if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+                       AddChildren(ARow, *folder);
+               });
 }
 
 // --- Render tree ---------------------------------------------------------------------------------
 
 TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView) : TTVMBase(ATreeView)
 {
-    RefuseTakenEvents(ATreeView, {{bool(ATreeView->OnGetText), "OnGetText"},
-                                  {bool(ATreeView->OnInitNode), "OnInitNode"},
-                                  {bool(ATreeView->OnChecked), "OnChecked"}});
+    ClaimEvents(teRows);
     ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
     {
         const TRenderConfigNodeBase* config = GetNode(ANode);
@@ -369,29 +276,19 @@ TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView) : TT
     };
 }
 
-TTVMEigenwertRenderer::~TTVMEigenwertRenderer()
-{
-    if (TVirtualStringTree* tree = Tree())
-    {
-        tree->OnGetText = nullptr;
-        tree->OnInitNode = nullptr;
-        tree->OnChecked = nullptr;
-    }
-}
-
 TRenderConfigNodeBase* TTVMEigenwertRenderer::GetNode(TVirtualNode* AVirtualNode) const
 {
-    return AVirtualNode != nullptr ? dynamic_cast<TRenderConfigNodeBase*>(AVirtualNode->Data()) : nullptr;
+    return RowObject<TRenderConfigNodeBase>(AVirtualNode);
 }
 
 TRenderConfigNodeBase* TTVMEigenwertRenderer::GetFocusedNode() const
 {
-    return Tree() != nullptr ? GetNode(Tree()->FocusedNode()) : nullptr;
+    return GetNode(FocusedRow());
 }
 
 void TTVMEigenwertRenderer::SetFocusedNode(TRenderConfigNodeBase* AValue)
 {
-    FocusRow(*this, AValue);
+    FocusObject(AValue);
 }
 
 void TTVMEigenwertRenderer::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptionViewItem& AOption,

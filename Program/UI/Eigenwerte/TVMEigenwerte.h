@@ -24,7 +24,7 @@ class TRCEigenValueBase;
 class TTVMEigenwertData : public TTVMBase
 {
 public:
-    // Binds the tree's events (a tree with one of them taken raises Exception "<tree name>:
+    // Claims the tree's events (a tree with one of them taken raises Exception "<tree name>:
     // <event> bereits zugewiesen.") and listens to the document's node and data broadcasts.
     TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEigenwerte* APlotInfo);
     ~TTVMEigenwertData() override;
@@ -71,7 +71,6 @@ class TTVMEigenwertRenderer : public TTVMBase
 {
 public:
     explicit TTVMEigenwertRenderer(TVirtualStringTree* ATreeView);
-    ~TTVMEigenwertRenderer() override;
 
     TRenderConfigNodeBase* GetNode(TVirtualNode* AVirtualNode) const;
     TRenderConfigNodeBase* GetFocusedNode() const;

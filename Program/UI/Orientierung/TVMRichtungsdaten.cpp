@@ -1,11 +1,9 @@
 #include "TVMRichtungsdaten.h"
 
 #include "Mathematik/DataImportContainer.h"
-#include "Mathematik/Exceptions.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
-#include "UI/Base/SystemBeep.h"
 
 #include <functional>
 
@@ -15,28 +13,14 @@ namespace
 constexpr int CNodesHaveChangedCookie = 1;
 constexpr TGraphicsColor CErrorColor = 0x0000FF;
 
-// A node at the top of its tree: one of the document's four roots (or a node taken out).
-bool IsRoot(const TBaseNode* ANode)
-{
-    return ANode != nullptr && ANode->Parent() == nullptr;
-}
-
 } // namespace
 
 TTVMRichtungsdaten::TTVMRichtungsdaten(TVirtualStringTree* ATreeView, TPlotInfoRichtungsdatenv3* APlotInfo)
     : TTVMBase(ATreeView), FPlotInfo(APlotInfo)
 {
-    // Every event is checked before anything is bound or registered, so a refused tree keeps its
-    // handlers and the document keeps no callback of a manager that was never made.
-    const std::pair<bool, const char*> taken[] = {
-        {bool(ATreeView->OnDragDrop), "OnDragDrop"},   {bool(ATreeView->OnDragOver), "OnDragOver"},
-        {bool(ATreeView->OnStartDrag), "OnStartDrag"}, {bool(ATreeView->OnGetText), "OnGetText"},
-        {bool(ATreeView->OnChecked), "OnChecked"},     {bool(ATreeView->OnInitNode), "OnInitNode"},
-        {bool(ATreeView->OnEditing), "OnEditing"},     {bool(ATreeView->OnNewText), "OnNewText"},
-    };
-    for (const auto& [isTaken, name] : taken)
-        if (isTaken)
-            throw Exception(ATreeView->objectName().toStdString() + ": " + name + " bereits zugewiesen.");
+    // Claimed before anything is registered, so the document keeps no callback of a manager that
+    // was never made.
+    ClaimEvents(teRows | teEditing | teDragging);
 
     if (FPlotInfo != nullptr)
         FNodesHaveChangedHandle = FPlotInfo->NodesHaveChanged().RegisterCallback(
@@ -53,17 +37,6 @@ TTVMRichtungsdaten::~TTVMRichtungsdaten()
 {
     if (FPlotInfo != nullptr)
         FPlotInfo->NodesHaveChanged().UnregisterCallback(FNodesHaveChangedHandle);
-    if (TVirtualStringTree* tree = Tree())
-    {
-        tree->OnDragDrop = nullptr;
-        tree->OnDragOver = nullptr;
-        tree->OnStartDrag = nullptr;
-        tree->OnGetText = nullptr;
-        tree->OnChecked = nullptr;
-        tree->OnInitNode = nullptr;
-        tree->OnEditing = nullptr;
-        tree->OnNewText = nullptr;
-    }
 }
 
 void TTVMRichtungsdaten::AddRules()
@@ -90,8 +63,7 @@ void TTVMRichtungsdaten::AddRules()
 void TTVMRichtungsdaten::BindEvents(TVirtualStringTree* ATreeView)
 {
     using namespace std::placeholders;
-    ATreeView->OnDragDrop = std::bind(&TTVMRichtungsdaten::MyDragDrop, this, _1, _2, _3, _4);
-    ATreeView->OnDragOver = std::bind(&TTVMRichtungsdaten::MyDragOver, this, _1, _2, _3, _4);
+    BindDropEvents<TRDBaseNode>();
     ATreeView->OnStartDrag = std::bind(&TTVMRichtungsdaten::MyStartDrag, this, _1);
     ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int) { return MyGetText(ANode); };
     ATreeView->OnChecked = std::bind(&TTVMRichtungsdaten::MyChecked, this, _1, _2);
@@ -103,24 +75,17 @@ void TTVMRichtungsdaten::BindEvents(TVirtualStringTree* ATreeView)
 
 TRDBaseNode* TTVMRichtungsdaten::GetNode(TVirtualNode* AVirtualTreeViewNode) const
 {
-    return AVirtualTreeViewNode != nullptr ? dynamic_cast<TRDBaseNode*>(AVirtualTreeViewNode->Data()) : nullptr;
+    return RowObject<TRDBaseNode>(AVirtualTreeViewNode);
 }
 
 TRDBaseNode* TTVMRichtungsdaten::GetFocusedNode() const
 {
-    return Tree() != nullptr ? GetNode(Tree()->FocusedNode()) : nullptr;
+    return GetNode(FocusedRow());
 }
 
 void TTVMRichtungsdaten::SetFocusedNode(TRDBaseNode* AValue)
 {
-    TVirtualStringTree* tree = Tree();
-    if (tree == nullptr)
-        return;
-    tree->clearSelection();
-    TVirtualNode* row = FindVirtualNode(AValue);
-    if (row != nullptr)
-        tree->SetSelected(row, true);
-    tree->SetFocusedNode(row);
+    FocusObject(AValue);
 }
 
 // --- Rows, texts and check boxes -----------------------------------------------------------------
@@ -182,38 +147,17 @@ void TTVMRichtungsdaten::ProcessDrawText(TVirtualStringTree* ASender, QStyleOpti
 
 std::unique_ptr<TObject> TTVMRichtungsdaten::MyStartDrag(TVirtualStringTree* ASender)
 {
+    // Only groups and lists are dragged.
     auto* node = dynamic_cast<TRDListWithDataNode*>(GetFocusedNode());
-    // A root never leaves its place.
-    if (node == nullptr || IsRoot(node))
-    {
-        SystemBeep();
+    if (!MayStartDrag(node))
         return nullptr;
-    }
     return std::make_unique<TDDIRichtungsdaten>(ASender, FPlotInfo, node);
-}
-
-bool TTVMRichtungsdaten::MyDragOver(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget,
-                                    TDropMode ADropMode)
-{
-    if (ASender != Tree())
-        return false;
-    return DragDropManager().Accept(ASource, GetNode(ATarget), ADropMode);
-}
-
-void TTVMRichtungsdaten::MyDragDrop(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget,
-                                    TDropMode ADropMode)
-{
-    if (ASender != Tree())
-        return;
-    DragDropManager().Execute(ASource, GetNode(ATarget), ADropMode);
 }
 
 bool TTVMRichtungsdaten::DropQuery(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget,
                                    TDropMode ADropMode)
 {
-    const auto* dragged = dynamic_cast<const TRDListWithDataNode*>(ADragDropMessage.DraggedObject());
-    if (dragged == nullptr || IsRoot(dragged))
-        return false;
+    // Groups and lists land only at the data root or at groups and lists.
     const auto* target = ADropTarget.As<TRDBaseNode>();
     const bool targetIsDaten = dynamic_cast<const TRDDatenNode*>(target) != nullptr;
     if (!targetIsDaten && dynamic_cast<const TRDListWithDataNode*>(target) == nullptr)
@@ -221,33 +165,13 @@ bool TTVMRichtungsdaten::DropQuery(const TDDIBase& ADragDropMessage, const TDrag
     // A group or list is never dropped onto a line or plane list.
     if (ADropMode == dmOnNode && !targetIsDaten && dynamic_cast<const TRDFolderNode*>(target) == nullptr)
         return false;
-    // Above or below a root is outside the data tree.
-    if ((ADropMode == dmAbove || ADropMode == dmBelow) && IsRoot(target))
-        return false;
-    // Into its own subtree a node can only be copied.
-    for (const TBaseNode* node = target; node != nullptr; node = node->Parent())
-        if (node == dragged)
-            return ADragDropMessage.KeyControlPressed();
-    return true;
+    return NodeDropAllowed(dynamic_cast<const TRDListWithDataNode*>(ADragDropMessage.DraggedObject()), target,
+                           ADropMode, ADragDropMessage.KeyControlPressed());
 }
 
 std::unique_ptr<TRDBaseNode> TTVMRichtungsdaten::TakeNode(const TDDIBase& ADragDropMessage)
 {
-    auto* dragged = dynamic_cast<TRDBaseNode*>(ADragDropMessage.DraggedObject());
-    if (dragged == nullptr)
-        return nullptr;
-    if (ADragDropMessage.KeyControlPressed())
-    {
-        std::unique_ptr<TBaseNode> copy = dragged->Clone();
-        if (dynamic_cast<TRDBaseNode*>(copy.get()) == nullptr)
-            return nullptr;
-        return std::unique_ptr<TRDBaseNode>(static_cast<TRDBaseNode*>(copy.release()));
-    }
-    // The node may come from another window's document.
-    const auto* drag = dynamic_cast<const TDDIRichtungsdaten*>(&ADragDropMessage);
-    if (drag == nullptr || drag->PlotInfo() == nullptr)
-        return nullptr;
-    return drag->PlotInfo()->Extract(dragged);
+    return TakeDraggedNode<TRDBaseNode, TDDIRichtungsdaten>(ADragDropMessage, &TPlotInfoRichtungsdatenv3::Extract);
 }
 
 void TTVMRichtungsdaten::DropOnDatenNode(const TDDIBase& ADragDropMessage, const TDragDropObject&)
@@ -277,27 +201,31 @@ void TTVMRichtungsdaten::DropOnFolder(const TDDIBase& ADragDropMessage, const TD
 
 void TTVMRichtungsdaten::DropAbove(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
 {
+    DropBeside(ADragDropMessage, ADropTarget, false);
+}
+
+void TTVMRichtungsdaten::DropBelow(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
+{
+    DropBeside(ADragDropMessage, ADropTarget, true);
+}
+
+void TTVMRichtungsdaten::DropBeside(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget, bool ABelow)
+{
     auto* target = ADropTarget.As<TRDBaseNode>();
     auto* parent = target != nullptr ? dynamic_cast<TRDListNode*>(target->Parent()) : nullptr;
     // Checked before the node is taken: a drop that cannot land must not lose it.
     if (parent == nullptr)
         return;
-    if (std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage))
-        FPlotInfo->AddNode(parent, std::move(node), target);
-}
-
-void TTVMRichtungsdaten::DropBelow(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
-{
-    auto* target = ADropTarget.As<TRDBaseNode>();
-    auto* parent = target != nullptr ? dynamic_cast<TRDListNode*>(target->Parent()) : nullptr;
-    if (parent == nullptr)
-        return;
     std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage);
     if (!node)
         return;
-    // The position after the node went out: moving inside one list lands right below the target.
-    const int index = parent->IndexOf(target);
-    TRDBaseNode* before = index >= 0 && index + 1 < parent->Count() ? parent->Nodes(index + 1) : nullptr;
+    TRDBaseNode* before = target;
+    if (ABelow)
+    {
+        // The position after the node went out: moving inside one list lands right below the target.
+        const int index = parent->IndexOf(target);
+        before = index >= 0 && index + 1 < parent->Count() ? parent->Nodes(index + 1) : nullptr;
+    }
     FPlotInfo->AddNode(parent, std::move(node), before);
 }
 
@@ -352,27 +280,22 @@ void TTVMRichtungsdaten::AddChildren(TVirtualNode* AVirtualNode, const TRDListNo
 
 void TTVMRichtungsdaten::ProcessAddNode(const TNodeHasBeenAdded& APayload)
 {
-    TVirtualStringTree* tree = Tree();
-    if (tree == nullptr)
+    if (Tree() == nullptr)
         return;
-    TVirtualNode* parentRow = FindVirtualNode(APayload.Node());
-    TVirtualNode* beforeRow = APayload.BeforeNode() != nullptr ? FindVirtualNode(APayload.BeforeNode()) : nullptr;
     auto* child = dynamic_cast<TRDBaseNode*>(APayload.ChildNode());
-    TVirtualNode* row = beforeRow != nullptr && beforeRow->Parent() == parentRow ? tree->InsertBefore(beforeRow, child)
-                                                                                 : tree->AddChild(parentRow, child);
-    if (const auto* list = dynamic_cast<const TRDListNode*>(child))
-        AddChildren(row, *list);
-    if (parentRow != nullptr)
-        tree->Expand(parentRow);
-    tree->viewport()->update();
+    AddNodeRow(APayload, child,
+               [this, child](TVirtualNode* ARow)
+               {
+                   if (const auto* list = dynamic_cast<const TRDListNode*>(child))
+                       AddChildren(ARow, *list);
+               });
 }
 
 void TTVMRichtungsdaten::ProcessRemoveNode(const TNodeWillBeRemoved& APayload)
 {
-    TVirtualNode* row = FindVirtualNode(APayload.Node());
     // A node taken out has no parent any more: then no row keeps the focus.
-    SetFocusedNode(APayload.Node() != nullptr ? dynamic_cast<TRDBaseNode*>(APayload.Node()->Parent()) : nullptr);
-    RemoveNodeWithChildren(row);
+    RemoveNodeRow(APayload.Node(),
+                  APayload.Node() != nullptr ? dynamic_cast<TRDBaseNode*>(APayload.Node()->Parent()) : nullptr);
 }
 
 void TTVMRichtungsdaten::ProcessNodeHasChanged(const TNodeHasChanged& APayload)

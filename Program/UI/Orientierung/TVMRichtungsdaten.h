@@ -22,7 +22,7 @@ class TRDListNode;
 class TTVMRichtungsdaten : public TTVMBase
 {
 public:
-    // Binds the tree's events (a tree with one of them taken raises Exception "<tree name>:
+    // Claims the tree's events (a tree with one of them taken raises Exception "<tree name>:
     // <event> bereits zugewiesen.") and listens to the document's tree notifications. Create it
     // before anything else listens there, so that the rows are up to date when the others hear.
     TTVMRichtungsdaten(TVirtualStringTree* ATreeView, TPlotInfoRichtungsdatenv3* APlotInfo);
@@ -68,8 +68,6 @@ private:
     bool MyEditing(TVirtualNode* ANode) const;
     void MyNewText(TVirtualNode* ANode, const std::string& AText);
     std::unique_ptr<TObject> MyStartDrag(TVirtualStringTree* ASender);
-    bool MyDragOver(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode ADropMode);
-    void MyDragDrop(TVirtualStringTree* ASender, TDDIBase& ASource, TVirtualNode* ATarget, TDropMode ADropMode);
 
     void ProcessTreeHasChanged();
     void AddChildren(TVirtualNode* AVirtualNode, const TRDListNode& AFolder);
@@ -80,6 +78,7 @@ private:
     // The node to drop: a copy with Ctrl, else the dragged node taken out of its document;
     // nullptr when it cannot be taken.
     std::unique_ptr<TRDBaseNode> TakeNode(const TDDIBase& ADragDropMessage);
+    void DropBeside(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget, bool ABelow);
 
     TPlotInfoRichtungsdatenv3* FPlotInfo;
     TBroadcastHandle FNodesHaveChangedHandle = 0;
