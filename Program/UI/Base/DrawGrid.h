@@ -13,6 +13,7 @@
 // change of its text through OnSetEditText at once, so that handlers always see what is typed.
 
 #include "Model/Base/Canvas.h"
+#include "Model/Base/TextAlignment.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -45,13 +46,6 @@ enum TCheckBoxState
     cbUnchecked,
     cbChecked,
     cbGrayed
-};
-
-enum TAlignment
-{
-    taLeftJustify,
-    taRightJustify,
-    taCenter
 };
 
 enum TColumnButtonStyle

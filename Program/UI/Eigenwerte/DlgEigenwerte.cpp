@@ -5,6 +5,7 @@
 #include "Mathematik/RunTime.h"
 #include "Model/LinearParser.h"
 #include "Model/Orientierung/ConvertRoutines.h"
+#include "Model/Orientierung/DiagrammEigenwerte.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
@@ -14,7 +15,6 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/VirtualStringTree.h"
-#include "UI/Eigenwerte/EigenwertDiagramme.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
@@ -110,13 +110,12 @@ TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int ACookie, TObject* APayload) { SelectedEigenwertHasChanged(ACookie, APayload); }, CCookie);
     pnEditInfo->hide();
 
-    std::unique_ptr<TObject>* owners[] = {&FDiagrammWoodcock, &FDiagrammVollmer, &FDiagrammWoodcockNaylor};
-    for (int kind : {1, 0, 2})
-    {
-        TEigenwertDiagramm made = CreateEigenwertDiagramm(kind, FPlotInfo.get());
-        FDiagramme[kind] = made.Diagramm;
-        *owners[kind] = std::move(made.Owner);
-    }
+    FDiagrammVollmer = std::make_unique<TDiagrammVollmer>(FPlotInfo.get());
+    FDiagrammWoodcock = std::make_unique<TDiagrammWoodcock>(FPlotInfo.get());
+    FDiagrammWoodcockNaylor = std::make_unique<TDiagrammWoodcockNaylor>(FPlotInfo.get());
+    FDiagramme[0] = FDiagrammWoodcock.get();
+    FDiagramme[1] = FDiagrammVollmer.get();
+    FDiagramme[2] = FDiagrammWoodcockNaylor.get();
     FPlotInfo->Reset();
     ShowDiagramm();
     UpdateActions();

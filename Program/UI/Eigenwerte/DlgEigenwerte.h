@@ -18,6 +18,9 @@ class QTabWidget;
 class QWidget;
 class TDiagrammBase;
 class TDiagrammPaintBox;
+class TDiagrammVollmer;
+class TDiagrammWoodcock;
+class TDiagrammWoodcockNaylor;
 class TDrawGrid;
 class TEVBaseNode;
 class TGridManagerEigenwerteData;
@@ -103,8 +106,8 @@ private:
     std::unique_ptr<TGridManagerEigenwerteData> FDataGridManager;
     std::unique_ptr<TGridManagerEigenwerteWerte> FEigenvalueGridManager;
     // Woodcock, Vollmer, Woodcock-Naylor: the diagrams of tabs 0, 1 and 2.
-    std::unique_ptr<TObject> FDiagrammWoodcock;
-    std::unique_ptr<TObject> FDiagrammVollmer;
-    std::unique_ptr<TObject> FDiagrammWoodcockNaylor;
+    std::unique_ptr<TDiagrammWoodcock> FDiagrammWoodcock;
+    std::unique_ptr<TDiagrammVollmer> FDiagrammVollmer;
+    std::unique_ptr<TDiagrammWoodcockNaylor> FDiagrammWoodcockNaylor;
     TDiagrammBase* FDiagramme[3] = {};
 };
