@@ -181,4 +181,8 @@ TEST(SVGWriter, EscapesMarkupAndDropsForbiddenControls)
     std::string out = "n=";
     AppendInteger(out, -2147483648LL);
     EXPECT_EQ(out, "n=-2147483648");
+    std::string element = "<text";
+    AppendAttribute(element, "x", -7);
+    AppendAttribute(element, "id", "a\"b<c");
+    EXPECT_EQ(element, "<text x=\"-7\" id=\"a&quot;b&lt;c\"");
 }

@@ -32,24 +32,6 @@ private:
     F FFunction;
 };
 
-void AppendAttribute(std::string& AOut, const char* AName, long long AValue)
-{
-    AOut += ' ';
-    AOut += AName;
-    AOut += "=\"";
-    AppendInteger(AOut, AValue);
-    AOut += '"';
-}
-
-void AppendAttribute(std::string& AOut, const char* AName, std::string_view AValue)
-{
-    AOut += ' ';
-    AOut += AName;
-    AOut += "=\"";
-    AppendXMLEscaped(AOut, AValue);
-    AOut += '"';
-}
-
 // The svg element: width and height in pixels, the view box in plain user units (a view box
 // with units is not valid SVG and renderers reject it).
 std::string SVGHead(int AWidth, int AHeight)
@@ -392,9 +374,7 @@ void TDiagrammBase::SVGDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, doubl
     {
         if (!points.empty())
             points += ' ';
-        AppendInteger(points, pixel.X);
-        points += ',';
-        AppendInteger(points, pixel.Y);
+        AppendPoint(points, pixel);
     }
     std::string line = "<polyline";
     AppendAttribute(line, "points", points);

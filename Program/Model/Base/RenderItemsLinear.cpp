@@ -58,18 +58,12 @@ TRILineareBase::TRILineareBase(std::string AName, const TLinearList* AList, TDat
 
 void TRILineareBase::SetSymbol(TSymbol AValue)
 {
-    if (FSymbol == AValue)
-        return;
-    FSymbol = AValue;
-    SignalChange();
+    ChangeSetting(FSymbol, AValue);
 }
 
 void TRILineareBase::SetSymbolSize(TSymbolSize AValue)
 {
-    if (FSymbolSize == AValue)
-        return;
-    FSymbolSize = AValue;
-    SignalChange();
+    ChangeSetting(FSymbolSize, AValue);
 }
 
 void TRILineareBase::DoAssign(const TRIBase& ARI)
@@ -138,10 +132,7 @@ std::string TRIGrosskreis::GetName() const
 
 void TRIGrosskreis::SetWidth(int AValue)
 {
-    if (FWidth == AValue)
-        return;
-    FWidth = AValue;
-    SignalChange();
+    ChangeSetting(FWidth, AValue);
 }
 
 void TRIGrosskreis::DoAssign(const TRIBase& ARI)
@@ -189,9 +180,7 @@ std::string TRIGrosskreis::AsSVG(TPoint ACenter, int ARadius, const TProjector& 
         result +=
             KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(pole), pole, FWidth, 0, CGrosskreisStep, CPi);
         result += 'L';
-        AppendInteger(result, end.X);
-        result += ',';
-        AppendInteger(result, end.Y);
+        AppendPoint(result, end);
         result += "\" />";
     }
     return result;

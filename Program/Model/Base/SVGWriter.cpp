@@ -55,3 +55,28 @@ void AppendInteger(std::string& AOut, long long AValue)
     (void)error; // 24 characters hold every 64-bit value
     AOut.append(buffer, end);
 }
+
+void AppendPoint(std::string& AOut, TPoint APoint)
+{
+    AppendInteger(AOut, APoint.X);
+    AOut += ',';
+    AppendInteger(AOut, APoint.Y);
+}
+
+void AppendAttribute(std::string& AOut, const char* AName, long long AValue)
+{
+    AOut += ' ';
+    AOut += AName;
+    AOut += "=\"";
+    AppendInteger(AOut, AValue);
+    AOut += '"';
+}
+
+void AppendAttribute(std::string& AOut, const char* AName, std::string_view AValue)
+{
+    AOut += ' ';
+    AOut += AName;
+    AOut += "=\"";
+    AppendXMLEscaped(AOut, AValue);
+    AOut += '"';
+}

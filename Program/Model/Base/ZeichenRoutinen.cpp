@@ -93,31 +93,6 @@ void DrawPolygonSymbol(TSymbolShape AShape, TCanvas& ACanvas, TPoint ACenter, TG
     ACanvas.Polygon(points);
 }
 
-void AppendPoint(std::string& AOut, TPoint APoint)
-{
-    AppendInteger(AOut, APoint.X);
-    AOut += ',';
-    AppendInteger(AOut, APoint.Y);
-}
-
-void AppendAttribute(std::string& AOut, const char* AName, const std::string& AValue)
-{
-    AOut += ' ';
-    AOut += AName;
-    AOut += "=\"";
-    AppendXMLEscaped(AOut, AValue);
-    AOut += '"';
-}
-
-void AppendAttribute(std::string& AOut, const char* AName, long long AValue)
-{
-    AOut += ' ';
-    AOut += AName;
-    AOut += "=\"";
-    AppendInteger(AOut, AValue);
-    AOut += '"';
-}
-
 std::string PolygonAsSVG(TSymbolShape AShape, TPoint ACenter, const std::string& AHTMLColor, int ASize, bool AFilled)
 {
     std::string result = "<polygon";
