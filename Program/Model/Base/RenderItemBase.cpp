@@ -19,18 +19,12 @@ bool TRIBase::GetActive() const
 
 void TRIBase::SetActive(bool AValue)
 {
-    if (FActive == AValue)
-        return;
-    FActive = AValue;
-    SignalChange();
+    ChangeSetting(FActive, AValue);
 }
 
 void TRIBase::SetColor(TGraphicsColor AValue)
 {
-    if (FColor == AValue)
-        return;
-    FColor = AValue;
-    SignalChange();
+    ChangeSetting(FColor, AValue);
 }
 
 TGraphicsColor TRIBase::GetColor() const

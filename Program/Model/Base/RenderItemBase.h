@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class TCanvas;
 class TProjector;
@@ -88,6 +89,16 @@ public:
 
 protected:
     TRIBase() = default;
+
+    // Stores a setting and signals the change; a value equal to the stored one neither stores
+    // nor signals.
+    template <class T> void ChangeSetting(T& AField, const std::type_identity_t<T>& AValue)
+    {
+        if (AField == AValue)
+            return;
+        AField = AValue;
+        SignalChange();
+    }
 
     // Each override calls its parent's first; ARI is of exactly this item's class.
     virtual void DoAssign(const TRIBase& ARI);

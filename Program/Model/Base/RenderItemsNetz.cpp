@@ -40,10 +40,7 @@ void TRINetz::SetAngleDistance(int AValue)
     if (!IsValidKreisAbstand(AValue))
         throw Exception(
             Format("Unerwarteter Kreisabstand (%d) in TRINetz.SetAngleDistance", {static_cast<std::int64_t>(AValue)}));
-    if (FAngleDistance == AValue)
-        return;
-    FAngleDistance = AValue;
-    SignalChange();
+    ChangeSetting(FAngleDistance, AValue);
 }
 
 void TRINetz::DoAssign(const TRIBase& ARI)
@@ -184,10 +181,7 @@ std::string TRICenter::GetName() const
 
 void TRICenter::SetWidth(int AValue)
 {
-    if (FWidth == AValue)
-        return;
-    FWidth = AValue;
-    SignalChange();
+    ChangeSetting(FWidth, AValue);
 }
 
 void TRICenter::DoAssign(const TRIBase& ARI)

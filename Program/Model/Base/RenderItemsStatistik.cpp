@@ -40,10 +40,7 @@ TRIRichtungsStatistikBase::TRIRichtungsStatistikBase(const TRichtungsStatistik* 
 
 void TRIRichtungsStatistikBase::SetRichtungsStatistik(const TRichtungsStatistik* AValue)
 {
-    if (FRichtungsStatistik == AValue)
-        return;
-    FRichtungsStatistik = AValue;
-    SignalChange();
+    ChangeSetting(FRichtungsStatistik, AValue);
 }
 
 void TRIRichtungsStatistikBase::DoAssign(const TRIBase& ARI)
@@ -70,10 +67,7 @@ TLinear TRIRichtungsStatistikBase::Mean(const TRichtungsStatistik& AStatistik)
 
 void TRIRichtungsStatistikSpot::SetTextColor(TGraphicsColor AValue)
 {
-    if (FTextColor == AValue)
-        return;
-    FTextColor = AValue;
-    SignalChange();
+    ChangeSetting(FTextColor, AValue);
 }
 
 void TRIRichtungsStatistikSpot::DoAssign(const TRIBase& ARI)
