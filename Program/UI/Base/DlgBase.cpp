@@ -7,12 +7,15 @@
 #include "Mathematik/Exceptions.h"
 #include "i18n/LanguageManager.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTabBar>
 #include <QTableView>
@@ -48,6 +51,56 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
 }
 
 TDlgBase::~TDlgBase() = default;
+
+QMenuBar* TDlgBase::MainMenu()
+{
+    if (auto* bar = findChild<QMenuBar*>(QStringLiteral("MainMenu"), Qt::FindDirectChildrenOnly))
+        return bar;
+    if (layout() == nullptr)
+        throw Exception("Kein Layout für das Hauptmenü von " + objectName().toStdString());
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    layout()->setMenuBar(bar);
+    return bar;
+}
+
+QMenu* TDlgBase::NewMenu(QWidget* AParent, const char* AObjectName, std::initializer_list<const char*> AActionNames)
+{
+    auto* menu = new QMenu(AParent);
+    menu->setObjectName(QString::fromLatin1(AObjectName));
+    AddActions(menu, AActionNames);
+    if (auto* bar = qobject_cast<QMenuBar*>(AParent))
+        bar->addMenu(menu);
+    else if (auto* parentMenu = qobject_cast<QMenu*>(AParent))
+        parentMenu->addMenu(menu);
+    return menu;
+}
+
+void TDlgBase::AddActions(QMenu* AMenu, std::initializer_list<const char*> AActionNames)
+{
+    for (const char* name : AActionNames)
+    {
+        if (name == nullptr)
+        {
+            AMenu->addSeparator();
+            continue;
+        }
+        auto* action = findChild<QAction*>(QString::fromLatin1(name));
+        if (action == nullptr)
+            throw Exception(std::string("Unbekannte Aktion ") + name + " in " + objectName().toStdString());
+        AMenu->addAction(action);
+    }
+}
+
+void TDlgBase::SetPopupMenu(QWidget* AControl, QMenu* AMenu)
+{
+    AControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Scroll areas report the position in their viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(AControl);
+    QWidget* origin = area != nullptr ? area->viewport() : AControl;
+    QObject::connect(AControl, &QWidget::customContextMenuRequested, AMenu,
+                     [origin, AMenu](const QPoint& APos) { AMenu->popup(origin->mapToGlobal(APos)); });
+}
 
 void TDlgBase::Translate()
 {

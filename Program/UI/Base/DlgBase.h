@@ -14,6 +14,8 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QMenuBar;
 class QPainter;
 class QRect;
 class QTabBar;
@@ -100,6 +102,17 @@ public:
     bool IsClosing() const { return FIsClosing; }
     // An action that is disabled and invisible, for controls that need one.
     QAction* ActNone() const { return FActNone; }
+
+    // The window's menu bar, made on first use above the window's layout.
+    QMenuBar* MainMenu();
+    // A menu of the window's actions, named by their object names in order; nullptr stands for a
+    // separator. An unknown name raises Exception. Made on a menu bar or a menu, it is appended
+    // there (a submenu). The caller sets the title at translation.
+    QMenu* NewMenu(QWidget* AParent, const char* AObjectName, std::initializer_list<const char*> AActionNames);
+    // Appends the window's actions named in AActionNames to AMenu, as NewMenu does.
+    void AddActions(QMenu* AMenu, std::initializer_list<const char*> AActionNames);
+    // AMenu pops up where the user right-clicks AControl.
+    static void SetPopupMenu(QWidget* AControl, QMenu* AMenu);
 
     const TCloseEvent& OnClose() const { return FOnClose; }
     void SetOnClose(TCloseEvent AValue) { FOnClose = std::move(AValue); }

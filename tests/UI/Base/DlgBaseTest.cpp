@@ -1,12 +1,15 @@
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/ScriptedDialogService.h"
 
+#include "Mathematik/Exceptions.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "i18n/LanguageManager.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -275,6 +278,37 @@ TEST(DlgBase, ActNoneIsDisabledAndInvisible)
     EXPECT_EQ(Action, Window.ActNone());
     EXPECT_FALSE(Action->isEnabled());
     EXPECT_FALSE(Action->isVisible());
+}
+
+TEST(DlgBase, MenusListTheWindowsActionsByName)
+{
+    TDlgBase Window;
+    new QVBoxLayout(&Window);
+    for (const char* Name : {"ActOne", "ActTwo"})
+    {
+        auto* Action = new QAction(QString::fromLatin1(Name), &Window);
+        Action->setObjectName(QString::fromLatin1(Name));
+    }
+    QMenu* File = Window.NewMenu(Window.MainMenu(), "mnFile", {"ActOne", nullptr, "ActTwo"});
+    EXPECT_EQ(Window.MainMenu(), Window.layout()->menuBar()) << "one menu bar, above the layout";
+    ASSERT_EQ(Window.MainMenu()->actions().size(), 1);
+    EXPECT_EQ(Window.MainMenu()->actions()[0]->menu(), File);
+    ASSERT_EQ(File->actions().size(), 3);
+    EXPECT_EQ(File->actions()[0]->objectName(), "ActOne");
+    EXPECT_TRUE(File->actions()[1]->isSeparator());
+
+    QMenu* Popup = Window.NewMenu(&Window, "pmPopup", {});
+    QMenu* Sub = Window.NewMenu(Popup, "mnSub", {"ActTwo"});
+    Window.AddActions(Popup, {"ActOne"});
+    ASSERT_EQ(Popup->actions().size(), 2);
+    EXPECT_EQ(Popup->actions()[0]->menu(), Sub);
+    EXPECT_EQ(Popup->actions()[1]->objectName(), "ActOne");
+
+    EXPECT_THROW(Window.NewMenu(&Window, "pmBad", {"ActMissing"}), Exception);
+
+    QLabel Control;
+    TDlgBase::SetPopupMenu(&Control, Popup);
+    EXPECT_EQ(Control.contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST(DlgBase, BuildFilterAndItsQtForm)
