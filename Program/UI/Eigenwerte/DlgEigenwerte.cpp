@@ -10,6 +10,8 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DiagrammExport.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
@@ -25,11 +27,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +80,8 @@ TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
 {
     setObjectName("DlgEigenwerte");
     BuildForm();
+    FSymbolWrapper = std::make_unique<TSymbolComboboxWrapper>(edSymbol);
+    FSymbolSizeWrapper = std::make_unique<TSymbolSizeComboboxWrapper>(edSymbolSize);
     FPlotInfo = std::make_unique<TPlotInfoEigenwerte>();
     FPlotInfo->FileStatusHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
@@ -132,6 +141,8 @@ TDlgEigenwerte::~TDlgEigenwerte()
     FDataTreeViewManager.reset();
     FRenderTreeManager.reset();
     FPlotInfo.reset();
+    FSymbolSizeWrapper.reset();
+    FSymbolWrapper.reset();
 }
 
 QAction* TDlgEigenwerte::NewAction(const char* AName, void (TDlgEigenwerte::*ASlot)())
@@ -206,12 +217,46 @@ void TDlgEigenwerte::BuildForm()
     auto* rightLayout = new QVBoxLayout(pnRight);
     edRenderTree = new TVirtualStringTree(pnRight);
     edRenderTree->setObjectName("edRenderTree");
-    pnEditInfo = new QWidget(pnRight);
-    pnEditInfo->setObjectName("pnEditInfo");
+    pnEditInfo = BuildEditInfo(pnRight);
     rightLayout->addWidget(edRenderTree, 1);
     rightLayout->addWidget(pnEditInfo);
     splitter->setSizes({216, 238, 511, 239});
 
+    BuildActions(btnStandard, btnAnpassen);
+    BuildMenus();
+}
+
+QWidget* TDlgEigenwerte::BuildEditInfo(QWidget* AParent)
+{
+    auto* panel = new QWidget(AParent);
+    panel->setObjectName("pnEditInfo");
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    edColor = new TColorBox(panel);
+    edColor->setObjectName("edColor");
+    edSymbol = new QComboBox(panel);
+    edSymbol->setObjectName("edSymbol");
+    edSymbolSize = new QComboBox(panel);
+    edSymbolSize->setObjectName("edSymbolSize");
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"lbColor", edColor}, {"lbSymbol", edSymbol}, {"lbSymbolSize", edSymbolSize}};
+    for (int row = 0; row < 3; ++row)
+    {
+        auto* label = new QLabel(panel);
+        label->setObjectName(rows[row].first);
+        label->setBuddy(rows[row].second);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(rows[row].second, row, 1);
+    }
+    layout->setColumnStretch(1, 1);
+    connect(edColor, &TColorBox::SelectedChanged, this, &TDlgEigenwerte::edColorSelect);
+    connect(edSymbol, &QComboBox::currentIndexChanged, this, &TDlgEigenwerte::edSymbolSelect);
+    connect(edSymbolSize, &QComboBox::currentIndexChanged, this, &TDlgEigenwerte::edSymbolSizeSelect);
+    return panel;
+}
+
+void TDlgEigenwerte::BuildActions(QPushButton* btnStandard, QPushButton* btnAnpassen)
+{
     NewAction("ActNew", &TDlgEigenwerte::ActNewExecute);
     NewAction("ActOpen", &TDlgEigenwerte::ActOpenExecute);
     NewAction("ActSave", &TDlgEigenwerte::ActSaveExecute);
@@ -237,6 +282,8 @@ void TDlgEigenwerte::BuildForm()
     connect(btnStandard, &QPushButton::clicked, standard, &QAction::trigger);
     connect(autoFit, &QAction::changed, btnAnpassen, [=] { btnAnpassen->setEnabled(autoFit->isEnabled()); });
     connect(standard, &QAction::changed, btnStandard, [=] { btnStandard->setEnabled(standard->isEnabled()); });
+    // Whether there is text to paste decides over the paste commands.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgEigenwerte::UpdateActions);
     connect(edAutofit, &QCheckBox::clicked, this, [this](bool AOn) { FPlotInfo->SetAutomaticAutoFit(AOn); });
     connect(edShowNumbers, &QCheckBox::clicked, this,
             [this](bool AOn)
@@ -250,6 +297,32 @@ void TDlgEigenwerte::BuildForm()
                 ShowDiagramm();
                 UpdateActions();
             });
+}
+
+void TDlgEigenwerte::BuildMenus()
+{
+    QMenuBar* bar = MainMenu();
+    QMenu* file = NewMenu(bar, "mnDatei", {"ActNew", "ActOpen", "ActSave"});
+    // The menu names the save-as command differently from the action's own caption.
+    FMenuSaveAs = file->addAction(QString());
+    FMenuSaveAs->setObjectName("mnSaveAs");
+    connect(FMenuSaveAs, &QAction::triggered, findChild<QAction*>("ActSaveAs"), &QAction::trigger);
+    AddActions(file, {"ActClose"});
+    NewMenu(bar, "mnStruktur",
+            {"ActAddFolder", "ActAddLinear", "ActAddPlane", nullptr, "ActCutNode", "ActCopyNode", "ActPasteNode"});
+    NewMenu(bar, "mnBearbeiten", {"ActCopyLinear", "ActPaste", "ActAppend", nullptr, "ActCopyEigenvalueList"});
+    NewMenu(bar, "mnDiagramm", {"ActSavePlot", "ActAutoFit"});
+    NewMenu(bar, "mnFenster", {"ActClone", "ActOrientationData"});
+
+    QMenu* dataTree = NewMenu(this, "pmDataTree", {});
+    NewMenu(dataTree, "mnNeu", {"ActAddFolder", "ActAddLinear", "ActAddPlane"});
+    dataTree->addSeparator();
+    NewMenu(dataTree, "mnKnoten", {"ActCutNode", "ActCopyNode", "ActPasteNode"});
+    AddActions(dataTree, {"ActPaste", "ActAppend"});
+    SetPopupMenu(edDataTree, dataTree);
+    SetPopupMenu(edData, NewMenu(this, "pmDaten", {"ActCopyLinear", "ActPaste", "ActAppend"}));
+    SetPopupMenu(edEigenwerte, NewMenu(this, "pmEigenwerte", {"ActCopyEigenvalueList"}));
+    SetPopupMenu(pnDisplayArea, NewMenu(this, "pmDiagramm", {"ActSavePlot", "ActAutoFit"}));
 }
 
 void TDlgEigenwerte::AfterTranslation()
@@ -287,8 +360,30 @@ void TDlgEigenwerte::AfterTranslation()
     for (const auto& [name, caption] : captions)
         if (auto* action = findChild<QAction*>(name))
             action->setText(caption);
+    const std::pair<const char*, QString> hints[] = {{"ActOpen", tr("Öffnen")}, {"ActSaveAs", tr("Sichern als")}};
+    for (const auto& [name, hint] : hints)
+    {
+        QAction* action = findChild<QAction*>(name);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    FMenuSaveAs->setText(tr("Speichern als ..."));
+    const std::pair<const char*, QString> menus[] = {
+        {"mnDatei", tr("Datei")},       {"mnStruktur", tr("Struktur")}, {"mnBearbeiten", tr("Bearbeiten")},
+        {"mnDiagramm", tr("Diagramm")}, {"mnFenster", tr("Fenster")},   {"mnNeu", tr("Neu")},
+        {"mnKnoten", tr("Knoten")},
+    };
+    for (const auto& [name, title] : menus)
+        findChild<QMenu*>(name)->setTitle(title);
     findChild<QPushButton*>("btnStandard")->setText(tr("Standard"));
     findChild<QPushButton*>("btnAnpassen")->setText(tr("Anpassen"));
+    findChild<QLabel*>("lbColor")->setText(tr("Farbe"));
+    findChild<QLabel*>("lbSymbol")->setText(tr("Symbol"));
+    findChild<QLabel*>("lbSymbolSize")->setText(tr("Größe"));
+    if (FSymbolWrapper)
+        FSymbolWrapper->Reload();
+    if (FSymbolSizeWrapper)
+        FSymbolSizeWrapper->Reload();
 }
 
 TDiagrammBase* TDlgEigenwerte::Diagramm(int ATabIndex) const
@@ -341,6 +436,42 @@ void TDlgEigenwerte::SelectedEigenwertHasChanged(int, TObject* APayload)
 void TDlgEigenwerte::RenderTreeFocusedNodeHasChanged(int, TObject* APayload)
 {
     pnEditInfo->setVisible(APayload != nullptr);
+    auto* config = dynamic_cast<TRCEigenValueBase*>(APayload);
+    if (config == nullptr)
+        return;
+    // Showing the configuration is no edit of it.
+    const QSignalBlocker colorBlocker(edColor);
+    const QSignalBlocker symbolBlocker(edSymbol);
+    const QSignalBlocker sizeBlocker(edSymbolSize);
+    edColor->SetSelected(config->Color());
+    edSymbol->setCurrentIndex(int(config->Symbol()));
+    edSymbolSize->setCurrentIndex(int(config->SymbolSize()));
+}
+
+TRCEigenValueBase* TDlgEigenwerte::FocusedRenderConfig() const
+{
+    return dynamic_cast<TRCEigenValueBase*>(FRenderTreeManager->GetFocusedNode());
+}
+
+// The configuration signals its change, and the document's node broadcast repaints the diagram.
+void TDlgEigenwerte::edColorSelect()
+{
+    if (TRCEigenValueBase* config = FocusedRenderConfig())
+        config->SetColor(edColor->Selected());
+}
+
+void TDlgEigenwerte::edSymbolSelect()
+{
+    TRCEigenValueBase* config = FocusedRenderConfig();
+    if (config != nullptr && edSymbol->currentIndex() >= 0)
+        config->SetSymbol(TSymbol(edSymbol->currentIndex()));
+}
+
+void TDlgEigenwerte::edSymbolSizeSelect()
+{
+    TRCEigenValueBase* config = FocusedRenderConfig();
+    if (config != nullptr && edSymbolSize->currentIndex() >= 0)
+        config->SetSymbolSize(TSymbolSize(edSymbolSize->currentIndex()));
 }
 
 void TDlgEigenwerte::closeEvent(QCloseEvent* AEvent)
@@ -440,29 +571,29 @@ void TDlgEigenwerte::ActCloseExecute()
 
 // --- Nodes ---------------------------------------------------------------------------------------
 
-void TDlgEigenwerte::AddNewNode(std::unique_ptr<TEVBaseNode> ANode, const char* AName)
+void TDlgEigenwerte::AddNewNode(std::unique_ptr<TEVBaseNode> ANode, const QString& AName)
 {
     auto* folder = dynamic_cast<TEVFolderNode*>(FDataTreeViewManager->GetFocusedNode());
     if (folder == nullptr)
         return;
     ANode->SetUseInCalculations(true);
-    ANode->SetName(tr(AName).toStdString());
+    ANode->SetName(AName.toStdString());
     FPlotInfo->AddNode(folder, std::move(ANode), nullptr);
 }
 
 void TDlgEigenwerte::ActAddFolderExecute()
 {
-    AddNewNode(TBaseNode::Create<TEVFolderNode>(), QT_TR_NOOP("Gruppe"));
+    AddNewNode(TBaseNode::Create<TEVFolderNode>(), tr("Gruppe"));
 }
 
 void TDlgEigenwerte::ActAddLinearExecute()
 {
-    AddNewNode(TBaseNode::Create<TEVLinearNode>(), QT_TR_NOOP("Lineare"));
+    AddNewNode(TBaseNode::Create<TEVLinearNode>(), tr("Lineare"));
 }
 
 void TDlgEigenwerte::ActAddPlaneExecute()
 {
-    AddNewNode(TBaseNode::Create<TEVPlaneNode>(), QT_TR_NOOP("Flächen"));
+    AddNewNode(TBaseNode::Create<TEVPlaneNode>(), tr("Flächen"));
 }
 
 void TDlgEigenwerte::ActCopyNodeExecute()

@@ -13,9 +13,12 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QPushButton;
 class QTabBar;
 class QTabWidget;
 class QWidget;
+class TColorBox;
 class TDiagrammBase;
 class TDiagrammPaintBox;
 class TDiagrammVollmer;
@@ -26,7 +29,10 @@ class TEVBaseNode;
 class TGridManagerEigenwerteData;
 class TGridManagerEigenwerteWerte;
 class TObject;
+class TRCEigenValueBase;
 class TPlotInfoEigenwerte;
+class TSymbolComboboxWrapper;
+class TSymbolSizeComboboxWrapper;
 class TTVMEigenwertData;
 class TTVMEigenwertRenderer;
 class TVirtualStringTree;
@@ -58,6 +64,9 @@ protected:
 
 private:
     void BuildForm();
+    QWidget* BuildEditInfo(QWidget* AParent);
+    void BuildActions(QPushButton* btnStandard, QPushButton* btnAnpassen);
+    void BuildMenus();
     QAction* NewAction(const char* AName, void (TDlgEigenwerte::*ASlot)());
     void UpdateActions();
     void ShowDiagramm();
@@ -82,12 +91,17 @@ private:
     void ActStandardExecute();
     void ActCloneExecute();
     void ActOrientationDataExecute();
-    void AddNewNode(std::unique_ptr<TEVBaseNode> ANode, const char* AName);
+    void AddNewNode(std::unique_ptr<TEVBaseNode> ANode, const QString& AName);
     void ImportClipboard(bool AAppend);
 
     void NodesHaveChanged(int ACookie, TObject* APayload);
     void SelectedEigenwertHasChanged(int ACookie, TObject* APayload);
     void RenderTreeFocusedNodeHasChanged(int ACookie, TObject* APayload);
+    // The render configuration the property panel edits; nullptr when none has the focus.
+    TRCEigenValueBase* FocusedRenderConfig() const;
+    void edColorSelect();
+    void edSymbolSelect();
+    void edSymbolSizeSelect();
 
     TVirtualStringTree* edDataTree = nullptr;
     TVirtualStringTree* edRenderTree = nullptr;
@@ -99,7 +113,14 @@ private:
     QCheckBox* edAutofit = nullptr;
     QCheckBox* edShowNumbers = nullptr;
     QWidget* pnEditInfo = nullptr;
+    TColorBox* edColor = nullptr;
+    QComboBox* edSymbol = nullptr;
+    QComboBox* edSymbolSize = nullptr;
+    // The menu entry of ActSaveAs, which has a text of its own.
+    QAction* FMenuSaveAs = nullptr;
 
+    std::unique_ptr<TSymbolComboboxWrapper> FSymbolWrapper;
+    std::unique_ptr<TSymbolSizeComboboxWrapper> FSymbolSizeWrapper;
     std::unique_ptr<TPlotInfoEigenwerte> FPlotInfo;
     std::unique_ptr<TTVMEigenwertData> FDataTreeViewManager;
     std::unique_ptr<TTVMEigenwertRenderer> FRenderTreeManager;

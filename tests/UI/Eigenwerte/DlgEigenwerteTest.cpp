@@ -2,25 +2,34 @@
 
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
+#include "i18n/LanguageManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -95,7 +104,10 @@ TEST_F(DlgEigenwerte, ValuesAreTypedAndPastedIntoTheFocusedSet)
     ASSERT_EQ(set->GetCount(), 1);
     EXPECT_DOUBLE_EQ(set->GetData(0).Alpha(), 120);
 
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(Act("ActPaste")->isEnabled()) << "no text to paste";
     QApplication::clipboard()->setText("10\t20\r\n30\t40\r\n");
+    EXPECT_TRUE(Act("ActPaste")->isEnabled()) << "the commands follow the clipboard";
     Focus(Root());
     Focus(set);
     EXPECT_TRUE(Act("ActAppend")->isEnabled());
@@ -224,6 +236,7 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
     Act("ActCopyNode")->trigger();
     ASSERT_NE(TDlgEigenwerte::NodeToBeCloned(), nullptr);
     EXPECT_EQ(TDlgEigenwerte::NodeToBeCloned()->GetName(), "Daten");
+    EXPECT_FALSE(TDlgEigenwerte::NodeToBeCloned()->UseInCalculations()) << "the root's folder is not in use";
     EXPECT_EQ(Root()->GetCount(), 3);
 
     Focus(Root());
@@ -253,6 +266,175 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
 
     Focus(nullptr);
     EXPECT_FALSE(Act("ActPasteNode")->isEnabled()) << "nothing to paste onto";
+}
+
+// A menu's entries by object name: "-" for a separator, a submenu by its own name.
+QStringList Entries(const QWidget* AMenu)
+{
+    QStringList result;
+    for (QAction* action : AMenu->actions())
+        result << (action->isSeparator()       ? QStringLiteral("-")
+                   : action->menu() != nullptr ? action->menu()->objectName()
+                                               : action->objectName());
+    return result;
+}
+
+TEST_F(DlgEigenwerte, MenusHoldTheCommandsInOrder)
+{
+    auto* bar = Window->findChild<QMenuBar*>("MainMenu");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Entries(bar), (QStringList{"mnDatei", "mnStruktur", "mnBearbeiten", "mnDiagramm", "mnFenster"}));
+    const std::pair<const char*, QStringList> menus[] = {
+        {"mnDatei", {"ActNew", "ActOpen", "ActSave", "mnSaveAs", "ActClose"}},
+        {"mnStruktur",
+         {"ActAddFolder", "ActAddLinear", "ActAddPlane", "-", "ActCutNode", "ActCopyNode", "ActPasteNode"}},
+        {"mnBearbeiten", {"ActCopyLinear", "ActPaste", "ActAppend", "-", "ActCopyEigenvalueList"}},
+        {"mnDiagramm", {"ActSavePlot", "ActAutoFit"}},
+        {"mnFenster", {"ActClone", "ActOrientationData"}},
+        {"pmDataTree", {"mnNeu", "-", "mnKnoten", "ActPaste", "ActAppend"}},
+        {"mnNeu", {"ActAddFolder", "ActAddLinear", "ActAddPlane"}},
+        {"mnKnoten", {"ActCutNode", "ActCopyNode", "ActPasteNode"}},
+        {"pmDaten", {"ActCopyLinear", "ActPaste", "ActAppend"}},
+        {"pmEigenwerte", {"ActCopyEigenvalueList"}},
+        {"pmDiagramm", {"ActSavePlot", "ActAutoFit"}},
+    };
+    for (const auto& [name, entries] : menus)
+    {
+        auto* menu = Window->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(Entries(menu), entries) << name;
+    }
+
+    // The menu's own save-as entry saves like the command.
+    QTemporaryDir dir;
+    const QString ewd = dir.filePath("b.ewd");
+    Dialogs->AnswerFileName(ewd);
+    Window->findChild<QAction*>("mnSaveAs")->trigger();
+    EXPECT_EQ(Window->PlotInfo()->FileName(), ewd);
+    EXPECT_EQ(Window->findChild<QAction*>("mnSaveAs")->text(), "Speichern als ...");
+    EXPECT_EQ(Act("ActSaveAs")->text(), "Sichern &als ...");
+    EXPECT_EQ(Act("ActOpen")->toolTip(), "Öffnen");
+}
+
+TEST_F(DlgEigenwerte, ControlsPopUpTheirMenus)
+{
+    Window->show();
+    const std::pair<const char*, const char*> popups[] = {
+        {"edDataTree", "pmDataTree"},
+        {"edData", "pmDaten"},
+        {"edEigenwerte", "pmEigenwerte"},
+        {"pnDisplayArea", "pmDiagramm"},
+    };
+    for (const auto& [control, name] : popups)
+    {
+        SCOPED_TRACE(control);
+        auto* widget = Window->findChild<QWidget*>(control);
+        auto* menu = Window->findChild<QMenu*>(name);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(widget->contextMenuPolicy(), Qt::CustomContextMenu);
+        emit widget->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        menu->close();
+    }
+}
+
+TEST_F(DlgEigenwerte, TextsFollowALanguageSwitch)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    auto* size = Window->findChild<QComboBox*>("edSymbolSize");
+    ASSERT_NE(size, nullptr);
+    size->setCurrentIndex(ssLarge);
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Window->findChild<QMenu*>("mnDatei")->title(), "File");
+    EXPECT_EQ(Window->findChild<QMenu*>("mnKnoten")->title(), "Node");
+    EXPECT_EQ(Window->findChild<QAction*>("mnSaveAs")->text(), "Save as...");
+    EXPECT_EQ(Window->findChild<QLabel*>("lbSymbolSize")->text(), "Size");
+    EXPECT_EQ(size->currentText(), "Large");
+    EXPECT_EQ(AddWith("ActAddFolder", Root())->GetName(), "Group");
+    manager.ChangeLanguage("de");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Window->findChild<QMenu*>("mnDatei")->title(), "Datei");
+    EXPECT_EQ(size->currentText(), "Groß");
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+}
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+TEST_F(DlgEigenwerte, PropertyPanelEditsTheFocusedConfiguration)
+{
+    auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+    set->AddValues({TLinear::Create(10, 80), TLinear::Create(20, 70), TLinear::Create(200, 85)});
+    TRCEigenValueBase* config = set->GetRenderLinear();
+    config->SetShow(true);
+    config->SetColor(0x00FF00);
+    config->SetSymbol(syCircle);
+    config->SetSymbolSize(ssLarge);
+    Window->show();
+    auto* panel = Window->findChild<QWidget*>("pnEditInfo");
+    auto* color = Window->findChild<TColorBox*>("edColor");
+    auto* symbol = Window->findChild<QComboBox*>("edSymbol");
+    auto* size = Window->findChild<QComboBox*>("edSymbolSize");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(symbol->count(), 8);
+    EXPECT_EQ(size->count(), 3);
+    EXPECT_FALSE(panel->isVisible()) << "nothing focused in the render tree";
+
+    Window->RenderTreeManager()->SetFocusedNode(config);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(color->Selected(), 0x00FF00u);
+    EXPECT_EQ(symbol->currentIndex(), int(syCircle));
+    EXPECT_EQ(size->currentIndex(), int(ssLarge));
+
+    // Another configuration's values replace the shown ones and leave the first untouched.
+    TRCEigenValueBase* rootConfig = Root()->GetRenderLinear();
+    Window->RenderTreeManager()->SetFocusedNode(rootConfig);
+    EXPECT_EQ(color->Selected(), rootConfig->Color());
+    EXPECT_EQ(symbol->currentIndex(), int(rootConfig->Symbol()));
+    EXPECT_EQ(config->Color(), 0x00FF00u);
+    EXPECT_EQ(config->Symbol(), syCircle);
+    EXPECT_EQ(config->SymbolSize(), ssLarge);
+
+    // Edits go into the focused configuration and repaint the diagram.
+    Window->RenderTreeManager()->SetFocusedNode(config);
+    auto* area = Window->findChild<QWidget*>("pnDisplayArea");
+    TPaintCounter paints;
+    area->installEventFilter(&paints);
+    color->SetSelected(0x0000FF);
+    EXPECT_EQ(config->Color(), 0x0000FFu);
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.Count > 0; }));
+    symbol->setCurrentIndex(int(sySquare));
+    EXPECT_EQ(config->Symbol(), sySquare);
+    size->setCurrentIndex(int(ssSmall));
+    EXPECT_EQ(config->SymbolSize(), ssSmall);
+    EXPECT_EQ(rootConfig->Color(), TGraphicsColor(0));
+
+    // Without a focused configuration the panel hides and edits change nothing.
+    Window->RenderTreeManager()->SetFocusedNode(nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    color->SetSelected(0xFF0000);
+    symbol->setCurrentIndex(int(syCircle));
+    EXPECT_EQ(config->Color(), 0x0000FFu);
+    EXPECT_EQ(config->Symbol(), sySquare);
 }
 
 } // namespace
