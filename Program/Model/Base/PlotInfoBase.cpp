@@ -205,6 +205,19 @@ void TPlotInfoBase::LoadFromStream(QIODevice& AStream)
     Load(AStream, nullptr);
 }
 
+void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASource.SaveToStream(buffer);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
+}
+
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
     const std::int32_t SilenceBefore = FSuppressSignalsCount;

@@ -89,6 +89,9 @@ public:
     virtual void LoadFromFile(const QString& AFileName);
     // Loads a document from the stream; the file name stays. A failed load resets the document.
     void LoadFromStream(QIODevice& AStream);
+    // Loads what this document would save (a clone's start): every node, setting and level,
+    // without the file name.
+    void LoadCopyOf(TPlotInfoBase& ASource);
 
     // The container stays the caller's.
     void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);

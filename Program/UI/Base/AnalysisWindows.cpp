@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Orientierung/DlgPlotLinearev3.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,8 @@ namespace
 std::array<TAnalysisWindow, 11>& Table()
 {
     static std::array<TAnalysisWindow, 11> Result{{
-        {"ActPlotOrientationDataV3", "TDlgPlotLinearev3", nullptr},
+        {"ActPlotOrientationDataV3", "TDlgPlotLinearev3",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgPlotLinearev3>(AOwner); }},
         {"ActEigenwerte", "TDlgEigenwerte",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgEigenwerte>(AOwner); }},
         {"ActRichtungsRose2", "TDlgRichtungsrose2", nullptr},

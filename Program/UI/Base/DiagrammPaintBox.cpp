@@ -17,7 +17,7 @@ void TDiagrammPaintBox::SetDiagramm(TDiagrammBase* ADiagramm)
     if (FDiagramm == ADiagramm)
         return;
     FDiagramm = ADiagramm;
-    update();
+    Invalidate();
 }
 
 void TDiagrammPaintBox::SetDisplayKind(TDisplayKind AValue)
@@ -25,6 +25,18 @@ void TDiagrammPaintBox::SetDisplayKind(TDisplayKind AValue)
     if (FDisplayKind == AValue)
         return;
     FDisplayKind = AValue;
+    Invalidate();
+}
+
+void TDiagrammPaintBox::SetCacheDrawing(bool AValue)
+{
+    FCacheDrawing = AValue;
+    Invalidate();
+}
+
+void TDiagrammPaintBox::Invalidate()
+{
+    FCache = QImage();
     update();
 }
 
@@ -33,9 +45,29 @@ void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
     if (FDiagramm == nullptr)
         return;
     QPainter painter(this);
+    if (!FCacheDrawing)
+    {
+        DrawDiagramm(painter);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (FCache.size() != pixels)
+    {
+        FCache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        FCache.setDevicePixelRatio(ratio);
+        FCache.fill(Qt::transparent);
+        QPainter cachePainter(&FCache);
+        DrawDiagramm(cachePainter);
+    }
+    painter.drawImage(0, 0, FCache);
+}
+
+void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter)
+{
     try
     {
-        TPainterCanvas canvas(painter);
+        TPainterCanvas canvas(APainter);
         FDiagramm->Draw(canvas, width(), height(), FDisplayKind);
         canvas.Flush();
         FLastError.clear();

@@ -2,9 +2,11 @@
 
 #include "Mathematik/MyTypes.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class TDiagrammBase;
 
 // The paint box of a diagram: every paint lets the diagram draw on the widget's canvas with the
@@ -27,13 +29,25 @@ public:
     TDisplayKind DisplayKind() const { return FDisplayKind; }
     void SetDisplayKind(TDisplayKind AValue);
 
+    // With a cached drawing the diagram is drawn into a picture once and every paint shows that
+    // picture, so a label moved over a plot of many thousand values redraws nothing. The owner
+    // then calls Invalidate whenever what the diagram shows changes; a new size, diagram or
+    // display kind redraws by itself.
+    bool CacheDrawing() const { return FCacheDrawing; }
+    void SetCacheDrawing(bool AValue);
+    // Drops the cached picture and schedules a repaint.
+    void Invalidate();
+
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
 
 private:
+    void DrawDiagramm(QPainter& APainter);
     void ReportDrawingError(const QString& AMessage);
 
     TDiagrammBase* FDiagramm = nullptr;
     TDisplayKind FDisplayKind = dkColor;
     QString FLastError;
+    bool FCacheDrawing = false;
+    QImage FCache;
 };

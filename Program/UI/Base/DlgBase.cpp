@@ -52,6 +52,39 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
 
 TDlgBase::~TDlgBase() = default;
 
+QAction* TDlgBase::NewAction(const char* AName)
+{
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(AName));
+    addAction(action);
+    return action;
+}
+
+bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
+{
+    return !ADocument.DataIsUnsaved() || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
+{
+    if (ADocument.FileName().isEmpty())
+        return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
+    ADocument.SaveToFile(ADocument.FileName());
+    return true;
+}
+
+bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
+{
+    TFileDialogOptions options;
+    options.Filter = AFilter;
+    options.DefaultExt = ADefaultExt;
+    options.FileName = ADocument.FileName();
+    if (!DialogService().SaveFileName(this, options))
+        return false;
+    ADocument.SaveToFile(options.FileName);
+    return true;
+}
+
 QMenuBar* TDlgBase::MainMenu()
 {
     if (auto* bar = findChild<QMenuBar*>(QStringLiteral("MainMenu"), Qt::FindDirectChildrenOnly))
@@ -213,6 +246,8 @@ void TDlgBase::closeEvent(QCloseEvent* AEvent)
     switch (Action)
     {
     case caNone:
+        // The window stays open, and so must keep painting.
+        FIsClosing = false;
         AEvent->ignore();
         return;
     case caHide:
@@ -223,6 +258,7 @@ void TDlgBase::closeEvent(QCloseEvent* AEvent)
         deleteLater();
         return;
     case caMinimize:
+        FIsClosing = false;
         AEvent->ignore();
         showMinimized();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +22,7 @@ class QRect;
 class QTabBar;
 class QTableView;
 class TObject;
+class TPlotInfoBase;
 
 // What happens to a window when it is closed (set by the close event).
 enum TCloseAction
@@ -126,6 +128,13 @@ public:
 
     // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
     QMessageBox::StandardButton AskShallChangesBeDiscarded();
+    // True when the document has nothing unsaved or the user agrees to discard it.
+    bool MayDiscardChanges(const TPlotInfoBase& ADocument);
+    // The save commands of a document window: Save writes under the document's name and falls
+    // back to Save As without one; Save As asks for a name (offering the current one) and
+    // writes there. False when the user cancelled.
+    bool SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
+    bool SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
 
     // A file-dialog filter from (description, mask) pairs: "description (mask)|mask|..." with no
     // "|" at the end; QtFileFilter (DialogService.h) turns it into Qt's form.
@@ -148,6 +157,16 @@ public:
     static int CellTextLeftOffset(int ACellWidth, int ATextWidth, std::optional<Qt::Alignment> AColumnAlignment);
 
 protected:
+    // A named action of the window whose trigger runs ASlot (none: no handler).
+    template <class T> QAction* NewAction(const char* AName, void (T::*ASlot)())
+    {
+        QAction* action = NewAction(AName);
+        if (ASlot != nullptr)
+            connect(action, &QAction::triggered, this, [self = static_cast<T*>(this), ASlot] { (self->*ASlot)(); });
+        return action;
+    }
+    QAction* NewAction(const char* AName);
+
     virtual void BeforeTranslation() {}
     // Base: recomposes the caption and reloads the colour names of the window's colour boxes.
     virtual void AfterTranslation();

@@ -17,13 +17,14 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/VirtualStringTree.h"
+#include "UI/Base/WaitCursor.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
+#include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -59,15 +60,6 @@ std::unique_ptr<TEVBaseNode> CloneNode(const TEVBaseNode& ANode)
     std::unique_ptr<TBaseNode> copy = ANode.Clone();
     return std::unique_ptr<TEVBaseNode>(static_cast<TEVBaseNode*>(copy.release()));
 }
-
-// Restores the cursor also when a file cannot be read.
-struct TWaitCursor
-{
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -143,15 +135,6 @@ TDlgEigenwerte::~TDlgEigenwerte()
     FPlotInfo.reset();
     FSymbolSizeWrapper.reset();
     FSymbolWrapper.reset();
-}
-
-QAction* TDlgEigenwerte::NewAction(const char* AName, void (TDlgEigenwerte::*ASlot)())
-{
-    auto* action = new QAction(this);
-    action->setObjectName(AName);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, ASlot] { (this->*ASlot)(); });
-    return action;
 }
 
 void TDlgEigenwerte::BuildForm()
@@ -276,8 +259,7 @@ void TDlgEigenwerte::BuildActions(QPushButton* btnStandard, QPushButton* btnAnpa
     QAction* autoFit = NewAction("ActAutoFit", &TDlgEigenwerte::ActAutoFitExecute);
     QAction* standard = NewAction("ActStandard", &TDlgEigenwerte::ActStandardExecute);
     NewAction("ActClone", &TDlgEigenwerte::ActCloneExecute);
-    // Stays disabled until the orientation-data window can be opened from here.
-    NewAction("ActOrientationData", &TDlgEigenwerte::ActOrientationDataExecute)->setEnabled(false);
+    NewAction("ActOrientationData", &TDlgEigenwerte::ActOrientationDataExecute);
     connect(btnAnpassen, &QPushButton::clicked, autoFit, &QAction::trigger);
     connect(btnStandard, &QPushButton::clicked, standard, &QAction::trigger);
     connect(autoFit, &QAction::changed, btnAnpassen, [=] { btnAnpassen->setEnabled(autoFit->isEnabled()); });
@@ -476,7 +458,7 @@ void TDlgEigenwerte::edSymbolSizeSelect()
 
 void TDlgEigenwerte::closeEvent(QCloseEvent* AEvent)
 {
-    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (!MayDiscardChanges(*FPlotInfo))
     {
         AEvent->ignore();
         return;
@@ -488,14 +470,14 @@ void TDlgEigenwerte::closeEvent(QCloseEvent* AEvent)
 
 void TDlgEigenwerte::ActNewExecute()
 {
-    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (!MayDiscardChanges(*FPlotInfo))
         return;
     FPlotInfo->Reset();
 }
 
 void TDlgEigenwerte::ActOpenExecute()
 {
-    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (!MayDiscardChanges(*FPlotInfo))
         return;
     TFileDialogOptions options;
     options.Filter = BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Orientierungsdaten"), "*.od;*.tre",
@@ -506,7 +488,7 @@ void TDlgEigenwerte::ActOpenExecute()
 
 void TDlgEigenwerte::OpenFile(const QString& AFileName)
 {
-    TWaitCursor wait;
+    const TWaitCursor wait;
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
     if (extension == "EWD")
         FPlotInfo->LoadFromFile(AFileName);
@@ -543,29 +525,26 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
     }
 }
 
+QString TDlgEigenwerte::DocumentFilter() const
+{
+    return BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Alle Dateien"), "*.*"});
+}
+
 void TDlgEigenwerte::ActSaveExecute()
 {
-    if (FPlotInfo->FileName().isEmpty())
-        ActSaveAsExecute();
-    else
-        FPlotInfo->SaveToFile(FPlotInfo->FileName());
+    SaveDocument(*FPlotInfo, DocumentFilter(), "ewd");
 }
 
 void TDlgEigenwerte::ActSaveAsExecute()
 {
-    TFileDialogOptions options;
-    options.Filter = BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Alle Dateien"), "*.*"});
-    options.DefaultExt = "ewd";
-    options.FileName = FPlotInfo->FileName();
-    if (DialogService().SaveFileName(this, options))
-        FPlotInfo->SaveToFile(options.FileName);
+    SaveDocumentAs(*FPlotInfo, DocumentFilter(), "ewd");
 }
 
 void TDlgEigenwerte::ActCloseExecute()
 {
-    if (FPlotInfo->DataIsUnsaved() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (!MayDiscardChanges(*FPlotInfo))
         return;
-    FPlotInfo->SetDataIsUnsavedAndSignal(false);
+    hide();
     deleteLater();
 }
 
@@ -720,20 +699,15 @@ void TDlgEigenwerte::ActStandardExecute()
 void TDlgEigenwerte::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        FPlotInfo->SaveToStream(buffer);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    clone->PlotInfo()->LoadFromStream(buffer);
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
     clone->SetOnClose(OnClose());
     clone->show();
 }
 
 void TDlgEigenwerte::ActOrientationDataExecute()
 {
-    // Disabled: the orientation-data window does not exist yet.
+    auto* window = TDlgBase::CreateForm<TDlgPlotLinearev3>(parentWidget());
+    ConvertData(*FPlotInfo, *window->PlotInfo());
+    window->SetOnClose(OnClose());
+    window->show();
 }

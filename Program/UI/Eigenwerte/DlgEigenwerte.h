@@ -67,7 +67,7 @@ private:
     QWidget* BuildEditInfo(QWidget* AParent);
     void BuildActions(QPushButton* btnStandard, QPushButton* btnAnpassen);
     void BuildMenus();
-    QAction* NewAction(const char* AName, void (TDlgEigenwerte::*ASlot)());
+    QString DocumentFilter() const;
     void UpdateActions();
     void ShowDiagramm();
 

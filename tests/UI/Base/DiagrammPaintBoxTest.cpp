@@ -25,9 +25,11 @@ class TCentreDot : public TRIBase
 public:
     const char* ClassName() const override { return "TCentreDot"; }
     bool Fail = false;
+    int Draws = 0;
 
     void Draw(TCanvas& ACanvas, TPoint ACenter, int, const TProjector&, TDisplayKind ADisplayKind) override
     {
+        ++Draws;
         if (Fail)
             throw Exception("Zeichnen misslungen");
         ACanvas.SetPixel(ACenter.X, ACenter.Y, ColorOrMonochrome(ADisplayKind, GetColor()));
@@ -68,6 +70,26 @@ TEST_F(DiagrammPaintBox, PaintsTheDiagramAtItsOwnSize)
     PaintBox.SetDisplayKind(dkMonochrome);
     const QRgb grey = Pixel(400, 150);
     EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << std::hex << grey;
+}
+
+TEST_F(DiagrammPaintBox, CachedDrawingRedrawsOnlyWhenInvalidatedOrResized)
+{
+    PaintBox.SetCacheDrawing(true);
+    EXPECT_EQ(Pixel(200, 150), 0xFF0000u);
+    EXPECT_EQ(Pixel(200, 150), 0xFF0000u);
+    EXPECT_EQ(Dot->Draws, 1) << "a second paint drew the diagram again";
+
+    Dot->SetColor(0x00FF00);
+    EXPECT_EQ(Pixel(200, 150), 0xFF0000u) << "the picture is kept until the owner invalidates it";
+    PaintBox.Invalidate();
+    EXPECT_EQ(Pixel(200, 150), 0x00FF00u);
+
+    PaintBox.resize(800, 300);
+    EXPECT_EQ(Pixel(400, 150), 0x00FF00u);
+    PaintBox.SetDisplayKind(dkMonochrome);
+    const QRgb grey = Pixel(400, 150);
+    EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << std::hex << grey;
+    EXPECT_EQ(Dot->Draws, 4);
 }
 
 TEST_F(DiagrammPaintBox, DrawingErrorIsReportedOnceAfterThePaint)

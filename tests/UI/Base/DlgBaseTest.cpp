@@ -264,6 +264,7 @@ TEST(DlgBase, CloseEventDecidesWhatHappensAndEscapeDoesNotClose)
     EXPECT_FALSE(Window.IsClosing());
     Window.close();
     EXPECT_TRUE(Window.isVisible());
+    EXPECT_FALSE(Window.IsClosing()) << "a window that stays open must go on painting";
     Wanted = caHide;
     Window.close();
     EXPECT_FALSE(Window.isVisible());

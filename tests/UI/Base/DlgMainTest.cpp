@@ -95,7 +95,7 @@ struct TButtonCase
 
 const TButtonCase CButtons[] = {
     {"btnOrientierungsdatenplot", "ActPlotOrientationDataV3", "Plot von Orientierungsdaten", "Plot of orientation data",
-     false},
+     true},
     {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", false},
     {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},

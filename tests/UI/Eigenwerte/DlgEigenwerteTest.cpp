@@ -1,7 +1,9 @@
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 
 #include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
@@ -9,6 +11,7 @@
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
+#include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "i18n/LanguageManager.h"
 
 #include <QAction>
@@ -435,6 +438,34 @@ TEST_F(DlgEigenwerte, PropertyPanelEditsTheFocusedConfiguration)
     symbol->setCurrentIndex(int(syCircle));
     EXPECT_EQ(config->Color(), 0x0000FFu);
     EXPECT_EQ(config->Symbol(), sySquare);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DlgEigenwerte, OrientationDataWindowGetsTheSetsAndTheCloseHandler)
+{
+    auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddPlane", Root()));
+    set->AddValues({TLinear::Create(10, 80), TLinear::Create(20, 70)});
+    int closes = 0;
+    Window->SetOnClose([&](TDlgBase*, TCloseAction&) { ++closes; });
+    Act("ActOrientationData")->trigger();
+    TDlgPlotLinearev3* orientation = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgPlotLinearev3*>(widget))
+            orientation = window;
+    ASSERT_NE(orientation, nullptr);
+    TRDDatenNode* daten = orientation->PlotInfo()->Daten();
+    ASSERT_EQ(daten->Count(), 1);
+    auto* planes = dynamic_cast<TRDPlaneNode*>(daten->Nodes(0));
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes->GetDataCount(), 2);
+    orientation->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    orientation->close();
+    EXPECT_EQ(closes, 1) << "the new window reports to whoever opened this one";
+    delete orientation;
 }
 
 } // namespace

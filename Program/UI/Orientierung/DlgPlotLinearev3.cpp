@@ -1,0 +1,999 @@
+#include "DlgPlotLinearev3.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/RenderItemsStatistik.h"
+#include "Model/CISK40Parser.h"
+#include "Model/Orientierung/ConvertRoutines.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "UI/Base/ActionButton.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/DiagrammExport.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/RenderItemEditor.h"
+#include "UI/Base/VirtualStringTree.h"
+#include "UI/Base/WaitCursor.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Orientierung/DlgIsolinienManager.h"
+#include "UI/Orientierung/DlgRichtungsStatistik.h"
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
+#include "UI/Orientierung/TVMRichtungsdaten.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// Callbacks on the projector, the statistics and the contour manager use cookie 0, those on the
+// document and the tree-view manager cookie 1.
+constexpr int CCookiePlot = 0;
+constexpr int CCookieDocument = 1;
+
+constexpr int CSymbolCount = syCircleFilled + 1;
+constexpr int CSymbolSizeCount = ssLarge + 1;
+
+// Owns its node for as long as the program runs; shared by every orientation-data window.
+std::unique_ptr<TRDListWithDataNode>& NodeClipboard()
+{
+    static std::unique_ptr<TRDListWithDataNode> Node;
+    return Node;
+}
+
+std::unique_ptr<TRDListWithDataNode> AsListWithData(std::unique_ptr<TBaseNode> ANode)
+{
+    auto* node = dynamic_cast<TRDListWithDataNode*>(ANode.get());
+    if (node == nullptr)
+        return nullptr;
+    ANode.release();
+    return std::unique_ptr<TRDListWithDataNode>(node);
+}
+
+bool IsLineOrPlaneList(const TRDBaseNode* ANode)
+{
+    return dynamic_cast<const TRDLinearListNode*>(ANode) != nullptr;
+}
+
+template <class T> T* ControlAs(QWidget* AControl)
+{
+    return qobject_cast<T*>(AControl);
+}
+
+} // namespace
+
+TRDListWithDataNode* TDlgPlotLinearev3::NodeToBeCloned()
+{
+    return NodeClipboard().get();
+}
+
+TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
+{
+    setObjectName("DlgPlotLinearev3");
+    BuildForm();
+    lblTracker->hide();
+
+    FPlotInfo = std::make_unique<TPlotInfoRichtungsdatenv3>();
+    FDiagrammPlot = std::make_unique<TDiagrammRenderer>(FPlotInfo->Projector());
+    pbPlot->SetDiagramm(FDiagrammPlot.get());
+    FRenderItemEditorManager = std::make_unique<TRenderItemEditorManager>();
+    SetupRenderItemEditInfos();
+
+    FTreeViewManager = std::make_unique<TTVMRichtungsdaten>(edLineare, FPlotInfo.get());
+    FGridManager = std::make_unique<TGridManagerRichtungsdaten>(edData);
+    FRenderItemEditorManager->SetOnEditorHasChanged([this](QWidget*) { RepaintPlot(); });
+
+    FPlotInfo->Projector().OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { ProjectorHasChanged(); }, CCookiePlot);
+    FPlotInfo->RichtungsStatistik()->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
+    FPlotInfo->IsolinienManager()->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
+    // The new level's row shows its text only once the tree repaints.
+    FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { edLineare->viewport()->update(); }, CCookiePlot);
+    FPlotInfo->SelectedDataTypeHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { SelectedDatatypeHasChanged(ACookie, APayload); },
+        CCookieDocument);
+    FPlotInfo->NodesHaveChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { NodesHaveChanged(ACookie, APayload); }, CCookieDocument);
+    FPlotInfo->FileStatusHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookieDocument);
+    FTreeViewManager->FocusedNodeHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { FocusedNodeHasChanged(ACookie, APayload); }, CCookieDocument);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ActionListUpdate(); });
+
+    FPlotInfo->Reset();
+    FFormIsCompletelyConstructed = true;
+    edDetailSwitcherChange();
+    ActionListUpdate();
+}
+
+TDlgPlotLinearev3::~TDlgPlotLinearev3()
+{
+    // Nothing the document or the panels still announce may reach a window half torn down.
+    FPlotInfo->Projector().OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->RichtungsStatistik()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->IsolinienManager()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->SelectedDataTypeHasChanged().UnregisterCallback(this, CCookieDocument);
+    FPlotInfo->NodesHaveChanged().UnregisterCallback(this, CCookieDocument);
+    FPlotInfo->FileStatusHasChanged().UnregisterCallback(this, CCookieDocument);
+    FGridManager.reset();
+    FTreeViewManager.reset();
+    delete FDlgDetail;
+    edLineare->Clear();
+    pbPlot->SetDiagramm(nullptr);
+    FDiagrammPlot.reset();
+    FPlotInfo.reset();
+    FRenderItemEditorManager.reset();
+}
+
+// --- Form ----------------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::BuildForm()
+{
+    resize(1172, 607);
+    setMinimumSize(796, 400);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter);
+
+    NewAction("ActNew", &TDlgPlotLinearev3::ActNewExecute);
+    NewAction("ActFileOpen", &TDlgPlotLinearev3::ActFileOpenExecute);
+    NewAction("ActSaveNodes", &TDlgPlotLinearev3::ActSaveNodesExecute);
+    NewAction("ActSaveNodesAs", &TDlgPlotLinearev3::ActSaveNodesAsExecute);
+    NewAction("ActClose", &TDlgPlotLinearev3::ActCloseExecute);
+    QAction* folderAdd = NewAction("ActFolderAdd", &TDlgPlotLinearev3::ActFolderAddExecute);
+    QAction* linearAdd = NewAction("ActLinearAdd", &TDlgPlotLinearev3::ActLinearAddExecute);
+    QAction* planeAdd = NewAction("ActPlaneAdd", &TDlgPlotLinearev3::ActPlaneAddExecute);
+    NewAction("ActCopyNode", &TDlgPlotLinearev3::ActCopyNodeExecute)->setShortcut(QKeySequence("Ctrl+C"));
+    QAction* cutNode = NewAction("ActCutNode", &TDlgPlotLinearev3::ActCutNodeExecute);
+    cutNode->setShortcut(QKeySequence("Ctrl+X"));
+    NewAction("ActPasteNode", &TDlgPlotLinearev3::ActPasteNodeExecute)->setShortcut(QKeySequence("Ctrl+V"));
+    NewAction("ActCopyLinear", &TDlgPlotLinearev3::ActCopyLinearExecute);
+    NewAction("ActPasteLinear", &TDlgPlotLinearev3::ActPasteLinearExecute);
+    NewAction("ActPasteLineareAppend", &TDlgPlotLinearev3::ActPasteLineareAppendExecute);
+    NewAction("ActImportCISK40", &TDlgPlotLinearev3::ActImportCISK40Execute);
+    // Shown, but disabled until the program has a rose-diagram window to send the data to.
+    TDlgBase::NewAction("ActRichtungsRose2")->setEnabled(false);
+    NewAction("ActAddIsolinie", &TDlgPlotLinearev3::ActAddIsolinieExecute);
+    NewAction("ActStatisticsCopy", &TDlgPlotLinearev3::ActStatisticsCopyExecute);
+    NewAction("ActStatisticsSaveAs", &TDlgPlotLinearev3::ActStatisticsSaveAsExecute);
+    NewAction("ActSavePlotAs", &TDlgPlotLinearev3::ActSavePlotAsExecute);
+    NewAction("ActClone", &TDlgPlotLinearev3::ActCloneExecute);
+    NewAction("ActEigenwertDiagramme", &TDlgPlotLinearev3::ActEigenwertDiagrammeExecute);
+
+    // Tree with the node buttons below it.
+    auto* pnTreeView = new QWidget(splitter);
+    pnTreeView->setObjectName("pnTreeView");
+    pnTreeView->setMinimumWidth(190);
+    auto* treeLayout = new QVBoxLayout(pnTreeView);
+    treeLayout->setContentsMargins(2, 2, 2, 2);
+    treeLayout->setSpacing(2);
+    edLineare = new TVirtualStringTree(pnTreeView);
+    edLineare->setObjectName("edLineare");
+    treeLayout->addWidget(edLineare, 1);
+    for (QAction* action : {linearAdd, planeAdd, folderAdd, cutNode})
+        treeLayout->addWidget(new TActionButton(action, pnTreeView));
+
+    auto* pnEdit = new QWidget(splitter);
+    pnEdit->setObjectName("pnEdit");
+    pnEdit->setMinimumWidth(224);
+    auto* editLayout = new QVBoxLayout(pnEdit);
+    editLayout->setContentsMargins(2, 2, 2, 2);
+    edData = new TDrawGrid(pnEdit);
+    edData->setObjectName("edData");
+    SetupRichtungsdatenGridColumns(*edData);
+    editLayout->addWidget(edData);
+
+    // Plot pane.
+    auto* pnPlot = new QWidget(splitter);
+    pnPlot->setObjectName("pnPlot");
+    pnPlot->setMinimumWidth(150);
+    auto* plotLayout = new QVBoxLayout(pnPlot);
+    plotLayout->setContentsMargins(2, 2, 2, 2);
+    auto* controls = new QHBoxLayout();
+    edProjection = new QComboBox(pnPlot);
+    edProjection->setObjectName("edProjection");
+    edSphere = new QComboBox(pnPlot);
+    edSphere->setObjectName("edSphere");
+    lblTracking = new QLabel(pnPlot);
+    lblTracking->setObjectName("lblTracking");
+    edTracker = new QComboBox(pnPlot);
+    edTracker->setObjectName("edTracker");
+    controls->addWidget(edProjection);
+    controls->addWidget(edSphere);
+    controls->addStretch();
+    controls->addWidget(lblTracking);
+    controls->addWidget(edTracker);
+    pbPlot = new TDiagrammPaintBox(pnPlot);
+    pbPlot->setObjectName("pbPlot");
+    pbPlot->SetCacheDrawing(true);
+    pbPlot->setMouseTracking(true);
+    pbPlot->installEventFilter(this);
+    lblTracker = new QLabel(pnPlot);
+    lblTracker->setObjectName("lblTracker");
+    lblTracker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edDisplayKind = new QTabBar(pnPlot);
+    edDisplayKind->setObjectName("edDisplayKind");
+    edDisplayKind->addTab(QString());
+    edDisplayKind->addTab(QString());
+    edRenderItemInfo = new QScrollArea(pnPlot);
+    edRenderItemInfo->setObjectName("edRenderItemInfo");
+    edRenderItemInfo->setFixedHeight(90);
+    edRenderItemInfo->setWidgetResizable(true);
+    edRenderItemPanel = new QWidget();
+    edRenderItemPanel->setObjectName("edRenderItemPanel");
+    edRenderItemInfo->setWidget(edRenderItemPanel);
+    plotLayout->addLayout(controls);
+    plotLayout->addWidget(pbPlot, 1);
+    plotLayout->addWidget(edDisplayKind);
+    plotLayout->addWidget(edRenderItemInfo);
+
+    // Statistics pane.
+    auto* pnStatistik = new QWidget(splitter);
+    pnStatistik->setObjectName("pnStatistik");
+    pnStatistik->setMinimumWidth(350);
+    pnStatistik->setMaximumWidth(450);
+    auto* statistikLayout = new QVBoxLayout(pnStatistik);
+    statistikLayout->setContentsMargins(2, 2, 2, 2);
+    edDatatype = new QTabBar(pnStatistik);
+    edDatatype->setObjectName("edDatatype");
+    edDatatype->addTab(QString());
+    edDatatype->addTab(QString());
+    auto* detailLayout = new QHBoxLayout();
+    edDetailSwitcher = new QTabBar(pnStatistik);
+    edDetailSwitcher->setObjectName("edDetailSwitcher");
+    edDetailSwitcher->setShape(QTabBar::RoundedWest);
+    edDetailSwitcher->addTab(QString());
+    edDetailSwitcher->addTab(QString());
+    pnDetail = new QWidget(pnStatistik);
+    pnDetail->setObjectName("pnDetail");
+    detailLayout->addWidget(edDetailSwitcher, 0, Qt::AlignTop);
+    detailLayout->addWidget(pnDetail, 1);
+    statistikLayout->addWidget(edDatatype);
+    statistikLayout->addLayout(detailLayout, 1);
+    splitter->setSizes({194, 224, 388, 366});
+    splitter->setStretchFactor(2, 1);
+
+    BuildMenus();
+
+    connect(edDatatype, &QTabBar::currentChanged, this, [this] { edDatatypeChange(); });
+    connect(edDetailSwitcher, &QTabBar::currentChanged, this, [this] { edDetailSwitcherChange(); });
+    connect(edDisplayKind, &QTabBar::currentChanged, this, [this] { pbPlot->SetDisplayKind(SelectedDisplayKind()); });
+    connect(edProjection, &QComboBox::currentIndexChanged, this, [this] { edProjectionChange(); });
+    connect(edSphere, &QComboBox::currentIndexChanged, this, [this] { edSphereChange(); });
+}
+
+void TDlgPlotLinearev3::BuildMenus()
+{
+    QMenuBar* bar = MainMenu();
+    NewMenu(bar, "mnDatei", {"ActNew", "ActFileOpen", "ActSaveNodes", "ActSaveNodesAs", nullptr, "ActClose"});
+    NewMenu(bar, "mnStruktur",
+            {"ActFolderAdd", "ActLinearAdd", "ActPlaneAdd", nullptr, "ActCutNode", "ActCopyNode", "ActPasteNode"});
+    NewMenu(bar, "mnDaten", {"ActCopyLinear", "ActPasteLinear", "ActPasteLineareAppend", "ActImportCISK40"});
+    NewMenu(bar, "mnStatistik", {"ActStatisticsSaveAs", "ActStatisticsCopy"});
+    NewMenu(bar, "mnPlot", {"ActSavePlotAs"});
+    NewMenu(bar, "mnFenster", {"ActClone", "ActEigenwertDiagramme"});
+
+    QMenu* pmLineare = NewMenu(this, "pmLineare", {});
+    NewMenu(pmLineare, "pmLineareNeu", {"ActFolderAdd", "ActLinearAdd", "ActPlaneAdd"});
+    NewMenu(pmLineare, "pmLineareKnoten", {"ActCopyNode", "ActCutNode", "ActPasteNode"});
+    NewMenu(pmLineare, "pmLineareDaten", {"ActPasteLinear", "ActPasteLineareAppend", "ActImportCISK40"});
+    AddActions(pmLineare, {"ActRichtungsRose2", "ActAddIsolinie"});
+    SetPopupMenu(edLineare, pmLineare);
+    SetPopupMenu(pbPlot, NewMenu(this, "pmPaintbox", {"ActSavePlotAs"}));
+    SetPopupMenu(edData, NewMenu(this, "pmDaten", {"ActCopyLinear", "ActPasteLinear", "ActPasteLineareAppend"}));
+    // What is enabled depends on the system clipboard and the other windows' node clipboard.
+    for (QMenu* menu : findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
+}
+
+void TDlgPlotLinearev3::BeforeTranslation()
+{
+    TDlgBase::BeforeTranslation();
+    FTrackingItemIndex = std::max(0, edTracker->currentIndex());
+}
+
+void TDlgPlotLinearev3::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    SetBaseCaption(tr("Plot von Orientierungsdaten"));
+    SetupEdSphere();
+    SetupEdProjection();
+    SetupEdTracker();
+    SetupRenderItemEditInfos();
+    ShowRenderItemEditors();
+    TranslateRichtungsdatenGridTitles(*edData);
+
+    lblTracking->setText(tr("Tracking"));
+    TranslateTabControl(edDisplayKind, {tr("Farbe"), tr("Monochrom")}, false);
+    TranslateTabControl(edDatatype, {tr("Lineare"), tr("Flächen")}, false);
+    TranslateTabControl(edDetailSwitcher, {tr("Statistik"), tr("Isolinien")}, false);
+    const std::pair<const char*, QString> menus[] = {
+        {"mnDatei", tr("Datei")},        {"mnStruktur", tr("Struktur")},
+        {"mnDaten", tr("Daten")},        {"mnStatistik", tr("Statistik")},
+        {"mnPlot", tr("Plot")},          {"mnFenster", tr("Fenster")},
+        {"pmLineareNeu", tr("Neu")},     {"pmLineareKnoten", tr("Knoten")},
+        {"pmLineareDaten", tr("Daten")},
+    };
+    for (const auto& [name, title] : menus)
+        findChild<QMenu*>(name)->setTitle(title);
+    const std::pair<const char*, QString> captions[] = {
+        {"ActNew", tr("Neu")},
+        {"ActFileOpen", tr("Öffnen...")},
+        {"ActSaveNodes", tr("Speichern")},
+        {"ActSaveNodesAs", tr("Speichern als...")},
+        {"ActClose", tr("Schließen")},
+        {"ActFolderAdd", tr("Gruppe hinzufügen")},
+        {"ActLinearAdd", tr("Lineare hinzufügen")},
+        {"ActPlaneAdd", tr("Flächen hinzufügen")},
+        {"ActCopyNode", tr("Knoten kopieren")},
+        {"ActCutNode", tr("Knoten ausschneiden")},
+        {"ActPasteNode", tr("Knoten einfügen")},
+        {"ActCopyLinear", tr("In die Zwischenablage kopieren")},
+        {"ActPasteLinear", tr("Aus der Zwischenablage einfügen")},
+        {"ActPasteLineareAppend", tr("Aus der Zwischenablage hinzufügen")},
+        {"ActImportCISK40", tr("Crystal Imaging System K40 importieren")},
+        {"ActRichtungsRose2", tr("Richtungsrose")},
+        {"ActAddIsolinie", tr("Isolinie hinzufügen")},
+        {"ActStatisticsCopy", tr("Statistik in die Zwischenablage")},
+        {"ActStatisticsSaveAs", tr("Statistik speichern &als ...")},
+        {"ActSavePlotAs", tr("Speichern als...")},
+        {"ActClone", tr("Klonen")},
+        {"ActEigenwertDiagramme", tr("Eigenwertdiagramme")},
+    };
+    for (const auto& [name, caption] : captions)
+        findChild<QAction*>(name)->setText(caption);
+    const std::pair<const char*, QString> hints[] = {
+        {"ActFileOpen", tr("Öffnen")},
+        {"ActSaveNodesAs", tr("Sichern als")},
+        {"ActImportCISK40", tr("K40 - Datei importieren")},
+        {"ActStatisticsSaveAs", tr("Sichern als")},
+    };
+    for (const auto& [name, hint] : hints)
+    {
+        findChild<QAction*>(name)->setToolTip(hint);
+        findChild<QAction*>(name)->setStatusTip(hint);
+    }
+}
+
+void TDlgPlotLinearev3::changeEvent(QEvent* AEvent)
+{
+    TDlgBase::changeEvent(AEvent);
+    // Another window may have filled the node clipboard meanwhile.
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        ActionListUpdate();
+}
+
+void TDlgPlotLinearev3::closeEvent(QCloseEvent* AEvent)
+{
+    if (!MayDiscardChanges(*FPlotInfo))
+    {
+        AEvent->ignore();
+        return;
+    }
+    TDlgBase::closeEvent(AEvent);
+}
+
+TDataType TDlgPlotLinearev3::GetSelectedDataType() const
+{
+    switch (edDatatype->currentIndex())
+    {
+    case 0:
+        return dtLinear;
+    case 1:
+        return dtPlane;
+    default:
+        throw Exception("Unerwarteter TabIndex in TDlgPlotLinearev3.GetSelectedDatatype");
+    }
+}
+
+TDisplayKind TDlgPlotLinearev3::SelectedDisplayKind() const
+{
+    return edDisplayKind->currentIndex() == 1 ? dkMonochrome : dkColor;
+}
+
+void TDlgPlotLinearev3::edDatatypeChange()
+{
+    if (!FFormIsCompletelyConstructed)
+        return;
+    FPlotInfo->SetSelectedDataType(GetSelectedDataType());
+    RepaintPlot();
+}
+
+void TDlgPlotLinearev3::SelectedDatatypeHasChanged(int, TObject*)
+{
+    const TDataType type = FPlotInfo->SelectedDataType();
+    if (type != dtLinear && type != dtPlane)
+        throw Exception(
+            Format("Unerwarteter DataType (%d) in TDlgPlotLinearev3.SelectedDatatypeHasChanged", {std::int64_t{type}}));
+    const QSignalBlocker blocker(edDatatype);
+    edDatatype->setCurrentIndex(type == dtLinear ? 0 : 1);
+}
+
+void TDlgPlotLinearev3::edDetailSwitcherChange()
+{
+    if (!FFormIsCompletelyConstructed)
+        return;
+    delete FDlgDetail;
+    FDlgDetail = nullptr;
+    switch (edDetailSwitcher->currentIndex())
+    {
+    case 0:
+    {
+        auto* panel = CreateEmbedded<TDlgRichtungsStatistik>(this, pnDetail, false);
+        panel->SetRichtungsStatistik(FPlotInfo->RichtungsStatistik());
+        FDlgDetail = panel;
+        break;
+    }
+    case 1:
+    {
+        auto* panel = CreateEmbedded<TDlgIsolinienManager>(this, pnDetail, false);
+        panel->SetIsolinienManager(FPlotInfo->IsolinienManager());
+        panel->SetOnGetSelectedDataType([this](TDataType& AType) { AType = GetSelectedDataType(); });
+        FDlgDetail = panel;
+        break;
+    }
+    default:
+        throw Exception("Unerwarteter Index bei edDetailSwitcherChange");
+    }
+    FDlgDetail->show();
+}
+
+void TDlgPlotLinearev3::FocusedNodeHasChanged(int, TObject* APayload)
+{
+    HideRenderItemEditors();
+    ShowRenderItemEditors();
+    FGridManager->SetDataSource(dynamic_cast<TRDLinearListNode*>(APayload));
+    ActionListUpdate();
+}
+
+TRDListNode* TDlgPlotLinearev3::IdentifyParentForNodeOperation() const
+{
+    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    if (auto* folder = dynamic_cast<TRDFolderNode*>(focused))
+        return folder;
+    if (IsLineOrPlaneList(focused))
+        return static_cast<TRDListNode*>(focused->Parent());
+    return FPlotInfo->Daten();
+}
+
+void TDlgPlotLinearev3::ActionListUpdate()
+{
+    if (!FTreeViewManager)
+        return;
+    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    const bool isList = IsLineOrPlaneList(focused);
+    const bool isDataNode =
+        focused != nullptr && (focused == FPlotInfo->Daten() || isList || dynamic_cast<TRDFolderNode*>(focused));
+    const bool hasText = !QApplication::clipboard()->text().isEmpty();
+    findChild<QAction*>("ActCopyLinear")->setEnabled(isList);
+    findChild<QAction*>("ActPasteLinear")->setEnabled(isList && hasText);
+    findChild<QAction*>("ActPasteLineareAppend")->setEnabled(isList && hasText);
+    findChild<QAction*>("ActCopyNode")->setEnabled(isDataNode);
+    findChild<QAction*>("ActCutNode")->setEnabled(isDataNode);
+    // Pasting needs something to paste.
+    findChild<QAction*>("ActPasteNode")->setEnabled(isDataNode && NodeClipboard() != nullptr);
+}
+
+// --- File commands -------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::ActNewExecute()
+{
+    if (MayDiscardChanges(*FPlotInfo))
+        FPlotInfo->Reset();
+}
+
+void TDlgPlotLinearev3::ActFileOpenExecute()
+{
+    if (!MayDiscardChanges(*FPlotInfo))
+        return;
+    TFileDialogOptions options;
+    options.Filter = BuildFilter({tr("Orientierungsdaten"), "*.od;*.tre", tr("Strixel-Dateien"), "*.lin;*.pla",
+                                  tr("Lineare"), "*.lin", tr("Flächen"), "*.pla", tr("Alle Dateien"), "*.*"});
+    options.DefaultExt = "od";
+    if (DialogService().OpenFileName(this, options))
+        OpenFile(options.FileName);
+}
+
+void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
+{
+    const QString extension = QFileInfo(AFileName).suffix().toUpper();
+    if (extension != "OD" && extension != "TRE" && extension != "LIN" && extension != "PLA")
+    {
+        DialogService().ShowMessage(this, tr("Unbekannte Erweiterung für Datei ") + AFileName);
+        return;
+    }
+    const TWaitCursor wait;
+    if (extension == "OD")
+        FPlotInfo->LoadFromFile(AFileName);
+    else if (extension == "TRE")
+        TPlotInfoRichtungsDatenV1Neu(FPlotInfo.get()).LoadFromFile(AFileName);
+    else
+        FPlotInfo->ImportStrixel(AFileName);
+}
+
+QString TDlgPlotLinearev3::DocumentFilter() const
+{
+    return BuildFilter({tr("Orientierungsdaten"), "*.od", tr("Alle Dateien"), "*.*"});
+}
+
+void TDlgPlotLinearev3::ActSaveNodesExecute()
+{
+    SaveDocument(*FPlotInfo, DocumentFilter(), "od");
+}
+
+void TDlgPlotLinearev3::ActSaveNodesAsExecute()
+{
+    SaveDocumentAs(*FPlotInfo, DocumentFilter(), "od");
+}
+
+void TDlgPlotLinearev3::ActCloseExecute()
+{
+    if (!MayDiscardChanges(*FPlotInfo))
+        return;
+    hide();
+    deleteLater();
+}
+
+// --- Nodes ---------------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::AddNewNode(std::unique_ptr<TRDBaseNode> ANode)
+{
+    FPlotInfo->AddNode(IdentifyParentForNodeOperation(), std::move(ANode));
+}
+
+void TDlgPlotLinearev3::ActFolderAddExecute()
+{
+    AddNewNode(TBaseNode::Create<TRDFolderNode>());
+}
+
+void TDlgPlotLinearev3::ActLinearAddExecute()
+{
+    AddNewNode(TBaseNode::Create<TRDLinearNode>());
+}
+
+void TDlgPlotLinearev3::ActPlaneAddExecute()
+{
+    AddNewNode(TBaseNode::Create<TRDPlaneNode>());
+}
+
+void TDlgPlotLinearev3::ActCopyNodeExecute()
+{
+    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    NodeClipboard().reset();
+    if (focused == FPlotInfo->Daten())
+    {
+        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+        folder->SetName(focused->GetName());
+        for (int i = 0; i < FPlotInfo->Daten()->Count(); ++i)
+            folder->Add(AsListWithData(FPlotInfo->Daten()->Nodes(i)->Clone()));
+        NodeClipboard() = std::move(folder);
+    }
+    else if (focused != nullptr)
+        NodeClipboard() = AsListWithData(focused->Clone());
+    ActionListUpdate();
+}
+
+void TDlgPlotLinearev3::ActCutNodeExecute()
+{
+    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    NodeClipboard().reset();
+    if (focused == FPlotInfo->Daten())
+    {
+        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+        folder->SetName("Daten");
+        while (FPlotInfo->Daten()->Count() > 0)
+            folder->Add(FPlotInfo->Extract(FPlotInfo->Daten()->Nodes(0)));
+        NodeClipboard() = std::move(folder);
+    }
+    else if (focused != nullptr)
+        NodeClipboard() = AsListWithData(FPlotInfo->Extract(focused));
+    ActionListUpdate();
+}
+
+void TDlgPlotLinearev3::ActPasteNodeExecute()
+{
+    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    if (focused == nullptr)
+        throw Exception("Kein Knoten ausgewählt in ActPasteNodeExecute");
+    TRDListNode* target = nullptr;
+    if (focused == FPlotInfo->Daten())
+        target = FPlotInfo->Daten();
+    else if (auto* folder = dynamic_cast<TRDFolderNode*>(focused))
+        target = folder;
+    else if (IsLineOrPlaneList(focused))
+        target = static_cast<TRDListNode*>(focused->Parent());
+    else
+        throw Exception(std::string("Unerwarteter Knotentyp ") + focused->ClassName() + " in ActPaseNodeExecute");
+    if (NodeClipboard())
+        FPlotInfo->AddNode(target, AsListWithData(NodeClipboard()->Clone()));
+}
+
+// --- Values through the clipboard ----------------------------------------------------------------
+
+void TDlgPlotLinearev3::ActCopyLinearExecute()
+{
+    auto* list = dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode());
+    if (list == nullptr)
+        return;
+    TDataImportContainer table(list->GetDataCount(), 2);
+    list->Export(table);
+    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+}
+
+void TDlgPlotLinearev3::PasteLinear(bool AAppend)
+{
+    const TDataImportContainer table(QApplication::clipboard()->text().toStdString());
+    if (auto* list = dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()))
+        list->Import(table, AAppend);
+    FGridManager->UpdateRowCount();
+}
+
+void TDlgPlotLinearev3::ActPasteLinearExecute()
+{
+    PasteLinear(false);
+}
+
+void TDlgPlotLinearev3::ActPasteLineareAppendExecute()
+{
+    PasteLinear(true);
+}
+
+void TDlgPlotLinearev3::ActImportCISK40Execute()
+{
+    TFileDialogOptions options;
+    options.Filter = BuildFilter({tr("Crystal Imaging System K40"), "*.dat", tr("Alle Dateien"), "*.*"});
+    if (DialogService().OpenFileName(this, options))
+        ImportCISK40(options.FileName);
+}
+
+void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
+{
+    const TWaitCursor wait;
+    TCISK40Parser parser;
+    parser.Parse(AFileName.toStdString());
+    // One recomputation for all sets, not one per set.
+    FPlotInfo->BeginBulkUpdate();
+    try
+    {
+        for (const std::unique_ptr<TParseSet>& set : parser.List())
+        {
+            std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
+            node->SetName(set->Name());
+            node->SetChecked(set->Checked());
+            TLinearList values;
+            values.reserve(set->Data().size());
+            for (const std::unique_ptr<TParseData>& datum : set->Data())
+                values.push_back(datum->Linear());
+            node->SetValues(std::move(values));
+            FPlotInfo->AddNode(nullptr, std::move(node));
+        }
+    }
+    catch (...)
+    {
+        FPlotInfo->EndBulkUpdate();
+        throw;
+    }
+    FPlotInfo->EndBulkUpdate();
+}
+
+void TDlgPlotLinearev3::ActAddIsolinieExecute()
+{
+    FPlotInfo->IsolinienManager()->AddIsoline();
+}
+
+// --- Statistics ----------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::ActStatisticsCopyExecute()
+{
+    const std::unique_ptr<TDataImportContainer> table = FPlotInfo->RichtungsStatistik()->CreateDataImportContainer();
+    QApplication::clipboard()->setText(QString::fromStdString(table->GetAsString()));
+}
+
+void TDlgPlotLinearev3::ActStatisticsSaveAsExecute()
+{
+    TFileDialogOptions options;
+    options.Title = tr("Statisik speichern als");
+    options.Filter = BuildFilter({tr("Text"), "*.txt", tr("Alle Dateien"), "*.*"});
+    options.DefaultExt = "txt";
+    if (DialogService().SaveFileName(this, options))
+        SaveStatistics(options.FileName);
+}
+
+void TDlgPlotLinearev3::SaveStatistics(const QString& AFileName) const
+{
+    const std::unique_ptr<TDataImportContainer> table = FPlotInfo->RichtungsStatistik()->CreateDataImportContainer();
+    QByteArray text;
+    for (int row = 0; row < table->GetRowCount(); ++row)
+    {
+        text += QByteArray::fromStdString(Format("%s: %s", {table->GetText(row, 0), table->GetText(row, 1)}));
+        text += '\n';
+    }
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
+        throw Exception("Die Datei " + AFileName.toStdString() +
+                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
+}
+
+// --- Windows -------------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::ActCloneExecute()
+{
+    auto* clone = TDlgBase::CreateForm<TDlgPlotLinearev3>(parentWidget());
+    clone->SetOnClose(OnClose());
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+    clone->show();
+}
+
+void TDlgPlotLinearev3::ActEigenwertDiagrammeExecute()
+{
+    auto* window = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
+    window->SetOnClose(OnClose());
+    ConvertData(*FPlotInfo, *window->PlotInfo());
+    window->show();
+}
+
+void TDlgPlotLinearev3::ActSavePlotAsExecute()
+{
+    SaveDiagramm(*FDiagrammPlot, this, 1000, 1000, SelectedDisplayKind());
+}
+
+// --- Plot pane -----------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::NodesHaveChanged(int, TObject* APayload)
+{
+    // A node about to be removed is still in the tree but freed right after: none of its items
+    // may stay in the list the next paint draws.
+    const auto* removal = dynamic_cast<TNodeWillBeRemoved*>(APayload);
+    FRemovedNode = removal != nullptr ? removal->Node() : nullptr;
+    FDiagrammPlot->ClearRenderItems();
+    for (const TRDListNode* root : std::initializer_list<const TRDListNode*>{
+             FPlotInfo->Diagramm(), FPlotInfo->Statistik(), FPlotInfo->Isolinien(), FPlotInfo->Daten()})
+        if (root->GetChecked())
+            AddRenderItems(*root);
+    FRemovedNode = nullptr;
+    RepaintPlot();
+    FGridManager->SetDataSource(dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()));
+    ActionListUpdate();
+}
+
+void TDlgPlotLinearev3::AddRenderItems(const TRDListNode& AList)
+{
+    for (int i = 0; i < AList.Count(); ++i)
+    {
+        TRDBaseNode* child = AList.Nodes(i);
+        if (child == FRemovedNode || !child->GetChecked())
+            continue;
+        if (auto* item = dynamic_cast<TRDRenderItemNode*>(child))
+            FDiagrammPlot->AddRenderItem(item->RI());
+        else if (auto* list = dynamic_cast<TRDListNode*>(child))
+            AddRenderItems(*list);
+    }
+}
+
+void TDlgPlotLinearev3::RepaintPlot()
+{
+    pbPlot->Invalidate();
+}
+
+bool TDlgPlotLinearev3::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == pbPlot)
+    {
+        switch (AEvent->type())
+        {
+        case QEvent::Resize:
+            pbPlotResize();
+            break;
+        case QEvent::Enter:
+            lblTracker->setVisible(edTracker->currentIndex() == 1 || edTracker->currentIndex() == 2);
+            break;
+        case QEvent::Leave:
+            lblTracker->hide();
+            break;
+        case QEvent::MouseMove:
+        {
+            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
+            pbPlotMouseMove(pos.x(), pos.y());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TDlgBase::eventFilter(AWatched, AEvent);
+}
+
+void TDlgPlotLinearev3::pbPlotResize()
+{
+    // The read-out must sit on the net as drawn, so it asks the drawing's own geometry.
+    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
+    FProjectionCenter = net.Center;
+    FProjectionRadius = net.Radius;
+}
+
+void TDlgPlotLinearev3::pbPlotMouseMove(int AX, int AY)
+{
+    TLinear shown = TLinear::Create(0, 0);
+    const int tracker = edTracker->currentIndex();
+    if (tracker < 0)
+        throw Exception(Format("Unerwartete Auswahl (%d)für das Tracking", {std::int64_t{tracker}}));
+    if (tracker == 1 || tracker == 2)
+    {
+        shown = FPlotInfo->Projector().ReverseProject(TPoint{AX, AY}, FProjectionCenter, FProjectionRadius);
+        if (tracker == 2)
+            shown = shown.ToNormal();
+    }
+    lblTracker->setText(QString::fromStdString(Format("%d/%d", {Round(shown.Alpha()), Round(shown.Phi())})));
+    lblTracker->adjustSize();
+    lblTracker->move(pbPlot->x() + AX + 5, pbPlot->y() + AY - lblTracker->height());
+    lblTracker->raise();
+}
+
+void TDlgPlotLinearev3::edProjectionChange()
+{
+    const int index = edProjection->currentIndex();
+    if (index < ptLambert || index > ptKavraiskii)
+        throw Exception(Format("Unerwarteter ItemIndex (%d) für ProjectionType. Erlaubt %d..%d",
+                               {std::int64_t{index}, std::int64_t{ptLambert}, std::int64_t{ptKavraiskii}}));
+    FPlotInfo->Projector().SetProjectionType(static_cast<TProjectionType>(index));
+}
+
+void TDlgPlotLinearev3::edSphereChange()
+{
+    const int index = edSphere->currentIndex();
+    if (index < stUpper || index > stLower)
+        throw Exception(Format("Unerwarteter ItemIndex (%d) für TSphereType. Erlaubt %d..%d",
+                               {std::int64_t{index}, std::int64_t{stUpper}, std::int64_t{stLower}}));
+    FPlotInfo->Projector().SetSphereType(static_cast<TSphereType>(index));
+}
+
+void TDlgPlotLinearev3::ProjectorHasChanged()
+{
+    RepaintPlot();
+    const QSignalBlocker projection(edProjection);
+    const QSignalBlocker sphere(edSphere);
+    edProjection->setCurrentIndex(FPlotInfo->Projector().ProjectionType());
+    edSphere->setCurrentIndex(FPlotInfo->Projector().SphereType());
+}
+
+void TDlgPlotLinearev3::SetupEdSphere()
+{
+    const QSignalBlocker blocker(edSphere);
+    TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
+    edSphere->setCurrentIndex(FPlotInfo ? FPlotInfo->Projector().SphereType() : stLower);
+}
+
+void TDlgPlotLinearev3::SetupEdProjection()
+{
+    const QSignalBlocker blocker(edProjection);
+    TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
+    edProjection->setCurrentIndex(FPlotInfo ? FPlotInfo->Projector().ProjectionType() : ptLambert);
+}
+
+void TDlgPlotLinearev3::SetupEdTracker()
+{
+    const QSignalBlocker blocker(edTracker);
+    TranslateStrings(edTracker, {tr("kein"), tr("Linear"), tr("Fläche")});
+    edTracker->setCurrentIndex(FTrackingItemIndex);
+}
+
+// --- Property panel ------------------------------------------------------------------------------
+
+void TDlgPlotLinearev3::SetupRenderItemEditInfos()
+{
+    TRenderItemEditorManager& manager = *FRenderItemEditorManager;
+    manager.Clear();
+
+    const auto colorFromRI = [](TRIBase* ARI, QWidget* AControl)
+    { ControlAs<TColorBox>(AControl)->SetSelected(ARI->GetColor()); };
+    const auto colorToRI = [](QWidget* AControl, TRIBase* ARI)
+    { ARI->SetColor(ControlAs<TColorBox>(AControl)->Selected()); };
+    const auto symbolFromRI = [](TRIBase* ARI, QWidget* AControl)
+    { ControlAs<QComboBox>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->Symbol()); };
+    const auto symbolToRI = [](QWidget* AControl, TRIBase* ARI)
+    {
+        const int index = ControlAs<QComboBox>(AControl)->currentIndex();
+        if (index >= 0 && index < CSymbolCount)
+            static_cast<TRILineareBase*>(ARI)->SetSymbol(static_cast<TSymbol>(index));
+    };
+    const auto symbolSizeFromRI = [](TRIBase* ARI, QWidget* AControl)
+    { ControlAs<QComboBox>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->SymbolSize()); };
+    const auto symbolSizeToRI = [](QWidget* AControl, TRIBase* ARI)
+    {
+        const int index = ControlAs<QComboBox>(AControl)->currentIndex();
+        if (index >= 0 && index < CSymbolSizeCount)
+            static_cast<TRILineareBase*>(ARI)->SetSymbolSize(static_cast<TSymbolSize>(index));
+    };
+    const auto textColorFromRI = [](TRIBase* ARI, QWidget* AControl)
+    { ControlAs<TColorBox>(AControl)->SetSelected(static_cast<TRIRichtungsStatistikSpot*>(ARI)->TextColor()); };
+    const auto textColorToRI = [](QWidget* AControl, TRIBase* ARI)
+    { static_cast<TRIRichtungsStatistikSpot*>(ARI)->SetTextColor(ControlAs<TColorBox>(AControl)->Selected()); };
+    const auto filledFromRI = [](TRIBase* ARI, QWidget* AControl)
+    { ControlAs<QCheckBox>(AControl)->setChecked(static_cast<TRIIsoLinie*>(ARI)->GetFilled()); };
+    const auto filledToRI = [](QWidget* AControl, TRIBase* ARI)
+    { static_cast<TRIIsoLinie*>(ARI)->SetFilled(ControlAs<QCheckBox>(AControl)->isChecked()); };
+    const auto angleDistanceFromRI = [](TRIBase* ARI, QWidget* AControl)
+    {
+        auto* box = ControlAs<QComboBox>(AControl);
+        box->setCurrentIndex(box->findText(QString::number(static_cast<TRINetz*>(ARI)->AngleDistance())));
+    };
+    const auto angleDistanceToRI = [](QWidget* AControl, TRIBase* ARI)
+    {
+        auto* box = ControlAs<QComboBox>(AControl);
+        if (box->currentIndex() >= 0)
+            static_cast<TRINetz*>(ARI)->SetAngleDistance(box->currentText().toInt());
+    };
+
+    const QString color = tr("Farbe");
+    manager.Add<TRIScale>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    manager.Add<TRINorth>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    manager.Add<TRICenter>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    for (const TRIClass symbols : {RIClassOf<TRILinear>(), RIClassOf<TRIPlane>()})
+    {
+        manager.Add(symbols, std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+        manager.Add(symbols, std::make_unique<TRIEISymbolEditor>(tr("Symbol"), symbolFromRI, symbolToRI));
+        manager.Add(symbols,
+                    std::make_unique<TRIEISymbolSizeEditor>(tr("Symbolgröße"), symbolSizeFromRI, symbolSizeToRI));
+    }
+    manager.Add<TRIGrosskreis>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    for (const TRIClass spots : {RIClassOf<TRIEigenvektoren>(), RIClassOf<TRISchwerpunkt>()})
+    {
+        manager.Add(spots, std::make_unique<TRIEIColorEditor>(tr("Punktfarbe"), colorFromRI, colorToRI));
+        manager.Add(spots, std::make_unique<TRIEIColorEditor>(tr("Schriftfarbe"), textColorFromRI, textColorToRI));
+    }
+    manager.Add<TRIVertrauenskegel>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    manager.Add<TRISphaerischerOeffnungsgrad>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    manager.Add<TRIIsoLinie>(std::make_unique<TRIEIColorEditor>(color, colorFromRI, colorToRI));
+    manager.Add<TRIIsoLinie>(std::make_unique<TRIEICheckboxEditor>(tr("Gefüllt"), filledFromRI, filledToRI));
+    manager.Add<TRINetz>(
+        std::make_unique<TRIEIAngleDistanceEditor>(tr("Winkelabstand"), angleDistanceFromRI, angleDistanceToRI));
+}
+
+void TDlgPlotLinearev3::ShowRenderItemEditors()
+{
+    auto* node = FTreeViewManager ? dynamic_cast<TRDRenderItemNode*>(FTreeViewManager->GetFocusedNode()) : nullptr;
+    if (node == nullptr)
+    {
+        HideRenderItemEditors();
+        return;
+    }
+    FRenderItemEditorManager->CreateEditors(node->RI(), edRenderItemPanel, edRenderItemPanel);
+}
+
+void TDlgPlotLinearev3::HideRenderItemEditors()
+{
+    FRenderItemEditorManager->CreateEditors(nullptr, edRenderItemPanel, edRenderItemPanel);
+}

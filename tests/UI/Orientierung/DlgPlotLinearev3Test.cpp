@@ -1,0 +1,579 @@
+#include "UI/Orientierung/DlgPlotLinearev3.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/RenderItemEditor.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/VirtualStringTree.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Orientierung/DlgIsolinienManager.h"
+#include "UI/Orientierung/DlgRichtungsStatistik.h"
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
+#include "UI/Orientierung/TVMRichtungsdaten.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class DlgPlotLinearev3 : public testing::Test
+{
+protected:
+    DlgPlotLinearev3() : Window(NewWindow()) { QApplication::clipboard()->clear(); }
+    ~DlgPlotLinearev3() override { Dispose(Window); }
+
+    static TDlgPlotLinearev3* NewWindow() { return TDlgBase::CreateForm<TDlgPlotLinearev3>(); }
+    static void Dispose(TDlgPlotLinearev3* AWindow)
+    {
+        AWindow->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        delete AWindow;
+    }
+
+    QAction* Act(const char* AName) const { return Act(Window, AName); }
+    static QAction* Act(TDlgPlotLinearev3* AWindow, const char* AName)
+    {
+        auto* action = AWindow->findChild<QAction*>(AName);
+        EXPECT_NE(action, nullptr) << AName;
+        return action;
+    }
+    template <class T> T* Control(const char* AName) const
+    {
+        auto* control = Window->findChild<T*>(AName);
+        EXPECT_NE(control, nullptr) << AName;
+        return control;
+    }
+    TPlotInfoRichtungsdatenv3& Doc() const { return *Window->PlotInfo(); }
+    TRDDatenNode* Daten() const { return Doc().Daten(); }
+    void Focus(TRDBaseNode* ANode) const { Window->TreeViewManager()->SetFocusedNode(ANode); }
+
+    // A list made with the window's own command where the focus is, filled with values.
+    TRDLinearListNode* AddList(const char* AAction, TRDBaseNode* AFocus, std::vector<TLinear> AValues = {})
+    {
+        Focus(AFocus);
+        Act(AAction)->trigger();
+        TRDListNode* parent = Window->IdentifyParentForNodeOperation();
+        auto* list = dynamic_cast<TRDLinearListNode*>(parent->Nodes(parent->Count() - 1));
+        EXPECT_NE(list, nullptr);
+        if (list != nullptr)
+            list->SetValues(std::move(AValues));
+        return list;
+    }
+    bool Drawn(const TRIBase* AItem) const
+    {
+        const std::vector<TRIBase*>& items = Window->DiagrammPlot()->RIList();
+        return std::find(items.begin(), items.end(), AItem) != items.end();
+    }
+    static TRIBase* Layer(const TRDListNode& AList, int AIndex)
+    {
+        return dynamic_cast<TRDRenderItemNode*>(AList.Nodes(AIndex))->RI();
+    }
+
+    TScriptedDialogs Dialogs;
+    TDlgPlotLinearev3* Window;
+};
+
+TEST_F(DlgPlotLinearev3, StartsWithAnEmptyDocumentTheStatisticsPanelAndItsMenus)
+{
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Plot von Orientierungsdaten"));
+    EXPECT_EQ(Daten()->Count(), 0);
+    EXPECT_NE(dynamic_cast<TDlgRichtungsStatistik*>(Window->DlgDetail()), nullptr);
+    EXPECT_FALSE(Control<QLabel>("lblTracker")->isVisible());
+    EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptLambert);
+    EXPECT_EQ(Control<QComboBox>("edSphere")->currentIndex(), stLower);
+    EXPECT_EQ(Control<QComboBox>("edTracker")->currentIndex(), 0);
+    EXPECT_FALSE(Act("ActRichtungsRose2")->isEnabled()) << "no rose window to send the data to";
+
+    // The node clipboard is empty in a fresh program: nothing to paste, so pasting is disabled.
+    Focus(Daten());
+    if (TDlgPlotLinearev3::NodeToBeCloned() == nullptr)
+    {
+        EXPECT_FALSE(Act("ActPasteNode")->isEnabled());
+    }
+
+    const std::vector<std::pair<const char*, std::vector<std::string>>> menus = {
+        {"mnDatei", {"ActNew", "ActFileOpen", "ActSaveNodes", "ActSaveNodesAs", "", "ActClose"}},
+        {"mnStruktur",
+         {"ActFolderAdd", "ActLinearAdd", "ActPlaneAdd", "", "ActCutNode", "ActCopyNode", "ActPasteNode"}},
+        {"mnDaten", {"ActCopyLinear", "ActPasteLinear", "ActPasteLineareAppend", "ActImportCISK40"}},
+        {"mnStatistik", {"ActStatisticsSaveAs", "ActStatisticsCopy"}},
+        {"mnPlot", {"ActSavePlotAs"}},
+        {"mnFenster", {"ActClone", "ActEigenwertDiagramme"}},
+        {"pmLineare", {"pmLineareNeu", "pmLineareKnoten", "pmLineareDaten", "ActRichtungsRose2", "ActAddIsolinie"}},
+        {"pmPaintbox", {"ActSavePlotAs"}},
+        {"pmDaten", {"ActCopyLinear", "ActPasteLinear", "ActPasteLineareAppend"}},
+    };
+    for (const auto& [menuName, entries] : menus)
+    {
+        auto* menu = Control<QMenu>(menuName);
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> shown;
+        for (QAction* entry : menu->actions())
+            shown.push_back(entry->menu() != nullptr ? entry->menu()->objectName().toStdString()
+                                                     : entry->objectName().toStdString());
+        EXPECT_EQ(shown, entries) << menuName;
+    }
+    EXPECT_EQ(Control<QMenu>("mnDatei")->title(), QStringLiteral("Datei"));
+    for (const char* control : {"edLineare", "pbPlot", "edData"})
+        EXPECT_EQ(Control<QWidget>(control)->contextMenuPolicy(), Qt::CustomContextMenu) << control;
+}
+
+TEST_F(DlgPlotLinearev3, NewGroupsAndListsGoWhereTheFocusSays)
+{
+    Focus(Daten());
+    Act("ActFolderAdd")->trigger();
+    auto* group = dynamic_cast<TRDFolderNode*>(Daten()->Nodes(0));
+    ASSERT_NE(group, nullptr);
+
+    TRDLinearListNode* first = AddList("ActLinearAdd", group);
+    ASSERT_EQ(group->Count(), 1);
+    EXPECT_EQ(first->GetName(), "Lineare");
+    EXPECT_EQ(first->Parent(), group);
+
+    // With a list focused the new one is appended to the list's parent.
+    TRDLinearListNode* second = AddList("ActPlaneAdd", first);
+    EXPECT_EQ(group->Count(), 2);
+    EXPECT_EQ(group->Nodes(1), second);
+    EXPECT_EQ(second->DataType(), dtPlane);
+
+    // A render-item row or another root sends it to the data root.
+    TRDBaseNode* statistik = Doc().Statistik();
+    TRDBaseNode* none = nullptr;
+    for (TRDBaseNode* focus : {statistik, first->Nodes(0), none})
+    {
+        Focus(focus);
+        EXPECT_EQ(Window->IdentifyParentForNodeOperation(), Daten());
+    }
+}
+
+TEST_F(DlgPlotLinearev3, PlotDrawsTheCheckedLayersInTreeOrder)
+{
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(45, 60)});
+    TRDLinearListNode* planes = AddList("ActPlaneAdd", Daten(), {TLinear::Create(10, 20)});
+    TRIBase* points = Layer(*lines, 0);
+    TRIBase* poles = Layer(*planes, 0);
+    TRIBase* circles = Layer(*planes, 1);
+    const std::vector<TRIBase*>& items = Window->DiagrammPlot()->RIList();
+    const auto at = [&](const TRIBase* AItem) { return std::find(items.begin(), items.end(), AItem) - items.begin(); };
+    ASSERT_TRUE(Drawn(points) && Drawn(poles));
+    EXPECT_FALSE(Drawn(circles)) << "great circles start unchecked";
+    planes->Nodes(1)->SetChecked(true);
+    ASSERT_TRUE(Drawn(circles));
+    EXPECT_LT(at(points), at(poles));
+    EXPECT_LT(at(poles), at(circles));
+    // Of the frame a new document draws only the centre cross, and draws it first.
+    TRIBase* centre = Layer(*Doc().Diagramm(), 3);
+    EXPECT_FALSE(Drawn(Layer(*Doc().Diagramm(), 0)));
+    EXPECT_TRUE(Drawn(centre));
+    EXPECT_LT(at(centre), at(points));
+
+    // The statistics layers only once their root is checked.
+    EXPECT_FALSE(Drawn(Layer(*Doc().Statistik(), 0)));
+    Doc().Statistik()->SetChecked(true);
+    Layer(*Doc().Statistik(), 0)->SetActive(true);
+    Doc().Statistik()->Nodes(0)->SetChecked(true);
+    EXPECT_TRUE(Drawn(Layer(*Doc().Statistik(), 0)));
+
+    // Unchecking one list takes exactly its layers; the data root takes all data, not the net.
+    planes->SetChecked(false);
+    EXPECT_TRUE(Drawn(points));
+    EXPECT_FALSE(Drawn(poles) || Drawn(circles));
+    Daten()->SetChecked(false);
+    EXPECT_FALSE(Drawn(points));
+    EXPECT_TRUE(Drawn(centre));
+
+    // A removed list leaves nothing behind that the next paint would draw.
+    Daten()->SetChecked(true);
+    planes->SetChecked(true);
+    std::unique_ptr<TRDBaseNode> taken = Doc().Extract(planes);
+    EXPECT_FALSE(Drawn(poles) || Drawn(circles));
+    taken.reset();
+    Window->resize(900, 500);
+    Window->findChild<QWidget*>("pbPlot")->grab();
+}
+
+TEST_F(DlgPlotLinearev3, TypedValuesReachTheListAndThePlot)
+{
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten());
+    Focus(lines);
+    Window->show();
+    auto* grid = Control<TDrawGrid>("edData");
+    ClickCell(*grid, 0, 1);
+    TypeText(*grid, "120");
+    PressKey(*grid, Qt::Key_Return);
+    TypeText(*grid, "30");
+    PressKey(*grid, Qt::Key_Return);
+    ASSERT_EQ(lines->GetDataCount(), 1);
+    EXPECT_EQ(lines->GetData(0), TLinear::Create(120, 30));
+
+    // The point is drawn where the projector puts it.
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    Layer(*lines, 0)->SetColor(0x0000FF);
+    const QImage picture = plot->grab().toImage();
+    const TNetGeometry net = NetGeometry(plot->width(), plot->height());
+    const TPoint at = Doc().Projector().Project(TLinear::Create(120, 30), net.Center, net.Radius);
+    EXPECT_EQ(picture.pixel(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(DlgPlotLinearev3, NodeClipboardCopiesCutsAndPastesAcrossWindows)
+{
+    TRDLinearListNode* a = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});
+    AddList("ActPlaneAdd", Daten());
+    AddList("ActLinearAdd", Daten());
+    a->SetName("A");
+
+    // Copying the data root and pasting onto it adds one group holding copies of everything.
+    Focus(Daten());
+    Act("ActCopyNode")->trigger();
+    EXPECT_TRUE(Act("ActPasteNode")->isEnabled());
+    Act("ActPasteNode")->trigger();
+    ASSERT_EQ(Daten()->Count(), 4);
+    auto* copy = dynamic_cast<TRDFolderNode*>(Daten()->Nodes(3));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), Daten()->GetName());
+    ASSERT_EQ(copy->Count(), 3);
+    EXPECT_EQ(copy->Nodes(0)->GetName(), "A");
+    EXPECT_NE(copy->Nodes(0), a);
+
+    // Cutting the root empties it into a group "Daten", in order.
+    Act("ActCutNode")->trigger();
+    EXPECT_EQ(Daten()->Count(), 0);
+    TRDListWithDataNode* clip = TDlgPlotLinearev3::NodeToBeCloned();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetName(), "Daten");
+    ASSERT_EQ(clip->Count(), 4);
+    EXPECT_EQ(clip->Nodes(0), a) << "cut moves the node itself";
+
+    // Pasted into another window, twice: the clipboard keeps its node.
+    TDlgPlotLinearev3* other = NewWindow();
+    other->TreeViewManager()->SetFocusedNode(other->PlotInfo()->Daten());
+    Act(other, "ActPasteNode")->trigger();
+    Act(other, "ActPasteNode")->trigger();
+    EXPECT_EQ(other->PlotInfo()->Daten()->Count(), 2);
+    EXPECT_EQ(static_cast<TRDListNode*>(other->PlotInfo()->Daten()->Nodes(0))->Count(), 4);
+    Dispose(other);
+
+    // A list focused: the copy goes to the list's parent.
+    TRDLinearListNode* b = AddList("ActLinearAdd", Daten());
+    Act("ActCopyNode")->trigger();
+    Focus(b);
+    Act("ActPasteNode")->trigger();
+    EXPECT_EQ(Daten()->Count(), 2);
+
+    Focus(Doc().Statistik());
+    EXPECT_FALSE(Act("ActPasteNode")->isEnabled());
+}
+
+TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
+{
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(45.5, 60)});
+    Focus(lines);
+    EXPECT_FALSE(Act("ActPasteLinear")->isEnabled()) << "no text on the clipboard";
+    Act("ActCopyLinear")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("120\t30\r\n46\t60\r\n"));
+    EXPECT_TRUE(Act("ActPasteLinear")->isEnabled());
+
+    Act("ActPasteLineareAppend")->trigger();
+    EXPECT_EQ(lines->GetDataCount(), 4);
+    QApplication::clipboard()->setText("10\t20\r\n");
+    Act("ActPasteLinear")->trigger();
+    ASSERT_EQ(lines->GetDataCount(), 1);
+    EXPECT_EQ(lines->GetData(0), TLinear::Create(10, 20));
+    EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 2) << "title and the one value";
+
+    Focus(Daten());
+    EXPECT_FALSE(Act("ActPasteLinear")->isEnabled());
+    EXPECT_FALSE(Act("ActCopyLinear")->isEnabled());
+}
+
+TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
+{
+    QTemporaryDir dir;
+    // Save without a name asks for one; the caption then shows it without the unsaved marker.
+    AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30)});
+    const QString od = dir.filePath("a.od");
+    Dialogs->AnswerFileName(od);
+    Act("ActSaveNodes")->trigger();
+    EXPECT_EQ(Doc().FileName(), od);
+    EXPECT_FALSE(Doc().DataIsUnsaved());
+    EXPECT_EQ(Window->windowTitle(), od + " - Plot von Orientierungsdaten");
+
+    // Strixel by extension in any case; unknown extensions say so and change nothing.
+    const QString lin = dir.filePath("Kluefte.Lin");
+    {
+        QFile file(lin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Titel\r\n120,30\r\n130,40\r\n");
+    }
+    Dialogs->AnswerFileName(lin);
+    Act("ActFileOpen")->trigger();
+    ASSERT_EQ(Daten()->Count(), 1);
+    EXPECT_EQ(Daten()->Nodes(0)->GetName(), "Kluefte");
+    EXPECT_NE(dynamic_cast<TRDLinearNode*>(Daten()->Nodes(0)), nullptr);
+
+    Doc().SetDataIsUnsavedAndSignal(false);
+    Window->OpenFile(dir.filePath("x.txt"));
+    ASSERT_FALSE(Dialogs->Calls().empty());
+    EXPECT_EQ(Dialogs->Calls().back().Text, "Unbekannte Erweiterung für Datei " + dir.filePath("x.txt"));
+    EXPECT_EQ(Daten()->Count(), 1);
+
+    // The saved document opens again with its name.
+    Window->OpenFile(od);
+    EXPECT_EQ(Doc().FileName(), od);
+    ASSERT_EQ(Daten()->Count(), 1);
+    EXPECT_EQ(Daten()->Nodes(0)->GetName(), "Lineare");
+
+    // A file that fails to load leaves an empty, unnamed document, not a half-read one under its name.
+    EXPECT_ANY_THROW(Window->OpenFile(QString(VLT_FIXTURES) + "/od/fuzz-01-error.od"));
+    EXPECT_TRUE(Doc().FileName().isEmpty());
+    EXPECT_EQ(Daten()->Count(), 0);
+
+    // Declining the discard question opens no dialog.
+    AddList("ActLinearAdd", Daten());
+    const std::size_t calls = Dialogs->Calls().size();
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActFileOpen")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), calls + 1);
+    EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
+}
+
+TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
+{
+    Window->ImportCISK40(QString(VLT_FIXTURES) + "/parsers/cisk40_bom_cp1252_overflow.dat");
+    ASSERT_EQ(Daten()->Count(), 2);
+    auto* first = dynamic_cast<TRDLinearNode*>(Daten()->Nodes(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "Gef\xC3\xBCge Nord");
+    EXPECT_TRUE(first->GetChecked());
+    EXPECT_EQ(first->GetDataCount(), 2);
+    EXPECT_EQ(Daten()->Nodes(1)->GetName(), "Zweite");
+
+    Doc().SetDataIsUnsavedAndSignal(false);
+    EXPECT_NO_THROW(Window->OpenFile(QString(VLT_FIXTURES) + "/od/fuzz-01-loads.tre"));
+}
+
+TEST_F(DlgPlotLinearev3, CloneIsIndependentAndEigenvalueWindowGetsTheData)
+{
+    AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(130, 40)});
+    Doc().Projector().SetProjectionType(ptKavraiskii);
+    Act("ActClone")->trigger();
+    std::vector<TDlgPlotLinearev3*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgPlotLinearev3*>(widget); window != nullptr && window != Window)
+            windows.push_back(window);
+    ASSERT_EQ(windows.size(), 1u);
+    TDlgPlotLinearev3* clone = windows[0];
+    EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
+    EXPECT_EQ(clone->PlotInfo()->Projector().ProjectionType(), ptKavraiskii);
+    EXPECT_EQ(clone->findChild<QComboBox*>("edProjection")->currentIndex(), ptKavraiskii);
+    auto* copied = dynamic_cast<TRDLinearListNode*>(clone->PlotInfo()->Daten()->Nodes(0));
+    ASSERT_NE(copied, nullptr);
+    copied->AddData(TLinear::Create(1, 1));
+    EXPECT_EQ(static_cast<TRDLinearListNode*>(Daten()->Nodes(0))->GetDataCount(), 2);
+    Dispose(clone);
+
+    Act("ActEigenwertDiagramme")->trigger();
+    TDlgEigenwerte* eigen = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgEigenwerte*>(widget))
+            eigen = window;
+    ASSERT_NE(eigen, nullptr);
+    ASSERT_EQ(eigen->PlotInfo()->RootNode()->GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<TEVDataNode*>(eigen->PlotInfo()->RootNode()->GetNode(0))->GetCount(), 2);
+    eigen->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    delete eigen;
+}
+
+TEST_F(DlgPlotLinearev3, StatisticsGoToTheClipboardAndToATextFile)
+{
+    AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(130, 40), TLinear::Create(125, 35)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("statistik.txt");
+    Dialogs->AnswerFileName(path);
+    Act("ActStatisticsSaveAs")->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const std::unique_ptr<TDataImportContainer> table = Doc().RichtungsStatistik()->CreateDataImportContainer();
+    ASSERT_EQ(lines.size(), 13);
+    for (int row = 0; row < 13; ++row)
+        EXPECT_EQ(lines[row].toStdString(), table->GetText(row, 0) + ": " + table->GetText(row, 1));
+    EXPECT_EQ(Dialogs->Calls().back().File.Title, QStringLiteral("Statisik speichern als"));
+
+    Act("ActStatisticsCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), table->GetAsString());
+}
+
+TEST_F(DlgPlotLinearev3, TrackerReadsTheNetUnderThePointer)
+{
+    Window->show();
+    QApplication::processEvents();
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    plot->resize(500, 400);
+    const TNetGeometry net = NetGeometry(500, 400);
+    EXPECT_EQ(Window->ProjectionCenter(), net.Center);
+    EXPECT_EQ(Window->ProjectionCenter(), (TPoint{250, 200}));
+    EXPECT_EQ(Window->ProjectionRadius(), net.Radius);
+
+    auto* tracker = Control<QComboBox>("edTracker");
+    auto* label = Control<QLabel>("lblTracker");
+    const std::vector<std::pair<int, QString>> cases = {{0, "0/0"}, {1, "0/90"}, {2, "180/0"}};
+    for (const auto& [index, text] : cases)
+    {
+        tracker->setCurrentIndex(index);
+        QMouseEvent move(QEvent::MouseMove, QPointF(250, 200), plot->mapToGlobal(QPointF(250, 200)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        EXPECT_EQ(label->text(), text) << index;
+        EXPECT_EQ(label->x(), plot->x() + 255);
+        EXPECT_EQ(label->y(), plot->y() + 200 - label->height());
+    }
+    // On the rim due east with "Linear": a horizontal line towards 90.
+    QMouseEvent east(QEvent::MouseMove, QPointF(250 + net.Radius, 200), QPointF(), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    tracker->setCurrentIndex(1);
+    QApplication::sendEvent(plot, &east);
+    EXPECT_EQ(label->text(), QStringLiteral("90/0"));
+}
+
+TEST_F(DlgPlotLinearev3, ProjectionControlsFollowTheProjectorAndSurviveALanguageSwitch)
+{
+    auto* projection = Control<QComboBox>("edProjection");
+    auto* sphere = Control<QComboBox>("edSphere");
+    projection->setCurrentIndex(ptStereographic);
+    EXPECT_EQ(Doc().Projector().ProjectionType(), ptStereographic);
+    sphere->setCurrentIndex(stUpper);
+    EXPECT_EQ(Doc().Projector().SphereType(), stUpper);
+
+    // A file's projector shows in the controls.
+    QTemporaryDir dir;
+    Doc().Projector().SetProjectionType(ptKavraiskii);
+    Doc().SaveToFile(dir.filePath("k.od"));
+    Doc().Projector().SetProjectionType(ptLambert);
+    Doc().Projector().SetSphereType(stLower);
+    EXPECT_EQ(projection->currentIndex(), ptLambert);
+    Window->OpenFile(dir.filePath("k.od"));
+    EXPECT_EQ(projection->currentIndex(), ptKavraiskii);
+    EXPECT_EQ(sphere->currentIndex(), stUpper);
+
+    // A language switch re-labels the boxes without resetting the projection or the tracker.
+    Control<QComboBox>("edTracker")->setCurrentIndex(2);
+    LanguageManager().ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(projection->itemText(1), QStringLiteral("Stereographic"));
+    EXPECT_EQ(sphere->itemText(0), QStringLiteral("Upper Sphere"));
+    EXPECT_EQ(Control<QMenu>("mnDatei")->title(), QStringLiteral("File"));
+    EXPECT_EQ(Doc().Projector().ProjectionType(), ptKavraiskii);
+    EXPECT_EQ(Doc().Projector().SphereType(), stUpper);
+    EXPECT_EQ(Control<QComboBox>("edTracker")->currentIndex(), 2);
+    LanguageManager().ChangeLanguage("de");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(projection->itemText(1), QStringLiteral("Stereographisch"));
+}
+
+TEST_F(DlgPlotLinearev3, PropertyPanelEditsTheFocusedLayer)
+{
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30)});
+    TRenderItemEditorManager& editors = *Window->RenderItemEditorManager();
+    Focus(lines);
+    EXPECT_TRUE(editors.Editors().empty());
+
+    Focus(lines->Nodes(0));
+    ASSERT_EQ(editors.Editors().size(), 3u);
+    std::vector<QString> captions;
+    for (QLabel* caption : editors.Captions())
+        captions.push_back(caption->text());
+    EXPECT_EQ(captions, (std::vector<QString>{"Farbe", "Symbol", "Symbolgröße"}));
+    auto* symbol = qobject_cast<QComboBox*>(editors.Editors()[1]);
+    ASSERT_NE(symbol, nullptr);
+    auto* layer = static_cast<TRILineareBase*>(Layer(*lines, 0));
+    EXPECT_EQ(symbol->currentIndex(), layer->Symbol());
+    symbol->setCurrentIndex(syDiamond);
+    EXPECT_EQ(layer->Symbol(), syDiamond);
+
+    // The net's spacing, and monochrome drawing changes no colour.
+    Focus(Doc().Diagramm()->Nodes(2));
+    ASSERT_EQ(editors.Captions().size(), 1u);
+    EXPECT_EQ(editors.Captions()[0]->text(), QStringLiteral("Winkelabstand"));
+    const TGraphicsColor color = layer->GetColor();
+    Control<QTabBar>("edDisplayKind")->setCurrentIndex(1);
+    EXPECT_EQ(Window->SelectedDisplayKind(), dkMonochrome);
+    EXPECT_EQ(Control<TDiagrammPaintBox>("pbPlot")->DisplayKind(), dkMonochrome);
+    EXPECT_EQ(layer->GetColor(), color);
+}
+
+TEST_F(DlgPlotLinearev3, SidePanelsFollowTheTabsAndTheDataType)
+{
+    AddList("ActPlaneAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(130, 40)});
+    Control<QTabBar>("edDatatype")->setCurrentIndex(1);
+    EXPECT_EQ(Doc().SelectedDataType(), dtPlane);
+    EXPECT_EQ(Doc().RichtungsStatistik()->GetCount(), 2);
+    Doc().SetSelectedDataType(dtLinear);
+    EXPECT_EQ(Control<QTabBar>("edDatatype")->currentIndex(), 0);
+
+    // The contour editor asks the window for its data type and edits the document's levels.
+    Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(1);
+    auto* levels = dynamic_cast<TDlgIsolinienManager*>(Window->DlgDetail());
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->IsolinienManager(), Doc().IsolinienManager());
+    Act("ActAddIsolinie")->trigger();
+    EXPECT_EQ(Doc().Isolinien()->Count(), 1);
+
+    // The cap size typed into the panel is taken half a second after the last key.
+    auto* kalotte = levels->findChild<QLineEdit*>("edKalotte");
+    ASSERT_NE(kalotte, nullptr);
+    levels->findChild<QCheckBox*>("edKalottenMode")->click();
+    kalotte->selectAll();
+    QTest::keyClicks(kalotte, QStringLiteral("3"));
+    EXPECT_NE(Doc().CountingGrid()->KalottenGroesseInProzent(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Doc().CountingGrid()->KalottenGroesseInProzent() == 3; }, 5000));
+
+    Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(0);
+    EXPECT_NE(dynamic_cast<TDlgRichtungsStatistik*>(Window->DlgDetail()), nullptr);
+}
+
+TEST_F(DlgPlotLinearev3, ClosingAnUnsavedWindowAsksFirst)
+{
+    AddList("ActLinearAdd", Daten());
+    Window->show();
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActClose")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::No);
+    Window->close();
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Act("ActNew")->trigger();
+    EXPECT_EQ(Daten()->Count(), 0);
+}
+
+} // namespace
