@@ -378,6 +378,19 @@ TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
 
     Doc().SetDataIsUnsavedAndSignal(false);
     EXPECT_NO_THROW(Window->OpenFile(QString(VLT_FIXTURES) + "/od/fuzz-01-loads.tre"));
+
+    // A Strixel plane file becomes one plane list, and the window shows planes.
+    QTemporaryDir dir;
+    const QString pla = dir.filePath("Schichtung.pla");
+    {
+        QFile file(pla);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Titel\r\n120,30\r\n");
+    }
+    Window->OpenFile(pla);
+    ASSERT_EQ(Daten()->Count(), 1);
+    EXPECT_NE(dynamic_cast<TRDPlaneNode*>(Daten()->Nodes(0)), nullptr);
+    EXPECT_EQ(Control<QTabBar>("edDatatype")->currentIndex(), 1);
 }
 
 TEST_F(DlgPlotLinearev3, CloneIsIndependentAndEigenvalueWindowGetsTheData)
