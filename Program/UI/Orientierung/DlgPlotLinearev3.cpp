@@ -103,8 +103,8 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
     FPlotInfo = std::make_unique<TPlotInfoRichtungsdatenv3>();
     FDiagrammPlot = std::make_unique<TDiagrammRenderer>(FPlotInfo->Projector());
     pbPlot->SetDiagramm(FDiagrammPlot.get());
+    // Its editors are registered with the translated captions (AfterTranslation).
     FRenderItemEditorManager = std::make_unique<TRenderItemEditorManager>();
-    SetupRenderItemEditInfos();
 
     FTreeViewManager = std::make_unique<TTVMRichtungsdaten>(edLineare, FPlotInfo.get());
     FGridManager = std::make_unique<TGridManagerRichtungsdaten>(edData);
@@ -491,8 +491,6 @@ TRDListNode* TDlgPlotLinearev3::IdentifyParentForNodeOperation() const
 
 void TDlgPlotLinearev3::ActionListUpdate()
 {
-    if (!FTreeViewManager)
-        return;
     TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
     const bool isList = IsLineOrPlaneList(focused);
     const bool isDataNode =
@@ -893,14 +891,14 @@ void TDlgPlotLinearev3::SetupEdSphere()
 {
     const QSignalBlocker blocker(edSphere);
     TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
-    edSphere->setCurrentIndex(FPlotInfo ? FPlotInfo->Projector().SphereType() : stLower);
+    edSphere->setCurrentIndex(FPlotInfo->Projector().SphereType());
 }
 
 void TDlgPlotLinearev3::SetupEdProjection()
 {
     const QSignalBlocker blocker(edProjection);
     TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
-    edProjection->setCurrentIndex(FPlotInfo ? FPlotInfo->Projector().ProjectionType() : ptLambert);
+    edProjection->setCurrentIndex(FPlotInfo->Projector().ProjectionType());
 }
 
 void TDlgPlotLinearev3::SetupEdTracker()
@@ -984,7 +982,7 @@ void TDlgPlotLinearev3::SetupRenderItemEditInfos()
 
 void TDlgPlotLinearev3::ShowRenderItemEditors()
 {
-    auto* node = FTreeViewManager ? dynamic_cast<TRDRenderItemNode*>(FTreeViewManager->GetFocusedNode()) : nullptr;
+    auto* node = dynamic_cast<TRDRenderItemNode*>(FTreeViewManager->GetFocusedNode());
     if (node == nullptr)
     {
         HideRenderItemEditors();
