@@ -69,7 +69,7 @@ TDlgRichtungsStatistik::TDlgRichtungsStatistik(QWidget* TheOwner) : TDlgBase(The
     layout->addLayout(konfidenzRow);
 
     connect(edKonfidenz, &QComboBox::currentIndexChanged, this, [this](int AIndex) { edKonfidenzChange(AIndex); });
-    DisplayEmptyStatistics();
+    ShowStatistik();
 }
 
 TDlgRichtungsStatistik::~TDlgRichtungsStatistik()
@@ -93,7 +93,6 @@ void TDlgRichtungsStatistik::SetRichtungsStatistik(TRichtungsStatistik* AValue)
 
 void TDlgRichtungsStatistik::NotifyStatisticsHaveChanged(int, TObject*)
 {
-    ClearStatistik();
     {
         // Showing the document's confidence is no choice of the user's.
         const QSignalBlocker blocker(edKonfidenz);
@@ -103,30 +102,18 @@ void TDlgRichtungsStatistik::NotifyStatisticsHaveChanged(int, TObject*)
                 if (FRichtungsStatistik->Konfidenz() == CKonfidenzen[i])
                     edKonfidenz->setCurrentIndex(i);
     }
-    if (FRichtungsStatistik != nullptr && FRichtungsStatistik->DataValid())
-        DisplayStatistik(*FRichtungsStatistik);
-    UpdateCentroidFont();
+    ShowStatistik();
 }
 
-void TDlgRichtungsStatistik::DisplayStatistik(const TRichtungsStatistik& ARS)
+// The statistics' own table: captions always, values only while the data are valid.
+void TDlgRichtungsStatistik::ShowStatistik()
 {
-    const auto table = ARS.CreateDataImportContainer();
+    const TRichtungsStatistik none;
+    const auto table = (FRichtungsStatistik != nullptr ? *FRichtungsStatistik : none).CreateDataImportContainer();
     for (int row = 0; row < table->GetRowCount() && row < CRowCount; ++row)
         for (int col = 0; col < 2 && col < table->GetColCount(); ++col)
             CellItem(sgStatistik, row, col)->setText(QString::fromStdString(table->GetText(row, col)));
     UpdateCentroidFont();
-}
-
-void TDlgRichtungsStatistik::DisplayEmptyStatistics()
-{
-    const TRichtungsStatistik empty;
-    DisplayStatistik(empty);
-}
-
-void TDlgRichtungsStatistik::ClearStatistik()
-{
-    for (int row = 0; row < CRowCount; ++row)
-        CellItem(sgStatistik, row, 1)->setText(QString());
 }
 
 void TDlgRichtungsStatistik::UpdateCentroidFont()
@@ -149,8 +136,5 @@ void TDlgRichtungsStatistik::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
     lblKonfidenz->setText(tr("Konfidenz"));
-    if (FRichtungsStatistik != nullptr)
-        DisplayStatistik(*FRichtungsStatistik);
-    else
-        DisplayEmptyStatistics();
+    ShowStatistik();
 }

@@ -30,9 +30,7 @@ protected:
     void AfterTranslation() override;
 
 private:
-    void DisplayStatistik(const TRichtungsStatistik& ARS);
-    void DisplayEmptyStatistics();
-    void ClearStatistik();
+    void ShowStatistik();
     void UpdateCentroidFont();
     void edKonfidenzChange(int AIndex);
 
