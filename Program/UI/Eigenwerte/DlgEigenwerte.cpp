@@ -10,6 +10,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "UI/Base/ClipboardTable.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DiagrammExport.h"
@@ -362,10 +363,8 @@ void TDlgEigenwerte::AfterTranslation()
     findChild<QLabel*>("lbColor")->setText(tr("Farbe"));
     findChild<QLabel*>("lbSymbol")->setText(tr("Symbol"));
     findChild<QLabel*>("lbSymbolSize")->setText(tr("Größe"));
-    if (FSymbolWrapper)
-        FSymbolWrapper->Reload();
-    if (FSymbolSizeWrapper)
-        FSymbolSizeWrapper->Reload();
+    FSymbolWrapper->Reload();
+    FSymbolSizeWrapper->Reload();
 }
 
 TDiagrammBase* TDlgEigenwerte::Diagramm(int ATabIndex) const
@@ -384,7 +383,7 @@ void TDlgEigenwerte::UpdateActions()
     TEVBaseNode* focused = FDataTreeViewManager != nullptr ? FDataTreeViewManager->GetFocusedNode() : nullptr;
     const bool isFolder = dynamic_cast<TEVFolderNode*>(focused) != nullptr;
     const bool isData = dynamic_cast<TEVDataNode*>(focused) != nullptr;
-    const bool hasText = !QApplication::clipboard()->text().isEmpty();
+    const bool hasText = ClipboardHasText();
     for (const char* name : {"ActAddFolder", "ActAddLinear", "ActAddPlane"})
         findChild<QAction*>(name)->setEnabled(isFolder);
     for (const char* name : {"ActCutNode", "ActCopyNode", "ActPasteNode"})
@@ -635,7 +634,7 @@ void TDlgEigenwerte::ActCopyLinearExecute()
         return;
     TDataImportContainer table(data->GetCount(), 2);
     data->Export(table);
-    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+    CopyTableToClipboard(table);
 }
 
 void TDlgEigenwerte::ImportClipboard(bool AAppend)
@@ -643,7 +642,7 @@ void TDlgEigenwerte::ImportClipboard(bool AAppend)
     auto* data = dynamic_cast<TEVDataNode*>(FDataTreeViewManager->GetFocusedNode());
     if (data == nullptr)
         return;
-    const TDataImportContainer table(QApplication::clipboard()->text().toStdString());
+    const TDataImportContainer table = TableFromClipboard();
     data->Import(table, AAppend);
 }
 
@@ -673,7 +672,7 @@ void TDlgEigenwerte::ActCopyEigenvalueListExecute()
         table.SetText(row, 3, FloatToStr(configs[i]->GetSMiddle()));
         table.SetText(row, 4, FloatToStr(configs[i]->GetSMax()));
     }
-    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+    CopyTableToClipboard(table);
 }
 
 // --- Diagram and window --------------------------------------------------------------------------

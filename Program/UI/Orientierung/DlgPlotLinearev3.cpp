@@ -17,6 +17,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "UI/Base/ActionButton.h"
+#include "UI/Base/ClipboardTable.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DiagrammExport.h"
 #include "UI/Base/DiagrammPaintBox.h"
@@ -80,11 +81,6 @@ std::unique_ptr<TRDListWithDataNode> AsListWithData(std::unique_ptr<TBaseNode> A
 bool IsLineOrPlaneList(const TRDBaseNode* ANode)
 {
     return dynamic_cast<const TRDLinearListNode*>(ANode) != nullptr;
-}
-
-template <class T> T* ControlAs(QWidget* AControl)
-{
-    return qobject_cast<T*>(AControl);
 }
 
 } // namespace
@@ -495,7 +491,7 @@ void TDlgPlotLinearev3::ActionListUpdate()
     const bool isList = IsLineOrPlaneList(focused);
     const bool isDataNode =
         focused != nullptr && (focused == FPlotInfo->Daten() || isList || dynamic_cast<TRDFolderNode*>(focused));
-    const bool hasText = !QApplication::clipboard()->text().isEmpty();
+    const bool hasText = ClipboardHasText();
     findChild<QAction*>("ActCopyLinear")->setEnabled(isList);
     findChild<QAction*>("ActPasteLinear")->setEnabled(isList && hasText);
     findChild<QAction*>("ActPasteLineareAppend")->setEnabled(isList && hasText);
@@ -648,12 +644,12 @@ void TDlgPlotLinearev3::ActCopyLinearExecute()
         return;
     TDataImportContainer table(list->GetDataCount(), 2);
     list->Export(table);
-    QApplication::clipboard()->setText(QString::fromStdString(table.GetAsString()));
+    CopyTableToClipboard(table);
 }
 
 void TDlgPlotLinearev3::PasteLinear(bool AAppend)
 {
-    const TDataImportContainer table(QApplication::clipboard()->text().toStdString());
+    const TDataImportContainer table = TableFromClipboard();
     if (auto* list = dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()))
         list->Import(table, AAppend);
     FGridManager->UpdateRowCount();
@@ -717,7 +713,7 @@ void TDlgPlotLinearev3::ActAddIsolinieExecute()
 void TDlgPlotLinearev3::ActStatisticsCopyExecute()
 {
     const std::unique_ptr<TDataImportContainer> table = FPlotInfo->RichtungsStatistik()->CreateDataImportContainer();
-    QApplication::clipboard()->setText(QString::fromStdString(table->GetAsString()));
+    CopyTableToClipboard(*table);
 }
 
 void TDlgPlotLinearev3::ActStatisticsSaveAsExecute()
@@ -775,29 +771,28 @@ void TDlgPlotLinearev3::NodesHaveChanged(int, TObject* APayload)
     // A node about to be removed is still in the tree but freed right after: none of its items
     // may stay in the list the next paint draws.
     const auto* removal = dynamic_cast<TNodeWillBeRemoved*>(APayload);
-    FRemovedNode = removal != nullptr ? removal->Node() : nullptr;
+    const TBaseNode* removed = removal != nullptr ? removal->Node() : nullptr;
     FDiagrammPlot->ClearRenderItems();
     for (const TRDListNode* root : std::initializer_list<const TRDListNode*>{
              FPlotInfo->Diagramm(), FPlotInfo->Statistik(), FPlotInfo->Isolinien(), FPlotInfo->Daten()})
         if (root->GetChecked())
-            AddRenderItems(*root);
-    FRemovedNode = nullptr;
+            AddRenderItems(*root, removed);
     RepaintPlot();
     FGridManager->SetDataSource(dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()));
     ActionListUpdate();
 }
 
-void TDlgPlotLinearev3::AddRenderItems(const TRDListNode& AList)
+void TDlgPlotLinearev3::AddRenderItems(const TRDListNode& AList, const TBaseNode* ASkipped)
 {
     for (int i = 0; i < AList.Count(); ++i)
     {
         TRDBaseNode* child = AList.Nodes(i);
-        if (child == FRemovedNode || !child->GetChecked())
+        if (child == ASkipped || !child->GetChecked())
             continue;
         if (auto* item = dynamic_cast<TRDRenderItemNode*>(child))
             FDiagrammPlot->AddRenderItem(item->RI());
         else if (auto* list = dynamic_cast<TRDListNode*>(child))
-            AddRenderItems(*list);
+            AddRenderItems(*list, ASkipped);
     }
 }
 
@@ -916,41 +911,41 @@ void TDlgPlotLinearev3::SetupRenderItemEditInfos()
     manager.Clear();
 
     const auto colorFromRI = [](TRIBase* ARI, QWidget* AControl)
-    { ControlAs<TColorBox>(AControl)->SetSelected(ARI->GetColor()); };
+    { qobject_cast<TColorBox*>(AControl)->SetSelected(ARI->GetColor()); };
     const auto colorToRI = [](QWidget* AControl, TRIBase* ARI)
-    { ARI->SetColor(ControlAs<TColorBox>(AControl)->Selected()); };
+    { ARI->SetColor(qobject_cast<TColorBox*>(AControl)->Selected()); };
     const auto symbolFromRI = [](TRIBase* ARI, QWidget* AControl)
-    { ControlAs<QComboBox>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->Symbol()); };
+    { qobject_cast<QComboBox*>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->Symbol()); };
     const auto symbolToRI = [](QWidget* AControl, TRIBase* ARI)
     {
-        const int index = ControlAs<QComboBox>(AControl)->currentIndex();
+        const int index = qobject_cast<QComboBox*>(AControl)->currentIndex();
         if (index >= 0 && index < CSymbolCount)
             static_cast<TRILineareBase*>(ARI)->SetSymbol(static_cast<TSymbol>(index));
     };
     const auto symbolSizeFromRI = [](TRIBase* ARI, QWidget* AControl)
-    { ControlAs<QComboBox>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->SymbolSize()); };
+    { qobject_cast<QComboBox*>(AControl)->setCurrentIndex(static_cast<TRILineareBase*>(ARI)->SymbolSize()); };
     const auto symbolSizeToRI = [](QWidget* AControl, TRIBase* ARI)
     {
-        const int index = ControlAs<QComboBox>(AControl)->currentIndex();
+        const int index = qobject_cast<QComboBox*>(AControl)->currentIndex();
         if (index >= 0 && index < CSymbolSizeCount)
             static_cast<TRILineareBase*>(ARI)->SetSymbolSize(static_cast<TSymbolSize>(index));
     };
     const auto textColorFromRI = [](TRIBase* ARI, QWidget* AControl)
-    { ControlAs<TColorBox>(AControl)->SetSelected(static_cast<TRIRichtungsStatistikSpot*>(ARI)->TextColor()); };
+    { qobject_cast<TColorBox*>(AControl)->SetSelected(static_cast<TRIRichtungsStatistikSpot*>(ARI)->TextColor()); };
     const auto textColorToRI = [](QWidget* AControl, TRIBase* ARI)
-    { static_cast<TRIRichtungsStatistikSpot*>(ARI)->SetTextColor(ControlAs<TColorBox>(AControl)->Selected()); };
+    { static_cast<TRIRichtungsStatistikSpot*>(ARI)->SetTextColor(qobject_cast<TColorBox*>(AControl)->Selected()); };
     const auto filledFromRI = [](TRIBase* ARI, QWidget* AControl)
-    { ControlAs<QCheckBox>(AControl)->setChecked(static_cast<TRIIsoLinie*>(ARI)->GetFilled()); };
+    { qobject_cast<QCheckBox*>(AControl)->setChecked(static_cast<TRIIsoLinie*>(ARI)->GetFilled()); };
     const auto filledToRI = [](QWidget* AControl, TRIBase* ARI)
-    { static_cast<TRIIsoLinie*>(ARI)->SetFilled(ControlAs<QCheckBox>(AControl)->isChecked()); };
+    { static_cast<TRIIsoLinie*>(ARI)->SetFilled(qobject_cast<QCheckBox*>(AControl)->isChecked()); };
     const auto angleDistanceFromRI = [](TRIBase* ARI, QWidget* AControl)
     {
-        auto* box = ControlAs<QComboBox>(AControl);
+        auto* box = qobject_cast<QComboBox*>(AControl);
         box->setCurrentIndex(box->findText(QString::number(static_cast<TRINetz*>(ARI)->AngleDistance())));
     };
     const auto angleDistanceToRI = [](QWidget* AControl, TRIBase* ARI)
     {
-        auto* box = ControlAs<QComboBox>(AControl);
+        auto* box = qobject_cast<QComboBox*>(AControl);
         if (box->currentIndex() >= 0)
             static_cast<TRINetz*>(ARI)->SetAngleDistance(box->currentText().toInt());
     };

@@ -113,7 +113,9 @@ private:
 
     // Plot pane.
     void NodesHaveChanged(int ACookie, TObject* APayload);
-    void AddRenderItems(const TRDListNode& AList);
+    // The items of the checked nodes below AList in tree order; ASkipped (a node about to be
+    // removed) and its subtree are left out.
+    void AddRenderItems(const TRDListNode& AList, const TBaseNode* ASkipped);
     void RepaintPlot();
     void pbPlotResize();
     void pbPlotMouseMove(int AX, int AY);
@@ -149,8 +151,6 @@ private:
     std::unique_ptr<TTVMRichtungsdaten> FTreeViewManager;
     std::unique_ptr<TGridManagerRichtungsdaten> FGridManager;
     TDlgBase* FDlgDetail = nullptr;
-    // While the item list is rebuilt for a node about to be removed: that node.
-    const TBaseNode* FRemovedNode = nullptr;
     TPoint FProjectionCenter;
     int FProjectionRadius = 0;
     int FTrackingItemIndex = 0;

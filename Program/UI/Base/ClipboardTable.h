@@ -1,0 +1,24 @@
+#pragma once
+
+// Tables through the system clipboard, as text: cells separated by TAB, rows by CR LF.
+
+#include "Mathematik/DataImportContainer.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+inline void CopyTableToClipboard(const TDataImportContainer& ATable)
+{
+    QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
+}
+
+inline TDataImportContainer TableFromClipboard()
+{
+    return TDataImportContainer(QApplication::clipboard()->text().toStdString());
+}
+
+// Whether a paste command has anything to read.
+inline bool ClipboardHasText()
+{
+    return !QApplication::clipboard()->text().isEmpty();
+}
