@@ -5,7 +5,6 @@
 #include "SegmentIntersection.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -35,11 +34,6 @@ template <typename T> T CheckedMul(T A, T B)
     if (__builtin_mul_overflow(A, B, &result))
         throw EIntOverflow("Arithmetic overflow");
     return result;
-}
-
-int RoundToPixel(double AValue)
-{
-    return int(RoundClamped(AValue, INT_MIN, INT_MAX));
 }
 
 double Distance(const TPoint& A, const TPoint& B)

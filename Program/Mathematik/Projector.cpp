@@ -3,7 +3,6 @@
 #include "RunTime.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace
@@ -13,11 +12,6 @@ constexpr double CPi = std::numbers::pi;
 double SphereFactor(TSphereType ASphereType)
 {
     return UmrechnungsfaktorSphere[ASphereType == stUpper ? 0 : 1];
-}
-
-int RoundToPixel(double AValue)
-{
-    return static_cast<int>(RoundClamped(AValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 } // namespace
 

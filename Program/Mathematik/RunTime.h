@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,11 @@ std::int64_t Floor(double AValue);
 // Round half to even, clamped to [ALow, AHigh] (NaN gives ALow): for pixel coordinates that
 // must never fail while painting.
 std::int64_t RoundClamped(double AValue, std::int64_t ALow, std::int64_t AHigh);
+// RoundClamped to the range of int: a pixel coordinate of the drawing code.
+inline int RoundToPixel(double AValue)
+{
+    return static_cast<int>(RoundClamped(AValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // One argument of Format.
 using TVarRec = std::variant<std::int64_t, double, std::string>;
