@@ -1,8 +1,8 @@
 #include "HomogeneKoordinaten.h"
 
 #include "Exceptions.h"
+#include "RotationsMatrix.h"
 
-#include <cmath>
 #include <string>
 
 namespace
@@ -51,16 +51,11 @@ THomogeneMatrix THomogeneMatrix::Create(const std::vector<double>& AFirstRow, co
 
 THomogeneMatrix THomogeneMatrix::CreateRotVektor(const TVector3& ADrehachse, double AAngleRad)
 {
-    const double a = ADrehachse.X;
-    const double b = ADrehachse.Y;
-    const double c = ADrehachse.Z;
-    const double c0 = std::cos(AAngleRad);
-    const double s = std::sin(AAngleRad);
-    const double g = 1.0 - c0;
+    const TMatrixValues rotation = RodriguesMatrix(ADrehachse, AAngleRad);
     THomogeneMatrix m = UnitMatrix();
-    m.FMatrix[0] = {a * a * g + c0, a * b * g - s * c, a * c * g + s * b, 0.0};
-    m.FMatrix[1] = {a * b * g + s * c, b * b * g + c0, b * c * g - s * a, 0.0};
-    m.FMatrix[2] = {a * c * g - s * b, b * c * g + s * a, c * c * g + c0, 0.0};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m.FMatrix[r][c] = rotation[r][c];
     return m;
 }
 

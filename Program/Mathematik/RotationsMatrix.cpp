@@ -2,20 +2,23 @@
 
 #include <cmath>
 
+TMatrixValues RodriguesMatrix(const TVector3& AAxis, double AAngleRad)
+{
+    const double x = AAxis.X;
+    const double y = AAxis.Y;
+    const double z = AAxis.Z;
+    const double c = std::cos(AAngleRad);
+    const double s = std::sin(AAngleRad);
+    const double t = 1.0 - c;
+    return {{{x * x * t + c, x * y * t - s * z, x * z * t + s * y},
+             {x * y * t + s * z, y * y * t + c, y * z * t - s * x},
+             {x * z * t - s * y, y * z * t + s * x, z * z * t + c}}};
+}
+
 TRotationsMatrix TRotationsMatrix::Create(const TLinear& ADrehachse, double ADrehwinkelInRad)
 {
-    // Rodrigues form.
-    const TVector3 axis = TVector3::CreateLinear(ADrehachse);
-    const double x = axis.X;
-    const double y = axis.Y;
-    const double z = axis.Z;
-    const double c = std::cos(ADrehwinkelInRad);
-    const double s = std::sin(ADrehwinkelInRad);
-    const double t = 1.0 - c;
     TRotationsMatrix result;
-    result.FMatrix = {{{x * x * t + c, x * y * t - s * z, x * z * t + s * y},
-                       {x * y * t + s * z, y * y * t + c, y * z * t - s * x},
-                       {x * z * t - s * y, y * z * t + s * x, z * z * t + c}}};
+    result.FMatrix = RodriguesMatrix(TVector3::CreateLinear(ADrehachse), ADrehwinkelInRad);
     return result;
 }
 

@@ -8,6 +8,10 @@
 // Row first; indexed 1..3 through GetEntry.
 using TMatrixValues = std::array<std::array<double, 3>, 3>;
 
+// The matrix of a right-handed turn about AAxis (Rodrigues form). The axis is taken as given, so
+// only a unit axis gives a pure rotation.
+TMatrixValues RodriguesMatrix(const TVector3& AAxis, double AAngleRad);
+
 // Rotation of orientations about an arbitrary axis, right-handed about the axis vector in the
 // north-east-down frame.
 struct TRotationsMatrix
