@@ -299,17 +299,6 @@ int TCountingGridRichtungsDaten::StartRow(const TLinear& ALinear)
     return static_cast<int>(Trunc(ALinear.Phi())) / cDeltaPhi;
 }
 
-inline void TCountingGridRichtungsDaten::CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate)
-{
-    TCountingGridCell& cell = CellAt(AIndex);
-    cell.Increment(1);
-    if (cell.Value() > ACandidate.OldMax && AOrder < ACandidate.Order)
-    {
-        ACandidate.Order = AOrder;
-        ACandidate.Index = AIndex;
-    }
-}
-
 inline void TCountingGridRichtungsDaten::CountCellIf(bool ACounts, std::size_t AIndex, int AOrder,
                                                      TMaxCandidate& ACandidate)
 {
@@ -321,6 +310,11 @@ inline void TCountingGridRichtungsDaten::CountCellIf(bool ACounts, std::size_t A
         ACandidate.Order = AOrder;
         ACandidate.Index = AIndex;
     }
+}
+
+inline void TCountingGridRichtungsDaten::CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate)
+{
+    CountCellIf(true, AIndex, AOrder, ACandidate);
 }
 
 void TCountingGridRichtungsDaten::TakeOverMaximum(const TMaxCandidate& ACandidate)
