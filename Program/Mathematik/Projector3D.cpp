@@ -9,7 +9,7 @@ std::ostream& operator<<(std::ostream& AStream, const TSize& ASize)
     return AStream << ASize.cx << " x " << ASize.cy;
 }
 
-TProjector3D::TProjector3D() : FProjectorHasChanged(std::make_unique<TBroadcaster>())
+TProjector3D::TProjector3D()
 {
     FTransVP1 = THomogeneMatrix::CreateTranslation(TVector3::Create(-1, -1, -1));
     UpdateViewPlaneInformation();
@@ -17,8 +17,6 @@ TProjector3D::TProjector3D() : FProjectorHasChanged(std::make_unique<TBroadcaste
     UpdatePerspective();
     CalculateFinalMatrix();
 }
-
-TProjector3D::~TProjector3D() = default;
 
 void TProjector3D::SetHorizontalAngle(std::int32_t AValue)
 {
@@ -69,7 +67,7 @@ void TProjector3D::SetFrame(TSize AValue)
 
 void TProjector3D::SignalProjectorHasChanged()
 {
-    FProjectorHasChanged->Signal(this);
+    FProjectorHasChanged.Signal(this);
 }
 
 TVector2D TProjector3D::Project(const TVector3& APoint) const

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 
 // A frame size in pixels.
 struct TSize
@@ -31,7 +30,6 @@ class TProjector3D : public TObject
 {
 public:
     TProjector3D();
-    ~TProjector3D() override;
     TProjector3D(const TProjector3D&) = delete;
     TProjector3D& operator=(const TProjector3D&) = delete;
 
@@ -50,7 +48,7 @@ public:
     std::int32_t VerticalAngle() const { return FVerticalAngle; }
     void SetVerticalAngle(std::int32_t AValue);
 
-    TBroadcaster& ProjectorHasChanged() const { return *FProjectorHasChanged; }
+    TBroadcaster& ProjectorHasChanged() { return FProjectorHasChanged; }
     void SignalProjectorHasChanged();
 
     // The pixel position of a scene point in the frame.
@@ -85,7 +83,7 @@ private:
     std::int32_t FHorizontalAngle = 0;
     double FHorizontalAngleRad = 0.0;
     THomogeneMatrix FMPer;
-    std::unique_ptr<TBroadcaster> FProjectorHasChanged;
+    TBroadcaster FProjectorHasChanged;
     TVector3 FPRP;
     std::int32_t FPRPDistance = 50;
     THomogeneMatrix FRotVRC;
