@@ -699,6 +699,25 @@ TEST(DataStreamer, StructureBytesOutOfPlaceWhileSkippingRaise)
     }
 }
 
+// A file cut right behind a property or a nested object has nothing damaged to stumble over; it
+// must fail all the same, or a save after the load would keep only the part before the cut.
+TEST(DataStreamer, FileCutBetweenTokensIsAReadError)
+{
+    int cuts = 0;
+    for (qsizetype length = 1; length < CFlinnFile.size(); ++length)
+    {
+        const char last = CFlinnFile.at(length - 1);
+        if (last != CEndPropertyToken && last != CEndObjectToken)
+        {
+            continue;
+        }
+        ++cuts;
+        const QByteArray cut = CFlinnFile.left(length);
+        EXPECT_EQ(MessageOf<EReadError>([&] { LoadFlinn(cut); }), "Stream read error") << cut.constData();
+    }
+    EXPECT_EQ(cuts, 8); // behind each of the seven properties and behind the nested object
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registries and the object stack
 
@@ -821,7 +840,8 @@ TEST(DataStreamer, FuzzerFindingsLoadOrFailCleanly)
         {"high-byte-in-name.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadValueName: 255 = ord(\xC3\xBF)"},
         {"huge-count-short-data.bin", "Stream read error"},
         {"integer-overflow.bin", "Arithmetic overflow"},
-        {"loads-items-and-values.bin", ""},
+        // The document object never closes: the file was cut short.
+        {"loads-items-and-values.bin", "Stream read error"},
         {"nul-in-integer.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 0 = ord("},
         {"object-in-wrong-parent.bin",
          "ReadItem: Es wurde ein Objekt der Klasse TFuzzDocument erwartet, aber TFuzzItem"},

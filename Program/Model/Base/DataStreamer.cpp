@@ -789,6 +789,13 @@ void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
         case dstPropertyEnd:
             break;
         case dstStreamEnd:
+            // Objects still open mean the file was cut short, perhaps right behind a property:
+            // loading the part before the cut would let the next save overwrite the whole file
+            // with half of it.
+            if (!AStack.IsEmpty())
+            {
+                RaiseReadError();
+            }
             return;
         case dstError:
             throw Exception("Fehler in LoadFromStream");

@@ -216,7 +216,9 @@ public:
     // is handed to it, any other is skipped whole; ">" pops the stack. A reader for an object
     // pushes exactly one object and returns behind the values written directly after the name;
     // a reader for a property reads exactly its values from the object GetTOS gives and returns
-    // before the "}". A byte that is no structure token raises "Fehler in LoadFromStream".
+    // before the "}". A byte that is no structure token raises "Fehler in LoadFromStream"; the
+    // stream ending while an object read by a reader is still open (AStack not empty) raises the
+    // read error, like running out of bytes anywhere else.
     void RunTokenLoop(TPIObjectStack& AStack);
 
 private:
