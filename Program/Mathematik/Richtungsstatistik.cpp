@@ -220,7 +220,8 @@ void TRichtungsStatistik::CalculateEigenStatistik()
     FVerteilungsArt = FZylindrizitaet >= 50 ? vaGuertel : vaCluster;
 }
 
-std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportContainer() const
+std::unique_ptr<TDataImportContainer>
+TRichtungsStatistik::CreateDataImportContainer(const TFormatSettings& ASettings) const
 {
     auto Result = std::make_unique<TDataImportContainer>(13, 2);
     const std::string EigenCaption = Tr("Richtungsstatistik", "Eigenwert/Vektor");
@@ -240,21 +241,21 @@ std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportConta
     if (!FDataValid)
         return Result;
     Result->SetText(0, 1, Format("%d", {std::int64_t{GetCount()}}));
-    Result->SetText(1, 1, Format("%4.1f %%", {FRegelungsgradProzent}));
-    Result->SetText(2, 1, Format("%4.1f", {FKonzentrationsparameter}));
-    Result->SetText(3, 1, Format("%5.1f °", {FVertrauenskegel}));
-    Result->SetText(4, 1, Format("%2.0f %%", {FKonfidenz}));
-    Result->SetText(5, 1, Format("%5.1f °", {FSphaerischerOeffnungsgrad}));
-    Result->SetText(6, 1, Format("%3.0f/%2.0f", {FSchwerpunktLinear.Alpha(), FSchwerpunktLinear.Phi()}));
+    Result->SetText(1, 1, Format("%4.1f %%", {FRegelungsgradProzent}, ASettings));
+    Result->SetText(2, 1, Format("%4.1f", {FKonzentrationsparameter}, ASettings));
+    Result->SetText(3, 1, Format("%5.1f °", {FVertrauenskegel}, ASettings));
+    Result->SetText(4, 1, Format("%2.0f %%", {FKonfidenz}, ASettings));
+    Result->SetText(5, 1, Format("%5.1f °", {FSphaerischerOeffnungsgrad}, ASettings));
+    Result->SetText(6, 1, Format("%3.0f/%2.0f", {FSchwerpunktLinear.Alpha(), FSchwerpunktLinear.Phi()}, ASettings));
 
     if (!GetEigenwerteValid())
         return Result;
     for (int I = 1; I <= 3; ++I)
     {
         const TLinear L = GetEigenLinear(I);
-        Result->SetText(6 + I, 1, Format("%4.3f   %3.0f/%2.0f", {GetEigenwert(I), L.Alpha(), L.Phi()}));
+        Result->SetText(6 + I, 1, Format("%4.3f   %3.0f/%2.0f", {GetEigenwert(I), L.Alpha(), L.Phi()}, ASettings));
     }
-    Result->SetText(10, 1, Format("%2.0f %%", {FZylindrizitaet}));
+    Result->SetText(10, 1, Format("%2.0f %%", {FZylindrizitaet}, ASettings));
     switch (FVerteilungsArt)
     {
     case vaCluster:
@@ -268,6 +269,6 @@ std::unique_ptr<TDataImportContainer> TRichtungsStatistik::CreateDataImportConta
                                "TRichtungsStatistik.CreateDataImportContainer",
                                {std::int64_t{FVerteilungsArt}}));
     }
-    Result->SetText(12, 1, Format("%3.0f °", {FZirkulaererOeffnungsgrad}));
+    Result->SetText(12, 1, Format("%3.0f °", {FZirkulaererOeffnungsgrad}, ASettings));
     return Result;
 }

@@ -48,8 +48,10 @@ public:
     TLinear GetEigenLinear(int AIndex) const;
     bool GetEigenwerteValid() const { return FOrientierungsTensor.GetEigenwerteValid(); }
 
-    // The 13 x 2 table of captions and values; the caller owns it.
-    std::unique_ptr<TDataImportContainer> CreateDataImportContainer() const;
+    // The 13 x 2 table of captions and values; the caller owns it. The values are text for the
+    // user: a window passes the number format of the user's locale.
+    std::unique_ptr<TDataImportContainer>
+    CreateDataImportContainer(const TFormatSettings& ASettings = DefaultFormatSettings()) const;
 
     TBroadcaster& OnChangeBroadcast() { return FOnChangeBroadcast; }
     TDataType DataType() const { return FDataType; }

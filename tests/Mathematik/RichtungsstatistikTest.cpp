@@ -112,6 +112,19 @@ TEST(Richtungsstatistik, TwoHorizontalLinesGiveTheGirdleTable)
     EXPECT_EQ(ValueColumn(Statistik), Expected);
 }
 
+TEST(Richtungsstatistik, TableValuesUseTheGivenNumberFormat)
+{
+    // What the statistics window shows in a German locale.
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(0, 0), L(90, 0)}, dtLinear);
+    const auto Table = Statistik.CreateDataImportContainer(TFormatSettings{',', '.'});
+    EXPECT_EQ(Table->GetText(1, 1), "41,4 %");
+    EXPECT_EQ(Table->GetText(2, 1), " 1,7");
+    EXPECT_EQ(Table->GetText(3, 1), "  0,0 °");
+    EXPECT_EQ(Table->GetText(8, 1), "0,500     0/ 0");
+    EXPECT_EQ(Table->GetText(0, 0), Statistik.CreateDataImportContainer()->GetText(0, 0)) << "captions unchanged";
+}
+
 TEST(Richtungsstatistik, SingleDatumAsLineAndAsPlanePole)
 {
     TRichtungsStatistik Statistik;
