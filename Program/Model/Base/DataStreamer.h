@@ -174,6 +174,8 @@ public:
 
     void WriteInteger(std::int64_t AInteger);
     std::int64_t ReadInteger();
+    // ReadInteger for a value that must fit 32 signed bits; any other raises ERangeError.
+    std::int32_t ReadInteger32();
     bool ReadBoolean();
 
     // NaN and infinities raise EDataStreamer: they would make a file that cannot be read back.
@@ -235,7 +237,6 @@ private:
     void CommitWrite(const char* AEnd);
     void PutByte(char AByte);
     void AppendBytes(const char* ABytes, std::size_t ACount);
-    std::int32_t ReadInteger32();
     // An ordinal 0..AHigh; any other value raises Exception with AMessage (one %d).
     std::int32_t ReadOrdinal(std::int32_t AHigh, const char* AMessage);
 

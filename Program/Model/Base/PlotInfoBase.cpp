@@ -51,14 +51,6 @@ void WriteProjector(TDataStreamer& ADataStreamer, const TObject& AObject)
     TPlotInfoBase::WriteProperty(ADataStreamer, "Type", static_cast<std::int32_t>(Projector.ProjectionType()));
     TPlotInfoBase::WriteProperty(ADataStreamer, "Sphere", static_cast<std::int32_t>(Projector.SphereType()));
 }
-
-std::int32_t ReadInt32(TDataStreamer& ADataStreamer)
-{
-    const std::int64_t Value = ADataStreamer.ReadInteger();
-    if (Value < std::numeric_limits<std::int32_t>::min() || Value > std::numeric_limits<std::int32_t>::max())
-        throw ERangeError(Format("Wert %d außerhalb des 32-Bit-Bereichs.", {Value}));
-    return static_cast<std::int32_t>(Value);
-}
 } // namespace
 
 // --- TPlotInfoBase ---------------------------------------------------------------------------
@@ -373,13 +365,13 @@ void TPlotInfoProjector::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 void TPlotInfoProjector::ReadProjectionType(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadProjectionType", "TProjector");
-    Projector->SetProjectionType(ToProjectionType(ReadInt32(ADataStreamer)));
+    Projector->SetProjectionType(ToProjectionType(ADataStreamer.ReadInteger32()));
 }
 
 void TPlotInfoProjector::ReadSphere(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadSphere", "TProjector");
-    Projector->SetSphereType(ToSphereType(ReadInt32(ADataStreamer)));
+    Projector->SetSphereType(ToSphereType(ADataStreamer.ReadInteger32()));
 }
 
 std::int32_t TPlotInfoProjector::FindMaxNumber(const std::vector<std::string>& AList, std::string_view APrefix)
