@@ -322,7 +322,9 @@ void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view
                 QCoreApplication::translate("TPlotInfoBase", "Das Bild kann nicht als PNG gespeichert werden.")
                     .toStdString());
     }
-    WriteProperty(ADataStreamer, AName, std::string_view(Png.toBase64().toStdString()));
+    // Written straight from the Base64 bytes: a photograph's text is tens of megabytes.
+    const QByteArray Base64 = Png.toBase64();
+    WriteProperty(ADataStreamer, AName, std::string_view(Base64.constData(), std::size_t(Base64.size())));
 }
 
 QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
@@ -330,8 +332,10 @@ QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
     const std::string Text = ADataStreamer.ReadString();
     if (Text.empty())
         return {};
-    const auto Decoded =
-        QByteArray::fromBase64Encoding(QByteArray::fromStdString(Text), QByteArray::AbortOnBase64DecodingErrors);
+    // Decoded from the text itself, without another copy of it (a photograph's text is tens of
+    // megabytes); a const view, so the decoder never writes into it.
+    const QByteArray Base64 = QByteArray::fromRawData(Text.data(), qsizetype(Text.size()));
+    const auto Decoded = QByteArray::fromBase64Encoding(Base64, QByteArray::AbortOnBase64DecodingErrors);
     QImage Picture;
     if (!Decoded || !Picture.loadFromData(*Decoded, "PNG"))
         throw EDataStreamer(
