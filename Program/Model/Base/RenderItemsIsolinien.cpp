@@ -4,6 +4,7 @@
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/SVGWriter.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
 namespace
@@ -151,18 +152,27 @@ std::string TRIIsoLinie::AsSVG(TPoint ACenter, int ARadius, const TProjector& AP
     for (const auto& line : FSegmentsToDraw)
     {
         const TPointArray& points = line->Points();
-        std::string path;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            path += Format(i == 0 ? "M %d,%d " : "L %d,%d ", {std::int64_t(points[i].X), std::int64_t(points[i].Y)});
         const bool closed = line->IsClosed();
-        if (closed)
-            path += "Z";
-        if (path.empty())
+        if (points.empty() && !closed)
             continue;
-        result += Format("<path d=\"%s\" fill=\"%s\" stroke=\"%s\" stroke-width=\"1\" />",
-                         {path, filled && closed ? color : std::string("none"), color});
+        // Appended piece by piece: a level can have tens of thousands of points.
+        result += "<path d=\"";
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            result += i == 0 ? "M " : "L ";
+            AppendPoint(result, points[i]);
+            result += ' ';
+        }
+        if (closed)
+            result += 'Z';
+        result += "\" fill=\"";
+        result += filled && closed ? color : std::string_view("none");
+        result += "\" stroke=\"";
+        result += color;
+        result += "\" stroke-width=\"1\" />";
     }
-    return result + "</g>";
+    result += "</g>";
+    return result;
 }
 
 // --- TRIIsolinienBase ----------------------------------------------------------------------------
