@@ -7,6 +7,36 @@
 #include <map>
 #include <typeinfo>
 
+namespace
+{
+// Runs a change step and its closing step (the closing step also when the change fails) with the
+// item's signals held back, then signals once; a failed step signals nothing.
+template <class TChange, class TClose> void ChangeWithOneSignal(TRIBase& AItem, TChange AChange, TClose AClose)
+{
+    AItem.SuppressSignals();
+    try
+    {
+        try
+        {
+            AChange();
+        }
+        catch (...)
+        {
+            AClose();
+            throw;
+        }
+        AClose();
+    }
+    catch (...)
+    {
+        AItem.AllowSignals();
+        throw;
+    }
+    AItem.AllowSignals();
+    AItem.SignalChange();
+}
+} // namespace
+
 std::string TRIBase::GetName() const
 {
     return {};
@@ -38,27 +68,8 @@ void TRIBase::Assign(const TRIBase& ARI)
         throw EWrongRenderItem(Format("Einem %s kann kein %s zugewiesen werden.",
                                       {std::string(ClassName()), std::string(ARI.ClassName())}));
     // Setters used while copying must not signal: listeners hear the one signal at the end.
-    SuppressSignals();
-    try
-    {
-        try
-        {
-            DoAssign(ARI);
-        }
-        catch (...)
-        {
-            DoAfterAssign();
-            throw;
-        }
-        DoAfterAssign();
-    }
-    catch (...)
-    {
-        AllowSignals();
-        throw;
-    }
-    AllowSignals();
-    SignalChange();
+    ChangeWithOneSignal(
+        *this, [&] { DoAssign(ARI); }, [this] { DoAfterAssign(); });
 }
 
 std::unique_ptr<TRIBase> TRIBase::Clone() const
@@ -70,27 +81,8 @@ std::unique_ptr<TRIBase> TRIBase::Clone() const
 
 void TRIBase::ResetToDefaults()
 {
-    SuppressSignals();
-    try
-    {
-        try
-        {
-            DoReset();
-        }
-        catch (...)
-        {
-            DoAfterReset();
-            throw;
-        }
-        DoAfterReset();
-    }
-    catch (...)
-    {
-        AllowSignals();
-        throw;
-    }
-    AllowSignals();
-    SignalChange();
+    ChangeWithOneSignal(
+        *this, [this] { DoReset(); }, [this] { DoAfterReset(); });
 }
 
 void TRIBase::SignalChange()
