@@ -18,26 +18,25 @@ TProjector3D::TProjector3D()
     CalculateFinalMatrix();
 }
 
-void TProjector3D::SetHorizontalAngle(std::int32_t AValue)
+void TProjector3D::SetAngle(std::int32_t& AAngle, double& AAngleRad, std::int32_t AValue)
 {
-    if (AValue == FHorizontalAngle)
+    if (AValue == AAngle)
         return;
-    FHorizontalAngle = AValue;
-    FHorizontalAngleRad = AValue * std::numbers::pi / 180.0;
+    AAngle = AValue;
+    AAngleRad = AValue * std::numbers::pi / 180.0;
     UpdateViewPlaneInformation();
     CalculateFinalMatrix();
     SignalProjectorHasChanged();
 }
 
+void TProjector3D::SetHorizontalAngle(std::int32_t AValue)
+{
+    SetAngle(FHorizontalAngle, FHorizontalAngleRad, AValue);
+}
+
 void TProjector3D::SetVerticalAngle(std::int32_t AValue)
 {
-    if (AValue == FVerticalAngle)
-        return;
-    FVerticalAngle = AValue;
-    FVerticalAngleRad = AValue * std::numbers::pi / 180.0;
-    UpdateViewPlaneInformation();
-    CalculateFinalMatrix();
-    SignalProjectorHasChanged();
+    SetAngle(FVerticalAngle, FVerticalAngleRad, AValue);
 }
 
 void TProjector3D::SetDistance(std::int32_t AValue)

@@ -72,6 +72,8 @@ public:
     const THomogeneMatrix& DbgFinalMatrix() const { return FFinalMatrix; }
 
 private:
+    // Either view angle: stores it in degrees and radians, recomputes and signals a real change.
+    void SetAngle(std::int32_t& AAngle, double& AAngleRad, std::int32_t AValue);
     void UpdateViewPlaneInformation();
     void UpdateDistance();
     void UpdatePerspective();
