@@ -79,7 +79,13 @@ TOrientation OrientationOfThreeKoordinates(const TKoordinate& A, const TKoordina
     const double ax = A.X * CScaleFaktor, ay = A.Y * CScaleFaktor;
     const double bx = B.X * CScaleFaktor, by = B.Y * CScaleFaktor;
     const double cx = C.X * CScaleFaktor, cy = C.Y * CScaleFaktor;
-    const std::int64_t v = Trunc((cx - bx) * (by - ay) - (cy - by) * (bx - ax));
+    const double cross = (cx - bx) * (by - ay) - (cy - by) * (bx - ax);
+    // Only the sign of the truncated value counts, and within the 64-bit range that needs no
+    // conversion: the point-in-ring tests of filled contours run this for every edge they cross.
+    // Trunc still decides, and raises, for NaN and values beyond that range.
+    constexpr double KSafe = 1e18;
+    const std::int64_t v =
+        std::fabs(cross) < KSafe ? std::int64_t(cross >= 1.0) - std::int64_t(cross <= -1.0) : Trunc(cross);
     if (v < 0)
         return oCounterClockwise;
     if (v == 0)

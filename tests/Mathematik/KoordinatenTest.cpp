@@ -1,5 +1,7 @@
 #include "Mathematik/Koordinaten.h"
 
+#include "Mathematik/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +60,10 @@ TEST(KoordinatenTest, OrientationOfThreeKoordinates)
     // Cross products below 1e-10 are truncated away.
     EXPECT_EQ(OrientationOfThreeKoordinates(o, e, TKoordinate::Create(2, 1e-11)), oCollinear);
     EXPECT_EQ(OrientationOfThreeKoordinates(o, e, TKoordinate::Create(2, 1e-9)), oCounterClockwise);
+    EXPECT_EQ(OrientationOfThreeKoordinates(o, e, TKoordinate::Create(2, -1e-9)), oClockwise);
+    EXPECT_THROW(OrientationOfThreeKoordinates(o, e, TKoordinate::Create(2, std::nan(""))), EInvalidOp);
+    EXPECT_THROW(OrientationOfThreeKoordinates(o, e, TKoordinate::Create(2, 1e10)), EInvalidOp)
+        << "beyond the 64-bit range after scaling";
 }
 
 TEST(KoordinatenTest, DoesIntersectOnRealSegments)
