@@ -204,8 +204,11 @@ double TIsolinenSegment::ClosestDistance(const TIsolinenSegment& ALine, TKoordin
     if (!GetIsClosed() || !ALine.GetIsClosed())
         throw EIsoLinienException("ClosestDistance kann nur für geschlossene Isoliniensegmente aufgerufen werden.");
     double result = cFarAway;
+    // The inner loop runs over every point of ALine for every point of this ring: over an array
+    // instead of the list it does not chase a pointer per pair.
+    const TKoordinateArray others = ALine.GetKoordinates();
     for (const TKoordinate& a : FPoints)
-        for (const TKoordinate& b : ALine.FPoints)
+        for (const TKoordinate& b : others)
         {
             const double d = (a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y);
             if (d < result)
