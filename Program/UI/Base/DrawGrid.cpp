@@ -651,9 +651,11 @@ TCheckBoxState TDrawGrid::CheckboxState(int ACol, int ARow) const
 
 void TDrawGrid::ToggleCheckbox(int ACol, int ARow)
 {
-    if (!HasOption(goEditing))
+    // A grayed box shows that the row has no value to switch.
+    const TCheckBoxState state = CheckboxState(ACol, ARow);
+    if (!HasOption(goEditing) || state == cbGrayed)
         return;
-    const TCheckBoxState next = CheckboxState(ACol, ARow) == cbChecked ? cbUnchecked : cbChecked;
+    const TCheckBoxState next = state == cbChecked ? cbUnchecked : cbChecked;
     if (OnSetCheckboxState)
         OnSetCheckboxState(this, ACol, ARow, next);
     Invalidate();

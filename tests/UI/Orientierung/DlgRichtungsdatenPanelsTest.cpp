@@ -162,6 +162,10 @@ TEST_F(TIsolinienPanelTest, LevelRowsFollowTheManager)
     EXPECT_EQ(Grid->RowCount(), 2) << "title row and one empty row";
     EXPECT_EQ(CheckState(1, 1), cbGrayed);
     EXPECT_EQ(CellText(*Grid, 0, 1), "");
+    // The empty row's boxes and buttons do nothing.
+    for (int col : {1, 3, 4, 5})
+        EXPECT_NO_THROW(ClickCell(*Grid, col, 1)) << col;
+    EXPECT_EQ(Manager.GetCount(), 0);
 
     for (int i = 0; i < 3; ++i)
         Manager.AddIsoline();
