@@ -332,6 +332,7 @@ TEST_P(PlotInfoBrokenFile, FailedLoadLeavesAnEmptyUnnamedDocument)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlotInfoBrokenFile,
     testing::Values(TBrokenFile{"Truncated", "\"1.0\";<TProbeDocument;{Values;2;\"a\";"},
+                    TBrokenFile{"CutBehindAProperty", "\"1.0\";<TProbeDocument;{Values;1;\"a\";}"},
                     TBrokenFile{"UnknownVersion", "\"9.9\";<TProbeDocument;>"},
                     TBrokenFile{"NoStructureToken", "\"1.0\";<TProbeDocument;x>"},
                     TBrokenFile{"TypeWithoutProjector", "\"1.0\";<TProbeDocument;{Values;1;\"a\";}{Type;1;}>"},
