@@ -121,5 +121,7 @@ void ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& 
 
 void ConvertData(const TPlotInfoEigenwerte& ASource, TPlotInfoRichtungsdatenv3& ATarget)
 {
-    CopyFolder(*ASource.RootNode(), ATarget.Daten());
+    // Every group and list lands in the live tree: statistics, grid and contours follow once, at
+    // the end, not once per node.
+    ATarget.InBulkUpdate([&] { CopyFolder(*ASource.RootNode(), ATarget.Daten()); });
 }

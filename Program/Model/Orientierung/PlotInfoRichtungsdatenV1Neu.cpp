@@ -361,24 +361,7 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
     TV1Loader loader(*FPlotInfo, stream, FIsolinienNodeChecked);
     // Statistics, grid and contours are recomputed once, at the end, however many lists and
     // values the file holds.
-    FPlotInfo->BeginBulkUpdate();
-    try
-    {
-        loader.Run();
-    }
-    catch (...)
-    {
-        try
-        {
-            FPlotInfo->EndBulkUpdate();
-        }
-        catch (...)
-        {
-            // The read error is the one to report.
-        }
-        throw;
-    }
-    FPlotInfo->EndBulkUpdate();
+    FPlotInfo->InBulkUpdate([&loader] { loader.Run(); });
     // Adding contour levels checked the contour root on the way; the file has the last word.
     TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), FIsolinienNodeChecked);
 }

@@ -89,6 +89,29 @@ public:
     // are not held back. EndBulkUpdate without BeginBulkUpdate raises Exception.
     void BeginBulkUpdate();
     void EndBulkUpdate();
+    // Runs AWork inside one bracket. When AWork raises, the bracket still closes and AWork's error
+    // is the one that leaves.
+    template <class TWork> void InBulkUpdate(TWork&& AWork)
+    {
+        BeginBulkUpdate();
+        try
+        {
+            AWork();
+        }
+        catch (...)
+        {
+            try
+            {
+                EndBulkUpdate();
+            }
+            catch (...)
+            {
+                // The work's error is the one to report.
+            }
+            throw;
+        }
+        EndBulkUpdate();
+    }
 
     void SignalNodeHasBeenAdded(TBaseNode* ANode, TBaseNode* AChildNode, TBaseNode* ABeforeNode);
     void SignalNodeWillBeRemoved(TBaseNode* ANode);

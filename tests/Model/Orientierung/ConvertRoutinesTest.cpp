@@ -1,5 +1,7 @@
 #include "Model/Orientierung/ConvertRoutines.h"
 
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/Richtungsstatistik.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -140,6 +142,37 @@ TEST(ConvertRoutines, EigenvalueSetsBecomeListsAndBack)
     ASSERT_NE(setAgain, nullptr);
     EXPECT_EQ(setAgain->GetRenderPlane()->Color(), TGraphicsColor(0xFF0000));
     EXPECT_EQ(Values(setAgain->Values()), (TPairs{{200, 45}, {210, 50}}));
+}
+
+TEST(ConvertRoutines, EigenvalueSetsArriveWithOneRecomputation)
+{
+    TPlotInfoEigenwerte source;
+    source.Reset();
+    std::unique_ptr<TEVFolderNode> folderNode = TBaseNode::Create<TEVFolderNode>();
+    folderNode->SetUseInCalculations(true);
+    TEVFolderNode* folder = folderNode.get();
+    source.AddNode(nullptr, std::move(folderNode));
+    for (int i = 0; i < 3; ++i)
+    {
+        std::unique_ptr<TEVLinearNode> set = TBaseNode::Create<TEVLinearNode>();
+        set->SetUseInCalculations(true);
+        set->AddValues({TLinear::Create(10.0 * i, 30), TLinear::Create(10.0 * i + 5, 40)});
+        source.AddNode(i == 0 ? nullptr : folder, std::move(set));
+    }
+
+    TPlotInfoRichtungsdatenv3 target;
+    target.Reset();
+    int statistikSignals = 0;
+    int gridSignals = 0;
+    target.RichtungsStatistik()->OnChangeBroadcast().RegisterCallback(
+        &statistikSignals, [&](int, TObject*) { ++statistikSignals; }, 0);
+    target.CountingGrid()->OnChangeBroadcast().RegisterCallback(
+        &gridSignals, [&](int, TObject*) { ++gridSignals; }, 0);
+    ConvertData(source, target);
+    EXPECT_EQ(statistikSignals, 1);
+    EXPECT_EQ(gridSignals, 1);
+    EXPECT_EQ(target.RichtungsStatistik()->GetCount(), 6);
+    EXPECT_EQ(target.CountingGrid()->GetCount(), 6);
 }
 
 TEST(ConvertRoutines, EmptySourceLeavesTheTargetAlone)

@@ -181,6 +181,19 @@ TEST_F(PlotInfoRichtungsdatenv3Test, BulkUpdateRecomputesOnceAtTheOutermostEnd)
     Doc.EndBulkUpdate();
     EXPECT_EQ(log.StatistikSignals, 0);
     EXPECT_THROW(Doc.EndBulkUpdate(), Exception);
+
+    // Work that raises still closes its bracket, recomputes what it did and lets its error out.
+    log.Clear();
+    EXPECT_THROW(Doc.InBulkUpdate(
+                     [&]
+                     {
+                         AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(1, 1)});
+                         throw ERangeError("work failed");
+                     }),
+                 ERangeError);
+    EXPECT_EQ(log.StatistikSignals, 1);
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 51);
+    EXPECT_THROW(Doc.EndBulkUpdate(), Exception);
 }
 
 TEST_F(PlotInfoRichtungsdatenv3Test, AddNodeAndExtractKeepToTheDataTree)
