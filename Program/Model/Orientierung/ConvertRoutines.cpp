@@ -42,10 +42,7 @@ template <class T> std::unique_ptr<T> CopyList(const TRDLinearListNode& AList)
     }
     node->SetUseInCalculations(AList.GetChecked());
     node->SetName(AList.GetName());
-    TLinearList values;
-    for (int i = 0; i < AList.GetDataCount(); ++i)
-        values.push_back(AList.GetData(i));
-    node->AddValues(values);
+    node->AddValues(AList.Values());
     return node;
 }
 
@@ -77,8 +74,7 @@ template <class T> std::unique_ptr<T> CopyDataNode(const TEVDataNode& ASet)
 {
     std::unique_ptr<T> list = TBaseNode::Create<T>();
     list->SetName(ASet.GetName());
-    for (const TLinear& value : ASet.Values())
-        list->AddData(value);
+    list->SetValues(ASet.Values());
     if (TRILineareBase* layer = PointLayer(*list))
     {
         const TRCEigenValueBase* config = PointConfig(ASet);
