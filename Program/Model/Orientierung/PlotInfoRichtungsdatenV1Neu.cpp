@@ -357,11 +357,11 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
 {
     TTokenStream stream(AStream.readAll());
     FPlotInfo->Reset();
-    FIsolinienNodeChecked = false;
-    TV1Loader loader(*FPlotInfo, stream, FIsolinienNodeChecked);
+    bool isolinienNodeChecked = false;
+    TV1Loader loader(*FPlotInfo, stream, isolinienNodeChecked);
     // Statistics, grid and contours are recomputed once, at the end, however many lists and
     // values the file holds.
     FPlotInfo->InBulkUpdate([&loader] { loader.Run(); });
     // Adding contour levels checked the contour root on the way; the file has the last word.
-    TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), FIsolinienNodeChecked);
+    TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);
 }

@@ -73,5 +73,4 @@ public:
 
 private:
     TPlotInfoRichtungsdatenv3* FPlotInfo;
-    bool FIsolinienNodeChecked = false;
 };
