@@ -273,3 +273,11 @@ void TPainterCanvas::StretchDraw(int ALeft, int ATop, int ARight, int ABottom, c
     FlushPending();
     FPainter.drawImage(QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop), APicture);
 }
+
+std::optional<QRect> TPainterCanvas::VisibleArea() const
+{
+    const QPaintDevice* device = FPainter.device();
+    if (device == nullptr)
+        return std::nullopt;
+    return QRect(0, 0, device->width(), device->height());
+}

@@ -21,8 +21,10 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,9 @@ public:
     int TextHeight(const std::string& AText) { return TextExtent(AText).Height; }
     // Draws the picture scaled into the box (right and bottom exclusive).
     virtual void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) = 0;
+    // The part of the canvas that can be seen, for drawing code that prepares only what shows;
+    // none when the canvas cannot tell.
+    virtual std::optional<QRect> VisibleArea() const { return std::nullopt; }
 
 protected:
     virtual void DoLine(TPoint AFrom, TPoint ATo) = 0;
@@ -161,7 +166,6 @@ public:
     ~TPainterCanvas() override;
 
     void Flush();
-    QPainter& Painter() { return FPainter; }
 
     void Polyline(const std::vector<TPoint>& APoints) override;
     void Polygon(const std::vector<TPoint>& APoints) override;
@@ -174,6 +178,8 @@ public:
     void TextOut(int AX, int AY, const std::string& AText) override;
     TTextExtent TextExtent(const std::string& AText) override;
     void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) override;
+    // The painter's whole device.
+    std::optional<QRect> VisibleArea() const override;
 
 protected:
     void DoLine(TPoint AFrom, TPoint ATo) override;

@@ -191,14 +191,7 @@ void TDigitizerBase::DrawImage(TCanvas& ACanvas)
         ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, FPicture);
         return;
     }
-    std::optional<QRect> Visible;
-    if (auto* PainterCanvas = dynamic_cast<TPainterCanvas*>(&ACanvas);
-        PainterCanvas && PainterCanvas->Painter().device())
-    {
-        const QPaintDevice* Device = PainterCanvas->Painter().device();
-        Visible = QRect(0, 0, Device->width(), Device->height());
-    }
-    FScaledPicture->Draw(ACanvas, {Left, Top}, Shift, Visible);
+    FScaledPicture->Draw(ACanvas, {Left, Top}, Shift, ACanvas.VisibleArea());
 }
 
 void TDigitizerBase::DrawDigitizingObject(TCanvas& /*ACanvas*/, TGraphicsColor /*AColor*/) {}
