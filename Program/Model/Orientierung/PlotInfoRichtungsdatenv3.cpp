@@ -236,9 +236,7 @@ void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
     node->SetName(info.completeBaseName().toStdString());
     TLinearParser parser;
     parser.ParseStrixelFile(AFileName.toStdString());
-    // The node is not in the tree yet: its edits reach no one until it is added.
-    for (const TLinear& linear : parser.List())
-        node->AddData(linear);
+    node->SetValues(parser.List());
     FDaten->Add(std::move(node));
 }
 
