@@ -24,21 +24,20 @@ bool ReadInteger(std::string_view AText, std::int32_t& AResult)
 }
 
 // Either decimal mark is accepted whatever the locale, as long as the locale's own is one of them.
-bool ReadFloat(std::string_view AText, double& AResult)
+bool ReadFloat(std::string_view AText, const TFormatSettings& ASettings, double& AResult)
 {
-    const TFormatSettings settings = LocaleFormatSettings();
     std::string text(AText);
-    if (settings.DecimalSeparator == '.' || settings.DecimalSeparator == ',')
+    if (ASettings.DecimalSeparator == '.' || ASettings.DecimalSeparator == ',')
     {
         for (char& c : text)
         {
             if (c == ',' || c == '.')
-                c = settings.DecimalSeparator;
+                c = ASettings.DecimalSeparator;
         }
     }
     double value = 0.0;
     AResult = 0.0;
-    if (!TryStrToFloat(text, value, settings) || value == static_cast<double>(CNoValue))
+    if (!TryStrToFloat(text, value, ASettings) || value == static_cast<double>(CNoValue))
         return false;
     AResult = value;
     return true;
@@ -84,6 +83,8 @@ void TParseData::Parse(std::string_view ALine)
 
     std::string line(ALine);
     line += ' ';
+    // The locale is asked once per line, not once per value.
+    const TFormatSettings settings = LocaleFormatSettings();
     TState state = sX;
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size() && state != sDone; ++i)
@@ -102,13 +103,13 @@ void TParseData::Parse(std::string_view ALine)
             ok = ReadInteger(token, FY);
             break;
         case sBearing:
-            ok = ReadFloat(token, FBearing);
+            ok = ReadFloat(token, settings, FBearing);
             break;
         case sLatitude:
-            ok = ReadFloat(token, FLatitude);
+            ok = ReadFloat(token, settings, FLatitude);
             break;
         case sColatitude:
-            ok = ReadFloat(token, FColatitude);
+            ok = ReadFloat(token, settings, FColatitude);
             break;
         case sRetardation:
             ok = ReadInteger(token, FRetardation);
