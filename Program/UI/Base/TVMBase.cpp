@@ -84,12 +84,9 @@ TVirtualNode* TTVMBase::FindVirtualNode(const TObject* AUserData) const
 
 void TTVMBase::RemoveNodeWithChildren(TVirtualNode* AVirtualNode)
 {
-    if (AVirtualNode == nullptr || !FTree)
-        return;
-    // Each removed child's next sibling moves into its place.
-    while (AVirtualNode->ChildCount() > 0)
-        RemoveNodeWithChildren(AVirtualNode->Child(0));
-    FTree->DeleteNode(AVirtualNode);
+    // The tree removes a row's children depth first itself.
+    if (AVirtualNode != nullptr && FTree)
+        FTree->DeleteNode(AVirtualNode);
 }
 
 void TTVMBase::FocusObject(const TObject* AValue)
