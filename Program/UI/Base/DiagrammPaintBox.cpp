@@ -6,9 +6,6 @@
 #include "Model/Base/DiagrammBase.h"
 
 #include <QPainter>
-#include <QPointer>
-
-#include <exception>
 
 TDiagrammPaintBox::TDiagrammPaintBox(QWidget* AParent) : QWidget(AParent) {}
 
@@ -65,27 +62,11 @@ void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 
 void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter)
 {
-    try
-    {
-        TPainterCanvas canvas(APainter);
-        FDiagramm->Draw(canvas, width(), height(), FDisplayKind);
-        canvas.Flush();
-        FLastError.clear();
-    }
-    catch (const std::exception& e)
-    {
-        ReportDrawingError(QString::fromUtf8(e.what()));
-    }
-}
-
-void TDiagrammPaintBox::ReportDrawingError(const QString& AMessage)
-{
-    if (AMessage == FLastError)
-        return;
-    FLastError = AMessage;
-    // A message box inside a paint event would paint again beneath it: shown once the paint is over.
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<TDiagrammPaintBox>(this), AMessage] { DialogService().ShowError(self.data(), AMessage); },
-        Qt::QueuedConnection);
+    FPaintErrors.Run(this,
+                     [&]
+                     {
+                         TPainterCanvas canvas(APainter);
+                         FDiagramm->Draw(canvas, width(), height(), FDisplayKind);
+                         canvas.Flush();
+                     });
 }

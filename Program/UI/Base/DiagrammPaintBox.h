@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Mathematik/MyTypes.h"
+#include "UI/Base/DialogService.h"
 
 #include <QImage>
-#include <QString>
 #include <QWidget>
 
 class QPainter;
@@ -43,11 +43,10 @@ protected:
 
 private:
     void DrawDiagramm(QPainter& APainter);
-    void ReportDrawingError(const QString& AMessage);
 
     TDiagrammBase* FDiagramm = nullptr;
     TDisplayKind FDisplayKind = dkColor;
-    QString FLastError;
+    TPaintErrorReport FPaintErrors;
     bool FCacheDrawing = false;
     QImage FCache;
 };

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace
 {
@@ -129,6 +130,16 @@ void TQtDialogService::OpenUrl(const QUrl& AUrl)
 void TQtDialogService::SetExportDialog(TExportDialog ADialog)
 {
     GExportDialog = std::move(ADialog);
+}
+
+void TPaintErrorReport::Failed(QWidget* AWidget, const QString& AMessage)
+{
+    if (AMessage == FLastError)
+        return;
+    FLastError = AMessage;
+    // Dropped when the widget goes first.
+    QMetaObject::invokeMethod(
+        AWidget, [AWidget, AMessage] { DialogService().ShowError(AWidget->window(), AMessage); }, Qt::QueuedConnection);
 }
 
 TDialogService& DialogService()

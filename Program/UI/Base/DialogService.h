@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -99,6 +100,34 @@ public:
 
 private:
     bool FileName(QWidget* AParent, TFileDialogOptions& AOptions, bool ASave);
+};
+
+// What a widget's paint event does when its drawing fails. A drawing that fails fails again on
+// every repaint, so its message is shown once, until a paint succeeds; and it is shown after the
+// paint, because a message box inside a paint event would paint again beneath it. Nothing escapes
+// the paint event.
+class TPaintErrorReport
+{
+public:
+    // Runs APaint; what it throws ends the drawing and is reported for AWidget's window.
+    template <class TPaint> void Run(QWidget* AWidget, TPaint&& APaint)
+    {
+        try
+        {
+            APaint();
+        }
+        catch (const std::exception& E)
+        {
+            Failed(AWidget, QString::fromUtf8(E.what()));
+            return;
+        }
+        FLastError.clear();
+    }
+
+private:
+    void Failed(QWidget* AWidget, const QString& AMessage);
+
+    QString FLastError;
 };
 
 // The installed service; the Qt one until another is installed.

@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSplitter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -111,30 +110,13 @@ void TDigitizingPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 {
     if (!FOnPaint)
         return;
-    QString Error;
-    {
-        QPainter Painter(this);
-        TPainterCanvas Canvas(Painter);
-        try
-        {
-            FOnPaint(Canvas);
-        }
-        catch (const std::exception& E)
-        {
-            Error = QString::fromUtf8(E.what());
-        }
-    }
-    if (Error.isEmpty())
-    {
-        FLastError.clear();
-        return;
-    }
-    // A failing paint fails on every repaint; its message is shown once, and never from inside
-    // the paint event.
-    if (Error == FLastError)
-        return;
-    FLastError = Error;
-    QTimer::singleShot(0, this, [this, Error] { DialogService().ShowError(window(), Error); });
+    QPainter Painter(this);
+    FPaintErrors.Run(this,
+                     [&]
+                     {
+                         TPainterCanvas Canvas(Painter);
+                         FOnPaint(Canvas);
+                     });
 }
 
 void TDigitizingPaintBox::mousePressEvent(QMouseEvent* AEvent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogService.h"
 #include "DlgBase.h"
 
 #include "Mathematik/MyTypes.h"
@@ -51,7 +52,7 @@ private:
     TMouseEvent FOnMouseMove;
     TMouseEvent FOnMouseUp;
     TWheelEvent FOnMouseWheel;
-    QString FLastError;
+    TPaintErrorReport FPaintErrors;
 };
 
 // The base of every window that digitises objects on a picture: the picture pane pbImageBase

@@ -1,5 +1,6 @@
 #include "UI/Base/DlgDigitizingBase.h"
 
+#include "Mathematik/Exceptions.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/TestDigitizer.h"
@@ -329,6 +330,36 @@ TEST_F(DlgDigitizingBase, FileThatIsNoPictureIsRefusedWithAMessage)
     EXPECT_TRUE(Script->Calls()[0].Text.contains(FileName)) << Script->Calls()[0].Text.toStdString();
     EXPECT_FALSE(Digitizer().PictureAvailable());
     EXPECT_FALSE(Action("MyActFit")->isEnabled());
+}
+
+TEST_F(DlgDigitizingBase, FailingPaintIsReportedOnceAfterThePaint)
+{
+    TScriptedDialogs Script;
+    bool Fail = true;
+    auto* Pane = Window->findChild<TDigitizingPaintBox*>(QStringLiteral("pbImageBase"));
+    ASSERT_NE(Pane, nullptr);
+    Pane->SetOnPaint(
+        [&Fail](TCanvas&)
+        {
+            if (Fail)
+                throw Exception("Bild fehlt");
+        });
+
+    Box->grab();
+    EXPECT_TRUE(Script->Calls().empty()) << "never from inside the paint";
+    QApplication::processEvents();
+    Box->grab();
+    QApplication::processEvents();
+    ASSERT_EQ(Script->Calls().size(), 1u) << "the same failure again is no news";
+    EXPECT_EQ(Script->Calls()[0].Type, mtError);
+    EXPECT_EQ(Script->Calls()[0].Text, QStringLiteral("Bild fehlt"));
+
+    Fail = false;
+    Box->grab();
+    Fail = true;
+    Box->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(Script->Calls().size(), 2u) << "after a good paint a failure is reported again";
 }
 
 TEST_F(DlgDigitizingBase, BaseLineRunsThroughTheCentreAndRestoresThePen)
