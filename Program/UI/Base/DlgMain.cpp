@@ -107,7 +107,7 @@ TDlgMain::TDlgMain(QWidget* AOwner) : TDlgBase(AOwner, Qt::Window)
     imIcon = Named(new QLabel(this), "imIcon");
     imIcon->setPixmap(ProgramPixmap(48));
     lblVersion = Named(new QLabel(TProgrammVersion::GetVersion(), this), "lblVersion");
-    lblDate = Named(new QLabel(TProgrammVersion::FormatBuildDate(__DATE__, __TIME__), this), "lblDate");
+    lblDate = Named(new QLabel(TProgrammVersion::GetBuildDate(), this), "lblDate");
     lblStatus = Named(new QLabel(this), "lblStatus");
     lblStatus->hide();
     auto* VersionTexts = new QVBoxLayout;

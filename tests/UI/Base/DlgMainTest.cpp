@@ -131,6 +131,7 @@ TEST_F(DlgMain, StartsWithItsFifteenButtonsVersionAndHiddenStatus)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
                     .match(LabelText("lblDate"))
                     .hasMatch());
+    EXPECT_EQ(LabelText("lblDate"), TProgrammVersion::GetBuildDate()) << "the date the program information shows";
     EXPECT_FALSE(Main->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
     auto* Timer = Main->findChild<QTimer*>(QStringLiteral("DestroyWindowTimer"));
     ASSERT_NE(Timer, nullptr);
