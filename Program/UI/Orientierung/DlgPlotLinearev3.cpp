@@ -679,28 +679,22 @@ void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
     TCISK40Parser parser;
     parser.Parse(AFileName.toStdString());
     // One recomputation for all sets, not one per set.
-    FPlotInfo->BeginBulkUpdate();
-    try
-    {
-        for (const std::unique_ptr<TParseSet>& set : parser.List())
+    FPlotInfo->InBulkUpdate(
+        [&]
         {
-            std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
-            node->SetName(set->Name());
-            node->SetChecked(set->Checked());
-            TLinearList values;
-            values.reserve(set->Data().size());
-            for (const std::unique_ptr<TParseData>& datum : set->Data())
-                values.push_back(datum->Linear());
-            node->SetValues(std::move(values));
-            FPlotInfo->AddNode(nullptr, std::move(node));
-        }
-    }
-    catch (...)
-    {
-        FPlotInfo->EndBulkUpdate();
-        throw;
-    }
-    FPlotInfo->EndBulkUpdate();
+            for (const std::unique_ptr<TParseSet>& set : parser.List())
+            {
+                std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
+                node->SetName(set->Name());
+                node->SetChecked(set->Checked());
+                TLinearList values;
+                values.reserve(set->Data().size());
+                for (const std::unique_ptr<TParseData>& datum : set->Data())
+                    values.push_back(datum->Linear());
+                node->SetValues(std::move(values));
+                FPlotInfo->AddNode(nullptr, std::move(node));
+            }
+        });
 }
 
 void TDlgPlotLinearev3::ActAddIsolinieExecute()
