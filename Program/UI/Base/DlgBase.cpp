@@ -1,6 +1,7 @@
 #include "DlgBase.h"
 
 #include "DialogService.h"
+#include "DrawGrid.h"
 
 #include "Model/Base/PlotInfoBase.h"
 
@@ -34,8 +35,6 @@ QString rsAskToDiscardChangesQuestion()
 {
     return QCoreApplication::translate("TDlgBase", "Sollen die Änderungen verworfen werden?");
 }
-
-constexpr int CCellMargin = 3;
 } // namespace
 
 TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AFlags)
@@ -340,24 +339,13 @@ void TDlgBase::TranslateTabControl(QTabBar* ATabControl, const QStringList& ATab
             ATabControl->addTab(ATabs[I]);
 }
 
-int TDlgBase::CellTextLeftOffset(int ACellWidth, int ATextWidth, std::optional<Qt::Alignment> AColumnAlignment)
-{
-    if (!AColumnAlignment)
-        return 0;
-    if (*AColumnAlignment & Qt::AlignRight)
-        return ACellWidth - ATextWidth - CCellMargin;
-    if (*AColumnAlignment & Qt::AlignHCenter)
-        return (ACellWidth - ATextWidth) / 2 - CCellMargin;
-    return CCellMargin;
-}
-
-void TDlgBase::DrawCellText(QPainter& APainter, const QString& ATextToDisplay, const QRect& ARect,
-                            std::optional<Qt::Alignment> AColumnAlignment)
+void TDlgBase::DrawCellText(QPainter& APainter, const TDrawGrid& AGrid, const QString& ATextToDisplay,
+                            const QRect& ARect, int ACol)
 {
     const QFontMetrics Metrics = APainter.fontMetrics();
     const int TextWidth = Metrics.horizontalAdvance(ATextToDisplay);
     const int TextHeight = Metrics.height();
-    const int Left = ARect.left() + CellTextLeftOffset(ARect.width(), TextWidth, AColumnAlignment);
+    const int Left = ARect.left() + AGrid.CellTextLeftOffset(ACol, ARect.width(), TextWidth);
     const int Top = ARect.top() + (ARect.height() - TextHeight) / 2;
     // The text is anchored at its top-left corner, like the cell texts of the grids.
     APainter.drawText(QPoint(Left, Top + Metrics.ascent()), ATextToDisplay);

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,7 @@ class QPainter;
 class QRect;
 class QTabBar;
 class QTableView;
+class TDrawGrid;
 class TObject;
 class TPlotInfoBase;
 
@@ -148,13 +148,10 @@ public:
     static void TranslateGridTitle(QTableView* AGrid, const QStringList& ATitles);
     // Replaces the tab texts; texts beyond the last tab are appended only with AAutoAppend.
     static void TranslateTabControl(QTabBar* ATabControl, const QStringList& ATabs, bool AAutoAppend);
-    // Draws a cell text vertically centred; left-aligned 3 pixels in, right-aligned 3 pixels from
-    // the right edge, centred 3 pixels left of the middle. Without a column alignment (a fixed
-    // column) the text starts at the left edge.
-    static void DrawCellText(QPainter& APainter, const QString& ATextToDisplay, const QRect& ARect,
-                             std::optional<Qt::Alignment> AColumnAlignment);
-    // The left offset DrawCellText uses.
-    static int CellTextLeftOffset(int ACellWidth, int ATextWidth, std::optional<Qt::Alignment> AColumnAlignment);
+    // Draws a cell text of the grid vertically centred, with the left offset of the grid's column
+    // alignment (TDrawGrid::CellTextLeftOffset).
+    static void DrawCellText(QPainter& APainter, const TDrawGrid& AGrid, const QString& ATextToDisplay,
+                             const QRect& ARect, int ACol);
 
 protected:
     // A named action of the window whose trigger runs ASlot (none: no handler).

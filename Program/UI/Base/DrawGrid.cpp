@@ -146,6 +146,15 @@ QVariant TDrawGridModel::headerData(int ASection, Qt::Orientation AOrientation, 
     return {};
 }
 
+bool TDrawGridModel::setHeaderData(int ASection, Qt::Orientation AOrientation, const QVariant& AValue, int ARole)
+{
+    if (AOrientation != Qt::Horizontal || (ARole != Qt::EditRole && ARole != Qt::DisplayRole) ||
+        FGrid->ColumnOf(ASection) == nullptr)
+        return false;
+    FGrid->SetColumnTitle(ASection, AValue.toString().toStdString());
+    return true;
+}
+
 Qt::ItemFlags TDrawGridModel::flags(const QModelIndex& AIndex) const
 {
     if (!IsCell(AIndex))
@@ -341,6 +350,24 @@ void TDrawGrid::SetColumnTitle(int ACol, const std::string& ATitle)
         return;
     FColumns[static_cast<std::size_t>(ACol)].Title = ATitle;
     emit FModel->headerDataChanged(Qt::Horizontal, ACol, ACol);
+}
+
+int TDrawGrid::CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const
+{
+    constexpr int CMargin = 3;
+    const TGridColumn* column = ColumnOf(ACol);
+    if (column == nullptr || ACol < FFixedCols)
+        return 0;
+    switch (column->Alignment)
+    {
+    case taLeftJustify:
+        return CMargin;
+    case taRightJustify:
+        return ACellWidth - ATextWidth - CMargin;
+    case taCenter:
+        return (ACellWidth - ATextWidth) / 2 - CMargin;
+    }
+    return 0;
 }
 
 void TDrawGrid::SetOption(TGridOption AOption, bool AOn)

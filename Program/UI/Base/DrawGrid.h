@@ -85,6 +85,9 @@ public:
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+    // A column title, as SetColumnTitle sets it; so Qt's generic calls (TDlgBase::TranslateGridTitle) reach it.
+    bool setHeaderData(int ASection, Qt::Orientation AOrientation, const QVariant& AValue,
+                       int ARole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
@@ -157,6 +160,9 @@ public:
     // A column that exists, else nullptr.
     const TGridColumn* ColumnOf(int ACol) const;
     void SetColumnTitle(int ACol, const std::string& ATitle);
+    // The left offset of a cell text by the column's alignment: 3 pixels in from the left, 3 from
+    // the right, or centred 3 pixels left of the middle; 0 in a fixed column or outside the columns.
+    int CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const;
 
     bool HasOption(TGridOption AOption) const { return (FOptions & AOption) != 0; }
     void SetOption(TGridOption AOption, bool AOn);

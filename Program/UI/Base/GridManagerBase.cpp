@@ -346,27 +346,9 @@ bool TGridManagerBase::CursorOnCheckboxColumn() const
 
 void TGridManagerBase::MyDrawCell(TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
 {
-    const int dataCol = ACol - ASender->FixedCols();
-    const std::string text = GetAsText(ARow - ASender->FixedRows(), dataCol);
+    const std::string text = GetAsText(ARow - ASender->FixedRows(), ACol - ASender->FixedCols());
     const TTextExtent extent = ACanvas.TextExtent(text);
-    const int cellWidth = ARect.width();
-
-    int leftOffset = 0;
-    if (dataCol >= 0 && dataCol < ASender->ColCount() && ASender->ColumnOf(ACol) != nullptr)
-    {
-        switch (ASender->Column(ACol).Alignment)
-        {
-        case taLeftJustify:
-            leftOffset = 3;
-            break;
-        case taRightJustify:
-            leftOffset = cellWidth - extent.Width - 3;
-            break;
-        case taCenter:
-            leftOffset = (cellWidth - extent.Width) / 2 - 3;
-            break;
-        }
-    }
+    const int leftOffset = ASender->CellTextLeftOffset(ACol, ARect.width(), extent.Width);
     const int topOffset = (ARect.height() - extent.Height) / 2;
 
     TCanvasStateSaver saver(ACanvas);

@@ -1,4 +1,5 @@
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/DrawGrid.h"
 #include "UI/Base/ScriptedDialogService.h"
 
 #include "Mathematik/Exceptions.h"
@@ -7,9 +8,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -360,14 +363,49 @@ TEST(DlgBase, TranslationHelpersReplaceAndAppend)
     EXPECT_EQ(Model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Farbe"));
 }
 
+TEST(DlgBase, GridTitlesAreTranslatedIntoTheDrawGridsColumns)
+{
+    TDrawGrid Grid;
+    Grid.SetColumns({{"Azimut"}, {"Fallen"}});
+    TDlgBase::TranslateGridTitle(&Grid, {QStringLiteral("Azimuth"), QStringLiteral("Dip"), QStringLiteral("zu viel")});
+    EXPECT_EQ(Grid.ColCount(), 2);
+    EXPECT_EQ(Grid.Column(0).Title, "Azimuth");
+    EXPECT_EQ(Grid.Column(1).Title, "Dip");
+    EXPECT_EQ(Grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dip"));
+}
+
 TEST(DlgBase, CellTextOffsetFollowsTheColumnAlignment)
 {
+    // One fixed column; every data column, the last one included, has its own alignment.
+    TDrawGrid Grid;
+    Grid.SetColumns({{"", taRightJustify}, {"", taLeftJustify}, {"", taCenter}, {"", taRightJustify}});
+    Grid.SetFixedCols(1);
     struct
     {
-        std::optional<Qt::Alignment> Alignment;
+        const char* Name;
+        int Col;
         int Offset;
-    } const Cases[] = {
-        {std::nullopt, 0}, {Qt::AlignLeft, 3}, {Qt::AlignRight, 101 - 50 - 3}, {Qt::AlignHCenter, 25 - 3}};
+    } const Cases[] = {{"fixed column", 0, 0},   {"left", 1, 3},
+                       {"centre", 2, 25 - 3},    {"right, last column", 3, 101 - 50 - 3},
+                       {"no such column", 4, 0}, {"before the first column", -1, 0}};
     for (const auto& Case : Cases)
-        EXPECT_EQ(TDlgBase::CellTextLeftOffset(101, 50, Case.Alignment), Case.Offset);
+        EXPECT_EQ(Grid.CellTextLeftOffset(Case.Col, 101, 50), Case.Offset) << Case.Name;
+
+    // DrawCellText places the text by the same rule.
+    QImage Picture(101, 20, QImage::Format_RGB32);
+    Picture.fill(Qt::white);
+    {
+        QPainter Painter(&Picture);
+        Painter.setPen(Qt::black);
+        TDlgBase::DrawCellText(Painter, Grid, QStringLiteral("WWW"), QRect(0, 0, 101, 20), 3);
+    }
+    int Leftmost = -1;
+    for (int X = 0; X < Picture.width() && Leftmost < 0; ++X)
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            if (Picture.pixelColor(X, Y) != QColor(Qt::white))
+            {
+                Leftmost = X;
+                break;
+            }
+    EXPECT_GT(Leftmost, 101 / 2) << "right-aligned text stands in the right half";
 }
