@@ -290,6 +290,11 @@ TDrawGrid::TDrawGrid(QWidget* AParent) : QTableView(AParent), FModel(new TDrawGr
 TDrawGrid::~TDrawGrid()
 {
     // Nobody is to be asked anything while the view takes itself apart.
+    ClearEvents();
+}
+
+void TDrawGrid::ClearEvents()
+{
     OnDrawCell = nullptr;
     OnButtonClick = nullptr;
     OnGetCheckboxState = nullptr;

@@ -206,6 +206,8 @@ public:
     TOnSelectCell OnSelectCell;
     TOnDragOver OnDragOver;
     TOnDragDrop OnDragDrop;
+    // Empties all thirteen events.
+    void ClearEvents();
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;

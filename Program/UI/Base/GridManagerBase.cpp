@@ -121,21 +121,8 @@ TGridManagerBase::TGridManagerBase(TDrawGrid* AGrid) : FGrid(AGrid), FGridInput(
 
 TGridManagerBase::~TGridManagerBase()
 {
-    if (!FGrid)
-        return;
-    FGrid->OnDrawCell = nullptr;
-    FGrid->OnButtonClick = nullptr;
-    FGrid->OnGetCheckboxState = nullptr;
-    FGrid->OnSetCheckboxState = nullptr;
-    FGrid->OnAfterSelection = nullptr;
-    FGrid->OnBeforeSelection = nullptr;
-    FGrid->OnKeyDown = nullptr;
-    FGrid->OnGetEditText = nullptr;
-    FGrid->OnSetEditText = nullptr;
-    FGrid->OnSelection = nullptr;
-    FGrid->OnSelectCell = nullptr;
-    FGrid->OnDragOver = nullptr;
-    FGrid->OnDragDrop = nullptr;
+    if (FGrid)
+        FGrid->ClearEvents();
 }
 
 void TGridManagerBase::BindEvents()
