@@ -6,6 +6,7 @@
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -706,7 +707,8 @@ void TDlgPlotLinearev3::ActAddIsolinieExecute()
 
 void TDlgPlotLinearev3::ActStatisticsCopyExecute()
 {
-    const std::unique_ptr<TDataImportContainer> table = FPlotInfo->RichtungsStatistik()->CreateDataImportContainer();
+    const std::unique_ptr<TDataImportContainer> table =
+        FPlotInfo->RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings());
     CopyTableToClipboard(*table);
 }
 
@@ -722,7 +724,8 @@ void TDlgPlotLinearev3::ActStatisticsSaveAsExecute()
 
 void TDlgPlotLinearev3::SaveStatistics(const QString& AFileName) const
 {
-    const std::unique_ptr<TDataImportContainer> table = FPlotInfo->RichtungsStatistik()->CreateDataImportContainer();
+    const std::unique_ptr<TDataImportContainer> table =
+        FPlotInfo->RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings());
     QByteArray text;
     for (int row = 0; row < table->GetRowCount(); ++row)
     {

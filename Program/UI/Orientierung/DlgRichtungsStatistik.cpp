@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/LocaleFormat.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -109,7 +110,8 @@ void TDlgRichtungsStatistik::NotifyStatisticsHaveChanged(int, TObject*)
 void TDlgRichtungsStatistik::ShowStatistik()
 {
     const TRichtungsStatistik none;
-    const auto table = (FRichtungsStatistik != nullptr ? *FRichtungsStatistik : none).CreateDataImportContainer();
+    const auto table = (FRichtungsStatistik != nullptr ? *FRichtungsStatistik : none)
+                           .CreateDataImportContainer(LocaleFormatSettings());
     for (int row = 0; row < table->GetRowCount() && row < CRowCount; ++row)
         for (int col = 0; col < 2 && col < table->GetColCount(); ++col)
             CellItem(sgStatistik, row, col)->setText(QString::fromStdString(table->GetText(row, col)));

@@ -4,6 +4,7 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -435,7 +436,8 @@ TEST_F(DlgPlotLinearev3, StatisticsGoToTheClipboardAndToATextFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    const std::unique_ptr<TDataImportContainer> table = Doc().RichtungsStatistik()->CreateDataImportContainer();
+    const std::unique_ptr<TDataImportContainer> table =
+        Doc().RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings());
     ASSERT_EQ(lines.size(), 13);
     for (int row = 0; row < 13; ++row)
         EXPECT_EQ(lines[row].toStdString(), table->GetText(row, 0) + ": " + table->GetText(row, 1));

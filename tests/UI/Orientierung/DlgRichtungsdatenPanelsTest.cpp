@@ -65,12 +65,18 @@ TEST_F(TStatistikPanelTest, ShowsTheTableOfTheStatisticsAndEmptiesTheValuesWhenT
 
     Statistik.LoadLineare(Cluster(), dtLinear);
     Panel->SetRichtungsStatistik(&Statistik);
-    const auto table = Statistik.CreateDataImportContainer();
+    const auto table = Statistik.CreateDataImportContainer(LocaleFormatSettings());
     for (int row = 0; row < 13; ++row)
     {
         EXPECT_EQ(Cell(row, 0).toStdString(), table->GetText(row, 0)) << "row " << row;
         EXPECT_EQ(Cell(row, 1).toStdString(), table->GetText(row, 1)) << "row " << row;
     }
+    // Values in the user's number format.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Panel->NotifyStatisticsHaveChanged(0, nullptr);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(Cell(1, 1).contains(',')) << Cell(1, 1).toStdString();
+    Panel->NotifyStatisticsHaveChanged(0, nullptr);
     EXPECT_TRUE(Grid->item(6, 1)->font().bold()) << "a stable centroid is bold";
 
     // One line opposite the cluster makes the centroid unstable.
