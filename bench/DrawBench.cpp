@@ -24,7 +24,6 @@ constexpr int CCount = 100000;
 constexpr int CSize = 1000;
 const TPoint CCenter{500, 500};
 constexpr int CRadius = 475;
-constexpr double CPi = 3.141592653589793;
 
 const TLinearList& RandomOrientations()
 {

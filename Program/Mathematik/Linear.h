@@ -4,10 +4,15 @@
 #include "MyTypes.h"
 
 #include <iosfwd>
+#include <numbers>
 #include <vector>
 
 // Whether the values of a list of TLinear are lines (trend/plunge) or planes (dip direction/dip).
 // Kept beside the list, never inside the record.
+inline constexpr double CPi = std::numbers::pi;
+// One degree in radians.
+inline constexpr double CDegToRad = CPi / 180;
+
 enum TDataType
 {
     dtLinear = 0,
@@ -28,7 +33,7 @@ struct TLinear
     // Tolerance of operator==, in degrees.
     static constexpr double CEpsilon = 0.0005;
     // Degrees to radians.
-    static constexpr double CFactor = 0.017453292519943295;
+    static constexpr double CFactor = CDegToRad;
 
     static constexpr TLinear Create(double AAzimut, double AFallwinkel) { return TLinear(AAzimut, AFallwinkel); }
     static constexpr TLinear CreateRad(double AAlphaRad, double APhiRad)

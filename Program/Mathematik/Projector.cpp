@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr double CPi = std::numbers::pi;
-
 double SphereFactor(TSphereType ASphereType)
 {
     return UmrechnungsfaktorSphere[ASphereType == stUpper ? 0 : 1];

@@ -1,4 +1,5 @@
 #include "Mathematik/Ellipse.h"
+#include "Mathematik/Linear.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace
 {
-
-constexpr double CPi = std::numbers::pi;
 constexpr double CTol = 1e-12;
 
 // Shortest distance of a point to the true outline, by dense sampling of the parametric form.

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double CPi = 3.141592653589793;
-constexpr double COneDegree = 0.017453292519943295;
 constexpr double CFiveDegrees = 0.08726646259971647;
 constexpr TGraphicsColor CRed = 0x0000FF;
 
@@ -68,7 +66,7 @@ TEST_F(CirclesInSphere, GreatCircleOfAPlaneHas37Points)
 TEST_F(CirclesInSphere, SmallCircleAboutTheVerticalIsOneClosedPieceOf361Points)
 {
     const auto commands =
-        ParsePath(KleinKreisToSVGPath(Projector, Center, Radius, TLinear::Create(0, 90), 30 * COneDegree));
+        ParsePath(KleinKreisToSVGPath(Projector, Center, Radius, TLinear::Create(0, 90), 30 * CDegToRad));
     ASSERT_EQ(commands.size(), 361u);
     EXPECT_EQ(CountCommands(commands, 'M'), 1);
     EXPECT_EQ(commands.front().Point, commands.back().Point);
@@ -77,7 +75,7 @@ TEST_F(CirclesInSphere, SmallCircleAboutTheVerticalIsOneClosedPieceOf361Points)
 TEST_F(CirclesInSphere, SmallCircleLeavingTheLowerHemisphereJumpsAcrossTheNet)
 {
     const auto commands =
-        ParsePath(KleinKreisToSVGPath(Projector, Center, Radius, TLinear::Create(0, 0), 30 * COneDegree));
+        ParsePath(KleinKreisToSVGPath(Projector, Center, Radius, TLinear::Create(0, 0), 30 * CDegToRad));
     ASSERT_EQ(commands.size(), 361u);
     // The first point and one at each of the two jumps to the point-reflected part.
     EXPECT_EQ(CountCommands(commands, 'M'), 3);
@@ -101,17 +99,17 @@ TEST_F(CirclesInSphere, AngleRangeDecidesTheNumberOfPoints)
 {
     const TLinear start = TLinear::Create(0, 0);
     const TLinear axis = TLinear::Create(0, 90);
-    const std::string single = KreisToSVGPath(Projector, Center, Radius, start, axis, 1, 0.5, COneDegree, 0.5);
+    const std::string single = KreisToSVGPath(Projector, Center, Radius, start, axis, 1, 0.5, CDegToRad, 0.5);
     const auto commands = ParsePath(single);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].Command, 'M');
     EXPECT_EQ(single, "M" + std::to_string(commands[0].Point.X) + "," + std::to_string(commands[0].Point.Y) + " ");
 
     TRecordingCanvas canvas;
-    DrawKreis(canvas, Projector, Center, Radius, start, axis, CRed, 1, 0.5, COneDegree, 0.5);
+    DrawKreis(canvas, Projector, Center, Radius, start, axis, CRed, 1, 0.5, CDegToRad, 0.5);
     EXPECT_TRUE(canvas.Calls().empty());
 
-    EXPECT_EQ(KreisToSVGPath(Projector, Center, Radius, start, axis, 1, 0.5, COneDegree, 0.5 - COneDegree), "");
+    EXPECT_EQ(KreisToSVGPath(Projector, Center, Radius, start, axis, 1, 0.5, CDegToRad, 0.5 - CDegToRad), "");
     EXPECT_THROW((void)KreisToSVGPath(Projector, Center, Radius, start, axis, 1, 0, 0, 1), Exception);
 }
 
@@ -120,7 +118,7 @@ TEST_F(CirclesInSphere, PartCircleIsTwoArcsSymmetricAboutTheStart)
     const TLinear start = TLinear::Create(30, 40);
     const TLinear axis = TLinear::Create(120, 0);
     const auto commands =
-        ParsePath(TeilKreisToSVGPath(Projector, Center, Radius, start, axis, 0, COneDegree, 10 * COneDegree));
+        ParsePath(TeilKreisToSVGPath(Projector, Center, Radius, start, axis, 0, CDegToRad, 10 * CDegToRad));
     ASSERT_EQ(commands.size(), 23u);
     EXPECT_EQ(commands[0].Command, 'M');
     EXPECT_EQ(commands[0].Point, Projector.Project(start, Center, Radius));
@@ -130,7 +128,7 @@ TEST_F(CirclesInSphere, PartCircleIsTwoArcsSymmetricAboutTheStart)
     EXPECT_EQ(commands[1].Point, commands[12].Point) << "both arcs start at the start orientation";
 
     TRecordingCanvas canvas;
-    DrawTeilKreis(canvas, Projector, Center, Radius, start, axis, 0, COneDegree, 10 * COneDegree, CRed);
+    DrawTeilKreis(canvas, Projector, Center, Radius, start, axis, 0, CDegToRad, 10 * CDegToRad, CRed);
     ASSERT_FALSE(canvas.Calls().empty());
     for (const TCanvasCall& call : canvas.Calls())
         EXPECT_EQ(call.Pen.Width, 2);
@@ -165,7 +163,7 @@ TEST_F(CirclesInSphere, LastPointIsTheLastGeneratedPixelEvenWhenItOpenedAPiece)
     // from the one before and opens a piece.
     const TLinear start = TLinear::Create(0, 0);
     const TLinear axis = TLinear::Create(0, 90);
-    const double step = 100 * COneDegree;
+    const double step = 100 * CDegToRad;
     TPoint lastPoint;
     const auto commands =
         ParsePath(KreisToSVGPathWithLastPoint(Projector, Center, Radius, start, axis, 1, 0, step, 2 * step, lastPoint));

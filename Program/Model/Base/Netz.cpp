@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr double CDegree = 0.017453292519943295;
-constexpr double CPi = 3.141592653589793;
 
 TPoint FromKoordinateToPoint(TKoordinate AKoordinate, TPoint ACenter, double ADrehwinkelRad)
 {
@@ -263,9 +261,9 @@ void TNet::EmitCurve(double AStart, double AEnd, double AFixed, bool AFixedIsPit
         }
         double x, y, z;
         if (AFixedIsPitch)
-            Line(AFixed, angle * CDegree, x, y, z);
+            Line(AFixed, angle * CDegToRad, x, y, z);
         else
-            Line(angle * CDegree, AFixed, x, y, z);
+            Line(angle * CDegToRad, AFixed, x, y, z);
         FPlotter.Move(x, y);
         FPlotter.Down();
         angle += step;
@@ -288,7 +286,7 @@ void TNet::Plot()
     for (int k = 0; k <= greatCount; ++k)
     {
         const int iDip = ii + inc * k - 1;
-        const double rDip = -iDip * CDegree;
+        const double rDip = -iDip * CDegToRad;
         double start = -10, end = -170;
         if (iDip % 10 != 0)
             FPlotter.SetColor(FColor);
@@ -310,7 +308,7 @@ void TNet::Plot()
     {
         const std::int64_t i = inc * (k + 1);
         FPlotter.SetColor(i % 10 == 0 ? FColorMark : FColor);
-        EmitCurve(0, -180, -static_cast<double>(i) * CDegree, true);
+        EmitCurve(0, -180, -static_cast<double>(i) * CDegToRad, true);
     }
 
     FPlotter.SetColor(0);

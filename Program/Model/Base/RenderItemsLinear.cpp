@@ -13,7 +13,6 @@ const bool CRegistered = RegisterRenderItemClass<TRILinearList>() && RegisterRen
                          RegisterRenderItemClass<TRILinear>() && RegisterRenderItemClass<TRIPlane>() &&
                          RegisterRenderItemClass<TRIGrosskreis>();
 
-constexpr double CPi = 3.141592653589793;
 // The step along a great circle: 5 degrees, 37 points over the half circle.
 constexpr double CGrosskreisStep = 0.08726646259971647;
 

@@ -14,8 +14,6 @@ namespace
 const bool CRegistered = RegisterRenderItemClass<TRINetz>() && RegisterRenderItemClass<TRINorth>() &&
                          RegisterRenderItemClass<TRIScale>() && RegisterRenderItemClass<TRICenter>();
 
-constexpr double CDegree = 0.017453292519943295;
-
 // A point at ADistance from the centre in the direction w (radians, anticlockwise from east),
 // each offset rounded before it is added.
 TPoint PolarPoint(TPoint ACenter, double w, int ADistance)
@@ -129,7 +127,7 @@ void TRIScale::CalculateScale(int ATextRadius, int ARadius, TPoint ACenter, cons
 {
     for (int i = 0; i < 36; ++i)
     {
-        const double w = (90 - 10 * i) * CDegree;
+        const double w = (90 - 10 * i) * CDegToRad;
         ACallback(PolarPoint(ACenter, w, ARadius - 3), PolarPoint(ACenter, w, ARadius + 3),
                   PolarPoint(ACenter, w, ATextRadius), i == 0 ? std::string() : std::to_string(10 * i));
     }
@@ -158,17 +156,17 @@ std::string TRIScale::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*APr
     constexpr int textHeight = 12;
     const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     std::string elements;
-    CalculateScale(ARadius + 2 * textHeight, ARadius, ACenter,
-                   [&elements, &color](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition,
-                                                   const std::string& AText)
-                   {
-                       if (!AText.empty())
-                       {
-                           const TPoint position{ATextPosition.X - static_cast<int>(AText.size()) / 2, ATextPosition.Y};
-                           elements += SVGText(position, "Verdana", textHeight, AText, color, "middle", {});
-                       }
-                       elements += SVGLine(ATickStart, ATickEnd, 1, color);
-                   });
+    CalculateScale(
+        ARadius + 2 * textHeight, ARadius, ACenter,
+        [&elements, &color](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
+        {
+            if (!AText.empty())
+            {
+                const TPoint position{ATextPosition.X - static_cast<int>(AText.size()) / 2, ATextPosition.Y};
+                elements += SVGText(position, "Verdana", textHeight, AText, color, "middle", {});
+            }
+            elements += SVGLine(ATickStart, ATickEnd, 1, color);
+        });
     return SVGGroup("Skala", elements);
 }
 

@@ -11,7 +11,6 @@ const bool CRegistered = RegisterRenderItemClass<TRISchwerpunkt>() && RegisterRe
                          RegisterRenderItemClass<TRIVertrauenskegel>() &&
                          RegisterRenderItemClass<TRISphaerischerOeffnungsgrad>();
 
-constexpr double CDegToRad = 0.017453292519943295;
 // The step along the girdle arc of the spherical aperture.
 constexpr double CGuertelStepInRad = 4 * CDegToRad;
 // Cylindricity in percent from which the data count as a girdle.

@@ -184,7 +184,6 @@ TLinear KleinKreisStart(TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisI
 }
 
 constexpr double CFullCircle = 6.283185307179586;
-constexpr double COneDegree = 0.017453292519943295;
 } // namespace
 
 std::string HTMLColor(TGraphicsColor AColor)
@@ -513,14 +512,14 @@ void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACent
                     TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisInRad, TGraphicsColor AColor)
 {
     DrawKreis(ACanvas, AProjector, ACenter, ARadius, KleinKreisStart(ACenterOfKleinKreis, ARadiusOfKleinKreisInRad),
-              ACenterOfKleinKreis, AColor, 2, 0, COneDegree, CFullCircle);
+              ACenterOfKleinKreis, AColor, 2, 0, CDegToRad, CFullCircle);
 }
 
 std::string KleinKreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear ACenterOfKleinKreis,
                                 double ARadiusOfKleinKreisInRad)
 {
     return KreisToSVGPath(AProjector, ACenter, ARadius, KleinKreisStart(ACenterOfKleinKreis, ARadiusOfKleinKreisInRad),
-                          ACenterOfKleinKreis, 2, 0, COneDegree, CFullCircle);
+                          ACenterOfKleinKreis, 2, 0, CDegToRad, CFullCircle);
 }
 
 void DrawTeilKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,

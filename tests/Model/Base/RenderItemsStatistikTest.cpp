@@ -16,7 +16,6 @@ namespace
 {
 const TPoint CCenter{200, 200};
 constexpr int CRadius = 150;
-constexpr double CDegToRad = 0.017453292519943295;
 
 // Six lines about 120/41: cylindricity 20 %, cone of confidence smaller than the aperture.
 const TLinearList CCluster{TLinear::Create(110, 35), TLinear::Create(130, 45), TLinear::Create(120, 30),
