@@ -57,6 +57,29 @@ TEST(PainterCanvas, BoxesExcludeRightAndBottomEdge)
     EXPECT_TRUE(IsWhite(image, 25, 24));
 }
 
+TEST(PainterCanvas, ChordFillsTheArcUpToTheLineBetweenItsEnds)
+{
+    // The quarter from east to north of a circle about (20, 20): the chord cuts off the segment
+    // beyond the line from (39, 20) to (20, 1); the rest of the circle stays empty.
+    QImage image = WhiteImage();
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        canvas.Pen.Color = CRed;
+        canvas.Brush.Color = CRed;
+        canvas.Chord(0, 0, 41, 41, {40, 20}, {20, 0});
+    }
+    EXPECT_EQ(image.pixel(33, 7), qRgb(255, 0, 0)) << "inside the segment";
+    EXPECT_TRUE(IsWhite(image, 26, 14)) << "between the chord and the centre";
+    EXPECT_TRUE(IsWhite(image, 7, 33)) << "opposite quarter";
+    TRecordingCanvas recording;
+    recording.Brush.Style = bsClear;
+    recording.Chord(0, 0, 41, 41, {40, 20}, {20, 0});
+    ASSERT_EQ(recording.CallsOf(coChord).size(), 1u);
+    EXPECT_EQ(recording.Calls()[0].Points, (std::vector<TPoint>{{0, 0}, {41, 41}, {40, 20}, {20, 0}}));
+    EXPECT_EQ(recording.Calls()[0].Brush.Style, bsClear);
+}
+
 TEST(PainterCanvas, LinesJoinIntoOnePathAndRespectPenChanges)
 {
     QImage image = WhiteImage();

@@ -242,6 +242,16 @@ void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
     FPainter.setBrush(Qt::NoBrush);
 }
 
+void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
+{
+    FlushPending();
+    const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
+    ApplyPen(Pen);
+    ApplyBrush();
+    FPainter.drawChord(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
+    FPainter.setBrush(Qt::NoBrush);
+}
+
 void TPainterCanvas::SetPixel(int AX, int AY, TGraphicsColor AColor)
 {
     FlushPending();

@@ -10,8 +10,8 @@
 // - TextOut places the text's top-left corner at the point;
 // - Rectangle, FillRect and Ellipse take a bounding box whose right and bottom edges are
 //   exclusive: Rectangle(0, 0, 10, 10) covers the pixels 0..9;
-// - Arc and Pie run anticlockwise from the ray through a start point to the ray through an end
-//   point; equal rays give the whole ellipse.
+// - Arc, Pie and Chord run anticlockwise from the ray through a start point to the ray through an
+//   end point; equal rays give the whole ellipse.
 // Pen, brush and font are plain public state, read at the moment something is drawn.
 
 #include "Mathematik/MyTypes.h"
@@ -108,6 +108,8 @@ public:
     virtual void Ellipse(int ALeft, int ATop, int ARight, int ABottom) = 0;
     virtual void Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) = 0;
     virtual void Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) = 0;
+    // The arc closed by the straight line between its ends, filled with the brush.
+    virtual void Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) = 0;
     virtual void SetPixel(int AX, int AY, TGraphicsColor AColor) = 0;
     virtual void TextOut(int AX, int AY, const std::string& AText) = 0;
     virtual TTextExtent TextExtent(const std::string& AText) = 0;
@@ -174,6 +176,7 @@ public:
     void Ellipse(int ALeft, int ATop, int ARight, int ABottom) override;
     void Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
     void Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
+    void Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
     void SetPixel(int AX, int AY, TGraphicsColor AColor) override;
     void TextOut(int AX, int AY, const std::string& AText) override;
     TTextExtent TextExtent(const std::string& AText) override;

@@ -24,6 +24,8 @@ const char* OpName(TCanvasOp AOp)
         return "Arc";
     case coPie:
         return "Pie";
+    case coChord:
+        return "Chord";
     case coPixel:
         return "Pixel";
     case coText:
@@ -112,6 +114,11 @@ void TRecordingCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint 
 void TRecordingCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
     Record(coPie, {TPoint{ALeft, ATop}, TPoint{ARight, ABottom}, AStart, AEnd});
+}
+
+void TRecordingCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
+{
+    Record(coChord, {TPoint{ALeft, ATop}, TPoint{ARight, ABottom}, AStart, AEnd});
 }
 
 void TRecordingCanvas::SetPixel(int AX, int AY, TGraphicsColor AColor)

@@ -21,6 +21,7 @@ enum TCanvasOp
     coEllipse,
     coArc,
     coPie,
+    coChord,
     coPixel,
     coText,
     coStretchDraw
@@ -30,7 +31,7 @@ struct TCanvasCall
 {
     TCanvasOp Op = coLine;
     // Lines: from and to; polylines and polygons: their points; boxes: left-top and right-bottom;
-    // arcs and pies: left-top, right-bottom, start and end; pixels and text: the position.
+    // arcs, pies and chords: left-top, right-bottom, start and end; pixels and text: the position.
     std::vector<TPoint> Points;
     TCanvasPen Pen;
     TCanvasBrush Brush;
@@ -58,6 +59,7 @@ public:
     void Ellipse(int ALeft, int ATop, int ARight, int ABottom) override;
     void Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
     void Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
+    void Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd) override;
     void SetPixel(int AX, int AY, TGraphicsColor AColor) override;
     void TextOut(int AX, int AY, const std::string& AText) override;
     TTextExtent TextExtent(const std::string& AText) override;

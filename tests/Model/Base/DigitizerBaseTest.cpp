@@ -51,6 +51,7 @@ public:
     void Ellipse(int, int, int, int) override {}
     void Arc(int, int, int, int, TPoint, TPoint) override {}
     void Pie(int, int, int, int, TPoint, TPoint) override {}
+    void Chord(int, int, int, int, TPoint, TPoint) override {}
     void SetPixel(int, int, TGraphicsColor) override {}
     void TextOut(int, int, const std::string&) override {}
     TTextExtent TextExtent(const std::string&) override { return {}; }
