@@ -1,6 +1,7 @@
 #include "Model/LinearParser.h"
 
 #include "Model/Base/TextFile.h"
+#include "Model/TestFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -24,14 +25,6 @@ void ExpectLinears(const std::vector<TLinear>& AActual, const std::vector<std::p
     }
 }
 
-QString WriteFile(const QTemporaryDir& ADir, const char* AName, const QByteArray& AContent)
-{
-    const QString path = ADir.filePath(AName);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(AContent);
-    return path;
-}
 
 // --- Strixel lines ---------------------------------------------------------------------------
 

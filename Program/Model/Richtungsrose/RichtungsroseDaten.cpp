@@ -1,0 +1,454 @@
+#include "Model/Richtungsrose/RichtungsroseDaten.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/LinearMathematik.h"
+#include "Model/LinearParser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ostream>
+
+namespace
+{
+constexpr double CAngleEpsilon = 0.00005;
+
+// Reference ellipsoid of the route distances (WGS 84).
+constexpr double CEquatorialRadiusKm = 6378.137;
+constexpr double CFlattening = 0.0033528106647474805;
+
+// Values beyond these cannot become the whole numbers a row stands for; such rows are skipped.
+constexpr double CInt32Limit = 2147483647.5;
+constexpr double CInt64Limit = 9.2e18;
+
+double Sqr(double AValue)
+{
+    return AValue * AValue;
+}
+
+// The cell's number, when it has one.
+bool FloatCell(const TDataImportContainer& AContainer, int ARow, int ACol, double& AValue)
+{
+    if (!AContainer.GetIsFloat(ARow, ACol))
+        return false;
+    AValue = AContainer.GetFloat(ARow, ACol);
+    return std::isfinite(AValue);
+}
+
+// The first column from AFirstCol on whose cell holds a number, or -1.
+int FirstFloatColumn(const TDataImportContainer& AContainer, int ARow, int AFirstCol, double& AValue)
+{
+    for (int col = AFirstCol; col < AContainer.GetColCount(); ++col)
+        if (FloatCell(AContainer, ARow, col, AValue))
+            return col;
+    return -1;
+}
+
+std::string UpperExtension(const std::string& AFileName)
+{
+    const std::size_t slash = AFileName.find_last_of("/\\");
+    const std::size_t dot = AFileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string result = AFileName.substr(dot);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// The bulk operations' end: replace or extend the items by the values found.
+template <class T> void AppendTo(std::vector<T>& AItems, std::vector<T> AValues, bool AAppend)
+{
+    if (!AAppend)
+        AItems.clear();
+    AItems.insert(AItems.end(), AValues.begin(), AValues.end());
+}
+
+void CheckFinite(const TWeightedAngle& AAngle)
+{
+    if (!std::isfinite(AAngle.Angle))
+        throw ERangeError("Ungültiger Winkel: der Wert ist keine endliche Zahl");
+}
+} // namespace
+
+// --- Value types -----------------------------------------------------------------------------
+
+bool TWeightedAngle::operator==(const TWeightedAngle& AOther) const
+{
+    return std::abs(Angle - AOther.Angle) <= CAngleEpsilon && Weight == AOther.Weight;
+}
+
+TWeightedAngle TWeightedAngle::Normalized() const
+{
+    // fmod folds in one step: the repeated ±360 of the plain rule never ends for huge values.
+    double folded = std::fmod(Angle, 360.0);
+    if (folded < 0)
+        folded += 360.0;
+    if (folded >= 360.0) // a tiny negative angle plus 360 rounds to 360
+        folded = 0;
+    return {folded, Weight};
+}
+
+std::ostream& operator<<(std::ostream& AStream, const TWeightedAngle& AAngle)
+{
+    return AStream << "(" << AAngle.Angle << ", " << AAngle.Weight << ")";
+}
+
+TWeightedAngle TMapLine::GetAngle() const
+{
+    const double dx = static_cast<double>(Stop.X) - Start.X;
+    const double dy = static_cast<double>(Stop.Y) - Start.Y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0)
+        return {0, 0};
+    double angle = std::acos(std::clamp(dy / length, -1.0, 1.0)) / CDegToRad;
+    if (dx < 0)
+        angle = 360 - angle;
+    return {static_cast<double>(Round(angle)), Round(length)};
+}
+
+bool TOrthodrome::IsValid() const
+{
+    const auto latitude = [](double AValue) { return AValue >= -90 && AValue <= 90; };
+    const auto longitude = [](double AValue) { return AValue >= -180 && AValue <= 180; };
+    return latitude(FromLatitude) && latitude(ToLatitude) && longitude(FromLongitude) && longitude(ToLongitude);
+}
+
+TWeightedAngle TOrthodrome::GetAngle() const
+{
+    const double phi1 = FromLatitude * CDegToRad;
+    const double phi2 = ToLatitude * CDegToRad;
+    // Longitudes count positive toward the east, as in every GPS or GIS coordinate.
+    const double deltaLambda = ToLongitude - FromLongitude;
+    const double cosDelta = std::cos(deltaLambda * CDegToRad);
+    const double n = std::cos(phi1) * std::sin(phi2) - cosDelta * std::cos(phi2) * std::sin(phi1);
+    // Rounding can put the cosine of the central angle and n / s a hair outside [-1, 1] (a route
+    // to its own start, one along a meridian); the course would then be NaN.
+    const double c =
+        std::clamp(std::sin(phi1) * std::sin(phi2) + cosDelta * std::cos(phi1) * std::cos(phi2), -1.0, 1.0);
+    const double s = std::sqrt(1 - c * c);
+    double course;
+    if (s <= 0 || std::abs(static_cast<float>(s)) < 0.0001f)
+        course = FromLatitude > ToLatitude ? CPi : 0;
+    else
+        course = std::acos(std::clamp(n / s, -1.0, 1.0));
+    if ((deltaLambda < 0) != (std::abs(deltaLambda) > 180))
+        course = -course;
+    if (course < 0)
+        course += 2 * CPi;
+    return {static_cast<double>(Round(course / CDegToRad)), GetDistance()};
+}
+
+std::int64_t TOrthodrome::GetDistance() const
+{
+    const double f = (FromLatitude + ToLatitude) / 2 * CDegToRad;
+    const double g = (FromLatitude - ToLatitude) / 2 * CDegToRad;
+    const double l = (FromLongitude - ToLongitude) / 2 * CDegToRad;
+    const double s = Sqr(std::sin(g)) * Sqr(std::cos(l)) + Sqr(std::cos(f)) * Sqr(std::sin(l));
+    const double c = Sqr(std::cos(g)) * Sqr(std::cos(l)) + Sqr(std::sin(f)) * Sqr(std::sin(l));
+    const double omega = std::atan2(std::sqrt(s), std::sqrt(c));
+    const double d = 2 * omega * CEquatorialRadiusKm;
+    if (d == 0)
+        return 0;
+    const double r = std::sqrt(s * c) / omega;
+    const double h1 = (3 * r - 1) / (2 * c);
+    const double h2 = (3 * r + 1) / (2 * s);
+    const double distance = d * (1 + CFlattening * h1 * Sqr(std::sin(f)) * Sqr(std::cos(g)) -
+                                 CFlattening * h2 * Sqr(std::cos(f)) * Sqr(std::sin(g)));
+    return Round(distance * 1000);
+}
+
+// --- Row parsers -----------------------------------------------------------------------------
+
+void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound)
+{
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        double angle = 0;
+        const int angleCol = FirstFloatColumn(AContainer, row, 0, angle);
+        if (angleCol < 0 || std::abs(angle) >= CInt64Limit)
+            continue;
+        std::int64_t weight = 1;
+        double value = 0;
+        const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, value);
+        if (weightCol >= 0)
+        {
+            if (AContainer.GetIsInteger(row, weightCol))
+                weight = std::abs(static_cast<std::int64_t>(AContainer.GetInteger(row, weightCol)));
+            else if (std::abs(value) < CInt64Limit)
+                weight = std::abs(Round(value));
+            else
+                continue;
+        }
+        AOnFound({static_cast<double>(Round(angle)), weight});
+    }
+}
+
+void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound)
+{
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        double azimuth = 0;
+        const int azimuthCol = FirstFloatColumn(AContainer, row, 0, azimuth);
+        if (azimuthCol < 0 || std::abs(azimuth) >= CInt32Limit)
+            continue;
+        double dip = 0;
+        if (FirstFloatColumn(AContainer, row, azimuthCol + 1, dip) < 0)
+            continue;
+        std::int64_t d = Round(azimuth);
+        if (AImportPlane)
+            d = d < 91 ? d + 90 : d - 90;
+        AOnFound({static_cast<double>(d), 1});
+    }
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void TAngleEventSource::DoInsert(const TWeightedAngle& AAngle)
+{
+    if (FOnInsert)
+        FOnInsert(this, AAngle);
+}
+
+void TAngleEventSource::DoUpdate(int AIndex, const TWeightedAngle& AOldAngle, const TWeightedAngle& ANewAngle)
+{
+    if (FOnUpdate)
+        FOnUpdate(this, AIndex, AOldAngle, ANewAngle);
+}
+
+void TAngleEventSource::DoDelete(int AIndex, const TWeightedAngle& AOldAngle)
+{
+    if (FOnDelete)
+        FOnDelete(this, AIndex, AOldAngle);
+}
+
+void TAngleEventSource::CheckIndex(int AIndex, std::size_t ACount)
+{
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= ACount)
+        throw EListError(Format("Listenindex (%d) außerhalb des gültigen Bereichs", {std::int64_t{AIndex}}));
+}
+
+// --- TWeightedAngleList ----------------------------------------------------------------------
+
+TWeightedAngle TWeightedAngleList::GetItem(int AIndex) const
+{
+    CheckIndex(AIndex, FItems.size());
+    return FItems[static_cast<std::size_t>(AIndex)];
+}
+
+void TWeightedAngleList::SetItem(int AIndex, const TWeightedAngle& AValue)
+{
+    CheckIndex(AIndex, FItems.size());
+    CheckFinite(AValue);
+    TWeightedAngle& item = FItems[static_cast<std::size_t>(AIndex)];
+    if (item == AValue)
+        return;
+    const TWeightedAngle old = item;
+    item = AValue;
+    DoUpdate(AIndex, old, AValue);
+}
+
+void TWeightedAngleList::Add(const TWeightedAngle& AAngle)
+{
+    CheckFinite(AAngle);
+    FItems.push_back(AAngle);
+    DoInsert(AAngle);
+}
+
+void TWeightedAngleList::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    const TWeightedAngle old = FItems[static_cast<std::size_t>(AIndex)];
+    FItems.erase(FItems.begin() + AIndex);
+    DoDelete(AIndex, old);
+}
+
+void TWeightedAngleList::Clear()
+{
+    FItems.clear();
+    DoWholeListDelete();
+}
+
+void TWeightedAngleList::Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend)
+{
+    std::vector<TWeightedAngle> found;
+    const auto collect = [&found](const TWeightedAngle& AAngle) { found.push_back(AAngle); };
+    if (ADataType == idtAngle)
+        ParseContainerAngle(AContainer, collect);
+    else
+        ParseContainerLinear(AContainer, ADataType == idtPlane, collect);
+    AppendTo(FItems, std::move(found), AAppend);
+    DoWholeListUpdate();
+}
+
+void TWeightedAngleList::Export(TDataImportContainer& AContainer) const
+{
+    AContainer.Resize(GetCount(), 2, false);
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const TWeightedAngle& item = FItems[static_cast<std::size_t>(i)];
+        AContainer.SetText(i, 0, Format("%.0f", {item.Angle}));
+        AContainer.SetText(i, 1, Format("%d", {item.Weight}));
+    }
+}
+
+void TWeightedAngleList::Load(const std::string& AFileName, bool AAppend)
+{
+    TLinearParser parser;
+    parser.ParseStrixelFile(AFileName);
+    const bool planes = UpperExtension(AFileName) == ".PLA";
+    std::vector<TWeightedAngle> found;
+    found.reserve(parser.List().size());
+    for (const TLinear& linear : parser.List())
+    {
+        const double azimuth = planes ? CalculateStrikeFromPlane(linear).Alpha() : linear.Alpha();
+        found.push_back({static_cast<double>(Round(azimuth)), 1});
+    }
+    AppendTo(FItems, std::move(found), AAppend);
+    DoWholeListUpdate();
+}
+
+void TWeightedAngleList::SetValues(std::vector<TWeightedAngle> AValues)
+{
+    for (const TWeightedAngle& value : AValues)
+        CheckFinite(value);
+    AppendTo(FItems, std::move(AValues), false);
+    DoWholeListUpdate();
+}
+
+// --- TMaplineList ----------------------------------------------------------------------------
+
+TMapLine TMaplineList::GetItem(int AIndex) const
+{
+    CheckIndex(AIndex, FItems.size());
+    return FItems[static_cast<std::size_t>(AIndex)];
+}
+
+void TMaplineList::Add(const TMapLine& AMapLine)
+{
+    FItems.push_back(AMapLine);
+    DoInsert(AMapLine.GetAngle());
+}
+
+void TMaplineList::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    const TWeightedAngle old = FItems[static_cast<std::size_t>(AIndex)].GetAngle();
+    FItems.erase(FItems.begin() + AIndex);
+    DoDelete(AIndex, old);
+}
+
+void TMaplineList::Clear()
+{
+    FItems.clear();
+    DoWholeListDelete();
+}
+
+// --- TOrthodromeList -------------------------------------------------------------------------
+
+TOrthodrome TOrthodromeList::GetItem(int AIndex) const
+{
+    CheckIndex(AIndex, FItems.size());
+    return FItems[static_cast<std::size_t>(AIndex)];
+}
+
+void TOrthodromeList::SetItem(int AIndex, const TOrthodrome& AValue)
+{
+    CheckIndex(AIndex, FItems.size());
+    TOrthodrome& item = FItems[static_cast<std::size_t>(AIndex)];
+    const TWeightedAngle old = item.GetAngle();
+    item = AValue;
+    DoUpdate(AIndex, old, AValue.GetAngle());
+}
+
+void TOrthodromeList::Add(const TOrthodrome& AOrthodrome)
+{
+    FItems.push_back(AOrthodrome);
+    DoInsert(AOrthodrome.GetAngle());
+}
+
+void TOrthodromeList::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    // The removed route's own angle: after the removal the index names the next route.
+    const TWeightedAngle old = FItems[static_cast<std::size_t>(AIndex)].GetAngle();
+    FItems.erase(FItems.begin() + AIndex);
+    DoDelete(AIndex, old);
+}
+
+void TOrthodromeList::Clear()
+{
+    FItems.clear();
+    DoWholeListDelete();
+}
+
+void TOrthodromeList::ParseContainer(const TDataImportContainer& AContainer, const TOnFoundOrthodrome& AOnFound)
+{
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        double values[4];
+        int found = 0;
+        for (int col = 0; col < AContainer.GetColCount() && found < 4; ++col)
+            if (FloatCell(AContainer, row, col, values[found]))
+                ++found;
+        if (found == 4)
+            AOnFound(TOrthodrome::Create(values[0], values[1], values[2], values[3]));
+    }
+}
+
+void TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend)
+{
+    std::vector<TOrthodrome> found;
+    ParseContainer(AContainer,
+                   [&found](const TOrthodrome& ARoute)
+                   {
+                       if (ARoute.IsValid())
+                           found.push_back(ARoute);
+                   });
+    AppendTo(FItems, std::move(found), AAppend);
+    DoWholeListUpdate();
+}
+
+void TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend, const TColumnInfoArray& ASequence)
+{
+    std::vector<TOrthodrome> found;
+    const int cols = std::min(AContainer.GetColCount(), static_cast<int>(ASequence.size()));
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        TOrthodrome route;
+        bool seen[5] = {};
+        for (int col = 0; col < cols; ++col)
+        {
+            const TColumnInfo role = ASequence[static_cast<std::size_t>(col)];
+            double value = 0;
+            if (role == ciIgnore || role > ciEndLongitude || !FloatCell(AContainer, row, col, value))
+                continue;
+            double* const fields[] = {nullptr, &route.FromLatitude, &route.FromLongitude, &route.ToLatitude,
+                                      &route.ToLongitude};
+            *fields[role] = value;
+            seen[role] = true;
+        }
+        if (seen[ciStartLatitide] && seen[ciStartLongitude] && seen[ciEndLatitude] && seen[ciEndLongitude] &&
+            route.IsValid())
+            found.push_back(route);
+    }
+    AppendTo(FItems, std::move(found), AAppend);
+    DoWholeListUpdate();
+}
+
+void TOrthodromeList::Export(TDataImportContainer& AContainer, const TFormatSettings& AFormatSettings) const
+{
+    AContainer.Resize(GetCount(), 4, false);
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const TOrthodrome& route = FItems[static_cast<std::size_t>(i)];
+        AContainer.SetText(i, 0, FloatToStr(route.FromLatitude, AFormatSettings));
+        AContainer.SetText(i, 1, FloatToStr(route.FromLongitude, AFormatSettings));
+        AContainer.SetText(i, 2, FloatToStr(route.ToLatitude, AFormatSettings));
+        AContainer.SetText(i, 3, FloatToStr(route.ToLongitude, AFormatSettings));
+    }
+}

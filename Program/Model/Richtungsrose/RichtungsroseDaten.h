@@ -1,0 +1,206 @@
+#pragma once
+
+// The directions a rose diagram counts. They come from three sources, each with its own value
+// type and list: weighted angles typed, pasted or loaded; line segments digitised on a map
+// picture; great-circle routes between two geographic points. Every list reports its changes as
+// weighted angles, so the rose document keeps its rose in step without knowing the source.
+//
+// Every list has three single-listener events. Index -1 means the whole list was replaced or
+// emptied; the angles passed with it are (0, 0) and mean nothing. Bulk work (import, load)
+// appends silently and ends with one whole-list update.
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Types2D.h"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct TWeightedAngle
+{
+    // Degrees clockwise from north; any real value, the rose folds it into [0, 360).
+    double Angle = 0;
+    // A count for typed angles, a length in pixels for map lines, metres for routes.
+    std::int64_t Weight = 0;
+
+    static TWeightedAngle Create(double AAngle, std::int64_t AWeight) { return {AAngle, AWeight}; }
+    // Angles within 0.00005 of each other (inclusive) and equal weights.
+    bool operator==(const TWeightedAngle& AOther) const;
+    // The angle folded into [0, 360): 360 gives 0, -90 gives 270. A non-finite angle gives NaN.
+    [[nodiscard]] TWeightedAngle Normalized() const;
+};
+std::ostream& operator<<(std::ostream& AStream, const TWeightedAngle& AAngle);
+
+// A line digitised on a map picture, in picture coordinates whose y axis points north (up).
+struct TMapLine
+{
+    TPoint Start;
+    TPoint Stop;
+
+    static TMapLine Create(TPoint AStart, TPoint AStop) { return {AStart, AStop}; }
+    bool operator==(const TMapLine&) const = default;
+    // Direction from Start to Stop as a whole degree (0 up, 90 right), weight the rounded
+    // length. A line whose points coincide has no direction: (0, 0).
+    TWeightedAngle GetAngle() const;
+};
+
+// A great-circle route between two points given by latitude and longitude in degrees, longitudes
+// counted positive toward the east.
+struct TOrthodrome
+{
+    double FromLatitude = 0;
+    double FromLongitude = 0;
+    double ToLatitude = 0;
+    double ToLongitude = 0;
+
+    static TOrthodrome Create(double AFromLatitude, double AFromLongitude, double AToLatitude, double AToLongitude)
+    {
+        return {AFromLatitude, AFromLongitude, AToLatitude, AToLongitude};
+    }
+    bool operator==(const TOrthodrome&) const = default;
+    // Latitudes in [-90, 90], longitudes in [-180, 180], bounds included.
+    bool IsValid() const;
+    // The initial course (true bearing at the start, a whole degree) weighted by GetDistance.
+    TWeightedAngle GetAngle() const;
+    // Length on the reference ellipsoid in whole metres (Andoyer's formula).
+    std::int64_t GetDistance() const;
+};
+
+enum TImportDataType
+{
+    idtAngle = 0,
+    idtLinear = 1,
+    idtPlane = 2
+};
+
+// The role of one table column in a route import.
+enum TColumnInfo
+{
+    ciIgnore = 0,
+    ciStartLatitide = 1,
+    ciStartLongitude = 2,
+    ciEndLatitude = 3,
+    ciEndLongitude = 4
+};
+using TColumnInfoArray = std::vector<TColumnInfo>;
+
+using TNotifyInsert = std::function<void(TObject* ASender, const TWeightedAngle& AAngle)>;
+using TNotifyUpdate =
+    std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle, const TWeightedAngle& ANewAngle)>;
+using TNotifyDelete = std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle)>;
+using TOnFoundAngle = std::function<void(const TWeightedAngle& AAngle)>;
+using TOnFoundOrthodrome = std::function<void(const TOrthodrome& AOrthodrome)>;
+
+// Table rows to weighted angles: the first number of a row is the angle (rounded), the next
+// number behind it the weight (its absolute value, rounded; 1 without one). Rows without a
+// number, or with numbers no angle or weight can hold, are skipped.
+void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound);
+// Table rows of lines (azimuth, plunge) or planes (dip direction, dip) to angles of weight 1: the
+// azimuth, or for planes the strike (d + 90 below 91, else d - 90). A row needs a second number
+// behind the first; a first number beyond the 32-bit range skips the row.
+void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound);
+
+// The events every list has, and the helpers that fire them.
+class TAngleEventSource : public TObject
+{
+public:
+    void SetOnInsert(TNotifyInsert AValue) { FOnInsert = std::move(AValue); }
+    void SetOnUpdate(TNotifyUpdate AValue) { FOnUpdate = std::move(AValue); }
+    void SetOnDelete(TNotifyDelete AValue) { FOnDelete = std::move(AValue); }
+
+protected:
+    void DoInsert(const TWeightedAngle& AAngle);
+    void DoUpdate(int AIndex, const TWeightedAngle& AOldAngle, const TWeightedAngle& ANewAngle);
+    void DoDelete(int AIndex, const TWeightedAngle& AOldAngle);
+    // The whole list was replaced: update with index -1.
+    void DoWholeListUpdate() { DoUpdate(-1, {}, {}); }
+    // The whole list was emptied: delete with index -1.
+    void DoWholeListDelete() { DoDelete(-1, {}); }
+    // Raises the list index error unless 0 <= AIndex < ACount.
+    static void CheckIndex(int AIndex, std::size_t ACount);
+
+private:
+    TNotifyInsert FOnInsert;
+    TNotifyUpdate FOnUpdate;
+    TNotifyDelete FOnDelete;
+};
+
+class TWeightedAngleList final : public TAngleEventSource
+{
+public:
+    const char* ClassName() const override { return "TWeightedAngleList"; }
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TWeightedAngle GetItem(int AIndex) const;
+    const std::vector<TWeightedAngle>& Items() const { return FItems; }
+    // Stores the value; an update goes out only when it differs from the old one. A non-finite
+    // angle raises ERangeError.
+    void SetItem(int AIndex, const TWeightedAngle& AValue);
+    // Appends, then the insert event. A non-finite angle raises ERangeError.
+    void Add(const TWeightedAngle& AAngle);
+    // An index out of range is ignored without event.
+    void Delete(int AIndex);
+    void Clear();
+    // Replaces the list (or appends to it) by the usable rows of the table; rows it cannot use are
+    // skipped and nothing is raised. Ends with one whole-list update.
+    void Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend);
+    // count rows by 2 columns: the angle as "%.0f", the weight as "%d".
+    void Export(TDataImportContainer& AContainer) const;
+    // A Strixel line or plane file (".pla", any case, means planes: their strikes are taken).
+    // The file is read first: a file that cannot be read raises and changes nothing. Ends with
+    // one whole-list update.
+    void Load(const std::string& AFileName, bool AAppend);
+    // Replaces the whole list by the values, with one whole-list update.
+    void SetValues(std::vector<TWeightedAngle> AValues);
+
+private:
+    std::vector<TWeightedAngle> FItems;
+};
+
+class TMaplineList final : public TAngleEventSource
+{
+public:
+    const char* ClassName() const override { return "TMaplineList"; }
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TMapLine GetItem(int AIndex) const;
+    const std::vector<TMapLine>& Items() const { return FItems; }
+    void Add(const TMapLine& AMapLine);
+    void Delete(int AIndex);
+    void Clear();
+
+private:
+    std::vector<TMapLine> FItems;
+};
+
+class TOrthodromeList final : public TAngleEventSource
+{
+public:
+    const char* ClassName() const override { return "TOrthodromeList"; }
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TOrthodrome GetItem(int AIndex) const;
+    const std::vector<TOrthodrome>& Items() const { return FItems; }
+    // Always raises an update with the old and the new route's angle.
+    void SetItem(int AIndex, const TOrthodrome& AValue);
+    void Add(const TOrthodrome& AOrthodrome);
+    void Delete(int AIndex);
+    void Clear();
+    // Per row the first four numbers: from latitude, from longitude, to latitude, to longitude;
+    // invalid routes are dropped.
+    void Import(const TDataImportContainer& AContainer, bool AAppend);
+    // By column roles (one per column; columns beyond the roles are ignored); a row needs all four
+    // roles and a valid route.
+    void Import(const TDataImportContainer& AContainer, bool AAppend, const TColumnInfoArray& ASequence);
+    // count rows by 4 columns of FloatToStr in the given notation.
+    void Export(TDataImportContainer& AContainer, const TFormatSettings& AFormatSettings) const;
+    // Calls AOnFound for every row with at least four numbers, valid or not.
+    static void ParseContainer(const TDataImportContainer& AContainer, const TOnFoundOrthodrome& AOnFound);
+
+private:
+    std::vector<TOrthodrome> FItems;
+};
