@@ -24,17 +24,9 @@ void StartProperty(TDataStreamer& ADataStreamer, std::string_view AName)
     ADataStreamer.WriteName(AName);
 }
 
-void WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject)
-{
-    const auto& Item = dynamic_cast<const TRIBase&>(AObject);
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Active", Item.GetActive());
-    // Colours are signed 32-bit values in the files: system colours (top bit set) are negative.
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Color", static_cast<std::int32_t>(Item.GetColor()));
-}
-
 void WriteRICenter(TDataStreamer& ADataStreamer, const TObject& AObject)
 {
-    WriteRIBase(ADataStreamer, AObject);
+    TPlotInfoBase::WriteRIBase(ADataStreamer, AObject);
     TPlotInfoBase::WriteProperty(ADataStreamer, "Width",
                                  static_cast<std::int32_t>(dynamic_cast<const TRICenter&>(AObject).Width()));
 }
@@ -197,17 +189,26 @@ void TPlotInfoBase::LoadFromStream(QIODevice& AStream)
     Load(AStream, nullptr);
 }
 
-void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
+QByteArray TPlotInfoBase::SaveToBytes()
 {
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        ASource.SaveToStream(buffer);
-    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    return bytes;
+}
+
+void TPlotInfoBase::LoadFromBytes(const QByteArray& ABytes)
+{
+    QByteArray bytes = ABytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     LoadFromStream(buffer);
+}
+
+void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
+{
+    LoadFromBytes(ASource.SaveToBytes());
 }
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
@@ -259,6 +260,14 @@ void TPlotInfoBase::ReadDocument(QIODevice& AStream)
     const std::string FileVersion = Streamer.ReadString();
     RegisterReader(FileVersion, Streamer);
     Streamer.RunTokenLoop(Stack);
+}
+
+void TPlotInfoBase::WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject)
+{
+    const auto& Item = dynamic_cast<const TRIBase&>(AObject);
+    WriteProperty(ADataStreamer, "Active", Item.GetActive());
+    // Colours are signed 32-bit values in the files: system colours (top bit set) are negative.
+    WriteProperty(ADataStreamer, "Color", static_cast<std::int32_t>(Item.GetColor()));
 }
 
 void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, std::string_view AValue)
@@ -360,8 +369,8 @@ TPlotInfoProjector::~TPlotInfoProjector()
 void TPlotInfoProjector::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 {
     ADataStreamer.RegisterObjectWriter("TRenderItemList", &WriteRenderList);
-    ADataStreamer.RegisterObjectWriter("TRINorth", &WriteRIBase);
-    ADataStreamer.RegisterObjectWriter("TRIScale", &WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRINorth", &TPlotInfoBase::WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRIScale", &TPlotInfoBase::WriteRIBase);
     ADataStreamer.RegisterObjectWriter("TRICenter", &WriteRICenter);
     ADataStreamer.RegisterObjectWriter("TProjector", &WriteProjector);
 }

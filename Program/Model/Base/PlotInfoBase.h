@@ -89,6 +89,10 @@ public:
     virtual void LoadFromFile(const QString& AFileName);
     // Loads a document from the stream; the file name stays. A failed load resets the document.
     void LoadFromStream(QIODevice& AStream);
+    // The document as the bytes of its file, and a load of such bytes (file name kept): for
+    // copies, tests and tools that work in memory.
+    QByteArray SaveToBytes();
+    void LoadFromBytes(const QByteArray& ABytes);
     // Loads what this document would save (a clone's start): every node, setting and level,
     // without the file name.
     void LoadCopyOf(TPlotInfoBase& ASource);
@@ -112,6 +116,8 @@ public:
                               const std::vector<std::string>& AValue);
     // The picture as PNG in Base64 (standard alphabet, padded, one line); a null image as "".
     static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const QImage& AValue);
+    // "Active" and "Color" of a render item: what every item's writer starts with.
+    static void WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject);
     // Reads a picture property's value: "" gives a null image; text that is no Base64 PNG raises.
     static QImage ReadPicture(TDataStreamer& ADataStreamer);
 

@@ -34,14 +34,7 @@ namespace
 
 void WriteActiveAndColor(TDataStreamer& ADataStreamer, const TRIBase& AItem)
 {
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Active", AItem.GetActive());
-    // Colours are signed 32-bit values in the files: system colours (top bit set) are negative.
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Color", static_cast<std::int32_t>(AItem.GetColor()));
-}
-
-void WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject)
-{
-    WriteActiveAndColor(ADataStreamer, dynamic_cast<const TRIBase&>(AObject));
+    TPlotInfoBase::WriteRIBase(ADataStreamer, AItem);
 }
 
 void WriteRILineareBaseNode(TDataStreamer& ADataStreamer, const TObject& AObject)
@@ -316,8 +309,8 @@ void TPlotInfoRichtungsdatenv3::RegisterObjectWriter(TDataStreamer& ADataStreame
     ADataStreamer.RegisterObjectWriter("TRIGrosskreis", &WriteRIGrosskreisNode);
     ADataStreamer.RegisterObjectWriter("TRISchwerpunkt", &WriteRIRichtungsStatistikSpotNode);
     ADataStreamer.RegisterObjectWriter("TRIEigenvektoren", &WriteRIRichtungsStatistikSpotNode);
-    ADataStreamer.RegisterObjectWriter("TRIVertrauenskegel", &WriteRIBase);
-    ADataStreamer.RegisterObjectWriter("TRISphaerischerOeffnungsgrad", &WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRIVertrauenskegel", &TPlotInfoBase::WriteRIBase);
+    ADataStreamer.RegisterObjectWriter("TRISphaerischerOeffnungsgrad", &TPlotInfoBase::WriteRIBase);
     ADataStreamer.RegisterObjectWriter("TRIIsoLinie", &WriteRIIsolinenNode);
     ADataStreamer.RegisterObjectWriter("TRINetz", &WriteNetz);
     ADataStreamer.RegisterObjectWriter("TRDRenderItemNode", &WriteRenderItemNode);

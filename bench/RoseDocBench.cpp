@@ -1,0 +1,127 @@
+// The rose document's bulk work. A pasted table of N = 10^4, 10^5, 10^6 angle rows imported into a
+// document (the rose rebuilt once), against parsing the same text into a table alone: the goal is
+// at most twice the parse. Saving and loading that document. A map-line document with a
+// 40-megapixel map and 10^4 lines saved and loaded, against writing and reading its picture
+// alone: the goal is at most 1.2 times that.
+
+#include "Model/Base/DataStreamer.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace
+{
+std::string PastedRows(int ACount)
+{
+    std::mt19937 generator(4711);
+    std::uniform_int_distribution<int> degree(0, 359);
+    std::uniform_int_distribution<int> weight(1, 9);
+    std::string text;
+    for (int i = 0; i < ACount; ++i)
+        text += std::to_string(degree(generator)) + '\t' + std::to_string(weight(generator)) + "\r\n";
+    return text;
+}
+
+void BM_RoseParseTableOnly(benchmark::State& AState)
+{
+    const std::string text = PastedRows(static_cast<int>(AState.range(0)));
+    for (auto _ : AState)
+    {
+        TDataImportContainer table(text);
+        benchmark::DoNotOptimize(table.GetRowCount());
+    }
+}
+BENCHMARK(BM_RoseParseTableOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Parse and import, as a paste into the window does.
+void BM_RoseDocumentImport(benchmark::State& AState)
+{
+    const std::string text = PastedRows(static_cast<int>(AState.range(0)));
+    TPlotInfoRichtungsRose2 document;
+    document.Richtungsrose().SetRoseKind(rkFloating);
+    for (auto _ : AState)
+    {
+        TDataImportContainer table(text);
+        document.Angles().Import(table, idtAngle, false);
+        benchmark::DoNotOptimize(document.Richtungsrose().TotalWeight());
+    }
+}
+BENCHMARK(BM_RoseDocumentImport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_RoseDocumentSaveAndLoad(benchmark::State& AState)
+{
+    TPlotInfoRichtungsRose2 document;
+    document.Angles().Import(TDataImportContainer(PastedRows(static_cast<int>(AState.range(0)))), idtAngle, false);
+    TPlotInfoRichtungsRose2 reloaded;
+    for (auto _ : AState)
+    {
+        reloaded.LoadFromBytes(document.SaveToBytes());
+        benchmark::DoNotOptimize(reloaded.Angles().GetCount());
+    }
+}
+BENCHMARK(BM_RoseDocumentSaveAndLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+const QImage& BigMap()
+{
+    // 40 megapixels with some structure, so the PNG is not trivially small.
+    static const QImage map = []
+    {
+        QImage image(8000, 5000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+        {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, ((x ^ y) >> 4) & 0xFF);
+        }
+        return image;
+    }();
+    return map;
+}
+
+void BM_RoseMapPictureOnly(benchmark::State& AState)
+{
+    for (auto _ : AState)
+    {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            TDataStreamer streamer(&buffer, nullptr);
+            TPlotInfoBase::WriteProperty(streamer, "Image", BigMap());
+            streamer.Flush();
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TDataStreamer streamer(&buffer, nullptr);
+        streamer.ReadToken();
+        streamer.ReadName();
+        benchmark::DoNotOptimize(TPlotInfoBase::ReadPicture(streamer).width());
+    }
+}
+BENCHMARK(BM_RoseMapPictureOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RoseMapDocumentSaveAndLoad(benchmark::State& AState)
+{
+    TPlotInfoRichtungsRose2 document;
+    document.SetMode(rmMapLines);
+    document.SetMap(BigMap());
+    std::mt19937 generator(4711);
+    std::uniform_int_distribution<int> coordinate(0, 4999);
+    for (int i = 0; i < 10000; ++i)
+        document.MapLines().Add(TMapLine::Create({coordinate(generator), coordinate(generator)},
+                                                 {coordinate(generator), coordinate(generator)}));
+    TPlotInfoRichtungsRose2 reloaded;
+    for (auto _ : AState)
+    {
+        reloaded.LoadFromBytes(document.SaveToBytes());
+        benchmark::DoNotOptimize(reloaded.MapLines().GetCount());
+    }
+}
+BENCHMARK(BM_RoseMapDocumentSaveAndLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
+} // namespace
