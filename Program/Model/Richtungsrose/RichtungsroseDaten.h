@@ -88,10 +88,6 @@ enum TColumnInfo
 };
 using TColumnInfoArray = std::vector<TColumnInfo>;
 
-using TNotifyInsert = std::function<void(TObject* ASender, const TWeightedAngle& AAngle)>;
-using TNotifyUpdate =
-    std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle, const TWeightedAngle& ANewAngle)>;
-using TNotifyDelete = std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle)>;
 using TOnFoundAngle = std::function<void(const TWeightedAngle& AAngle)>;
 using TOnFoundOrthodrome = std::function<void(const TOrthodrome& AOrthodrome)>;
 
@@ -108,6 +104,12 @@ void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPl
 class TAngleEventSource : public TObject
 {
 public:
+    // Scoped here: the data-tree nodes have a TNotifyUpdate of their own.
+    using TNotifyInsert = std::function<void(TObject* ASender, const TWeightedAngle& AAngle)>;
+    using TNotifyUpdate = std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle,
+                                             const TWeightedAngle& ANewAngle)>;
+    using TNotifyDelete = std::function<void(TObject* ASender, int AIndex, const TWeightedAngle& AOldAngle)>;
+
     void SetOnInsert(TNotifyInsert AValue) { FOnInsert = std::move(AValue); }
     void SetOnUpdate(TNotifyUpdate AValue) { FOnUpdate = std::move(AValue); }
     void SetOnDelete(TNotifyDelete AValue) { FOnDelete = std::move(AValue); }
