@@ -1,0 +1,112 @@
+#include "HarnischLocation.h"
+
+#include "Model/Base/TextFile.h"
+
+#include <array>
+
+THarnischLocation::THarnischLocation(const std::string& AName) : FName(AName) {}
+
+std::unique_ptr<THarnischLocation> THarnischLocation::Clone() const
+{
+    auto result = std::make_unique<THarnischLocation>(FName);
+    result->FSelected = FSelected;
+    result->FList.reserve(FList.size());
+    for (const auto& input : FList)
+        result->FList.push_back(input->Clone());
+    return result;
+}
+
+void THarnischParser::LoadFromFile(const std::string& AFileName)
+{
+    LoadFromLines(LoadTextLines(AFileName));
+}
+
+void THarnischParser::LoadFromLines(const std::vector<std::string>& ALines)
+{
+    FList.clear();
+    THarnischUserInput working;
+    working.Selected = true;
+    working.SetCertainty(InternalHarnischInfoCertainty[hicFour]);
+    // The first line is the file's title.
+    for (std::size_t i = 1; i < ALines.size(); ++i)
+        if (ParseLine(ALines[i], working))
+            FList.push_back(working.Clone());
+}
+
+bool THarnischParser::ParseLine(std::string_view ALine, THarnischUserInput& AInput)
+{
+    enum TState
+    {
+        sPlaneAlpha,
+        sPlanePhi,
+        sLinearAlpha,
+        sLinearPhi,
+        sLinearPhiAfterMinus,
+        sDone,
+        sRejected
+    };
+    // The four texts are gathered here and handed to the row once each: setting them character
+    // by character would parse every prefix again, quadratic in the length of a damaged line.
+    std::array<std::string, 4> fields;
+    int opened = 1;
+    TState state = sPlaneAlpha;
+    const char* direction = nullptr;
+    for (const char c : ALine)
+    {
+        if (state == sDone || state == sRejected)
+            break;
+        const bool digit = c >= '0' && c <= '9';
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (state)
+        {
+        case sPlaneAlpha:
+        case sPlanePhi:
+        case sLinearAlpha:
+            if (digit)
+                fields[std::size_t(state)] += c;
+            else if (c == ',' && !fields[std::size_t(state)].empty())
+            {
+                state = TState(state + 1);
+                ++opened;
+            }
+            else
+                state = sRejected;
+            break;
+        case sLinearPhi:
+        case sLinearPhiAfterMinus:
+            // A minus sign only in front of the first digit: it marks a normal fault.
+            if (digit)
+                fields[3] += c;
+            else if (c == '-' && state == sLinearPhi && fields[3].empty())
+                state = sLinearPhiAfterMinus;
+            else if (lineEnd && !fields[3].empty())
+            {
+                direction = InternalHarnischVersatz[state == sLinearPhi ? hrReverse : hrNormal];
+                state = sDone;
+            }
+            else
+                state = sRejected;
+            break;
+        case sDone:
+        case sRejected:
+            break;
+        }
+    }
+    if ((state == sLinearPhi || state == sLinearPhiAfterMinus) && !fields[3].empty())
+    {
+        direction = InternalHarnischVersatz[state == sLinearPhi ? hrReverse : hrNormal];
+        state = sDone;
+    }
+    // Each field is written only once its comma opened it, so no text of an earlier line
+    // survives into an accepted one.
+    AInput.SetPlaneAlpha(fields[0]);
+    if (opened > 1)
+        AInput.SetPlanePhi(fields[1]);
+    if (opened > 2)
+        AInput.SetLinearAlpha(fields[2]);
+    if (opened > 3)
+        AInput.SetLinearPhi(fields[3]);
+    if (direction != nullptr)
+        AInput.SetDirection(direction);
+    return state == sDone;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Fault-slip data grouped by location (outcrop, site), and the reader of Strixel 8 fault-slip
+// files (".sli").
+
+#include "HarnischUserInput.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A named, checkable group that owns its data rows in grid order.
+class THarnischLocation : public TObject
+{
+public:
+    explicit THarnischLocation(const std::string& AName);
+
+    const char* ClassName() const override { return "THarnischLocation"; }
+
+    // A new location with the same name and check mark and a clone of every row, in order.
+    [[nodiscard]] std::unique_ptr<THarnischLocation> Clone() const;
+
+    THarnischUserInputList& List() { return FList; }
+    const THarnischUserInputList& List() const { return FList; }
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& AValue) { FName = AValue; }
+    // Checked: its data take part in the analysis.
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool AValue) { FSelected = AValue; }
+
+private:
+    THarnischUserInputList FList;
+    std::string FName;
+    bool FSelected = true;
+};
+
+// A Strixel 8 fault-slip file: a title line, then one datum a line as dip direction, dip,
+// striation trend and plunge, unsigned whole numbers between single commas (120,45,130,-40).
+// A minus sign in front of the plunge marks a normal fault, none a reverse one. Every datum gets
+// the certainty "4 Sehr sicher". Lines that do not follow the form are skipped.
+class THarnischParser : public TObject
+{
+public:
+    THarnischParser() = default;
+
+    const char* ClassName() const override { return "THarnischParser"; }
+
+    const THarnischUserInputList& List() const { return FList; }
+
+    // Replaces the list by the rows of the file; a file that cannot be read raises EFOpenError.
+    void LoadFromFile(const std::string& AFileName);
+    // The same for the lines of a file (the title line included).
+    void LoadFromLines(const std::vector<std::string>& ALines);
+    // Parses one data line into the texts of AInput; true when the line is a complete datum.
+    static bool ParseLine(std::string_view ALine, THarnischUserInput& AInput);
+
+private:
+    THarnischUserInputList FList;
+};

@@ -1,0 +1,329 @@
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/LinearMathematik.h"
+#include "Mathematik/Projector.h"
+#include "Mathematik/RotationsMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+TLinear L(double AAlpha, double APhi)
+{
+    return TLinear::Create(AAlpha, APhi);
+}
+
+THarnisch H(const TLinear& APlane, const TLinear& ALinear, THarnischVersatz ADirection)
+{
+    return THarnisch::Create(APlane, ALinear, ADirection);
+}
+
+using TCounts = std::vector<std::int32_t>;
+
+TCounts Counts(const TCountingGridBase& AGrid)
+{
+    TCounts result;
+    for (int row = 0; row < AGrid.RowCount(); ++row)
+        for (int col = 0; col < AGrid.ColCount(); ++col)
+            result.push_back(AGrid.GetValue(row, col));
+    return result;
+}
+
+// The counting rule written out step by step, cell by cell, as an independent opinion on what
+// the grid must count.
+struct TReference
+{
+    TCounts Counts;
+    std::int32_t MaxValue = 0;
+    TLinear MaxLinear;
+};
+
+TReference CountStepByStep(const TCountingGridBase& AGrid, const THarnischList& AList)
+{
+    TReference result;
+    result.Counts.assign(std::size_t(AGrid.RowCount() * AGrid.ColCount()), 0);
+    for (const THarnisch& h : AList)
+    {
+        const TLinear p = h.Plane.ToNormal();
+        const TLinear a = L(h.Linear.Alpha() + 90, 0);
+        const TRotationsMatrix r = TRotationsMatrix::Create(a, (h.Linear.Phi() - 90) * CDegToRad);
+        const TLinear rp = r.Rotate(p);
+        double vx = std::cos(rp.GetAlphaRad());
+        double vy = std::sin(rp.GetAlphaRad());
+        const double kx = std::cos(p.GetAlphaRad());
+        const double ky = std::sin(p.GetAlphaRad());
+        if ((kx + vx) * (kx + vx) + (ky + vy) * (ky + vy) <= 2)
+        {
+            vx = -vx;
+            vy = -vy;
+        }
+        const THarnischVersatz s = h.ConvertDirection().Direction;
+        for (int row = 0; row < AGrid.RowCount(); ++row)
+            for (int col = 0; col < AGrid.ColCount(); ++col)
+            {
+                if (!AGrid.GetValid(row, col))
+                    continue;
+                const TLinear u = r.Rotate(AGrid.GetLinear(row, col));
+                const double ux = std::cos(u.GetAlphaRad());
+                const double uy = std::sin(u.GetAlphaRad());
+                const double f = (vx + ux) * (vx + ux) + (vy + uy) * (vy + uy);
+                std::int32_t& count = result.Counts[std::size_t(row * AGrid.ColCount() + col)];
+                if ((s == hrNormal && f >= 2) || (s == hrReverse && f < 2))
+                    ++count;
+                if (result.MaxValue < count)
+                {
+                    result.MaxValue = count;
+                    result.MaxLinear = AGrid.GetLinear(row, col);
+                }
+            }
+    }
+    return result;
+}
+
+// The direction of a raster point computed from the equal-area net.
+TLinear NetPoint(int ARow, int ACol)
+{
+    const double x = (ACol - 10) / 10.0;
+    const double y = (10 - ARow) / 10.0;
+    double trend = std::atan2(x, y) / CDegToRad;
+    if (trend < 0)
+        trend += 360;
+    const double r = std::sqrt(x * x + y * y);
+    const double plunge = r >= 1 ? 0 : 90 - 2 * std::asin(r / std::sqrt(2.0)) / CDegToRad;
+    return L(trend, plunge);
+}
+
+int SquaredDistance(int ARow, int ACol)
+{
+    return (ACol - 10) * (ACol - 10) + (10 - ARow) * (10 - ARow);
+}
+
+// Faults as they are measured: whole degrees, the striation in its plane at a random rake,
+// every sense; and a share of arbitrary real-valued data.
+THarnischList RandomFaults(std::size_t ACount, unsigned ASeed)
+{
+    std::mt19937 random(ASeed);
+    std::uniform_int_distribution<int> azimuth(0, 359);
+    std::uniform_int_distribution<int> dip(0, 90);
+    std::uniform_int_distribution<int> rake(0, 179);
+    std::uniform_int_distribution<int> sense(hrNormal, hrUnknown);
+    std::uniform_real_distribution<double> real(0, 360);
+    THarnischList result;
+    for (std::size_t i = 0; i < ACount; ++i)
+    {
+        const TLinear plane = L(azimuth(random), dip(random));
+        TLinear linear = RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad);
+        if (i % 3 == 0)
+            linear = linear.RoundGrad();
+        if (i % 7 == 0)
+            linear = L(real(random), real(random) / 4);
+        result.push_back(H(plane, linear, THarnischVersatz(sense(random))));
+    }
+    return result;
+}
+} // namespace
+
+TEST(HarnischCountingGrid, CellTable)
+{
+    const TCountingGridRightDihedral grid;
+    int inside = 0, ring = 0, corner = 0;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+        {
+            const int d = SquaredDistance(row, col);
+            const TLinear cell = grid.GetLinear(row, col);
+            const TLinear point = NetPoint(row, col);
+            if (d >= 121)
+            {
+                ++corner;
+                EXPECT_FALSE(grid.GetValid(row, col)) << row << ", " << col;
+                continue;
+            }
+            ASSERT_TRUE(grid.GetValid(row, col)) << row << ", " << col;
+            EXPECT_EQ(cell.Alpha(), std::round(cell.Alpha()));
+            EXPECT_EQ(cell.Phi(), std::round(cell.Phi()));
+            if (d <= 100)
+            {
+                ++inside;
+                if (d > 0)
+                {
+                    EXPECT_LE(cell.DeltaAlpha(point), 2.0) << row << ", " << col << ": " << cell;
+                }
+                EXPECT_LE(cell.DeltaPhi(point), 2.0) << row << ", " << col << ": " << cell;
+            }
+            else
+            {
+                ++ring;
+                EXPECT_EQ(cell.Phi(), 0) << row << ", " << col;
+                EXPECT_LE(cell.DeltaAlpha(point), 4.0) << row << ", " << col << ": " << cell;
+            }
+        }
+    EXPECT_EQ(inside, 317);
+    EXPECT_EQ(ring, 56);
+    EXPECT_EQ(corner, 68);
+
+    struct TTelling
+    {
+        int Row, Col;
+        TLinear Direction;
+    };
+    const TTelling telling[] = {
+        {10, 10, L(45, 90)}, {9, 10, L(1, 82)},    {10, 11, L(89, 82)}, {5, 10, L(0, 49)},
+        {10, 15, L(90, 49)}, {15, 10, L(180, 49)}, {10, 5, L(270, 49)}, {0, 10, L(0, 0)},
+        {10, 20, L(90, 0)},  {20, 10, L(180, 0)},  {10, 0, L(270, 0)},  {0, 6, L(336, 0)},
+        {0, 14, L(24, 0)},   {1, 10, L(0, 11)},    {1, 4, L(323, 0)},   {19, 16, L(144, 0)},
+    };
+    for (const TTelling& t : telling)
+    {
+        EXPECT_EQ(grid.GetLinear(t.Row, t.Col).Alpha(), t.Direction.Alpha()) << t.Row << ", " << t.Col;
+        EXPECT_EQ(grid.GetLinear(t.Row, t.Col).Phi(), t.Direction.Phi()) << t.Row << ", " << t.Col;
+    }
+}
+
+TEST(HarnischCountingGrid, WorkedExampleCountsTheCompressionalDihedron)
+{
+    TCountingGridRightDihedral grid;
+    grid.LoadHarnischList({H(L(90, 60), L(90, 60), hrNormal)});
+    // Along the east-west row: the vertical, 270/74 and 270/49 lie between the fault plane
+    // (dipping 60 to the east) and the auxiliary plane (30 to the west); 090/57, 090/11, 090/00
+    // and 270/00 do not.
+    EXPECT_EQ(grid.GetValue(10, 10), 1);
+    EXPECT_EQ(grid.GetValue(10, 8), 1);
+    EXPECT_EQ(grid.GetValue(10, 5), 1);
+    EXPECT_EQ(grid.GetValue(10, 14), 0);
+    EXPECT_EQ(grid.GetValue(10, 19), 0);
+    EXPECT_EQ(grid.GetValue(10, 20), 0);
+    EXPECT_EQ(grid.GetValue(10, 0), 0);
+    EXPECT_EQ(grid.MaxValue(), 1);
+    EXPECT_EQ(grid.GetCount(), 1);
+
+    // The first counted cell in row order holds the maximum.
+    TLinear first;
+    bool found = false;
+    for (int row = 0; row < grid.RowCount() && !found; ++row)
+        for (int col = 0; col < grid.ColCount() && !found; ++col)
+            if (grid.GetValue(row, col) == 1)
+            {
+                first = grid.GetLinear(row, col);
+                found = true;
+            }
+    EXPECT_EQ(grid.MaxLinear(), first);
+
+    // The reverse datum counts exactly the other valid cells.
+    const TCounts normal = Counts(grid);
+    grid.LoadHarnischList({H(L(90, 60), L(90, 60), hrReverse)});
+    const TCounts reverse = Counts(grid);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+        {
+            const std::size_t i = std::size_t(row * grid.ColCount() + col);
+            EXPECT_EQ(normal[i] + reverse[i], grid.GetValid(row, col) ? 1 : 0) << row << ", " << col;
+        }
+}
+
+TEST(HarnischCountingGrid, SensesListsAndResets)
+{
+    TCountingGridRightDihedral grid;
+    int signals = 0;
+    grid.OnChangeBroadcast().RegisterCallback(
+        &grid,
+        [&](int, TObject* APayload)
+        {
+            EXPECT_EQ(APayload, &grid);
+            ++signals;
+        },
+        1);
+
+    grid.LoadHarnischList({});
+    EXPECT_EQ(signals, 1);
+    EXPECT_EQ(grid.GetCount(), 0);
+    EXPECT_EQ(grid.MaxValue(), 0);
+    EXPECT_EQ(grid.GetMaxValueInPercent(), 0);
+    EXPECT_EQ(Counts(grid), TCounts(441, 0));
+
+    // A dextral datum counts as the sense it converts to.
+    const THarnisch dextral = H(L(90, 60), L(0, 0), hrDextral);
+    grid.LoadHarnischList({dextral.ConvertDirection()});
+    const TCounts converted = Counts(grid);
+    grid.LoadHarnischList({dextral});
+    EXPECT_EQ(Counts(grid), converted);
+
+    // Unknown sense counts nothing but is a datum.
+    grid.LoadHarnischList({dextral, H(L(10, 20), L(10, 20), hrUnknown)});
+    EXPECT_EQ(Counts(grid), converted);
+    EXPECT_EQ(grid.GetCount(), 2);
+    EXPECT_EQ(grid.GetMaxValueInPercent(), 50);
+
+    // Loading again starts from zero.
+    const THarnischList twice = {dextral, dextral};
+    grid.LoadHarnischList(twice);
+    const TCounts first = Counts(grid);
+    grid.LoadHarnischList(twice);
+    EXPECT_EQ(Counts(grid), first);
+    EXPECT_EQ(grid.MaxValue(), 2);
+    EXPECT_EQ(signals, 6);
+
+    // The corner cells never count.
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+            if (!grid.GetValid(row, col))
+            {
+                EXPECT_EQ(grid.GetValue(row, col), 0);
+            }
+
+    grid.Reset();
+    EXPECT_EQ(signals, 7);
+    EXPECT_TRUE(grid.List().empty());
+    EXPECT_EQ(grid.GetCount(), 0);
+    EXPECT_EQ(Counts(grid), TCounts(441, 0));
+}
+
+TEST(HarnischCountingGrid, CountsLikeTheStepByStepRuleOnRandomData)
+{
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        const THarnischList list = RandomFaults(400, seed);
+        TCountingGridRightDihedral grid;
+        grid.LoadHarnischList(list);
+        const TReference expected = CountStepByStep(grid, list);
+        EXPECT_EQ(Counts(grid), expected.Counts) << "seed " << seed;
+        EXPECT_EQ(grid.MaxValue(), expected.MaxValue);
+        EXPECT_EQ(grid.MaxLinear(), expected.MaxLinear);
+
+        TCountingGridRightDihedral direct;
+        for (const THarnisch& h : list)
+            direct.AddRotatingEveryCell(h);
+        EXPECT_EQ(Counts(direct), expected.Counts) << "seed " << seed;
+        EXPECT_EQ(direct.MaxLinear(), expected.MaxLinear);
+    }
+}
+
+TEST(HarnischCountingGrid, FiveAutomaticLevelsFollowTheHighestCount)
+{
+    TCountingGridRightDihedral grid;
+    EXPECT_DOUBLE_EQ(grid.AutomatischerGrenzwertFuerIsoline(0), 0.2);
+    EXPECT_DOUBLE_EQ(grid.AutomatischerGrenzwertFuerIsoline(4), 0.95);
+    EXPECT_DOUBLE_EQ(grid.AutomatischerGrenzwertFuerIsoline(5), 1.0);
+    EXPECT_DOUBLE_EQ(grid.AutomatischerGrenzwertFuerIsoline(-1), 1.0);
+
+    TProjector projector;
+    TContourierer contourierer(grid, projector);
+    TIsolinienManager manager(contourierer);
+    for (int i = 0; i < 5; ++i)
+        manager.AddIsoline();
+    const double expected[] = {0.2, 0.4, 0.6, 0.8, 0.95};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(manager.GetLine(i)->GrenzwertInProzent(), expected[i]);
+
+    grid.LoadHarnischList(RandomFaults(50, 7));
+    ASSERT_GT(grid.MaxValue(), 0);
+    EXPECT_DOUBLE_EQ(grid.AbsoluterGrenzwert(0.6), grid.MaxValue() * 0.6);
+    // The contour levels retrace over the new counts: one fault, the edge of its P dihedron.
+    grid.LoadHarnischList({THarnisch::Create(L(90, 60), L(90, 60), hrNormal)});
+    EXPECT_GT(manager.GetLine(0)->GetLineCount(), 0);
+}

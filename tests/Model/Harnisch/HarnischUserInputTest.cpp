@@ -1,0 +1,238 @@
+#include "Model/Harnisch/HarnischUserInput.h"
+
+#include "i18n/LanguageManager.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace
+{
+// A row typed in full: four numbers, a sense and a certainty, as internal codes.
+void Fill(THarnischUserInput& AInput, const char* APlaneAlpha, const char* APlanePhi, const char* ALinearAlpha,
+          const char* ALinearPhi, const char* ADirection = "Normal", const char* ACertainty = "4 Sehr sicher")
+{
+    AInput.SetPlaneAlpha(APlaneAlpha);
+    AInput.SetPlanePhi(APlanePhi);
+    AInput.SetLinearAlpha(ALinearAlpha);
+    AInput.SetLinearPhi(ALinearPhi);
+    AInput.SetDirection(ADirection);
+    AInput.SetCertainty(ACertainty);
+}
+} // namespace
+
+TEST(HarnischUserInput, ANewRowIsWrongUntilEveryTextParsed)
+{
+    THarnischUserInput input;
+    EXPECT_TRUE(input.IsEmpty());
+    EXPECT_TRUE(input.Selected);
+    EXPECT_EQ(input.Valid(), 0);
+    EXPECT_EQ(input.GetStatus(), hsWrong);
+    EXPECT_EQ(input.GetData().Direction, hrUnknown);
+    EXPECT_EQ(input.GetData().Certainty, hicNone);
+
+    Fill(input, "90", "60", "90", "60", "Normal", "4 Sehr sicher");
+    EXPECT_FALSE(input.IsEmpty());
+    EXPECT_EQ(input.Valid(), CAllHarnischInfoKinds);
+    EXPECT_EQ(input.GetStatus(), hsOK);
+    EXPECT_EQ(input.GetData().Plane, TLinear::Create(90, 60));
+    EXPECT_EQ(input.GetData().Linear, TLinear::Create(90, 60));
+    EXPECT_EQ(input.GetData().Direction, hrNormal);
+    EXPECT_EQ(input.GetData().Certainty, hicFour);
+
+    // Codes are compared exactly: a user text or another case is no code.
+    input.SetDirection("normal");
+    EXPECT_EQ(input.GetData().Direction, hrUnknown);
+    EXPECT_EQ(input.GetStatus(), hsWrong);
+    input.SetDirection("Sinistral");
+    input.SetCertainty("4 Certain");
+    EXPECT_EQ(input.GetData().Certainty, hicFour);
+    EXPECT_EQ(input.GetStatus(), hsWrong);
+    input.SetCertainty("1 Na ja");
+    EXPECT_EQ(input.GetData().Certainty, hicOne);
+    EXPECT_EQ(input.GetData().Direction, hrSinistral);
+    EXPECT_EQ(input.GetStatus(), hsOK);
+}
+
+struct TNumberCase
+{
+    const char* Text;
+    bool Valid;
+    double Value; // the angle afterwards; an invalid text keeps the last valid one (17)
+};
+
+class HarnischNumberText : public testing::TestWithParam<TNumberCase>
+{
+};
+
+TEST_P(HarnischNumberText, AcceptsWholeNumbersOnly)
+{
+    const TNumberCase& c = GetParam();
+    THarnischUserInput input;
+    input.SetPlanePhi("17");
+    input.SetPlanePhi(c.Text);
+    EXPECT_EQ(input.PlanePhi(), c.Text);
+    EXPECT_EQ((input.Valid() & HarnischKindBit(hikPlanePhi)) != 0, c.Valid) << '"' << c.Text << '"';
+    EXPECT_EQ(input.GetData().Plane.Phi(), c.Value) << '"' << c.Text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HarnischNumberText,
+                         testing::Values(TNumberCase{"45", true, 45}, TNumberCase{"045", true, 45},
+                                         TNumberCase{"-10", true, -10}, TNumberCase{"+12", true, 12},
+                                         TNumberCase{" 400 ", true, 400}, TNumberCase{"2147483647", true, 2147483647},
+                                         TNumberCase{"-2147483648", true, -2147483648.0},
+                                         TNumberCase{"-2147483647", false, 17}, TNumberCase{"2147483648", false, 17},
+                                         TNumberCase{"12.0", false, 17}, TNumberCase{"12,0", false, 17},
+                                         TNumberCase{"", false, 17}, TNumberCase{"0x1F", false, 17},
+                                         TNumberCase{"$1F", false, 17}, TNumberCase{"abc", false, 17},
+                                         TNumberCase{"1 2", false, 17}));
+
+TEST(HarnischUserInput, SettingTheSameTextAgainChangesNothing)
+{
+    THarnischUserInput input;
+    Fill(input, "90", "60", "90", "60");
+    input.SetLinearPhi("12.0");
+    EXPECT_EQ(input.GetStatus(), hsWrong);
+    EXPECT_EQ(input.GetData().Linear.Phi(), 60);
+    input.SetLinearPhi("12.0");
+    EXPECT_EQ(input.GetStatus(), hsWrong);
+    input.SetLinearPhi("60");
+    EXPECT_EQ(input.GetStatus(), hsOK);
+    input.SetLinearPhi("60");
+    EXPECT_EQ(input.GetStatus(), hsOK);
+}
+
+struct TAdjustCase
+{
+    const char* Name;
+    const char* Plane[2];
+    const char* Linear[2];
+    THarnischStatus Before;
+    const char* Adjusted[2];
+};
+
+class HarnischAdjust : public testing::TestWithParam<TAdjustCase>
+{
+};
+
+TEST_P(HarnischAdjust, ProjectsAdjustableStriationsIntoTheirPlane)
+{
+    const TAdjustCase& c = GetParam();
+    THarnischUserInput input;
+    Fill(input, c.Plane[0], c.Plane[1], c.Linear[0], c.Linear[1]);
+    ASSERT_EQ(input.GetStatus(), c.Before);
+    input.Adjust();
+    EXPECT_EQ(input.LinearAlpha(), c.Adjusted[0]);
+    EXPECT_EQ(input.LinearPhi(), c.Adjusted[1]);
+    if (c.Before == hsAdjustable)
+        EXPECT_EQ(input.GetStatus(), hsOK);
+    else
+        EXPECT_EQ(input.GetStatus(), c.Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HarnischAdjust,
+    testing::Values(TAdjustCase{"Oblique", {"90", "60"}, {"80", "50"}, hsAdjustable, {"77", "59"}},
+                    // The projection points upward: written as its lower end, the same axis.
+                    TAdjustCase{"BelowAGentlePlane", {"90", "10"}, {"270", "0"}, hsAdjustable, {"90", "10"}},
+                    TAdjustCase{"AlreadyInThePlane", {"90", "60"}, {"91", "60"}, hsOK, {"91", "60"}},
+                    TAdjustCase{"TooFarOff", {"90", "60"}, {"270", "30"}, hsNotAdjustable, {"270", "30"}},
+                    TAdjustCase{"UnparsedText", {"90", "60"}, {"80", "5x"}, hsWrong, {"80", "5x"}},
+                    // A plunge the user typed stays as typed, upward or not.
+                    TAdjustCase{"TypedUpward", {"90", "0"}, {"0", "-1"}, hsOK, {"0", "-1"}}),
+    [](const testing::TestParamInfo<TAdjustCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(HarnischUserInput, AnAdjustedUpwardStriationKeepsItsSense)
+{
+    // Written with its negative plunge, the striation's trend would name the other end of the
+    // axis, and the normal datum would give the P and T axes of a reverse one.
+    THarnischUserInput input;
+    Fill(input, "90", "10", "270", "0", "Normal");
+    input.Adjust();
+    TLinear p, t;
+    input.GetData().CalculatePandT(30, p, t);
+    // Normal slip down a plane dipping 10 degrees east: P 30 degrees steeper than the striation.
+    EXPECT_EQ(p, TLinear::Create(90, 40));
+    EXPECT_EQ(t, TLinear::Create(270, 50));
+}
+
+TEST(HarnischUserInput, CloneParsesAfresh)
+{
+    THarnischUserInput input;
+    Fill(input, "120", "45", "130", "4.5", "Reverse", "2 Wenig sicher");
+    input.Selected = false;
+    const auto clone = input.Clone();
+    EXPECT_FALSE(clone->Selected);
+    EXPECT_EQ(clone->LinearPhi(), "4.5");
+    EXPECT_EQ(clone->Valid(), input.Valid());
+    EXPECT_EQ(clone->GetData().Certainty, hicTwo);
+    EXPECT_EQ(clone->GetData().Direction, hrReverse);
+    EXPECT_EQ(clone->GetData().Plane, TLinear::Create(120, 45));
+    // The unparsed plunge: the clone's record knows no earlier number.
+    EXPECT_EQ(clone->GetData().Linear, TLinear::Create(130, 0));
+    clone->SetPlaneAlpha("1");
+    EXPECT_EQ(input.PlaneAlpha(), "120");
+}
+
+struct TLanguageCase
+{
+    const char* Language;
+    const char* Versatz[5];
+    const char* Certainty[5];
+};
+
+class HarnischTexts : public testing::TestWithParam<TLanguageCase>
+{
+};
+
+TEST_P(HarnischTexts, UserTextsFollowTheLanguageAndCodesStay)
+{
+    const TLanguageCase& c = GetParam();
+    TLanguageManagerNeu manager(QStringLiteral("Varvelith"), QString::fromUtf8(c.Language));
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(FromInternalVersatzToUIVersatz(InternalHarnischVersatz[i]), c.Versatz[i]);
+        EXPECT_EQ(FromUIVersatzToInternalVersatz(c.Versatz[i]), InternalHarnischVersatz[i]);
+        EXPECT_EQ(FromInternalCertaintyToUICertainty(InternalHarnischInfoCertainty[i]), c.Certainty[i]);
+        EXPECT_EQ(FromUICertaintyToInternalCertainty(c.Certainty[i]), InternalHarnischInfoCertainty[i]);
+    }
+    // Anything else passes unchanged, in both directions.
+    for (const char* other : {"", "D", "normal", "5 Sehr sicher"})
+    {
+        EXPECT_EQ(FromInternalVersatzToUIVersatz(other), other);
+        EXPECT_EQ(FromUIVersatzToInternalVersatz(other), other);
+        EXPECT_EQ(FromInternalCertaintyToUICertainty(other), other);
+        EXPECT_EQ(FromUICertaintyToInternalCertainty(other), other);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, HarnischTexts,
+    testing::Values(TLanguageCase{"de_DE",
+                                  {"Normal", "Reverse", "Dextral", "Sinistral", "Unbekannt"},
+                                  {"0 Unsicher", "1 Na ja", "2 Wenig sicher", "3 Eher sicher", "4 Sehr sicher"}},
+                    TLanguageCase{"en_US",
+                                  {"Normal", "Reverse", "Dextral", "Sinistral", "Unknown"},
+                                  {"0 Unknown", "1 Supposed", "2 Probable", "3 Very probable", "4 Certain"}}),
+    [](const testing::TestParamInfo<TLanguageCase>& AInfo) { return std::string(AInfo.param.Language); });
+
+TEST(HarnischTexts, AnOrdinalOutsideTheTablesIsRefused)
+{
+    try
+    {
+        (void)HarnischCertaintyAsText(THarnischInfoCertainty(5));
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Unerwarteter Wert (5) für Sicherheit in FromInternalCertaintyToUICertainty");
+    }
+    try
+    {
+        (void)HarnischVersatzAsText(THarnischVersatz(-1));
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Unerwarteter Wert (-1) für Versatz in FromInternalVersatzToUIVersatz");
+    }
+}
