@@ -241,3 +241,32 @@ TEST(Spots, DiscFitsTheLabelOnCanvasAndIsFixedInSVG)
         R"(<text x="300" y="205" font-family="Verdana" font-size="12" fill="#0000FF" text-anchor="middle">Label</text></g>)");
     EXPECT_TRUE(IsWellFormedSVG(svg));
 }
+
+TEST(GrosskreisOfPole, HalfCircleFromStrikeToStrikeClosedOnThePrimitiveCircle)
+{
+    // The vertical north-south plane (pole 090/00) is the north-south diameter: 37 points from
+    // south to north, then the closing line to the north end with the pen the canvas had.
+    TProjector projector;
+    TRecordingCanvas canvas;
+    canvas.Pen.Color = CBlue;
+    DrawGrosskreisOfPole(canvas, projector, TPoint{100, 100}, 50, TLinear::Create(90, 0), CRed, 3);
+    const std::vector<TCanvasCall> lines = canvas.CallsOf(coLine);
+    ASSERT_EQ(lines.size(), 36u);
+    EXPECT_EQ(lines.front().Points[0], (TPoint{100, 150}));
+    EXPECT_EQ(lines.back().Points[1], (TPoint{100, 50}));
+    for (const TCanvasCall& line : lines)
+    {
+        EXPECT_EQ(line.Pen.Color, CRed);
+        EXPECT_EQ(line.Pen.Width, 3);
+        EXPECT_EQ(line.Points[0].X, 100);
+    }
+    EXPECT_EQ(canvas.Pen.Color, CBlue);
+    EXPECT_EQ(canvas.PenPos(), (TPoint{100, 50}));
+
+    const std::string path = GrosskreisOfPoleToSVGPath(projector, TPoint{100, 100}, 50, TLinear::Create(90, 0), 3);
+    EXPECT_EQ(path.rfind("M100,150 L", 0), 0u) << path;
+    EXPECT_EQ(CountOf(path, "L"), 37) << path;
+    EXPECT_EQ(path.substr(path.size() - 7), "L100,50") << path;
+    EXPECT_EQ(SVGPath("#FF0000", "M1,2 L3,4"), "<path stroke=\"#FF0000\" fill=\"none\" d=\"M1,2 L3,4\" />");
+    EXPECT_TRUE(IsWellFormedSVG(SVGPath("#FF0000", path)));
+}

@@ -12,21 +12,6 @@ namespace
 const bool CRegistered = RegisterRenderItemClass<TRILinearList>() && RegisterRenderItemClass<TRILineareBase>() &&
                          RegisterRenderItemClass<TRILinear>() && RegisterRenderItemClass<TRIPlane>() &&
                          RegisterRenderItemClass<TRIGrosskreis>();
-
-// The step along a great circle: 5 degrees, 37 points over the half circle.
-constexpr double CGrosskreisStep = 0.08726646259971647;
-
-// The two ends of the strike line of a plane with pole APole: the arc of its great circle runs
-// from the first to the second.
-TLinear StrikeStart(TLinear APole)
-{
-    return TLinear::CreateRad(APole.GetAlphaRad() + CPi / 2, 0);
-}
-
-TLinear StrikeEnd(TLinear APole)
-{
-    return TLinear::CreateRad(APole.GetAlphaRad() + 3 * CPi / 2, 0);
-}
 } // namespace
 
 // --- TRILinearList ---------------------------------------------------------------------------
@@ -154,13 +139,7 @@ void TRIGrosskreis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TP
         return;
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     for (const TLinear& plane : *List())
-    {
-        const TLinear pole = plane.ToNormal();
-        DrawKreis(ACanvas, AProjector, ACenter, ARadius, StrikeStart(pole), pole, color, FWidth, 0, CGrosskreisStep,
-                  CPi);
-        // Closes the arc exactly on the primitive circle, with the pen the canvas had before.
-        ACanvas.LineTo(AProjector.Project(StrikeEnd(pole), ACenter, ARadius));
-    }
+        DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, plane.ToNormal(), color, FWidth);
 }
 
 std::string TRIGrosskreis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
@@ -170,17 +149,6 @@ std::string TRIGrosskreis::AsSVG(TPoint ACenter, int ARadius, const TProjector& 
         return result;
     const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     for (const TLinear& plane : *List())
-    {
-        const TLinear pole = plane.ToNormal();
-        const TPoint end = AProjector.Project(StrikeEnd(pole), ACenter, ARadius);
-        result += "<path stroke=\"";
-        result += color;
-        result += "\" fill=\"none\" d=\"";
-        result +=
-            KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(pole), pole, FWidth, 0, CGrosskreisStep, CPi);
-        result += 'L';
-        AppendPoint(result, end);
-        result += "\" />";
-    }
+        result += SVGPath(color, GrosskreisOfPoleToSVGPath(AProjector, ACenter, ARadius, plane.ToNormal(), FWidth));
     return result;
 }

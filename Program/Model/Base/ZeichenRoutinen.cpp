@@ -508,6 +508,52 @@ std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACe
     return path;
 }
 
+std::string SVGPath(const std::string& AStrokeColor, const std::string& APathData)
+{
+    std::string result = "<path stroke=\"";
+    AppendXMLEscaped(result, AStrokeColor);
+    result += "\" fill=\"none\" d=\"";
+    result += APathData;
+    result += "\" />";
+    return result;
+}
+
+namespace
+{
+// The step along a great circle: 5 degrees, 37 points over the half circle.
+constexpr double CGrosskreisStep = 0.08726646259971647;
+
+// The two ends of the strike line of a plane with pole APole: the arc of its great circle runs
+// from the first to the second.
+TLinear StrikeStart(TLinear APole)
+{
+    return TLinear::CreateRad(APole.GetAlphaRad() + CPi / 2, 0);
+}
+
+TLinear StrikeEnd(TLinear APole)
+{
+    return TLinear::CreateRad(APole.GetAlphaRad() + 3 * CPi / 2, 0);
+}
+} // namespace
+
+void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                          TGraphicsColor AColor, int AWidth)
+{
+    DrawKreis(ACanvas, AProjector, ACenter, ARadius, StrikeStart(APole), APole, AColor, AWidth, 0, CGrosskreisStep,
+              CPi);
+    ACanvas.LineTo(AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
+}
+
+std::string GrosskreisOfPoleToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                                      int AWidth)
+{
+    std::string path =
+        KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(APole), APole, AWidth, 0, CGrosskreisStep, CPi);
+    path += 'L';
+    AppendPoint(path, AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
+    return path;
+}
+
 void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius,
                     TLinear ACenterOfKleinKreis, double ARadiusOfKleinKreisInRad, TGraphicsColor AColor)
 {

@@ -82,6 +82,8 @@ std::string SVGText(TPoint APoint, const std::string& ASchriftart, int ASize, co
 // ASVGElements is SVG already and is inserted as given; an empty description gives a group
 // without an id.
 std::string SVGGroup(const std::string& ADescription, const std::string& ASVGElements);
+// "<path stroke=\"%s\" fill=\"none\" d=\"%s\" />": an open outline of the given path data.
+std::string SVGPath(const std::string& AStrokeColor, const std::string& APathData);
 std::string SVGCircle(TPoint ACenter, int ARadius, const std::string& AStrokeColor, const std::string& AFillColor);
 std::string SVGArc(TPoint ALeftTop, TPoint ARightBottom, TPoint AStartPoint, TPoint AEndPoint,
                    const std::string& AColor);
@@ -111,6 +113,16 @@ std::string KreisToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARa
 std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
                                         TLinear ADrehachse, int AWidth, double AStartWinkelInRad,
                                         double AWinkelStepInRad, double AEndWinkelInRad, TPoint& ALastPoint);
+
+// The half great circle of the plane whose pole is APole: from the strike line at the pole's
+// azimuth + 90 degrees in steps of 5 degrees (37 points) in AColor and AWidth, then a line to the
+// other end of the strike line, so that the arc ends exactly on the primitive circle. The closing
+// line is drawn with the pen the canvas had before. The SVG form gives the path data, the closing
+// point as "L%d,%d".
+void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                          TGraphicsColor AColor, int AWidth);
+std::string GrosskreisOfPoleToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                                      int AWidth);
 
 // The whole small circle of angular radius ARadiusOfKleinKreisInRad about ACenterOfKleinKreis,
 // 361 points, pen width 2.

@@ -1,0 +1,542 @@
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/Projector.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Mathematik/Vector.h"
+#include "Model/Base/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const bool CRegistered =
+    RegisterRenderItemClass<TRIHarnischVersatz>() && RegisterRenderItemClass<TRIHarnischHoeppener>() &&
+    RegisterRenderItemClass<TRIHarnischPandTAxis>() && RegisterRenderItemClass<TRIHarnischStressAxis>() &&
+    RegisterRenderItemClass<TRIHarnischStressPlanes>() && RegisterRenderItemClass<TRIHarnischSliplines>() &&
+    RegisterRenderItemClass<TRIHDPercentages>();
+
+// The Hoeppener arcs: from 2 to 5 degrees off the pole in steps of 2 (points at 2, 4, 6 degrees),
+// and the same to the other side.
+constexpr double CArcStart = 2 * CDegToRad;
+constexpr double CArcEnd = 5 * CDegToRad;
+// The slip-line ticks: from 0 to 3 degrees in steps of 2 (points at 0, 2, 4 degrees), each side.
+constexpr double CTickStep = 2 * CDegToRad;
+constexpr double CTickEnd = 3 * CDegToRad;
+
+// Pixels of the slip-sense arrow.
+constexpr double CArrowLength = 25;
+
+std::int64_t SquaredDistance(TPoint A, TPoint B)
+{
+    const std::int64_t dx = std::int64_t(A.X) - B.X;
+    const std::int64_t dy = std::int64_t(A.Y) - B.Y;
+    return dx * dx + dy * dy;
+}
+
+// The last point of a circle on the sphere, as the circle primitives would draw it.
+TPoint LastPointOfKreis(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStart, TLinear AAxis,
+                        double AStartRad, double AStepRad, double AEndRad)
+{
+    TPoint last;
+    CalculateCircleInSphere(
+        AProjector, ACenter, ARadius, AStart, AAxis, AStartRad, AStepRad, AEndRad, [](TPoint, TPointConnectMode) {},
+        last);
+    return last;
+}
+} // namespace
+
+// --- TRIHarnischDatenBase --------------------------------------------------------------------
+
+void TRIHarnischDatenBase::Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) {}
+
+void TRIHarnischDatenBase::DoAssign(const TRIBase& ARI)
+{
+    TRIBase::DoAssign(ARI);
+    throw Exception("TRIHarnischDaten.Assign nicht implementiert.");
+}
+
+void TRIHarnischDatenBase::ForEachDatumInItsPlane(const std::function<void(const THarnisch&)>& ADatum) const
+{
+    if (FList == nullptr)
+        return;
+    for (const THarnisch& datum : *FList)
+        if (datum.Status() == hsOK)
+            ADatum(datum);
+}
+
+// --- TRIHarnischVersatz ----------------------------------------------------------------------
+
+std::string TRIHarnischVersatz::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Versatzdaten");
+}
+
+void TRIHarnischVersatz::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x000000);
+    SetColorDextral(0x0000FF);
+    SetColorNormal(0x0000FF);
+    SetColorReverse(0x0000FF);
+    SetColorSinistral(0x0000FF);
+}
+
+void TRIHarnischVersatz::CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                       TDisplayKind ADisplayKind,
+                                       const std::function<void(const TElement&)>& AElement) const
+{
+    ForEachDatumInItsPlane(
+        [&](const THarnisch& ADatum)
+        {
+            TElement element;
+            element.Pole = ADatum.Plane.ToNormal();
+            element.Striation = AProjector.Project(ADatum.Linear, ACenter, ARadius);
+            // The screen direction opposite to the striation's trend (y downward).
+            const TVector2D v =
+                TVector2D::Create(-std::sin(ADatum.Linear.GetAlphaRad()), std::cos(ADatum.Linear.GetAlphaRad()));
+            element.HasArrow = true;
+            switch (ADatum.Direction)
+            {
+            case hrNormal:
+                element.ArrowColor = FColorNormal;
+                element.Direction = -CArrowLength * v;
+                element.ArrowType = atNormal;
+                break;
+            case hrReverse:
+                element.ArrowColor = FColorReverse;
+                element.Direction = CArrowLength * v;
+                element.ArrowType = atReverse;
+                break;
+            case hrDextral:
+                element.ArrowColor = FColorDextral;
+                element.Direction = -CArrowLength * v;
+                element.ArrowType = atDextral;
+                break;
+            case hrSinistral:
+                // Along the trend in the picture file too: an exported figure that pointed the other
+                // way would show the opposite slip to the screen.
+                element.ArrowColor = FColorSinistral;
+                element.Direction = -CArrowLength * v;
+                element.ArrowType = atSinistral;
+                break;
+            case hrUnknown:
+                element.HasArrow = false;
+                break;
+            default:
+                throw Exception(Format("Unerwartete Versatzrichtung (%d) in TRIHarnischVersatz.Draw",
+                                       {std::int64_t(ADatum.Direction)}));
+            }
+            element.ArrowColor = ColorOrMonochrome(ADisplayKind, element.ArrowColor);
+            AElement(element);
+        });
+}
+
+void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                              TDisplayKind ADisplayKind)
+{
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+                  [&](const TElement& AElement)
+                  {
+                      DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, color, 1);
+                      DrawCircleSymbol(ACanvas, AElement.Striation, color, 8, true);
+                      if (AElement.HasArrow)
+                          DrawArrow(ACanvas, AElement.ArrowColor, AElement.Striation, AElement.Direction,
+                                    AElement.ArrowType);
+                  });
+}
+
+std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                      TDisplayKind ADisplayKind)
+{
+    std::string result;
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    std::int64_t n = 1;
+    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+                  [&](const TElement& AElement)
+                  {
+                      std::string elements =
+                          SVGPath(color, GrosskreisOfPoleToSVGPath(AProjector, ACenter, ARadius, AElement.Pole, 1));
+                      elements += CircleAsSVG(AElement.Striation, color, 8, true);
+                      if (AElement.HasArrow)
+                          elements += SVGArrow(ACenter, ARadius, HTMLColor(AElement.ArrowColor), AElement.Striation,
+                                               AElement.Direction, AElement.ArrowType);
+                      result += SVGGroup(Format("HD%d", {n++}), elements);
+                  });
+    return result;
+}
+
+// --- TRIHarnischHoeppener --------------------------------------------------------------------
+
+std::string TRIHarnischHoeppener::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Hoeppener");
+}
+
+void TRIHarnischHoeppener::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0xFF0000);
+    SetColorReverse(0x0000FF);
+    SetColorUnbekannt(0x808080);
+}
+
+void TRIHarnischHoeppener::CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                         TDisplayKind ADisplayKind,
+                                         const std::function<void(const TElement&)>& AElement) const
+{
+    ForEachDatumInItsPlane(
+        [&](const THarnisch& ADatum)
+        {
+            const THarnisch converted = ADatum.ConvertDirection();
+            TElement element;
+            switch (converted.Direction)
+            {
+            case hrNormal:
+                element.Color = GetColor();
+                break;
+            case hrReverse:
+                element.Color = FColorReverse;
+                break;
+            default:
+                element.Color = FColorUnbekannt;
+                break;
+            }
+            element.Color = ColorOrMonochrome(ADisplayKind, element.Color);
+            element.Pole = converted.Plane.ToNormal();
+            element.PolePoint = AProjector.Project(element.Pole, ACenter, ARadius);
+            element.Axis = TVector3::CreateLinear(element.Pole)
+                               .Cross(TVector3::CreateLinear(converted.Linear))
+                               .OrientToPositiveZ()
+                               .ToLinear();
+            const TPoint endA = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, CArcStart,
+                                                 CArcStart, CArcEnd);
+            const TPoint endB = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, -CArcStart,
+                                                 -CArcStart, -CArcEnd);
+            const bool aNearer = SquaredDistance(endA, ACenter) < SquaredDistance(endB, ACenter);
+            // Normal slip: the hanging wall moved down, the end nearer the centre; reverse the other.
+            if (converted.Direction == hrNormal)
+                element.End = aNearer ? endA : endB;
+            else
+                element.End = aNearer ? endB : endA;
+            element.HasEnd = converted.Direction == hrNormal || converted.Direction == hrReverse;
+            AElement(element);
+        });
+}
+
+void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                TDisplayKind ADisplayKind)
+{
+    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+                  [&](const TElement& AElement)
+                  {
+                      DrawCircleSymbol(ACanvas, AElement.PolePoint, AElement.Color, 8, true);
+                      DrawKreis(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis, AElement.Color, 1,
+                                CArcStart, CArcStart, CArcEnd);
+                      DrawKreis(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis, AElement.Color, 1,
+                                -CArcStart, -CArcStart, -CArcEnd);
+                      if (AElement.HasEnd)
+                          DrawCircleSymbol(ACanvas, AElement.End, AElement.Color, 4, true);
+                  });
+}
+
+std::string TRIHarnischHoeppener::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                        TDisplayKind ADisplayKind)
+{
+    std::string result;
+    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+                  [&](const TElement& AElement)
+                  {
+                      const std::string color = HTMLColor(AElement.Color);
+                      std::string elements = CircleAsSVG(AElement.PolePoint, color, 8, true);
+                      elements += SVGPath(color, KreisToSVGPath(AProjector, ACenter, ARadius, AElement.Pole,
+                                                                AElement.Axis, 1, CArcStart, CArcStart, CArcEnd));
+                      elements += SVGPath(color, KreisToSVGPath(AProjector, ACenter, ARadius, AElement.Pole,
+                                                                AElement.Axis, 1, -CArcStart, -CArcStart, -CArcEnd));
+                      if (AElement.HasEnd)
+                          elements += CircleAsSVG(AElement.End, color, 4, true);
+                      result += SVGGroup("HD", elements);
+                  });
+    return result;
+}
+
+// --- TRIHarnischPandTAxis --------------------------------------------------------------------
+
+std::string TRIHarnischPandTAxis::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "P und T Achsen");
+}
+
+void TRIHarnischPandTAxis::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x0000FF);
+    SetColorT(0x008000);
+    SetSymbolP(syTriangle);
+    SetSymbolT(syCircle);
+    SetSizeP(ssNormal);
+    SetSizeT(ssNormal);
+    SetReibung(30);
+    SetDrawP(true);
+    SetDrawT(true);
+}
+
+void TRIHarnischPandTAxis::CalculateData(TDisplayKind ADisplayKind, const TDrawProc& ADrawProc) const
+{
+    if (List() == nullptr)
+        return;
+    const TGraphicsColor colorP = ColorOrMonochrome(ADisplayKind, GetColor());
+    const TGraphicsColor colorT = ColorOrMonochrome(ADisplayKind, FColorT);
+    const int sizeP = SymbolSizeInPixel.at(std::size_t(FSizeP));
+    const int sizeT = SymbolSizeInPixel.at(std::size_t(FSizeT));
+    for (const THarnisch& datum : *List())
+    {
+        if (datum.Direction == hrUnknown)
+            continue;
+        TLinear p, t;
+        datum.CalculatePandT(FReibung, p, t);
+        if (FDrawP)
+            ADrawProc(p, FSymbolP, sizeP, colorP);
+        if (FDrawT)
+            ADrawProc(t, FSymbolT, sizeT, colorT);
+    }
+}
+
+void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                TDisplayKind ADisplayKind)
+{
+    CalculateData(ADisplayKind, [&](const TLinear& ALinear, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+                  { DrawSymbol(ASymbol, ACanvas, AProjector.Project(ALinear, ACenter, ARadius), AColor, ASize); });
+}
+
+std::string TRIHarnischPandTAxis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                        TDisplayKind ADisplayKind)
+{
+    std::string result;
+    CalculateData(
+        ADisplayKind, [&](const TLinear& ALinear, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+        { result += SymbolAsSVG(ASymbol, AProjector.Project(ALinear, ACenter, ARadius), HTMLColor(AColor), ASize); });
+    return result;
+}
+
+// --- TRIHarnischStressBase, TRIHarnischStressAxis -------------------------------------------------------------------
+
+std::string TRIHarnischStressAxis::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Hauptnormalspannungen");
+}
+
+void TRIHarnischStressAxis::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x0000FF);
+    SetColorSigma2(0xFF0000);
+    SetColorSigma3(0x008000);
+    SetDrawSigma1(true);
+    SetDrawSigma2(true);
+    SetDrawSigma3(true);
+}
+
+void TRIHarnischStressBase::VisitAxes(TDisplayKind ADisplayKind, bool ADraw1, TGraphicsColor AColor1, bool ADraw2,
+                                      TGraphicsColor AColor2, bool ADraw3, TGraphicsColor AColor3,
+                                      const TAxisProc& AAxis) const
+{
+    if (FNormalSpannungen == nullptr)
+        return;
+    if (ADraw1)
+        AAxis(FNormalSpannungen->Sigma1(), ColorOrMonochrome(ADisplayKind, AColor1));
+    if (ADraw2)
+        AAxis(FNormalSpannungen->GetSigma2(), ColorOrMonochrome(ADisplayKind, AColor2));
+    if (ADraw3)
+        AAxis(FNormalSpannungen->Sigma3(), ColorOrMonochrome(ADisplayKind, AColor3));
+}
+
+void TRIHarnischStressAxis::CalculateData(TDisplayKind ADisplayKind, const TAxisProc& AAxis) const
+{
+    VisitAxes(ADisplayKind, FDrawSigma1, GetColor(), FDrawSigma2, FColorSigma2, FDrawSigma3, FColorSigma3, AAxis);
+}
+
+void TRIHarnischStressAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                 TDisplayKind ADisplayKind)
+{
+    CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
+                  { DrawCircleSymbol(ACanvas, AProjector.Project(AAxis, ACenter, ARadius), AColor, 12, true); });
+}
+
+std::string TRIHarnischStressAxis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                         TDisplayKind ADisplayKind)
+{
+    std::string result;
+    CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
+                  { result += CircleAsSVG(AProjector.Project(AAxis, ACenter, ARadius), HTMLColor(AColor), 12, true); });
+    return result;
+}
+
+// --- TRIHarnischStressPlanes -----------------------------------------------------------------
+
+std::string TRIHarnischStressPlanes::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Hauptspannungsebenen");
+}
+
+void TRIHarnischStressPlanes::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x0000FF);
+    SetColorSigma13(0xFF0000);
+    SetColorSigma12(0x008000);
+    SetDrawSigma1_2(true);
+    SetDrawSigma1_3(true);
+    SetDrawSigma2_3(true);
+}
+
+void TRIHarnischStressPlanes::CalculateData(TDisplayKind ADisplayKind, const TAxisProc& APlaneAxis) const
+{
+    // Each plane is the great circle normal to the third axis: 2-3 to sigma 1, 1-3 to sigma 2,
+    // 1-2 to sigma 3.
+    VisitAxes(ADisplayKind, FDrawSigma2_3, GetColor(), FDrawSigma1_3, FColorSigma13, FDrawSigma1_2, FColorSigma12,
+              APlaneAxis);
+}
+
+void TRIHarnischStressPlanes::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                   TDisplayKind ADisplayKind)
+{
+    CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
+                  { DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, AAxis, AColor, 3); });
+}
+
+std::string TRIHarnischStressPlanes::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                           TDisplayKind ADisplayKind)
+{
+    std::string result;
+    CalculateData(ADisplayKind,
+                  [&](const TLinear& AAxis, TGraphicsColor AColor)
+                  {
+                      // The exported plane ends on the primitive circle like the one on screen.
+                      result +=
+                          SVGPath(HTMLColor(AColor), GrosskreisOfPoleToSVGPath(AProjector, ACenter, ARadius, AAxis, 3));
+                  });
+    return result;
+}
+
+// --- TRIHarnischSliplines --------------------------------------------------------------------
+
+std::string TRIHarnischSliplines::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Sliplines");
+}
+
+void TRIHarnischSliplines::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x0000FF);
+}
+
+void TRIHarnischSliplines::CalculateData(
+    const std::function<void(const TLinear& APole, const TLinear& AAxis)>& ATick) const
+{
+    if (FSlipLinesManager == nullptr)
+        return;
+    for (const THarnisch& slip : FSlipLinesManager->GetSlipLine())
+    {
+        const TLinear axis =
+            TVector3::CreateLinear(slip.Plane).Cross(TVector3::CreateLinear(slip.Linear)).ToLinear().RoundGrad();
+        ATick(slip.Plane, axis);
+    }
+}
+
+void TRIHarnischSliplines::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                TDisplayKind ADisplayKind)
+{
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    CalculateData(
+        [&](const TLinear& APole, const TLinear& AAxis)
+        {
+            DrawKreis(ACanvas, AProjector, ACenter, ARadius, APole, AAxis, color, 1, 0, CTickStep, CTickEnd);
+            DrawKreis(ACanvas, AProjector, ACenter, ARadius, APole, AAxis, color, 1, -0.0, -CTickStep, -CTickEnd);
+        });
+}
+
+std::string TRIHarnischSliplines::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                        TDisplayKind ADisplayKind)
+{
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    std::string groups;
+    CalculateData(
+        [&](const TLinear& APole, const TLinear& AAxis)
+        {
+            std::string ticks =
+                SVGPath(color, KreisToSVGPath(AProjector, ACenter, ARadius, APole, AAxis, 1, 0, CTickStep, CTickEnd));
+            ticks += SVGPath(
+                color, KreisToSVGPath(AProjector, ACenter, ARadius, APole, AAxis, 1, -0.0, -CTickStep, -CTickEnd));
+            groups += SVGGroup("HD", ticks);
+        });
+    if (FSlipLinesManager == nullptr)
+        return {};
+    return SVGGroup("Slipline", groups);
+}
+
+// --- TRIHDPercentages ------------------------------------------------------------------------
+
+std::string TRIHDPercentages::GetName() const
+{
+    return Tr("RenderItemsHarnisch", "Prozente Dieder-Methode");
+}
+
+void TRIHDPercentages::DoReset()
+{
+    TRIBase::DoReset();
+    SetColor(0x000000);
+    SetScaleFactor(5);
+}
+
+void TRIHDPercentages::SetScaleFactor(std::int32_t AValue)
+{
+    ChangeSetting(FScaleFactor, std::clamp(AValue, 1, 10));
+}
+
+void TRIHDPercentages::Process(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                               const std::function<void(TPoint APoint, int ARadius)>& ACircle) const
+{
+    if (FGrid == nullptr || FGrid->GetCount() == 0)
+        return;
+    const double factor = FScaleFactor * double(ARadius) / 5.0 / 20.0;
+    const double count = FGrid->GetCount();
+    for (int row = 0; row < FGrid->RowCount(); ++row)
+        for (int col = 0; col < FGrid->ColCount(); ++col)
+        {
+            if (!FGrid->GetValid(row, col))
+                continue;
+            const TPoint p = AProjector.Project(FGrid->GetLinear(row, col), ACenter, ARadius);
+            ACircle(p, int(Trunc(FGrid->GetValue(row, col) * factor / count)));
+        }
+}
+
+void TRIHDPercentages::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                            TDisplayKind ADisplayKind)
+{
+    const TCanvasStateSaver saver(ACanvas);
+    const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
+    ACanvas.Pen.Color = color;
+    ACanvas.Brush.Color = color;
+    Process(ACenter, ARadius, AProjector,
+            [&](TPoint APoint, int ACircleRadius)
+            {
+                ACanvas.Ellipse(APoint.X - ACircleRadius, APoint.Y - ACircleRadius, APoint.X + ACircleRadius,
+                                APoint.Y + ACircleRadius);
+            });
+}
+
+std::string TRIHDPercentages::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                                    TDisplayKind ADisplayKind)
+{
+    std::string result;
+    const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
+    Process(ACenter, ARadius, AProjector,
+            [&](TPoint APoint, int ACircleRadius) { result += SVGCircle(APoint, ACircleRadius, color, color); });
+    return result;
+}

@@ -1,0 +1,367 @@
+#pragma once
+
+// The layers of the fault-slip net: the analysed data as slip-sense plot, Hoeppener plot and P
+// and T axes; the principal stresses as axes and planes; the theoretical slip lines; and the
+// right-dihedra counts as circles. Data, stress state, slip lines and grid belong to the document;
+// the layers borrow them. An item made without them (by class name) draws nothing until it is
+// given them.
+//
+// Each layer computes its geometry in one routine that feeds both Draw and AsSVG, so the screen
+// and an exported picture cannot drift apart. Everything is recomputed on every call.
+
+#include "Mathematik/Harnisch.h"
+#include "Mathematik/Vector2D.h"
+#include "Model/Base/RenderItemBase.h"
+#include "Model/Base/ZeichenRoutinen.h"
+
+#include <functional>
+#include <string>
+
+class TCountingGridRightDihedral;
+class TNormalSpannungen;
+class TSliplinesManager;
+
+// Borrows the document's analysed data. Assigning or cloning an item of this family fails.
+class TRIHarnischDatenBase : public TRIBase
+{
+    friend class TRIBase;
+
+public:
+    const char* ClassName() const override { return "TRIHarnischDatenBase"; }
+
+    const THarnischList* List() const { return FList; }
+    void SetList(const THarnischList* AList) { FList = AList; }
+
+    // Draws nothing.
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+
+protected:
+    TRIHarnischDatenBase() = default;
+    explicit TRIHarnischDatenBase(const THarnischList* AList) : FList(AList) {}
+
+    // Copies colour and active flag, then raises Exception.
+    void DoAssign(const TRIBase& ARI) override;
+    // The data whose striation lies in its plane (status hsOK), in list order.
+    void ForEachDatumInItsPlane(const std::function<void(const THarnisch&)>& ADatum) const;
+
+private:
+    const THarnischList* FList = nullptr;
+};
+
+// Every hsOK datum as its fault plane (great circle), its striation (dot) and an arrow for the
+// sense of slip.
+class TRIHarnischVersatz : public TRIHarnischDatenBase
+{
+    friend class TRIBase;
+
+public:
+    // What one datum draws: the plane's pole, the striation point and, unless the sense is
+    // unknown, the arrow.
+    struct TElement
+    {
+        TLinear Pole;
+        TPoint Striation;
+        bool HasArrow = false;
+        TGraphicsColor ArrowColor = 0;
+        TVector2D Direction;
+        TArrowType ArrowType = atNormal;
+    };
+
+    const char* ClassName() const override { return "TRIHarnischVersatz"; }
+    std::string GetName() const override;
+
+    TGraphicsColor ColorDextral() const { return FColorDextral; }
+    TGraphicsColor ColorNormal() const { return FColorNormal; }
+    TGraphicsColor ColorReverse() const { return FColorReverse; }
+    TGraphicsColor ColorSinistral() const { return FColorSinistral; }
+    void SetColorDextral(TGraphicsColor AValue) { ChangeSetting(FColorDextral, AValue); }
+    void SetColorNormal(TGraphicsColor AValue) { ChangeSetting(FColorNormal, AValue); }
+    void SetColorReverse(TGraphicsColor AValue) { ChangeSetting(FColorReverse, AValue); }
+    void SetColorSinistral(TGraphicsColor AValue) { ChangeSetting(FColorSinistral, AValue); }
+
+    // The elements of the hsOK data in list order, arrow colours through ColorOrMonochrome. A
+    // sense outside the enumeration raises Exception.
+    void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+                       const std::function<void(const TElement&)>& AElement) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    // One group "HD1", "HD2", ... per datum.
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    using TRIHarnischDatenBase::TRIHarnischDatenBase;
+    void DoReset() override;
+
+private:
+    TGraphicsColor FColorDextral = 0;
+    TGraphicsColor FColorNormal = 0;
+    TGraphicsColor FColorReverse = 0;
+    TGraphicsColor FColorSinistral = 0;
+};
+
+// Every hsOK datum as the pole of its plane with a short arc in the direction of slip, its end
+// dot nearer the centre for normal and farther from it for reverse slip.
+class TRIHarnischHoeppener : public TRIHarnischDatenBase
+{
+    friend class TRIBase;
+
+public:
+    struct TElement
+    {
+        TLinear Pole;
+        TPoint PolePoint;
+        // The axis of the great circle through pole and striation.
+        TLinear Axis;
+        TGraphicsColor Color = 0;
+        bool HasEnd = false;
+        TPoint End;
+    };
+
+    const char* ClassName() const override { return "TRIHarnischHoeppener"; }
+    std::string GetName() const override;
+
+    TGraphicsColor ColorReverse() const { return FColorReverse; }
+    TGraphicsColor ColorUnbekannt() const { return FColorUnbekannt; }
+    void SetColorReverse(TGraphicsColor AValue) { ChangeSetting(FColorReverse, AValue); }
+    void SetColorUnbekannt(TGraphicsColor AValue) { ChangeSetting(FColorUnbekannt, AValue); }
+
+    void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+                       const std::function<void(const TElement&)>& AElement) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    // One group "HD" per datum.
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    using TRIHarnischDatenBase::TRIHarnischDatenBase;
+    void DoReset() override;
+
+private:
+    TGraphicsColor FColorReverse = 0;
+    TGraphicsColor FColorUnbekannt = 0;
+};
+
+// The P and T axes of every datum of known sense, one symbol each.
+class TRIHarnischPandTAxis : public TRIHarnischDatenBase
+{
+    friend class TRIBase;
+
+public:
+    using TDrawProc =
+        std::function<void(const TLinear& ALinear, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>;
+
+    const char* ClassName() const override { return "TRIHarnischPandTAxis"; }
+    std::string GetName() const override;
+
+    TGraphicsColor ColorT() const { return FColorT; }
+    bool DrawP() const { return FDrawP; }
+    bool DrawT() const { return FDrawT; }
+    std::int32_t InnereReibung() const { return FInnereReibung; }
+    std::int32_t Reibung() const { return FReibung; }
+    TSymbolSize SizeP() const { return FSizeP; }
+    TSymbolSize SizeT() const { return FSizeT; }
+    TSymbol SymbolP() const { return FSymbolP; }
+    TSymbol SymbolT() const { return FSymbolT; }
+    void SetColorT(TGraphicsColor AValue) { ChangeSetting(FColorT, AValue); }
+    void SetDrawP(bool AValue) { ChangeSetting(FDrawP, AValue); }
+    void SetDrawT(bool AValue) { ChangeSetting(FDrawT, AValue); }
+    void SetInnereReibung(std::int32_t AValue) { ChangeSetting(FInnereReibung, AValue); }
+    void SetReibung(std::int32_t AValue) { ChangeSetting(FReibung, AValue); }
+    void SetSizeP(TSymbolSize AValue) { ChangeSetting(FSizeP, AValue); }
+    void SetSizeT(TSymbolSize AValue) { ChangeSetting(FSizeT, AValue); }
+    void SetSymbolP(TSymbol AValue) { ChangeSetting(FSymbolP, AValue); }
+    void SetSymbolT(TSymbol AValue) { ChangeSetting(FSymbolT, AValue); }
+
+    // P then T of every datum, in list order; colours through ColorOrMonochrome.
+    void CalculateData(TDisplayKind ADisplayKind, const TDrawProc& ADrawProc) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    using TRIHarnischDatenBase::TRIHarnischDatenBase;
+    void DoReset() override;
+
+private:
+    TGraphicsColor FColorT = 0;
+    bool FDrawP = true;
+    bool FDrawT = true;
+    std::int32_t FInnereReibung = 0;
+    std::int32_t FReibung = 30;
+    TSymbolSize FSizeP = ssNormal;
+    TSymbolSize FSizeT = ssNormal;
+    TSymbol FSymbolP = syTriangle;
+    TSymbol FSymbolT = syCircle;
+};
+
+// Borrows the document's stress state and hands the principal axes to the drawing.
+class TRIHarnischStressBase : public TRIBase
+{
+public:
+    using TAxisProc = std::function<void(const TLinear& AAxis, TGraphicsColor AColor)>;
+
+    const TNormalSpannungen* NormalSpannungen() const { return FNormalSpannungen; }
+    void SetNormalSpannungen(const TNormalSpannungen* AValue) { FNormalSpannungen = AValue; }
+
+protected:
+    TRIHarnischStressBase() = default;
+    explicit TRIHarnischStressBase(const TNormalSpannungen* ASpannungen) : FNormalSpannungen(ASpannungen) {}
+
+    // Sigma 1, 2 and 3 in this order, each when its switch is on, with its colour through
+    // ColorOrMonochrome; nothing without a stress state.
+    void VisitAxes(TDisplayKind ADisplayKind, bool ADraw1, TGraphicsColor AColor1, bool ADraw2, TGraphicsColor AColor2,
+                   bool ADraw3, TGraphicsColor AColor3, const TAxisProc& AAxis) const;
+
+private:
+    const TNormalSpannungen* FNormalSpannungen = nullptr;
+};
+
+// Sigma 1, 2 and 3 as dots of 12 pixels.
+class TRIHarnischStressAxis : public TRIHarnischStressBase
+{
+    friend class TRIBase;
+
+public:
+    const char* ClassName() const override { return "TRIHarnischStressAxis"; }
+    std::string GetName() const override;
+
+    TGraphicsColor ColorSigma2() const { return FColorSigma2; }
+    TGraphicsColor ColorSigma3() const { return FColorSigma3; }
+    bool DrawSigma1() const { return FDrawSigma1; }
+    bool DrawSigma2() const { return FDrawSigma2; }
+    bool DrawSigma3() const { return FDrawSigma3; }
+    void SetColorSigma2(TGraphicsColor AValue) { ChangeSetting(FColorSigma2, AValue); }
+    void SetColorSigma3(TGraphicsColor AValue) { ChangeSetting(FColorSigma3, AValue); }
+    void SetDrawSigma1(bool AValue) { ChangeSetting(FDrawSigma1, AValue); }
+    void SetDrawSigma2(bool AValue) { ChangeSetting(FDrawSigma2, AValue); }
+    void SetDrawSigma3(bool AValue) { ChangeSetting(FDrawSigma3, AValue); }
+
+    // The switched-on axes in the order 1, 2, 3; colours through ColorOrMonochrome.
+    void CalculateData(TDisplayKind ADisplayKind, const TAxisProc& AAxis) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    using TRIHarnischStressBase::TRIHarnischStressBase;
+    void DoReset() override;
+
+private:
+    TGraphicsColor FColorSigma2 = 0;
+    TGraphicsColor FColorSigma3 = 0;
+    bool FDrawSigma1 = true;
+    bool FDrawSigma2 = true;
+    bool FDrawSigma3 = true;
+};
+
+// The three principal planes as great circles 3 pixels wide.
+class TRIHarnischStressPlanes : public TRIHarnischStressBase
+{
+    friend class TRIBase;
+
+public:
+    const char* ClassName() const override { return "TRIHarnischStressPlanes"; }
+    std::string GetName() const override;
+
+    TGraphicsColor ColorSigma12() const { return FColorSigma12; }
+    TGraphicsColor ColorSigma13() const { return FColorSigma13; }
+    bool DrawSigma1_2() const { return FDrawSigma1_2; }
+    bool DrawSigma1_3() const { return FDrawSigma1_3; }
+    bool DrawSigma2_3() const { return FDrawSigma2_3; }
+    void SetColorSigma12(TGraphicsColor AValue) { ChangeSetting(FColorSigma12, AValue); }
+    void SetColorSigma13(TGraphicsColor AValue) { ChangeSetting(FColorSigma13, AValue); }
+    void SetDrawSigma1_2(bool AValue) { ChangeSetting(FDrawSigma1_2, AValue); }
+    void SetDrawSigma1_3(bool AValue) { ChangeSetting(FDrawSigma1_3, AValue); }
+    void SetDrawSigma2_3(bool AValue) { ChangeSetting(FDrawSigma2_3, AValue); }
+
+    // The axes normal to the switched-on planes, in the order 2-3, 1-3, 1-2, with their colours
+    // through ColorOrMonochrome.
+    void CalculateData(TDisplayKind ADisplayKind, const TAxisProc& APlaneAxis) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    using TRIHarnischStressBase::TRIHarnischStressBase;
+    void DoReset() override;
+
+private:
+    TGraphicsColor FColorSigma12 = 0;
+    TGraphicsColor FColorSigma13 = 0;
+    bool FDrawSigma1_2 = true;
+    bool FDrawSigma1_3 = true;
+    bool FDrawSigma2_3 = true;
+};
+
+// The theoretical slip lines as ticks through the poles of the table planes, 4 degrees to
+// either side along the slip direction.
+class TRIHarnischSliplines : public TRIBase
+{
+    friend class TRIBase;
+
+public:
+    const char* ClassName() const override { return "TRIHarnischSliplines"; }
+    std::string GetName() const override;
+
+    TSliplinesManager* SlipLinesManager() const { return FSlipLinesManager; }
+    void SetSlipLinesManager(TSliplinesManager* AValue) { FSlipLinesManager = AValue; }
+
+    // Per slip line the pole and the axis that turns it along the slip direction. A shape
+    // factor outside 0..1 raises Exception from the manager.
+    void CalculateData(const std::function<void(const TLinear& APole, const TLinear& AAxis)>& ATick) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    // One group "HD" per tick inside one group "Slipline".
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    TRIHarnischSliplines() = default;
+    explicit TRIHarnischSliplines(TSliplinesManager* AManager) : FSlipLinesManager(AManager) {}
+    void DoReset() override;
+
+private:
+    TSliplinesManager* FSlipLinesManager = nullptr;
+};
+
+// The right-dihedra counts as circles whose radius grows with the count of each cell.
+class TRIHDPercentages : public TRIHarnischDatenBase
+{
+    friend class TRIBase;
+
+public:
+    const char* ClassName() const override { return "TRIHDPercentages"; }
+    std::string GetName() const override;
+
+    const TCountingGridRightDihedral* Grid() const { return FGrid; }
+    void SetGrid(const TCountingGridRightDihedral* AValue) { FGrid = AValue; }
+    std::int32_t ScaleFactor() const { return FScaleFactor; }
+    // Held within 1..10 before it is compared.
+    void SetScaleFactor(std::int32_t AValue);
+
+    // Per valid cell, rows then columns, its point and radius; nothing while no datum is counted.
+    void Process(TPoint ACenter, int ARadius, const TProjector& AProjector,
+                 const std::function<void(TPoint APoint, int ARadius)>& ACircle) const;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+              TDisplayKind ADisplayKind) override;
+    std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
+
+protected:
+    TRIHDPercentages() = default;
+    TRIHDPercentages(const THarnischList* AList, const TCountingGridRightDihedral* AGrid)
+        : TRIHarnischDatenBase(AList), FGrid(AGrid)
+    {
+    }
+    void DoReset() override;
+
+private:
+    const TCountingGridRightDihedral* FGrid = nullptr;
+    std::int32_t FScaleFactor = 5;
+};

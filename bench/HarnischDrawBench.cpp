@@ -1,0 +1,96 @@
+// Painting and SVG export of the fault-slip data layers (slip sense, Hoeppener, P and T axes) for
+// 10^3 and 10^4 analysed data into a 1000 x 1000 image. Each row also times the great-circle
+// layer drawing the same planes ("grosskreis_ms") and prints the layer's time over it ("ratio",
+// target: at most 2).
+
+#include "Mathematik/LinearMathematik.h"
+#include "Mathematik/Projector.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+namespace
+{
+constexpr int CSize = 1000;
+const TPoint CCenter{500, 500};
+constexpr int CRadius = 475;
+
+// Analysed data: whole-degree planes with the striation in the plane, every known sense.
+THarnischList AnalysedData(std::size_t ACount)
+{
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> azimuth(0, 359);
+    std::uniform_int_distribution<int> dip(1, 89);
+    std::uniform_int_distribution<int> rake(0, 179);
+    std::uniform_int_distribution<int> sense(hrNormal, hrSinistral);
+    THarnischList result;
+    while (result.size() < ACount)
+    {
+        const TLinear plane = TLinear::Create(azimuth(random), dip(random));
+        const TLinear linear =
+            RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad).RoundGrad();
+        const THarnisch datum = THarnisch::Create(plane, linear, THarnischVersatz(sense(random)));
+        if (datum.Status() == hsOK)
+            result.push_back(datum);
+    }
+    return result;
+}
+
+double Milliseconds(const std::function<void()>& AJob)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AJob();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One paint (or one SVG text) of the layer, and of the great-circle layer over the same planes.
+template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)
+{
+    const bool svg = AState.range(1) != 0;
+    const THarnischList data = AnalysedData(std::size_t(AState.range(0)));
+    TLinearList planes;
+    for (const THarnisch& datum : data)
+        planes.push_back(datum.Plane);
+    const auto layer = TRIBase::Create<TLayer>(&data);
+    const auto grosskreis = TRIBase::Create<TRIGrosskreis>(&planes);
+    TProjector projector;
+    QImage image(CSize, CSize, QImage::Format_RGB32);
+    const auto once = [&](TRIBase& AItem)
+    {
+        if (svg)
+        {
+            const std::string text = AItem.AsSVG(CCenter, CRadius, projector, dkColor);
+            benchmark::DoNotOptimize(text.data());
+            return;
+        }
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        AItem.Draw(canvas, CCenter, CRadius, projector, dkColor);
+    };
+    for (auto _ : AState)
+        once(*layer);
+    const double layerMs = Milliseconds([&] { once(*layer); });
+    const double grosskreisMs = Milliseconds([&] { once(*grosskreis); });
+    AState.counters["grosskreis_ms"] = grosskreisMs;
+    AState.counters["ratio"] = layerMs / grosskreisMs;
+}
+
+void Sizes(benchmark::internal::Benchmark* ABenchmark)
+{
+    for (const int count : {1000, 10000})
+        for (const int svg : {0, 1})
+            ABenchmark->Args({count, svg});
+}
+} // namespace
+
+BENCHMARK_TEMPLATE(BM_HarnischLayer, TRIHarnischVersatz)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_HarnischLayer, TRIHarnischHoeppener)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_HarnischLayer, TRIHarnischPandTAxis)->Apply(Sizes)->Unit(benchmark::kMillisecond);

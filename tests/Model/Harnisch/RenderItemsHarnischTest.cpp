@@ -1,0 +1,479 @@
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include "../SVGTestSupport.h"
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/Projector.h"
+#include "Model/Base/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr TPoint CCenter{200, 200};
+constexpr int CRadius = 100;
+
+TLinear L(double AAlpha, double APhi)
+{
+    return TLinear::Create(AAlpha, APhi);
+}
+
+THarnisch H(const TLinear& APlane, const TLinear& ALinear, THarnischVersatz ADirection)
+{
+    return THarnisch::Create(APlane, ALinear, ADirection);
+}
+
+TPoint MidPoint(const TCanvasCall& ACall)
+{
+    return {(ACall.Points[0].X + ACall.Points[1].X) / 2, (ACall.Points[0].Y + ACall.Points[1].Y) / 2};
+}
+
+int Width(const TCanvasCall& ACall)
+{
+    return ACall.Points[1].X - ACall.Points[0].X;
+}
+
+double Distance(TPoint A, TPoint B)
+{
+    return std::hypot(double(A.X - B.X), double(A.Y - B.Y));
+}
+
+bool IsGrey(TGraphicsColor AColor)
+{
+    return (AColor & 0xFF) == ((AColor >> 8) & 0xFF) && (AColor & 0xFF) == ((AColor >> 16) & 0xFF);
+}
+
+// The ellipses (dots) of one width.
+std::vector<TCanvasCall> Dots(const TRecordingCanvas& ACanvas, int AWidth)
+{
+    std::vector<TCanvasCall> result;
+    for (const TCanvasCall& call : ACanvas.CallsOf(coEllipse))
+        if (Width(call) == AWidth)
+            result.push_back(call);
+    return result;
+}
+
+// The lines of one pen width.
+std::vector<TCanvasCall> Lines(const TRecordingCanvas& ACanvas, int APenWidth)
+{
+    std::vector<TCanvasCall> result;
+    for (const TCanvasCall& call : ACanvas.CallsOf(coLine))
+        if (call.Pen.Width == APenWidth)
+            result.push_back(call);
+    return result;
+}
+
+struct TLayers
+{
+    TProjector Projector;
+    TRecordingCanvas Canvas;
+
+    void Draw(TRIBase& AItem, TDisplayKind AKind = dkColor) { AItem.Draw(Canvas, CCenter, CRadius, Projector, AKind); }
+    std::string SVG(TRIBase& AItem, TDisplayKind AKind = dkColor)
+    {
+        return AItem.AsSVG(CCenter, CRadius, Projector, AKind);
+    }
+};
+} // namespace
+
+TEST(RenderItemsHarnisch, NamesDefaultsAndItemsWithoutTheirData)
+{
+    struct TCase
+    {
+        const char* ClassName;
+        const char* Name;
+        TGraphicsColor Color;
+    };
+    const TCase cases[] = {{"TRIHarnischVersatz", "Versatzdaten", 0x000000},
+                           {"TRIHarnischHoeppener", "Hoeppener", 0xFF0000},
+                           {"TRIHarnischPandTAxis", "P und T Achsen", 0x0000FF},
+                           {"TRIHarnischStressAxis", "Hauptnormalspannungen", 0x0000FF},
+                           {"TRIHarnischStressPlanes", "Hauptspannungsebenen", 0x0000FF},
+                           {"TRIHarnischSliplines", "Sliplines", 0x0000FF},
+                           {"TRIHDPercentages", "Prozente Dieder-Methode", 0x000000}};
+    for (const TCase& c : cases)
+    {
+        const std::unique_ptr<TRIBase> item = CreateRenderItem(c.ClassName);
+        EXPECT_EQ(item->GetName(), c.Name);
+        EXPECT_FALSE(item->GetActive()) << c.ClassName;
+        EXPECT_EQ(item->GetColor(), c.Color) << c.ClassName;
+        TLayers layers;
+        layers.Draw(*item);
+        EXPECT_TRUE(layers.Canvas.Calls().empty()) << c.ClassName;
+        EXPECT_EQ(layers.SVG(*item), "") << c.ClassName;
+    }
+    const auto versatz = TRIBase::Create<TRIHarnischVersatz>();
+    EXPECT_EQ(versatz->ColorDextral(), 0x0000FFu);
+    EXPECT_EQ(versatz->ColorSinistral(), 0x0000FFu);
+    const auto hoeppener = TRIBase::Create<TRIHarnischHoeppener>();
+    EXPECT_EQ(hoeppener->ColorReverse(), 0x0000FFu);
+    EXPECT_EQ(hoeppener->ColorUnbekannt(), 0x808080u);
+    const auto pt = TRIBase::Create<TRIHarnischPandTAxis>();
+    EXPECT_EQ(pt->ColorT(), 0x008000u);
+    EXPECT_EQ(pt->SymbolP(), syTriangle);
+    EXPECT_EQ(pt->SymbolT(), syCircle);
+    EXPECT_EQ(pt->Reibung(), 30);
+    EXPECT_TRUE(pt->DrawP() && pt->DrawT());
+    const auto axes = TRIBase::Create<TRIHarnischStressAxis>();
+    EXPECT_EQ(axes->ColorSigma2(), 0xFF0000u);
+    EXPECT_EQ(axes->ColorSigma3(), 0x008000u);
+    const auto planes = TRIBase::Create<TRIHarnischStressPlanes>();
+    EXPECT_EQ(planes->ColorSigma13(), 0xFF0000u);
+    EXPECT_EQ(planes->ColorSigma12(), 0x008000u);
+    EXPECT_EQ(TRIBase::Create<TRIHDPercentages>()->ScaleFactor(), 5);
+}
+
+TEST(RenderItemsHarnisch, DataLayersRefuseToBeCopiedStressLayersCopyColourAndActive)
+{
+    const THarnischList list;
+    const auto versatz = TRIBase::Create<TRIHarnischVersatz>(&list);
+    const auto other = TRIBase::Create<TRIHarnischVersatz>(&list);
+    try
+    {
+        other->Assign(*versatz);
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "TRIHarnischDaten.Assign nicht implementiert.");
+    }
+    EXPECT_THROW((void)TRIBase::Create<TRIHDPercentages>()->Clone(), Exception);
+    EXPECT_THROW((void)TRIBase::Create<TRIHarnischPandTAxis>()->Clone(), Exception);
+
+    TNormalSpannungen stresses;
+    const auto axes = TRIBase::Create<TRIHarnischStressAxis>(&stresses);
+    axes->SetColor(0x123456);
+    axes->SetActive(true);
+    axes->SetColorSigma2(0x111111);
+    const std::unique_ptr<TRIBase> clone = axes->Clone();
+    EXPECT_EQ(clone->GetColor(), 0x123456u);
+    EXPECT_TRUE(clone->GetActive());
+    EXPECT_EQ(static_cast<TRIHarnischStressAxis&>(*clone).ColorSigma2(), 0xFF0000u);
+}
+
+struct TArrowCase
+{
+    const char* Name;
+    THarnischVersatz Sense;
+    TPoint Shaft; // from the striation dot, pixels
+};
+
+class RenderItemsHarnischArrow : public testing::TestWithParam<TArrowCase>
+{
+};
+
+TEST_P(RenderItemsHarnischArrow, PointsAlongOrAgainstTheTrendOnScreenAndInSVG)
+{
+    const TArrowCase& c = GetParam();
+    // The striation runs north along the strike of a plane dipping east; the arrow of a reverse
+    // fault points south, the others north (screen y grows downward).
+    const THarnischList list = {H(L(90, 60), L(0, 0), c.Sense)};
+    const auto item = TRIBase::Create<TRIHarnischVersatz>(&list);
+    item->SetColorNormal(0x000001);
+    item->SetColorReverse(0x000002);
+    item->SetColorDextral(0x000003);
+    item->SetColorSinistral(0x000004);
+    TLayers layers;
+    layers.Draw(*item);
+    const TPoint striation = layers.Projector.Project(L(0, 0), CCenter, CRadius);
+    const std::vector<TCanvasCall> arrow = Lines(layers.Canvas, 3);
+    ASSERT_FALSE(arrow.empty());
+    EXPECT_EQ(arrow[0].Points[0], striation);
+    EXPECT_EQ(arrow[0].Points[1], (TPoint{striation.X + c.Shaft.X, striation.Y + c.Shaft.Y}));
+    EXPECT_EQ(arrow[0].Pen.Color, TGraphicsColor(c.Sense + 1));
+
+    const std::string svg = layers.SVG(*item);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(CountOf(svg, "<g id=\"HD1\">"), 1);
+    EXPECT_EQ(CountOf(svg, "<g id=\"Versatz\">"), 1);
+    const std::string shaft = "<line x1=\"" + std::to_string(striation.X) + "\" y1=\"" + std::to_string(striation.Y) +
+                              "\" x2=\"" + std::to_string(striation.X + c.Shaft.X) + "\" y2=\"" +
+                              std::to_string(striation.Y + c.Shaft.Y) + "\"";
+    EXPECT_NE(svg.find(shaft), std::string::npos) << svg;
+}
+
+INSTANTIATE_TEST_SUITE_P(Senses, RenderItemsHarnischArrow,
+                         testing::Values(TArrowCase{"Normal", hrNormal, {0, -25}},
+                                         TArrowCase{"Reverse", hrReverse, {0, 25}},
+                                         TArrowCase{"Dextral", hrDextral, {0, -25}},
+                                         TArrowCase{"Sinistral", hrSinistral, {0, -25}}),
+                         [](const testing::TestParamInfo<TArrowCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(RenderItemsHarnisch, SlipSenseDrawsOnlyDataInTheirPlane)
+{
+    const THarnischList list = {H(L(90, 60), L(90, 60), hrNormal), H(L(90, 60), L(80, 50), hrNormal),
+                                H(L(120, 30), L(120, 30), hrUnknown)};
+    const auto item = TRIBase::Create<TRIHarnischVersatz>(&list);
+    TLayers layers;
+    layers.Draw(*item);
+    // Two striation dots, one arrow (the unknown sense has none).
+    EXPECT_EQ(Dots(layers.Canvas, 8).size(), 2u);
+    EXPECT_EQ(Lines(layers.Canvas, 3).size(), 3u);
+    const std::string svg = layers.SVG(*item);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(CountOf(svg, "<g id=\"HD"), 2);
+    EXPECT_EQ(CountOf(svg, "<g id=\"HD2\">"), 1);
+    EXPECT_EQ(CountOf(svg, "<path "), 2);
+
+    const auto hoeppener = TRIBase::Create<TRIHarnischHoeppener>(&list);
+    TLayers hoeppenerLayers;
+    hoeppenerLayers.Draw(*hoeppener);
+    EXPECT_EQ(Dots(hoeppenerLayers.Canvas, 8).size(), 2u);
+    EXPECT_EQ(CountOf(hoeppenerLayers.SVG(*hoeppener), "<g id=\"HD\">"), 2);
+}
+
+struct THoeppenerCase
+{
+    const char* Name;
+    THarnischVersatz Sense;
+    TGraphicsColor Color;
+    int EndDots;
+    bool Nearer; // the end dot nearer the centre than the pole
+};
+
+class RenderItemsHarnischHoeppener : public testing::TestWithParam<THoeppenerCase>
+{
+};
+
+TEST_P(RenderItemsHarnischHoeppener, MarksTheEndInTheDirectionOfSlip)
+{
+    const THoeppenerCase& c = GetParam();
+    const THarnischList list = {H(L(90, 60), L(90, 60), c.Sense)};
+    const auto item = TRIBase::Create<TRIHarnischHoeppener>(&list);
+    TLayers layers;
+    layers.Draw(*item);
+    const std::vector<TCanvasCall> poles = Dots(layers.Canvas, 8);
+    ASSERT_EQ(poles.size(), 1u);
+    const TPoint pole = layers.Projector.Project(L(270, 30), CCenter, CRadius);
+    EXPECT_EQ(MidPoint(poles[0]), pole);
+    EXPECT_EQ(poles[0].Brush.Color, c.Color);
+    // Two arcs of three points each, in the same colour.
+    const std::vector<TCanvasCall> arcs = Lines(layers.Canvas, 1);
+    ASSERT_EQ(arcs.size(), 4u);
+    for (const TCanvasCall& arc : arcs)
+        EXPECT_EQ(arc.Pen.Color, c.Color);
+    const std::vector<TCanvasCall> ends = Dots(layers.Canvas, 4);
+    ASSERT_EQ(int(ends.size()), c.EndDots);
+    if (c.EndDots == 1)
+    {
+        EXPECT_EQ(Distance(MidPoint(ends[0]), CCenter) < Distance(pole, CCenter), c.Nearer);
+        EXPECT_TRUE(MidPoint(ends[0]) == arcs[1].Points[1] || MidPoint(ends[0]) == arcs[3].Points[1]);
+    }
+    const std::string svg = layers.SVG(*item);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(CountOf(svg, "<g id=\"HD\">"), 1);
+    EXPECT_EQ(CountOf(svg, "<circle"), 1 + c.EndDots);
+    EXPECT_EQ(CountOf(svg, "<path"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senses, RenderItemsHarnischHoeppener,
+                         testing::Values(THoeppenerCase{"Normal", hrNormal, 0xFF0000, 1, true},
+                                         THoeppenerCase{"Reverse", hrReverse, 0x0000FF, 1, false},
+                                         // A dip-slip striation trending with the dip direction converts to reverse.
+                                         THoeppenerCase{"Dextral", hrDextral, 0x0000FF, 1, false},
+                                         THoeppenerCase{"Unknown", hrUnknown, 0x808080, 0, false}),
+                         [](const testing::TestParamInfo<THoeppenerCase>& AInfo)
+                         { return std::string(AInfo.param.Name); });
+
+TEST(RenderItemsHarnisch, PAndTSymbols)
+{
+    const THarnischList list = {H(L(90, 60), L(90, 60), hrNormal), H(L(10, 60), L(10, 60), hrUnknown)};
+    const auto item = TRIBase::Create<TRIHarnischPandTAxis>(&list);
+    item->SetReibung(45);
+    TLayers layers;
+    layers.Draw(*item);
+    // T as a circle at 090/15, P as a triangle around 270/75.
+    const std::vector<TCanvasCall> circles = Dots(layers.Canvas, 8);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(MidPoint(circles[0]), layers.Projector.Project(L(90, 15), CCenter, CRadius));
+    EXPECT_EQ(circles[0].Pen.Color, 0x008000u);
+    const std::vector<TCanvasCall> triangles = layers.Canvas.CallsOf(coPolygon);
+    ASSERT_EQ(triangles.size(), 1u);
+    const TPoint p = layers.Projector.Project(L(270, 75), CCenter, CRadius);
+    for (const TPoint& corner : triangles[0].Points)
+        EXPECT_LE(Distance(corner, p), 8.0);
+    EXPECT_EQ(triangles[0].Pen.Color, 0x0000FFu);
+
+    item->SetDrawP(false);
+    TLayers onlyT;
+    onlyT.Draw(*item);
+    EXPECT_TRUE(onlyT.Canvas.CallsOf(coPolygon).empty());
+    EXPECT_EQ(onlyT.Canvas.CallsOf(coEllipse).size(), 1u);
+    const std::string svg = onlyT.SVG(*item);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(CountOf(svg, "<circle"), 1);
+    EXPECT_EQ(CountOf(svg, "<g"), 0);
+}
+
+TEST(RenderItemsHarnisch, StressAxesAndPlanes)
+{
+    TNormalSpannungen stresses;
+    const auto axes = TRIBase::Create<TRIHarnischStressAxis>(&stresses);
+    TLayers layers;
+    layers.Draw(*axes);
+    const std::vector<TCanvasCall> dots = Dots(layers.Canvas, 12);
+    ASSERT_EQ(dots.size(), 3u);
+    EXPECT_EQ(MidPoint(dots[0]), layers.Projector.Project(L(0, 0), CCenter, CRadius));
+    EXPECT_EQ(dots[1].Brush.Color, 0xFF0000u);
+    EXPECT_EQ(MidPoint(dots[1]), CCenter); // sigma 2 vertical
+    EXPECT_EQ(dots[2].Brush.Color, 0x008000u);
+    axes->SetDrawSigma2(false);
+    EXPECT_EQ(CountOf(layers.SVG(*axes), "<circle"), 2);
+
+    // Sigma 3 at 090/00: the sigma 1-2 plane is the north-south diameter, 3 pixels wide.
+    const auto planes = TRIBase::Create<TRIHarnischStressPlanes>(&stresses);
+    planes->SetDrawSigma2_3(false);
+    planes->SetDrawSigma1_3(false);
+    TLayers planeLayers;
+    planeLayers.Draw(*planes);
+    const std::vector<TCanvasCall> lines = Lines(planeLayers.Canvas, 3);
+    ASSERT_EQ(lines.size(), 36u);
+    for (const TCanvasCall& line : lines)
+    {
+        EXPECT_EQ(line.Pen.Color, 0x008000u);
+        for (const TPoint& point : line.Points)
+            EXPECT_NEAR(point.X, CCenter.X, 1);
+    }
+    EXPECT_EQ(CountOf(planeLayers.SVG(*planes), "<path stroke=\"#008000\""), 1);
+
+    // A horizontal plane runs along the primitive circle.
+    stresses.SetSigma1(L(0, 90));
+    stresses.SetSigma3(L(90, 0));
+    planes->SetDrawSigma1_2(false);
+    planes->SetDrawSigma2_3(true);
+    TLayers horizontal;
+    horizontal.Draw(*planes);
+    const std::vector<TCanvasCall> arc = Lines(horizontal.Canvas, 3);
+    ASSERT_EQ(arc.size(), 36u);
+    for (const TCanvasCall& line : arc)
+        for (const TPoint& point : line.Points)
+            EXPECT_NEAR(Distance(point, CCenter), CRadius, 1.0);
+    planes->SetDrawSigma1_3(true);
+    planes->SetDrawSigma1_2(true);
+    const std::string svg = horizontal.SVG(*planes);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(CountOf(svg, "<path"), 3);
+    EXPECT_EQ(CountOf(svg, "<g"), 0);
+}
+
+TEST(RenderItemsHarnisch, SlipLineTicksThroughEachPole)
+{
+    TNormalSpannungen stresses;
+    TSliplinesManager manager(stresses);
+    manager.SetShapeFactor(0.5);
+    const auto item = TRIBase::Create<TRIHarnischSliplines>(&manager);
+    // A large net, so that no step of 2 degrees falls on one pixel.
+    constexpr TPoint center{1100, 1100};
+    constexpr int radius = 1000;
+    TProjector projector;
+    TRecordingCanvas canvas;
+    item->Draw(canvas, center, radius, projector, dkColor);
+    // Per slip line two strokes of three points from the pole: four lines.
+    const std::vector<TCanvasCall> lines = Lines(canvas, 1);
+    ASSERT_EQ(lines.size(), std::size_t(4 * CSliplineCount));
+    for (int i = 0; i < CSliplineCount; ++i)
+    {
+        const TPoint pole = projector.Project(manager.GetSlipLine()[std::size_t(i)].Plane, center, radius);
+        EXPECT_EQ(lines[std::size_t(4 * i)].Points[0], pole) << i;
+        EXPECT_EQ(lines[std::size_t(4 * i + 2)].Points[0], pole) << i;
+        EXPECT_EQ(lines[std::size_t(4 * i)].Pen.Color, 0x0000FFu);
+    }
+    const std::string svg = item->AsSVG(center, radius, projector, dkColor);
+    EXPECT_TRUE(IsWellFormedSVG(svg));
+    EXPECT_EQ(svg.rfind("<g id=\"Slipline\">", 0), 0u);
+    EXPECT_EQ(CountOf(svg, "<g id=\"HD\">"), CSliplineCount);
+    EXPECT_EQ(CountOf(svg, "<path"), 2 * CSliplineCount);
+    // Three points each: one move and two line commands.
+    EXPECT_EQ(CountOf(svg, "L"), 4 * CSliplineCount);
+
+    manager.SetShapeFactor(1.5);
+    EXPECT_THROW(item->Draw(canvas, center, radius, projector, dkColor), Exception);
+}
+
+TEST(RenderItemsHarnisch, PercentageCirclesGrowWithTheCount)
+{
+    TCountingGridRightDihedral grid;
+    const THarnischList list;
+    const auto item = TRIBase::Create<TRIHDPercentages>(&list, &grid);
+    TLayers empty;
+    empty.Draw(*item);
+    EXPECT_TRUE(empty.Canvas.Calls().empty());
+
+    // Each valid cell is counted by one of the two data.
+    grid.LoadHarnischList({H(L(90, 60), L(90, 60), hrNormal), H(L(90, 60), L(90, 60), hrReverse)});
+    TProjector projector;
+    TRecordingCanvas canvas;
+    item->Draw(canvas, CCenter, 200, projector, dkColor);
+    const std::vector<TCanvasCall> half = canvas.CallsOf(coEllipse);
+    ASSERT_EQ(half.size(), 373u);
+    for (const TCanvasCall& circle : half)
+        EXPECT_EQ(Width(circle), 2 * 5);
+
+    grid.LoadHarnischList({H(L(90, 60), L(90, 60), hrNormal), H(L(90, 60), L(90, 60), hrNormal)});
+    canvas.Clear();
+    item->Draw(canvas, CCenter, 200, projector, dkColor);
+    int full = 0, none = 0;
+    for (const TCanvasCall& circle : canvas.CallsOf(coEllipse))
+    {
+        EXPECT_TRUE(Width(circle) == 20 || Width(circle) == 0) << circle;
+        (Width(circle) == 20 ? full : none) += 1;
+    }
+    EXPECT_EQ(full + none, 373);
+    EXPECT_GT(full, 0);
+    EXPECT_GT(none, 0);
+    const std::string svg = item->AsSVG(CCenter, 200, projector, dkColor);
+    EXPECT_EQ(CountOf(svg, "r=\"10\""), full);
+    EXPECT_EQ(CountOf(svg, "<g"), 0);
+
+    int changes = 0;
+    item->SetOnChange([&](TRIBase*) { ++changes; });
+    item->SetScaleFactor(0);
+    EXPECT_EQ(item->ScaleFactor(), 1);
+    item->SetScaleFactor(11);
+    EXPECT_EQ(item->ScaleFactor(), 10);
+    item->SetScaleFactor(10);
+    item->SetScaleFactor(12);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(RenderItemsHarnisch, MonochromeTurnsEveryColourGrey)
+{
+    const THarnischList list = {H(L(90, 60), L(90, 60), hrNormal), H(L(90, 60), L(0, 0), hrSinistral),
+                                H(L(90, 60), L(90, 60), hrReverse)};
+    TNormalSpannungen stresses;
+    TSliplinesManager manager(stresses);
+    TCountingGridRightDihedral grid;
+    grid.LoadHarnischList(list);
+    std::vector<std::unique_ptr<TRIBase>> items;
+    items.push_back(TRIBase::Create<TRIHarnischVersatz>(&list));
+    items.push_back(TRIBase::Create<TRIHarnischHoeppener>(&list));
+    items.push_back(TRIBase::Create<TRIHarnischPandTAxis>(&list));
+    items.push_back(TRIBase::Create<TRIHarnischStressAxis>(&stresses));
+    items.push_back(TRIBase::Create<TRIHarnischStressPlanes>(&stresses));
+    items.push_back(TRIBase::Create<TRIHarnischSliplines>(&manager));
+    items.push_back(TRIBase::Create<TRIHDPercentages>(&list, &grid));
+    for (const auto& item : items)
+    {
+        TLayers layers;
+        layers.Draw(*item, dkMonochrome);
+        ASSERT_FALSE(layers.Canvas.Calls().empty()) << item->ClassName();
+        for (const TCanvasCall& call : layers.Canvas.Calls())
+        {
+            EXPECT_TRUE(IsGrey(call.Pen.Color)) << item->ClassName() << ": " << call;
+            if (call.Op == coEllipse || call.Op == coPolygon)
+            {
+                EXPECT_TRUE(IsGrey(call.Brush.Color)) << item->ClassName() << ": " << call;
+            }
+        }
+        const std::string svg = layers.SVG(*item, dkMonochrome);
+        EXPECT_TRUE(IsWellFormedSVG(svg)) << item->ClassName();
+        for (std::size_t at = svg.find('#'); at != std::string::npos; at = svg.find('#', at + 1))
+        {
+            const std::string colour = svg.substr(at + 1, 6);
+            EXPECT_TRUE(colour.substr(0, 2) == colour.substr(2, 2) && colour.substr(2, 2) == colour.substr(4, 2))
+                << item->ClassName() << ": " << colour;
+        }
+    }
+}
