@@ -24,11 +24,6 @@ std::int64_t CheckedSub(std::int64_t ALeft, std::int64_t ARight)
     return result;
 }
 
-bool InHalfOpen(double ALow, double AHigh, double AAngle)
-{
-    return (ALow <= AAngle && AAngle < AHigh) || (ALow <= AAngle + 360 && AAngle + 360 < AHigh);
-}
-
 const char* ProportionalityName(TProportionality AValue)
 {
     switch (AValue)
@@ -50,16 +45,21 @@ TWeightedAngle Folded(const TWeightedAngle& AAngle)
 }
 } // namespace
 
+bool AngleInClass(double ALow, double AHigh, double AAngle)
+{
+    return (ALow <= AAngle && AAngle < AHigh) || (ALow <= AAngle + 360 && AAngle + 360 < AHigh);
+}
+
 // --- TAngleBucket ----------------------------------------------------------------------------
 
 bool TAngleBucket::IsInRange(double AAngle, bool AIsBipolar) const
 {
-    if (InHalfOpen(FAlphaLow, FAlphaHigh, AAngle))
+    if (AngleInClass(FAlphaLow, FAlphaHigh, AAngle))
         return true;
     if (!AIsBipolar)
         return false;
     const double opposite = AAngle < 180 ? AAngle + 180 : AAngle - 180;
-    return InHalfOpen(FAlphaLow, FAlphaHigh, opposite);
+    return AngleInClass(FAlphaLow, FAlphaHigh, opposite);
 }
 
 void TAngleBucket::CountIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar)

@@ -44,6 +44,10 @@ enum TProportionality
     pArea = 1    // the sector area goes with the weight
 };
 
+// Whether an angle in [0, 360) lies in the class [ALow, AHigh), directly or one turn further on
+// (a class may reach beyond 360): the membership rule of both roses.
+bool AngleInClass(double ALow, double AHigh, double AAngle);
+
 // One class: the half-open range [AlphaLow, AlphaHigh); AlphaHigh may exceed 360.
 class TAngleBucket
 {
