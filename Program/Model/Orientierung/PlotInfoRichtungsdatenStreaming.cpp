@@ -22,6 +22,7 @@
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/RenderItemsStatistik.h"
+#include "Model/Base/StreamerReaders.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "PlotInfoRichtungsdatenv3.h"
 
@@ -141,21 +142,6 @@ void WriteRenderItemNode(TDataStreamer& ADataStreamer, const TObject& AObject)
 }
 
 // --- Reading -------------------------------------------------------------------------------------
-
-[[noreturn]] void RaiseInvalidValue(std::string_view AProperty, const std::string& AValue)
-{
-    throw EDataStreamer(Format(Tr("PlotInfoRichtungsdaten", "Die Datei enthält einen ungültigen Wert für \"%s\": %s"),
-                               {std::string(AProperty), AValue}));
-}
-
-std::int32_t ReadIntegerIn(TDataStreamer& ADataStreamer, std::string_view AProperty, std::int32_t ALow,
-                           std::int32_t AHigh)
-{
-    const std::int64_t value = ADataStreamer.ReadInteger();
-    if (value < ALow || value > AHigh)
-        RaiseInvalidValue(AProperty, IntToStr(value));
-    return static_cast<std::int32_t>(value);
-}
 
 TDataType ReadDataType(TDataStreamer& ADataStreamer)
 {

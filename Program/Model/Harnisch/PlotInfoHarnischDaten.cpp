@@ -1,0 +1,642 @@
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/LinearMathematik.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Base/RenderItemsNetz.h"
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace
+{
+// The colours of the five contour levels of every grid.
+constexpr TGraphicsColor CIsolineColors[] = {0x4080FF, 0xFFFF00, 0xFF0000, 0x000000, 0x008000};
+
+constexpr THarnischInfoCertainty CertaintyOfCode(char ACode)
+{
+    return THarnischInfoCertainty(ACode - '0');
+}
+} // namespace
+
+TPlotInfoHarnischDaten::TPlotInfoHarnischDaten()
+{
+    PrettyNames().Add("TRenderItemList", "RenderItems");
+    FCGDihedral = std::make_unique<TCountingGridRightDihedral>();
+    FContouriererDihedral = std::make_unique<TContourierer>(*FCGDihedral, Projector());
+    FIMDihedral = std::make_unique<TIsolinienManager>(*FContouriererDihedral);
+    FNormalSpannungen = std::make_unique<TNormalSpannungen>();
+    FSliplinesManager = std::make_unique<TSliplinesManager>(*FNormalSpannungen);
+    FCGPAxis = std::make_unique<TCountingGridRichtungsDaten>();
+    FContouriererPAxis = std::make_unique<TContourierer>(*FCGPAxis, Projector());
+    FIMPAxis = std::make_unique<TIsolinienManager>(*FContouriererPAxis);
+    FCGTAxis = std::make_unique<TCountingGridRichtungsDaten>();
+    FContouriererTAxis = std::make_unique<TContourierer>(*FCGTAxis, Projector());
+    FIMTAxis = std::make_unique<TIsolinienManager>(*FContouriererTAxis);
+
+    const THarnischList* data = &FSelectedHarnischData.Data;
+    FRenderItems.Add(TRIBase::Create<TRINorth>());
+    FRenderItems.Add(TRIBase::Create<TRIScale>());
+    FRenderItems.Add(TRIBase::Create<TRICenter>());
+    FRenderItems.Add(TRIBase::Create<TRIHarnischRightDihedral>(FIMDihedral.get()));
+    FRenderItems.Add(TRIBase::Create<TRIIsolinesPAxis>(FIMPAxis.get()));
+    FRenderItems.Add(TRIBase::Create<TRIIsolinesTAxis>(FIMTAxis.get()));
+    FRenderItems.Add(TRIBase::Create<TRIHDPercentages>(data, FCGDihedral.get()));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischVersatz>(data));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischHoeppener>(data));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischSliplines>(FSliplinesManager.get()));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischStressAxis>(FNormalSpannungen.get()));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischStressPlanes>(FNormalSpannungen.get()));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischPandTAxis>(data));
+    // The layers exist before the levels, so that each contour layer gets an item per level.
+    for (TIsolinienManager* manager : {FIMDihedral.get(), FIMPAxis.get(), FIMTAxis.get()})
+        for (const TGraphicsColor color : CIsolineColors)
+            manager->AddIsoline()->SetColor(color);
+
+    // Every change of a layer, the stress state or the shape factor is an edit of the document.
+    for (const auto& item : FRenderItems)
+        item->SetOnChange([this](TRIBase*) { MarkEdited(); });
+    FEditHandles.push_back(FNormalSpannungen->StressesHaveChanged().RegisterCallback(
+        this, [this](int, TObject*) { MarkEdited(); }, 1));
+    FEditHandles.push_back(FSliplinesManager->ShapeFactorHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { MarkEdited(); }, 1));
+}
+
+TPlotInfoHarnischDaten::~TPlotInfoHarnischDaten()
+{
+    FNormalSpannungen->StressesHaveChanged().UnregisterCallback(FEditHandles[0]);
+    FSliplinesManager->ShapeFactorHasChanged().UnregisterCallback(FEditHandles[1]);
+    // The layers go first: the contour layers are registered on the managers.
+    FRenderItems.Clear();
+}
+
+TRIHarnischPandTAxis& TPlotInfoHarnischDaten::PandTAxis() const
+{
+    return static_cast<TRIHarnischPandTAxis&>(*FRenderItems[riPandTAxis]);
+}
+
+THarnischUserInputList* TPlotInfoHarnischDaten::GetUserInput() const
+{
+    if (FSelectedLocation < 0)
+        return nullptr;
+    return &FLocations[FSelectedLocation].List();
+}
+
+void TPlotInfoHarnischDaten::MarkEdited()
+{
+    if (!Loading())
+        SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoHarnischDaten::SignalLocationsHaveChanged()
+{
+    if (!KeepRadioSilence())
+        FLocationsHaveChangedBroadcast.Signal(&FLocations);
+}
+
+void TPlotInfoHarnischDaten::SignalInputHasChanged()
+{
+    if (KeepRadioSilence())
+        return;
+    THarnischLocation* location = FSelectedLocation < 0 ? nullptr : &FLocations[FSelectedLocation];
+    FHarnischDataHaveChangedBroadcast.Signal(location);
+}
+
+// --- Analysed data -----------------------------------------------------------------------------
+
+template <class TVisit> void TPlotInfoHarnischDaten::VisitAllUserInputs(TVisit&& AVisit) const
+{
+    for (int i = 0; i < FLocations.Count(); ++i)
+    {
+        THarnischLocation& location = FLocations[i];
+        for (const auto& input : location.List())
+            if (input->GetStatus() == hsOK &&
+                (FSelectionOfCertainty & HarnischCertaintyBit(input->GetData().Certainty)) != 0)
+                AVisit(i, location, *input);
+    }
+}
+
+void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
+{
+    FPandTAreDirty = true;
+    FSelectedHarnischData.Data.clear();
+    VisitAllUserInputs(
+        [this](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
+        {
+            if (ALocation.Selected() && AInput.Selected)
+                FSelectedHarnischData.Data.push_back(AInput.GetData());
+        });
+    FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data);
+    CountPAndTAxes();
+    if (!KeepRadioSilence())
+        FSelectionOfHarnischDataHasChangedBroadcast.Signal(&FSelectedHarnischData);
+}
+
+void TPlotInfoHarnischDaten::CountPAndTAxes()
+{
+    TLinearList p, t;
+    for (const THarnisch& datum : FSelectedHarnischData.Data)
+    {
+        if (datum.Direction == hrUnknown)
+            continue;
+        TLinear pAxis, tAxis;
+        datum.CalculatePandT(GetReibung(), pAxis, tAxis);
+        p.push_back(pAxis);
+        t.push_back(tAxis);
+    }
+    FCGPAxis->LoadLinearList(p);
+    FCGTAxis->LoadLinearList(t);
+}
+
+void TPlotInfoHarnischDaten::CalculateMeanPandMeanT()
+{
+    TLinearList p, t;
+    for (const THarnisch& datum : FSelectedHarnischData.Data)
+    {
+        if (datum.Direction == hrUnknown)
+            continue;
+        TLinear pAxis, tAxis;
+        datum.CalculatePandT(GetReibung(), pAxis, tAxis);
+        p.push_back(pAxis);
+        t.push_back(tAxis);
+    }
+    SortLinearList(p);
+    SortLinearList(t);
+    FMeanPAxis = CalculateCenterOfGravity(p);
+    FMeanTAxis = CalculateCenterOfGravity(t);
+    FPandTAreDirty = false;
+}
+
+TLinear TPlotInfoHarnischDaten::GetMeanPAxis()
+{
+    if (FPandTAreDirty)
+        CalculateMeanPandMeanT();
+    return FMeanPAxis;
+}
+
+TLinear TPlotInfoHarnischDaten::GetMeanTAxis()
+{
+    if (FPandTAreDirty)
+        CalculateMeanPandMeanT();
+    return FMeanTAxis;
+}
+
+std::int32_t TPlotInfoHarnischDaten::GetReibung() const
+{
+    return PandTAxis().Reibung();
+}
+
+void TPlotInfoHarnischDaten::SetReibung(std::int32_t AValue)
+{
+    if (GetReibung() == AValue)
+        return;
+    PandTAxis().SetReibung(AValue);
+    FPandTAreDirty = true;
+    CountPAndTAxes();
+}
+
+void TPlotInfoHarnischDaten::SetSigma1(const TLinear& AValue)
+{
+    FNormalSpannungen->SetSigma1(AValue);
+}
+
+void TPlotInfoHarnischDaten::SetSigma3(const TLinear& AValue)
+{
+    FNormalSpannungen->SetSigma3(AValue);
+}
+
+void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet AValue)
+{
+    if (FSelectionOfCertainty == AValue)
+        return;
+    FSelectionOfCertainty = AValue;
+    MarkEdited();
+    if (!KeepRadioSilence())
+        FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::FindMatchingInputs(const TLinear& ALinear, TMatchingInputList& AList, double ADeltaAlpha,
+                                                double ADeltaPhi)
+{
+    AList.clear();
+    const bool byStriation = FRenderItems[riVersatz]->GetActive();
+    const bool byPlane = FRenderItems[riHoeppener]->GetActive();
+    const TLinear plane = ALinear.ToNormal();
+    const auto isNear = [&](const TLinear& AValue, const TLinear& AReference)
+    { return AValue.DeltaAlpha(AReference) <= ADeltaAlpha && AValue.DeltaPhi(AReference) <= ADeltaPhi; };
+    VisitAllUserInputs(
+        [&](int AIndex, const THarnischLocation& ALocation, THarnischUserInput& AInput)
+        {
+            if (!ALocation.Selected())
+                return;
+            if ((byStriation && isNear(AInput.GetData().Linear, ALinear)) ||
+                (byPlane && isNear(AInput.GetData().Plane, plane)))
+                AList.push_back(std::make_unique<TMatchingInput>(AIndex, ALocation.Name(), &AInput));
+        });
+}
+
+// --- Locations ---------------------------------------------------------------------------------
+
+void TPlotInfoHarnischDaten::AddLocation(const std::string& AName)
+{
+    std::string name = AName;
+    if (name.empty())
+        name = Format("Location %d", {++FMaxLocationNumber});
+    FLocations.Items.push_back(std::make_unique<THarnischLocation>(name));
+    MarkEdited();
+    SignalLocationsHaveChanged();
+}
+
+void TPlotInfoHarnischDaten::AddLocation(std::unique_ptr<THarnischLocation> ALocation, std::int32_t AInsertAtIndex)
+{
+    if (AInsertAtIndex < -1 || AInsertAtIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(Format("TPlotInfoHarnischData.AddLocation: -1 <= Index (%d) < %d ist verletzt.",
+                                           {std::int64_t(AInsertAtIndex), std::int64_t(FLocations.Count())}));
+    const bool checked = ALocation->Selected();
+    const std::int32_t index = AInsertAtIndex < 0 ? FLocations.Count() : AInsertAtIndex;
+    // Inserting before the selected location moves it one up.
+    if (FSelectedLocation >= index)
+        ++FSelectedLocation;
+    FLocations.Items.insert(FLocations.Items.begin() + index, std::move(ALocation));
+    MarkEdited();
+    SignalLocationsHaveChanged();
+    SetSelectedLocation(index);
+    if (checked)
+        CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::SelectionAfterRemoval(std::int32_t AIndex)
+{
+    std::int32_t selection = FSelectedLocation;
+    if (AIndex < selection)
+        --selection;
+    else if (AIndex == selection)
+        selection = -1;
+    if (selection == FSelectedLocation)
+        return;
+    // The index itself changes first, so that the signal names a location that exists.
+    FSelectedLocation = -2;
+    SetSelectedLocation(selection);
+}
+
+std::unique_ptr<THarnischLocation> TPlotInfoHarnischDaten::ExtractLocation(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(Format("TPlotInfoHarnischData.ExtractLocation: 0 <= Index (%d) <%d ist verletzt.",
+                                           {std::int64_t(AIndex), std::int64_t(FLocations.Count())}));
+    std::unique_ptr<THarnischLocation> result = std::move(FLocations.Items[std::size_t(AIndex)]);
+    FLocations.Items.erase(FLocations.Items.begin() + AIndex);
+    MarkEdited();
+    SignalLocationsHaveChanged();
+    SelectionAfterRemoval(AIndex);
+    if (result->Selected())
+        CollectAndSignalSelectionOfHarnischData();
+    return result;
+}
+
+void TPlotInfoHarnischDaten::DeleteLocation(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= FLocations.Count())
+        throw EListError(Format("Listenindex (%d) außerhalb des gültigen Bereichs", {std::int64_t(AIndex)}));
+    FLocations.Items.erase(FLocations.Items.begin() + AIndex);
+    MarkEdited();
+    SelectionAfterRemoval(AIndex);
+    SignalLocationsHaveChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::IncludeLocation(std::int32_t AIndex, bool AIsIncluded)
+{
+    if (AIndex < 0 || AIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(Format("TPlotInfoHarnischData.IncludeLocation: 0 <= Index (%d) <%d ist verletzt.",
+                                           {std::int64_t(AIndex), std::int64_t(FLocations.Count())}));
+    FLocations[AIndex].SetSelected(AIsIncluded);
+    MarkEdited();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::UpdateLocation(std::int32_t AIndex, const std::string& ANewName)
+{
+    if (AIndex < 0 || AIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(
+            Format("Unerwarteter Index (%d) in TPlotInfoHarnischDaten.UpdateLocation.", {std::int64_t(AIndex)}));
+    FLocations[AIndex].SetName(ANewName);
+    MarkEdited();
+    SignalLocationsHaveChanged();
+}
+
+void TPlotInfoHarnischDaten::SetSelectedLocation(std::int32_t AValue)
+{
+    if (AValue == FSelectedLocation)
+        return;
+    if (AValue < -1 || AValue >= FLocations.Count())
+        throw EPlotInfoHarnischData(
+            Format("Index (%d) nicht im Bereich -1 .. %d", {std::int64_t(AValue), std::int64_t(FLocations.Count())}));
+    FSelectedLocation = AValue;
+    if (!KeepRadioSilence())
+    {
+        TChangedLocationIndex payload(AValue);
+        FSelectedLocationHasChangedBroadcast.Signal(&payload);
+    }
+    SignalInputHasChanged();
+}
+
+std::string TPlotInfoHarnischDaten::UniqueLocationName(const std::string& ABase) const
+{
+    const auto exists = [this](const std::string& AName)
+    {
+        return std::any_of(FLocations.Items.begin(), FLocations.Items.end(),
+                           [&](const auto& ALocation) { return ALocation->Name() == AName; });
+    };
+    std::string name = ABase;
+    for (std::int64_t n = 1; exists(name); ++n)
+        name = ABase + "." + IntToStr(n);
+    return name;
+}
+
+void TPlotInfoHarnischDaten::SplitLocation(std::int32_t ALocation)
+{
+    if (ALocation < 0 || ALocation >= FLocations.Count())
+        throw EPlotInfoHarnischData(
+            Format("Unerwarteter Index (%d) in TPlotInfoHarnischDaten.SplitLocation", {std::int64_t(ALocation)}));
+    const THarnischLocation& source = FLocations[ALocation];
+    auto selected = std::make_unique<THarnischLocation>(UniqueLocationName(source.Name() + ".s"));
+    auto unselected = std::make_unique<THarnischLocation>(UniqueLocationName(source.Name() + ".u"));
+    unselected->SetSelected(false);
+    for (const auto& input : source.List())
+    {
+        std::unique_ptr<THarnischUserInput> clone = input->Clone();
+        clone->Selected = true;
+        (input->Selected ? selected : unselected)->List().push_back(std::move(clone));
+    }
+    if (FSelectedLocation > ALocation)
+        FSelectedLocation += 2;
+    FLocations.Items.insert(FLocations.Items.begin() + ALocation + 1, std::move(selected));
+    FLocations.Items.insert(FLocations.Items.begin() + ALocation + 2, std::move(unselected));
+    MarkEdited();
+    SignalLocationsHaveChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+// --- Rows --------------------------------------------------------------------------------------
+
+THarnischLocation& TPlotInfoHarnischDaten::SelectedLocationOrRaise(const char* AMessage) const
+{
+    if (FSelectedLocation < 0)
+        throw EPlotInfoHarnischData(AMessage);
+    return FLocations[FSelectedLocation];
+}
+
+void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue,
+                                           TPlotInfoHarnischData AWhatData)
+{
+    const THarnischStatus before = AInput.GetStatus();
+    switch (AWhatData)
+    {
+    case pidSelected:
+        AInput.Selected = AValue == "1";
+        break;
+    case pidPlaneAlpha:
+        AInput.SetPlaneAlpha(AValue);
+        break;
+    case pidPlanePhi:
+        AInput.SetPlanePhi(AValue);
+        break;
+    case pidLinearAlpha:
+        AInput.SetLinearAlpha(AValue);
+        break;
+    case pidLinearPhi:
+        AInput.SetLinearPhi(AValue);
+        break;
+    case pidVersatz:
+        AInput.SetDirection(AValue);
+        break;
+    case pidCertainty:
+        AInput.SetCertainty(AValue);
+        break;
+    default:
+        throw Exception(Format("TPlotInfoHarnischDaten.UpdateInput: Unerwarteter Wert für aWhatData(%d)",
+                               {std::int64_t(AWhatData)}));
+    }
+    MarkEdited();
+    SignalInputHasChanged();
+    if (before == hsOK || AInput.GetStatus() == hsOK)
+        CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::UpdateInput(std::int32_t AIndex, TPlotInfoHarnischData AWhatData,
+                                         const std::string& AValue)
+{
+    THarnischLocation& location =
+        SelectedLocationOrRaise("TPlotInfoHarnischDaten.UpdateInput: Keine Location ausgewählt");
+    if (AIndex < 0)
+        throw EPlotInfoHarnischData(Format("TPlotInfoHarnischDaten.UpdateInput: Index (%d) außerhalb von 0..%d",
+                                           {std::int64_t(AIndex), std::int64_t(location.List().size())}));
+    while (location.List().size() <= std::size_t(AIndex))
+        location.List().push_back(std::make_unique<THarnischUserInput>());
+    DoUpdateInput(*location.List()[std::size_t(AIndex)], AValue, AWhatData);
+}
+
+void TPlotInfoHarnischDaten::UpdateInput(const TMatchingInput& AMatchingInput, TPlotInfoHarnischData AWhatData,
+                                         const std::string& AValue)
+{
+    DoUpdateInput(*AMatchingInput.Input(), AValue, AWhatData);
+}
+
+void TPlotInfoHarnischDaten::DeleteInput(std::int32_t AIndex)
+{
+    THarnischLocation& location =
+        SelectedLocationOrRaise("TPlotInfoHarnischDaten.DeleteInput: Keine Inputliste ausgewählt.");
+    if (AIndex < 0 || std::size_t(AIndex) >= location.List().size())
+        throw EPlotInfoHarnischData(Format("TPlotInfoHarnischDaten.DeleteInput: Index (%d) außerhalb von 0..%d.",
+                                           {std::int64_t(AIndex), std::int64_t(location.List().size()) - 1}));
+    const bool wasOK = location.List()[std::size_t(AIndex)]->GetStatus() == hsOK;
+    location.List().erase(location.List().begin() + AIndex);
+    MarkEdited();
+    SignalInputHasChanged();
+    if (wasOK)
+        CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput> AInput)
+{
+    if (ALocationIndex < 0 || ALocationIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(Format("Unpassender LocationIndex (%d) in TPlotInfoHarnischDaten.AddInput.",
+                                           {std::int64_t(ALocationIndex)}));
+    FLocations[ALocationIndex].List().push_back(std::move(AInput));
+    MarkEdited();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+std::unique_ptr<THarnischUserInput> TPlotInfoHarnischDaten::ExtractInput(THarnischUserInput* AInput)
+{
+    THarnischLocation& location =
+        SelectedLocationOrRaise("Keine Location ausgewählt in TPlotInfoHarnischDaten.ExtractInput.");
+    auto& list = location.List();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& AItem) { return AItem.get() == AInput; });
+    if (it == list.end())
+        throw EPlotInfoHarnischData("Input nicht gefunden in TPlotInfoHarnischDaten.ExtractInput.");
+    std::unique_ptr<THarnischUserInput> result = std::move(*it);
+    list.erase(it);
+    MarkEdited();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+    return result;
+}
+
+void TPlotInfoHarnischDaten::MoveInputToLocation(std::int32_t ALocationIndex, THarnischUserInput* AInput,
+                                                 bool AMakeACopy)
+{
+    THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt.");
+    auto& list = location.List();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& AItem) { return AItem.get() == AInput; });
+    if (it == list.end())
+        throw EPlotInfoHarnischData("Zu verschiebenden Input in UserInput nicht gefunden.");
+    if (ALocationIndex == FSelectedLocation)
+        throw EPlotInfoHarnischData(Format("Quellindex (%d) und Zielindex (%d) sind identisch",
+                                           {std::int64_t(FSelectedLocation), std::int64_t(ALocationIndex)}));
+    if (ALocationIndex < 0 || ALocationIndex >= FLocations.Count())
+        throw EPlotInfoHarnischData(Format("Zielindex (%d) nicht vorhanden.", {std::int64_t(ALocationIndex)}));
+    if (AMakeACopy)
+        FLocations[ALocationIndex].List().push_back(AInput->Clone());
+    else
+    {
+        FLocations[ALocationIndex].List().push_back(std::move(*it));
+        list.erase(it);
+    }
+    MarkEdited();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
+{
+    if (FSelectedLocation < 0)
+        throw EPlotInfoHarnischData(Format("Kann %s nicht laden, da keine Location ausgewählt ist.", {AFileName}));
+    THarnischParser parser;
+    parser.LoadFromFile(AFileName);
+    THarnischLocation& location = FLocations[FSelectedLocation];
+    for (const auto& input : parser.List())
+        location.List().push_back(input->Clone());
+    MarkEdited();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::AutoAdjust()
+{
+    THarnischUserInputList* rows = GetUserInput();
+    if (rows == nullptr)
+        return;
+    for (const auto& input : *rows)
+        input->Adjust();
+    MarkEdited();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+// --- Table import ------------------------------------------------------------------------------
+
+void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
+{
+    THarnischLocation& location = SelectedLocationOrRaise("Keine Locations ausgewählt für Datenimport");
+    if (AImportMode == imReplace)
+        location.List().clear();
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        THarnischUserInput working;
+        working.SetCertainty(InternalHarnischInfoCertainty[hicFour]);
+        int state = 0;
+        for (int col = 0; col < AContainer.GetColCount(); ++col)
+        {
+            const std::string text = AContainer.GetText(row, col);
+            if (state < 4)
+            {
+                if (!AContainer.GetIsFloat(row, col))
+                    continue;
+                if (state == 0)
+                    working.SetPlaneAlpha(text);
+                else if (state == 1)
+                    working.SetPlanePhi(text);
+                else if (state == 2)
+                    working.SetLinearAlpha(text);
+                else
+                {
+                    const double value = AContainer.GetFloat(row, col);
+                    working.SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
+                    working.SetLinearPhi(FloatToStr(std::abs(value)));
+                }
+                ++state;
+                continue;
+            }
+            if (text.size() != 1)
+                continue;
+            const char code = char(std::toupper(static_cast<unsigned char>(text[0])));
+            if (code >= '0' && code <= '4')
+                working.SetCertainty(InternalHarnischInfoCertainty[CertaintyOfCode(code)]);
+            else if (code == 'D')
+                working.SetDirection(InternalHarnischVersatz[hrDextral]);
+            else if (code == 'N')
+                working.SetDirection(InternalHarnischVersatz[hrNormal]);
+            else if (code == 'R')
+                working.SetDirection(InternalHarnischVersatz[hrReverse]);
+            else if (code == 'S')
+                working.SetDirection(InternalHarnischVersatz[hrSinistral]);
+            else if (code == 'U')
+                working.SetDirection(InternalHarnischVersatz[hrUnknown]);
+        }
+        if (state == 4)
+            location.List().push_back(working.Clone());
+    }
+}
+
+void TPlotInfoHarnischDaten::DoImportDataCompleted()
+{
+    TPlotInfoProjector::DoImportDataCompleted();
+    SignalInputHasChanged();
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+// --- Reset and load ----------------------------------------------------------------------------
+
+void TPlotInfoHarnischDaten::DoReset()
+{
+    TPlotInfoProjector::DoReset();
+    FSelectedLocation = -1;
+    FLocations.Items.clear();
+    FSelectionOfCertainty = CAllHarnischCertainties;
+    for (const auto& item : FRenderItems)
+        item->ResetToDefaults();
+    Projector().Reset();
+    FMaxLocationNumber = 0;
+    SignalLocationsHaveChanged();
+    if (!KeepRadioSilence())
+        FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::DoLoadComplete()
+{
+    TPlotInfoProjector::DoLoadComplete();
+    std::vector<std::string> names;
+    for (const auto& location : FLocations.Items)
+        names.push_back(location->Name());
+    FMaxLocationNumber = FindMaxNumber(names, "Location");
+    if (FLocations.Count() == 0)
+    {
+        FSelectedLocation = -1;
+        return;
+    }
+    SignalLocationsHaveChanged();
+    SetSelectedLocation(0);
+    CollectAndSignalSelectionOfHarnischData();
+}

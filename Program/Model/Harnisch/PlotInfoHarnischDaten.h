@@ -1,0 +1,251 @@
+#pragma once
+
+// The document of the fault-slip window: locations with their typed rows, the certainty filter,
+// the analysed data set derived from them with the right-dihedra grid and the P and T grids and
+// their contour levels, the stress state with its slip lines, and the thirteen layers of the net.
+//
+// Every edit goes through the document, which rebuilds the analysed data once per operation,
+// marks itself unsaved and signals. Changing only which location is shown is no edit.
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/Harnisch.h"
+#include "Model/Base/PlotInfoBase.h"
+#include "Model/Base/RenderItemList.h"
+#include "Model/Harnisch/HarnischLocation.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TContourierer;
+class TCountingGridRichtungsDaten;
+class TCountingGridRightDihedral;
+class TIsolinienManager;
+class TNormalSpannungen;
+class TSliplinesManager;
+class TRIHarnischPandTAxis;
+
+class EPlotInfoHarnischData : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The owned list of locations, the payload of the locations-changed signal.
+class THarnischLocationList : public TObject
+{
+public:
+    const char* ClassName() const override { return "THarnischLocationList"; }
+
+    std::vector<std::unique_ptr<THarnischLocation>> Items;
+
+    int Count() const { return int(Items.size()); }
+    THarnischLocation& operator[](int AIndex) const { return *Items.at(std::size_t(AIndex)); }
+};
+
+// The analysed data set, the payload of the selection-of-data signal.
+class THarnischDataSet : public TObject
+{
+public:
+    const char* ClassName() const override { return "THarnischDataSet"; }
+
+    THarnischList Data;
+};
+
+// The payload of the selected-location signal.
+class TChangedLocationIndex : public TObject
+{
+public:
+    explicit TChangedLocationIndex(std::int32_t AIndex) : Index(AIndex) {}
+    const char* ClassName() const override { return "TChangedLocationIndex"; }
+
+    std::int32_t Index;
+};
+
+// One row near a point of the net, found by FindMatchingInputs.
+class TMatchingInput : public TObject
+{
+public:
+    TMatchingInput(std::int32_t ALocationIndex, std::string ALocationName, THarnischUserInput* AInput)
+        : FInput(AInput), FLocationIndex(ALocationIndex), FLocationName(std::move(ALocationName))
+    {
+    }
+    const char* ClassName() const override { return "TMatchingInput"; }
+
+    THarnischUserInput* Input() const { return FInput; }
+    std::int32_t LocationIndex() const { return FLocationIndex; }
+    const std::string& LocationName() const { return FLocationName; }
+
+private:
+    THarnischUserInput* FInput;
+    std::int32_t FLocationIndex;
+    std::string FLocationName;
+};
+
+using TMatchingInputList = std::vector<std::unique_ptr<TMatchingInput>>;
+
+// The field of a row that UpdateInput changes.
+enum TPlotInfoHarnischData
+{
+    pidSelected = 0,
+    pidPlaneAlpha = 1,
+    pidPlanePhi = 2,
+    pidLinearAlpha = 3,
+    pidLinearPhi = 4,
+    pidVersatz = 5,
+    pidCertainty = 6
+};
+
+class TPlotInfoHarnischDaten : public TPlotInfoProjector
+{
+public:
+    // The fixed places of the layers in RenderItems.
+    enum TRenderItemIndex
+    {
+        riNorth = 0,
+        riScale = 1,
+        riCenter = 2,
+        riRightDihedral = 3,
+        riIsolinesPAxis = 4,
+        riIsolinesTAxis = 5,
+        riPercentages = 6,
+        riVersatz = 7,
+        riHoeppener = 8,
+        riSliplines = 9,
+        riStressAxis = 10,
+        riStressPlanes = 11,
+        riPandTAxis = 12
+    };
+
+    TPlotInfoHarnischDaten();
+    ~TPlotInfoHarnischDaten() override;
+
+    const char* ClassName() const override { return "TPlotInfoHarnischDaten"; }
+
+    TCountingGridRichtungsDaten& CGPAxis() const { return *FCGPAxis; }
+    TCountingGridRichtungsDaten& CGTAxis() const { return *FCGTAxis; }
+    TCountingGridRightDihedral& CGDihedral() const { return *FCGDihedral; }
+    TContourierer& ContouriererDihedral() const { return *FContouriererDihedral; }
+    TContourierer& ContouriererPAxis() const { return *FContouriererPAxis; }
+    TContourierer& ContouriererTAxis() const { return *FContouriererTAxis; }
+    TIsolinienManager& IMDihedral() const { return *FIMDihedral; }
+    TIsolinienManager& IMPAxis() const { return *FIMPAxis; }
+    TIsolinienManager& IMTAxis() const { return *FIMTAxis; }
+    TNormalSpannungen& NormalSpannungen() const { return *FNormalSpannungen; }
+    TSliplinesManager& SliplinesManager() const { return *FSliplinesManager; }
+    const TRenderItemList& RenderItems() const { return FRenderItems; }
+    const THarnischLocationList& Locations() const { return FLocations; }
+    const THarnischList& SelectedHarnischData() const { return FSelectedHarnischData.Data; }
+    std::int32_t SelectedLocation() const { return FSelectedLocation; }
+    THarnischInfoCertaintySet SelectionOfCertainty() const { return FSelectionOfCertainty; }
+
+    TBroadcaster& HarnischInputHasChangedBroadcast() { return FHarnischDataHaveChangedBroadcast; }
+    TBroadcaster& LocationsHaveChangedBroadcast() { return FLocationsHaveChangedBroadcast; }
+    TBroadcaster& SelectedLocationHasChangedBroadcast() { return FSelectedLocationHasChangedBroadcast; }
+    TBroadcaster& SelectionOfCertaintyHasChangedBroadcast() { return FSelectionOfCertaintyHasChangedBroadcast; }
+    TBroadcaster& SelectionOfHarnischDataHasChangedBroadcast() { return FSelectionOfHarnischDataHasChangedBroadcast; }
+
+    // The rows of the selected location; nullptr when none is selected.
+    THarnischUserInputList* GetUserInput() const;
+
+    // --- Locations
+    // An empty name becomes "Location N" with the next number. Not selected.
+    void AddLocation(const std::string& AName);
+    // Inserts before AInsertAtIndex (-1 appends) and selects the location.
+    void AddLocation(std::unique_ptr<THarnischLocation> ALocation, std::int32_t AInsertAtIndex);
+    // Removes the location and hands it over; the selection follows as with DeleteLocation.
+    std::unique_ptr<THarnischLocation> ExtractLocation(std::int32_t AIndex);
+    void DeleteLocation(std::int32_t AIndex);
+    void IncludeLocation(std::int32_t AIndex, bool AIsIncluded);
+    void UpdateLocation(std::int32_t AIndex, const std::string& ANewName);
+    void SetSelectedLocation(std::int32_t AValue);
+    // Clones the selected rows into a new checked ".s" location and the others (selected) into
+    // a new unchecked ".u" location behind it.
+    void SplitLocation(std::int32_t ALocation);
+
+    // --- Rows
+    // Appends empty rows up to AIndex when it lies beyond the last row, then changes the field.
+    void UpdateInput(std::int32_t AIndex, TPlotInfoHarnischData AWhatData, const std::string& AValue);
+    void UpdateInput(const TMatchingInput& AMatchingInput, TPlotInfoHarnischData AWhatData, const std::string& AValue);
+    void DeleteInput(std::int32_t AIndex);
+    void AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput> AInput);
+    std::unique_ptr<THarnischUserInput> ExtractInput(THarnischUserInput* AInput);
+    void MoveInputToLocation(std::int32_t ALocationIndex, THarnischUserInput* AInput, bool AMakeACopy);
+    // Appends the rows of a ".sli" file to the selected location.
+    void AppendFromFile(const std::string& AFileName);
+    void AutoAdjust();
+
+    // --- Analysis
+    void SetSelectionOfCertainty(THarnischInfoCertaintySet AValue);
+    std::int32_t GetReibung() const;
+    // Recounts the P and T grids only.
+    void SetReibung(std::int32_t AValue);
+    void SetSigma1(const TLinear& AValue);
+    void SetSigma3(const TLinear& AValue);
+    TLinear GetMeanPAxis();
+    TLinear GetMeanTAxis();
+    // Rows of checked locations in the analysis near ALinear: by striation while the slip-sense
+    // layer is on, by plane (ALinear as its pole) while the Hoeppener layer is on.
+    void FindMatchingInputs(const TLinear& ALinear, TMatchingInputList& AList, double ADeltaAlpha, double ADeltaPhi);
+
+protected:
+    void DoReset() override;
+    void DoLoadComplete() override;
+    void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
+    // Version "1.0" only; any other raises.
+    void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
+    void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override;
+    void DoImportDataCompleted() override;
+
+private:
+    void RegisterDocumentReaders(TDataStreamer& ADataStreamer);
+    void RegisterRenderItemReaders(TDataStreamer& ADataStreamer);
+    void RegisterLocationReaders(TDataStreamer& ADataStreamer);
+    TRIHarnischPandTAxis& PandTAxis() const;
+    THarnischLocation& SelectedLocationOrRaise(const char* AMessage) const;
+    // Every row that may enter the analysis (status hsOK, certainty admitted), in location and
+    // row order.
+    template <class TVisit> void VisitAllUserInputs(TVisit&& AVisit) const;
+    void CollectAndSignalSelectionOfHarnischData();
+    void CountPAndTAxes();
+    void CalculateMeanPandMeanT();
+    void DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue, TPlotInfoHarnischData AWhatData);
+    // Selection moved by a removal of AIndex: a later one moves one down, the removed one
+    // becomes -1; signalled when it changed.
+    void SelectionAfterRemoval(std::int32_t AIndex);
+    void SignalLocationsHaveChanged();
+    void SignalInputHasChanged();
+    // Marks the document unsaved (not while loading).
+    void MarkEdited();
+    std::string UniqueLocationName(const std::string& ABase) const;
+
+    std::unique_ptr<TCountingGridRichtungsDaten> FCGPAxis;
+    std::unique_ptr<TCountingGridRichtungsDaten> FCGTAxis;
+    std::unique_ptr<TCountingGridRightDihedral> FCGDihedral;
+    std::unique_ptr<TContourierer> FContouriererDihedral;
+    std::unique_ptr<TContourierer> FContouriererPAxis;
+    std::unique_ptr<TContourierer> FContouriererTAxis;
+    std::unique_ptr<TIsolinienManager> FIMDihedral;
+    std::unique_ptr<TIsolinienManager> FIMPAxis;
+    std::unique_ptr<TIsolinienManager> FIMTAxis;
+    // 64 bits: a file may hold "Location 2147483647", and the next name must not overflow.
+    std::int64_t FMaxLocationNumber = 0;
+    TBroadcaster FHarnischDataHaveChangedBroadcast;
+    THarnischLocationList FLocations;
+    TBroadcaster FLocationsHaveChangedBroadcast;
+    std::unique_ptr<TNormalSpannungen> FNormalSpannungen;
+    TRenderItemList FRenderItems;
+    THarnischDataSet FSelectedHarnischData;
+    std::int32_t FSelectedLocation = -1;
+    TBroadcaster FSelectedLocationHasChangedBroadcast;
+    THarnischInfoCertaintySet FSelectionOfCertainty = CAllHarnischCertainties;
+    TBroadcaster FSelectionOfCertaintyHasChangedBroadcast;
+    TBroadcaster FSelectionOfHarnischDataHasChangedBroadcast;
+    std::unique_ptr<TSliplinesManager> FSliplinesManager;
+    bool FPandTAreDirty = true;
+    TLinear FMeanPAxis;
+    TLinear FMeanTAxis;
+    std::vector<TBroadcastHandle> FEditHandles;
+};

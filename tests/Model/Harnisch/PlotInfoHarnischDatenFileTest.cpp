@@ -1,0 +1,179 @@
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+
+#include "Mathematik/HarnischSpannungen.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+QByteArray Save(TPlotInfoHarnischDaten& ADocument)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ADocument.SaveToStream(buffer);
+    return bytes;
+}
+
+void Load(TPlotInfoHarnischDaten& ADocument, QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    ADocument.LoadFromStream(buffer);
+}
+
+// A file of the given body, with byte-order mark and version.
+QByteArray File(const std::string& ABody)
+{
+    return QByteArray::fromStdString("\xEF\xBB\xBF\"1.0\";<TPlotInfoHarnischDaten;" + ABody + ">");
+}
+
+const std::string CTwoLocations = "<Locations;<Location;{Name;\"Location 7\";}{Checked;0;}<Data;"
+                                  "<Value;{Selected;1;}{PlaneAlpha;\"90\";}{PlanePhi;\"60\";}{LinearAlpha;\"90\";}"
+                                  "{LinearPhi;\"60\";}{Versatz;\"Normal\";}{Certainty;\"4 Sehr sicher\";}>>>"
+                                  "<Location;{Name;\"B\";}{Checked;1;}<Data;"
+                                  "<Value;{Selected;0;}{PlaneAlpha;\"12.5\";}{PlanePhi;\"60\";}{LinearAlpha;\"90\";}"
+                                  "{LinearPhi;\"60\";}{Versatz;\"Normal\";}{Certainty;\"4 Sehr sicher\";}>>>>";
+
+// A document with everything set away from its defaults.
+void Fill(TPlotInfoHarnischDaten& ADocument)
+{
+    ADocument.AddLocation("Steinbruch");
+    ADocument.SetSelectedLocation(0);
+    ADocument.UpdateInput(0, pidPlaneAlpha, "90");
+    ADocument.UpdateInput(0, pidPlanePhi, "60");
+    ADocument.UpdateInput(0, pidLinearAlpha, "90");
+    ADocument.UpdateInput(0, pidLinearPhi, "60");
+    ADocument.UpdateInput(0, pidVersatz, "Dextral");
+    ADocument.UpdateInput(0, pidCertainty, "2 Wenig sicher");
+    ADocument.UpdateInput(1, pidPlaneAlpha, "12.5");
+    ADocument.UpdateInput(1, pidSelected, "0");
+    ADocument.AddLocation("");
+    ADocument.IncludeLocation(1, false);
+    ADocument.SetSigma1(TLinear::Create(12.4, 30.6));
+    ADocument.SetSigma3(TLinear::Create(200, 10));
+    ADocument.SliplinesManager().SetShapeFactor(0.25);
+    ADocument.Projector().SetProjectionType(ptStereographic);
+    ADocument.Projector().SetSphereType(stUpper);
+    for (int i = 0; i < ADocument.RenderItems().Count(); ++i)
+    {
+        ADocument.RenderItems()[i]->SetActive(i % 2 == 0);
+        ADocument.RenderItems()[i]->SetColor(TGraphicsColor(0x010203 * (i + 1)));
+    }
+    static_cast<TRIIsolinienBase*>(ADocument.RenderItems()[3])->RIIsolines()[2]->SetFilled(true);
+    auto* pt = static_cast<TRIHarnischPandTAxis*>(ADocument.RenderItems()[12]);
+    pt->SetSymbolP(syDiamondFilled);
+    pt->SetSizeT(ssLarge);
+    pt->SetDrawT(false);
+    ADocument.SetReibung(45);
+    static_cast<TRIHDPercentages*>(ADocument.RenderItems()[6])->SetScaleFactor(8);
+    static_cast<TRIHarnischVersatz*>(ADocument.RenderItems()[7])->SetColorSinistral(0x123456);
+    static_cast<TRIHarnischHoeppener*>(ADocument.RenderItems()[8])->SetColorUnbekannt(0x654321);
+    static_cast<TRIHarnischStressAxis*>(ADocument.RenderItems()[10])->SetDrawSigma2(false);
+    static_cast<TRIHarnischStressPlanes*>(ADocument.RenderItems()[11])->SetColorSigma13(0x0F0F0F);
+}
+} // namespace
+
+TEST(PlotInfoHarnischDatenFile, SaveLoadSaveIsByteEqual)
+{
+    TPlotInfoHarnischDaten document;
+    Fill(document);
+    const QByteArray first = Save(document);
+    TPlotInfoHarnischDaten loaded;
+    Load(loaded, first);
+    EXPECT_EQ(Save(loaded), first);
+    ASSERT_EQ(loaded.Locations().Count(), 2);
+    EXPECT_EQ(loaded.Locations()[0].Name(), "Steinbruch");
+    EXPECT_FALSE(loaded.Locations()[1].Selected());
+    const THarnischUserInput& wrong = *loaded.Locations()[0].List()[1];
+    EXPECT_EQ(wrong.PlaneAlpha(), "12.5");
+    EXPECT_EQ(wrong.GetStatus(), hsWrong);
+    EXPECT_FALSE(wrong.Selected);
+    EXPECT_EQ(loaded.NormalSpannungen().Sigma1(), TLinear::Create(12.4, 30.6));
+    EXPECT_EQ(loaded.SliplinesManager().ShapeFactor(), 0.25);
+    EXPECT_EQ(loaded.GetReibung(), 45);
+    EXPECT_EQ(loaded.Projector().SphereType(), stUpper);
+    EXPECT_EQ(loaded.SelectedLocation(), 0);
+    EXPECT_EQ(loaded.SelectedHarnischData().size(), 1u);
+    EXPECT_FALSE(loaded.DataIsUnsaved());
+    // The default name goes on from the highest number in the file.
+    loaded.AddLocation("");
+    EXPECT_EQ(loaded.Locations()[2].Name(), "Location 2");
+}
+
+TEST(PlotInfoHarnischDatenFile, GoldenFile)
+{
+    QFile file(VLT_FIXTURES "/hd/two-locations.hd");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    TPlotInfoHarnischDaten document;
+    Load(document, bytes);
+    EXPECT_EQ(Save(document), bytes);
+    ASSERT_EQ(document.Locations().Count(), 2);
+    EXPECT_EQ(document.Locations()[1].List().size(), 2u);
+    EXPECT_EQ(document.SelectedHarnischData().size(), 2u);
+}
+
+TEST(PlotInfoHarnischDatenFile, ReaderCases)
+{
+    TPlotInfoHarnischDaten document;
+    document.SetSigma1(TLinear::Create(5, 6));
+    document.SliplinesManager().SetShapeFactor(0.75);
+    // Layers in any order, an old property, no stress objects, a location named Location 7.
+    Load(document, File("<RenderItems;<TRIHarnischPandTAxis;{Active;1;}{Reibung;20;}>"
+                        "<TRIHarnischStressAxis;{Active;1;}{DrawPlanes;1;}{DrawSigma3;0;}>"
+                        "<TRIHarnischHoeppener;{ColorReverse;255;}>>" +
+                        CTwoLocations));
+    EXPECT_TRUE(document.RenderItems()[12]->GetActive());
+    EXPECT_EQ(document.GetReibung(), 20);
+    EXPECT_FALSE(static_cast<TRIHarnischStressAxis*>(document.RenderItems()[10])->DrawSigma3());
+    EXPECT_EQ(static_cast<TRIHarnischHoeppener*>(document.RenderItems()[8])->ColorReverse(), 255u);
+    EXPECT_EQ(document.NormalSpannungen().Sigma1(), TLinear::Create(5, 6));
+    EXPECT_EQ(document.SliplinesManager().ShapeFactor(), 0.75);
+    // The first location is unchecked, the row of the second deselected.
+    EXPECT_TRUE(document.SelectedHarnischData().empty());
+    document.AddLocation("");
+    EXPECT_EQ(document.Locations()[2].Name(), "Location 8");
+
+    // A number too large for 32 bits in a name does not overflow the next one.
+    Load(document, File("<Locations;<Location;{Name;\"Location 2147483647\";}>>"));
+    document.AddLocation("");
+    EXPECT_EQ(document.Locations()[1].Name(), "Location 2147483648");
+}
+
+TEST(PlotInfoHarnischDatenFile, RefusedValuesLeaveAnEmptyDocument)
+{
+    const char* bodies[] = {
+        "<Sliplines;{ShapeFactor;1.5;}>",
+        "<RenderItems;<TRIHarnischPandTAxis;{Reibung;91;}>>",
+        "<RenderItems;<TRIHarnischPandTAxis;{SymbolP;8;}>>",
+        "<RenderItems;<TRIHarnischPandTAxis;{SizeT;3;}>>",
+        "<RenderItems;<TRIHDPercentages;{ScaleFactor;99999999999;}>>",
+        "<RenderItems;<TRINorth;{ColorReverse;1;}>>",
+        "<RenderItems;<TRINorth;<Iso1;>>>",
+        "<Locations;<Location;{PlaneAlpha;\"1\";}>>",
+    };
+    for (const char* body : bodies)
+    {
+        TPlotInfoHarnischDaten document;
+        EXPECT_THROW(Load(document, File(std::string(CTwoLocations) + body)), Exception) << body;
+        EXPECT_EQ(document.Locations().Count(), 0) << body;
+        EXPECT_TRUE(document.FileName().isEmpty());
+    }
+    TPlotInfoHarnischDaten document;
+    try
+    {
+        Load(document, QByteArray("\xEF\xBB\xBF\"2.0\";<TPlotInfoHarnischDaten;>"));
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Unerwartete Dateiversion: 2.0 in TPlotInfoHarnischData.LoadFromStream");
+    }
+}

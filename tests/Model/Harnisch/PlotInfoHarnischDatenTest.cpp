@@ -1,0 +1,366 @@
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/LinearMathematik.h"
+#include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A row typed in full.
+void TypeRow(TPlotInfoHarnischDaten& ADocument, int ARow, const char* APlaneAlpha, const char* APlanePhi,
+             const char* ALinearAlpha, const char* ALinearPhi, const char* ADirection = "Normal",
+             const char* ACertainty = "4 Sehr sicher")
+{
+    ADocument.UpdateInput(ARow, pidPlaneAlpha, APlaneAlpha);
+    ADocument.UpdateInput(ARow, pidPlanePhi, APlanePhi);
+    ADocument.UpdateInput(ARow, pidLinearAlpha, ALinearAlpha);
+    ADocument.UpdateInput(ARow, pidLinearPhi, ALinearPhi);
+    ADocument.UpdateInput(ARow, pidVersatz, ADirection);
+    ADocument.UpdateInput(ARow, pidCertainty, ACertainty);
+}
+
+// A document with one selected location "A" holding the given rows.
+struct TDocument
+{
+    TPlotInfoHarnischDaten Document;
+
+    TDocument()
+    {
+        Document.AddLocation("A");
+        Document.SetSelectedLocation(0);
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& location : Document.Locations().Items)
+            result.push_back(location->Name());
+        return result;
+    }
+};
+
+template <class T> void ExpectRaises(T&& AAction, const char* AMessage)
+{
+    try
+    {
+        AAction();
+        FAIL() << "no exception, expected: " << AMessage;
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), AMessage);
+    }
+}
+} // namespace
+
+TEST(PlotInfoHarnischDaten, LayersAndLevels)
+{
+    TPlotInfoHarnischDaten document;
+    const char* classes[] = {"TRINorth",
+                             "TRIScale",
+                             "TRICenter",
+                             "TRIHarnischRightDihedral",
+                             "TRIIsolinesPAxis",
+                             "TRIIsolinesTAxis",
+                             "TRIHDPercentages",
+                             "TRIHarnischVersatz",
+                             "TRIHarnischHoeppener",
+                             "TRIHarnischSliplines",
+                             "TRIHarnischStressAxis",
+                             "TRIHarnischStressPlanes",
+                             "TRIHarnischPandTAxis"};
+    ASSERT_EQ(document.RenderItems().Count(), 13);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_STREQ(document.RenderItems()[i]->ClassName(), classes[i]);
+    const TGraphicsColor colours[] = {0x4080FF, 0xFFFF00, 0xFF0000, 0x000000, 0x008000};
+    for (TIsolinienManager* manager : {&document.IMDihedral(), &document.IMPAxis(), &document.IMTAxis()})
+    {
+        ASSERT_EQ(manager->GetCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(manager->GetLine(i)->Color(), colours[i]);
+    }
+    // Each contour layer has an item per level.
+    EXPECT_EQ(static_cast<TRIIsolinienBase*>(document.RenderItems()[3])->RIIsolines().size(), 5u);
+    EXPECT_EQ(document.SelectedLocation(), -1);
+    EXPECT_EQ(document.GetUserInput(), nullptr);
+    EXPECT_FALSE(document.DataIsUnsaved());
+}
+
+TEST(PlotInfoHarnischDaten, EachFilterKeepsARowOutOfTheAnalysis)
+{
+    TDocument d;
+    TypeRow(d.Document, 0, "90", "60", "90", "60");                              // analysed
+    TypeRow(d.Document, 1, "90", "60", "80", "50");                              // adjustable
+    TypeRow(d.Document, 2, "90", "60", "270", "30");                             // not adjustable
+    TypeRow(d.Document, 3, "90", "60", "90", "6x");                              // wrong
+    TypeRow(d.Document, 4, "90", "60", "91", "60", "Reverse", "0 Unsicher");     // filtered certainty
+    TypeRow(d.Document, 5, "90", "60", "92", "60", "Dextral", "2 Wenig sicher"); // deselected
+    d.Document.UpdateInput(5, pidSelected, "0");
+    d.Document.SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicNone));
+    ASSERT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+    EXPECT_EQ(d.Document.SelectedHarnischData()[0].Linear, TLinear::Create(90, 60));
+    EXPECT_EQ(d.Document.CGDihedral().GetCount(), 1);
+    EXPECT_EQ(d.Document.CGPAxis().GetCount(), 1);
+
+    // Another location, unchecked, adds nothing; the shown location does not matter.
+    d.Document.AddLocation("B");
+    d.Document.SetSelectedLocation(1);
+    TypeRow(d.Document, 0, "10", "20", "10", "20");
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 2u);
+    d.Document.IncludeLocation(1, false);
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+    d.Document.SetSelectedLocation(-1);
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+    d.Document.SetSelectionOfCertainty(CAllHarnischCertainties);
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 2u);
+}
+
+TEST(PlotInfoHarnischDaten, SignalsOfARowEditAndTheUnsavedMark)
+{
+    TDocument d;
+    std::vector<std::string> order;
+    d.Document.HarnischInputHasChangedBroadcast().RegisterCallback(
+        &order, [&](int, TObject*) { order.push_back("input"); }, 1);
+    d.Document.SelectionOfHarnischDataHasChangedBroadcast().RegisterCallback(
+        &order, [&](int, TObject*) { order.push_back("data"); }, 1);
+    d.Document.SelectedLocationHasChangedBroadcast().RegisterCallback(
+        &order,
+        [&](int, TObject* APayload)
+        { order.push_back("selected " + std::to_string(static_cast<TChangedLocationIndex*>(APayload)->Index)); },
+        1);
+    // Changing only which location is shown is no edit.
+    d.Document.SetDataIsUnsavedAndSignal(false);
+    d.Document.SetSelectedLocation(-1);
+    d.Document.SetSelectedLocation(0);
+    EXPECT_FALSE(d.Document.DataIsUnsaved());
+    EXPECT_EQ(order, (std::vector<std::string>{"selected -1", "input", "selected 0", "input"}));
+
+    order.clear();
+    TypeRow(d.Document, 0, "90", "60", "90", "60");
+    EXPECT_TRUE(d.Document.DataIsUnsaved());
+    // Only the edit that makes the row analysable rebuilds.
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "input", "input", "input", "input", "input", "data"}));
+
+    // Layer settings, friction, stresses and the shape factor are edits too.
+    const auto edits =
+        std::vector<std::function<void()>>{[&] { d.Document.RenderItems()[7]->SetActive(true); },
+                                           [&] { d.Document.SetReibung(45); },
+                                           [&] { d.Document.SetSigma1(TLinear::Create(10, 80)); },
+                                           [&] { d.Document.SliplinesManager().SetShapeFactor(0.3); },
+                                           [&] { d.Document.SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); },
+                                           [&] { d.Document.UpdateLocation(0, "B"); },
+                                           [&] { d.Document.Projector().SetProjectionType(ptStereographic); }};
+    for (const auto& edit : edits)
+    {
+        d.Document.SetDataIsUnsavedAndSignal(false);
+        edit();
+        EXPECT_TRUE(d.Document.DataIsUnsaved());
+    }
+}
+
+TEST(PlotInfoHarnischDaten, DefaultNamesAndSplitting)
+{
+    TPlotInfoHarnischDaten document;
+    document.AddLocation("");
+    document.AddLocation("");
+    EXPECT_EQ(document.Locations()[0].Name(), "Location 1");
+    EXPECT_EQ(document.Locations()[1].Name(), "Location 2");
+    EXPECT_EQ(document.SelectedLocation(), -1);
+
+    TDocument d;
+    TypeRow(d.Document, 0, "90", "60", "90", "60");
+    TypeRow(d.Document, 1, "10", "20", "10", "20");
+    d.Document.UpdateInput(1, pidSelected, "0");
+    d.Document.AddLocation("A.s");
+    d.Document.SplitLocation(0);
+    EXPECT_EQ(d.Names(), (std::vector<std::string>{"A", "A.s.1", "A.u", "A.s"}));
+    const THarnischLocation& s = d.Document.Locations()[1];
+    const THarnischLocation& u = d.Document.Locations()[2];
+    EXPECT_TRUE(s.Selected());
+    EXPECT_FALSE(u.Selected());
+    ASSERT_EQ(s.List().size(), 1u);
+    ASSERT_EQ(u.List().size(), 1u);
+    EXPECT_EQ(s.List()[0]->PlaneAlpha(), "90");
+    EXPECT_EQ(u.List()[0]->PlaneAlpha(), "10");
+    EXPECT_TRUE(u.List()[0]->Selected);
+    EXPECT_EQ(d.Document.Locations()[0].List().size(), 2u);
+    // The source row and the ".s" clone are both analysed.
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 2u);
+    ExpectRaises([&] { d.Document.SplitLocation(4); },
+                 "Unerwarteter Index (4) in TPlotInfoHarnischDaten.SplitLocation");
+}
+
+TEST(PlotInfoHarnischDaten, RemovingLocationsAroundTheSelection)
+{
+    TPlotInfoHarnischDaten document;
+    for (const char* name : {"A", "B", "C", "D"})
+        document.AddLocation(name);
+    document.SetSelectedLocation(2);
+    std::vector<std::int32_t> selections;
+    document.SelectedLocationHasChangedBroadcast().RegisterCallback(
+        &selections,
+        [&](int, TObject* APayload) { selections.push_back(static_cast<TChangedLocationIndex*>(APayload)->Index); }, 1);
+
+    // Before the selection: the same location stays selected.
+    document.DeleteLocation(0);
+    EXPECT_EQ(document.SelectedLocation(), 1);
+    EXPECT_EQ(document.Locations()[document.SelectedLocation()].Name(), "C");
+    std::unique_ptr<THarnischLocation> b = document.ExtractLocation(0);
+    EXPECT_EQ(b->Name(), "B");
+    EXPECT_EQ(document.Locations()[document.SelectedLocation()].Name(), "C");
+    EXPECT_NE(document.GetUserInput(), nullptr);
+    // After it: nothing changes.
+    document.DeleteLocation(1);
+    EXPECT_EQ(document.SelectedLocation(), 0);
+    // The selected one: no selection, signalled.
+    std::unique_ptr<THarnischLocation> c = document.ExtractLocation(0);
+    EXPECT_EQ(document.SelectedLocation(), -1);
+    EXPECT_EQ(document.GetUserInput(), nullptr);
+    EXPECT_EQ(selections, (std::vector<std::int32_t>{1, 0, -1}));
+
+    // Putting one back selects it.
+    document.AddLocation(std::move(c), -1);
+    EXPECT_EQ(document.SelectedLocation(), 0);
+    ExpectRaises([&] { document.AddLocation(std::move(b), 1); },
+                 "TPlotInfoHarnischData.AddLocation: -1 <= Index (1) < 1 ist verletzt.");
+    ExpectRaises([&] { document.ExtractLocation(1); },
+                 "TPlotInfoHarnischData.ExtractLocation: 0 <= Index (1) <1 ist verletzt.");
+    ExpectRaises([&] { document.SetSelectedLocation(1); }, "Index (1) nicht im Bereich -1 .. 1");
+}
+
+TEST(PlotInfoHarnischDaten, RowsBeyondTheEndAndMisuse)
+{
+    TPlotInfoHarnischDaten document;
+    ExpectRaises([&] { document.UpdateInput(0, pidPlaneAlpha, "1"); },
+                 "TPlotInfoHarnischDaten.UpdateInput: Keine Location ausgewählt");
+    const TDataImportContainer table("1\t2\t3\t4");
+    ExpectRaises([&] { document.ImportData(table, imAppend); }, "Keine Locations ausgewählt für Datenimport");
+    ExpectRaises([&] { document.AppendFromFile("x.sli"); },
+                 "Kann x.sli nicht laden, da keine Location ausgewählt ist.");
+    document.AutoAdjust();
+
+    TDocument d;
+    d.Document.UpdateInput(2, pidPlaneAlpha, "17");
+    ASSERT_EQ(d.Document.GetUserInput()->size(), 3u);
+    EXPECT_TRUE((*d.Document.GetUserInput())[0]->IsEmpty());
+    EXPECT_EQ((*d.Document.GetUserInput())[2]->PlaneAlpha(), "17");
+    ExpectRaises([&] { d.Document.UpdateInput(-1, pidPlaneAlpha, "1"); },
+                 "TPlotInfoHarnischDaten.UpdateInput: Index (-1) außerhalb von 0..3");
+    ExpectRaises([&] { d.Document.DeleteInput(3); },
+                 "TPlotInfoHarnischDaten.DeleteInput: Index (3) außerhalb von 0..2.");
+    THarnischUserInput* row = (*d.Document.GetUserInput())[1].get();
+    ExpectRaises([&] { d.Document.MoveInputToLocation(0, row, false); },
+                 "Quellindex (0) und Zielindex (0) sind identisch");
+    ExpectRaises([&] { d.Document.MoveInputToLocation(3, row, false); }, "Zielindex (3) nicht vorhanden.");
+    ExpectRaises([&] { d.Document.AddInput(1, std::make_unique<THarnischUserInput>()); },
+                 "Unpassender LocationIndex (1) in TPlotInfoHarnischDaten.AddInput.");
+    d.Document.DeleteInput(0);
+    EXPECT_EQ(d.Document.GetUserInput()->size(), 2u);
+}
+
+TEST(PlotInfoHarnischDaten, TableImport)
+{
+    TDocument d;
+    // Sign of the plunge, codes after it, a decimal plunge, a short row, cells that are no number.
+    const TDataImportContainer table("120\t45\t130\t-40\n"
+                                     "120\tx\t45\t130\t40\td\t2\n"
+                                     "120\t45\t130\t-0\tn\tr\n"
+                                     "120\t45\t130\t40.5\n"
+                                     "120.5\t45\t130\t40\n"
+                                     "120\t45\t130\n");
+    d.Document.SetDataIsUnsavedAndSignal(false);
+    d.Document.ImportData(table, imAppend);
+    EXPECT_TRUE(d.Document.DataIsUnsaved());
+    const THarnischUserInputList& rows = *d.Document.GetUserInput();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0]->Direction(), "Normal");
+    EXPECT_EQ(rows[0]->LinearPhi(), "40");
+    EXPECT_EQ(rows[0]->Certainty(), "4 Sehr sicher");
+    EXPECT_EQ(rows[1]->Direction(), "Dextral");
+    EXPECT_EQ(rows[1]->Certainty(), "2 Wenig sicher");
+    EXPECT_EQ(rows[1]->PlanePhi(), "45");
+    // Minus zero counts as negative; a later code overrides an earlier one.
+    EXPECT_EQ(rows[2]->Direction(), "Reverse");
+    EXPECT_EQ(rows[2]->LinearPhi(), "0");
+    EXPECT_EQ(rows[3]->LinearPhi(), "40.5");
+    EXPECT_EQ(rows[3]->GetStatus(), hsWrong);
+    EXPECT_EQ(rows[4]->GetStatus(), hsWrong);
+    d.Document.ImportData(TDataImportContainer("10\t20\t10\t20"), imReplace);
+    EXPECT_EQ(d.Document.GetUserInput()->size(), 1u);
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+}
+
+TEST(PlotInfoHarnischDaten, SearchMeansAndFriction)
+{
+    TDocument d;
+    TypeRow(d.Document, 0, "90", "60", "90", "60");
+    TypeRow(d.Document, 1, "90", "60", "90", "60", "Reverse");
+    TMatchingInputList found;
+    d.Document.FindMatchingInputs(TLinear::Create(91, 59), found, 2, 2);
+    EXPECT_TRUE(found.empty());
+    d.Document.RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(true);
+    d.Document.FindMatchingInputs(TLinear::Create(91, 59), found, 2, 2);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->LocationName(), "A");
+    EXPECT_EQ(found[1]->Input(), (*d.Document.GetUserInput())[1].get());
+    d.Document.RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(false);
+    d.Document.RenderItems()[TPlotInfoHarnischDaten::riHoeppener]->SetActive(true);
+    // By plane: the pole of 090/60 is 270/30.
+    d.Document.FindMatchingInputs(TLinear::Create(270, 30), found, 1, 1);
+    EXPECT_EQ(found.size(), 2u);
+    d.Document.UpdateInput(*found[0], pidLinearPhi, "5");
+    EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+    d.Document.UpdateInput(*found[0], pidLinearPhi, "60");
+
+    d.Document.SetReibung(45);
+    // Normal: P 270/75, T 090/15; reverse: P 090/15, T 270/75; the mean of axes half a turn
+    // apart depends on the order of the sort.
+    EXPECT_EQ(d.Document.CGPAxis().GetCount(), 2);
+    int dihedralSignals = 0, pSignals = 0;
+    d.Document.CGDihedral().OnChangeBroadcast().RegisterCallback(
+        &dihedralSignals, [&](int, TObject*) { ++dihedralSignals; }, 1);
+    d.Document.CGPAxis().OnChangeBroadcast().RegisterCallback(
+        &pSignals, [&](int, TObject*) { ++pSignals; }, 1);
+    d.Document.SetReibung(30);
+    EXPECT_EQ(dihedralSignals, 0);
+    EXPECT_EQ(pSignals, 1);
+    d.Document.SetReibung(30);
+    EXPECT_EQ(pSignals, 1);
+    d.Document.UpdateInput(1, pidSelected, "0");
+    // One normal datum with friction 30: P vertical, T 270/00.
+    EXPECT_EQ(d.Document.GetMeanPAxis().Phi(), 90);
+    EXPECT_LE(AngleBetweenLinearsInRad(d.Document.GetMeanTAxis(), TLinear::Create(270, 0)), 1e-9);
+}
+
+TEST(PlotInfoHarnischDaten, ResetKeepsTheStressState)
+{
+    TDocument d;
+    TypeRow(d.Document, 0, "90", "60", "90", "60");
+    d.Document.SetSigma1(TLinear::Create(10, 80));
+    d.Document.SetSigma3(TLinear::Create(190, 10));
+    d.Document.SliplinesManager().SetShapeFactor(0.25);
+    d.Document.RenderItems()[7]->SetActive(true);
+    d.Document.SetSelectionOfCertainty(0);
+    d.Document.Reset();
+    EXPECT_EQ(d.Document.Locations().Count(), 0);
+    EXPECT_EQ(d.Document.SelectedLocation(), -1);
+    EXPECT_TRUE(d.Document.SelectedHarnischData().empty());
+    EXPECT_EQ(d.Document.CGDihedral().GetCount(), 0);
+    EXPECT_FALSE(d.Document.RenderItems()[7]->GetActive());
+    EXPECT_EQ(d.Document.SelectionOfCertainty(), CAllHarnischCertainties);
+    EXPECT_EQ(d.Document.NormalSpannungen().Sigma1(), TLinear::Create(10, 80));
+    EXPECT_EQ(d.Document.NormalSpannungen().Sigma3(), TLinear::Create(190, 10));
+    EXPECT_EQ(d.Document.SliplinesManager().ShapeFactor(), 0.25);
+    EXPECT_FALSE(d.Document.DataIsUnsaved());
+    d.Document.AddLocation("");
+    EXPECT_EQ(d.Document.Locations()[0].Name(), "Location 1");
+}
