@@ -1,0 +1,316 @@
+// ".xlsx" and ".ods" through liborcus's import filters, fed by our own import factory: the filter
+// hands over sheets, cells, shared strings and the cached results of formulas, and the factory
+// writes them into the workbook. Formulas are never evaluated; styles are not read.
+
+#include "SpreadsheetAdapters.h"
+
+#include <orcus/exception.hpp>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace ss = orcus::spreadsheet;
+
+// A number written in a file: "." as decimal separator, nothing around it.
+bool ParseFileNumber(std::string_view AText, double& AValue)
+{
+    return !AText.empty() && AText.front() != ' ' && AText.back() != ' ' &&
+           TryStrToFloat(AText, AValue, DefaultFormatSettings());
+}
+
+// Both file formats refer to cells in A1 notation ("B3", "$B$3", "B3:C4"); the xlsx filter
+// cannot work without a resolver.
+class TReferenceResolver : public ss::iface::import_reference_resolver
+{
+public:
+    ss::src_address_t resolve_address(std::string_view AAddress) override
+    {
+        std::size_t I = 0;
+        if (I < AAddress.size() && AAddress[I] == '$')
+            ++I;
+        std::int64_t Col = 0;
+        const std::size_t LettersStart = I;
+        while (I < AAddress.size() && Col <= CSheetColCount &&
+               ((AAddress[I] >= 'A' && AAddress[I] <= 'Z') || (AAddress[I] >= 'a' && AAddress[I] <= 'z')))
+        {
+            Col = Col * 26 + ((AAddress[I] | 0x20) - 'a' + 1);
+            ++I;
+        }
+        if (I < AAddress.size() && AAddress[I] == '$')
+            ++I;
+        std::int64_t Row = 0;
+        const std::size_t DigitsStart = I;
+        while (I < AAddress.size() && Row <= CSheetRowCount && AAddress[I] >= '0' && AAddress[I] <= '9')
+        {
+            Row = Row * 10 + (AAddress[I] - '0');
+            ++I;
+        }
+        if (I == LettersStart || I == DigitsStart || I != AAddress.size() || Col < 1 || Col > CSheetColCount ||
+            Row < 1 || Row > CSheetRowCount)
+            throw orcus::invalid_arg_error("invalid cell address");
+        ss::src_address_t Result{};
+        Result.sheet = 0;
+        Result.row = static_cast<ss::row_t>(Row - 1);
+        Result.column = static_cast<ss::col_t>(Col - 1);
+        return Result;
+    }
+
+    ss::src_range_t resolve_range(std::string_view ARange) override
+    {
+        const std::size_t Colon = ARange.find(':');
+        ss::src_range_t Result{};
+        Result.first = resolve_address(ARange.substr(0, Colon));
+        Result.last = Colon == std::string_view::npos ? Result.first : resolve_address(ARange.substr(Colon + 1));
+        return Result;
+    }
+};
+
+// Shared strings, rich ones given as segments that are joined into one text.
+class TSharedStrings : public ss::iface::import_shared_strings
+{
+public:
+    std::size_t append(std::string_view AText) override
+    {
+        FStrings.emplace_back(AText);
+        return FStrings.size() - 1;
+    }
+    std::size_t add(std::string_view AText) override { return append(AText); }
+    void set_segment_font(std::size_t) override {}
+    void set_segment_bold(bool) override {}
+    void set_segment_italic(bool) override {}
+    void set_segment_font_name(std::string_view) override {}
+    void set_segment_font_size(double) override {}
+    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void append_segment(std::string_view AText) override { FSegments.append(AText); }
+    std::size_t commit_segments() override
+    {
+        const std::size_t Index = append(FSegments);
+        FSegments.clear();
+        return Index;
+    }
+
+    const std::string* Get(std::size_t AIndex) const { return AIndex < FStrings.size() ? &FStrings[AIndex] : nullptr; }
+
+private:
+    std::vector<std::string> FStrings;
+    std::string FSegments;
+};
+
+// One sheet of the workbook as the filters see it. Every position is checked: the filters do
+// not keep cells inside get_sheet_size.
+class TImportSheet : public ss::iface::import_sheet, ss::iface::import_formula, ss::iface::import_array_formula
+{
+public:
+    TImportSheet(TWorksheet& ASheet, const TSharedStrings& AStrings, TCellBudget& ABudget)
+        : FSheet(ASheet), FStrings(AStrings), FBudget(ABudget)
+    {
+    }
+
+    ss::iface::import_formula* get_formula() override
+    {
+        ResetFormula();
+        return this;
+    }
+    ss::iface::import_array_formula* get_array_formula() override { return this; }
+
+    void set_auto(ss::row_t ARow, ss::col_t ACol, std::string_view AText) override
+    {
+        double Value = 0;
+        if (ParseFileNumber(AText, Value))
+            set_value(ARow, ACol, Value);
+        else
+            SetText(ARow, ACol, AText);
+    }
+    void set_string(ss::row_t ARow, ss::col_t ACol, ss::string_id_t AIndex) override
+    {
+        const std::string* Text = FStrings.Get(AIndex);
+        if (!Text)
+            throw ESpreadsheet("Verweis auf einen Text, den es nicht gibt");
+        SetText(ARow, ACol, *Text);
+    }
+    void set_value(ss::row_t ARow, ss::col_t ACol, double AValue) override
+    {
+        Check(ARow, ACol);
+        FSheet.WriteNumber(ARow, ACol, AValue);
+    }
+    void set_bool(ss::row_t ARow, ss::col_t ACol, bool AValue) override
+    {
+        SetText(ARow, ACol, AValue ? "TRUE" : "FALSE");
+    }
+    void set_date_time(ss::row_t ARow, ss::col_t ACol, int AYear, int AMonth, int ADay, int AHour, int AMinute,
+                       double ASecond) override
+    {
+        SetText(ARow, ACol, IsoDateTime(AYear, AMonth, ADay, AHour, AMinute, ASecond));
+    }
+    void set_format(ss::row_t, ss::col_t, std::size_t) override {}
+    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, std::size_t) override {}
+    void fill_down_cells(ss::row_t ARow, ss::col_t ACol, ss::row_t ARangeSize) override
+    {
+        Check(ARow, ACol);
+        const TSpreadsheetCell* Source = FSheet.FindCell(ARow, ACol);
+        if (!Source || ARangeSize < 0)
+            return;
+        const TSpreadsheetCell Copy = *Source;
+        for (ss::row_t I = 1; I <= ARangeSize; ++I)
+        {
+            Check(ARow + I, ACol);
+            if (Copy.Kind == ckNumber)
+                FSheet.WriteNumber(ARow + I, ACol, Copy.Number);
+            else
+                FSheet.WriteText(ARow + I, ACol, Copy.Text);
+        }
+    }
+    ss::range_size_t get_sheet_size() const override { return {CSheetRowCount, CSheetColCount}; }
+
+    // A formula cell: only its cached result is kept.
+    void set_position(ss::row_t ARow, ss::col_t ACol) override
+    {
+        FFormulaRow = ARow;
+        FFormulaCol = ACol;
+    }
+    void set_formula(ss::formula_grammar_t, std::string_view) override {}
+    void set_shared_formula_index(std::size_t) override {}
+    void set_result_string(std::string_view AValue) override
+    {
+        FResultKind = ckText;
+        FResultText = AValue;
+    }
+    void set_result_value(double AValue) override
+    {
+        FResultKind = ckNumber;
+        FResultValue = AValue;
+    }
+    void set_result_bool(bool AValue) override { set_result_string(AValue ? "TRUE" : "FALSE"); }
+    void set_result_empty() override { FResultKind = ckEmpty; }
+    void commit() override
+    {
+        if (FResultKind == ckNumber)
+            set_value(FFormulaRow, FFormulaCol, FResultValue);
+        else if (FResultKind == ckText)
+            SetText(FFormulaRow, FFormulaCol, FResultText);
+        ResetFormula();
+    }
+
+    // An array formula: its cached results come cell by cell.
+    void set_range(const ss::range_t&) override {}
+    void set_result_string(ss::row_t ARow, ss::col_t ACol, std::string_view AValue) override
+    {
+        SetText(ARow, ACol, AValue);
+    }
+    void set_result_value(ss::row_t ARow, ss::col_t ACol, double AValue) override { set_value(ARow, ACol, AValue); }
+    void set_result_bool(ss::row_t ARow, ss::col_t ACol, bool AValue) override { set_bool(ARow, ACol, AValue); }
+    void set_result_empty(ss::row_t, ss::col_t) override {}
+
+private:
+    void Check(ss::row_t ARow, ss::col_t ACol)
+    {
+        if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
+            throw ESpreadsheet(Format("Zelle (%d, %d) außerhalb des Tabellenblatts",
+                                      {std::int64_t(ARow) + 1, std::int64_t(ACol) + 1}));
+        FBudget.Spend();
+    }
+    void SetText(ss::row_t ARow, ss::col_t ACol, std::string_view AText)
+    {
+        Check(ARow, ACol);
+        FSheet.WriteText(ARow, ACol, std::string(AText));
+    }
+    void ResetFormula()
+    {
+        FFormulaRow = -1;
+        FFormulaCol = -1;
+        FResultKind = ckEmpty;
+        FResultText.clear();
+    }
+    static std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, double ASecond)
+    {
+        char Buffer[64];
+        std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d", AYear, AMonth, ADay);
+        std::string Result = Buffer;
+        if (AHour != 0 || AMinute != 0 || ASecond != 0)
+        {
+            std::snprintf(Buffer, sizeof Buffer, "T%02d:%02d:%02d", AHour, AMinute, static_cast<int>(ASecond));
+            Result += Buffer;
+            const double Fraction = ASecond - static_cast<int>(ASecond);
+            if (Fraction > 0 && Fraction < 1)
+            {
+                std::snprintf(Buffer, sizeof Buffer, "%.3f", Fraction);
+                Result += std::string_view(Buffer).substr(1);
+            }
+        }
+        return Result;
+    }
+
+    TWorksheet& FSheet;
+    const TSharedStrings& FStrings;
+    TCellBudget& FBudget;
+    ss::row_t FFormulaRow = -1;
+    ss::col_t FFormulaCol = -1;
+    TCellKind FResultKind = ckEmpty;
+    std::string FResultText;
+    double FResultValue = 0;
+};
+
+class TImportFactory : public ss::iface::import_factory
+{
+public:
+    TImportFactory(TWorkbook& AWorkbook, std::size_t ACellBudget) : FWorkbook(AWorkbook), FBudget(ACellBudget) {}
+
+    ss::iface::import_shared_strings* get_shared_strings() override { return &FStrings; }
+    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override
+    {
+        return &FResolver;
+    }
+    ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view AName) override
+    {
+        FBudget.Spend();
+        TWorksheet& Sheet = FWorkbook.AddSheet(std::string(AName));
+        FSheets.push_back(std::make_unique<TImportSheet>(Sheet, FStrings, FBudget));
+        FNames.emplace_back(AName);
+        return FSheets.back().get();
+    }
+    ss::iface::import_sheet* get_sheet(std::string_view AName) override
+    {
+        for (std::size_t I = 0; I < FNames.size(); ++I)
+            if (FNames[I] == AName)
+                return FSheets[I].get();
+        return nullptr;
+    }
+    ss::iface::import_sheet* get_sheet(ss::sheet_t AIndex) override
+    {
+        return AIndex >= 0 && static_cast<std::size_t>(AIndex) < FSheets.size()
+                   ? FSheets[static_cast<std::size_t>(AIndex)].get()
+                   : nullptr;
+    }
+    void finalize() override {}
+
+private:
+    TWorkbook& FWorkbook;
+    TCellBudget FBudget;
+    TSharedStrings FStrings;
+    TReferenceResolver FResolver;
+    std::vector<std::unique_ptr<TImportSheet>> FSheets;
+    std::vector<std::string> FNames;
+};
+} // namespace
+
+void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
+{
+    TImportFactory Factory(AWorkbook, ACellBudget);
+    if (AFormat == ofXlsx)
+    {
+        orcus::orcus_xlsx Filter(&Factory);
+        Filter.read_stream(ABytes);
+        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget);
+    }
+    else
+    {
+        orcus::orcus_ods Filter(&Factory);
+        Filter.read_stream(ABytes);
+    }
+}

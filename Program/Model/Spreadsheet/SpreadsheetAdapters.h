@@ -1,0 +1,48 @@
+#pragma once
+
+// One adapter per spreadsheet library, behind SpreadsheetFile.h. Each raises what its library
+// reports as it comes (library exceptions, or ESpreadsheet with a reason); SpreadsheetFile turns
+// every failure into the one message that names the file.
+
+#include "Workbook.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TOrcusFormat
+{
+    ofXlsx,
+    ofOds
+};
+
+// Reads all sheets of an ".xlsx" or ".ods" file's bytes into the (empty) workbook.
+void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them).
+void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads all sheets of the ".xls" file at the local path (in the file system's encoding).
+void ReadXlsWorkbook(const std::string& APath, TWorkbook& AWorkbook, std::size_t ACellBudget);
+
+// Write the workbook to a new file at the path (in the file system's encoding).
+void WriteXlsxWorkbook(const TWorkbook& AWorkbook, const std::string& APath);
+void WriteOdsWorkbook(const TWorkbook& AWorkbook, const std::string& APath);
+// The sheet names an ".xlsx" file gets: the library refuses []:*?/\, an apostrophe at either end,
+// more than 31 characters and names equal but for case, so such names are mended (and numbered
+// where they would clash) for the file only.
+std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook);
+
+// Counts the cells a reader hands over and stops the reading once the budget is spent.
+class TCellBudget
+{
+public:
+    explicit TCellBudget(std::size_t ALimit) : FLeft(ALimit) {}
+    void Spend()
+    {
+        if (FLeft == 0)
+            throw ESpreadsheet("Die Datei enthält mehr Zellen, als gelesen werden können");
+        --FLeft;
+    }
+
+private:
+    std::size_t FLeft;
+};

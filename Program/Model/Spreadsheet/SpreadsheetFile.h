@@ -1,0 +1,34 @@
+#pragma once
+
+// Spreadsheet files in and out of a workbook: ".xls", ".xlsx" and ".ods" are read, ".xlsx" and
+// ".ods" written. Whatever a library reports becomes one ESpreadsheet whose German message names
+// the file; a failed save leaves an existing file as it was.
+
+#include "Workbook.h"
+
+#include <QString>
+
+#include <string_view>
+
+enum TSpreadsheetFormat
+{
+    sfUnknown,
+    sfXls,
+    sfXlsx,
+    sfOds
+};
+
+// The format of a file name by its extension, in any letter case.
+TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName);
+
+// Reads every sheet of the file. An unknown extension, a file that cannot be read, a file that
+// is no spreadsheet of its format, an encrypted one or one that hands over more than ACellBudget
+// cells raises ESpreadsheet.
+TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget);
+// The same for the bytes of a file of the given format; AFileName only names it in messages.
+TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
+                            std::size_t ACellBudget = CDefaultCellBudget);
+
+// Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
+// ESpreadsheet and writes nothing. The file is replaced only when the whole workbook was written.
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName);

@@ -1,0 +1,125 @@
+#pragma once
+
+// The table editor's workbook: named sheets of sparse cells, each empty, a number or a text.
+// A sheet has the size of the common spreadsheet formats (1,048,576 rows by 16,384 columns), but
+// only cells that hold something take memory, and finding a cell never walks the sheet.
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Everything that goes wrong with a spreadsheet: files that cannot be read or written, unknown
+// formats, cells outside the sheet.
+class ESpreadsheet : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+inline constexpr int CSheetRowCount = 1048576;
+inline constexpr int CSheetColCount = 16384;
+// How many cells a file may hand us before its reading stops: ten million cells are far beyond
+// any field table, and a hostile repeat count in a file cannot make the window hang.
+inline constexpr std::size_t CDefaultCellBudget = 10000000;
+
+enum TCellKind
+{
+    ckEmpty,
+    ckNumber,
+    ckText
+};
+
+struct TSpreadsheetCell
+{
+    TCellKind Kind = ckEmpty;
+    double Number = 0;
+    std::string Text;
+};
+
+// A cell position, row and column from 0.
+struct TCellPosition
+{
+    int Row = 0;
+    int Col = 0;
+};
+
+// The column letters of a column from 0: "A" for 0, "Z" for 25, "AA" for 26.
+std::string ColumnLetters(int ACol);
+
+class TWorksheet
+{
+public:
+    explicit TWorksheet(std::string AName);
+
+    const std::string& Name() const { return FName; }
+    void SetName(std::string AName) { FName = std::move(AName); }
+
+    // The cell at the position, null when it is empty (or outside the sheet).
+    const TSpreadsheetCell* FindCell(int ARow, int ACol) const;
+    TCellKind GetKind(int ARow, int ACol) const;
+    // Positions outside the sheet raise ESpreadsheet.
+    void WriteNumber(int ARow, int ACol, double AValue);
+    // An empty text empties the cell.
+    void WriteText(int ARow, int ACol, std::string AText);
+    void ClearCell(int ARow, int ACol);
+    // Empties the whole sheet; the name stays.
+    void Clear();
+
+    std::size_t CellCount() const { return FCells.size(); }
+    // One past the last row and column that hold a cell; 0 for an empty sheet.
+    int UsedRowCount() const;
+    int UsedColCount() const;
+
+    // The cell as the user reads it: a number with FloatToStr in the given notation, a text as
+    // it is, an empty cell as "".
+    std::string CellAsText(int ARow, int ACol, const TFormatSettings& ASettings) const;
+
+    // The positions of all cells, row after row, each row from left to right.
+    std::vector<TCellPosition> SortedPositions() const;
+
+private:
+    static std::uint64_t Key(int ARow, int ACol);
+    void CheckPosition(int ARow, int ACol) const;
+    void Grow(int ARow, int ACol);
+    void UpdateUsedRange() const;
+
+    std::string FName;
+    std::unordered_map<std::uint64_t, TSpreadsheetCell> FCells;
+    mutable int FUsedRowCount = 0;
+    mutable int FUsedColCount = 0;
+    // Removing a cell on the border of the used range leaves the range to be measured again.
+    mutable bool FUsedRangeStale = false;
+};
+
+class TWorkbook
+{
+public:
+    // A new workbook: one empty sheet "Sheet1".
+    TWorkbook();
+    TWorkbook(TWorkbook&&) noexcept;
+    TWorkbook& operator=(TWorkbook&&) noexcept;
+    ~TWorkbook();
+
+    int SheetCount() const { return static_cast<int>(FSheets.size()); }
+    // Indices outside the workbook raise ESpreadsheet.
+    TWorksheet& Sheet(int AIndex);
+    const TWorksheet& Sheet(int AIndex) const;
+    TWorksheet& AddSheet(std::string AName);
+    // Removes every sheet; a workbook without sheets is only a step while a file is read.
+    void RemoveAllSheets();
+    // Back to a new workbook: one empty sheet "Sheet1".
+    void Reset();
+
+    // All cells of all sheets.
+    std::size_t CellCount() const;
+
+private:
+    // Sheets are kept by pointer so that references to one survive adding another.
+    std::vector<std::unique_ptr<TWorksheet>> FSheets;
+};

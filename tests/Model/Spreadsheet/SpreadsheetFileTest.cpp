@@ -1,0 +1,477 @@
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace
+{
+const QString CFixtures = QStringLiteral(VLT_FIXTURES "/spreadsheet/");
+
+std::string Local(const QString& AFileName)
+{
+    return QFile::encodeName(AFileName).toStdString();
+}
+
+// An .xlsx made by libxlsxwriter itself, so the reader is tested on files we did not write.
+void MakeXlsx(const QString& AFileName, bool AConstantMemory, const std::function<void(lxw_workbook*)>& AFill)
+{
+    lxw_workbook_options Options{};
+    Options.constant_memory = AConstantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* Workbook = workbook_new_opt(Local(AFileName).c_str(), &Options);
+    ASSERT_NE(Workbook, nullptr);
+    AFill(Workbook);
+    ASSERT_EQ(workbook_close(Workbook), LXW_NO_ERROR);
+}
+
+// A hand-made .ods: the given content.xml with the stored mimetype and a manifest.
+void MakeOds(const QString& AFileName, const std::string& AContent)
+{
+    int Error = 0;
+    zip_t* Archive = zip_open(Local(AFileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
+    ASSERT_NE(Archive, nullptr);
+    static const std::string MimeType = "application/vnd.oasis.opendocument.spreadsheet";
+    static const std::string Manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"><manifest:file-entry "
+        "manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    for (const auto& [Name, Bytes] : {std::pair<const char*, const std::string*>{"mimetype", &MimeType},
+                                      {"content.xml", &AContent},
+                                      {"META-INF/manifest.xml", &Manifest}})
+    {
+        zip_source_t* Source = zip_source_buffer(Archive, Bytes->data(), Bytes->size(), 0);
+        ASSERT_GE(zip_file_add(Archive, Name, Source, 0), 0);
+    }
+    ASSERT_EQ(zip_close(Archive), 0);
+}
+
+std::string OdsContent(const std::string& ATables)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+           "<office:body><office:spreadsheet>" +
+           ATables + "</office:spreadsheet></office:body></office:document-content>";
+}
+
+QByteArray FileBytes(const QString& AFileName)
+{
+    QFile File(AFileName);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << AFileName.toStdString();
+    return File.readAll();
+}
+
+void WriteFile(const QString& AFileName, const QByteArray& ABytes)
+{
+    QFile File(AFileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(ABytes), ABytes.size());
+}
+
+void ExpectNumber(const TWorksheet& ASheet, int ARow, int ACol, double AValue)
+{
+    const TSpreadsheetCell* Cell = ASheet.FindCell(ARow, ACol);
+    ASSERT_NE(Cell, nullptr) << ASheet.Name() << " " << ARow << "," << ACol;
+    ASSERT_EQ(Cell->Kind, ckNumber) << ASheet.Name() << " " << ARow << "," << ACol << ": " << Cell->Text;
+    EXPECT_EQ(Cell->Number, AValue) << ASheet.Name() << " " << ARow << "," << ACol;
+}
+
+void ExpectText(const TWorksheet& ASheet, int ARow, int ACol, const std::string& AText)
+{
+    const TSpreadsheetCell* Cell = ASheet.FindCell(ARow, ACol);
+    ASSERT_NE(Cell, nullptr) << ASheet.Name() << " " << ARow << "," << ACol;
+    EXPECT_EQ(Cell->Kind, ckText) << ASheet.Name() << " " << ARow << "," << ACol;
+    EXPECT_EQ(Cell->Text, AText) << ASheet.Name() << " " << ARow << "," << ACol;
+}
+
+// The copy has the sheets, names and cells of the original, numbers equal within the relative
+// tolerance (0: bit for bit).
+void ExpectSameWorkbook(const TWorkbook& ACopy, const TWorkbook& AOriginal, double ARelativeTolerance)
+{
+    ASSERT_EQ(ACopy.SheetCount(), AOriginal.SheetCount());
+    for (int I = 0; I < AOriginal.SheetCount(); ++I)
+    {
+        const TWorksheet& Sheet = AOriginal.Sheet(I);
+        EXPECT_EQ(ACopy.Sheet(I).Name(), Sheet.Name());
+        EXPECT_EQ(ACopy.Sheet(I).CellCount(), Sheet.CellCount()) << Sheet.Name();
+        for (const TCellPosition& P : Sheet.SortedPositions())
+        {
+            const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
+            if (Cell.Kind == ckText)
+                ExpectText(ACopy.Sheet(I), P.Row, P.Col, Cell.Text);
+            else if (ARelativeTolerance == 0)
+                ExpectNumber(ACopy.Sheet(I), P.Row, P.Col, Cell.Number);
+            else
+            {
+                const TSpreadsheetCell* Read = ACopy.Sheet(I).FindCell(P.Row, P.Col);
+                ASSERT_TRUE(Read && Read->Kind == ckNumber) << P.Row << "," << P.Col;
+                // Subnormal numbers have too few digits for a relative tolerance.
+                if (std::fpclassify(Cell.Number) == FP_SUBNORMAL)
+                    EXPECT_NEAR(Read->Number, Cell.Number, 1e-320) << P.Row << "," << P.Col;
+                else
+                    EXPECT_NEAR(Read->Number / Cell.Number, 1.0, ARelativeTolerance) << P.Row << "," << P.Col;
+            }
+        }
+    }
+}
+
+// The message of the ESpreadsheet that ARun raises; a test failure when it raises nothing.
+std::string ErrorOf(const std::function<void()>& ARun)
+{
+    try
+    {
+        ARun();
+    }
+    catch (const ESpreadsheet& E)
+    {
+        return E.what();
+    }
+    ADD_FAILURE() << "no ESpreadsheet";
+    return {};
+}
+
+// A workbook of several sheets with the texts and numbers that break writers.
+TWorkbook AwkwardWorkbook()
+{
+    TWorkbook Workbook;
+    TWorksheet& First = Workbook.Sheet(0);
+    First.SetName("Messungen");
+    First.WriteText(0, 0, "Grüße <&> \"Zitat\" 'einfach' — ∑");
+    First.WriteNumber(0, 1, 0.1 + 0.2);
+    First.WriteNumber(1, 0, 123456789.123456789);
+    First.WriteNumber(1, 3, -1.5e-300);
+    First.WriteNumber(4, 2, 5e-324);
+    First.WriteNumber(4, 5, 1.7976931348623157e308);
+    First.WriteText(7, 0, "Zeile mit  zwei Leerzeichen");
+    First.WriteNumber(1000, 200, 42);
+    TWorksheet& Second = Workbook.AddSheet("Zweites Blatt äöü");
+    Second.WriteText(2, 2, "&amp; ist kein Escape");
+    Workbook.AddSheet("Leer");
+    return Workbook;
+}
+} // namespace
+
+class SpreadsheetFile : public testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    QTemporaryDir FFolder;
+};
+
+TEST_F(SpreadsheetFile, ReadsXlsxWithSharedAndRichStringsCachedResultsAndFarCells)
+{
+    const QString FileName = Path("shared.xlsx");
+    MakeXlsx(FileName, false,
+             [](lxw_workbook* AWorkbook)
+             {
+                 lxw_worksheet* Sheet = workbook_add_worksheet(AWorkbook, "Daten");
+                 worksheet_write_string(Sheet, 0, 0, "Azimut", nullptr);
+                 worksheet_write_number(Sheet, 1, 0, 123.5, nullptr);
+                 worksheet_write_number(Sheet, 2, 0, 0.1, nullptr);
+                 worksheet_write_string(Sheet, 2, 2, "Quarz <&> \"Ader\"", nullptr);
+                 worksheet_write_formula_num(Sheet, 3, 0, "=A2*2", nullptr, 247);
+                 worksheet_write_formula_str(Sheet, 3, 1, "=\"A\"&\"B\"", nullptr, "AB");
+                 worksheet_write_boolean(Sheet, 3, 2, 1, nullptr);
+                 lxw_format* Bold = workbook_add_format(AWorkbook);
+                 format_set_bold(Bold);
+                 lxw_rich_string_tuple Red{nullptr, const_cast<char*>("rot ")};
+                 lxw_rich_string_tuple Blue{Bold, const_cast<char*>("blau")};
+                 lxw_rich_string_tuple* Rich[] = {&Red, &Blue, nullptr};
+                 worksheet_write_rich_string(Sheet, 4, 0, Rich, nullptr);
+                 worksheet_write_number(Sheet, CSheetRowCount - 1, CSheetColCount - 1, -7, nullptr);
+                 lxw_worksheet* Second = workbook_add_worksheet(AWorkbook, "Zweites äöü");
+                 worksheet_write_string(Second, 0, 0, "Azimut", nullptr); // a shared string used twice
+             });
+    const TWorkbook Workbook = LoadWorkbook(FileName);
+    ASSERT_EQ(Workbook.SheetCount(), 2);
+    const TWorksheet& Sheet = Workbook.Sheet(0);
+    EXPECT_EQ(Sheet.Name(), "Daten");
+    EXPECT_EQ(Workbook.Sheet(1).Name(), "Zweites äöü");
+    ExpectText(Sheet, 0, 0, "Azimut");
+    ExpectNumber(Sheet, 1, 0, 123.5);
+    ExpectNumber(Sheet, 2, 0, 0.1);
+    ExpectText(Sheet, 2, 2, "Quarz <&> \"Ader\"");
+    ExpectNumber(Sheet, 3, 0, 247);
+    ExpectText(Sheet, 3, 1, "AB");
+    ExpectText(Sheet, 3, 2, "TRUE");
+    ExpectText(Sheet, 4, 0, "rot blau");
+    ExpectNumber(Sheet, CSheetRowCount - 1, CSheetColCount - 1, -7);
+    EXPECT_EQ(Sheet.CellCount(), 9u);
+    EXPECT_EQ(Sheet.GetKind(2, 1), ckEmpty);
+    ExpectText(Workbook.Sheet(1), 0, 0, "Azimut");
+    EXPECT_EQ(Workbook.Sheet(1).CellCount(), 1u);
+}
+
+TEST_F(SpreadsheetFile, ReadsXlsxWithInlineStrings)
+{
+    // In constant-memory mode the library writes every text inline instead of shared.
+    const QString FileName = Path("inline.xlsx");
+    MakeXlsx(FileName, true,
+             [](lxw_workbook* AWorkbook)
+             {
+                 lxw_worksheet* Sheet = workbook_add_worksheet(AWorkbook, "Inline");
+                 worksheet_write_string(Sheet, 0, 0, "Grüße", nullptr);
+                 worksheet_write_number(Sheet, 0, 1, 2.25, nullptr);
+                 worksheet_write_string(Sheet, 3, 4, "<&>", nullptr);
+             });
+    const TWorkbook Workbook = LoadWorkbook(FileName);
+    ASSERT_EQ(Workbook.SheetCount(), 1);
+    ExpectText(Workbook.Sheet(0), 0, 0, "Grüße");
+    ExpectNumber(Workbook.Sheet(0), 0, 1, 2.25);
+    ExpectText(Workbook.Sheet(0), 3, 4, "<&>");
+    EXPECT_EQ(Workbook.Sheet(0).CellCount(), 3u);
+}
+
+TEST_F(SpreadsheetFile, ReadsXlsFixture)
+{
+    const TWorkbook Workbook = LoadWorkbook(CFixtures + "workbook.xls");
+    ASSERT_EQ(Workbook.SheetCount(), 2);
+    const TWorksheet& Sheet = Workbook.Sheet(0);
+    EXPECT_EQ(Sheet.Name(), "Messungen");
+    ExpectText(Sheet, 0, 0, "Azimut");
+    ExpectText(Sheet, 0, 1, "Einfallen");
+    ExpectNumber(Sheet, 1, 0, 123.5);
+    ExpectNumber(Sheet, 1, 1, 45);
+    ExpectNumber(Sheet, 2, 0, -0.001);
+    ExpectText(Sheet, 2, 2, "Quarz <&> \"Ader\"");
+    ExpectNumber(Sheet, 3, 0, 1e300);
+    ExpectText(Sheet, 4, 0, "2024-03-15");
+    ExpectNumber(Sheet, 20000, 60, 7.25);
+    EXPECT_EQ(Sheet.CellCount(), 9u);
+    EXPECT_EQ(Workbook.Sheet(1).Name(), "Zweites Blatt äöü");
+    ExpectText(Workbook.Sheet(1), 0, 0, "Grüße aus Köln");
+    ExpectNumber(Workbook.Sheet(1), 5, 3, 0.1);
+}
+
+TEST_F(SpreadsheetFile, ReadsHandMadeOdsWithRepeatsDatesAndCachedResults)
+{
+    const QString FileName = Path("hand.ods");
+    MakeOds(FileName,
+            OdsContent("<table:table table:name=\"Gelände\">"
+                       "<table:table-column table:number-columns-repeated=\"4\"/>"
+                       "<table:table-row>"
+                       "<table:table-cell office:value-type=\"string\"><text:p>A &amp; B</text:p></table:table-cell>"
+                       "<table:table-cell table:number-columns-repeated=\"2\"/>"
+                       "<table:table-cell office:value-type=\"float\" office:value=\"0.1\"><text:p>0,1</text:p>"
+                       "</table:table-cell></table:table-row>"
+                       "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>"
+                       "<table:table-row>"
+                       "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-03-15\">"
+                       "<text:p>15.03.24</text:p></table:table-cell>"
+                       "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-03-15T08:30:05\">"
+                       "<text:p>x</text:p></table:table-cell>"
+                       "<table:table-cell table:formula=\"of:=[.D1]*2\" office:value-type=\"float\" "
+                       "office:value=\"0.2\"><text:p>0,2</text:p></table:table-cell>"
+                       "<table:table-cell office:value-type=\"float\" office:value=\"5\" "
+                       "table:number-columns-repeated=\"2\"><text:p>5</text:p></table:table-cell>"
+                       "</table:table-row></table:table>"
+                       "<table:table table:name=\"Zwei\"><table:table-row><table:table-cell/></table:table-row>"
+                       "</table:table>"));
+    const TWorkbook Workbook = LoadWorkbook(FileName);
+    ASSERT_EQ(Workbook.SheetCount(), 2);
+    const TWorksheet& Sheet = Workbook.Sheet(0);
+    EXPECT_EQ(Sheet.Name(), "Gelände");
+    ExpectText(Sheet, 0, 0, "A & B");
+    ExpectNumber(Sheet, 0, 3, 0.1);
+    ExpectText(Sheet, 4, 0, "2024-03-15");
+    ExpectText(Sheet, 4, 1, "2024-03-15T08:30:05");
+    ExpectNumber(Sheet, 4, 2, 0.2);
+    ExpectNumber(Sheet, 4, 3, 5);
+    ExpectNumber(Sheet, 4, 4, 5);
+    EXPECT_EQ(Sheet.CellCount(), 7u);
+    EXPECT_EQ(Workbook.Sheet(1).Name(), "Zwei");
+    EXPECT_EQ(Workbook.Sheet(1).CellCount(), 0u);
+}
+
+TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
+{
+    const TWorkbook Original = AwkwardWorkbook();
+    const QString FileName = Path("round.ods");
+    SaveWorkbook(Original, FileName);
+
+    const QByteArray Bytes = FileBytes(FileName);
+    const QByteArray MimeType("application/vnd.oasis.opendocument.spreadsheet");
+    ASSERT_GT(Bytes.size(), 38 + MimeType.size());
+    EXPECT_EQ(Bytes.left(4), QByteArray("PK\x03\x04"));
+    EXPECT_EQ(Bytes[8], 0); // compression method: stored
+    EXPECT_EQ(Bytes[9], 0);
+    EXPECT_EQ(Bytes.mid(30, 8), QByteArray("mimetype"));
+    EXPECT_EQ(Bytes[28], 0); // no extra field before the name's content
+    EXPECT_EQ(Bytes.mid(38, MimeType.size()), MimeType);
+
+    ExpectSameWorkbook(LoadWorkbook(FileName), Original, 0);
+}
+
+TEST_F(SpreadsheetFile, XlsxRoundTripKeepsFifteenDigits)
+{
+    // The Debian build of libxlsxwriter writes 16 significant digits: "0.3" for 0.1 + 0.2.
+    const TWorkbook Original = AwkwardWorkbook();
+    const QString FileName = Path("round.xlsx");
+    SaveWorkbook(Original, FileName);
+    ExpectSameWorkbook(LoadWorkbook(FileName), Original, 1e-15);
+}
+
+TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
+{
+    TWorkbook Workbook;
+    Workbook.Sheet(0).WriteNumber(0, 0, std::numeric_limits<double>::quiet_NaN());
+    Workbook.Sheet(0).WriteNumber(0, 1, std::numeric_limits<double>::infinity());
+    Workbook.Sheet(0).WriteNumber(0, 2, -std::numeric_limits<double>::infinity());
+    for (const QString& Name : {QStringLiteral("nan.xlsx"), QStringLiteral("nan.ods")})
+    {
+        SaveWorkbook(Workbook, Path(Name));
+        const TWorkbook Copy = LoadWorkbook(Path(Name));
+        SCOPED_TRACE(Name.toStdString());
+        ExpectText(Copy.Sheet(0), 0, 0, "Nan");
+        ExpectText(Copy.Sheet(0), 0, 1, "+Inf");
+        ExpectText(Copy.Sheet(0), 0, 2, "-Inf");
+    }
+}
+
+TEST_F(SpreadsheetFile, XlsxSheetNamesAreMendedForTheFileOnly)
+{
+    TWorkbook Workbook;
+    Workbook.Sheet(0).SetName("a[b]:c*d?e/f\\g");
+    Workbook.AddSheet("'Zitat'");
+    Workbook.AddSheet("SHEET1");
+    Workbook.AddSheet("sheet1");
+    Workbook.AddSheet(std::string(40, 'x'));
+    Workbook.AddSheet(std::string(40, 'X'));
+    Workbook.AddSheet("");
+    Workbook.AddSheet(std::string(30, 'u') + "äöü");
+    const std::vector<std::string> Expected{"a_b__c_d_e_f_g",
+                                            "_Zitat_",
+                                            "SHEET1",
+                                            "sheet1 (2)",
+                                            std::string(31, 'x'),
+                                            std::string(27, 'X') + " (2)",
+                                            "Sheet",
+                                            std::string(30, 'u') + "ä"};
+    EXPECT_EQ(XlsxSheetNames(Workbook), Expected);
+
+    SaveWorkbook(Workbook, Path("names.xlsx"));
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "a[b]:c*d?e/f\\g");
+    const TWorkbook Copy = LoadWorkbook(Path("names.xlsx"));
+    ASSERT_EQ(Copy.SheetCount(), static_cast<int>(Expected.size()));
+    for (int I = 0; I < Copy.SheetCount(); ++I)
+        EXPECT_EQ(Copy.Sheet(I).Name(), Expected[static_cast<std::size_t>(I)]);
+}
+
+TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
+{
+    SaveWorkbook(AwkwardWorkbook(), Path("good.xlsx"));
+    SaveWorkbook(AwkwardWorkbook(), Path("good.ods"));
+    const QByteArray Xlsx = FileBytes(Path("good.xlsx"));
+    const QByteArray Ods = FileBytes(Path("good.ods"));
+    const QByteArray Xls = FileBytes(CFixtures + "workbook.xls");
+    QByteArray Junk(3000, '\0');
+    for (int I = 0; I < Junk.size(); ++I)
+        Junk[I] = static_cast<char>((I * 7919 + 13) % 251);
+
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const std::vector<TCase> Cases{
+        {"empty.xlsx", {}},
+        {"empty.ods", {}},
+        {"empty.xls", {}},
+        {"junk.xlsx", Junk},
+        {"junk.ods", Junk},
+        {"junk.xls", Junk},
+        {"truncated.xlsx", Xlsx.left(Xlsx.size() / 2)},
+        {"truncated.ods", Ods.left(Ods.size() / 2)},
+        {"truncated.xls", Xls.left(Xls.size() / 2)},
+        {"swapped.xlsx", Ods},
+        {"swapped.ods", Xlsx},
+        {"swapped.xls", Xlsx},
+        {"encrypted.xls", FileBytes(CFixtures + "encrypted.xls")},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Path(Case.Name);
+        WriteFile(FileName, Case.Bytes);
+        const std::string Message = ErrorOf([&] { LoadWorkbook(FileName); });
+        EXPECT_NE(Message.find("Die Tabelle \"" + FileName.toStdString() + "\" kann nicht gelesen werden: "),
+                  std::string::npos)
+            << Message;
+        const std::string FromBytes = ErrorOf(
+            [&]
+            {
+                WorkbookFromBytes(std::string_view(Case.Bytes.constData(), static_cast<std::size_t>(Case.Bytes.size())),
+                                  SpreadsheetFormatOf(FileName), FileName);
+            });
+        EXPECT_EQ(FromBytes.substr(0, FromBytes.find(':')), Message.substr(0, Message.find(':')));
+    }
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("encrypted.xls")); }).find("verschlüsselt"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("missing.ods")); }).find("missing.ods"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
+}
+
+TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)
+{
+    TWorkbook Workbook;
+    for (int I = 0; I < 100; ++I)
+        Workbook.Sheet(0).WriteNumber(I, 0, I);
+    for (const QString& Name : {QStringLiteral("hundred.xlsx"), QStringLiteral("hundred.ods")})
+    {
+        SaveWorkbook(Workbook, Path(Name));
+        EXPECT_EQ(LoadWorkbook(Path(Name), 200).Sheet(0).CellCount(), 100u);
+        EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path(Name), 50); }).find("mehr Zellen"), std::string::npos);
+    }
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(CFixtures + "workbook.xls", 5); }).find("mehr Zellen"), std::string::npos);
+
+    // A repeat count that would fill the whole sheet, and a cell behind its last column.
+    MakeOds(Path("repeat.ods"),
+            OdsContent("<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"1048576\">"
+                       "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+                       "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("repeat.ods"), 1000); }).find("mehr Zellen"), std::string::npos);
+    // liborcus repeats the cells across the row but not the row down the sheet.
+    const TWorkbook Repeated = LoadWorkbook(Path("repeat.ods"));
+    EXPECT_LE(Repeated.CellCount(), std::size_t(CSheetColCount) * CSheetRowCount);
+    EXPECT_EQ(Repeated.Sheet(0).UsedColCount(), CSheetColCount);
+    MakeOds(Path("wide.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row>"
+                                         "<table:table-cell table:number-columns-repeated=\"16384\"/>"
+                                         "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                                         "</table:table-row></table:table>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("wide.ods")); }).find("außerhalb"), std::string::npos);
+}
+
+TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnFailure)
+{
+    const TWorkbook Workbook = AwkwardWorkbook();
+    EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.xls")); }), "Unbekanntes Dateiformat (.xls)");
+    EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.csv")); }), "Unbekanntes Dateiformat (.csv)");
+    EXPECT_FALSE(QFile::exists(Path("table.xls")));
+    EXPECT_FALSE(QFile::exists(Path("table.csv")));
+
+    // Texts beyond 32,767 characters are refused by the xlsx library: the old file stays.
+    const QString FileName = Path("old.xlsx");
+    SaveWorkbook(Workbook, FileName);
+    const QByteArray Before = FileBytes(FileName);
+    TWorkbook TooLong;
+    TooLong.Sheet(0).WriteText(0, 0, std::string(40000, 'a'));
+    const std::string Message = ErrorOf([&] { SaveWorkbook(TooLong, FileName); });
+    EXPECT_NE(Message.find("Die Tabelle \"" + FileName.toStdString() + "\" kann nicht gespeichert werden"),
+              std::string::npos)
+        << Message;
+    EXPECT_EQ(FileBytes(FileName), Before);
+    EXPECT_NE(ErrorOf([&] { SaveWorkbook(Workbook, Path("no/such/folder/x.ods")); }).find("gespeichert"),
+              std::string::npos);
+}

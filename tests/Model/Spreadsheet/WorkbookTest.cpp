@@ -1,0 +1,99 @@
+#include "Model/Spreadsheet/Workbook.h"
+
+#include <gtest/gtest.h>
+
+TEST(Workbook, NewWorkbookHasOneEmptySheetNamedSheet1)
+{
+    TWorkbook Workbook;
+    ASSERT_EQ(Workbook.SheetCount(), 1);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "Sheet1");
+    EXPECT_EQ(Workbook.CellCount(), 0u);
+    EXPECT_THROW(Workbook.Sheet(1), ESpreadsheet);
+    Workbook.AddSheet("Zwei").WriteNumber(0, 0, 1);
+    Workbook.Reset();
+    ASSERT_EQ(Workbook.SheetCount(), 1);
+    EXPECT_EQ(Workbook.CellCount(), 0u);
+}
+
+TEST(Workbook, CellsAreSparseUpToTheLastRowAndColumn)
+{
+    TWorksheet Sheet("S");
+    Sheet.WriteNumber(CSheetRowCount - 1, CSheetColCount - 1, 2.5);
+    Sheet.WriteText(3, 1, "Quarz");
+    EXPECT_EQ(Sheet.CellCount(), 2u);
+    EXPECT_EQ(Sheet.UsedRowCount(), CSheetRowCount);
+    EXPECT_EQ(Sheet.UsedColCount(), CSheetColCount);
+    EXPECT_EQ(Sheet.GetKind(3, 1), ckText);
+    EXPECT_EQ(Sheet.GetKind(3, 2), ckEmpty);
+    EXPECT_EQ(Sheet.FindCell(CSheetRowCount, 0), nullptr);
+    EXPECT_EQ(Sheet.FindCell(-1, 0), nullptr);
+    for (const auto& [Row, Col] : {std::pair{-1, 0}, {0, -1}, {CSheetRowCount, 0}, {0, CSheetColCount}})
+    {
+        EXPECT_THROW(Sheet.WriteNumber(Row, Col, 1), ESpreadsheet) << Row << "," << Col;
+        EXPECT_THROW(Sheet.WriteText(Row, Col, "x"), ESpreadsheet) << Row << "," << Col;
+    }
+
+    // Removing the far cell shrinks the used range to what is left.
+    Sheet.ClearCell(CSheetRowCount - 1, CSheetColCount - 1);
+    EXPECT_EQ(Sheet.UsedRowCount(), 4);
+    EXPECT_EQ(Sheet.UsedColCount(), 2);
+    // An empty text empties the cell.
+    Sheet.WriteText(3, 1, "");
+    EXPECT_EQ(Sheet.CellCount(), 0u);
+    EXPECT_EQ(Sheet.UsedRowCount(), 0);
+    EXPECT_EQ(Sheet.UsedColCount(), 0);
+}
+
+TEST(Workbook, WritingReplacesTheCellOfEitherKind)
+{
+    TWorksheet Sheet("S");
+    Sheet.WriteText(0, 0, "alt");
+    Sheet.WriteNumber(0, 0, 7);
+    ASSERT_NE(Sheet.FindCell(0, 0), nullptr);
+    EXPECT_EQ(Sheet.FindCell(0, 0)->Kind, ckNumber);
+    EXPECT_EQ(Sheet.FindCell(0, 0)->Text, "");
+    Sheet.WriteText(0, 0, "neu");
+    EXPECT_EQ(Sheet.FindCell(0, 0)->Kind, ckText);
+    EXPECT_EQ(Sheet.FindCell(0, 0)->Text, "neu");
+    EXPECT_EQ(Sheet.CellCount(), 1u);
+}
+
+TEST(Workbook, CellAsTextFollowsTheNotationGiven)
+{
+    TWorksheet Sheet("S");
+    Sheet.WriteNumber(0, 0, 1234.5);
+    Sheet.WriteNumber(0, 1, 0.1 + 0.2);
+    Sheet.WriteText(0, 2, "1.5");
+    const TFormatSettings German{',', '.'};
+    EXPECT_EQ(Sheet.CellAsText(0, 0, German), "1234,5");
+    EXPECT_EQ(Sheet.CellAsText(0, 0, DefaultFormatSettings()), "1234.5");
+    EXPECT_EQ(Sheet.CellAsText(0, 1, DefaultFormatSettings()), "0.3");
+    EXPECT_EQ(Sheet.CellAsText(0, 2, German), "1.5"); // a text stays as typed
+    EXPECT_EQ(Sheet.CellAsText(5, 5, German), "");
+}
+
+TEST(Workbook, SortedPositionsGoRowAfterRowFromLeftToRight)
+{
+    TWorksheet Sheet("S");
+    Sheet.WriteNumber(2, 0, 1);
+    Sheet.WriteNumber(0, 5, 1);
+    Sheet.WriteNumber(0, 1, 1);
+    Sheet.WriteNumber(1, CSheetColCount - 1, 1);
+    const std::vector<TCellPosition> Positions = Sheet.SortedPositions();
+    ASSERT_EQ(Positions.size(), 4u);
+    const std::vector<std::pair<int, int>> Expected{{0, 1}, {0, 5}, {1, CSheetColCount - 1}, {2, 0}};
+    for (std::size_t I = 0; I < Expected.size(); ++I)
+    {
+        EXPECT_EQ(Positions[I].Row, Expected[I].first) << I;
+        EXPECT_EQ(Positions[I].Col, Expected[I].second) << I;
+    }
+}
+
+TEST(Workbook, ColumnLetters)
+{
+    const std::vector<std::pair<int, std::string>> Cases{
+        {0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
+        {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {CSheetColCount - 1, "XFD"}};
+    for (const auto& [Col, Letters] : Cases)
+        EXPECT_EQ(ColumnLetters(Col), Letters) << Col;
+}
