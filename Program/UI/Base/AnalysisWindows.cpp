@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Spreadsheet/DlgSpreadSheet.h"
 
 #include <array>
 #include <string>
@@ -24,7 +25,8 @@ std::array<TAnalysisWindow, 11>& Table()
         {"ActRFPhi", "TDlgRfPhi", nullptr},
         {"ActPanozzo", "TDlgPanozzo", nullptr},
         {"ActFry", "TDlgFry", nullptr},
-        {"ActTableEditor", "TDlgSpreadSheet", nullptr},
+        {"ActTableEditor", "TDlgSpreadSheet",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgSpreadSheet>(AOwner); }},
         {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2", nullptr},
         {"ActCalculations", "TDlgCalculations", nullptr},
     }};

@@ -105,7 +105,7 @@ const TButtonCase CButtons[] = {
     {"btnFry", "ActFry", "Fry Methode", "Fry method", false},
     {"btnGerman", "ActGerman", "Deutsch", "German", true},
     {"btnUS", "ActUs", "Englisch", "English", true},
-    {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", false},
+    {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", true},
     {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", false},
     {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", false},
     {"btnAbout", "ActAbout", "Programminfo", "About", true},

@@ -1,0 +1,315 @@
+#include "DlgSpreadSheet.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Base/DragDrop.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "UI/Base/ClipboardTable.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/WaitCursor.h"
+#include "UI/Spreadsheet/SpreadsheetGrid.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+// The value that the number test of the table editor uses for "no number".
+constexpr double CNoNumber = -2147483647;
+} // namespace
+
+TDlgSpreadSheet::TDlgSpreadSheet(QWidget* AOwner) : TDlgBase(AOwner)
+{
+    setObjectName("DlgSpreadSheet");
+    setWindowTitle(tr("Keine Tabelle"));
+    BuildForm();
+    BuildActions();
+    ShowWorkbook(TWorkbook());
+}
+
+TDlgSpreadSheet::~TDlgSpreadSheet()
+{
+    // The grid outlives the workbook (the base class frees it), and an open cell editor still
+    // hands its text to the model while the window goes.
+    edSpreadsheet->SheetModel()->SetSheet(nullptr);
+}
+
+void TDlgSpreadSheet::BuildForm()
+{
+    resize(755, 423);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    edSpreadsheet = new TSpreadsheetGrid(this);
+    edSpreadsheet->setObjectName("edSpreadsheet");
+    edSpreadsheet->SetOnStartDrag([this] { edSpreadsheetStartDrag(); });
+    edWorkbookTabs = new QTabBar(this);
+    edWorkbookTabs->setObjectName("edWorkbookTabs");
+    edWorkbookTabs->setShape(QTabBar::RoundedSouth);
+    edWorkbookTabs->setExpanding(false);
+    edWorkbookTabs->setDrawBase(false);
+    Layout->addWidget(edSpreadsheet, 1);
+    Layout->addWidget(edWorkbookTabs);
+    connect(edWorkbookTabs, &QTabBar::currentChanged, this, [this](int AIndex) { ShowSheet(AIndex); });
+}
+
+void TDlgSpreadSheet::BuildActions()
+{
+    NewAction("ActFileOpen", &TDlgSpreadSheet::ActFileOpenExecute);
+    NewAction("ActFileSaveAs", &TDlgSpreadSheet::ActFileSaveAsExecute);
+    NewAction("ActClose", &TDlgSpreadSheet::ActCloseExecute);
+    NewAction("ActClear", &TDlgSpreadSheet::ActClearExecute);
+    NewAction("ActCopyToClipboard", &TDlgSpreadSheet::ActCopyToClipboardExecute)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    NewAction("ActPasteFromClipboard", &TDlgSpreadSheet::ActPasteFromClipboardExecute)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    QMenuBar* Bar = MainMenu();
+    NewMenu(Bar, "mnDatei", {"ActFileOpen", "ActFileSaveAs", nullptr, "ActClose"});
+    NewMenu(Bar, "mnBearbeiten", {"ActClear", "ActCopyToClipboard", "ActPasteFromClipboard"});
+}
+
+void TDlgSpreadSheet::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    SetBaseCaption(tr("Tabelleneditor"));
+    const std::pair<const char*, QString> Captions[] = {
+        {"ActFileOpen", tr("Öffnen")},          {"ActFileSaveAs", tr("Speichern &als ...")},
+        {"ActClose", tr("Schließen")},          {"ActClear", tr("Leeren")},
+        {"ActCopyToClipboard", tr("Kopieren")}, {"ActPasteFromClipboard", tr("&Einfügen")},
+    };
+    for (const auto& [Name, Caption] : Captions)
+        findChild<QAction*>(Name)->setText(Caption);
+    // The open command's hint reads like its caption in German but not in English.
+    const std::pair<const char*, QString> Hints[] = {
+        {"ActFileOpen", QCoreApplication::translate("TDlgSpreadSheet.Hint", "Öffnen")},
+        {"ActPasteFromClipboard", tr("Einfügen")},
+    };
+    for (const auto& [Name, Hint] : Hints)
+    {
+        QAction* Action = findChild<QAction*>(Name);
+        Action->setToolTip(Hint);
+        Action->setStatusTip(Hint);
+    }
+    findChild<QMenu*>("mnDatei")->setTitle(tr("&Datei"));
+    findChild<QMenu*>("mnBearbeiten")->setTitle(tr("Bearbeiten"));
+
+    FOpenFilter = BuildFilter({tr("Tabellen"),
+                               "*.xls;*.xlsx;*.ods",
+                               tr("Strixel-Dateien"),
+                               "*.lin;*.pla",
+                               tr("Lineare"),
+                               "*.lin",
+                               tr("Flächen"),
+                               "*.pla",
+                               tr("Varvelith-Dateien"),
+                               "*.rr;*.tre;*.od;*.hd;*.fnd;*.rfphi;*.ewd;*.vec",
+                               tr("MS Excel"),
+                               "*.xlsx;*.xls",
+                               tr("Libre Office Calc"),
+                               "*.ods",
+                               tr("Strixel 8 Harnischdaten"),
+                               "*.sli",
+                               tr("Richtungsrose"),
+                               "*.rr",
+                               tr("Orientierungsdaten Version 1"),
+                               "*.tre",
+                               tr("Orientierungsdaten"),
+                               "*.od",
+                               tr("Harnischdaten"),
+                               "*.hd",
+                               tr("Flinn-/Nadai-Diagramm"),
+                               "*.fnd",
+                               tr("Rf-Phi Diagramm"),
+                               "*.rfphi",
+                               tr("Eigenwertdiagramme"),
+                               "*.ewd",
+                               tr("Vektortripel"),
+                               "*.vec",
+                               tr("Alle Dateien"),
+                               "*.*"});
+    FSaveFilter = BuildFilter({tr("MS Excel"), "*.xlsx", tr("Libre Office Calc"), "*.ods", tr("Alle Dateien"), "*.*"});
+}
+
+std::variant<double, std::string> TDlgSpreadSheet::ConvertToFloatIfPossible(const std::string& S)
+{
+    double Value = 0;
+    if (TryStrToFloat(S, Value, LocaleFormatSettings()) && Value != CNoNumber)
+        return Value;
+    return S;
+}
+
+TWorksheet& TDlgSpreadSheet::CurrentSheet()
+{
+    return FWorkbook.Sheet(FSheetIndex);
+}
+
+void TDlgSpreadSheet::LoadFile(const QString& AFileName)
+{
+    using TLoader = void (TDlgSpreadSheet::*)(const QString&);
+    static const std::pair<const char*, TLoader> CLoaders[] = {
+        {"xls", &TDlgSpreadSheet::LoadSpreadsheet},
+        {"xlsx", &TDlgSpreadSheet::LoadSpreadsheet},
+        {"ods", &TDlgSpreadSheet::LoadSpreadsheet},
+    };
+    const QString Suffix = QFileInfo(AFileName).suffix();
+    const auto Loader = std::find_if(std::begin(CLoaders), std::end(CLoaders),
+                                     [&](const auto& AEntry) { return Suffix.toLower() == AEntry.first; });
+    if (Loader == std::end(CLoaders))
+        throw ESpreadsheet(
+            Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : "." + Suffix.toStdString()}));
+    {
+        const TWaitCursor Wait;
+        (this->*Loader->second)(AFileName);
+    }
+    SetFileName(AFileName);
+    edSpreadsheet->MoveTo(0, 0);
+}
+
+void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
+{
+    // The file is read whole before anything of the shown workbook changes.
+    ShowWorkbook(LoadWorkbook(AFileName));
+}
+
+void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
+{
+    FWorkbook = std::move(AWorkbook);
+    {
+        const QSignalBlocker Blocker(edWorkbookTabs);
+        while (edWorkbookTabs->count() > 0)
+            edWorkbookTabs->removeTab(0);
+        for (int I = 0; I < FWorkbook.SheetCount(); ++I)
+            edWorkbookTabs->addTab(QString::fromStdString(FWorkbook.Sheet(I).Name()));
+        edWorkbookTabs->setCurrentIndex(0);
+    }
+    ShowSheet(0);
+}
+
+void TDlgSpreadSheet::ShowSheet(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FWorkbook.SheetCount())
+        return;
+    FSheetIndex = AIndex;
+    edSpreadsheet->SheetModel()->SetSheet(&FWorkbook.Sheet(AIndex));
+    edSpreadsheet->MoveTo(0, 0);
+}
+
+std::unique_ptr<TDataImportContainer> TDlgSpreadSheet::CreateDataImportContainerAndFillItFromSelection() const
+{
+    const TWorksheet& Sheet = FWorkbook.Sheet(FSheetIndex);
+    int Top = 0;
+    int Left = 0;
+    int Bottom = 0;
+    int Right = 0;
+    if (!edSpreadsheet->SelectionRect(Top, Left, Bottom, Right))
+        return std::make_unique<TDataImportContainer>(1, 1);
+    // Whole columns or the whole sheet would make a table of millions of empty cells.
+    Bottom = std::max(Top, std::min(Bottom, Sheet.UsedRowCount() - 1));
+    Right = std::max(Left, std::min(Right, Sheet.UsedColCount() - 1));
+    auto Container = std::make_unique<TDataImportContainer>(Bottom - Top + 1, Right - Left + 1);
+    const TFormatSettings Settings = LocaleFormatSettings();
+    Container->SetDecimalSeparator(Settings.DecimalSeparator);
+    for (int Row = Top; Row <= Bottom; ++Row)
+        for (int Col = Left; Col <= Right; ++Col)
+            if (Sheet.FindCell(Row, Col))
+                Container->SetText(Row - Top, Col - Left, Sheet.CellAsText(Row, Col, Settings));
+    return Container;
+}
+
+void TDlgSpreadSheet::ActFileOpenExecute()
+{
+    TFileDialogOptions Options;
+    Options.Filter = FOpenFilter;
+    Options.Title = QCoreApplication::translate("TDlgSpreadSheet.Hint", "Öffnen");
+    if (DialogService().OpenFileName(this, Options))
+        ActFileOpenAccept(Options.FileName);
+}
+
+void TDlgSpreadSheet::ActFileOpenAccept(const QString& AFileName)
+{
+    try
+    {
+        LoadFile(AFileName);
+    }
+    catch (const std::exception& E)
+    {
+        DialogService().ShowError(this, QString::fromUtf8(E.what()));
+    }
+}
+
+void TDlgSpreadSheet::ActFileSaveAsExecute()
+{
+    TFileDialogOptions Options;
+    Options.Filter = FSaveFilter;
+    Options.DefaultExt = QStringLiteral("xlsx");
+    if (SpreadsheetFormatOf(FileName()) == sfXlsx || SpreadsheetFormatOf(FileName()) == sfOds)
+        Options.FileName = FileName();
+    if (DialogService().SaveFileName(this, Options))
+        ActFileSaveAsAccept(Options.FileName);
+}
+
+void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
+{
+    try
+    {
+        const TWaitCursor Wait;
+        SaveWorkbook(FWorkbook, AFileName);
+    }
+    catch (const std::exception& E)
+    {
+        DialogService().ShowError(this, QString::fromUtf8(E.what()));
+        return;
+    }
+    SetFileName(AFileName);
+}
+
+void TDlgSpreadSheet::ActCloseExecute()
+{
+    close();
+}
+
+void TDlgSpreadSheet::ActClearExecute()
+{
+    CurrentSheet().Clear();
+    edSpreadsheet->SheetModel()->SheetReset();
+    edSpreadsheet->MoveTo(0, 0);
+}
+
+void TDlgSpreadSheet::ActCopyToClipboardExecute()
+{
+    CopyTableToClipboard(*CreateDataImportContainerAndFillItFromSelection());
+}
+
+void TDlgSpreadSheet::ActPasteFromClipboardExecute()
+{
+    const QModelIndex Current = edSpreadsheet->currentIndex();
+    if (!Current.isValid())
+        return;
+    const TDataImportContainer Table = TableFromClipboard();
+    const int Top = Current.row();
+    const int Left = Current.column();
+    // A block reaching over the sheet's edge is cut there.
+    const int Rows = std::min(Table.GetRowCount(), CSheetRowCount - Top);
+    const int Cols = std::min(Table.GetColCount(), CSheetColCount - Left);
+    if (Rows <= 0 || Cols <= 0)
+        return;
+    TWorksheet& Sheet = CurrentSheet();
+    for (int Row = 0; Row < Rows; ++Row)
+        for (int Col = 0; Col < Cols; ++Col)
+            Sheet.WriteText(Top + Row, Left + Col, Table.GetText(Row, Col));
+    edSpreadsheet->SheetModel()->CellsChanged(Top, Left, Top + Rows - 1, Left + Cols - 1);
+}
+
+void TDlgSpreadSheet::edSpreadsheetStartDrag()
+{
+    TSpreadsheetGrid::RunDrag(edSpreadsheet, std::make_unique<TDDISpreadsheetSelection>(
+                                                 edSpreadsheet, CreateDataImportContainerAndFillItFromSelection()));
+}

@@ -1,0 +1,522 @@
+#include "UI/Spreadsheet/DlgSpreadSheet.h"
+
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "UI/Base/AnalysisWindows.h"
+#include "UI/Base/ClipboardTable.h"
+#include "UI/Base/DragDropSupport.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
+#include "UI/Spreadsheet/SpreadsheetGrid.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Sets the user's locale for the lifetime of the object.
+class TLocaleScope
+{
+public:
+    explicit TLocaleScope(const QLocale& ALocale) { QLocale::setDefault(ALocale); }
+    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+TWorkbook TwoSheets()
+{
+    TWorkbook Workbook;
+    Workbook.Sheet(0).SetName("Gelände");
+    Workbook.Sheet(0).WriteText(0, 0, "Azimut");
+    Workbook.Sheet(0).WriteText(0, 1, "Einfallen");
+    Workbook.Sheet(0).WriteNumber(1, 0, 120.5);
+    Workbook.Sheet(0).WriteNumber(1, 1, 35);
+    Workbook.Sheet(0).WriteNumber(2, 0, 200);
+    Workbook.Sheet(0).WriteNumber(2, 1, 80.25);
+    Workbook.AddSheet("Zweites Blatt").WriteText(3, 2, "Quarz <&>");
+    return Workbook;
+}
+
+class DlgSpreadSheet : public testing::Test
+{
+protected:
+    DlgSpreadSheet()
+    {
+        Window = TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr);
+        Grid = Window->findChild<TSpreadsheetGrid*>("edSpreadsheet");
+        Tabs = Window->findChild<QTabBar*>("edWorkbookTabs");
+        Tester = std::make_unique<QAbstractItemModelTester>(Grid->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    ~DlgSpreadSheet() override
+    {
+        Tester.reset();
+        delete Window;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(Grid, nullptr);
+        ASSERT_NE(Tabs, nullptr);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    }
+
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+    QAction* Action(const char* AName) const { return Window->findChild<QAction*>(AName); }
+    QString Shown(int ARow, int ACol) const { return Grid->model()->index(ARow, ACol).data().toString(); }
+    const TWorksheet& Sheet() { return Window->CurrentSheet(); }
+    void Select(int ATop, int ALeft, int ABottom, int ARight)
+    {
+        Grid->MoveTo(ATop, ALeft);
+        Grid->selectionModel()->select(
+            QItemSelection(Grid->model()->index(ATop, ALeft), Grid->model()->index(ABottom, ARight)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    void Type(int ARow, int ACol, const QString& AText)
+    {
+        Grid->MoveTo(ARow, ACol);
+        // The first key opens the cell editor, which then has the focus.
+        const auto Target = [this]() -> QWidget*
+        {
+            auto* Editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return Editor ? static_cast<QWidget*>(Editor) : Grid;
+        };
+        for (const QChar C : AText)
+            QTest::keyClick(Target(), C.toLatin1());
+        QTest::keyClick(Target(), Qt::Key_Return);
+        // The delegate commits and closes its editor through a queued call.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir FFolder;
+    TDlgSpreadSheet* Window = nullptr;
+    TSpreadsheetGrid* Grid = nullptr;
+    QTabBar* Tabs = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+    TScriptedDialogs Dialogs;
+};
+
+TEST_F(DlgSpreadSheet, StartsWithOneEmptySheetAndTheGridOfTheForm)
+{
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Tabelleneditor"));
+    ASSERT_EQ(Tabs->count(), 1);
+    EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Sheet1"));
+    EXPECT_EQ(Tabs->shape(), QTabBar::RoundedSouth);
+    EXPECT_EQ(Grid->horizontalHeader()->defaultSectionSize(), 64);
+    EXPECT_EQ(Grid->verticalHeader()->defaultSectionSize(), 22);
+    EXPECT_EQ(Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(Grid->model()->headerData(27, Qt::Horizontal).toString(), QStringLiteral("AB"));
+    EXPECT_EQ(Grid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 0));
+    EXPECT_LT(Grid->model()->rowCount(), 1000) << "never the whole sheet at once";
+
+    const std::pair<const char*, const char*> Actions[] = {
+        {"ActFileOpen", "Öffnen"}, {"ActFileSaveAs", "Speichern &als ..."}, {"ActClose", "Schließen"},
+        {"ActClear", "Leeren"},    {"ActCopyToClipboard", "Kopieren"},      {"ActPasteFromClipboard", "&Einfügen"}};
+    for (const auto& [Name, Caption] : Actions)
+    {
+        ASSERT_NE(Action(Name), nullptr) << Name;
+        EXPECT_EQ(Action(Name)->text(), QString::fromUtf8(Caption)) << Name;
+    }
+    EXPECT_EQ(Action("ActCopyToClipboard")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(Action("ActPasteFromClipboard")->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    EXPECT_EQ(Action("ActPasteFromClipboard")->toolTip(), QStringLiteral("Einfügen"));
+    const auto* File = Window->findChild<QMenu*>("mnDatei");
+    ASSERT_NE(File, nullptr);
+    EXPECT_EQ(File->title(), QStringLiteral("&Datei"));
+    ASSERT_EQ(File->actions().size(), 4);
+    EXPECT_TRUE(File->actions()[2]->isSeparator());
+    EXPECT_EQ(File->actions()[3], Action("ActClose"));
+    const auto* Edit = Window->findChild<QMenu*>("mnBearbeiten");
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(Edit->actions(),
+              (QList<QAction*>{Action("ActClear"), Action("ActCopyToClipboard"), Action("ActPasteFromClipboard")}));
+
+    EXPECT_EQ(Window->OpenFilter(),
+              QStringLiteral("Tabellen (*.xls;*.xlsx;*.ods)|*.xls;*.xlsx;*.ods|Strixel-Dateien (*.lin;*.pla)|"
+                             "*.lin;*.pla|Lineare (*.lin)|*.lin|Flächen (*.pla)|*.pla|Varvelith-Dateien "
+                             "(*.rr;*.tre;*.od;*.hd;*.fnd;*.rfphi;*.ewd;*.vec)|*.rr;*.tre;*.od;*.hd;*.fnd;*.rfphi;"
+                             "*.ewd;*.vec|MS Excel (*.xlsx;*.xls)|*.xlsx;*.xls|Libre Office Calc (*.ods)|*.ods|"
+                             "Strixel 8 Harnischdaten (*.sli)|*.sli|Richtungsrose (*.rr)|*.rr|Orientierungsdaten "
+                             "Version 1 (*.tre)|*.tre|Orientierungsdaten (*.od)|*.od|Harnischdaten (*.hd)|*.hd|"
+                             "Flinn-/Nadai-Diagramm (*.fnd)|*.fnd|Rf-Phi Diagramm (*.rfphi)|*.rfphi|"
+                             "Eigenwertdiagramme (*.ewd)|*.ewd|Vektortripel (*.vec)|*.vec|Alle Dateien (*.*)|*.*"));
+    EXPECT_EQ(Window->SaveFilter(),
+              QStringLiteral("MS Excel (*.xlsx)|*.xlsx|Libre Office Calc (*.ods)|*.ods|Alle Dateien (*.*)|*.*"));
+}
+
+TEST_F(DlgSpreadSheet, TheMainWindowOpensTheTableEditor)
+{
+    const TAnalysisWindowCreator Create = AnalysisWindowCreator("ActTableEditor");
+    ASSERT_NE(Create, nullptr);
+    std::unique_ptr<TDlgBase> Created(Create(nullptr));
+    EXPECT_NE(dynamic_cast<TDlgSpreadSheet*>(Created.get()), nullptr);
+    EXPECT_FALSE(Created->isVisible());
+}
+
+TEST_F(DlgSpreadSheet, OpensEachFormatWithItsSheetTabs)
+{
+    SaveWorkbook(TwoSheets(), Path("two.xlsx"));
+    SaveWorkbook(TwoSheets(), Path("two.ods"));
+    QFile::copy(QStringLiteral(VLT_FIXTURES "/spreadsheet/workbook.xls"), Path("fixture.XLS"));
+    struct TCase
+    {
+        QString Name;
+        QStringList Tabs;
+        QString A1;
+    };
+    const TCase Cases[] = {
+        {Path("two.xlsx"), {"Gelände", "Zweites Blatt"}, "Azimut"},
+        {Path("two.ods"), {"Gelände", "Zweites Blatt"}, "Azimut"},
+        {Path("fixture.XLS"), {"Messungen", "Zweites Blatt äöü"}, "Azimut"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name.toStdString());
+        Grid->MoveTo(5, 5);
+        Dialogs->AnswerFileName(Case.Name);
+        Action("ActFileOpen")->trigger();
+        ASSERT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::OpenFile);
+        EXPECT_EQ(Dialogs->Calls().back().File.Filter, Window->OpenFilter());
+        QStringList Shown;
+        for (int I = 0; I < Tabs->count(); ++I)
+            Shown << Tabs->tabText(I);
+        EXPECT_EQ(Shown, Case.Tabs);
+        EXPECT_EQ(Window->FileName(), Case.Name);
+        EXPECT_TRUE(Window->windowTitle().startsWith(Case.Name)) << Window->windowTitle().toStdString();
+        EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 0));
+        EXPECT_EQ(this->Shown(0, 0), Case.A1);
+    }
+    // The second tab shows the second sheet.
+    Tabs->setCurrentIndex(1);
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Grüße aus Köln"));
+    EXPECT_EQ(Shown(5, 3), QStringLiteral("0.1"));
+    EXPECT_EQ(Dialogs->Calls().size(), 3u) << "no error shown";
+}
+
+TEST_F(DlgSpreadSheet, FailedOpenKeepsWorkbookSheetAndFileName)
+{
+    SaveWorkbook(TwoSheets(), Path("two.ods"));
+    Window->LoadFile(Path("two.ods"));
+    Tabs->setCurrentIndex(1);
+    QFile Broken(Path("broken.xlsx"));
+    ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+    Broken.write("no spreadsheet");
+    Broken.close();
+
+    struct TCase
+    {
+        QString Name;
+        QString Message;
+    };
+    const TCase Cases[] = {
+        {Path("broken.xlsx"), "Die Tabelle \"" + Path("broken.xlsx") + "\" kann nicht gelesen werden"},
+        {Path("notes.TXT"), "Unbekanntes Dateiformat (.TXT)"},
+        {Path("noextension"), "Unbekanntes Dateiformat ()"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name.toStdString());
+        EXPECT_THROW(Window->LoadFile(Case.Name), ESpreadsheet);
+        Dialogs->AnswerFileName(Case.Name);
+        Action("ActFileOpen")->trigger();
+        ASSERT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+        EXPECT_TRUE(Dialogs->Calls().back().Text.startsWith(Case.Message))
+            << Dialogs->Calls().back().Text.toStdString();
+        EXPECT_EQ(Window->FileName(), Path("two.ods"));
+        EXPECT_EQ(Tabs->count(), 2);
+        EXPECT_EQ(Tabs->currentIndex(), 1);
+        EXPECT_EQ(Shown(3, 2), QStringLiteral("Quarz <&>"));
+    }
+}
+
+TEST_F(DlgSpreadSheet, SavesAndReopensBothFormats)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("start.ods"));
+            return Path("start.ods");
+        }());
+    for (const QString& Name : {Path("saved.xlsx"), Path("saved.ods")})
+    {
+        SCOPED_TRACE(Name.toStdString());
+        Dialogs->AnswerFileName(Name);
+        Action("ActFileSaveAs")->trigger();
+        EXPECT_EQ(Dialogs->Calls().back().File.Filter, Window->SaveFilter());
+        EXPECT_EQ(Window->FileName(), Name);
+        const TWorkbook Copy = LoadWorkbook(Name);
+        ASSERT_EQ(Copy.SheetCount(), 2);
+        EXPECT_EQ(Copy.Sheet(0).Name(), "Gelände");
+        EXPECT_EQ(Copy.Sheet(0).FindCell(2, 1)->Number, 80.25);
+        EXPECT_EQ(Copy.Sheet(1).FindCell(3, 2)->Text, "Quarz <&>");
+        Window->LoadFile(Name);
+        EXPECT_EQ(Tabs->count(), 2);
+        EXPECT_EQ(Shown(1, 0), QStringLiteral("120.5"));
+    }
+
+    // Under "*.*" any name can be given: only .xlsx and .ods are written, and a failed save
+    // leaves the old file and the window's file name.
+    QFile Old(Path("old.csv"));
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("alt");
+    Old.close();
+    for (const QString& Name : {Path("old.csv"), Path("new.xls"), Path("missing/folder/x.ods")})
+    {
+        SCOPED_TRACE(Name.toStdString());
+        Dialogs->AnswerFileName(Name);
+        Action("ActFileSaveAs")->trigger();
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+        EXPECT_EQ(Window->FileName(), Path("saved.ods"));
+    }
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), QByteArray("alt"));
+    EXPECT_FALSE(QFile::exists(Path("new.xls")));
+}
+
+TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("start.xlsx"));
+            return Path("start.xlsx");
+        }());
+    Grid->MoveTo(40, 12);
+    Action("ActClear")->trigger();
+    EXPECT_EQ(Sheet().CellCount(), 0u);
+    EXPECT_EQ(Shown(0, 0), QString());
+    EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 0));
+    EXPECT_EQ(Grid->rowAt(0), 0);
+    EXPECT_EQ(Grid->columnAt(0), 0);
+    EXPECT_EQ(Tabs->count(), 2) << "only the current sheet is emptied";
+}
+
+TEST_F(DlgSpreadSheet, CopiesOneEmptyCellABlockAndWholeColumnsOnlyAsFarAsTheCells)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("start.xlsx"));
+            return Path("start.xlsx");
+        }());
+    Grid->MoveTo(10, 10);
+    Action("ActCopyToClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n"));
+
+    Select(0, 0, 2, 1);
+    Action("ActCopyToClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Azimut\tEinfallen\r\n120.5\t35\r\n200\t80.25\r\n"));
+
+    {
+        const TLocaleScope German(QLocale(QLocale::German, QLocale::Germany));
+        Select(1, 0, 2, 1);
+        const std::unique_ptr<TDataImportContainer> Table = Window->CreateDataImportContainerAndFillItFromSelection();
+        EXPECT_EQ(Table->GetDecimalSeparator(), ',');
+        EXPECT_EQ(Table->GetText(0, 0), "120,5");
+        EXPECT_EQ(Table->GetFloat(1, 1), 80.25);
+    }
+
+    // Whole columns: the table reaches to the last used row only.
+    Grid->selectionModel()->select(
+        QItemSelection(Grid->model()->index(0, 1), Grid->model()->index(Grid->model()->rowCount() - 1, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    const std::unique_ptr<TDataImportContainer> Column = Window->CreateDataImportContainerAndFillItFromSelection();
+    EXPECT_EQ(Column->GetRowCount(), 3);
+    EXPECT_EQ(Column->GetColCount(), 1);
+    Grid->selectAll();
+    const std::unique_ptr<TDataImportContainer> All = Window->CreateDataImportContainerAndFillItFromSelection();
+    EXPECT_EQ(All->GetRowCount(), 3);
+    EXPECT_EQ(All->GetColCount(), 2);
+}
+
+TEST_F(DlgSpreadSheet, PastesTextsAtTheCurrentCellClippedAtTheSheetsEdge)
+{
+    QApplication::clipboard()->setText(QStringLiteral("1,5\tx\r\n2\t\r\n3\ty\r\n"));
+    Grid->MoveTo(4, 1);
+    Action("ActPasteFromClipboard")->trigger();
+    const std::vector<std::tuple<int, int, const char*>> Expected{
+        {4, 1, "1,5"}, {4, 2, "x"}, {5, 1, "2"}, {6, 1, "3"}, {6, 2, "y"}};
+    for (const auto& [Row, Col, Text] : Expected)
+    {
+        ASSERT_NE(Sheet().FindCell(Row, Col), nullptr) << Row << "," << Col;
+        EXPECT_EQ(Sheet().FindCell(Row, Col)->Kind, ckText) << "pasted numbers stay texts";
+        EXPECT_EQ(Sheet().FindCell(Row, Col)->Text, Text);
+        EXPECT_EQ(Shown(Row, Col), QString::fromUtf8(Text));
+    }
+    EXPECT_EQ(Sheet().CellCount(), Expected.size());
+
+    // At the last row and column only what fits is pasted. (The model tester walks every cell
+    // after each change, which a grid of the whole sheet makes endless.)
+    Tester.reset();
+    Grid->MoveTo(CSheetRowCount - 2, CSheetColCount - 1);
+    Action("ActPasteFromClipboard")->trigger();
+    EXPECT_EQ(Sheet().CellCount(), Expected.size() + 2);
+    EXPECT_EQ(Sheet().FindCell(CSheetRowCount - 1, CSheetColCount - 1)->Text, "2");
+    EXPECT_EQ(Grid->model()->rowCount(), CSheetRowCount);
+    EXPECT_EQ(Grid->model()->columnCount(), CSheetColCount);
+}
+
+TEST_F(DlgSpreadSheet, TypedTextsBecomeNumbersInTheUsersNotation)
+{
+    struct TCase
+    {
+        QLocale Locale;
+        const char* Typed;
+        TCellKind Kind;
+        double Number;
+        const char* Shown;
+    };
+    const TCase Cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "12,5", ckNumber, 12.5, "12,5"},
+        {QLocale(QLocale::German, QLocale::Germany), "12.5", ckText, 0, "12.5"},
+        {QLocale(QLocale::German, QLocale::Germany), "-3", ckNumber, -3, "-3"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12.5", ckNumber, 12.5, "12.5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12,5", ckText, 0, "12,5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1e3", ckNumber, 1000, "1000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Quarz", ckText, 0, "Quarz"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "-2147483647", ckText, 0, "-2147483647"},
+    };
+    int Row = 0;
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Typed);
+        const TLocaleScope Locale(Case.Locale);
+        Type(Row, 0, QString::fromUtf8(Case.Typed));
+        const TSpreadsheetCell* Cell = Sheet().FindCell(Row, 0);
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Kind, Case.Kind);
+        if (Case.Kind == ckNumber)
+        {
+            EXPECT_EQ(Cell->Number, Case.Number);
+        }
+        EXPECT_EQ(Shown(Row, 0), QString::fromUtf8(Case.Shown));
+        EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(Row + 1, 0)) << "Enter moves down";
+        ++Row;
+    }
+    // Tab moves right.
+    Grid->MoveTo(0, 3);
+    QTest::keyClick(Grid, Qt::Key_Tab);
+    EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 4));
+}
+
+TEST_F(DlgSpreadSheet, TheGridGrowsWhileTheUserMovesTowardsItsEdge)
+{
+    const int Rows = Grid->model()->rowCount();
+    const int Cols = Grid->model()->columnCount();
+    Grid->MoveTo(Rows - 1, Cols - 1);
+    EXPECT_EQ(Grid->model()->rowCount(), Rows + TSpreadsheetTableModel::CSpareRows);
+    EXPECT_EQ(Grid->model()->columnCount(), Cols + TSpreadsheetTableModel::CSpareCols);
+    QTest::keyClick(Grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_LT(Grid->model()->rowCount(), 10 * Rows);
+}
+
+TEST_F(DlgSpreadSheet, RightButtonDragCarriesTheSelectionIntoTheOrientationGrid)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("start.ods"));
+            return Path("start.ods");
+        }());
+    std::vector<std::unique_ptr<TObject>> Drags;
+    const TSpreadsheetGrid::TStartDrag Previous = TSpreadsheetGrid::SetDragRunner(
+        [&](QObject* ASource, std::unique_ptr<TObject> ADragObject)
+        {
+            EXPECT_EQ(ASource, Grid);
+            Drags.push_back(std::move(ADragObject));
+        });
+    Select(1, 0, 2, 1);
+    const QPoint Start = Grid->visualRect(Grid->model()->index(1, 0)).center();
+    QTest::mousePress(Grid->viewport(), Qt::RightButton, Qt::NoModifier, Start);
+    QMouseEvent Near(QEvent::MouseMove, QPointF(Start + QPoint(1, 0)), Grid->viewport()->mapToGlobal(QPointF(Start)),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid->viewport(), &Near);
+    EXPECT_TRUE(Drags.empty()) << "not before the drag distance";
+    const QPoint Far = Start + QPoint(QApplication::startDragDistance() + 2, 0);
+    QMouseEvent Move(QEvent::MouseMove, QPointF(Far), Grid->viewport()->mapToGlobal(QPointF(Far)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid->viewport(), &Move);
+    QTest::mouseRelease(Grid->viewport(), Qt::RightButton, Qt::NoModifier, Far);
+    TSpreadsheetGrid::SetDragRunner(Previous);
+    ASSERT_EQ(Drags.size(), 1u);
+    EXPECT_EQ(Grid->selectionModel()->selectedIndexes().size(), 4) << "the right button does not select";
+
+    auto* Selection = dynamic_cast<TDDISpreadsheetSelection*>(Drags[0].get());
+    ASSERT_NE(Selection, nullptr);
+    EXPECT_EQ(Selection->Container()->GetAsString(), "120.5\t35\r\n200\t80.25\r\n");
+
+    // Dropped on the orientation-data grid: replace, and append with Ctrl.
+    TDrawGrid Target;
+    SetupRichtungsdatenGridColumns(Target);
+    TGridManagerRichtungsdaten Manager(&Target);
+    std::unique_ptr<TRDLinearListNode> List = TBaseNode::Create<TRDLinearNode>();
+    List->AddData(TLinear::Create(1, 1));
+    Manager.SetDataSource(List.get());
+    Target.resize(320, 400);
+    Target.show();
+    const TDDIMimeData Data(std::move(Drags[0]));
+    const QPoint At = Target.CellRect(0, 1).center();
+    ASSERT_TRUE(DropAt(Target.viewport(), Data, At));
+    ASSERT_EQ(List->GetDataCount(), 2);
+    EXPECT_EQ(List->GetData(0), TLinear::Create(120.5, 35));
+    EXPECT_EQ(List->GetData(1), TLinear::Create(200, 80.25));
+    ASSERT_TRUE(DropAt(Target.viewport(), Data, At, Qt::ControlModifier));
+    EXPECT_EQ(List->GetDataCount(), 4);
+    EXPECT_EQ(List->GetData(3), TLinear::Create(200, 80.25));
+}
+} // namespace
+
+namespace
+{
+TEST_F(DlgSpreadSheet, AtItsDefaultSizeNoTextIsCutInEitherLanguage)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("two.ods"));
+            return Path("two.ods");
+        }());
+    for (const char* Language : {"de_DE", "en_US"})
+    {
+        SCOPED_TRACE(Language);
+        const TLanguageManagerNeu Languages(QStringLiteral("Varvelith"), QString::fromLatin1(Language));
+        QCoreApplication::sendPostedEvents();
+        Window->resize(755, 423);
+        QMenuBar* Bar = Window->MainMenu();
+        int MenuWidth = 0;
+        for (QAction* Menu : Bar->actions())
+            MenuWidth += Bar->actionGeometry(Menu).width();
+        EXPECT_LE(MenuWidth, Bar->width());
+        for (const auto* Menu : Window->findChildren<QMenu*>())
+            for (QAction* Item : Menu->actions())
+                EXPECT_GE(Menu->sizeHint().width(), Menu->fontMetrics().horizontalAdvance(Item->text().remove('&')))
+                    << Item->text().toStdString();
+        for (int I = 0; I < Tabs->count(); ++I)
+            EXPECT_GT(Tabs->tabRect(I).width(), Tabs->fontMetrics().horizontalAdvance(Tabs->tabText(I)))
+                << Tabs->tabText(I).toStdString();
+        EXPECT_LE(Tabs->tabRect(Tabs->count() - 1).right(), Tabs->width());
+        // Look at it: VLT_SCREENSHOT_DIR=/some/folder writes the window as it is shown.
+        const QString Folder = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+        if (!Folder.isEmpty())
+            Window->grab().save(Folder + "/DlgSpreadSheet-" + Language + ".png");
+    }
+}
+} // namespace
