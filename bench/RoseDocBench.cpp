@@ -1,8 +1,9 @@
 // The rose document's bulk work. A pasted table of N = 10^4, 10^5, 10^6 angle rows imported into a
 // document (the rose rebuilt once), against parsing the same text into a table alone: the goal is
-// at most twice the parse. Saving and loading that document. A map-line document with a
-// 40-megapixel map and 10^4 lines saved and loaded, against writing and reading its picture
-// alone: the goal is at most 1.2 times that.
+// at most twice the parse. Saving and loading that document. A map-line document with a large map
+// and 10^4 lines saved and loaded, against writing and reading its picture alone: the goal is at
+// most 1.2 times that. The map has 31.5 megapixels: Qt refuses to decode a picture of more than
+// 128 MB (a 40-megapixel map in 32 bits), so a larger one saves but does not load again.
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
@@ -69,10 +70,10 @@ BENCHMARK(BM_RoseDocumentSaveAndLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Un
 
 const QImage& BigMap()
 {
-    // 40 megapixels with some structure, so the PNG is not trivially small.
+    // Some structure, so the PNG is not trivially small.
     static const QImage map = []
     {
-        QImage image(8000, 5000, QImage::Format_RGB32);
+        QImage image(7000, 4500, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
         {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
