@@ -3,6 +3,7 @@
 // (target: at most 1.5 times the bare parse). Writing the same workbook as .ods against .xlsx;
 // compare the two lines of each size.
 
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 
 #include <QFile>
@@ -61,8 +62,23 @@ public:
 class TDropResolver : public ss::iface::import_reference_resolver
 {
 public:
-    ss::src_address_t resolve_address(std::string_view) override { return {}; }
-    ss::src_range_t resolve_range(std::string_view) override { return {}; }
+    ss::src_address_t resolve_address(std::string_view AAddress) override
+    {
+        int Row = 0;
+        int Col = 0;
+        ParseCellAddress(AAddress, Row, Col);
+        ss::src_address_t Result{};
+        Result.row = Row;
+        Result.column = Col;
+        return Result;
+    }
+    ss::src_range_t resolve_range(std::string_view ARange) override
+    {
+        ss::src_range_t Result{};
+        Result.first = resolve_address(ARange.substr(0, ARange.find(':')));
+        Result.last = Result.first;
+        return Result;
+    }
 };
 
 class TDropFactory : public ss::iface::import_factory

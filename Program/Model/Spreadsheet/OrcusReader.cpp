@@ -31,33 +31,14 @@ class TReferenceResolver : public ss::iface::import_reference_resolver
 public:
     ss::src_address_t resolve_address(std::string_view AAddress) override
     {
-        std::size_t I = 0;
-        if (I < AAddress.size() && AAddress[I] == '$')
-            ++I;
-        std::int64_t Col = 0;
-        const std::size_t LettersStart = I;
-        while (I < AAddress.size() && Col <= CSheetColCount &&
-               ((AAddress[I] >= 'A' && AAddress[I] <= 'Z') || (AAddress[I] >= 'a' && AAddress[I] <= 'z')))
-        {
-            Col = Col * 26 + ((AAddress[I] | 0x20) - 'a' + 1);
-            ++I;
-        }
-        if (I < AAddress.size() && AAddress[I] == '$')
-            ++I;
-        std::int64_t Row = 0;
-        const std::size_t DigitsStart = I;
-        while (I < AAddress.size() && Row <= CSheetRowCount && AAddress[I] >= '0' && AAddress[I] <= '9')
-        {
-            Row = Row * 10 + (AAddress[I] - '0');
-            ++I;
-        }
-        if (I == LettersStart || I == DigitsStart || I != AAddress.size() || Col < 1 || Col > CSheetColCount ||
-            Row < 1 || Row > CSheetRowCount)
+        int Row = 0;
+        int Col = 0;
+        if (!ParseCellAddress(AAddress, Row, Col))
             throw orcus::invalid_arg_error("invalid cell address");
         ss::src_address_t Result{};
         Result.sheet = 0;
-        Result.row = static_cast<ss::row_t>(Row - 1);
-        Result.column = static_cast<ss::col_t>(Col - 1);
+        Result.row = Row;
+        Result.column = Col;
         return Result;
     }
 
@@ -298,6 +279,37 @@ private:
     std::vector<std::string> FNames;
 };
 } // namespace
+
+bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
+{
+    std::size_t I = 0;
+    if (I < AAddress.size() && AAddress[I] == '$')
+        ++I;
+    std::int64_t Col = 0;
+    const std::size_t LettersStart = I;
+    while (I < AAddress.size() && Col <= CSheetColCount &&
+           ((AAddress[I] >= 'A' && AAddress[I] <= 'Z') || (AAddress[I] >= 'a' && AAddress[I] <= 'z')))
+    {
+        Col = Col * 26 + ((AAddress[I] | 0x20) - 'a' + 1);
+        ++I;
+    }
+    const std::size_t LettersEnd = I;
+    if (I < AAddress.size() && AAddress[I] == '$')
+        ++I;
+    std::int64_t Row = 0;
+    const std::size_t DigitsStart = I;
+    while (I < AAddress.size() && Row <= CSheetRowCount && AAddress[I] >= '0' && AAddress[I] <= '9')
+    {
+        Row = Row * 10 + (AAddress[I] - '0');
+        ++I;
+    }
+    if (LettersEnd == LettersStart || I == DigitsStart || I != AAddress.size() || Col < 1 || Col > CSheetColCount ||
+        Row < 1 || Row > CSheetRowCount)
+        return false;
+    ARow = static_cast<int>(Row - 1);
+    ACol = static_cast<int>(Col - 1);
+    return true;
+}
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {

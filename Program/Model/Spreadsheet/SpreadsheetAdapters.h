@@ -31,6 +31,10 @@ void WriteOdsWorkbook(const TWorkbook& AWorkbook, const std::string& APath);
 // where they would clash) for the file only.
 std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook);
 
+// A cell address in A1 notation ("B3", "$B$3") as row and column from 0; false for anything else
+// and for positions outside the sheet.
+bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol);
+
 // Counts the cells a reader hands over and stops the reading once the budget is spent.
 class TCellBudget
 {

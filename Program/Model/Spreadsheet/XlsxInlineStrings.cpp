@@ -65,25 +65,6 @@ private:
     zip_t* FArchive = nullptr;
 };
 
-// "A1" to row and column from 0; false for anything else.
-bool ParseCellReference(QStringView AText, int& ARow, int& ACol)
-{
-    qsizetype I = 0;
-    std::int64_t Col = 0;
-    while (I < AText.size() && AText[I] >= u'A' && AText[I] <= u'Z' && Col <= CSheetColCount)
-        Col = Col * 26 + (AText[I++].unicode() - u'A' + 1);
-    const qsizetype Digits = I;
-    std::int64_t Row = 0;
-    while (I < AText.size() && AText[I] >= u'0' && AText[I] <= u'9' && Row <= CSheetRowCount)
-        Row = Row * 10 + (AText[I++].unicode() - u'0');
-    if (Digits == 0 || I == Digits || I != AText.size() || Col < 1 || Col > CSheetColCount || Row < 1 ||
-        Row > CSheetRowCount)
-        return false;
-    ARow = static_cast<int>(Row - 1);
-    ACol = static_cast<int>(Col - 1);
-    return true;
-}
-
 // The parts of the worksheets in the workbook's order of sheets.
 std::vector<QString> SheetParts(const TArchive& AArchive)
 {
@@ -127,7 +108,7 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
         else if (Xml.name() == u"c")
         {
             const QXmlStreamAttributes Attributes = Xml.attributes();
-            if (!ParseCellReference(Attributes.value(QStringLiteral("r")), Row, Col))
+            if (!ParseCellAddress(Attributes.value(QStringLiteral("r")).toString().toStdString(), Row, Col))
                 ++Col;
             if (Attributes.value(QStringLiteral("t")) != u"inlineStr")
                 continue;
