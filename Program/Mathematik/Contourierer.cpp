@@ -284,9 +284,11 @@ std::vector<TIsolineSegmentEndInfo> TIsolinie::FillListWithOpenSegments() const
 void TIsolinie::CloseSegmentsOnCircle()
 {
     std::vector<TIsolineSegmentEndInfo> ends = FillListWithOpenSegments();
-    // Every join takes two ends off the circle; the bound only guards against a join that
-    // chaining could not carry out as planned.
-    for (std::size_t pass = 0; pass <= ends.size() && ends.size() >= 2; ++pass)
+    // Every join takes two ends off the circle, so half as many passes as there are ends at the
+    // start join them all. The bound only guards against a join that chaining could not carry out
+    // as planned; it must not shrink with the ends still open, or the last pairs stay unjoined.
+    const std::size_t maxPasses = ends.size() / 2;
+    for (std::size_t pass = 0; pass < maxPasses && ends.size() >= 2; ++pass)
     {
         const std::size_t n = ends.size();
         bool joined = false;

@@ -63,16 +63,6 @@ double Cross(const TKoordinate& AFrom, const TKoordinate& ATo, const TKoordinate
     return (ATo.X - AFrom.X) * (APoint.Y - AFrom.Y) - (ATo.Y - AFrom.Y) * (APoint.X - AFrom.X);
 }
 
-// Whether the filled level paints the point: the polygons of a filled level are painted with the
-// even-odd rule, one after the other.
-bool Painted(TIsolinie& ALevel, const TKoordinate& APoint)
-{
-    for (int i = 0; i < ALevel.GetLineCount(); ++i)
-        if (FilledEvenOdd(ALevel.GetLine(i), APoint))
-            return true;
-    return false;
-}
-
 TLinearList Cluster(double AAzimut, double APlunge, double AScatter, int ACount, unsigned ASeed)
 {
     std::mt19937 random(ASeed);

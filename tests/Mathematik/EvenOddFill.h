@@ -3,6 +3,7 @@
 // Even-odd containment by a horizontal ray, written independently of the contour code: how a
 // polygon filler decides which points a filled contour paints.
 
+#include "Mathematik/Contourierer.h"
 #include "Mathematik/Koordinaten.h"
 
 inline bool FilledEvenOdd(const TKoordinateArray& APolygon, const TKoordinate& APoint)
@@ -16,4 +17,14 @@ inline bool FilledEvenOdd(const TKoordinateArray& APolygon, const TKoordinate& A
             inside = !inside;
     }
     return inside;
+}
+
+// Whether the filled level paints the point: the polygons of a filled level are painted with the
+// even-odd rule, one after the other.
+inline bool Painted(TIsolinie& ALevel, const TKoordinate& APoint)
+{
+    for (int i = 0; i < ALevel.GetLineCount(); ++i)
+        if (FilledEvenOdd(ALevel.GetLine(i), APoint))
+            return true;
+    return false;
 }
