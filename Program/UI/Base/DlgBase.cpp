@@ -59,6 +59,15 @@ QAction* TDlgBase::NewAction(const char* AName)
     return action;
 }
 
+void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope)
+{
+    // A window-wide association would keep the shortcut alive wherever the focus is.
+    removeAction(AAction);
+    AScope->addAction(AAction);
+    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    AAction->setShortcut(AKey);
+}
+
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
     return !ADocument.DataIsUnsaved() || AskShallChangesBeDiscarded() == QMessageBox::Yes;

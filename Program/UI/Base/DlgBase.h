@@ -163,6 +163,10 @@ protected:
         return action;
     }
     QAction* NewAction(const char* AName);
+    // The action's shortcut acts only while AScope or a control inside it has the focus: a command
+    // meant for one control (the node commands of a data tree) must not answer the same keys in a
+    // control beside it (a value grid). Menus still show and run the action.
+    void ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope);
 
     virtual void BeforeTranslation() {}
     // Base: recomposes the caption and reloads the colour names of the window's colour boxes.

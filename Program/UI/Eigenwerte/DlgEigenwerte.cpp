@@ -249,9 +249,11 @@ void TDlgEigenwerte::BuildActions(QPushButton* btnStandard, QPushButton* btnAnpa
     NewAction("ActAddFolder", &TDlgEigenwerte::ActAddFolderExecute);
     NewAction("ActAddLinear", &TDlgEigenwerte::ActAddLinearExecute);
     NewAction("ActAddPlane", &TDlgEigenwerte::ActAddPlaneExecute);
-    NewAction("ActCutNode", &TDlgEigenwerte::ActCutNodeExecute)->setShortcut(QKeySequence("Ctrl+X"));
-    NewAction("ActCopyNode", &TDlgEigenwerte::ActCopyNodeExecute)->setShortcut(QKeySequence("Ctrl+C"));
-    NewAction("ActPasteNode", &TDlgEigenwerte::ActPasteNodeExecute)->setShortcut(QKeySequence("Ctrl+V"));
+    // The node commands act on the data tree's focused node; in the value grid the same keys must
+    // not copy and paste whole sets.
+    ScopeShortcut(NewAction("ActCutNode", &TDlgEigenwerte::ActCutNodeExecute), QKeySequence("Ctrl+X"), edDataTree);
+    ScopeShortcut(NewAction("ActCopyNode", &TDlgEigenwerte::ActCopyNodeExecute), QKeySequence("Ctrl+C"), edDataTree);
+    ScopeShortcut(NewAction("ActPasteNode", &TDlgEigenwerte::ActPasteNodeExecute), QKeySequence("Ctrl+V"), edDataTree);
     NewAction("ActCopyLinear", &TDlgEigenwerte::ActCopyLinearExecute);
     NewAction("ActPaste", &TDlgEigenwerte::ActPasteExecute);
     NewAction("ActAppend", &TDlgEigenwerte::ActAppendExecute);

@@ -173,10 +173,9 @@ void TDlgPlotLinearev3::BuildForm()
     QAction* folderAdd = NewAction("ActFolderAdd", &TDlgPlotLinearev3::ActFolderAddExecute);
     QAction* linearAdd = NewAction("ActLinearAdd", &TDlgPlotLinearev3::ActLinearAddExecute);
     QAction* planeAdd = NewAction("ActPlaneAdd", &TDlgPlotLinearev3::ActPlaneAddExecute);
-    NewAction("ActCopyNode", &TDlgPlotLinearev3::ActCopyNodeExecute)->setShortcut(QKeySequence("Ctrl+C"));
+    QAction* copyNode = NewAction("ActCopyNode", &TDlgPlotLinearev3::ActCopyNodeExecute);
     QAction* cutNode = NewAction("ActCutNode", &TDlgPlotLinearev3::ActCutNodeExecute);
-    cutNode->setShortcut(QKeySequence("Ctrl+X"));
-    NewAction("ActPasteNode", &TDlgPlotLinearev3::ActPasteNodeExecute)->setShortcut(QKeySequence("Ctrl+V"));
+    QAction* pasteNode = NewAction("ActPasteNode", &TDlgPlotLinearev3::ActPasteNodeExecute);
     NewAction("ActCopyLinear", &TDlgPlotLinearev3::ActCopyLinearExecute);
     NewAction("ActPasteLinear", &TDlgPlotLinearev3::ActPasteLinearExecute);
     NewAction("ActPasteLineareAppend", &TDlgPlotLinearev3::ActPasteLineareAppendExecute);
@@ -200,6 +199,11 @@ void TDlgPlotLinearev3::BuildForm()
     edLineare = new TVirtualStringTree(pnTreeView);
     edLineare->setObjectName("edLineare");
     treeLayout->addWidget(edLineare, 1);
+    // The node commands act on the tree's focused node; in the value grid the same keys must not
+    // copy and paste whole lists.
+    ScopeShortcut(copyNode, QKeySequence("Ctrl+C"), edLineare);
+    ScopeShortcut(cutNode, QKeySequence("Ctrl+X"), edLineare);
+    ScopeShortcut(pasteNode, QKeySequence("Ctrl+V"), edLineare);
     for (QAction* action : {linearAdd, planeAdd, folderAdd, cutNode})
         treeLayout->addWidget(new TActionButton(action, pnTreeView));
 

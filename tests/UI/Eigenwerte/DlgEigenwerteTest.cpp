@@ -122,6 +122,30 @@ TEST_F(DlgEigenwerte, ValuesAreTypedAndPastedIntoTheFocusedSet)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "10\t20\r\n30\t40\r\n");
 }
 
+// The node shortcuts act in the data tree only: in the value grid Ctrl+C and Ctrl+V must not
+// duplicate the focused set.
+TEST_F(DlgEigenwerte, NodeShortcutsActInTheDataTreeOnly)
+{
+    auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+    Focus(set);
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    Window->findChild<QTabWidget*>("pcLists")->setCurrentIndex(0);
+    auto* grid = Window->findChild<TDrawGrid*>("edData");
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Root()->GetCount(), 1);
+
+    auto* tree = Window->findChild<TVirtualStringTree*>("edDataTree");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Root()->GetCount(), 2) << "in the tree they copy and paste the focused set";
+}
+
 TEST_F(DlgEigenwerte, EigenvalueListGoesToTheClipboardAsTabText)
 {
     for (const char* name : {"A", "B"})

@@ -293,6 +293,31 @@ TEST_F(DlgPlotLinearev3, NodeClipboardCopiesCutsAndPastesAcrossWindows)
     EXPECT_FALSE(Act("ActPasteNode")->isEnabled());
 }
 
+// Ctrl+C and Ctrl+V in the value grid once copied the focused list node and pasted it as a second
+// checked list, so every value counted twice. The node shortcuts act in the tree only.
+TEST_F(DlgPlotLinearev3, NodeShortcutsActInTheTreeOnly)
+{
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(10, 5)});
+    Focus(lines);
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    auto* grid = Control<TDrawGrid>("edData");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Daten()->Count(), 1);
+    EXPECT_EQ(Doc().RichtungsStatistik()->GetCount(), 2);
+
+    auto* tree = Control<TVirtualStringTree>("edLineare");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Daten()->Count(), 2) << "in the tree they copy and paste the focused list";
+    EXPECT_EQ(Act("ActCopyNode")->shortcut(), QKeySequence("Ctrl+C")) << "the menus still show the keys";
+}
+
 TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
 {
     TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(45.5, 60)});
