@@ -50,7 +50,22 @@ bool TryCellToInteger(const std::string& AText, std::int32_t& AValue)
 }
 } // namespace
 
-TDataImportContainer::TDataImportContainer() : FFormatSettings(DefaultFormatSettings()) {}
+namespace
+{
+TDataImportContainer::TFormatSettingsProvider GFormatSettingsProvider = nullptr;
+} // namespace
+
+void TDataImportContainer::SetDefaultFormatSettingsProvider(TFormatSettingsProvider AProvider)
+{
+    GFormatSettingsProvider = AProvider;
+}
+
+TFormatSettings TDataImportContainer::DefaultSettings()
+{
+    return GFormatSettingsProvider != nullptr ? GFormatSettingsProvider() : DefaultFormatSettings();
+}
+
+TDataImportContainer::TDataImportContainer() : FFormatSettings(DefaultSettings()) {}
 
 TDataImportContainer::TDataImportContainer(int ARowCount, int AColCount) : TDataImportContainer()
 {

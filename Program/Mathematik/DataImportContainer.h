@@ -23,7 +23,15 @@ public:
 class TDataImportContainer : public TObject
 {
 public:
-    // Empty table (0 x 0) with the default number format.
+    // The number format every new container starts with: the user's notation, since tables come
+    // from what the user pasted or sees. This layer knows no locale, so the program installs the
+    // provider (LocaleFormatSettings) at start; without one, containers start with "." as decimal
+    // separator. nullptr removes the provider.
+    using TFormatSettingsProvider = TFormatSettings (*)();
+    static void SetDefaultFormatSettingsProvider(TFormatSettingsProvider AProvider);
+    static TFormatSettings DefaultSettings();
+
+    // Empty table (0 x 0) with the user's number format (DefaultSettings).
     TDataImportContainer();
     // A table of that size, every cell empty.
     TDataImportContainer(int ARowCount, int AColCount);

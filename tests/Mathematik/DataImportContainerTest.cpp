@@ -173,3 +173,24 @@ TEST(DataImportContainer, ConversionErrorsNameClassAndCell)
     }
 }
 } // namespace
+
+// New containers start in the notation the program installs (the user's); without a provider in
+// the form of data files.
+TEST(DataImportContainer, NewContainersStartInTheInstalledNotation)
+{
+    EXPECT_EQ(TDataImportContainer().GetDecimalSeparator(), '.');
+    TDataImportContainer::SetDefaultFormatSettingsProvider(
+        []
+        {
+            TFormatSettings German;
+            German.DecimalSeparator = ',';
+            German.ThousandSeparator = '.';
+            return German;
+        });
+    const TDataImportContainer Pasted("12,5\t1.5\r\n");
+    EXPECT_DOUBLE_EQ(Pasted.GetFloat(0, 0), 12.5);
+    EXPECT_FALSE(Pasted.GetIsFloat(0, 1));
+    EXPECT_EQ(TDataImportContainer(2, 2).GetDecimalSeparator(), ',');
+    TDataImportContainer::SetDefaultFormatSettingsProvider(nullptr);
+    EXPECT_EQ(TDataImportContainer().GetDecimalSeparator(), '.');
+}

@@ -2,11 +2,17 @@
 
 #include "DialogService.h"
 
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Base/LocaleFormat.h"
+
 #include <exception>
 
 TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Varvelith"));
+    // Tables the user pastes or copies are in the user's number notation; data files never go
+    // through this default.
+    TDataImportContainer::SetDefaultFormatSettingsProvider(&LocaleFormatSettings);
 }
 
 bool TVltApplication::notify(QObject* AReceiver, QEvent* AEvent)

@@ -3,6 +3,7 @@
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/LinearParser.h"
 #include "Model/Orientierung/ConvertRoutines.h"
 #include "Model/Orientierung/DiagrammEigenwerte.h"
@@ -663,6 +664,7 @@ void TDlgEigenwerte::ActCopyEigenvalueListExecute()
     const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
     TDataImportContainer table(int(configs.size()) + 1, 5);
     const char* titles[] = {"Nr", "Name", "E1", "E2", "E3"};
+    const TFormatSettings notation = LocaleFormatSettings();
     for (int col = 0; col < 5; ++col)
         table.SetText(0, col, titles[col]);
     for (std::size_t i = 0; i < configs.size(); ++i)
@@ -670,9 +672,9 @@ void TDlgEigenwerte::ActCopyEigenvalueListExecute()
         const int row = int(i) + 1;
         table.SetText(row, 0, IntToStr(row));
         table.SetText(row, 1, configs[i]->GetName());
-        table.SetText(row, 2, FloatToStr(configs[i]->GetSMin()));
-        table.SetText(row, 3, FloatToStr(configs[i]->GetSMiddle()));
-        table.SetText(row, 4, FloatToStr(configs[i]->GetSMax()));
+        table.SetText(row, 2, FloatToStr(configs[i]->GetSMin(), notation));
+        table.SetText(row, 3, FloatToStr(configs[i]->GetSMiddle(), notation));
+        table.SetText(row, 4, FloatToStr(configs[i]->GetSMax(), notation));
     }
     CopyTableToClipboard(table);
 }

@@ -2,6 +2,7 @@
 
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 
@@ -50,11 +51,11 @@ std::string TGridManagerEigenwerteWerte::GetAsText(int ADataRow, int ADataCol) c
     case 1:
         return config->GetName();
     case 2:
-        return Format("%.2f", {config->GetSMin()});
+        return Format("%.2f", {config->GetSMin()}, LocaleFormatSettings());
     case 3:
-        return Format("%.2f", {config->GetSMiddle()});
+        return Format("%.2f", {config->GetSMiddle()}, LocaleFormatSettings());
     default:
-        return Format("%.2f", {config->GetSMax()});
+        return Format("%.2f", {config->GetSMax()}, LocaleFormatSettings());
     }
 }
 

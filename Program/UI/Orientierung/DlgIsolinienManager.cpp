@@ -248,12 +248,14 @@ void TDlgIsolinienManager::ShowGrid(const TCountingGridRichtungsDaten& AGrid)
         SetKalotteColor(false);
 
     lblAnzahlLineare->setText(QString::number(AGrid.GetCount()));
-    lblMaximum->setText(QString::fromStdString(Format("%f %%", {AGrid.GetMaxValueInPercent()})));
+    lblMaximum->setText(
+        QString::fromStdString(Format("%f %%", {AGrid.GetMaxValueInPercent()}, LocaleFormatSettings())));
     TDataType dataType = dtLinear;
     if (FOnGetSelectedDataType)
         FOnGetSelectedDataType(dataType);
     const TLinear maximum = AGrid.MaxLinear().ToDataType(dataType);
-    lblMaximumLinear->setText(QString::fromStdString(Format("%f / %f", {maximum.Alpha(), maximum.Phi()})));
+    lblMaximumLinear->setText(
+        QString::fromStdString(Format("%f / %f", {maximum.Alpha(), maximum.Phi()}, LocaleFormatSettings())));
 }
 
 void TDlgIsolinienManager::ShowNoGrid()

@@ -1,5 +1,6 @@
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 
+#include "LocaleGuard.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
@@ -164,6 +165,15 @@ TEST_F(DlgEigenwerte, EigenvalueListGoesToTheClipboardAsTabText)
     EXPECT_EQ(lines[0], "Nr\tName\tE1\tE2\tE3");
     EXPECT_TRUE(lines[1].startsWith("1\t"));
     EXPECT_EQ(lines[1].split('\t').size(), 5);
+    {
+        // The eigenvalues read in the user's notation, in the grid and on the clipboard.
+        const TLocaleGuard german(GermanLocale());
+        Act("ActCopyEigenvalueList")->trigger();
+        const QString largest = QApplication::clipboard()->text().split("\r\n")[1].split('\t')[4];
+        EXPECT_TRUE(largest.contains(',') && !largest.contains('.')) << largest.toStdString();
+        const std::string shown = Window->EigenvalueGridManager()->GetAsText(0, 4);
+        EXPECT_TRUE(shown.find(',') != std::string::npos) << shown;
+    }
 
     // Selecting a row of the eigenvalue grid focuses its configuration and node.
     TRCEigenValueBase* config = Window->PlotInfo()->RenderConfigs()[0];

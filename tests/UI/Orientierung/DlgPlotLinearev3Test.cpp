@@ -22,6 +22,7 @@
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
 #include "i18n/LanguageManager.h"
+#include "LocaleGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -338,6 +339,21 @@ TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
     Focus(Daten());
     EXPECT_FALSE(Act("ActPasteLinear")->isEnabled());
     EXPECT_FALSE(Act("ActCopyLinear")->isEnabled());
+}
+
+// What the user pastes follows the user's number notation: under a German locale "12,5" is a
+// number and "12.5" is none.
+TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotation)
+{
+    const TLocaleGuard german(GermanLocale());
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});
+    Focus(lines);
+    QApplication::clipboard()->setText("12,5\t30,25\r\n");
+    Act("ActPasteLineareAppend")->trigger();
+    ASSERT_EQ(lines->GetDataCount(), 2);
+    EXPECT_DOUBLE_EQ(lines->GetData(1).Alpha(), 12.5);
+    EXPECT_DOUBLE_EQ(lines->GetData(1).Phi(), 30.25);
+    EXPECT_TRUE(Dialogs->Calls().empty());
 }
 
 TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)

@@ -267,12 +267,15 @@ TEST_F(TIsolinienPanelTest, SummaryShowsTheDensestDirectionInTheSelectedDataType
     auto* maximum = Panel->findChild<QLabel*>(QStringLiteral("lblMaximumLinear"));
     EXPECT_EQ(count->text(), QStringLiteral("20"));
     const TLinear densest = CountingGrid.MaxLinear();
-    EXPECT_EQ(maximum->text().toStdString(), Format("%f / %f", {densest.Alpha(), densest.Phi()}));
+    EXPECT_EQ(maximum->text().toStdString(),
+              Format("%f / %f", {densest.Alpha(), densest.Phi()}, LocaleFormatSettings()));
+    EXPECT_TRUE(Panel->findChild<QLabel*>(QStringLiteral("lblMaximum"))->text().contains(','))
+        << "in the user's notation";
 
     SelectedType = dtPlane;
     CountingGrid.SignalChange();
     const TLinear plane = densest.ToNormal();
-    EXPECT_EQ(maximum->text().toStdString(), Format("%f / %f", {plane.Alpha(), plane.Phi()}));
+    EXPECT_EQ(maximum->text().toStdString(), Format("%f / %f", {plane.Alpha(), plane.Phi()}, LocaleFormatSettings()));
 
     Panel->SetIsolinienManager(nullptr);
     EXPECT_TRUE(count->text().isEmpty());
