@@ -1,9 +1,11 @@
 #include "DlgBase.h"
 
+#include "ClipboardTable.h"
 #include "DialogService.h"
 #include "DrawGrid.h"
 
 #include "Model/Base/PlotInfoBase.h"
+#include "Model/LinearParser.h"
 
 #include "Mathematik/Exceptions.h"
 #include "i18n/LanguageManager.h"
@@ -57,6 +59,18 @@ QAction* TDlgBase::NewAction(const char* AName)
     action->setObjectName(QString::fromLatin1(AName));
     addAction(action);
     return action;
+}
+
+std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
+{
+    TDataImportContainer table = TableFromClipboard();
+    TLinearParser parser;
+    parser.Parse(table);
+    if (!parser.List().empty())
+        return table;
+    DialogService().ShowMessage(this, tr("In der Zwischenablage wurden keine Werte gefunden. Erwartet werden je "
+                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt."));
+    return std::nullopt;
 }
 
 void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope)

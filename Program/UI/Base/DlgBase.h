@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mathematik/DataImportContainer.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -163,6 +166,10 @@ protected:
         return action;
     }
     QAction* NewAction(const char* AName);
+    // The clipboard's text as a table when it holds at least one pair of azimuth and dip in the
+    // user's notation; otherwise the user is told that no values were found, and nothing is
+    // returned (so a list to be replaced keeps its values).
+    std::optional<TDataImportContainer> OrientationTableFromClipboard();
     // The action's shortcut acts only while AScope or a control inside it has the focus: a command
     // meant for one control (the node commands of a data tree) must not answer the same keys in a
     // control beside it (a value grid). Menus still show and run the action.

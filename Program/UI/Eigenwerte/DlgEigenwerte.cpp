@@ -645,8 +645,9 @@ void TDlgEigenwerte::ImportClipboard(bool AAppend)
     auto* data = dynamic_cast<TEVDataNode*>(FDataTreeViewManager->GetFocusedNode());
     if (data == nullptr)
         return;
-    const TDataImportContainer table = TableFromClipboard();
-    data->Import(table, AAppend);
+    const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
+    if (table)
+        data->Import(*table, AAppend);
 }
 
 void TDlgEigenwerte::ActPasteExecute()

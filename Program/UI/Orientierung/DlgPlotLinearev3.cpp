@@ -654,9 +654,13 @@ void TDlgPlotLinearev3::ActCopyLinearExecute()
 
 void TDlgPlotLinearev3::PasteLinear(bool AAppend)
 {
-    const TDataImportContainer table = TableFromClipboard();
-    if (auto* list = dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()))
-        list->Import(table, AAppend);
+    auto* list = dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode());
+    if (list == nullptr)
+        return;
+    const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
+    if (!table)
+        return;
+    list->Import(*table, AAppend);
     FGridManager->UpdateRowCount();
 }
 

@@ -1,5 +1,6 @@
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 
+#include "LocaleGuard.h"
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
@@ -22,7 +23,6 @@
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
 #include "i18n/LanguageManager.h"
-#include "LocaleGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -342,8 +342,8 @@ TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
 }
 
 // What the user pastes follows the user's number notation: under a German locale "12,5" is a
-// number and "12.5" is none.
-TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotation)
+// number and "12.5" is none. Text without a pair of values says so and leaves the list alone.
+TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotationAndTextWithoutValuesIsReported)
 {
     const TLocaleGuard german(GermanLocale());
     TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});
@@ -354,6 +354,17 @@ TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotation)
     EXPECT_DOUBLE_EQ(lines->GetData(1).Alpha(), 12.5);
     EXPECT_DOUBLE_EQ(lines->GetData(1).Phi(), 30.25);
     EXPECT_TRUE(Dialogs->Calls().empty());
+
+    for (const char* text : {"120,30\r\n140,35\r\n", "120;30\r\n", "120 30\r\n", "12.5\t30\r\n"})
+    {
+        QApplication::clipboard()->setText(text);
+        const std::size_t before = Dialogs->Calls().size();
+        Act("ActPasteLinear")->trigger();
+        EXPECT_EQ(lines->GetDataCount(), 2) << text << ": the list keeps its values";
+        ASSERT_EQ(Dialogs->Calls().size(), before + 1) << text;
+        EXPECT_TRUE(Dialogs->Calls().back().Text.startsWith("In der Zwischenablage wurden keine Werte gefunden."))
+            << Dialogs->Calls().back().Text.toStdString();
+    }
 }
 
 TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
