@@ -455,6 +455,11 @@ void TRDIsolinienNode::AfterConstruction()
     SetName(Tr("NodesRichtungsdaten", "Isolinien"));
 }
 
+std::string TRDIsolinienNode::GetName() const
+{
+    return Tr("NodesRichtungsdaten", "Isolinien");
+}
+
 std::unique_ptr<TBaseNode> TRDIsolinienNode::NewInstance() const
 {
     return NewNode(new TRDIsolinienNode());

@@ -219,6 +219,9 @@ class TRDIsolinienNode : public TRDListNode
 public:
     const char* ClassName() const override { return "TRDIsolinienNode"; }
     void AfterConstruction() override;
+    // In the current language, like the other roots: a window made before a language switch
+    // shows it in the new language too.
+    std::string GetName() const override;
 
 protected:
     TRDIsolinienNode() = default;

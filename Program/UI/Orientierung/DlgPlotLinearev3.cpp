@@ -336,6 +336,8 @@ void TDlgPlotLinearev3::AfterTranslation()
     SetupRenderItemEditInfos();
     ShowRenderItemEditors();
     TranslateRichtungsdatenGridTitles(*edData);
+    // The tree asks its nodes for their names (the roots' in the current language) when it paints.
+    edLineare->viewport()->update();
 
     lblTracking->setText(tr("Tracking"));
     TranslateTabControl(edDisplayKind, {tr("Farbe"), tr("Monochrom")}, false);

@@ -17,6 +17,7 @@
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/VirtualStringTree.h"
+#include "UI/Base/WindowTexts.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgIsolinienManager.h"
 #include "UI/Orientierung/DlgRichtungsStatistik.h"
@@ -529,6 +530,42 @@ TEST_F(DlgPlotLinearev3, TrackerReadsTheNetUnderThePointer)
     tracker->setCurrentIndex(1);
     QApplication::sendEvent(plot, &east);
     EXPECT_EQ(label->text(), QStringLiteral("90/0"));
+}
+
+// A window made before a switch to English shows the same texts as one made in English: the
+// contour root once stayed "Isolinien".
+TEST_F(DlgPlotLinearev3, EveryTextFollowsALanguageSwitch)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const auto fill = [](TDlgPlotLinearev3* AWindow)
+    {
+        AWindow->PlotInfo()->IsolinienManager()->AddIsoline();
+        AWindow->findChild<QTabBar*>("edDetailSwitcher")->setCurrentIndex(1);
+        AWindow->TreeViewManager()->SetFocusedNode(AWindow->PlotInfo()->Isolinien()->Nodes(0));
+    };
+    manager.ChangeLanguage("de");
+    QCoreApplication::sendPostedEvents();
+    TDlgPlotLinearev3* switched = NewWindow();
+    fill(switched);
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents();
+    TDlgPlotLinearev3* english = NewWindow();
+    fill(english);
+
+    const std::map<QString, QString> expected = WindowTexts(*english);
+    const std::map<QString, QString> shown = WindowTexts(*switched);
+    for (const auto& [where, text] : expected)
+    {
+        const auto found = shown.find(where);
+        ASSERT_NE(found, shown.end()) << where.toStdString();
+        EXPECT_EQ(found->second, text) << where.toStdString();
+    }
+    EXPECT_EQ(switched->PlotInfo()->Isolinien()->GetName(), "Contour lines");
+    Dispose(switched);
+    Dispose(english);
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(DlgPlotLinearev3, ProjectionControlsFollowTheProjectorAndSurviveALanguageSwitch)
