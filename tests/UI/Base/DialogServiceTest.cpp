@@ -2,9 +2,13 @@
 #include "UI/Base/VltApplication.h"
 
 #include "Mathematik/Exceptions.h"
+#include "i18n/LanguageManager.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace
@@ -69,4 +73,35 @@ TEST(DialogService, ScriptAnswersInOrderAndCountsWhatItCouldNotAnswer)
     EXPECT_EQ(Script->PendingAnswers(), 0u);
     ASSERT_EQ(Script->Calls().size(), 6u);
     EXPECT_EQ(Script->Calls()[2].File.FileName, QStringLiteral("alt.od")) << "records what the caller passed";
+}
+
+// Qt's own dialogs speak the interface language: with German the standard buttons and the file
+// dialog's captions are German, with English Qt's English texts come back.
+TEST(DialogService, QtDialogTextsFollowTheInterfaceLanguage)
+{
+    struct TCase
+    {
+        const char* Language;
+        const char* Yes;
+        const char* No;
+        const char* Open;
+        const char* SaveAs;
+    };
+    TLanguageManagerNeu& Manager = LanguageManager();
+    const QString Previous = Manager.CurrentLanguage();
+    for (const TCase& Case :
+         {TCase{"de", "&Ja", "&Nein", "Öffnen", "Speichern unter"}, TCase{"en", "&Yes", "&No", "Open", "Save As"}})
+    {
+        Manager.ChangeLanguage(QString::fromLatin1(Case.Language));
+        QMessageBox Question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(Question.button(QMessageBox::Yes)->text().toStdString(), Case.Yes) << Case.Language;
+        EXPECT_EQ(Question.button(QMessageBox::No)->text().toStdString(), Case.No) << Case.Language;
+        QFileDialog Files;
+        Files.setOption(QFileDialog::DontUseNativeDialog);
+        Files.setAcceptMode(QFileDialog::AcceptOpen);
+        EXPECT_EQ(Files.windowTitle().toStdString(), Case.Open) << Case.Language;
+        Files.setAcceptMode(QFileDialog::AcceptSave);
+        EXPECT_EQ(Files.windowTitle().toStdString(), Case.SaveAs) << Case.Language;
+    }
+    Manager.ChangeLanguage(Previous);
 }
