@@ -1,6 +1,7 @@
 #include "Model/Base/DataStreamer.h"
 
 #include "../../fuzz/DataStreamerFuzzDocument.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,6 +5,8 @@
 #include "Model/CISK40Parser.h"
 #include "Model/LinearParser.h"
 
+#include "TestFixtures.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 

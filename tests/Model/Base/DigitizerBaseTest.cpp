@@ -3,6 +3,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Model/Base/Canvas.h"
+#include "TestFixtures.h"
 
 #include <QColor>
 #include <QImage>

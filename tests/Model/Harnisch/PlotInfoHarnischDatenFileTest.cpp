@@ -3,6 +3,7 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QFile>

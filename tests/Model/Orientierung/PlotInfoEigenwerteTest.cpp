@@ -2,6 +2,7 @@
 
 #include "EigenwerteTestSupport.h"
 #include "Mathematik/Exceptions.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "Model/Base/RenderItemsStatistik.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "RichtungsdatenTestSupport.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

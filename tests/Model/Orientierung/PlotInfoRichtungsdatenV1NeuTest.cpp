@@ -10,6 +10,7 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "RichtungsdatenTestSupport.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

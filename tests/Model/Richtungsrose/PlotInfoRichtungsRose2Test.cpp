@@ -2,6 +2,7 @@
 
 #include "Model/Richtungsrose/RenderItemsRichtungsrose.h"
 #include "Model/TestFiles.h"
+#include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
+#include "TestFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

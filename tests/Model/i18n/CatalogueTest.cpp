@@ -2,6 +2,8 @@
 // The sources are scanned for the translation calls; each (context, text) is looked up in the
 // compiled English catalogue, so the test also checks that the catalogue is built and embedded.
 
+#include "TestFixtures.h"
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>

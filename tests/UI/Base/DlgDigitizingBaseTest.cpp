@@ -4,6 +4,7 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/TestDigitizer.h"
+#include "TestFixtures.h"
 
 #include "ScriptedDialogs.h"
 

@@ -3,6 +3,7 @@
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "TestFixtures.h"
 #include "UI/Base/AnalysisWindows.h"
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DragDropSupport.h"
