@@ -1,6 +1,7 @@
 #include "Mathematik/Contourierer.h"
 
 #include "EvenOddFill.h"
+#include "TestFixtures.h"
 
 #include <gtest/gtest.h>
 
