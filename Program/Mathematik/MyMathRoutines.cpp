@@ -84,8 +84,11 @@ std::ostream& operator<<(std::ostream& AStream, const TLine& ALine)
 
 TOrientation OrientationOfThreePoints(const TPoint& P1, const TPoint& P2, const TPoint& P3)
 {
-    const int v = CheckedSub(CheckedMul(CheckedSub(P2.X, P1.X), CheckedSub(P3.Y, P2.Y)),
-                             CheckedMul(CheckedSub(P2.Y, P1.Y), CheckedSub(P3.X, P2.X)));
+    // Exact for every pair of 32-bit points: differences need 33 bits, their products 66. A ray
+    // end at 1000000 tested against a photograph's outline already overflows 32 bits.
+    __extension__ using TWide = __int128;
+    const TWide v = TWide(std::int64_t{P2.X} - P1.X) * (std::int64_t{P3.Y} - P2.Y) -
+                    TWide(std::int64_t{P2.Y} - P1.Y) * (std::int64_t{P3.X} - P2.X);
     if (v > 0)
         return oCounterClockwise;
     if (v == 0)

@@ -22,8 +22,7 @@ struct TLine
 
 std::ostream& operator<<(std::ostream& AStream, const TLine& ALine);
 
-// Sign of the cross product (P2 - P1) x (P3 - P2) in 32-bit arithmetic; an overflow raises
-// EIntOverflow.
+// Sign of the cross product (P2 - P1) x (P3 - P2), exact for all 32-bit points.
 TOrientation OrientationOfThreePoints(const TPoint& P1, const TPoint& P2, const TPoint& P3);
 // Whether Q lies in the closed bounding box of the segment P-R.
 bool IsOnSegment(const TPoint& P, const TPoint& Q, const TPoint& R);

@@ -11,7 +11,12 @@ TEST(MyMathRoutinesTest, OrientationOfThreePoints)
     EXPECT_EQ(OrientationOfThreePoints({0, 0}, {10, 0}, {10, 10}), oCounterClockwise);
     EXPECT_EQ(OrientationOfThreePoints({10, 10}, {10, 0}, {0, 0}), oClockwise);
     EXPECT_EQ(OrientationOfThreePoints({0, 0}, {5, 5}, {10, 10}), oCollinear);
-    EXPECT_THROW((void)OrientationOfThreePoints({0, 0}, {INT_MAX, 0}, {INT_MAX, INT_MAX}), EIntOverflow);
+    // Beyond 32 bits the sign is still exact (a ray end at 1000000 against far outline points).
+    EXPECT_EQ(OrientationOfThreePoints({0, 0}, {INT_MAX, 0}, {INT_MAX, INT_MAX}), oCounterClockwise);
+    EXPECT_EQ(OrientationOfThreePoints({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN + 1}),
+              oCounterClockwise);
+    EXPECT_EQ(OrientationOfThreePoints({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN + 1, INT_MIN}), oClockwise);
+    EXPECT_EQ(OrientationOfThreePoints({10, 5000}, {1000000, 5000}, {20, 5000}), oCollinear);
 }
 
 TEST(MyMathRoutinesTest, DoesIntersectOnPixelSegments)

@@ -32,6 +32,29 @@
 
 class QIODevice;
 
+// Runs AWork, then AEnd, which also runs when AWork raises; AWork's error is then the one that
+// leaves. The frame of the documents' bulk brackets.
+template <class TWork, class TEnd> void RunAndClose(TWork&& AWork, TEnd&& AEnd)
+{
+    try
+    {
+        AWork();
+    }
+    catch (...)
+    {
+        try
+        {
+            AEnd();
+        }
+        catch (...)
+        {
+            // The work's error is the one to report.
+        }
+        throw;
+    }
+    AEnd();
+}
+
 enum TImportMode
 {
     imReplace = 0,

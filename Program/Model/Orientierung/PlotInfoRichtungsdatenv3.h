@@ -94,23 +94,7 @@ public:
     template <class TWork> void InBulkUpdate(TWork&& AWork)
     {
         BeginBulkUpdate();
-        try
-        {
-            AWork();
-        }
-        catch (...)
-        {
-            try
-            {
-                EndBulkUpdate();
-            }
-            catch (...)
-            {
-                // The work's error is the one to report.
-            }
-            throw;
-        }
-        EndBulkUpdate();
+        RunAndClose(AWork, [this] { EndBulkUpdate(); });
     }
 
     void SignalNodeHasBeenAdded(TBaseNode* ANode, TBaseNode* AChildNode, TBaseNode* ABeforeNode);

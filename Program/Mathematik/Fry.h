@@ -1,0 +1,89 @@
+#pragma once
+
+// The arithmetic of the Fry method: the cloud of centre-to-centre vectors of all marker pairs,
+// its smoothed mean distance per whole degree with the ellipse read from it, and the comparable
+// curve of an ellipse the user draws.
+
+#include "Ellipse.h"
+#include "Koordinaten.h"
+#include "Types2D.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+enum TFryDataMode
+{
+    fdmCenterOnly = 0,
+    fdmWithRadius = 1
+};
+
+enum TFryMode
+{
+    fmStandard = 0,
+    fmNormalized = 1
+};
+
+// One marker: an object centre in picture pixels (y up) and its radius in pixels.
+struct TFryMarker
+{
+    TPoint Center{};
+    std::int32_t Radius = 0;
+
+    static TFryMarker Create(int AX, int AY, std::int32_t ARadius) { return TFryMarker{TPoint{AX, AY}, ARadius}; }
+};
+
+// One point of the cloud, Cartesian and polar (angle in [0, 2 pi)).
+struct TFryPoint
+{
+    TKoordinate Kart{};
+    TPolarKoordinate Polar{};
+
+    static TFryPoint Create(double AX, double AY);
+};
+
+// 180 values, one per whole degree from -90 to 89.
+class TMeanArray
+{
+public:
+    double& operator[](int ADegree) { return FValues[Index(ADegree)]; }
+    double operator[](int ADegree) const { return FValues[Index(ADegree)]; }
+    void Fill(double AValue) { FValues.fill(AValue); }
+
+private:
+    static std::size_t Index(int ADegree) { return static_cast<std::size_t>(ADegree + 90); }
+    std::array<double, 180> FValues{};
+};
+
+// -90..89 for any whole degree (by whole half-turns).
+int FoldFryDegree(std::int64_t ADegree);
+
+// A marker of the cloud's computation: active ones only are used.
+struct TFryMarkerUse
+{
+    TFryMarker Marker;
+    bool Active = true;
+};
+
+// The cloud of all ordered pairs (A, B) of distinct active markers, A outer: the vector A - B, or
+// in fmNormalized its direction with the centre distance in units of the two radii summed. Pairs
+// whose radii sum to 0 (or less) have no normalised distance and are left out.
+void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, std::vector<TFryPoint>& APoints);
+
+struct TFryMeans
+{
+    TMeanArray Means; // smoothed mean distance minus its minimum
+    bool CalcEllipseIsValid = false;
+    double CalcEllipseR = 2147483647.0;
+    double CalcEllipseAngleInDegree = 0.0;
+    TEllipseInfo CalcEllipse{}; // centre (0, 0)
+};
+
+// Mean distance per direction (each point counted at its nearest whole degree and the two on
+// either side), smoothed over five degrees; the ellipse along the largest mean with the ratio of
+// largest to smallest mean, its long half-axis the mean of the lowest radii about that direction.
+void CalculateFryMeans(const std::vector<TFryPoint>& APoints, TFryMeans& AResult);
+
+// The polar radius per direction of the ellipse scaled to unit area, minus 1, less its minimum;
+// all 0 for an ellipse without area.
+void CalculateUserEllipseMeans(const TEllipseInfo& AEllipse, TMeanArray& AResult);

@@ -1,0 +1,460 @@
+#include "PlotInfoFry.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/DigitizerBase.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+
+#include <cmath>
+
+TPlotInfoFry::TPlotInfoFry() = default;
+
+TPlotInfoFry::~TPlotInfoFry() = default;
+
+void TPlotInfoFry::Signal(TBroadcaster& ABroadcaster)
+{
+    if (!KeepRadioSilence())
+        ABroadcaster.Signal(this);
+}
+
+void TPlotInfoFry::UpdateFryPointsAndMeans()
+{
+    std::vector<TFryMarkerUse> markers;
+    markers.reserve(FInput.size());
+    for (const auto& input : FInput)
+        markers.push_back(TFryMarkerUse{input->Marker(), input->Active()});
+    CalculateFryPoints(markers, FMode, FFryPoints);
+    CalculateFryMeans(FFryPoints, FMeans);
+}
+
+// --- life cycle ------------------------------------------------------------------------------
+
+void TPlotInfoFry::DoReset()
+{
+    TPlotInfoBase::DoReset();
+    FInput.clear();
+    FBaseAngleInDeg = 0;
+    FPicture = QImage();
+    FDataMode = fdmCenterOnly;
+    FMode = fmStandard;
+    FUserEllipse.Haupt = 0;
+    // The results of the empty cloud, so that a new document shows no old ellipse or curve.
+    UpdateFryPointsAndMeans();
+    CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
+}
+
+void TPlotInfoFry::DoAfterReset()
+{
+    TPlotInfoBase::DoAfterReset();
+    Signal(FListHasChanged);
+    Signal(FBaseAngleHasChanged);
+    Signal(FPictureHasChanged);
+    Signal(FDataModeHasChanged);
+    Signal(FModeHasChanged);
+    Signal(FUserEllipseHasChanged);
+    Signal(FCalcEllipseHasChanged);
+}
+
+void TPlotInfoFry::DoLoadComplete()
+{
+    TPlotInfoBase::DoLoadComplete();
+    UpdateFryPointsAndMeans();
+    CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
+    Signal(FPictureHasChanged);
+    Signal(FListHasChanged);
+    Signal(FBaseAngleHasChanged);
+    Signal(FUserEllipseHasChanged);
+    Signal(FCalcEllipseHasChanged);
+    Signal(FModeHasChanged);
+    Signal(FDataModeHasChanged);
+    SetDataIsUnsavedAndSignal(false);
+}
+
+void TPlotInfoFry::LoadPicture(const QString& AFileName)
+{
+    FPicture = TDigitizerBase::ReadPicture(AFileName);
+    Signal(FPictureHasChanged);
+}
+
+void TPlotInfoFry::LoadPicture(const QImage& APicture)
+{
+    FPicture = APicture;
+    Signal(FPictureHasChanged);
+}
+
+// --- markers ---------------------------------------------------------------------------------
+
+void TPlotInfoFry::MarkersHaveChanged()
+{
+    if (FBulkDepth > 0)
+    {
+        FBulkChanged = true;
+        return;
+    }
+    UpdateFryPointsAndMeans();
+    Signal(FListHasChanged);
+    Signal(FCalcEllipseHasChanged);
+}
+
+void TPlotInfoFry::EndBulkUpdate()
+{
+    if (--FBulkDepth > 0 || !FBulkChanged)
+        return;
+    FBulkChanged = false;
+    UpdateFryPointsAndMeans();
+    Signal(FListHasChanged);
+    Signal(FCalcEllipseHasChanged);
+}
+
+void TPlotInfoFry::Add(const TFryMarker& AFryInfo)
+{
+    FInput.push_back(std::make_unique<TFryInput>(AFryInfo));
+    SetDataIsUnsavedAndSignal(true);
+    MarkersHaveChanged();
+}
+
+void TPlotInfoFry::Delete(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    const bool wasActive = FInput[static_cast<std::size_t>(AIndex)]->Active();
+    FInput.erase(FInput.begin() + AIndex);
+    if (wasActive)
+        MarkersHaveChanged();
+    else if (FBulkDepth == 0)
+        Signal(FListHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+TFryMarker TPlotInfoFry::GetMarker(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        throw EListError(Format("Listenindex (%d) außerhalb des gültigen Bereichs", {std::int64_t{AIndex}}));
+    return FInput[static_cast<std::size_t>(AIndex)]->Marker();
+}
+
+bool TPlotInfoFry::GetActive(std::int32_t AIndex) const
+{
+    return AIndex >= 0 && AIndex < GetCount() && FInput[static_cast<std::size_t>(AIndex)]->Active();
+}
+
+void TPlotInfoFry::SetActive(std::int32_t AIndex, bool AValue)
+{
+    if (AIndex < 0 || AIndex >= GetCount() || FInput[static_cast<std::size_t>(AIndex)]->Active() == AValue)
+        return;
+    FInput[static_cast<std::size_t>(AIndex)]->SetActive(AValue);
+    MarkersHaveChanged();
+    SetDataIsUnsavedAndSignal(true);
+}
+
+std::int32_t TPlotInfoFry::IndexOf(TPoint APoint) const
+{
+    for (std::size_t i = 0; i < FInput.size(); ++i)
+    {
+        const TFryMarker& marker = FInput[i]->Marker();
+        // Wide enough for any two 32-bit points: picture coordinates from a file may lie far
+        // apart, and the squares of their differences need 64 bits and more.
+        __extension__ using TWide = __int128;
+        const TWide dx = TWide(APoint.X) - marker.Center.X;
+        const TWide dy = TWide(APoint.Y) - marker.Center.Y;
+        const TWide radius = marker.Radius;
+        if (dx * dx + dy * dy <= radius * radius)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+// --- cloud and curves ------------------------------------------------------------------------
+
+TKoordinate TPlotInfoFry::GetFryPoint(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetFryPointCount())
+        throw EListError(Format("Unerwarteter Index (%d) in GetFryPoint", {std::int64_t{AIndex}}));
+    return FFryPoints[static_cast<std::size_t>(AIndex)].Kart;
+}
+
+double TPlotInfoFry::GetFryPlotMeans(std::int64_t AAngleInDeg) const
+{
+    return FMeans.Means[FoldFryDegree(AAngleInDeg + FBaseAngleInDeg)];
+}
+
+double TPlotInfoFry::GetUserEllipseMeans(std::int64_t AAngleInDeg) const
+{
+    return FUserEllipseD[FoldFryDegree(AAngleInDeg + FBaseAngleInDeg)];
+}
+
+double TPlotInfoFry::GetCalcEllipseAngleInDegree() const
+{
+    return FMeans.CalcEllipseIsValid ? FMeans.CalcEllipseAngleInDegree - FBaseAngleInDeg : 0.0;
+}
+
+double TPlotInfoFry::GetUserEllipseR() const
+{
+    return GetUserEllipseIsValid() ? FUserEllipse.Haupt / FUserEllipse.Neben : 0.0;
+}
+
+double TPlotInfoFry::GetUserEllipseThetaDegree() const
+{
+    const double result = GetUserEllipseIsValid() ? FUserEllipse.Theta / CDegToRad - FBaseAngleInDeg : 0.0;
+    if (!(result < -90 || result > 90))
+        return result;
+    // 180 added while below -90, taken off while above 90, in one step (an angle read from a
+    // file may be huge).
+    double folded = std::fmod(result + 90, 180);
+    if (folded < 0)
+        folded += 180;
+    return folded == 0 && result > 90 ? 90.0 : folded - 90;
+}
+
+// --- settings --------------------------------------------------------------------------------
+
+void TPlotInfoFry::SetCalcEllipseColor(TGraphicsColor AValue)
+{
+    if (AValue == FCalcEllipseColor)
+        return;
+    FCalcEllipseColor = AValue;
+    Signal(FCalcEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetCalcEllipseShow(bool AValue)
+{
+    if (AValue == FCalcEllipseShow)
+        return;
+    FCalcEllipseShow = AValue;
+    if (!GetCalcEllipseIsValid())
+        return;
+    Signal(FCalcEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::AddUserEllipse(const TEllipseInfo& AEllipse)
+{
+    FUserEllipse = AEllipse;
+    CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
+    Signal(FUserEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::ClearUserEllipse()
+{
+    if (FUserEllipse.Haupt == 0)
+        return;
+    FUserEllipse.Haupt = 0;
+    Signal(FUserEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetUserEllipseColor(TGraphicsColor AValue)
+{
+    if (AValue == FUserEllipseColor)
+        return;
+    FUserEllipseColor = AValue;
+    Signal(FUserEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetUserEllipseShow(bool AValue)
+{
+    if (AValue == FUserEllipseShow)
+        return;
+    FUserEllipseShow = AValue;
+    if (!GetUserEllipseIsValid())
+        return;
+    Signal(FUserEllipseHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetBaseAngleInDeg(std::int64_t AValue)
+{
+    const std::int32_t folded = FoldDegreeMinus90To90(AValue);
+    if (folded == FBaseAngleInDeg)
+        return;
+    FBaseAngleInDeg = folded;
+    Signal(FBaseAngleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetBaseLineColor(TGraphicsColor AValue)
+{
+    if (AValue == FBaseLineColor)
+        return;
+    FBaseLineColor = AValue;
+    Signal(FBaseAngleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetBaseLineShow(bool AValue)
+{
+    if (AValue == FBaseLineShow)
+        return;
+    FBaseLineShow = AValue;
+    Signal(FBaseAngleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetDataMode(TFryDataMode AValue)
+{
+    if (AValue == FDataMode)
+        return;
+    FDataMode = AValue;
+    if (AValue == fdmCenterOnly)
+        SetMode(fmStandard);
+    Signal(FDataModeHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoFry::SetMode(TFryMode AValue)
+{
+    if (AValue == FMode)
+        return;
+    FMode = AValue;
+    UpdateFryPointsAndMeans();
+    Signal(FModeHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+std::unique_ptr<TDataImportContainer> TPlotInfoFry::CreateDataImportContainer(const TFormatSettings& ASettings) const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (GetCalcEllipseIsValid())
+    {
+        rows.emplace_back(Tr("Fry", "Berechnete Ellipse"), "");
+        rows.emplace_back(Tr("Fry", "R"), Format("%.1f", {CalcEllipseR()}, ASettings));
+        rows.emplace_back(Tr("Fry", "Theta"), Format("%.0f°", {GetCalcEllipseAngleInDegree()}, ASettings));
+    }
+    else
+        rows.emplace_back(Tr("Fry", "Keine berechnete Ellipse"), "");
+    if (GetUserEllipseIsValid())
+    {
+        rows.emplace_back(Tr("Fry", "Gezeichnete Ellipse"), "");
+        rows.emplace_back(Tr("Fry", "R"), Format("%.1f", {GetUserEllipseR()}, ASettings));
+        rows.emplace_back(Tr("Fry", "Theta"), Format("%.0f°", {GetUserEllipseThetaDegree()}, ASettings));
+    }
+    else
+        rows.emplace_back(Tr("Fry", "Keine gezeichnete Ellipse"), "");
+    rows.emplace_back(Tr("Fry", "Referenzwinkel"), Format("%d°", {std::int64_t{FBaseAngleInDeg}}, ASettings));
+    auto result = std::make_unique<TDataImportContainer>(static_cast<int>(rows.size()), 2);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        result->SetText(static_cast<int>(i), 0, rows[i].first);
+        result->SetText(static_cast<int>(i), 1, rows[i].second);
+    }
+    return result;
+}
+
+// --- ".fry" file -----------------------------------------------------------------------------
+
+void TPlotInfoFry::WritePlotInfo(TDataStreamer& ADataStreamer) const
+{
+    WriteProperty(ADataStreamer, "Image", FPicture);
+    WriteProperty(ADataStreamer, "BaseAngle", FBaseAngleInDeg);
+    WriteProperty(ADataStreamer, "BaseAngleShow", FBaseLineShow);
+    WriteProperty(ADataStreamer, "BaseAngleColor", static_cast<std::int32_t>(FBaseLineColor));
+    WriteProperty(ADataStreamer, "CalcEllipseShow", FCalcEllipseShow);
+    WriteProperty(ADataStreamer, "CalcEllipseColor", static_cast<std::int32_t>(FCalcEllipseColor));
+    WriteProperty(ADataStreamer, "UserEllipseShow", FUserEllipseShow);
+    WriteProperty(ADataStreamer, "UserEllipseColor", static_cast<std::int32_t>(FUserEllipseColor));
+    WriteProperty(ADataStreamer, "UserEllipseMajor", FUserEllipse.Haupt);
+    WriteProperty(ADataStreamer, "UserEllipseMinor", FUserEllipse.Neben);
+    WriteProperty(ADataStreamer, "UserEllipseAngle", FUserEllipse.Theta);
+    WriteProperty(ADataStreamer, "UserEllipseCenterX", static_cast<std::int32_t>(FUserEllipse.Center.X));
+    WriteProperty(ADataStreamer, "UserEllipseCenterY", static_cast<std::int32_t>(FUserEllipse.Center.Y));
+    WriteProperty(ADataStreamer, "Mode", static_cast<std::int32_t>(FMode));
+    WriteProperty(ADataStreamer, "DataMode", static_cast<std::int32_t>(FDataMode));
+    ADataStreamer.WriteObject(FInputTag, "Data");
+}
+
+void TPlotInfoFry::RegisterObjectWriter(TDataStreamer& ADataStreamer)
+{
+    TPlotInfoBase::RegisterObjectWriter(ADataStreamer);
+    ADataStreamer.RegisterObjectWriter("TPlotInfoFry",
+                                       [this](TDataStreamer& AStreamer, const TObject&) { WritePlotInfo(AStreamer); });
+    ADataStreamer.RegisterObjectWriter("TFryInputList",
+                                       [this](TDataStreamer& AStreamer, const TObject&)
+                                       {
+                                           for (const auto& input : FInput)
+                                               AStreamer.WriteObject(*input, "Marker");
+                                       });
+    ADataStreamer.RegisterObjectWriter("TFryInput",
+                                       [](TDataStreamer& AStreamer, const TObject& AObject)
+                                       {
+                                           const auto& input = dynamic_cast<const TFryInput&>(AObject);
+                                           AStreamer.WriteInteger(input.Active() ? 1 : 0);
+                                           AStreamer.WriteInteger(input.Marker().Center.X);
+                                           AStreamer.WriteInteger(input.Marker().Center.Y);
+                                           AStreamer.WriteInteger(input.Marker().Radius);
+                                       });
+}
+
+void TPlotInfoFry::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
+{
+    TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
+    ADataStreamer.RegisterReader("TPlotInfoFry", [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); });
+    RegisterPropertyReaders(ADataStreamer);
+    ADataStreamer.RegisterReader("Data",
+                                 [this](TDataStreamer&, TPIObjectStack& AStack)
+                                 {
+                                     AStack.TOSAs<TPlotInfoFry>("Data", "TPlotInfoFry");
+                                     AStack.Push(&FInputTag);
+                                 });
+    ADataStreamer.RegisterReader("Marker", [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadMarker(S, AStack); });
+}
+
+void TPlotInfoFry::RegisterPropertyReaders(TDataStreamer& ADataStreamer)
+{
+    const auto property = [this, &ADataStreamer](const char* AName, auto ARead)
+    {
+        ADataStreamer.RegisterReader(AName,
+                                     [AName, ARead](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                     {
+                                         AStack.TOSAs<TPlotInfoFry>(AName, "TPlotInfoFry");
+                                         ARead(AStreamer);
+                                     });
+    };
+    const auto color = [](TDataStreamer& S) { return static_cast<TGraphicsColor>(S.ReadInteger32()); };
+    property("Image", [this](TDataStreamer& S) { FPicture = ReadPicture(S); });
+    property("BaseAngle", [this](TDataStreamer& S) { FBaseAngleInDeg = S.ReadInteger32(); });
+    property("BaseAngleShow", [this](TDataStreamer& S) { FBaseLineShow = S.ReadBoolean(); });
+    property("BaseAngleColor", [this, color](TDataStreamer& S) { FBaseLineColor = color(S); });
+    property("CalcEllipseShow", [this](TDataStreamer& S) { FCalcEllipseShow = S.ReadBoolean(); });
+    property("CalcEllipseColor", [this, color](TDataStreamer& S) { FCalcEllipseColor = color(S); });
+    property("UserEllipseShow", [this](TDataStreamer& S) { FUserEllipseShow = S.ReadBoolean(); });
+    property("UserEllipseColor", [this, color](TDataStreamer& S) { FUserEllipseColor = color(S); });
+    property("UserEllipseMajor", [this](TDataStreamer& S) { FUserEllipse.Haupt = S.ReadFloat(); });
+    property("UserEllipseMinor", [this](TDataStreamer& S) { FUserEllipse.Neben = S.ReadFloat(); });
+    property("UserEllipseAngle", [this](TDataStreamer& S) { FUserEllipse.Theta = S.ReadFloat(); });
+    property("UserEllipseCenterX", [this](TDataStreamer& S) { FUserEllipse.Center.X = S.ReadInteger32(); });
+    property("UserEllipseCenterY", [this](TDataStreamer& S) { FUserEllipse.Center.Y = S.ReadInteger32(); });
+    property("Mode",
+             [this](TDataStreamer& S)
+             {
+                 const std::int32_t value = S.ReadInteger32();
+                 if (value != fmStandard && value != fmNormalized)
+                     throw Exception(Format("Unerwarteter Wert für Mode (%d)", {std::int64_t{value}}));
+                 FMode = static_cast<TFryMode>(value);
+             });
+    property("DataMode",
+             [this](TDataStreamer& S)
+             {
+                 const std::int32_t value = S.ReadInteger32();
+                 if (value != fdmCenterOnly && value != fdmWithRadius)
+                     throw Exception(Format("Unerwarteter Wert für DataMode (%d)", {std::int64_t{value}}));
+                 FDataMode = static_cast<TFryDataMode>(value);
+             });
+}
+
+void TPlotInfoFry::ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
+{
+    AStack.TOSAs<TFryInputListTag>("Marker", "TFryInputList");
+    const bool active = ADataStreamer.ReadBoolean();
+    const std::int32_t x = ADataStreamer.ReadInteger32();
+    const std::int32_t y = ADataStreamer.ReadInteger32();
+    const std::int32_t radius = ADataStreamer.ReadInteger32();
+    if (radius < 0)
+        throw Exception(Format("Ungültiger Radius (%d) in Marker", {std::int64_t{radius}}));
+    FInput.push_back(std::make_unique<TFryInput>(TFryMarker::Create(x, y, radius)));
+    FInput.back()->SetActive(active);
+    AStack.Push(FInput.back().get());
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+// The document of the Fry method: markers (object centres, optionally with a radius) placed on a
+// photograph, the cloud of centre-to-centre vectors derived from them, its smoothed mean distance
+// per direction with the ellipse read from it, an ellipse the user draws on the cloud, and the
+// display settings of both ellipses and of the reference line. Saved as ".fry" files of version
+// "1.0".
+//
+// Marker and mode changes rebuild the whole cloud (quadratic in the active markers); a change of
+// the reference angle recomputes nothing (the curves are read at a shifted index).
+
+#include "Mathematik/Broadcaster.h"
+#include "Mathematik/Fry.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/PlotInfoBase.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TFryInput : public TObject
+{
+public:
+    explicit TFryInput(const TFryMarker& AMarker) : FMarker(AMarker) {}
+
+    const char* ClassName() const override { return "TFryInput"; }
+
+    bool Active() const { return FActive; }
+    void SetActive(bool AValue) { FActive = AValue; }
+    const TFryMarker& Marker() const { return FMarker; }
+
+private:
+    bool FActive = true;
+    TFryMarker FMarker;
+};
+
+class TFryInputListTag : public TObject
+{
+public:
+    const char* ClassName() const override { return "TFryInputList"; }
+};
+
+class TPlotInfoFry : public TPlotInfoBase
+{
+public:
+    TPlotInfoFry();
+    ~TPlotInfoFry() override;
+
+    const char* ClassName() const override { return "TPlotInfoFry"; }
+
+    TBroadcaster& BaseAngleHasChanged() { return FBaseAngleHasChanged; }
+    TBroadcaster& CalcEllipseHasChanged() { return FCalcEllipseHasChanged; }
+    TBroadcaster& DataModeHasChanged() { return FDataModeHasChanged; }
+    TBroadcaster& ListHasChanged() { return FListHasChanged; }
+    TBroadcaster& ModeHasChanged() { return FModeHasChanged; }
+    TBroadcaster& PictureHasChanged() { return FPictureHasChanged; }
+    TBroadcaster& UserEllipseHasChanged() { return FUserEllipseHasChanged; }
+
+    const QImage& Picture() const { return FPicture; }
+    // Reads through TDigitizerBase::ReadPicture (a clear error naming the file); picture signal.
+    void LoadPicture(const QString& AFileName);
+    void LoadPicture(const QImage& APicture);
+
+    // --- markers ---
+    void Add(const TFryMarker& AFryInfo);
+    void Delete(std::int32_t AIndex);
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(FInput.size()); }
+    // A bad index raises EListError.
+    TFryMarker GetMarker(std::int32_t AIndex) const;
+    bool GetActive(std::int32_t AIndex) const;
+    void SetActive(std::int32_t AIndex, bool AValue);
+    // The first marker (active or not) whose circle holds the point, border included; -1 if none.
+    std::int32_t IndexOf(TPoint APoint) const;
+
+    // --- cloud and curves ---
+    std::int32_t GetFryPointCount() const { return static_cast<std::int32_t>(FFryPoints.size()); }
+    // A bad index raises EListError "Unerwarteter Index (%d) in GetFryPoint".
+    TKoordinate GetFryPoint(std::int32_t AIndex) const;
+    const std::vector<TFryPoint>& FryPoints() const { return FFryPoints; }
+    // Directions measured from the reference line.
+    double GetFryPlotMeans(std::int64_t AAngleInDeg) const;
+    double GetUserEllipseMeans(std::int64_t AAngleInDeg) const;
+
+    // --- calculated ellipse ---
+    bool GetCalcEllipseIsValid() const { return FMeans.CalcEllipseIsValid; }
+    double GetCalcEllipseAngleInDegree() const;
+    double CalcEllipseR() const { return FMeans.CalcEllipseR; }
+    const TEllipseInfo& CalcEllipse() const { return FMeans.CalcEllipse; }
+    TGraphicsColor CalcEllipseColor() const { return FCalcEllipseColor; }
+    void SetCalcEllipseColor(TGraphicsColor AValue);
+    bool CalcEllipseShow() const { return FCalcEllipseShow; }
+    void SetCalcEllipseShow(bool AValue);
+
+    // --- user ellipse ---
+    const TEllipseInfo& UserEllipse() const { return FUserEllipse; }
+    bool GetUserEllipseIsValid() const { return FUserEllipse.Haupt * FUserEllipse.Neben != 0; }
+    double GetUserEllipseR() const;
+    double GetUserEllipseThetaDegree() const;
+    void AddUserEllipse(const TEllipseInfo& AEllipse);
+    void ClearUserEllipse();
+    TGraphicsColor UserEllipseColor() const { return FUserEllipseColor; }
+    void SetUserEllipseColor(TGraphicsColor AValue);
+    bool UserEllipseShow() const { return FUserEllipseShow; }
+    void SetUserEllipseShow(bool AValue);
+
+    // --- reference line and modes ---
+    std::int32_t BaseAngleInDeg() const { return FBaseAngleInDeg; }
+    // Folded into -90..90; nothing is recomputed.
+    void SetBaseAngleInDeg(std::int64_t AValue);
+    TGraphicsColor BaseLineColor() const { return FBaseLineColor; }
+    void SetBaseLineColor(TGraphicsColor AValue);
+    bool BaseLineShow() const { return FBaseLineShow; }
+    void SetBaseLineShow(bool AValue);
+    TFryDataMode DataMode() const { return FDataMode; }
+    // Back to centre-only also switches the mode to standard.
+    void SetDataMode(TFryDataMode AValue);
+    TFryMode Mode() const { return FMode; }
+    void SetMode(TFryMode AValue);
+
+    // The result table (3 to 7 rows by 2 columns) in the number notation given.
+    std::unique_ptr<TDataImportContainer> CreateDataImportContainer(const TFormatSettings& ASettings) const;
+
+    // Marker additions, deletions and switches inside rebuild the cloud once at the end, with one
+    // list and one calculated-ellipse signal; the results equal those of the single steps.
+    template <class TWork> void InBulkUpdate(TWork&& AWork)
+    {
+        ++FBulkDepth;
+        RunAndClose(AWork, [this] { EndBulkUpdate(); });
+    }
+
+protected:
+    void DoReset() override;
+    void DoAfterReset() override;
+    void DoLoadComplete() override;
+    void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
+    // The same readers for every version string.
+    void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
+
+private:
+    void Signal(TBroadcaster& ABroadcaster);
+    void MarkersHaveChanged();
+    void EndBulkUpdate();
+    void UpdateFryPointsAndMeans();
+    void RegisterPropertyReaders(TDataStreamer& ADataStreamer);
+    void ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
+    void WritePlotInfo(TDataStreamer& ADataStreamer) const;
+
+    TFryMeans FMeans;
+    TBroadcaster FBaseAngleHasChanged;
+    std::int32_t FBaseAngleInDeg = 0;
+    TGraphicsColor FBaseLineColor = 0;
+    bool FBaseLineShow = false;
+    TGraphicsColor FCalcEllipseColor = 32768;
+    TBroadcaster FCalcEllipseHasChanged;
+    bool FCalcEllipseShow = false;
+    TFryDataMode FDataMode = fdmCenterOnly;
+    TBroadcaster FDataModeHasChanged;
+    std::vector<TFryPoint> FFryPoints;
+    TBroadcaster FListHasChanged;
+    std::vector<std::unique_ptr<TFryInput>> FInput;
+    TFryMode FMode = fmStandard;
+    TBroadcaster FModeHasChanged;
+    QImage FPicture;
+    TBroadcaster FPictureHasChanged;
+    TEllipseInfo FUserEllipse{};
+    TGraphicsColor FUserEllipseColor = 255;
+    TBroadcaster FUserEllipseHasChanged;
+    bool FUserEllipseShow = false;
+    TMeanArray FUserEllipseD;
+    TFryInputListTag FInputTag;
+    int FBulkDepth = 0;
+    bool FBulkChanged = false;
+};

@@ -1,0 +1,904 @@
+#include "PlotInfoRfPhi.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/DigitizerBase.h"
+#include "Model/Base/LocaleFormat.h"
+
+#include <cmath>
+
+namespace
+{
+
+double ParseOrZero(const std::string& AText)
+{
+    return StrToFloatDef(AText, 0, LocaleFormatSettings());
+}
+
+} // namespace
+
+TPlotInfoRfPhi::TPlotInfoRfPhi()
+{
+    FGruppenListe.SetOnNameChange(
+        [this](const std::string& AOldName, const std::string& ANewName)
+        {
+            for (auto& input : FInput)
+                if (input->Gruppe() == AOldName)
+                    input->SetGruppe(ANewName);
+        });
+    FGruppenListe.SetOnItemCountHasChanged([this] { ++FCountChangesGruppenListe; });
+    FGruppenListe.SetOnDisplayParameterChange([this] { FOnDisplayParameterChangeCalled = true; });
+    FEstimatedLine.SetColor(FColorEstimationLine);
+}
+
+TPlotInfoRfPhi::~TPlotInfoRfPhi() = default;
+
+void TPlotInfoRfPhi::Signal(TBroadcaster& ABroadcaster)
+{
+    if (!KeepRadioSilence())
+        ABroadcaster.Signal(this);
+}
+
+void TPlotInfoRfPhi::SetAllDirty()
+{
+    FStatisticsAreDirty = true;
+    FMinRfMaxRfAreDirty = true;
+    FChiSquaredIsDirty = true;
+}
+
+// --- life cycle ------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::DoReset()
+{
+    TPlotInfoBase::DoReset();
+    FInput.clear();
+    FGruppenListe.Clear();
+    FRiLines.clear();
+    FBaseAngleRad = 0;
+    FScale = smLogarithmic;
+    FShowVektorMittel = true;
+    FShowHamonischesMittel = true;
+    FColorHarmonischesMittel = 0;
+    FColorVektorMittel = 0;
+    FPicture = QImage();
+    FShowCounts = false;
+    FTheta = 0;
+    FEstimatedLine.SetThetaOffsetRad(0);
+    FRs = "2";
+    FShowEstimationLine = false;
+    FColorEstimationLine = 0x8000;
+    FEstimatedLine.SetColor(FColorEstimationLine);
+    SetAllDirty();
+}
+
+void TPlotInfoRfPhi::DoAfterReset()
+{
+    TPlotInfoBase::DoAfterReset();
+    Signal(FGroupListHasChanged);
+    Signal(FRfPhiListHasChanged);
+    Signal(FRiLinesHaveChanged);
+    Signal(FRsThetaHaveChanged);
+    Signal(FScaleHasChanged);
+    Signal(FStatisticsHaveChanged);
+    Signal(FEstimationHasChanged);
+}
+
+void TPlotInfoRfPhi::DoBeforeLoad()
+{
+    TPlotInfoBase::DoBeforeLoad();
+    // Separators of an earlier file must not convert the texts of a file that names none.
+    FDecimalSeparatorInStream.clear();
+    FThousandSeparatorInStream.clear();
+}
+
+void TPlotInfoRfPhi::DoLoadComplete()
+{
+    TPlotInfoBase::DoLoadComplete();
+    RecountGroups();
+    UpdateRs();
+    UpdateTheta(FTheta);
+    Signal(FRfPhiListHasChanged);
+    Signal(FGroupListHasChanged);
+    Signal(FRiLinesHaveChanged);
+    Signal(FRsThetaHaveChanged);
+    Signal(FScaleHasChanged);
+    Signal(FStatisticsHaveChanged);
+    Signal(FEstimationHasChanged);
+}
+
+void TPlotInfoRfPhi::RecountGroups()
+{
+    // A file that lacks its "Groups" entry, or has rows behind it, must still leave the list
+    // counting exactly the rows. For a well-formed file this gives what "Groups" read: the groups
+    // in the order of their first use, with the settings the file stored for them.
+    std::vector<TGruppenListe::TItem> settings;
+    for (std::int32_t i = 0; i < FGruppenListe.Count(); ++i)
+        settings.push_back(*FGruppenListe.GetItemByIndex(i));
+    FGruppenListe.Clear();
+    for (const auto& input : FInput)
+        FGruppenListe.Add(input->Gruppe());
+    for (const auto& item : settings)
+        if (TGruppenListe::TItem* group = FGruppenListe.GetItemByName(item.Name))
+        {
+            group->Symbol = item.Symbol;
+            group->SymbolSize = item.SymbolSize;
+            group->Color = item.Color;
+        }
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+TEllipseInput& TPlotInfoRfPhi::NewInput()
+{
+    auto input = std::make_unique<TEllipseInput>();
+    input->SetShow(true);
+    input->SetBaseAngle(FBaseAngleRad);
+    FGruppenListe.Add("");
+    FInput.push_back(std::move(input));
+    return *FInput.back();
+}
+
+void TPlotInfoRfPhi::AddMissingInputs(std::int32_t AIndex)
+{
+    while (AIndex >= GetCount())
+        NewInput();
+}
+
+std::string TPlotInfoRfPhi::GetSRf(std::int32_t AIndex)
+{
+    AddMissingInputs(AIndex);
+    return FInput[static_cast<std::size_t>(AIndex)]->SRf();
+}
+
+std::string TPlotInfoRfPhi::GetSPhi(std::int32_t AIndex)
+{
+    AddMissingInputs(AIndex);
+    return FInput[static_cast<std::size_t>(AIndex)]->SPhi();
+}
+
+bool TPlotInfoRfPhi::GetShow(std::int32_t AIndex)
+{
+    AddMissingInputs(AIndex);
+    return FInput[static_cast<std::size_t>(AIndex)]->Show();
+}
+
+std::string TPlotInfoRfPhi::GetGruppe(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return {};
+    return FInput[static_cast<std::size_t>(AIndex)]->Gruppe();
+}
+
+bool TPlotInfoRfPhi::GetShowOf(std::int32_t AIndex) const
+{
+    return AIndex >= 0 && AIndex < GetCount() && FInput[static_cast<std::size_t>(AIndex)]->Show();
+}
+
+bool TPlotInfoRfPhi::GetValid(std::int32_t AIndex) const
+{
+    return AIndex >= 0 && AIndex < GetCount() && FInput[static_cast<std::size_t>(AIndex)]->GetValid();
+}
+
+double TPlotInfoRfPhi::GetRf(std::int32_t AIndex) const
+{
+    return GetValid(AIndex) ? FInput[static_cast<std::size_t>(AIndex)]->Rf() : 0.0;
+}
+
+double TPlotInfoRfPhi::GetPhi(std::int32_t AIndex) const
+{
+    return GetValid(AIndex) ? FInput[static_cast<std::size_t>(AIndex)]->Phi() : 0.0;
+}
+
+TEllipseInfo TPlotInfoRfPhi::GetEllipse(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return {};
+    return FInput[static_cast<std::size_t>(AIndex)]->Ellipse();
+}
+
+void TPlotInfoRfPhi::SignalRowChange(bool AGroupsChanged)
+{
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FRfPhiListHasChanged);
+    if (AGroupsChanged)
+        Signal(FGroupListHasChanged);
+}
+
+void TPlotInfoRfPhi::SetSRf(std::int32_t AIndex, const std::string& AText)
+{
+    FCountChangesGruppenListe = 0;
+    const bool existed = AIndex < GetCount();
+    AddMissingInputs(AIndex);
+    TEllipseInput& input = *FInput[static_cast<std::size_t>(AIndex)];
+    if (existed && input.SRf() == AText)
+        return;
+    input.SetSRf(AText);
+    SetAllDirty();
+    SignalRowChange(FCountChangesGruppenListe > 0);
+}
+
+void TPlotInfoRfPhi::SetSPhi(std::int32_t AIndex, const std::string& AText)
+{
+    FCountChangesGruppenListe = 0;
+    const bool existed = AIndex < GetCount();
+    AddMissingInputs(AIndex);
+    TEllipseInput& input = *FInput[static_cast<std::size_t>(AIndex)];
+    if (existed && input.SPhi() == AText)
+        return;
+    input.SetSPhi(AText);
+    FStatisticsAreDirty = true;
+    FChiSquaredIsDirty = true;
+    SignalRowChange(FCountChangesGruppenListe > 0);
+}
+
+void TPlotInfoRfPhi::SetShow(std::int32_t AIndex, bool AValue)
+{
+    FCountChangesGruppenListe = 0;
+    const bool existed = AIndex < GetCount();
+    AddMissingInputs(AIndex);
+    TEllipseInput& input = *FInput[static_cast<std::size_t>(AIndex)];
+    if (existed && input.Show() == AValue)
+        return;
+    input.SetShow(AValue);
+    SetAllDirty();
+    SignalRowChange(FCountChangesGruppenListe > 0);
+}
+
+void TPlotInfoRfPhi::SetGruppe(std::int32_t AIndex, const std::string& AName)
+{
+    FCountChangesGruppenListe = 0;
+    AddMissingInputs(AIndex);
+    TEllipseInput& input = *FInput[static_cast<std::size_t>(AIndex)];
+    const std::string oldName = input.Gruppe();
+    const TGruppenListe::TItem* oldGroup = FGruppenListe.GetItemByName(oldName);
+    if (oldName != AName && oldGroup != nullptr && oldGroup->Count == 1 && FGruppenListe.IndexOf(AName) < 0)
+    {
+        // The row's own group follows it with its colour, symbol and size.
+        FGruppenListe.SetItem(FGruppenListe.IndexOf(oldName), AName);
+        ++FCountChangesGruppenListe;
+    }
+    else
+    {
+        FGruppenListe.Remove(oldName);
+        FGruppenListe.Add(AName);
+    }
+    input.SetGruppe(AName);
+    if (oldName != AName)
+    {
+        SetDataIsUnsavedAndSignal(true);
+        Signal(FRfPhiListHasChanged);
+    }
+    if (FCountChangesGruppenListe > 0)
+        Signal(FGroupListHasChanged);
+}
+
+void TPlotInfoRfPhi::Remove(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return;
+    FCountChangesGruppenListe = 0;
+    FGruppenListe.Remove(FInput[static_cast<std::size_t>(AIndex)]->Gruppe());
+    if (FCountChangesGruppenListe > 0)
+        Signal(FGroupListHasChanged);
+    FInput.erase(FInput.begin() + AIndex);
+    SetAllDirty();
+    Signal(FRfPhiListHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::AddEllipse(const TEllipseInfo& AEllipse)
+{
+    FCountChangesGruppenListe = 0;
+    NewInput().SetEllipse(AEllipse);
+    SetAllDirty();
+    SignalRowChange(FCountChangesGruppenListe > 0);
+}
+
+void TPlotInfoRfPhi::SetBaseAngleRad(double AValue)
+{
+    if (std::fabs(FBaseAngleRad - AValue) < 1e-9)
+        return;
+    FBaseAngleRad = AValue;
+    for (auto& input : FInput)
+        input->SetBaseAngle(AValue);
+    FStatisticsAreDirty = true;
+    FChiSquaredIsDirty = true;
+    Signal(FRfPhiListHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+// --- groups ----------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::SetGruppenName(std::int32_t AIndex, const std::string& AName)
+{
+    if (FGruppenListe.GetItem(AIndex) == AName)
+        return;
+    FGruppenListe.SetItem(AIndex, AName);
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FGroupListHasChanged);
+    Signal(FRfPhiListHasChanged);
+}
+
+void TPlotInfoRfPhi::SetGruppenColor(std::int32_t AIndex, TGraphicsColor AValue)
+{
+    FOnDisplayParameterChangeCalled = false;
+    FGruppenListe.SetColor(AIndex, AValue);
+    if (!FOnDisplayParameterChangeCalled)
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FGroupListHasChanged);
+}
+
+void TPlotInfoRfPhi::SetGruppenSymbol(std::int32_t AIndex, TSymbol AValue)
+{
+    FOnDisplayParameterChangeCalled = false;
+    FGruppenListe.SetSymbol(AIndex, AValue);
+    if (!FOnDisplayParameterChangeCalled)
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FGroupListHasChanged);
+}
+
+void TPlotInfoRfPhi::SetGruppenSymbolSize(std::int32_t AIndex, TSymbolSize AValue)
+{
+    FOnDisplayParameterChangeCalled = false;
+    FGruppenListe.SetSymbolSize(AIndex, AValue);
+    if (!FOnDisplayParameterChangeCalled)
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FGroupListHasChanged);
+}
+
+// --- Ri lines --------------------------------------------------------------------------------
+
+std::string TPlotInfoRfPhi::GetRiLinesValue(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines())
+        return {};
+    return FRiLines[static_cast<std::size_t>(AIndex)]->Ri();
+}
+
+TGraphicsColor TPlotInfoRfPhi::GetRiLinesColor(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines())
+        return 0xFFFFFF;
+    return FRiLines[static_cast<std::size_t>(AIndex)]->Color();
+}
+
+bool TPlotInfoRfPhi::GetRiLinesShow(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines())
+        return false;
+    return FRiLines[static_cast<std::size_t>(AIndex)]->Show();
+}
+
+TRfPhiArray TPlotInfoRfPhi::GetRiLineArray(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines())
+        return {};
+    return FRiLines[static_cast<std::size_t>(AIndex)]->GetLine();
+}
+
+void TPlotInfoRfPhi::SetRiLinesValue(std::int32_t AIndex, const std::string& AValue)
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Ri() == AValue)
+        return;
+    FRiLines[static_cast<std::size_t>(AIndex)]->SetRi(AValue);
+    Signal(FRiLinesHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::SetRiLinesColor(std::int32_t AIndex, TGraphicsColor AValue)
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Color() == AValue)
+        return;
+    FRiLines[static_cast<std::size_t>(AIndex)]->SetColor(AValue);
+    Signal(FRiLinesHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::SetRiLinesShow(std::int32_t AIndex, bool AValue)
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Show() == AValue)
+        return;
+    FRiLines[static_cast<std::size_t>(AIndex)]->SetShow(AValue);
+    Signal(FRiLinesHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::AddRiLine()
+{
+    auto line = std::make_unique<TRiLine>();
+    line->SetColor(0);
+    line->SetRs(ParseOrZero(FRs));
+    line->SetThetaOffsetRad(FTheta * CDegToRad);
+    double m = 0;
+    for (const auto& other : FRiLines)
+        m = std::max(m, ParseOrZero(other->Ri()));
+    const TFormatSettings settings = LocaleFormatSettings();
+    if (m < 1.3)
+        line->SetRi(FloatToStr(1.3, settings));
+    else if (m < 1.5)
+        line->SetRi(FloatToStr(1.5, settings));
+    else
+        line->SetRi(Format("%.1f", {std::trunc(m) + 1}, settings));
+    FRiLines.push_back(std::move(line));
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FRiLinesHaveChanged);
+}
+
+void TPlotInfoRfPhi::RemoveRiLine(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCountRiLines())
+        return;
+    FRiLines.erase(FRiLines.begin() + AIndex);
+    Signal(FRiLinesHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::UpdateRs()
+{
+    const double rs = ParseOrZero(FRs);
+    for (auto& line : FRiLines)
+        line->SetRs(rs);
+}
+
+void TPlotInfoRfPhi::UpdateTheta(std::int32_t AValue)
+{
+    const double offset = AValue * CDegToRad;
+    for (auto& line : FRiLines)
+        line->SetThetaOffsetRad(offset);
+    FEstimatedLine.SetThetaOffsetRad(offset);
+}
+
+void TPlotInfoRfPhi::SetRs(const std::string& AText)
+{
+    if (AText == FRs)
+        return;
+    FRs = AText;
+    UpdateRs();
+    Signal(FRiLinesHaveChanged);
+    Signal(FRsThetaHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+void TPlotInfoRfPhi::SetTheta(std::int32_t AValue)
+{
+    if (AValue == FTheta)
+        return;
+    FTheta = AValue;
+    UpdateTheta(AValue);
+    Signal(FEstimationHasChanged);
+    Signal(FRiLinesHaveChanged);
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FRsThetaHaveChanged);
+}
+
+// --- display settings ------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::SetScale(TScaleMode AValue)
+{
+    if (AValue == FScale)
+        return;
+    FScale = AValue;
+    Signal(FScaleHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+namespace
+{
+
+// Stores a changed display setting and reports whether it changed.
+template <typename T> bool Store(T& AField, T AValue)
+{
+    if (AField == AValue)
+        return false;
+    AField = AValue;
+    return true;
+}
+
+} // namespace
+
+void TPlotInfoRfPhi::SetShowCounts(bool AValue)
+{
+    if (!Store(FShowCounts, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::SetShowHamonischesMittel(bool AValue)
+{
+    if (!Store(FShowHamonischesMittel, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::SetShowVektorMittel(bool AValue)
+{
+    if (!Store(FShowVektorMittel, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::SetColorHarmonischesMittel(TGraphicsColor AValue)
+{
+    if (!Store(FColorHarmonischesMittel, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::SetColorVektorMittel(TGraphicsColor AValue)
+{
+    if (!Store(FColorVektorMittel, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::SetShowEstimationLine(bool AValue)
+{
+    if (!Store(FShowEstimationLine, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FEstimationHasChanged);
+}
+
+void TPlotInfoRfPhi::SetSelectedEstimation(TEstimationCase AValue)
+{
+    if (!Store(FSelectedEstimation, AValue))
+        return;
+    SetDataIsUnsavedAndSignal(true);
+    Signal(FEstimationHasChanged);
+}
+
+void TPlotInfoRfPhi::SetColorEstimationLine(TGraphicsColor AValue)
+{
+    if (!Store(FColorEstimationLine, AValue))
+        return;
+    Signal(FEstimationHasChanged);
+    SetDataIsUnsavedAndSignal(true);
+}
+
+// --- picture ---------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::LoadPicture(const QString& AFileName)
+{
+    FPicture = TDigitizerBase::ReadPicture(AFileName);
+}
+
+void TPlotInfoRfPhi::LoadPicture(const QImage& APicture)
+{
+    FPicture = APicture;
+}
+
+// --- statistics ------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::CalculateStatistics()
+{
+    double sumInverse = 0;
+    double sumSin = 0;
+    double sumCos = 0;
+    std::int32_t used = 0;
+    for (const auto& input : FInput)
+    {
+        if (!input->Show() || !input->GetValid())
+            continue;
+        sumInverse = sumInverse + 1 / input->Rf();
+        sumSin = sumSin + std::sin(2 * input->Phi());
+        sumCos = sumCos + std::cos(2 * input->Phi());
+        ++used;
+    }
+    FHarmonischesMittel = sumInverse == 0 ? 0 : used / sumInverse;
+    FVektorMittel = used == 0 ? 0 : std::atan2(sumSin, sumCos) / 2;
+
+    FQuadranten = {};
+    std::int32_t n = 0;
+    for (const auto& input : FInput)
+    {
+        if (!input->Show() || !input->GetValid())
+            continue;
+        const std::size_t r = input->Rf() >= FHarmonischesMittel ? 1 : 0;
+        const std::size_t p = input->Phi() >= FVektorMittel ? 1 : 0;
+        ++FQuadranten[r][p];
+        ++n;
+    }
+    FSymmetrieIndexCalc =
+        n == 0
+            ? 1.0
+            : 1 - (std::abs(FQuadranten[1][0] - FQuadranten[1][1]) + std::abs(FQuadranten[0][0] - FQuadranten[0][1])) /
+                      static_cast<double>(n);
+    FSymmetrieIndexLisle90 = SymmetrieIndexLisle90(n, FHarmonischesMittel);
+    FSymmetrieIndexLisle95 = SymmetrieIndexLisle95(n, FHarmonischesMittel);
+    FDistribution90 = FSymmetrieIndexCalc <= FSymmetrieIndexLisle90 ? dAsymmetric : dSymmetric;
+    FDistribution95 = FSymmetrieIndexCalc <= FSymmetrieIndexLisle95 ? dAsymmetric : dSymmetric;
+    FStatisticsAreDirty = false;
+    Signal(FStatisticsHaveChanged);
+}
+
+void TPlotInfoRfPhi::EnsureStatistics()
+{
+    if (FStatisticsAreDirty)
+        CalculateStatistics();
+}
+
+double TPlotInfoRfPhi::GetHarmonischesMittel()
+{
+    EnsureStatistics();
+    return FHarmonischesMittel;
+}
+
+double TPlotInfoRfPhi::GetVektorMittelRad()
+{
+    EnsureStatistics();
+    return FVektorMittel;
+}
+
+std::int32_t TPlotInfoRfPhi::GetCountInQuadrant(TQuadrantLocationHarmonic ARfPosition,
+                                                TQuadrantLocationVector APhiPosition)
+{
+    EnsureStatistics();
+    return FQuadranten[static_cast<std::size_t>(ARfPosition)][static_cast<std::size_t>(APhiPosition)];
+}
+
+double TPlotInfoRfPhi::GetSymmetrieIndexCalc()
+{
+    EnsureStatistics();
+    return FSymmetrieIndexCalc;
+}
+
+double TPlotInfoRfPhi::GetSymmetrieIndexLisle90()
+{
+    EnsureStatistics();
+    return FSymmetrieIndexLisle90;
+}
+
+double TPlotInfoRfPhi::GetSymmetrieIndexLisle95()
+{
+    EnsureStatistics();
+    return FSymmetrieIndexLisle95;
+}
+
+TDistribution TPlotInfoRfPhi::GetDistribution90()
+{
+    EnsureStatistics();
+    return FDistribution90;
+}
+
+TDistribution TPlotInfoRfPhi::GetDistribution95()
+{
+    EnsureStatistics();
+    return FDistribution95;
+}
+
+// --- estimate --------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::CalculateMaxRfMinRf()
+{
+    FMaxRf = 0;
+    FMinRf = 2147483647.0;
+    for (const auto& input : FInput)
+    {
+        if (!input->Show() || !input->GetValid())
+            continue;
+        FMaxRf = std::max(FMaxRf, input->Rf());
+        FMinRf = std::min(FMinRf, input->Rf());
+    }
+    FMinRfMaxRfAreDirty = false;
+}
+
+double TPlotInfoRfPhi::GetEstimatedRs(TEstimationCase ACase)
+{
+    if (FMinRfMaxRfAreDirty)
+        CalculateMaxRfMinRf();
+    if (ACase != ecRsSmallerThanRiMax && ACase != ecRsGreaterThanRiMax)
+        throw Exception(Format("Unerwarteter EstimationCase (%d) in GetEstimatedRs", {std::int64_t{ACase}}));
+    if (FMaxRf == 0)
+        return 1.0;
+    return ACase == ecRsSmallerThanRiMax ? std::sqrt(FMaxRf / FMinRf) : std::sqrt(FMaxRf * FMinRf);
+}
+
+double TPlotInfoRfPhi::GetEstimatedRi(TEstimationCase ACase)
+{
+    if (FMinRfMaxRfAreDirty)
+        CalculateMaxRfMinRf();
+    if (ACase != ecRsSmallerThanRiMax && ACase != ecRsGreaterThanRiMax)
+        throw Exception(Format("Unerwarteter EstimationCase (%d) in GetEstimatedRi", {std::int64_t{ACase}}));
+    if (FMaxRf == 0)
+        return 1.0;
+    return ACase == ecRsSmallerThanRiMax ? std::sqrt(FMaxRf * FMinRf) : std::sqrt(FMaxRf / FMinRf);
+}
+
+TRiLine& TPlotInfoRfPhi::GetEstimationLine()
+{
+    FEstimatedLine.SetRs(GetEstimatedRs(FSelectedEstimation));
+    FEstimatedLine.SetRi(Format("%.2f", {GetEstimatedRi(FSelectedEstimation)}, LocaleFormatSettings()));
+    FEstimatedLine.SetColor(FColorEstimationLine);
+    return FEstimatedLine;
+}
+
+// --- chi-squared test ------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::CalculateChiSquared()
+{
+    const double reference = GetVektorMittelRad() + CPi / 2;
+    FChiSquaredMarkers.clear();
+    for (const auto& input : FInput)
+        if (input->Show() && input->GetValid())
+            FChiSquaredMarkers.push_back(TChiSquaredWinkel::Create(input->Phi() - reference, input->Rf()));
+    CalculateChiSquaredTest(FChiSquaredMarkers, GetHarmonischesMittel(), FChiSquared);
+    // Without used rows the flag stays set, so the next query computes again.
+    if (!FChiSquaredMarkers.empty())
+        FChiSquaredIsDirty = false;
+}
+
+void TPlotInfoRfPhi::EnsureChiSquared()
+{
+    if (FChiSquaredIsDirty)
+        CalculateChiSquared();
+}
+
+double TPlotInfoRfPhi::GetChiSquaredRs()
+{
+    EnsureChiSquared();
+    return FChiSquared.RsChiSquared;
+}
+
+std::int32_t TPlotInfoRfPhi::GetChiSquaredFreiheitsgrade()
+{
+    EnsureChiSquared();
+    return FChiSquared.Freiheitsgrade;
+}
+
+double TPlotInfoRfPhi::GetChiSquaredMinSum()
+{
+    EnsureChiSquared();
+    return FChiSquared.MinSum;
+}
+
+double TPlotInfoRfPhi::GetChiSquaredMaxSum()
+{
+    EnsureChiSquared();
+    return FChiSquared.MaxSum;
+}
+
+double TPlotInfoRfPhi::GetChiSquaredHighestRs()
+{
+    EnsureChiSquared();
+    return FChiSquared.HighestRs;
+}
+
+double TPlotInfoRfPhi::GetChiSquaredLowestRs()
+{
+    EnsureChiSquared();
+    return FChiSquared.LowestRs;
+}
+
+std::int32_t TPlotInfoRfPhi::GetChiSquaredResultCount()
+{
+    EnsureChiSquared();
+    return static_cast<std::int32_t>(FChiSquared.Results.size());
+}
+
+TChiQuadratTestResult TPlotInfoRfPhi::GetChiSquaredResult(std::int32_t AIndex)
+{
+    EnsureChiSquared();
+    if (AIndex < 0 || AIndex >= static_cast<std::int32_t>(FChiSquared.Results.size()))
+        throw EListError(Format("Index %d außerhalb des gültigen Bereichs", {std::int64_t{AIndex}}));
+    return FChiSquared.Results[static_cast<std::size_t>(AIndex)];
+}
+
+double TPlotInfoRfPhi::GetChiSquaredLimit90()
+{
+    return ChiSquaredLimit90(GetChiSquaredFreiheitsgrade());
+}
+
+double TPlotInfoRfPhi::GetChiSquaredLimit95()
+{
+    return ChiSquaredLimit95(GetChiSquaredFreiheitsgrade());
+}
+
+// --- tables ----------------------------------------------------------------------------------
+
+void TPlotInfoRfPhi::ImportRow(const TDataImportContainer& AContainer, std::int32_t ARow, std::int32_t& ATargetRow)
+{
+    const int cols = AContainer.GetColCount();
+    int col = 0;
+    const auto nextNumber = [&]() -> int
+    {
+        for (; col < cols; ++col)
+            if (AContainer.GetIsFloat(ARow, col))
+                return col++;
+        return -1;
+    };
+    const int rfCol = nextNumber();
+    const int phiCol = rfCol < 0 ? -1 : nextNumber();
+    if (phiCol < 0)
+        return;
+    std::string group;
+    for (; col < cols; ++col)
+    {
+        const std::string_view text = AContainer.GetText(ARow, col);
+        const auto first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            continue;
+        const auto last = text.find_last_not_of(" \t\r\n");
+        group = std::string(text.substr(first, last - first + 1));
+        break;
+    }
+    SetSRf(ATargetRow, AContainer.GetText(ARow, rfCol));
+    SetSPhi(ATargetRow, AContainer.GetText(ARow, phiCol));
+    SetGruppe(ATargetRow, group);
+    ++ATargetRow;
+}
+
+void TPlotInfoRfPhi::DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
+{
+    TPlotInfoBase::DoImportData(AContainer, AImportMode);
+    FRfPhiListHasChanged.StartCollectingSignals();
+    FGroupListHasChanged.StartCollectingSignals();
+    try
+    {
+        bool emptied = false;
+        if (AImportMode == imReplace && !FInput.empty())
+        {
+            emptied = true;
+            FInput.clear();
+            FGruppenListe.Clear();
+            SetAllDirty();
+            Signal(FRfPhiListHasChanged);
+            Signal(FGroupListHasChanged);
+        }
+        std::int32_t target = GetCount();
+        const std::int32_t first = target;
+        FInput.reserve(FInput.size() + static_cast<std::size_t>(AContainer.GetRowCount()));
+        for (int row = 0; row < AContainer.GetRowCount(); ++row)
+            ImportRow(AContainer, row, target);
+        FRfPhiListHasChanged.StopCollectingSignals();
+        FGroupListHasChanged.StopCollectingSignals();
+        if (target > first || emptied)
+            SetDataIsUnsavedAndSignal(true);
+    }
+    catch (...)
+    {
+        FRfPhiListHasChanged.StopCollectingSignals();
+        FGroupListHasChanged.StopCollectingSignals();
+        throw;
+    }
+}
+
+std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateExportData()
+{
+    auto result = std::make_unique<TDataImportContainer>(GetCount(), 3);
+    for (std::int32_t i = 0; i < GetCount(); ++i)
+    {
+        const TEllipseInput& input = *FInput[static_cast<std::size_t>(i)];
+        result->SetText(i, 0, input.SRf());
+        result->SetText(i, 1, input.SPhi());
+        result->SetText(i, 2, input.Gruppe());
+    }
+    return result;
+}
+
+std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateDataImportContainer(const TFormatSettings& ASettings)
+{
+    auto result = std::make_unique<TDataImportContainer>(6, 2);
+    result->SetText(0, 0, Tr("RfPhi", "Vektormittel"));
+    result->SetText(0, 1, Format("%.1f°", {GetVektorMittelRad() / CDegToRad}, ASettings));
+    result->SetText(1, 0, Tr("RfPhi", "Harmonisches Mittel"));
+    result->SetText(1, 1, Format("%.1f", {GetHarmonischesMittel()}, ASettings));
+    result->SetText(2, 0, Tr("RfPhi", "geschätzes Rs"));
+    result->SetText(2, 1, Format("%.1f", {GetEstimatedRs(FSelectedEstimation)}, ASettings));
+    result->SetText(3, 0, Tr("RfPhi", "geschätzes Ri"));
+    result->SetText(3, 1, Format("%.1f", {GetEstimatedRi(FSelectedEstimation)}, ASettings));
+    result->SetText(4, 0, Tr("RfPhi", "Rs aus Chi²"));
+    result->SetText(4, 1, Format("%.1f", {GetChiSquaredRs()}, ASettings));
+    result->SetText(5, 0, Tr("RfPhi", "Referenzwinkel"));
+    result->SetText(5, 1, Format("%.0f°", {FBaseAngleRad / CDegToRad}, ASettings));
+    return result;
+}

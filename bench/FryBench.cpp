@@ -1,0 +1,133 @@
+// The Fry cloud and the conversions between the 2-D strain documents.
+//
+// Rebuilding the Fry cloud and its means for N active markers (N (N - 1) points) against a bare
+// loop of atan2 and hypot over the same pairs: "ratio" is rebuild / bare, goal at most 2.
+//
+// Rf/phi -> Fry and Rf/phi -> Panozzo of 1000 rows against one rebuild of the filled target:
+// "ratio" is conversion / rebuild, goal at most 2 (a recompute per added item would cost about
+// 1000 times the rebuild).
+
+#include "Mathematik/Fry.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
+#include "Model/Strain/StrainConversions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+using TClock = std::chrono::steady_clock;
+
+double Milliseconds(TClock::time_point AStart)
+{
+    return std::chrono::duration<double, std::milli>(TClock::now() - AStart).count();
+}
+
+std::vector<TFryMarkerUse> Markers(std::int64_t ACount)
+{
+    std::vector<TFryMarkerUse> result;
+    for (std::int64_t i = 0; i < ACount; ++i)
+        result.push_back(
+            {TFryMarker::Create(static_cast<int>(i * 7919 % 3000), static_cast<int>(i * 104729 % 2000), 4), true});
+    return result;
+}
+
+double BarePairsMilliseconds(const std::vector<TFryMarkerUse>& AMarkers)
+{
+    const auto start = TClock::now();
+    double sum = 0;
+    for (const auto& a : AMarkers)
+        for (const auto& b : AMarkers)
+        {
+            if (&a == &b)
+                continue;
+            const double dx = a.Marker.Center.X - b.Marker.Center.X;
+            const double dy = a.Marker.Center.Y - b.Marker.Center.Y;
+            sum += std::atan2(dy, dx) + std::hypot(dx, dy);
+        }
+    benchmark::DoNotOptimize(sum);
+    return Milliseconds(start);
+}
+
+void BM_Fry_Rebuild(benchmark::State& AState)
+{
+    const std::vector<TFryMarkerUse> markers = Markers(AState.range(0));
+    std::vector<TFryPoint> points;
+    TFryMeans means;
+    double rebuildMs = 0;
+    for (auto _ : AState)
+    {
+        const auto start = TClock::now();
+        CalculateFryPoints(markers, fmStandard, points);
+        CalculateFryMeans(points, means);
+        rebuildMs += Milliseconds(start);
+        benchmark::DoNotOptimize(means.CalcEllipseR);
+    }
+    const double bare = BarePairsMilliseconds(markers);
+    AState.counters["points"] = static_cast<double>(points.size());
+    AState.counters["bare_ms"] = bare;
+    AState.counters["ratio"] = rebuildMs / static_cast<double>(AState.iterations()) / bare;
+}
+BENCHMARK(BM_Fry_Rebuild)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void FillRfPhi(TPlotInfoRfPhi& ADocument, int ACount)
+{
+    for (int i = 0; i < ACount; ++i)
+        ADocument.AddEllipse(
+            TEllipseInfo::Create(20 + i % 7, 8 + i % 5, 0.01 * (i % 150), TPoint{(i * 37) % 3000, (i * 91) % 2000}));
+}
+
+// The mean time of converting a filled Rf/phi document into ATarget.
+template <class TTarget> double ConvertMilliseconds(benchmark::State& AState, TTarget& ATarget)
+{
+    TPlotInfoRfPhi source;
+    FillRfPhi(source, static_cast<int>(AState.range(0)));
+    double convertMs = 0;
+    for (auto _ : AState)
+    {
+        const auto start = TClock::now();
+        ConvertData(source, ATarget);
+        convertMs += Milliseconds(start);
+    }
+    return convertMs / static_cast<double>(AState.iterations());
+}
+
+void BM_Convert_RfPhiToFry(benchmark::State& AState)
+{
+    TPlotInfoFry target;
+    const double convertMs = ConvertMilliseconds(AState, target);
+    // One rebuild of the filled target: switching the mode rebuilds cloud and means.
+    const auto start = TClock::now();
+    target.SetMode(fmNormalized);
+    const double rebuild = Milliseconds(start);
+    AState.counters["rebuild_ms"] = rebuild;
+    AState.counters["ratio"] = convertMs / rebuild;
+}
+BENCHMARK(BM_Convert_RfPhiToFry)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_Convert_RfPhiToPanozzo(benchmark::State& AState)
+{
+    TPlotInfoPanozzo target;
+    const double convertMs = ConvertMilliseconds(AState, target);
+    // One rebuild of the filled target: its outlines created (their lengths) and summed once.
+    const auto start = TClock::now();
+    TPlotInfoPanozzo rebuilt;
+    rebuilt.InBulkUpdate(
+        [&]
+        {
+            for (std::int32_t i = 0; i < target.GetCount(); ++i)
+                rebuilt.AddPolygon(target.GetPolygon(i));
+        });
+    const double rebuild = Milliseconds(start);
+    AState.counters["rebuild_ms"] = rebuild;
+    AState.counters["ratio"] = convertMs / rebuild;
+}
+BENCHMARK(BM_Convert_RfPhiToPanozzo)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes to the Fry document's ".fry" reader. A damaged file must end in an
+// exception of the program's hierarchy with the document left empty, never in a crash, a hang or
+// a huge allocation; a file that loads must answer its lookups and save, load and save to the
+// same bytes. Inputs are kept small enough that the quadratic cloud stays cheap.
+
+#include "Model/Strain/PlotInfoFry.h"
+
+#include "fuzz/DocumentBytes.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    if (ASize > 20000)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
+    TPlotInfoFry document;
+    try
+    {
+        LoadFromBytes(document, input);
+    }
+    catch (const Exception&)
+    {
+        if (document.GetCount() != 0 || document.GetFryPointCount() != 0)
+            std::abort();
+        return 0;
+    }
+    document.IndexOf(TPoint{3, 4});
+    document.CreateDataImportContainer(TFormatSettings{});
+    for (int k = -90; k < 90; ++k)
+    {
+        document.GetFryPlotMeans(k);
+        document.GetUserEllipseMeans(k);
+    }
+    const QByteArray first = SaveToBytes(document);
+    TPlotInfoFry reloaded;
+    LoadFromBytes(reloaded, first);
+    if (SaveToBytes(reloaded) != first)
+        std::abort();
+    return 0;
+}

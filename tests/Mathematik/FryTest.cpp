@@ -1,0 +1,119 @@
+#include "Mathematik/Fry.h"
+
+#include "Mathematik/Linear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+TEST(FryPoints, EveryOrderedPairOfActiveMarkers)
+{
+    const std::vector<TFryMarkerUse> markers = {{TFryMarker::Create(10, 20, 2), true},
+                                                {TFryMarker::Create(13, 24, 3), true},
+                                                {TFryMarker::Create(100, 100, 1), false}};
+    std::vector<TFryPoint> points;
+    CalculateFryPoints(markers, fmStandard, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].Kart, TKoordinate::Create(-3, -4));
+    EXPECT_EQ(points[1].Kart, TKoordinate::Create(3, 4));
+    EXPECT_NEAR(points[1].Polar.Radius(), 5, 1e-12);
+    EXPECT_NEAR(points[0].Polar.AngleInRad(), std::atan2(-4.0, -3.0) + 2 * CPi, 1e-12);
+
+    // Normalised: the centre distance 5 in units of the radii summed (5) gives unit length.
+    CalculateFryPoints(markers, fmNormalized, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[1].Kart.X, 0.6, 1e-12);
+    EXPECT_NEAR(points[1].Kart.Y, 0.8, 1e-12);
+}
+
+// Two markers without radius (a second click on a centre) have no normalised distance.
+TEST(FryPoints, NormalisedPairsWithoutRadiiAreSkipped)
+{
+    const std::vector<TFryMarkerUse> markers = {
+        {TFryMarker::Create(0, 0, 0), true}, {TFryMarker::Create(5, 0, 0), true}, {TFryMarker::Create(0, 5, 1), true}};
+    std::vector<TFryPoint> points;
+    CalculateFryPoints(markers, fmNormalized, points);
+    EXPECT_EQ(points.size(), 4u);
+    for (const TFryPoint& point : points)
+        EXPECT_TRUE(std::isfinite(point.Kart.X) && std::isfinite(point.Kart.Y));
+}
+
+TEST(FryPoints, FarApartFileCoordinatesDoNotOverflow)
+{
+    const std::vector<TFryMarkerUse> markers = {{TFryMarker::Create(-2000000000, 0, 1), true},
+                                                {TFryMarker::Create(2000000000, 0, 1), true}};
+    std::vector<TFryPoint> points;
+    CalculateFryPoints(markers, fmStandard, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].Kart.X, -4000000000.0);
+}
+
+TEST(FryMeans, TwoMarkersGiveTwoOppositeDirections)
+{
+    // Points at 0 and 180 degrees, radius 10: both count at -90..89 index 0 (0 and 180 fold
+    // together), smoothed over the neighbours.
+    const std::vector<TFryPoint> points = {TFryPoint::Create(10, 0), TFryPoint::Create(-10, 0)};
+    TFryMeans means;
+    CalculateFryMeans(points, means);
+    // Directions -2..2 hold the mean 10; smoothing over five: 10 at 0, 8 at +-1, 6, 4, 2 beyond.
+    EXPECT_EQ(means.Means[0], 10);
+    EXPECT_EQ(means.Means[1], 8);
+    EXPECT_EQ(means.Means[-4], 2);
+    EXPECT_EQ(means.Means[5], 0);
+    EXPECT_FALSE(means.CalcEllipseIsValid);
+    EXPECT_EQ(means.CalcEllipseR, 2147483647.0);
+    EXPECT_EQ(means.CalcEllipseAngleInDegree, 0);
+    EXPECT_EQ(means.CalcEllipse.Haupt, 10);
+}
+
+TEST(FryMeans, AngleRoundingAndFolding)
+{
+    EXPECT_EQ(FoldFryDegree(360), 0);
+    EXPECT_EQ(FoldFryDegree(90), -90);
+    EXPECT_EQ(FoldFryDegree(-91), 89);
+    EXPECT_EQ(FoldFryDegree(-2147483648LL), FoldFryDegree(-2147483648LL + 180LL * 1000000));
+    // A point at 359.6 degrees counts at 360, folded to 0; one at 90 degrees at -90.
+    TFryMeans means;
+    CalculateFryMeans({TFryPoint::Create(std::cos(359.6 * CDegToRad), std::sin(359.6 * CDegToRad))}, means);
+    EXPECT_NEAR(means.Means[0], 1, 1e-12);
+    CalculateFryMeans({TFryPoint::Create(0, 3)}, means);
+    EXPECT_NEAR(means.Means[-90], 3, 1e-12);
+    EXPECT_NEAR(means.Means[89], 12.0 / 5, 1e-12);
+}
+
+TEST(FryMeans, AnEvenCloudGivesAValidEllipseAlongTheLargestMean)
+{
+    // Points all round, twice as far along 30 degrees as across.
+    std::vector<TFryPoint> points;
+    for (int degree = 0; degree < 360; ++degree)
+    {
+        const double t = degree * CDegToRad;
+        const double r =
+            10 / std::sqrt(std::pow(std::cos(t - 30 * CDegToRad) / 2, 2) + std::pow(std::sin(t - 30 * CDegToRad), 2));
+        points.push_back(TFryPoint::Create(r * std::cos(t), r * std::sin(t)));
+    }
+    TFryMeans means;
+    CalculateFryMeans(points, means);
+    EXPECT_TRUE(means.CalcEllipseIsValid);
+    EXPECT_EQ(means.CalcEllipseAngleInDegree, 30);
+    EXPECT_NEAR(means.CalcEllipseR, 2, 0.05);
+    EXPECT_NEAR(means.CalcEllipse.Theta, 30 * CDegToRad, 1e-12);
+    EXPECT_NEAR(means.CalcEllipse.Haupt, 20, 0.1);
+    EXPECT_NEAR(means.CalcEllipse.Neben, means.CalcEllipse.Haupt / means.CalcEllipseR, 1e-12);
+}
+
+TEST(FryMeans, UserEllipseCurve)
+{
+    TMeanArray curve;
+    CalculateUserEllipseMeans(TEllipseInfo::Create(20, 10, 0, TPoint{}), curve);
+    // Unit area: long half-axis sqrt 2, short 1/sqrt 2; minus 1 and less the minimum.
+    EXPECT_NEAR(curve[0], std::sqrt(2.0) - std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(curve[-90], 0, 1e-12);
+    CalculateUserEllipseMeans(TEllipseInfo::Create(0, 10, 0, TPoint{}), curve);
+    EXPECT_EQ(curve[0], 0);
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "Model/Strain/PlotInfoFry.h"
+
+#include "Mathematik/Linear.h"
+
+#include "fuzz/DocumentBytes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// Markers on a regular grid squeezed by 2 along the axis at ADegree: an even cloud with a valid
+// ellipse along that axis.
+void FillGrid(TPlotInfoFry& ADocument, double ADegree)
+{
+    const double c = std::cos(ADegree * CDegToRad);
+    const double s = std::sin(ADegree * CDegToRad);
+    ADocument.InBulkUpdate(
+        [&]
+        {
+            for (int i = -6; i <= 6; ++i)
+                for (int j = -6; j <= 6; ++j)
+                {
+                    const double u = 40.0 * i + 13 * (j % 2);
+                    const double v = 20.0 * j;
+                    ADocument.Add(TFryMarker::Create(static_cast<int>(std::lround(1000 + u * c - v * s)),
+                                                     static_cast<int>(std::lround(1000 + u * s + v * c)), 3));
+                }
+        });
+}
+
+TEST(PlotInfoFry, TwoMarkersMakeTwoPointsAndNoValidEllipse)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    int listSignals = 0;
+    document.ListHasChanged().RegisterCallback(
+        this, [&](int, TObject*) { ++listSignals; }, 1);
+    document.Add(TFryMarker::Create(10, 20, 2));
+    EXPECT_EQ(document.GetFryPointCount(), 0);
+    document.Add(TFryMarker::Create(20, 20, 2));
+    ASSERT_EQ(document.GetFryPointCount(), 2);
+    EXPECT_EQ(document.GetFryPoint(0), TKoordinate::Create(-10, 0));
+    EXPECT_EQ(document.GetFryPoint(1), TKoordinate::Create(10, 0));
+    EXPECT_EQ(listSignals, 2);
+    // Directions -2..2 hold the mean 10, smoothed over five degrees.
+    EXPECT_EQ(document.GetFryPlotMeans(0), 10);
+    EXPECT_EQ(document.GetFryPlotMeans(2), 6);
+    document.SetBaseAngleInDeg(2);
+    EXPECT_EQ(document.GetFryPlotMeans(0), 6);
+    EXPECT_FALSE(document.GetCalcEllipseIsValid());
+    EXPECT_EQ(document.CalcEllipseR(), 2147483647.0);
+    EXPECT_EQ(document.GetCalcEllipseAngleInDegree(), 0);
+    const auto table = document.CreateDataImportContainer(TFormatSettings{});
+    ASSERT_EQ(table->GetRowCount(), 3);
+    EXPECT_EQ(table->GetText(0, 0), "Keine berechnete Ellipse");
+    EXPECT_EQ(table->GetText(1, 0), "Keine gezeichnete Ellipse");
+    EXPECT_EQ(table->GetText(2, 1), "2°");
+    try
+    {
+        document.GetFryPoint(2);
+        FAIL();
+    }
+    catch (const EListError& e)
+    {
+        EXPECT_STREQ(e.what(), "Unerwarteter Index (2) in GetFryPoint");
+    }
+}
+
+TEST(PlotInfoFry, AnEvenCloudGivesTheEllipseAndTheTable)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    FillGrid(document, 30);
+    ASSERT_TRUE(document.GetCalcEllipseIsValid());
+    const double angle = document.GetCalcEllipseAngleInDegree();
+    EXPECT_NEAR(angle, 30, 5);
+    document.SetBaseAngleInDeg(10);
+    EXPECT_EQ(document.GetCalcEllipseAngleInDegree(), angle - 10);
+    const auto table = document.CreateDataImportContainer(TFormatSettings{});
+    ASSERT_EQ(table->GetRowCount(), 5);
+    EXPECT_EQ(table->GetText(0, 0), "Berechnete Ellipse");
+    EXPECT_EQ(table->GetText(2, 1), Format("%.0f°", {angle - 10}));
+
+    // The bulk bracket gives what single additions give.
+    TPlotInfoFry single;
+    single.Reset();
+    TPlotInfoFry source;
+    FillGrid(source, 30);
+    for (std::int32_t i = 0; i < source.GetCount(); ++i)
+        single.Add(source.GetMarker(i));
+    EXPECT_EQ(single.GetFryPointCount(), source.GetFryPointCount());
+    EXPECT_EQ(single.CalcEllipseR(), source.CalcEllipseR());
+    for (int k = -90; k < 90; ++k)
+        EXPECT_EQ(single.GetFryPlotMeans(k), source.GetFryPlotMeans(k)) << k;
+}
+
+TEST(PlotInfoFry, UserEllipse)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    EXPECT_FALSE(document.GetUserEllipseIsValid());
+    EXPECT_EQ(document.GetUserEllipseR(), 0);
+    document.SetUserEllipseShow(true);
+    EXPECT_FALSE(document.DataIsUnsaved());
+    document.AddUserEllipse(TEllipseInfo::Create(30, 10, 100 * CDegToRad, TPoint{1, 2}));
+    EXPECT_TRUE(document.GetUserEllipseIsValid());
+    EXPECT_EQ(document.GetUserEllipseR(), 3);
+    EXPECT_NEAR(document.GetUserEllipseThetaDegree(), -80, 1e-9);
+    // The curve is largest along the ellipse's axis, 100 degrees = -80.
+    for (int k = -90; k < 90; ++k)
+        EXPECT_LE(document.GetUserEllipseMeans(k), document.GetUserEllipseMeans(-80));
+    EXPECT_NEAR(document.GetUserEllipseMeans(10), 0, 1e-12);
+    document.SetBaseAngleInDeg(30);
+    EXPECT_NEAR(document.GetUserEllipseThetaDegree(), 70, 1e-9);
+    const auto table = document.CreateDataImportContainer(TFormatSettings{});
+    EXPECT_EQ(table->GetText(1, 0), "Gezeichnete Ellipse");
+    EXPECT_EQ(table->GetText(2, 1), "3.0");
+    EXPECT_EQ(table->GetText(3, 1), "70°");
+    document.ClearUserEllipse();
+    EXPECT_FALSE(document.GetUserEllipseIsValid());
+}
+
+TEST(PlotInfoFry, ModesSettingsAndLookups)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.SetDataMode(fdmWithRadius);
+    document.Add(TFryMarker::Create(0, 0, 5));
+    document.Add(TFryMarker::Create(30, 40, 5));
+    document.SetMode(fmNormalized);
+    EXPECT_NEAR(document.GetFryPoint(0).X, -3, 1e-12);
+    EXPECT_NEAR(document.GetFryPoint(0).Y, -4, 1e-12);
+    document.SetDataMode(fdmCenterOnly);
+    EXPECT_EQ(document.Mode(), fmStandard);
+    EXPECT_EQ(document.GetFryPoint(0).X, -30);
+
+    // A point on the circle counts; far file coordinates do not overflow.
+    EXPECT_EQ(document.IndexOf({3, 4}), 0);
+    EXPECT_EQ(document.IndexOf({30, 46}), -1);
+    document.Add(TFryMarker::Create(-2000000000, 0, 2000000000));
+    EXPECT_EQ(document.IndexOf({1999999999, 0}), -1);
+    EXPECT_EQ(document.IndexOf({-2000000000, 2000000000}), 2);
+
+    document.SetActive(0, false);
+    EXPECT_EQ(document.GetFryPointCount(), 2);
+    document.Delete(0);
+    EXPECT_EQ(document.GetFryPointCount(), 2);
+    EXPECT_THROW(document.GetMarker(5), EListError);
+    document.SetBaseAngleInDeg(-2147483648LL);
+    EXPECT_EQ(document.BaseAngleInDeg(), 52);
+
+    // The calculated ellipse's show flag marks nothing while there is no ellipse.
+    TPlotInfoFry clean;
+    clean.Reset();
+    clean.SetCalcEllipseShow(true);
+    EXPECT_TRUE(clean.CalcEllipseShow());
+    EXPECT_FALSE(clean.DataIsUnsaved());
+}
+
+// Two radius-0 markers in normalised mode made 0/0, and every later edit raised in Round.
+TEST(PlotInfoFry, NormalisedMarkersWithoutRadius)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.SetDataMode(fdmWithRadius);
+    document.SetMode(fmNormalized);
+    document.Add(TFryMarker::Create(0, 0, 0));
+    document.Add(TFryMarker::Create(10, 0, 0));
+    EXPECT_EQ(document.GetFryPointCount(), 0);
+    document.Add(TFryMarker::Create(0, 10, 0));
+    document.SetActive(1, false);
+    EXPECT_EQ(document.GetFryPointCount(), 0);
+}
+
+// New kept the old calculated ellipse and curves: the labels and the curve still showed them.
+TEST(PlotInfoFry, ResetForgetsTheOldResult)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    FillGrid(document, 30);
+    document.AddUserEllipse(TEllipseInfo::Create(30, 10, 0.3, TPoint{}));
+    ASSERT_TRUE(document.GetCalcEllipseIsValid());
+    document.Reset();
+    EXPECT_FALSE(document.GetCalcEllipseIsValid());
+    EXPECT_FALSE(document.GetUserEllipseIsValid());
+    for (int k = -90; k < 90; ++k)
+    {
+        EXPECT_EQ(document.GetFryPlotMeans(k), 0) << k;
+        EXPECT_EQ(document.GetUserEllipseMeans(k), 0) << k;
+    }
+}
+
+TEST(FryFile, RoundTripAndGoldenFile)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    document.LoadPicture(picture);
+    document.SetDataMode(fdmWithRadius);
+    document.Add(TFryMarker::Create(1, 2, 3));
+    document.Add(TFryMarker::Create(40, 50, 6));
+    document.SetActive(0, false);
+    document.SetMode(fmNormalized);
+    document.SetBaseAngleInDeg(-45);
+    document.SetBaseLineShow(true);
+    document.SetUserEllipseColor(0x123456);
+    document.AddUserEllipse(TEllipseInfo::Create(12.5, 4.25, 0.75, TPoint{-3, 9}));
+    const QByteArray first = SaveToBytes(document);
+    TPlotInfoFry loaded;
+    LoadFromBytes(loaded, first);
+    EXPECT_EQ(SaveToBytes(loaded), first);
+    EXPECT_EQ(loaded.GetCount(), 2);
+    EXPECT_FALSE(loaded.GetActive(0));
+    EXPECT_EQ(loaded.GetMarker(1).Radius, 6);
+    EXPECT_EQ(loaded.Mode(), fmNormalized);
+    EXPECT_EQ(loaded.DataMode(), fdmWithRadius);
+    EXPECT_EQ(loaded.BaseAngleInDeg(), -45);
+    EXPECT_EQ(loaded.UserEllipse().Neben, 4.25);
+    EXPECT_EQ(loaded.UserEllipse().Center, (TPoint{-3, 9}));
+    EXPECT_EQ(loaded.GetUserEllipseMeans(3), document.GetUserEllipseMeans(3));
+    EXPECT_EQ(loaded.Picture().size(), picture.size());
+    EXPECT_FALSE(loaded.DataIsUnsaved());
+
+    QFile file(VLT_FIXTURES "/strain/example.fry");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray golden = file.readAll();
+    TPlotInfoFry fromFile;
+    LoadFromBytes(fromFile, golden);
+    EXPECT_EQ(SaveToBytes(fromFile), golden);
+    EXPECT_TRUE(fromFile.Picture().isNull());
+    EXPECT_EQ(fromFile.BaseAngleInDeg(), 20);
+    EXPECT_TRUE(fromFile.BaseLineShow());
+    EXPECT_EQ(fromFile.CalcEllipseColor(), 65280u);
+    EXPECT_EQ(fromFile.GetCount(), 3);
+    EXPECT_EQ(fromFile.GetFryPointCount(), 2);
+    EXPECT_NEAR(fromFile.GetUserEllipseThetaDegree(), 0.5 / CDegToRad - 20, 1e-9);
+}
+
+TEST(FryFile, DamagedFilesFail)
+{
+    QFile file(VLT_FIXTURES "/strain/example.fry");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray golden = file.readAll();
+    struct TCase
+    {
+        const char* From;
+        const char* To;
+        const char* Message;
+    };
+    for (const TCase c : {TCase{"{Mode;0;}", "{Mode;2;}", "Unerwarteter Wert für Mode (2)"},
+                          TCase{"{DataMode;1;}", "{DataMode;-1;}", "Unerwarteter Wert für DataMode (-1)"},
+                          TCase{"<Marker;1;10;10;4;>", "<Marker;1;10;10;-4;>", "Ungültiger Radius (-4) in Marker"}})
+    {
+        QByteArray bytes = golden;
+        ASSERT_TRUE(bytes.contains(c.From)) << c.From;
+        bytes.replace(c.From, c.To);
+        TPlotInfoFry document;
+        try
+        {
+            LoadFromBytes(document, bytes);
+            ADD_FAILURE() << c.To;
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_EQ(document.GetCount(), 0);
+    }
+}
+
+} // namespace
