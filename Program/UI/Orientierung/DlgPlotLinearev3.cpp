@@ -11,6 +11,7 @@
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/RenderItemsStatistik.h"
+#include "Model/Base/ResultTextFile.h"
 #include "Model/CISK40Parser.h"
 #include "Model/Orientierung/ConvertRoutines.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -45,7 +46,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -734,18 +734,7 @@ void TDlgPlotLinearev3::ActStatisticsSaveAsExecute()
 
 void TDlgPlotLinearev3::SaveStatistics(const QString& AFileName) const
 {
-    const std::unique_ptr<TDataImportContainer> table =
-        FPlotInfo->RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings());
-    QByteArray text;
-    for (int row = 0; row < table->GetRowCount(); ++row)
-    {
-        text += QByteArray::fromStdString(Format("%s: %s", {table->GetText(row, 0), table->GetText(row, 1)}));
-        text += '\n';
-    }
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
-        throw Exception("Die Datei " + AFileName.toStdString() +
-                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
+    SaveResultTable(*FPlotInfo->RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings()), AFileName);
 }
 
 // --- Windows -------------------------------------------------------------------------------------
