@@ -404,7 +404,7 @@ void TPlotInfoFry::RegisterReader(const std::string& AVersion, TDataStreamer& AD
 
 void TPlotInfoFry::RegisterPropertyReaders(TDataStreamer& ADataStreamer)
 {
-    const auto property = [this, &ADataStreamer](const char* AName, auto ARead)
+    const auto property = [&ADataStreamer](const char* AName, auto ARead)
     {
         ADataStreamer.RegisterReader(AName,
                                      [AName, ARead](TDataStreamer& AStreamer, TPIObjectStack& AStack)

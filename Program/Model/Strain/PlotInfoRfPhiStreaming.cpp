@@ -153,10 +153,10 @@ void TPlotInfoRfPhi::RegisterReader(const std::string& AVersion, TDataStreamer& 
 void TPlotInfoRfPhi::RegisterDocumentReaders(TDataStreamer& ADataStreamer)
 {
     // A property of the document itself: read only while the document is on top.
-    const auto documentProperty = [this, &ADataStreamer](const char* AName, auto ARead)
+    const auto documentProperty = [&ADataStreamer](const char* AName, auto ARead)
     {
         ADataStreamer.RegisterReader(AName,
-                                     [this, AName, ARead](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                     [AName, ARead](TDataStreamer& AStreamer, TPIObjectStack& AStack)
                                      {
                                          AStack.TOSAs<TPlotInfoRfPhi>(AName, "TPlotInfoRfPhi");
                                          ARead(AStreamer);
