@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Small enumerations shared by every plot, their caption tables and the colour rule of
 // monochrome output. The ordinals are written to data files: never reorder.
@@ -113,3 +114,5 @@ TGraphicsColor ColorOrMonochrome(TDisplayKind ADisplayKind, TGraphicsColor AColo
 // Callbacks through which a routine draws without knowing the canvas.
 using TDrawLineProc = std::function<void(TPoint AFrom, TPoint ATo, TGraphicsColor AColor)>;
 using TDrawCircleProc = std::function<void(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)>;
+// One open path through the points in order; an empty list draws nothing.
+using TDrawPolylineProc = std::function<void(const std::vector<TPoint>& APoints, TGraphicsColor AColor)>;

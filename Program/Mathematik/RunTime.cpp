@@ -183,10 +183,14 @@ std::string_view NonFinite(double AValue)
     return AValue > 0 ? "+Inf" : "-Inf";
 }
 
-template <typename TOut> void PutExponent(TOut& AOut, int AExponent, int AMinDigits)
+// "E", the sign ("+" only with APlusSign) and at least AMinDigits digits.
+template <typename TOut> void PutExponent(TOut& AOut, int AExponent, int AMinDigits, bool APlusSign = true)
 {
     AOut.push_back('E');
-    AOut.push_back(AExponent < 0 ? '-' : '+');
+    if (AExponent < 0)
+        AOut.push_back('-');
+    else if (APlusSign)
+        AOut.push_back('+');
     std::array<char, 12> digits{};
     const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(AExponent));
     (void)ec;
@@ -286,7 +290,8 @@ char* GeneralChars(char* AOut, double AValue, int APrecision, const TFormatSetti
         for (int i = 1; i < digitCount; ++i)
             out.push_back(decimal.Digits[static_cast<std::size_t>(i)]);
     }
-    PutExponent(out, exponent, 2);
+    // The general form keeps the exponent as short as it goes: "1E-5", "1.5E20".
+    PutExponent(out, exponent, 1, false);
     return out.Pos;
 }
 

@@ -270,6 +270,36 @@ void TDiagrammBase::SVGDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor)
     AddSVGLine(std::move(line));
 }
 
+void TDiagrammBase::CanvasDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor)
+{
+    if (APoints.empty())
+        return;
+    TCanvas& canvas = CurrentCanvas();
+    const TGraphicsColor oldColor = canvas.Pen.Color;
+    const TFinally restore([&] { canvas.Pen.Color = oldColor; });
+    canvas.Pen.Color = OutputColor(AColor);
+    canvas.Polyline(APoints);
+}
+
+void TDiagrammBase::SVGDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor)
+{
+    if (APoints.empty())
+        return;
+    std::string line = "<polyline points=\"";
+    for (std::size_t i = 0; i < APoints.size(); ++i)
+    {
+        if (i > 0)
+            line += ' ';
+        AppendInteger(line, APoints[i].X);
+        line += ',';
+        AppendInteger(line, APoints[i].Y);
+    }
+    line += "\" style=\"fill:none;stroke:";
+    line += HTMLColor(OutputColor(AColor));
+    line += ";stroke-width:1\"/>";
+    AddSVGLine(std::move(line));
+}
+
 void TDiagrammBase::CanvasPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor,
                                     TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)
 {

@@ -118,6 +118,10 @@ protected:
     void SVGPlotPoint(TPoint APos, TGraphicsColor AColor);
     void CanvasDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor);
     void SVGDrawLine(TPoint AFrom, TPoint ATo, TGraphicsColor AColor);
+    // One open path through the points, as one canvas polyline or one SVG polyline element; an
+    // empty list draws nothing.
+    void CanvasDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor);
+    void SVGDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor);
     // The text's anchor point is APos; the alignments say which point of the text lies there.
     void CanvasPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontalAlignment,
                          TVerticalAlignment AVerticalAlignment);

@@ -1,9 +1,13 @@
 #include "AnalysisWindows.h"
 
 #include "Mathematik/Exceptions.h"
+#include "UI/Calculator/DlgLinearCalculator.h"
+#include "UI/Calculator/DlgLinearCalculatorV2.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
+
+#include <QtGlobal>
 
 #include <array>
 #include <string>
@@ -27,11 +31,20 @@ std::array<TAnalysisWindow, 11>& Table()
         {"ActFry", "TDlgFry", nullptr},
         {"ActTableEditor", "TDlgSpreadSheet",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgSpreadSheet>(AOwner); }},
-        {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2", nullptr},
+        {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgLinearCalculatorV2>(AOwner); }},
         {"ActCalculations", "TDlgCalculations", nullptr},
     }};
     return Result;
 }
+
+// A hidden window joins here, for example
+//     {"ActRichtungsrose", "TDlgRichtungsrose", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"),
+//      [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose>(AOwner); }},
+const THiddenAnalysisWindow CHiddenWindows[] = {
+    {"ActLinearCalculator", "TDlgLinearCalculator", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"),
+     [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgLinearCalculator>(AOwner); }},
+};
 
 TAnalysisWindow* Find(std::string_view AActionName)
 {
@@ -45,6 +58,11 @@ TAnalysisWindow* Find(std::string_view AActionName)
 std::span<const TAnalysisWindow> AnalysisWindows()
 {
     return Table();
+}
+
+std::span<const THiddenAnalysisWindow> HiddenAnalysisWindows()
+{
+    return CHiddenWindows;
 }
 
 TAnalysisWindowCreator AnalysisWindowCreator(std::string_view AActionName)

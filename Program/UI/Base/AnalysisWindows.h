@@ -26,3 +26,16 @@ TAnalysisWindowCreator AnalysisWindowCreator(std::string_view AActionName);
 // Puts another creator into the action's row and returns the one before; for tests, which open
 // stand-in windows through the main window's buttons. An unknown action raises Exception.
 TAnalysisWindowCreator SetAnalysisWindowCreator(std::string_view AActionName, TAnalysisWindowCreator ACreate);
+
+// Windows that the main window opens only through a named action of its own, bound to no button,
+// menu entry or shortcut: the older versions of some analyses. Each row gives the action, the
+// window's class, the action's caption (translated in the context "TDlgMain") and the creator.
+struct THiddenAnalysisWindow
+{
+    const char* ActionName;
+    const char* WindowClass;
+    const char* Caption;
+    TAnalysisWindowCreator Create;
+};
+
+std::span<const THiddenAnalysisWindow> HiddenAnalysisWindows();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -45,6 +46,40 @@ constexpr TNamedColor CExtendedColors[] = {
     {0xF0CAA6, "clSkyBlue", QT_TRANSLATE_NOOP("TColorBox", "Himmelblau")},
     {0xF0FBFF, "clCream", QT_TRANSLATE_NOOP("TColorBox", "Cremeweiß")},
     {0xA4A0A0, "clMedGray", QT_TRANSLATE_NOOP("TColorBox", "Mittelgrau")},
+};
+
+// The palette colours the desktop draws its controls with, in the order of the GUI's system-colour
+// list.
+struct TPaletteColor
+{
+    QPalette::ColorGroup Group;
+    QPalette::ColorRole Role;
+    const char* Identifier;
+    const char* PrettyName;
+};
+
+constexpr TPaletteColor CSystemColors[] = {
+    {QPalette::Active, QPalette::Window, "clBackground", QT_TRANSLATE_NOOP("TColorBox", "Desktop")},
+    {QPalette::Active, QPalette::Highlight, "clActiveCaption", QT_TRANSLATE_NOOP("TColorBox", "Aktive Titelleiste")},
+    {QPalette::Inactive, QPalette::Highlight, "clInactiveCaption",
+     QT_TRANSLATE_NOOP("TColorBox", "Inaktive Titelleiste")},
+    {QPalette::Active, QPalette::Window, "clMenu", QT_TRANSLATE_NOOP("TColorBox", "Menü")},
+    {QPalette::Active, QPalette::Base, "clWindow", QT_TRANSLATE_NOOP("TColorBox", "Fenster")},
+    {QPalette::Active, QPalette::Shadow, "clWindowFrame", QT_TRANSLATE_NOOP("TColorBox", "Fensterrahmen")},
+    {QPalette::Active, QPalette::WindowText, "clMenuText", QT_TRANSLATE_NOOP("TColorBox", "Menütext")},
+    {QPalette::Active, QPalette::Text, "clWindowText", QT_TRANSLATE_NOOP("TColorBox", "Fenstertext")},
+    {QPalette::Active, QPalette::HighlightedText, "clCaptionText", QT_TRANSLATE_NOOP("TColorBox", "Titeltext")},
+    {QPalette::Active, QPalette::Highlight, "clHighlight", QT_TRANSLATE_NOOP("TColorBox", "Markierung")},
+    {QPalette::Active, QPalette::HighlightedText, "clHighlightText", QT_TRANSLATE_NOOP("TColorBox", "Markierter Text")},
+    {QPalette::Active, QPalette::Button, "clBtnFace", QT_TRANSLATE_NOOP("TColorBox", "Schaltfläche")},
+    {QPalette::Active, QPalette::Dark, "clBtnShadow", QT_TRANSLATE_NOOP("TColorBox", "Schaltflächenschatten")},
+    {QPalette::Disabled, QPalette::Text, "clGrayText", QT_TRANSLATE_NOOP("TColorBox", "Grauer Text")},
+    {QPalette::Active, QPalette::ButtonText, "clBtnText", QT_TRANSLATE_NOOP("TColorBox", "Schaltflächentext")},
+    {QPalette::Active, QPalette::Light, "clBtnHighlight", QT_TRANSLATE_NOOP("TColorBox", "Schaltflächenlicht")},
+    {QPalette::Active, QPalette::Shadow, "cl3DDkShadow", QT_TRANSLATE_NOOP("TColorBox", "3D-Schatten")},
+    {QPalette::Active, QPalette::Midlight, "cl3DLight", QT_TRANSLATE_NOOP("TColorBox", "3D-Licht")},
+    {QPalette::Active, QPalette::ToolTipText, "clInfoText", QT_TRANSLATE_NOOP("TColorBox", "Hinweistext")},
+    {QPalette::Active, QPalette::ToolTipBase, "clInfoBk", QT_TRANSLATE_NOOP("TColorBox", "Hinweishintergrund")},
 };
 
 constexpr TNamedColor CNone = {clNone, "clNone", QT_TRANSLATE_NOOP("TColorBox", "Keine")};
@@ -102,6 +137,9 @@ void TColorBox::Rebuild()
     if ((FStyle & cbExtendedColors) != 0)
         for (const TNamedColor& color : CExtendedColors)
             add(color);
+    if ((FStyle & cbSystemColors) != 0)
+        for (const TPaletteColor& color : CSystemColors)
+            add({FromQColor(palette().color(color.Group, color.Role)), color.Identifier, color.PrettyName});
     ShowSelected();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // A drop-down list of colours, each shown as a swatch with its name. Which colours it offers is
-// set by its style: the sixteen standard colours, the four extended ones, and a first entry
-// "Benutzerdefiniert..." that asks for any colour through the dialog service. Colours are GUI
-// colour values ($00BBGGRR). The names follow the user-interface language.
+// set by its style: the sixteen standard colours, the four extended ones, the colours of the
+// desktop's palette (buttons, windows, highlight, ...), and a first entry "Benutzerdefiniert..."
+// that asks for any colour through the dialog service. Colours are GUI colour values ($00BBGGRR);
+// a palette entry stands for the palette's colour as it was when the list was built (or its names
+// last reloaded), so what a model stores never changes with the desktop. The names follow the
+// user-interface language.
 //
 // The selected colour is the box's user property: SelectedChanged is emitted whenever it changes,
 // by the user or by SetSelected.
@@ -24,7 +27,8 @@ enum TColorBoxStyle
     cbIncludeNone = 1 << 2,
     cbIncludeDefault = 1 << 3,
     cbCustomColor = 1 << 4,
-    cbPrettyNames = 1 << 5
+    cbPrettyNames = 1 << 5,
+    cbSystemColors = 1 << 6
 };
 
 class TColorBox : public QComboBox, public TColorBoxReloadable
@@ -53,7 +57,8 @@ public:
     // 0 with a custom entry, else -1.
     int CustomIndex() const { return (FStyle & cbCustomColor) != 0 ? 0 : -1; }
 
-    // New names after a language switch; the colour stays and no signal is sent.
+    // New names (and palette colours) after a language switch; the colour stays and no signal is
+    // sent.
     void ReloadColorNames() override;
 
 signals:

@@ -91,6 +91,12 @@ TDlgMain::TDlgMain(QWidget* AOwner) : TDlgBase(AOwner, Qt::Window)
         connect(Action, &QAction::triggered, this, [this, I] { OpenAnalysisWindow(I); });
         FLauncherActions.push_back(Action);
     }
+    for (const THiddenAnalysisWindow& Hidden : HiddenAnalysisWindows())
+    {
+        auto* Action = Named(new QAction(this), Hidden.ActionName);
+        connect(Action, &QAction::triggered, this, [this, Create = Hidden.Create] { SetupAndShowForm(Create(this)); });
+        FHiddenActions.push_back(Action);
+    }
     ActGerman = Named(new QAction(this), "ActGerman");
     ActUs = Named(new QAction(this), "ActUs");
     ActAbout = Named(new QAction(this), "ActAbout");
@@ -170,6 +176,8 @@ void TDlgMain::AfterTranslation()
 {
     for (std::size_t I = 0; I < std::size(CLaunchers); ++I)
         FLauncherActions[I]->setText(tr(CLaunchers[I].Caption));
+    for (std::size_t I = 0; I < FHiddenActions.size(); ++I)
+        FHiddenActions[I]->setText(tr(HiddenAnalysisWindows()[I].Caption));
     ActGerman->setText(tr("Deutsch"));
     ActUs->setText(tr("Englisch"));
     ActAbout->setText(tr("Programminfo"));

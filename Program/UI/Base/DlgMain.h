@@ -58,6 +58,8 @@ private:
     QLabel* lblDate;
     QLabel* lblStatus;
     std::vector<QAction*> FLauncherActions;
+    // The actions of HiddenAnalysisWindows(), in its order.
+    std::vector<QAction*> FHiddenActions;
     QAction* ActGerman;
     QAction* ActUs;
     QAction* ActAbout;

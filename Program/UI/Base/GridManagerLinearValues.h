@@ -115,10 +115,11 @@ public:
                          TLinear::Create(double(StrToInt(Input().Azimut())), double(StrToInt(Input().Dip()))));
     }
 
-    // The drop rule for a table-editor selection: accepted while a list is shown.
+    // The drop rule for a table-editor selection: accepted while a list is shown in an editable
+    // grid (a read-only grid shows what something else computes, which would overwrite a drop).
     bool DropOnGridQuery(const TDDIBase& ADragDropMessage, const TDragDropObject&, TDropMode)
     {
-        return dynamic_cast<TNode*>(DataSource()) != nullptr &&
+        return Editable() && dynamic_cast<TNode*>(DataSource()) != nullptr &&
                dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage) != nullptr;
     }
 

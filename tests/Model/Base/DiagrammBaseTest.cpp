@@ -35,6 +35,7 @@ public:
     TPrintTextProc PrintText;
     TDrawCircleProc DrawCircle;
     TDrawEllipseProc DrawEllipse;
+    TDrawPolylineProc DrawPolyline;
 
 protected:
     void SetupCanvasProcedures() override
@@ -46,6 +47,7 @@ protected:
         PrintText = [this](auto&&... AArgs) { CanvasPrintText(AArgs...); };
         DrawCircle = [this](auto... AArgs) { CanvasDrawCircle(AArgs...); };
         DrawEllipse = [this](auto... AArgs) { CanvasDrawEllipse(AArgs...); };
+        DrawPolyline = [this](const auto&... AArgs) { CanvasDrawPolyline(AArgs...); };
     }
     void SetupSVGProcedures() override
     {
@@ -56,6 +58,7 @@ protected:
         PrintText = [this](auto&&... AArgs) { SVGPrintText(AArgs...); };
         DrawCircle = [this](auto... AArgs) { SVGDrawCircle(AArgs...); };
         DrawEllipse = [this](auto... AArgs) { SVGDrawEllipse(AArgs...); };
+        DrawPolyline = [this](const auto&... AArgs) { SVGDrawPolyline(AArgs...); };
     }
     void DrawDiagramm(TDisplayKind ADisplayKind) override
     {
@@ -395,6 +398,28 @@ TEST(DiagrammBase, LinesPointsAndSymbols)
     EXPECT_EQ(canvas.Pen.Color, 0x000000u);
 }
 
+TEST(DiagrammBase, PolylineIsOnePathAndEmptyListDrawsNothing)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.DrawPolyline({}, 0x0000FF);
+        d.DrawPolyline({{3, 4}, {-5, 60}, {70, 8}}, 0x0000FF);
+    };
+    EXPECT_EQ(SVGElements(diagramm),
+              (std::vector<std::string>{
+                  "<polyline points=\"3,4 -5,60 70,8\" style=\"fill:none;stroke:#FF0000;stroke-width:1\"/>"}));
+
+    TRecordingCanvas canvas;
+    canvas.Pen.Color = 0x123456;
+    diagramm.Draw(canvas, 400, 300, dkColor);
+    ASSERT_EQ(canvas.Calls().size(), 1u);
+    EXPECT_EQ(canvas.Calls()[0].Op, coPolyline);
+    EXPECT_EQ(canvas.Calls()[0].Points, (std::vector<TPoint>{{3, 4}, {-5, 60}, {70, 8}}));
+    EXPECT_EQ(canvas.Calls()[0].Pen.Color, 0x0000FFu);
+    EXPECT_EQ(canvas.Pen.Color, 0x123456u) << "the pen is restored";
+}
+
 TEST(DiagrammBase, MonochromeRoutinesDrawGreyOnly)
 {
     TTestDiagramm diagramm;
@@ -407,6 +432,7 @@ TEST(DiagrammBase, MonochromeRoutinesDrawGreyOnly)
         d.PrintText({10, 10}, "x", colour, taCenter, tvaMiddle);
         d.DrawCircle({50, 50}, 10, true, colour);
         d.DrawEllipse({100, 100}, 20, 10, 0.3, colour);
+        d.DrawPolyline({{1, 1}, {9, 9}}, colour);
     };
     TRecordingCanvas canvas;
     diagramm.Draw(canvas, 400, 300, dkMonochrome);
@@ -420,5 +446,5 @@ TEST(DiagrammBase, MonochromeRoutinesDrawGreyOnly)
     for (std::size_t at = svg.find('#'); at != std::string::npos; at = svg.find('#', at + 1), ++colours)
         EXPECT_TRUE(svg.substr(at + 1, 2) == svg.substr(at + 3, 2) && svg.substr(at + 3, 2) == svg.substr(at + 5, 2))
             << svg.substr(at, 7);
-    EXPECT_GE(colours, 6);
+    EXPECT_GE(colours, 7);
 }

@@ -1,6 +1,7 @@
 #include "UI/Base/AnalysisWindows.h"
 
 #include "Mathematik/Exceptions.h"
+#include "UI/Base/ActionButton.h"
 #include "UI/Base/DestroyWindowManager.h"
 #include "UI/Base/DlgMain.h"
 
@@ -166,6 +167,39 @@ TEST(AnalysisWindows, EachPressOpensANewIndependentWindowAndClosingOneQueuesIt)
         EXPECT_FALSE(First->isVisible()) << Row.Button;
         EXPECT_TRUE(Second->isVisible()) << Row.Button << ": the other window stays open";
         EXPECT_EQ(DestroyWindowManagerSingleton().GetCount(), Queued + 1) << Row.Button;
+    }
+    EXPECT_TRUE(Dialogs->Calls().empty());
+    FreeMainWindow(Main);
+}
+
+TEST(AnalysisWindows, HiddenActionsOpenTheirWindowsWithoutButtonMenuOrShortcut)
+{
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TDlgMain> Main = ShownMainWindow();
+    ASSERT_FALSE(HiddenAnalysisWindows().empty());
+    EXPECT_STREQ(HiddenAnalysisWindows()[0].ActionName, "ActLinearCalculator");
+    for (const THiddenAnalysisWindow& Row : HiddenAnalysisWindows())
+    {
+        auto* Action = Main->findChild<QAction*>(QString::fromLatin1(Row.ActionName));
+        ASSERT_NE(Action, nullptr) << Row.ActionName;
+        EXPECT_EQ(Action->text(), QCoreApplication::translate("TDlgMain", Row.Caption)) << Row.ActionName;
+        EXPECT_TRUE(Action->shortcut().isEmpty()) << Row.ActionName;
+        EXPECT_TRUE(Action->associatedObjects().isEmpty()) << Row.ActionName << ": no button or menu shows it";
+        for (TActionButton* Button : Main->findChildren<TActionButton*>())
+            EXPECT_NE(Button->Action(), Action) << Row.ActionName << " on " << Button->objectName().toStdString();
+
+        const auto Before = Main->findChildren<TDlgBase*>(Qt::FindDirectChildrenOnly).size();
+        Action->trigger();
+        const auto Windows = Main->findChildren<TDlgBase*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(Windows.size(), Before + 1) << Row.ActionName;
+        QPointer<TDlgBase> Window = Windows.back();
+        EXPECT_STREQ(Window->metaObject()->className(), Row.WindowClass);
+        EXPECT_TRUE(Window->isVisible());
+        EXPECT_FALSE(Window->isModal());
+        const int Queued = DestroyWindowManagerSingleton().GetCount();
+        Window->close();
+        EXPECT_FALSE(Window.isNull()) << "hidden and queued like every analysis window";
+        EXPECT_EQ(DestroyWindowManagerSingleton().GetCount(), Queued + 1);
     }
     EXPECT_TRUE(Dialogs->Calls().empty());
     FreeMainWindow(Main);

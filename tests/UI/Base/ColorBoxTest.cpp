@@ -106,4 +106,36 @@ TEST(ColorBox, CustomEntryAsksForAnyColour)
     EXPECT_EQ(dialogs->Calls()[1].Color, QColor(0x12, 0x34, 0x56)) << "the dialog starts at the custom colour";
 }
 
+TEST(ColorBox, SystemColoursAreThePalettesCurrentColoursAsFixedValues)
+{
+    TLanguageManagerNeu german(QStringLiteral("Varvelith"), QStringLiteral("de_DE"));
+    TColorBox box;
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(0x10, 0x20, 0x30));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x50, 0x60));
+    box.setPalette(palette);
+    box.SetStyle(cbStandardColors | cbSystemColors | cbPrettyNames);
+    ASSERT_EQ(box.count(), 36);
+    const int face = box.findText(QString::fromUtf8("Schaltfläche"));
+    ASSERT_GE(face, 16) << "after the standard colours";
+    EXPECT_EQ(box.Colors(face), 0x302010u) << "a plain $00BBGGRR value, no symbolic system colour";
+    EXPECT_EQ(SwatchColor(box, face), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(box.Colors(box.findText(QStringLiteral("Grauer Text"))), 0x605040u);
+
+    box.SetSelected(0x302010);
+    QSignalSpy changes(&box, &TColorBox::SelectedChanged);
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(0x11, 0x22, 0x33));
+    box.setPalette(palette);
+    TLanguageManagerNeu english(QStringLiteral("Varvelith"), QStringLiteral("en_US"));
+    box.ReloadColorNames();
+    const int englishFace = box.findText(QStringLiteral("Button face"));
+    ASSERT_GE(englishFace, 16);
+    EXPECT_EQ(box.Colors(englishFace), 0x332211u) << "a rebuilt list takes the palette as it is now";
+    EXPECT_EQ(box.Selected(), 0x302010u) << "the stored colour stays what it was";
+    EXPECT_EQ(changes.count(), 0);
+
+    box.SetStyle(cbSystemColors);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("clBackground"));
+}
+
 } // namespace

@@ -106,7 +106,7 @@ const TButtonCase CButtons[] = {
     {"btnGerman", "ActGerman", "Deutsch", "German", true},
     {"btnUS", "ActUs", "Englisch", "English", true},
     {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", true},
-    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", false},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", true},
     {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", false},
     {"btnAbout", "ActAbout", "Programminfo", "About", true},
     {"btnQuit", "ActQuit", "Beenden", "Quit", true},

@@ -1,0 +1,216 @@
+#include "Model/Calculator/ListsWithNotifications.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Base/TextFile.h"
+#include "Model/LinearParser.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+// Writes the text whole or not at all: a failed write leaves an old file as it was.
+void WriteTextFile(const QString& AFileName, const QByteArray& AText)
+{
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AText) != AText.size() || !file.commit())
+        throw EFOpenError(Format("Die Datei \"%s\" konnte nicht geschrieben werden: %s",
+                                 {AFileName.toStdString(), file.errorString().toStdString()}));
+}
+
+// One field of a ".vec" line in the writer's notation: an optional minus, digits with at most
+// one ".", at least one digit, then optionally "E", an optional sign and at least one digit.
+// Empty is 0. Anything else, and a number too large for a double, is no field.
+std::optional<double> ParseField(std::string_view AField)
+{
+    if (AField.empty())
+        return 0.0;
+    std::size_t pos = 0;
+    if (AField[pos] == '-')
+        ++pos;
+    int digits = 0;
+    bool point = false;
+    for (; pos < AField.size() && AField[pos] != 'E'; ++pos)
+    {
+        const char c = AField[pos];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (pos < AField.size())
+    {
+        ++pos; // the "E"
+        if (pos < AField.size() && (AField[pos] == '+' || AField[pos] == '-'))
+            ++pos;
+        if (pos == AField.size())
+            return std::nullopt;
+        for (; pos < AField.size(); ++pos)
+            if (AField[pos] < '0' || AField[pos] > '9')
+                return std::nullopt;
+    }
+    double value = 0;
+    if (!TryStrToFloat(AField, value, DefaultFormatSettings()) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::array<double, 9> Coordinates(const TVectorTriplet& ATriplet)
+{
+    return {ATriplet.A.X, ATriplet.A.Y, ATriplet.A.Z, ATriplet.B.X, ATriplet.B.Y,
+            ATriplet.B.Z, ATriplet.C.X, ATriplet.C.Y, ATriplet.C.Z};
+}
+
+TVectorTriplet FromCoordinates(const std::array<double, 9>& AValues)
+{
+    return TVectorTriplet::Create({AValues[0], AValues[1], AValues[2]}, {AValues[3], AValues[4], AValues[5]},
+                                  {AValues[6], AValues[7], AValues[8]});
+}
+} // namespace
+
+void RaiseListIndexError(const char* AClassName, int AIndex)
+{
+    throw EListError(Format("%s: Listenindex (%d) außerhalb des gültigen Bereichs",
+                            {std::string(AClassName), std::int64_t(AIndex)}));
+}
+
+// --- TLinearListWithNotifications ------------------------------------------------------------
+
+void TLinearListWithNotifications::Append(const TLinearList& AValues, bool AAppend)
+{
+    if (!AAppend)
+        Values().clear();
+    Values().insert(Values().end(), AValues.begin(), AValues.end());
+    SignalChange();
+}
+
+void TLinearListWithNotifications::Import(const TDataImportContainer& AContainer, bool AAppend)
+{
+    TLinearParser parser;
+    parser.Parse(AContainer);
+    Append(parser.List(), AAppend);
+}
+
+void TLinearListWithNotifications::Export(TDataImportContainer& AContainer) const
+{
+    AContainer.Resize(Count(), 2, true);
+    for (int row = 0; row < Count(); ++row)
+    {
+        const TLinear& value = List()[static_cast<std::size_t>(row)];
+        AContainer.SetText(row, 0, Format("%.0f", {value.Alpha()}));
+        AContainer.SetText(row, 1, Format("%.0f", {value.Phi()}));
+    }
+}
+
+void TLinearListWithNotifications::LoadFromStrixel(const QString& AFileName, bool AAppend)
+{
+    TLinearParser parser;
+    parser.ParseStrixelFile(AFileName.toStdString());
+    Append(parser.List(), AAppend);
+}
+
+void TLinearListWithNotifications::SaveAsStrixel(const QString& AFileName) const
+{
+    QByteArray text = QFileInfo(AFileName).fileName().toUtf8() + "\r\n";
+    for (const TLinear& value : List())
+        text += QByteArray::fromStdString(Format("%.0f,%.0f", {value.Alpha(), value.Phi()})) + "\r\n";
+    WriteTextFile(AFileName, text);
+}
+
+// --- TVectorTripletList ----------------------------------------------------------------------
+
+void TVectorTripletList::ParseContainer(const TDataImportContainer& AContainer, const TOnFoundTriplet& AOnFound)
+{
+    // The table is as wide as its longest row: narrower than nine columns, no row can hold one.
+    if (AContainer.GetColCount() < 9)
+        return;
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        std::array<double, 9> values{};
+        bool complete = true;
+        for (int col = 0; col < 9 && complete; ++col)
+        {
+            complete = AContainer.GetIsFloat(row, col);
+            if (complete)
+                values[static_cast<std::size_t>(col)] = AContainer.GetFloat(row, col);
+        }
+        if (complete)
+            AOnFound(FromCoordinates(values));
+    }
+}
+
+std::optional<TVectorTriplet> TVectorTripletList::ParseLine(std::string_view ALine)
+{
+    std::array<double, 9> values{};
+    std::size_t fields = 0;
+    std::size_t start = 0;
+    for (std::size_t end = ALine.find(';'); end != std::string_view::npos; end = ALine.find(';', start))
+    {
+        const std::optional<double> value = ParseField(ALine.substr(start, end - start));
+        if (!value || fields == values.size())
+            return std::nullopt;
+        values[fields++] = *value;
+        start = end + 1;
+    }
+    // Characters behind the last ";" belong to no field: the caller appends one, so there are none.
+    if (start != ALine.size() || fields != values.size())
+        return std::nullopt;
+    return FromCoordinates(values);
+}
+
+void TVectorTripletList::Import(const TDataImportContainer& AContainer, bool AAppend)
+{
+    if (!AAppend)
+        Values().clear();
+    ParseContainer(AContainer, [this](const TVectorTriplet& ATriplet) { Values().push_back(ATriplet); });
+    SignalChange();
+}
+
+void TVectorTripletList::Export(TDataImportContainer& AContainer) const
+{
+    const TFormatSettings settings = LocaleFormatSettings();
+    AContainer.Resize(Count(), 9, true);
+    for (int row = 0; row < Count(); ++row)
+    {
+        const std::array<double, 9> values = Coordinates(List()[static_cast<std::size_t>(row)]);
+        for (int col = 0; col < 9; ++col)
+            AContainer.SetText(row, col, FloatToStr(values[static_cast<std::size_t>(col)], settings));
+    }
+}
+
+void TVectorTripletList::Load(const QString& AFileName, bool AAppend)
+{
+    const std::vector<std::string> lines = LoadTextLines(AFileName.toStdString());
+    if (!AAppend)
+        Values().clear();
+    for (const std::string& line : lines)
+        if (const std::optional<TVectorTriplet> triplet = ParseLine(line + ";"))
+            Values().push_back(*triplet);
+    SignalChange();
+}
+
+void TVectorTripletList::Save(const QString& AFileName) const
+{
+    QByteArray text;
+    for (const TVectorTriplet& triplet : List())
+    {
+        const std::array<double, 9> values = Coordinates(triplet);
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            if (i > 0)
+                text += ';';
+            text += QByteArray::fromStdString(FloatToStr(values[i], DefaultFormatSettings()));
+        }
+        text += "\r\n";
+    }
+    WriteTextFile(AFileName, text);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// The lists the calculations window works on: orientations and point triplets. Each announces
+// every change through one OnChange event, so that the calculations recompute and the grids
+// redraw; a bulk change (import, load) announces itself once. Both exchange their contents with
+// tables (clipboard, drag and drop) and files: orientation lists as Strixel 8 line and plane
+// files, triplet lists as ".vec" files of nine ";"-separated numbers a line.
+
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/Object.h"
+#include "Mathematik/Vector.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+using TListChangeEvent = std::function<void(TObject* ASender)>;
+
+[[noreturn]] void RaiseListIndexError(const char* AClassName, int AIndex);
+
+// A list of values that announces every change through OnChange (with the list as sender). Reads
+// and writes of an index outside the list raise EListError; Delete ignores it.
+template <class T> class TListWithNotifications : public TObject
+{
+public:
+    const std::vector<T>& List() const { return FList; }
+    int Count() const { return static_cast<int>(FList.size()); }
+    T Items(int AIndex) const
+    {
+        CheckIndex(AIndex);
+        return FList[static_cast<std::size_t>(AIndex)];
+    }
+    void SetItem(int AIndex, const T& AValue)
+    {
+        CheckIndex(AIndex);
+        FList[static_cast<std::size_t>(AIndex)] = AValue;
+        SignalChange();
+    }
+    void Add(const T& AValue)
+    {
+        FList.push_back(AValue);
+        SignalChange();
+    }
+    void Delete(int AIndex)
+    {
+        if (AIndex < 0 || AIndex >= Count())
+            return;
+        FList.erase(FList.begin() + AIndex);
+        SignalChange();
+    }
+    // Replaces every value at once, with one signal.
+    void SetValues(std::vector<T> AValues)
+    {
+        FList = std::move(AValues);
+        SignalChange();
+    }
+
+    const TListChangeEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TListChangeEvent AValue) { FOnChange = std::move(AValue); }
+    void SignalChange()
+    {
+        if (FOnChange)
+            FOnChange(this);
+    }
+
+protected:
+    // For bulk changes that signal once at their end.
+    std::vector<T>& Values() { return FList; }
+
+private:
+    void CheckIndex(int AIndex) const
+    {
+        if (AIndex < 0 || AIndex >= Count())
+            RaiseListIndexError(ClassName(), AIndex);
+    }
+
+    std::vector<T> FList;
+    TListChangeEvent FOnChange;
+};
+
+class TLinearListWithNotifications : public TListWithNotifications<TLinear>
+{
+public:
+    const char* ClassName() const override { return "TLinearListWithNotifications"; }
+
+    // Signals even when the list was empty.
+    void Clear() { SetValues({}); }
+    // The names the orientation grids read and write by.
+    TLinear GetData(int AIndex) const { return Items(AIndex); }
+    void SetData(int AIndex, const TLinear& AValue) { SetItem(AIndex, AValue); }
+
+    // Per row the first number is the azimuth and the next one the dip; other rows are skipped.
+    // Without AAppend the list is emptied first. One signal.
+    void Import(const TDataImportContainer& AContainer, bool AAppend);
+    // Count rows of azimuth and plunge in whole degrees.
+    void Export(TDataImportContainer& AContainer) const;
+    // A file that cannot be read raises before the list is touched. One signal.
+    void LoadFromStrixel(const QString& AFileName, bool AAppend);
+    // The file's own name as the title line, then "azimuth,dip" in whole degrees; CR LF.
+    void SaveAsStrixel(const QString& AFileName) const;
+
+private:
+    void Append(const TLinearList& AValues, bool AAppend);
+};
+
+// Three points in space, read by the calculations as east, north, up.
+struct TVectorTriplet
+{
+    TVector3 A;
+    TVector3 B;
+    TVector3 C;
+
+    static TVectorTriplet Create(const TVector3& AA, const TVector3& AB, const TVector3& AC) { return {AA, AB, AC}; }
+    friend bool operator==(const TVectorTriplet& ALeft, const TVectorTriplet& ARight)
+    {
+        const auto same = [](const TVector3& AV, const TVector3& AW)
+        { return AV.X == AW.X && AV.Y == AW.Y && AV.Z == AW.Z; };
+        return same(ALeft.A, ARight.A) && same(ALeft.B, ARight.B) && same(ALeft.C, ARight.C);
+    }
+};
+
+class TVectorTripletList : public TListWithNotifications<TVectorTriplet>
+{
+public:
+    using TOnFoundTriplet = std::function<void(const TVectorTriplet& ATriplet)>;
+
+    const char* ClassName() const override { return "TVectorTripletList"; }
+
+    // Every row whose first nine cells are numbers (in the container's notation) gives one
+    // triplet: A.x, A.y, A.z, B.x, ... C.z; other rows, also rows of fewer columns, give nothing.
+    static void ParseContainer(const TDataImportContainer& AContainer, const TOnFoundTriplet& AOnFound);
+    // One line of a ".vec" file with ";" appended: exactly nine fields, each a number in the
+    // writer's notation or empty (0). Anything else gives nothing.
+    static std::optional<TVectorTriplet> ParseLine(std::string_view ALine);
+
+    // Without AAppend the list is emptied first. One signal.
+    void Import(const TDataImportContainer& AContainer, bool AAppend);
+    // Count rows of nine coordinates in the user's notation.
+    void Export(TDataImportContainer& AContainer) const;
+    // A file that cannot be read raises before the list is touched. Lines that do not fit are
+    // skipped. One signal.
+    void Load(const QString& AFileName, bool AAppend);
+    // One line a triplet, nine numbers with "." joined by ";", CR LF.
+    void Save(const QString& AFileName) const;
+};

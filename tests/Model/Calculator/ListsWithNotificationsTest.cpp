@@ -1,0 +1,217 @@
+#include "Model/Calculator/ListsWithNotifications.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& AFileName, const QByteArray& AData)
+{
+    QFile file(AFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AData);
+}
+
+TVectorTriplet Triplet(double AFirst)
+{
+    return TVectorTriplet::Create({AFirst, 2, 3}, {4, 5, 6}, {7, 8, 9});
+}
+
+TDataImportContainer Table(const char* AText)
+{
+    return TDataImportContainer(std::string(AText));
+}
+} // namespace
+
+TEST(LinearListWithNotifications, EveryChangeSignalsAndBulkChangesSignalOnce)
+{
+    TLinearListWithNotifications list;
+    int heard = 0;
+    list.SetOnChange(
+        [&](TObject* ASender)
+        {
+            EXPECT_EQ(ASender, &list);
+            ++heard;
+        });
+    list.Clear();
+    EXPECT_EQ(heard, 1) << "clearing an empty list signals too";
+    list.Add(TLinear::Create(10, 20));
+    list.Add(TLinear::Create(30, 40));
+    list.SetItem(1, TLinear::Create(50, 60));
+    EXPECT_EQ(heard, 4);
+    list.Delete(-1);
+    list.Delete(2);
+    EXPECT_EQ(heard, 4) << "an index outside the list is ignored";
+    EXPECT_THROW(list.Items(2), EListError);
+    EXPECT_THROW(list.SetItem(-1, {}), EListError);
+
+    list.Import(Table("Kopf\tx\r\n120\t35\r\n130.5\t40\r\n"), true);
+    EXPECT_EQ(heard, 5);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Items(2), TLinear::Create(120, 35));
+    list.Import(Table("1\t2\r\n"), false);
+    EXPECT_EQ(heard, 6);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.List()[0], TLinear::Create(1, 2));
+
+    TDataImportContainer exported;
+    list.Add(TLinear::Create(130.6, 40.2));
+    list.Export(exported);
+    EXPECT_EQ(exported.GetAsString(), "1\t2\r\n131\t40\r\n");
+    EXPECT_EQ(heard, 7) << "exporting signals nothing";
+}
+
+TEST(LinearListWithNotifications, StrixelFileRoundTripWritesTheFileNameAsTitle)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gefuege.lin"));
+    TLinearListWithNotifications list;
+    list.Add(TLinear::Create(120.4, 35.6));
+    list.Add(TLinear::Create(5, 0));
+    list.SaveAsStrixel(file);
+    EXPECT_EQ(ReadFile(file), QByteArray("gefuege.lin\r\n120,36\r\n5,0\r\n"));
+
+    TLinearListWithNotifications read;
+    int heard = 0;
+    read.SetOnChange([&](TObject*) { ++heard; });
+    read.Add(TLinear::Create(1, 1));
+    read.LoadFromStrixel(file, true);
+    EXPECT_EQ(read.Count(), 3);
+    read.LoadFromStrixel(file, false);
+    EXPECT_EQ(heard, 3);
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.Items(0), TLinear::Create(120, 36)) << "the file holds whole degrees";
+
+    EXPECT_THROW(read.LoadFromStrixel(dir.filePath(QStringLiteral("fehlt.lin")), false), EFOpenError);
+    EXPECT_EQ(read.Count(), 2) << "a file that cannot be read leaves the list alone";
+    EXPECT_EQ(heard, 3);
+}
+
+TEST(VectorTripletList, LinesOfTheVecFile)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Line; // as Load hands it over, with ";" appended
+        bool Yields;
+    };
+    const TCase cases[] = {
+        {"nine fields", "1;2;3;4;5;6;7;8;9;", true},
+        {"trailing separator: a tenth, empty field", "1;2;3;4;5;6;7;8;9;;", false},
+        {"eight fields", "1;2;3;4;5;6;7;8;", false},
+        {"blank after a separator", "1; 2;3;4;5;6;7;8;9;", false},
+        {"tab", "1;2;3;4\t;5;6;7;8;9;", false},
+        {"comma as decimal separator", "1,5;2;3;4;5;6;7;8;9;", false},
+        {"second point", "1.5.1;2;3;4;5;6;7;8;9;", false},
+        {"only a minus", "-;2;3;4;5;6;7;8;9;", false},
+        {"only a point", ".;2;3;4;5;6;7;8;9;", false},
+        {"only an E", "E;2;3;4;5;6;7;8;9;", false},
+        {"exponent without digits", "1E;2;3;4;5;6;7;8;9;", false},
+        {"exponent sign without digits", "1E-;2;3;4;5;6;7;8;9;", false},
+        {"overflow to infinity", "1E999;2;3;4;5;6;7;8;9;", false},
+        {"plus sign before the number", "+1;2;3;4;5;6;7;8;9;", false},
+        {"exponents and points", "1E-5;-2.5;.5;4.;1E5;6E+02;7;8;-9E-3;", true},
+        {"empty field is 0", "1;;3;4;5;6;7;8;9;", true},
+        {"empty line", ";", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TVectorTripletList::ParseLine(c.Line).has_value(), c.Yields) << c.Name;
+    EXPECT_EQ(TVectorTripletList::ParseLine("1;;3;4;5;6;7;8;9;")->A.Y, 0.0);
+    const TVectorTriplet read = *TVectorTripletList::ParseLine("1E-5;-2.5;.5;4.;1E5;6E+02;7;8;-9E-3;");
+    EXPECT_EQ(read, TVectorTriplet::Create({1e-5, -2.5, 0.5}, {4, 1e5, 600}, {7, 8, -9e-3}));
+}
+
+TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("punkte.vec"));
+    TVectorTripletList list;
+    list.Add(TVectorTriplet::Create({1, -2.5, 0.1 + 0.2}, {1e-5, -1.5e-7, 123456789012345.0},
+                                    {-2.5e200, -0.0, 1e300}));
+    list.Add(Triplet(42));
+    list.Save(file);
+    const QByteArray text = ReadFile(file);
+    EXPECT_TRUE(text.startsWith("1;-2.5;0.3;1E-5;-1.5E-7;123456789012345;")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n42;2;3;4;5;6;7;8;9\r\n")) << text.toStdString();
+
+    TVectorTripletList read;
+    int heard = 0;
+    read.SetOnChange([&](TObject*) { ++heard; });
+    read.Load(file, false);
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(read.Count(), 2);
+    const TVectorTriplet first = read.Items(0);
+    EXPECT_DOUBLE_EQ(first.B.X, 1e-5);
+    EXPECT_DOUBLE_EQ(first.B.Y, -1.5e-7);
+    EXPECT_EQ(first.B.Z, 123456789012345.0);
+    EXPECT_DOUBLE_EQ(first.C.X, -2.5e200);
+    EXPECT_DOUBLE_EQ(first.C.Z, 1e300);
+    EXPECT_EQ(read.Items(1), Triplet(42));
+
+    // Files written before exponents lost their padding still read.
+    WriteFile(file, "1E+02;1.5E-07;3;4;5;6;7;8;9\nkaputt\r1;2;3;4;5;6;7;8;9;\r\n2;2;3;4;5;6;7;8;9");
+    read.Load(file, true);
+    ASSERT_EQ(read.Count(), 4);
+    EXPECT_EQ(read.Items(2), TVectorTriplet::Create({100, 1.5e-7, 3}, {4, 5, 6}, {7, 8, 9}));
+    EXPECT_EQ(read.Items(3), Triplet(2));
+
+    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n")})
+    {
+        WriteFile(file, empty);
+        read.Load(file, false);
+        EXPECT_EQ(read.Count(), 0);
+    }
+    EXPECT_EQ(heard, 4);
+    EXPECT_THROW(read.Load(dir.filePath(QStringLiteral("fehlt.vec")), false), EFOpenError);
+    EXPECT_EQ(heard, 4);
+}
+
+TEST(VectorTripletList, TablesInAndOut)
+{
+    TVectorTripletList list;
+    int heard = 0;
+    list.SetOnChange([&](TObject*) { ++heard; });
+    TDataImportContainer table = Table("1\t2\t3\t4\t5\t6\t7\t8\t9\tRest\r\n"
+                                       "x\t1\t2\t3\t4\t5\t6\t7\t8\t9\r\n"
+                                       "1\t2\t3\r\n"
+                                       "9\t8\t7\t6\t5\t4\t3\t2\t1\r\n");
+    list.Import(table, false);
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(list.Count(), 2) << "the nine numbers must start in column 0";
+    EXPECT_EQ(list.Items(0), Triplet(1));
+    list.Import(Table("1\t2\t3\r\n"), true);
+    EXPECT_EQ(list.Count(), 2) << "a table narrower than nine columns gives nothing";
+    EXPECT_EQ(heard, 2);
+
+    TDataImportContainer decimalComma = Table("1,5\t2\t3\t4\t5\t6\t7\t8\t9\r\n");
+    decimalComma.SetDecimalSeparator(',');
+    list.Import(decimalComma, false);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).A.X, 1.5);
+
+    TDataImportContainer exported;
+    list.Export(exported);
+    EXPECT_EQ(exported.GetRowCount(), 1);
+    EXPECT_EQ(exported.GetColCount(), 9);
+    EXPECT_EQ(exported.GetText(0, 8), "9");
+
+    list.Delete(5);
+    EXPECT_EQ(heard, 3);
+    list.Delete(0);
+    EXPECT_EQ(heard, 4);
+    EXPECT_THROW(list.Items(0), EListError);
+}
