@@ -449,8 +449,9 @@ void TDataStreamer::WriteFloat(double AValue)
         throw EDataStreamer(
             Format("TDataStreamer.WriteFloat: Der Wert %s kann nicht gespeichert werden.", {std::string(text)}));
     }
-    // The general form never groups thousands, so the text goes out as it is, made in place.
-    char* end = FloatToChars(WriteRoom(), AValue, FFormatSettings);
+    // The general form never groups thousands, so the text goes out as it is, made in place; it
+    // always reads back to the same value.
+    char* end = FloatToCharsRoundTrip(WriteRoom(), AValue, FFormatSettings);
     *end++ = CDelimiter;
     CommitWrite(end);
 }
