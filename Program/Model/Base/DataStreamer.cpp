@@ -1,5 +1,7 @@
 #include "DataStreamer.h"
 
+#include "Mathematik/Translate.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -101,6 +103,11 @@ std::string TPrettyNameDictionary::GetPrettyName(const TObject* AObject) const
 
 void TPIObjectStack::Push(TObject* AItem)
 {
+    if (FItems.size() >= FMaxDepth)
+    {
+        throw EFileTooDeep(Format(Tr("DataStreamer", "Die Datei ist zu tief verschachtelt: mehr als %d Ebenen."),
+                                  {std::int64_t(FMaxDepth)}));
+    }
     FItems.push_back(AItem);
 }
 

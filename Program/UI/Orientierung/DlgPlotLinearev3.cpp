@@ -5,7 +5,9 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -45,7 +47,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -689,23 +690,7 @@ void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
     const TWaitCursor wait;
     TCISK40Parser parser;
     parser.Parse(AFileName.toStdString());
-    // One recomputation for all sets, not one per set.
-    FPlotInfo->InBulkUpdate(
-        [&]
-        {
-            for (const std::unique_ptr<TParseSet>& set : parser.List())
-            {
-                std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
-                node->SetName(set->Name());
-                node->SetChecked(set->Checked());
-                TLinearList values;
-                values.reserve(set->Data().size());
-                for (const std::unique_ptr<TParseData>& datum : set->Data())
-                    values.push_back(datum->Linear());
-                node->SetValues(std::move(values));
-                FPlotInfo->AddNode(nullptr, std::move(node));
-            }
-        });
+    FPlotInfo->ImportCISK40(parser);
 }
 
 void TDlgPlotLinearev3::ActAddIsolinieExecute()
@@ -742,10 +727,12 @@ void TDlgPlotLinearev3::SaveStatistics(const QString& AFileName) const
         text += QByteArray::fromStdString(Format("%s: %s", {table->GetText(row, 0), table->GetText(row, 1)}));
         text += '\n';
     }
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
-        throw Exception("Die Datei " + AFileName.toStdString() +
-                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
+    WriteDocumentFile(AFileName,
+                      [&text](QIODevice& AFile)
+                      {
+                          if (AFile.write(text) != text.size())
+                              throw EWriteError("Stream write error");
+                      });
 }
 
 // --- Windows -------------------------------------------------------------------------------------
