@@ -92,3 +92,47 @@ void BM_EigenDocStreamerBareRead(benchmark::State& AState)
 BENCHMARK(BM_EigenDocStreamerBareRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace
+{
+
+// Opening a file of 20,000 folders with one line set each: the tensors of the tree are summed
+// once when the file is complete, so the load grows linearly with the folders (it summed every
+// folder's siblings again for each folder read).
+QString EigenFileWithFolders(std::int64_t ACount)
+{
+    static QTemporaryDir dir;
+    TPlotInfoEigenwerte document;
+    // Built the way a load builds: the sums once at the end.
+    document.RootNode()->SetUpdatesDeferred(true);
+    for (std::int64_t i = 0; i < ACount; ++i)
+    {
+        auto group = TBaseNode::Create<TEVFolderNode>();
+        group->SetUseInCalculations(true);
+        auto* folder = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(group)));
+        auto node = TBaseNode::Create<TEVLinearNode>();
+        node->SetUseInCalculations(true);
+        static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)))
+            ->AddValues({TLinear::Create(static_cast<double>(i % 360), static_cast<double>(i % 91))});
+    }
+    document.RootNode()->SetUpdatesDeferred(false);
+    document.RootNode()->UpdateSubtree();
+    const QString fileName = dir.filePath(QStringLiteral("folders-%1.ewd").arg(ACount));
+    document.SaveToFile(fileName);
+    return fileName;
+}
+
+void BM_EigenDocLoadManyFolders(benchmark::State& AState)
+{
+    const QString fileName = EigenFileWithFolders(AState.range(0));
+    TPlotInfoEigenwerte document;
+    for (auto _ : AState)
+    {
+        document.LoadFromFile(fileName);
+        benchmark::DoNotOptimize(document.RootNode()->TensorLinear().Count());
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_EigenDocLoadManyFolders)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace

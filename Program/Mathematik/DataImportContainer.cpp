@@ -142,10 +142,11 @@ void TDataImportContainer::ParseString(std::string_view ARawInput, char AColumnS
         ColCount > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw EDataImportContainer(Format("%s: Tabelle zu groß", {std::string(ClassName())}));
 
-    Resize(static_cast<int>(Rows.size()), static_cast<int>(ColCount), true);
-    for (std::size_t R = 0; R < Rows.size(); ++R)
-        for (std::size_t Col = 0; Col < Rows[R].size(); ++Col)
-            FData[R * ColCount + Col] = std::move(Rows[R][Col]);
+    // The rows are kept as parsed: one long row among many short ones costs its own cells only,
+    // not rows times its length.
+    FRows = std::move(Rows);
+    FRowCount = static_cast<int>(FRows.size());
+    FColCount = static_cast<int>(ColCount);
 }
 
 void TDataImportContainer::Resize(int ANewRowCount, int ANewColCount, bool ADoClear)
@@ -153,37 +154,42 @@ void TDataImportContainer::Resize(int ANewRowCount, int ANewColCount, bool ADoCl
     if (ANewRowCount < 0 || ANewColCount < 0)
         throw ERangeError(Format("%s.Resize(%d, %d): ungültige Größe",
                                  {std::string(ClassName()), std::int64_t{ANewRowCount}, std::int64_t{ANewColCount}}));
-    std::vector<std::string> NewData(static_cast<std::size_t>(ANewRowCount) * static_cast<std::size_t>(ANewColCount));
-    if (!ADoClear)
+    // New cells are empty without being stored; a row holds only the cells written into it.
+    if (ADoClear)
+        FRows.clear();
+    FRows.resize(static_cast<std::size_t>(ANewRowCount));
+    for (auto& Row : FRows)
     {
-        const int Rows = std::min(FRowCount, ANewRowCount);
-        const int Cols = std::min(FColCount, ANewColCount);
-        for (int R = 0; R < Rows; ++R)
-            for (int C = 0; C < Cols; ++C)
-                NewData[static_cast<std::size_t>(R) * ANewColCount + C] = std::move(FData[IndexOf(R, C)]);
+        if (Row.size() > static_cast<std::size_t>(ANewColCount))
+            Row.resize(static_cast<std::size_t>(ANewColCount));
     }
-    FData = std::move(NewData);
     FRowCount = ANewRowCount;
     FColCount = ANewColCount;
 }
 
-std::size_t TDataImportContainer::IndexOf(int ARow, int ACol) const
+void TDataImportContainer::CheckCell(int ARow, int ACol) const
 {
     if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= FColCount)
         throw ERangeError(Format("%s: Zelle (%d, %d) außerhalb der Tabelle (%d x %d)",
                                  {std::string(ClassName()), std::int64_t{ARow}, std::int64_t{ACol},
                                   std::int64_t{FRowCount}, std::int64_t{FColCount}}));
-    return static_cast<std::size_t>(ARow) * static_cast<std::size_t>(FColCount) + static_cast<std::size_t>(ACol);
 }
 
 const std::string& TDataImportContainer::GetText(int ARow, int ACol) const
 {
-    return FData[IndexOf(ARow, ACol)];
+    static const std::string Empty;
+    CheckCell(ARow, ACol);
+    const auto& Row = FRows[static_cast<std::size_t>(ARow)];
+    return static_cast<std::size_t>(ACol) < Row.size() ? Row[static_cast<std::size_t>(ACol)] : Empty;
 }
 
 void TDataImportContainer::SetText(int ARow, int ACol, std::string AValue)
 {
-    FData[IndexOf(ARow, ACol)] = std::move(AValue);
+    CheckCell(ARow, ACol);
+    auto& Row = FRows[static_cast<std::size_t>(ARow)];
+    if (static_cast<std::size_t>(ACol) >= Row.size())
+        Row.resize(static_cast<std::size_t>(ACol) + 1);
+    Row[static_cast<std::size_t>(ACol)] = std::move(AValue);
 }
 
 double TDataImportContainer::GetFloat(int ARow, int ACol) const
@@ -234,7 +240,7 @@ std::string TDataImportContainer::GetAsString() const
         {
             if (C > 0)
                 Result += CTab;
-            Result += FData[IndexOf(R, C)];
+            Result += GetText(R, C);
         }
         Result += "\r\n";
     }

@@ -71,10 +71,13 @@ public:
     std::string GetAsString() const;
 
 private:
-    std::size_t IndexOf(int ARow, int ACol) const;
+    // Raises ERangeError for a cell outside the table.
+    void CheckCell(int ARow, int ACol) const;
 
     int FRowCount = 0;
     int FColCount = 0;
-    std::vector<std::string> FData; // row after row
+    // Row after row, each as long as its last written cell: the cells behind it up to the column
+    // count are empty, so memory follows the text rather than rows times the longest row.
+    std::vector<std::vector<std::string>> FRows;
     TFormatSettings FFormatSettings;
 };

@@ -93,6 +93,12 @@ bool TLinear::IsValid() const
     return FAlpha >= 0.0 && FAlpha < 360.0 && FPhi >= 0.0 && FPhi <= 90.0;
 }
 
+bool TLinear::IsAcceptableInput() const
+{
+    // fabs(NaN) <= x is false, so NaN and infinities fail too.
+    return std::fabs(FAlpha) <= CMaxInputAngle && std::fabs(FPhi) <= CMaxInputAngle;
+}
+
 double TLinear::DeltaAlpha(const TLinear& ALinear) const
 {
     const double a = ALinear.FAlpha;

@@ -61,6 +61,13 @@ struct TLinear
     [[nodiscard]] TLinear RoundGrad() const;
 
     bool IsValid() const;
+    // Whether the program takes the record in from outside (typing, paste, import, files): both
+    // angles finite and within CMaxInputAngle. Invalid but acceptable values (400, -10) stay
+    // legal list contents; only these bounds keep every later step (sorting by rounded
+    // differences, whole degrees in files) inside the integer range.
+    bool IsAcceptableInput() const;
+    // Degrees; far beyond any measured angle, far below where rounding a difference could fail.
+    static constexpr double CMaxInputAngle = 1e6;
     // Azimuth difference across north, for azimuths in [0, 360).
     double DeltaAlpha(const TLinear& ALinear) const;
     double DeltaPhi(const TLinear& ALinear) const;

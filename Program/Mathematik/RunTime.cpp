@@ -631,6 +631,22 @@ char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASetting
     return GeneralChars(ABuffer, AValue, 15, ASettings);
 }
 
+char* FloatToCharsRoundTrip(char* ABuffer, double AValue, const TFormatSettings& ASettings)
+{
+    char* end = FloatToChars(ABuffer, AValue, ASettings);
+    if (!std::isfinite(AValue))
+        return end;
+    for (int precision = 16;; ++precision)
+    {
+        double back = 0;
+        // The shortest decimal has at most 17 digits, so 17 always reads back.
+        if (precision > 17 ||
+            (TryStrToFloat(std::string_view(ABuffer, std::size_t(end - ABuffer)), back, ASettings) && back == AValue))
+            return end;
+        end = GeneralChars(ABuffer, AValue, precision, ASettings);
+    }
+}
+
 std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADigits,
                         const TFormatSettings& ASettings)
 {

@@ -62,6 +62,11 @@ inline constexpr std::size_t CFloatToStrCapacity = 32;
 // the characters behind it may have been used as scratch space.
 char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
+// FloatToChars when its text reads back (TryStrToFloat) to AValue exactly; otherwise the shortest
+// general form of 16 or 17 digits that does. Data files need it: 15 digits of DBL_MAX round up
+// beyond the double range and the file could not be read again.
+char* FloatToCharsRoundTrip(char* ABuffer, double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
+
 enum TFloatFormat
 {
     ffGeneral,

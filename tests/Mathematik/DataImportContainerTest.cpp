@@ -194,3 +194,29 @@ TEST(DataImportContainer, NewContainersStartInTheInstalledNotation)
     TDataImportContainer::SetDefaultFormatSettingsProvider(nullptr);
     EXPECT_EQ(TDataImportContainer().GetDecimalSeparator(), '.');
 }
+
+TEST(DataImportContainer, MemoryFollowsTheTextNotRowsTimesTheLongestRow)
+{
+    // One row of 200,000 cells above 200,000 short rows: 600 KB of text that took rows times the
+    // longest row (4 * 10^10 cells) and aborted.
+    std::string text(200000, '\t');
+    text += "x\r\n";
+    for (int row = 0; row < 200000; ++row)
+        text += "1\n";
+    TDataImportContainer table(text);
+    ASSERT_EQ(table.GetRowCount(), 200001);
+    ASSERT_EQ(table.GetColCount(), 200001);
+    EXPECT_EQ(table.GetText(0, 200000), "x");
+    EXPECT_EQ(table.GetText(200000, 0), "1");
+    EXPECT_EQ(table.GetText(200000, 200000), "");
+    EXPECT_FALSE(table.GetIsFloat(5, 7));
+
+    // A cell written behind a row's end reads back; shrinking drops it, growing gives it empty.
+    table.SetText(7, 9, "y");
+    EXPECT_EQ(table.GetText(7, 9), "y");
+    EXPECT_EQ(table.GetText(7, 8), "");
+    table.Resize(8, 5, false);
+    table.Resize(8, 10, false);
+    EXPECT_EQ(table.GetText(7, 9), "");
+    EXPECT_EQ(table.GetText(7, 0), "1");
+}

@@ -398,6 +398,31 @@ TEST(DataStreamer, FloatsReadTheFormsWritten)
     }
 }
 
+TEST(DataStreamer, EveryFloatWrittenReadsBackExactly)
+{
+    // DBL_MAX written with 15 digits (1.79769313486232E+308) read back above the double range, and
+    // the file could not be opened again. Values that 15 digits carry stay in the short form.
+    const struct
+    {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {std::numeric_limits<double>::max(), "1.7976931348623157E+308;"},
+        {-std::numeric_limits<double>::max(), "-1.7976931348623157E+308;"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324;"},
+        {0.1 + 0.2, "0.30000000000000004;"},
+        {2.5, "2.5;"},
+        {0.1, "0.1;"},
+        {1e300, "1E+300;"},
+    };
+    for (const auto& c : cases)
+    {
+        const QByteArray bytes = Written([&](TDataStreamer& AS) { AS.WriteFloat(c.Value); });
+        EXPECT_EQ(bytes, QByteArray(c.Text)) << c.Value;
+        EXPECT_EQ(ReadFrom(bytes, [](TDataStreamer& AS) { return AS.ReadFloat(); }), c.Value) << bytes.constData();
+    }
+}
+
 TEST(DataStreamer, DamagedFloatsRaiseTheConversionError)
 {
     for (const char* text : {"abc;", "1,5;", "1_000;", ";", "1E999;", "nan;", "inf;"})

@@ -1,5 +1,7 @@
 #include "DataStreamer.h"
 
+#include "Mathematik/Translate.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -101,6 +103,11 @@ std::string TPrettyNameDictionary::GetPrettyName(const TObject* AObject) const
 
 void TPIObjectStack::Push(TObject* AItem)
 {
+    if (FItems.size() >= FMaxDepth)
+    {
+        throw EFileTooDeep(Format(Tr("DataStreamer", "Die Datei ist zu tief verschachtelt: mehr als %d Ebenen."),
+                                  {std::int64_t(FMaxDepth)}));
+    }
     FItems.push_back(AItem);
 }
 
@@ -449,8 +456,9 @@ void TDataStreamer::WriteFloat(double AValue)
         throw EDataStreamer(
             Format("TDataStreamer.WriteFloat: Der Wert %s kann nicht gespeichert werden.", {std::string(text)}));
     }
-    // The general form never groups thousands, so the text goes out as it is, made in place.
-    char* end = FloatToChars(WriteRoom(), AValue, FFormatSettings);
+    // The general form never groups thousands, so the text goes out as it is, made in place; it
+    // always reads back to the same value.
+    char* end = FloatToCharsRoundTrip(WriteRoom(), AValue, FFormatSettings);
     *end++ = CDelimiter;
     CommitWrite(end);
 }

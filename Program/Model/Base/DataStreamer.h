@@ -96,9 +96,26 @@ private:
 };
 
 // The objects under construction while a file is read. The stack never owns its objects.
+// A file whose objects nest deeper than TPIObjectStack::CMaxDepth.
+class EFileTooDeep : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 class TPIObjectStack
 {
 public:
+    // Objects nest no deeper than this in any file: every walk over a tree read from a file
+    // (saving, copying, drawing, freeing) recurses once per level, and a file of many thousand
+    // levels would overflow the stack there.
+    static constexpr std::size_t CMaxDepth = 500;
+
+    // A reader whose files hold no document object below the roots passes CMaxDepth - 1, so that
+    // what it reads saves to a file within the limit.
+    explicit TPIObjectStack(std::size_t AMaxDepth = CMaxDepth) : FMaxDepth(AMaxDepth) {}
+
+    // Beyond the maximum depth raises EFileTooDeep, a load error naming the limit.
     void Push(TObject* AItem);
     // The top object, removed; nullptr (and no change) when the stack is empty.
     TObject* Pop();
@@ -128,6 +145,7 @@ private:
     [[noreturn]] static void RaiseWrongClass(std::string_view AContext, std::string_view AExpectedClass,
                                              const TObject* AFound);
 
+    std::size_t FMaxDepth;
     std::vector<TObject*> FItems;
 };
 

@@ -4,11 +4,12 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
+#include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/SVGWriter.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include <QPainter>
-#include <QSaveFile>
 
 namespace
 {
@@ -93,26 +94,6 @@ const char* TextShift(TVerticalAlignment AAlignment)
     return "";
 }
 
-[[noreturn]] void RaiseNotSaved(const QString& AFileName, const QString& AReason)
-{
-    std::string message =
-        Format(Tr("DiagrammBase", "Die Datei \"%s\" konnte nicht gespeichert werden."), {AFileName.toStdString()});
-    if (!AReason.isEmpty())
-        message += " " + AReason.toStdString();
-    throw Exception(message);
-}
-
-void OpenForWriting(QSaveFile& AFile)
-{
-    if (!AFile.open(QIODevice::WriteOnly))
-        RaiseNotSaved(AFile.fileName(), AFile.errorString());
-}
-
-void Commit(QSaveFile& AFile)
-{
-    if (!AFile.commit())
-        RaiseNotSaved(AFile.fileName(), AFile.errorString());
-}
 } // namespace
 
 TDiagrammBase::TDiagrammBase(TPlotInfoBase* APlotInfo) : FPlotInfo(APlotInfo) {}
@@ -150,11 +131,12 @@ void TDiagrammBase::SaveAsSVG(const QString& AFileName, int AWidth, int AHeight,
         text.append(line.data(), static_cast<qsizetype>(line.size()));
         text.append(CSVGLineBreak);
     }
-    QSaveFile file(AFileName);
-    OpenForWriting(file);
-    if (file.write(text) != text.size())
-        RaiseNotSaved(AFileName, file.errorString());
-    Commit(file);
+    WriteDocumentFile(AFileName,
+                      [&text](QIODevice& AFile)
+                      {
+                          if (AFile.write(text) != text.size())
+                              throw EWriteError("Stream write error");
+                      });
 }
 
 std::vector<std::string> TDiagrammBase::CreateSVGDocument(int AWidth, int AHeight, TDisplayKind ADisplayKind)
@@ -196,11 +178,12 @@ void TDiagrammBase::SaveRaster(const QString& AFileName, const char* AFormat, in
                                TDisplayKind ADisplayKind)
 {
     const QImage image = CreateImage(AWidth, AHeight, ADisplayKind);
-    QSaveFile file(AFileName);
-    OpenForWriting(file);
-    if (!image.save(&file, AFormat))
-        RaiseNotSaved(AFileName, file.errorString());
-    Commit(file);
+    WriteDocumentFile(AFileName,
+                      [&image, AFormat](QIODevice& AFile)
+                      {
+                          if (!image.save(&AFile, AFormat))
+                              throw EWriteError("Stream write error");
+                      });
 }
 
 void TDiagrammBase::CalculateDiagrammParameter(int AWidth, int AHeight)

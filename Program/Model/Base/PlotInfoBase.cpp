@@ -5,18 +5,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
 namespace
 {
-// AText is marked with QT_TRANSLATE_NOOP("TPlotInfoBase", ...) where it is written.
-std::string TranslatedFormat(const char* AText, const QString& AArgument)
-{
-    return QCoreApplication::translate("TPlotInfoBase", AText).arg(AArgument).toStdString();
-}
 
 void StartProperty(TDataStreamer& ADataStreamer, std::string_view AName)
 {
@@ -155,33 +148,17 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
-    QSaveFile File(AFileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw EPlotInfoFileError(TranslatedFormat(
-            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden."),
-            AFileName));
-    // Without commit() the temporary file is discarded and the old file stays untouched.
-    SaveToStream(File);
-    if (!File.commit())
-        throw EPlotInfoFileError(TranslatedFormat(
-            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" konnte nicht gespeichert werden."), AFileName));
+    WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); });
     FFileName = AFileName;
     SetDataIsUnsavedAndSignal(false);
 }
 
 void TPlotInfoBase::LoadFromFile(const QString& AFileName)
 {
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EPlotInfoFileError(TranslatedFormat(
-            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht geöffnet werden."), AFileName));
-    QByteArray Content = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EPlotInfoFileError(TranslatedFormat(
-            QT_TRANSLATE_NOOP("TPlotInfoBase", "Die Datei \"%1\" kann nicht gelesen werden."), AFileName));
+    QByteArray Content = ReadDocumentFile(AFileName);
     QBuffer Buffer(&Content);
     Buffer.open(QIODevice::ReadOnly);
-    Load(Buffer, &AFileName);
+    LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
 }
 
 void TPlotInfoBase::LoadFromStream(QIODevice& AStream)

@@ -14,6 +14,7 @@
 // caller, so no later save can overwrite the user's file with half a document.
 
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentFile.h"
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/DataImportContainer.h"
@@ -59,13 +60,6 @@ enum TImportMode
 {
     imReplace = 0,
     imAppend = 1
-};
-
-// A file that cannot be opened, read or written.
-class EPlotInfoFileError : public Exception
-{
-public:
-    using Exception::Exception;
 };
 
 class TPlotInfoBase : public TObject

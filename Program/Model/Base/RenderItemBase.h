@@ -38,6 +38,10 @@ public:
     using Exception::Exception;
 };
 
+// The largest width in pixels a layer takes from a file (a pen width, the arm of the centre cross):
+// drawing adds widths to pixel coordinates, and anything near the integer range would overflow.
+inline constexpr int CMaxPixelWidth = 1000;
+
 class TRIBase : public TObject
 {
 public:

@@ -1,10 +1,13 @@
 #include "ResultTextFile.h"
 
+#include "DataStreamer.h"
+#include "DocumentFile.h"
+
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QIODevice>
 
 void SaveResultTable(const TDataImportContainer& ATable, const QString& AFileName)
 {
@@ -14,8 +17,10 @@ void SaveResultTable(const TDataImportContainer& ATable, const QString& AFileNam
         text += QByteArray::fromStdString(Format("%s: %s", {ATable.GetText(row, 0), ATable.GetText(row, 1)}));
         text += '\n';
     }
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
-        throw Exception("Die Datei " + AFileName.toStdString() +
-                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
+    WriteDocumentFile(AFileName,
+                      [&text](QIODevice& AFile)
+                      {
+                          if (AFile.write(text) != text.size())
+                              throw EWriteError("Stream write error");
+                      });
 }

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -137,6 +138,9 @@ std::vector<std::string> TextToLines(std::string_view ABytes)
 
 std::vector<std::string> LoadTextLines(const std::string& AFileName)
 {
+    // A device or a FIFO would block or read without end.
+    if (const QFileInfo info(QString::fromStdString(AFileName)); info.exists() && !info.isFile())
+        throw EFOpenError("Datei \"" + AFileName + "\" kann nicht geöffnet werden: keine gewöhnliche Datei");
     QFile file(QString::fromStdString(AFileName));
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError("Datei \"" + AFileName +

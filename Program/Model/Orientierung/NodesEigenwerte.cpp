@@ -4,6 +4,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Mathematik/Vector.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/LinearParser.h"
 
 #include <algorithm>
@@ -189,7 +190,7 @@ void TEVBaseNode::SetUseInCalculations(bool AValue)
     if (AValue == FUseInCalculations)
         return;
     FUseInCalculations = AValue;
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
     SignalNodeHasChanged();
     SignalUseInCalculationHasChanged();
 }
@@ -258,6 +259,16 @@ std::unique_ptr<TBaseNode> TEVBaseNode::NewInstance() const
     return NewNode(new TEVBaseNode());
 }
 
+void TEVBaseNode::UpdateUnlessDeferred()
+{
+    const TBaseNode* top = this;
+    while (top->Parent() != nullptr)
+        top = top->Parent();
+    if (const auto* root = dynamic_cast<const TEVRootNode*>(top); root != nullptr && root->UpdatesDeferred())
+        return;
+    UpdateDataAndWalkToRootUpdating();
+}
+
 void TEVBaseNode::TakeOverConfig(const TEVBaseNode& ANode, bool ALinear)
 {
     if (!ANode.RenderConfigValid(ALinear))
@@ -322,7 +333,7 @@ void TEVFolderNode::Add(std::unique_ptr<TEVBaseNode> ANode, TEVBaseNode* ABefore
         AddRenderConfig(true);
     if (node->RenderPlaneValid())
         AddRenderConfig(false);
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
 }
 
 std::unique_ptr<TEVBaseNode> TEVFolderNode::Extract(TEVBaseNode* ANode)
@@ -337,7 +348,7 @@ std::unique_ptr<TEVBaseNode> TEVFolderNode::Extract(TEVBaseNode* ANode)
     if (node->RenderPlaneValid())
         CheckIfRenderConfigHasToBeRemoved(false);
     node->SetParent(nullptr);
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
     return node;
 }
 
@@ -381,6 +392,18 @@ void TEVFolderNode::UpdateNode()
     SetTensorLinear(linear);
     SetTensorPlane(plane);
     TEVBaseNode::UpdateNode();
+}
+
+void TEVFolderNode::UpdateSubtree()
+{
+    for (const auto& child : FList)
+    {
+        if (auto* folder = dynamic_cast<TEVFolderNode*>(child.get()))
+            folder->UpdateSubtree();
+        else
+            child->UpdateNode();
+    }
+    UpdateNode();
 }
 
 std::unique_ptr<TBaseNode> TEVFolderNode::NewInstance() const
@@ -441,8 +464,9 @@ void TEVDataNode::Add(const TLinear& ALinear)
 
 void TEVDataNode::AddValues(const TLinearList& AValues)
 {
+    RequireAcceptableInput(AValues);
     AppendAll(AValues);
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
     SignalNodeHasChanged();
 }
 
@@ -451,12 +475,13 @@ void TEVDataNode::SetData(int AIndex, const TLinear& AValue)
     const TLinear old = GetData(AIndex);
     if (old == AValue)
         return;
+    RequireAcceptableInput(AValue);
     if (HasLinearError(old))
         --FErrorCount;
     FData[static_cast<std::size_t>(AIndex)] = AValue;
     if (HasLinearError(AValue))
         ++FErrorCount;
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
     SignalNodeHasChanged();
 }
 
@@ -467,7 +492,7 @@ void TEVDataNode::Delete(int AIndex)
     if (HasLinearError(FData[static_cast<std::size_t>(AIndex)]))
         --FErrorCount;
     FData.erase(FData.begin() + AIndex);
-    UpdateDataAndWalkToRootUpdating();
+    UpdateUnlessDeferred();
     SignalNodeHasChanged();
 }
 
@@ -475,6 +500,8 @@ void TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
 {
     TLinearParser parser;
     parser.Parse(AContainer);
+    // Checked before the old values go, so that a refused value leaves the node as it was.
+    RequireAcceptableInput(parser.List());
     if (!AAppend)
     {
         FData.clear();

@@ -197,6 +197,8 @@ protected:
     void DoAssign(const TBaseNode& ANode) override;
 
     void SetRenderConfigValid(bool ALinear, bool AValue);
+    // UpdateDataAndWalkToRootUpdating, unless the tree's root defers updates.
+    void UpdateUnlessDeferred();
 
 private:
     void TakeOverConfig(const TEVBaseNode& ANode, bool ALinear);
@@ -242,6 +244,9 @@ public:
     virtual void CheckIfRenderConfigHasToBeRemoved(bool AForALinear);
 
     void UpdateNode() override;
+    // Every node below, then this one, recomputed children first: the result of updating each
+    // change as it came.
+    void UpdateSubtree();
 
 protected:
     TEVFolderNode() = default;
@@ -262,11 +267,20 @@ public:
     const char* ClassName() const override { return "TEVRootNode"; }
     std::string GetName() const override;
 
+    // While deferred (during a load), a change anywhere in the tree recomputes nothing: adding
+    // each of many folders would otherwise sum all its siblings again. UpdateSubtree then
+    // recomputes the whole tree once.
+    bool UpdatesDeferred() const { return FUpdatesDeferred; }
+    void SetUpdatesDeferred(bool AValue) { FUpdatesDeferred = AValue; }
+
 protected:
     TEVRootNode() = default;
     friend class TBaseNode;
 
     std::unique_ptr<TBaseNode> NewInstance() const override;
+
+private:
+    bool FUpdatesDeferred = false;
 };
 
 // A set of orientations of one data type. Invalid orientations are data: they are stored, counted

@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/LinearParser.h"
 #include "RichtungsdatenLayers.h"
 
@@ -501,6 +502,7 @@ void TRDLinearListNode::SetData(int AIndex, const TLinear& AValue)
     const TLinear old = GetData(AIndex);
     if (old == AValue)
         return;
+    RequireAcceptableInput(AValue);
     if (!old.IsValid())
         --FErrorCount;
     FValues[static_cast<std::size_t>(AIndex)] = AValue;
@@ -512,6 +514,7 @@ void TRDLinearListNode::SetData(int AIndex, const TLinear& AValue)
 
 void TRDLinearListNode::AddData(const TLinear& ALinear)
 {
+    RequireAcceptableInput(ALinear);
     FValues.push_back(ALinear);
     if (!ALinear.IsValid())
         ++FErrorCount;
@@ -540,6 +543,7 @@ void TRDLinearListNode::ClearData()
 
 void TRDLinearListNode::SetValues(TLinearList AValues)
 {
+    RequireAcceptableInput(AValues);
     FValues = std::move(AValues);
     FErrorCount = CountInvalid(FValues);
     SignalDataHasChanged();
@@ -554,13 +558,15 @@ void TRDLinearListNode::SignalDataHasChanged()
 
 void TRDLinearListNode::Import(const TDataImportContainer& AContainer, bool AAppend)
 {
+    // Parsed and checked first, so that a refused value leaves the list as it was.
+    TLinearParser parser;
+    parser.Parse(AContainer);
+    RequireAcceptableInput(parser.List());
     SuppressSignals();
     try
     {
         if (!AAppend)
             ClearData();
-        TLinearParser parser;
-        parser.Parse(AContainer);
         for (const TLinear& linear : parser.List())
             AddData(linear);
     }

@@ -221,8 +221,17 @@ void TPlotInfoEigenwerte::DoAfterReset()
     FAutomaticAutoFitHasChanged.Signal(this);
 }
 
+void TPlotInfoEigenwerte::DoBeforeLoad()
+{
+    TPlotInfoBase::DoBeforeLoad();
+    FRootNode->SetUpdatesDeferred(true);
+}
+
 void TPlotInfoEigenwerte::DoLoadComplete()
 {
+    // The tensors of the whole tree once, instead of once per node read.
+    FRootNode->SetUpdatesDeferred(false);
+    FRootNode->UpdateSubtree();
     TPlotInfoBase::DoLoadComplete();
     // What loading held back: one list and one fit for the whole file.
     ReloadRenderConfigList();

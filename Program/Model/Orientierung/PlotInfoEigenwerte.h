@@ -92,6 +92,7 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
+    void DoBeforeLoad() override;
     void DoLoadComplete() override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Only version "1.0"; any other raises Exception "Unbekannte Dateiversion", so that a file of

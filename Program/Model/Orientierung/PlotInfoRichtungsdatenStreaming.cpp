@@ -216,7 +216,7 @@ void ReadAngleDistance(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 void ReadWidth(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     TRIBase* item = AStack.TOSAs<TRDRenderItemNode>("ReadWidth", "TRDRenderItemNode")->RI();
-    const std::int32_t value = ReadIntegerIn(ADataStreamer, "Width", INT32_MIN, INT32_MAX);
+    const std::int32_t value = ReadIntegerIn(ADataStreamer, "Width", 0, CMaxPixelWidth);
     if (auto* grosskreis = dynamic_cast<TRIGrosskreis*>(item))
         grosskreis->SetWidth(value);
     else if (auto* center = dynamic_cast<TRICenter*>(item))

@@ -7,6 +7,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -15,8 +16,7 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "PlotInfoRichtungsdatenv3.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <QBuffer>
 #include <QIODevice>
 
 #include <limits>
@@ -245,7 +245,8 @@ private:
         }
         case pitRIWidth:
         {
-            const std::int32_t value = FStream.ReadInteger();
+            const std::int32_t value =
+                CheckedOrdinal(FStream.ReadInteger(), CMaxPixelWidth, "Unerwarteter Wert (%d) in ReadWidthFromStream");
             if (auto* grosskreis = ItemOnTop<TRIGrosskreis>("ReadWidth"))
                 grosskreis->SetWidth(value);
             else if (auto* center = ItemOnTop<TRICenter>("ReadWidth"))
@@ -333,7 +334,9 @@ private:
     TPlotInfoRichtungsdatenv3& FDocument;
     TTokenStream& FStream;
     bool& FIsolinienNodeChecked;
-    TPIObjectStack FStack;
+    // An ".od" holds the document object below the roots: one level less here keeps every file
+    // read within what its saved ".od" may nest.
+    TPIObjectStack FStack{TPIObjectStack::CMaxDepth - 1};
 };
 
 } // namespace
@@ -344,13 +347,10 @@ TPlotInfoRichtungsDatenV1Neu::TPlotInfoRichtungsDatenV1Neu(TPlotInfoRichtungsdat
 
 void TPlotInfoRichtungsDatenV1Neu::LoadFromFile(const QString& AFileName)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPlotInfoFileError(
-            QCoreApplication::translate("TPlotInfoBase", "Die Datei \"%1\" kann nicht geöffnet werden.")
-                .arg(AFileName)
-                .toStdString());
-    LoadFromStream(file);
+    QByteArray content = ReadDocumentFile(AFileName);
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    LoadDocumentContent(AFileName, content, [&] { LoadFromStream(buffer); });
 }
 
 void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
@@ -361,7 +361,15 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
     TV1Loader loader(*FPlotInfo, stream, isolinienNodeChecked);
     // Statistics, grid and contours are recomputed once, at the end, however many lists and
     // values the file holds.
-    FPlotInfo->InBulkUpdate([&loader] { loader.Run(); });
+    // The closing recomputation runs even for a file without data, as it does when an ".od"
+    // loads: it applies the automatic counting-cap size, so the file read here counts like the
+    // ".od" it is saved as.
+    FPlotInfo->InBulkUpdate(
+        [this, &loader]
+        {
+            loader.Run();
+            FPlotInfo->RecomputeSelectedLinears();
+        });
     // Adding contour levels checked the contour root on the way; the file has the last word.
     TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);
 }

@@ -65,8 +65,8 @@ public:
 
     TPlotInfoRichtungsdatenv3* PlotInfo() const { return FPlotInfo; }
 
-    // A file that cannot be opened or read raises EPlotInfoFileError and leaves the document as
-    // it was.
+    // A file that cannot be opened or read, or is no regular file, raises EPlotInfoFileError and
+    // leaves the document as it was; a damaged one raises EPlotInfoFileError naming the file.
     void LoadFromFile(const QString& AFileName);
     // Resets the document, then reads the stream from its position to its end.
     void LoadFromStream(QIODevice& AStream);

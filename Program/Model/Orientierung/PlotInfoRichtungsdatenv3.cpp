@@ -10,6 +10,7 @@
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/RenderItemsIsolinien.h"
+#include "Model/CISK40Parser.h"
 #include "Model/LinearParser.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 
@@ -219,6 +220,29 @@ std::unique_ptr<TRDBaseNode> TPlotInfoRichtungsdatenv3::Extract(TRDBaseNode* ANo
         return nullptr;
     TRDListNode* holder = FindHolder(*FDaten, ANode);
     return holder != nullptr ? holder->Extract(ANode) : nullptr;
+}
+
+void TPlotInfoRichtungsdatenv3::ImportCISK40(const TCISK40Parser& AParser)
+{
+    std::vector<std::unique_ptr<TRDLinearNode>> nodes;
+    for (const std::unique_ptr<TParseSet>& set : AParser.List())
+    {
+        std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
+        node->SetName(set->Name());
+        node->SetChecked(set->Checked());
+        TLinearList values;
+        values.reserve(set->Data().size());
+        for (const std::unique_ptr<TParseData>& datum : set->Data())
+            values.push_back(datum->Linear());
+        node->SetValues(std::move(values));
+        nodes.push_back(std::move(node));
+    }
+    InBulkUpdate(
+        [&]
+        {
+            for (std::unique_ptr<TRDLinearNode>& node : nodes)
+                AddNode(nullptr, std::move(node));
+        });
 }
 
 void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)

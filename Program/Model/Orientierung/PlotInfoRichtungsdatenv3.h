@@ -39,6 +39,7 @@ class TRDRenderItemNode;
 class TRDStatistikNode;
 class TRichtungsStatistik;
 class TBaseNode;
+class TCISK40Parser;
 
 class TPlotInfoRichtungsdatenv3 : public TPlotInfoProjector
 {
@@ -83,12 +84,19 @@ public:
     // Empties the document and reads a Strixel 8 file into one list named after the file: a line
     // list for the extension ".LIN" in any case, else a plane list (and planes selected).
     void ImportStrixel(const QString& AFileName);
+    // One line list per set that the parser read from a CIS K40 export, appended to the data root
+    // with one recomputation. Every list is built (and its values checked) before the first joins
+    // the document, so a refused value leaves the document as it was.
+    void ImportCISK40(const TCISK40Parser& AParser);
 
     // Bulk work: while at least one bracket is open, recomputing the selected orientations is
     // only noted; the outermost EndBulkUpdate recomputes once when anything asked for it. Signals
     // are not held back. EndBulkUpdate without BeginBulkUpdate raises Exception.
     void BeginBulkUpdate();
     void EndBulkUpdate();
+    // Recomputes the selected orientations, statistics and grid (in a bracket: at its end) even
+    // when no list changed, as every ".od" load ends: it applies the automatic counting-cap size.
+    void RecomputeSelectedLinears() { SelectedLinearsHaveChanged(); }
     // Runs AWork inside one bracket. When AWork raises, the bracket still closes and AWork's error
     // is the one that leaves.
     template <class TWork> void InBulkUpdate(TWork&& AWork)

@@ -5,7 +5,9 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -689,23 +691,7 @@ void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
     const TWaitCursor wait;
     TCISK40Parser parser;
     parser.Parse(AFileName.toStdString());
-    // One recomputation for all sets, not one per set.
-    FPlotInfo->InBulkUpdate(
-        [&]
-        {
-            for (const std::unique_ptr<TParseSet>& set : parser.List())
-            {
-                std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
-                node->SetName(set->Name());
-                node->SetChecked(set->Checked());
-                TLinearList values;
-                values.reserve(set->Data().size());
-                for (const std::unique_ptr<TParseData>& datum : set->Data())
-                    values.push_back(datum->Linear());
-                node->SetValues(std::move(values));
-                FPlotInfo->AddNode(nullptr, std::move(node));
-            }
-        });
+    FPlotInfo->ImportCISK40(parser);
 }
 
 void TDlgPlotLinearev3::ActAddIsolinieExecute()

@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -380,6 +383,70 @@ TEST(PlotInfoBase, FailedSaveKeepsTheOldFileAndTheDocumentState)
     EXPECT_THROW(Document.SaveToFile(Dir.filePath(QStringLiteral("fehlt/probe.od"))), EPlotInfoFileError);
     EXPECT_EQ(Document.FileName(), FileName);
     EXPECT_TRUE(Document.DataIsUnsaved());
+}
+
+TEST(PlotInfoBase, FileErrorsNameTheFileAndTheReason)
+{
+    // Messages said only "Stream read error" or nothing at all about the reason.
+    QTemporaryDir Dir;
+    const QString Empty = Dir.filePath(QStringLiteral("leer.od"));
+    QFile(Empty).open(QIODevice::WriteOnly);
+    const QString Cut = Dir.filePath(QStringLiteral("kurz.od"));
+    {
+        QFile File(Cut);
+        File.open(QIODevice::WriteOnly);
+        File.write("\xEF\xBB\xBF\"1.0\";<TProbeDocument;{Values;2;\"a\";");
+    }
+    const struct
+    {
+        QString FileName;
+        const char* Reason;
+    } Rows[] = {
+        {Dir.filePath(QStringLiteral("fehlt.od")), "No such file or directory"},
+        {Empty, "ist leer"},
+        {Cut, "ist unvollständig"},
+        {Dir.path(), "keine gewöhnliche Datei"},
+    };
+    for (const auto& Row : Rows)
+    {
+        TProbeDocument Document;
+        try
+        {
+            Document.LoadFromFile(Row.FileName);
+            ADD_FAILURE() << "no exception for " << Row.FileName.toStdString();
+        }
+        catch (const EPlotInfoFileError& E)
+        {
+            const std::string Message = E.what();
+            EXPECT_NE(Message.find(Row.FileName.toStdString()), std::string::npos) << Message;
+            EXPECT_NE(Message.find(Row.Reason), std::string::npos) << Message;
+        }
+    }
+}
+
+TEST(PlotInfoBase, OnlyRegularFilesAreOpenedOrReplaced)
+{
+    // Saving over a FIFO replaced it and reported success; opening one blocked.
+    QTemporaryDir Dir;
+    const QString Fifo = Dir.filePath(QStringLiteral("fifo.od"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    TProbeDocument Document;
+    Fill(Document);
+    EXPECT_THROW(Document.SaveToFile(Fifo), EPlotInfoFileError);
+    EXPECT_THROW(Document.SaveToFile(QStringLiteral("/dev/null")), EPlotInfoFileError);
+    EXPECT_THROW(Document.LoadFromFile(Fifo), EPlotInfoFileError);
+    EXPECT_TRUE(QFileInfo(Fifo).exists() && !QFileInfo(Fifo).isFile());
+    EXPECT_TRUE(Document.FileName().isEmpty());
+
+    // A link to a regular file is a regular file.
+    const QString Target = Dir.filePath(QStringLiteral("ziel.od"));
+    const QString Link = Dir.filePath(QStringLiteral("link.od"));
+    Document.SaveToFile(Target);
+    ASSERT_TRUE(QFile::link(Target, Link));
+    Document.SaveToFile(Link);
+    TProbeDocument Reopened;
+    Reopened.LoadFromFile(Link);
+    EXPECT_EQ(Reopened.Lines, Document.Lines);
 }
 
 TEST(PlotInfoBase, SavingACleanDocumentUnderANewNameSendsNoSignal)

@@ -39,3 +39,12 @@ inline void LoadEwd(TPlotInfoEigenwerte& ADocument, QByteArray ABytes)
     buffer.open(QIODevice::ReadOnly);
     ADocument.LoadFromStream(buffer);
 }
+
+inline QByteArray SaveEwd(TPlotInfoEigenwerte& ADocument)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ADocument.SaveToStream(buffer);
+    return bytes;
+}

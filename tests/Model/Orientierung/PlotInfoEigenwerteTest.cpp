@@ -23,15 +23,6 @@ QByteArray ReadFixture(const char* AName)
     return file.readAll();
 }
 
-QByteArray Save(TPlotInfoEigenwerte& ADocument)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(buffer);
-    return bytes;
-}
-
 const std::string CStandardScale = "{CMax;4.6;}{NMax;1000;}";
 
 template <class T> T* AddNamed(TPlotInfoEigenwerte& ADocument, TEVFolderNode* AParent, const std::string& AName)
@@ -95,7 +86,7 @@ TEST(PlotInfoEigenwerte, WorkedExampleIsWrittenAndReadByteForByte)
     config->SetSymbolSize(ssNormal);
     lines->AddValues({TLinear::Create(120, 30), TLinear::Create(200, 45)});
     EXPECT_TRUE(document.DataIsUnsaved());
-    EXPECT_EQ(Save(document), expected);
+    EXPECT_EQ(SaveEwd(document), expected);
 
     TPlotInfoEigenwerte loaded;
     LoadEwd(loaded, expected);
@@ -111,7 +102,7 @@ TEST(PlotInfoEigenwerte, WorkedExampleIsWrittenAndReadByteForByte)
     EXPECT_EQ(read->GetRenderLinear()->SymbolSize(), ssNormal);
     EXPECT_EQ(loaded.RenderConfigs(), std::vector<TRCEigenValueBase*>{read->GetRenderLinear()});
     EXPECT_EQ(loaded.RootNode()->TensorLinear().Count(), 2);
-    EXPECT_EQ(Save(loaded), expected);
+    EXPECT_EQ(SaveEwd(loaded), expected);
 }
 
 TEST(PlotInfoEigenwerte, NestedTreesSettingsAndWholeDegreesSurviveAReload)
@@ -128,7 +119,7 @@ TEST(PlotInfoEigenwerte, NestedTreesSettingsAndWholeDegreesSurviveAReload)
     document.SetShowNumbers(true);
     document.SetAutomaticAutoFit(true);
 
-    const QByteArray saved = Save(document);
+    const QByteArray saved = SaveEwd(document);
     TPlotInfoEigenwerte loaded;
     LoadEwd(loaded, saved);
     EXPECT_TRUE(loaded.ShowNumbers());
@@ -150,7 +141,7 @@ TEST(PlotInfoEigenwerte, NestedTreesSettingsAndWholeDegreesSurviveAReload)
     EXPECT_EQ(readPlanes->Values(),
               (TLinearList{TLinear::Create(10, 20), TLinear::Create(12, 22), TLinear::Create(400, 95)}));
     EXPECT_EQ(readPlanes->ErrorCount(), 1);
-    EXPECT_EQ(Save(loaded), saved);
+    EXPECT_EQ(SaveEwd(loaded), saved);
 }
 
 TEST(PlotInfoEigenwerte, LoadingKeepsTheSavedUseFlags)
@@ -356,7 +347,7 @@ TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
 {
     TPlotInfoEigenwerte document;
     AddNamed<TEVLinearNode>(document, nullptr, "L")->Add(TLinear::Create(1, 2));
-    const QByteArray saved = Save(document);
+    const QByteArray saved = SaveEwd(document);
 
     TNodesLog log(document);
     int autoFitSignals = 0;
@@ -379,4 +370,30 @@ TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
     EXPECT_EQ(document.RootNode()->GetCount(), 0);
     EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 0);
     EXPECT_TRUE(document.RenderConfigs().empty());
+}
+
+TEST(PlotInfoEigenwerte, NestingIsLimitedOnLoadAndWhatLoadsSavesAndLoads)
+{
+    // 100,000 nested folders overflowed the stack while loading.
+    const auto nested = [](std::size_t ADepth)
+    {
+        std::string data = "{Use;1;}";
+        for (std::size_t i = 0; i < ADepth; ++i)
+            data += "<Folder;{Name;\"G\";}{Use;1;}";
+        data += "<Linear;{Name;\"L\";}{Use;1;}<Values;1;10;20;>>" + std::string(ADepth, '>');
+        return EwdFile("1.0", EwdDocument(CStandardScale, data));
+    };
+    TPlotInfoEigenwerte document;
+    EXPECT_THROW(LoadEwd(document, nested(100000)), EFileTooDeep);
+    EXPECT_EQ(document.RootNode()->GetCount(), 0);
+
+    // The document, the data root, the set and its values take four levels of the limit; one
+    // folder more is too deep.
+    EXPECT_THROW(LoadEwd(document, nested(TPIObjectStack::CMaxDepth - 3)), EFileTooDeep);
+    LoadEwd(document, nested(TPIObjectStack::CMaxDepth - 4));
+    EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 1);
+    const QByteArray saved = SaveEwd(document);
+    TPlotInfoEigenwerte reopened;
+    LoadEwd(reopened, saved);
+    EXPECT_EQ(reopened.RootNode()->TensorLinear().Count(), 1);
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -264,6 +265,10 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         {"layer the list does not hold", "3.0", "TRILinear;", "TRINorth;",
          "Die Ebene TRINorth gehört nicht zu Lineare."},
         {"threshold on the centre cross", "3.0", "{Width;10;}", "{Value;10;}", "TRIIsoLinie"},
+        {"centre cross wider than drawable", "3.0", "{Width;10;}", "{Width;2147483647;}", "\"Width\": 2147483647"},
+        {"negative centre cross", "3.0", "{Width;10;}", "{Width;-1;}", "\"Width\": -1"},
+        {"azimuth no sort can round", "3.0", "{Values;2;120;", "{Values;2;1e19;", "(1E+19; 30)"},
+        {"dip beyond the input range", "3.0", "45.5;60;", "45.5;-1000001;", "(45.5; -1000001)"},
         {"values in a group", "3.0", "TRDLinearNode", "TRDFolderNode", "TRDLinearListNode"},
         {"list in the statistics root", "3.0", "<TRDStatistikNode;{Checked;0;}",
          "<TRDStatistikNode;{Checked;0;}<TRDLinearNode;>", "TRDFolderNode"},
@@ -293,6 +298,50 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 0);
         EXPECT_FALSE(document.DataIsUnsaved());
     }
+}
+
+TEST(PlotInfoRichtungsdatenFile, ExtremeValuesSaveToFilesThatOpenAgain)
+{
+    // The largest double written with 15 digits read back above the double range: the file could
+    // not be opened again.
+    for (const double value :
+         {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 0.1 + 0.2})
+    {
+        SCOPED_TRACE(value);
+        TPlotInfoRichtungsdatenv3 document;
+        document.CountingGrid()->SetKalottenMode(kmManual);
+        document.CountingGrid()->SetKalottenGroesseInProzent(value);
+        document.IsolinienManager()->SetMode(imManual);
+        document.IsolinienManager()->AddIsoline()->SetGrenzwertInProzent(value);
+        const QByteArray saved = SaveDocument(document);
+        TPlotInfoRichtungsdatenv3 reopened;
+        LoadDocument(reopened, saved);
+        EXPECT_EQ(reopened.CountingGrid()->KalottenGroesseInProzent(), value);
+        EXPECT_EQ(SaveDocument(reopened), saved);
+    }
+}
+
+TEST(PlotInfoRichtungsdatenFile, NestingIsLimitedOnLoadAndWhatLoadsSavesAndLoads)
+{
+    // 30,000 nested groups loaded and then overflowed the stack when saved; more overflowed it on
+    // load. Groups nested up to the limit read, save and read again; one more is a load error.
+    const auto nested = [](int ADepth)
+    {
+        std::string text = "<TPlotInfoRichtungsdatenv3;<TRDDatenNode;{Checked;1;}";
+        for (int i = 0; i < ADepth; ++i)
+            text += "<TRDFolderNode;{Checked;1;}{Text;\"g\";}";
+        return File("3.0", text + std::string(std::size_t(ADepth) + 2, '>'));
+    };
+    TPlotInfoRichtungsdatenv3 document;
+    EXPECT_THROW(LoadDocument(document, nested(30000)), EFileTooDeep);
+    EXPECT_EQ(document.Daten()->Count(), 0);
+    EXPECT_THROW(LoadDocument(document, nested(TPIObjectStack::CMaxDepth - 1)), EFileTooDeep);
+
+    LoadDocument(document, nested(TPIObjectStack::CMaxDepth - 2));
+    const QByteArray saved = SaveDocument(document);
+    TPlotInfoRichtungsdatenv3 reopened;
+    LoadDocument(reopened, saved);
+    EXPECT_EQ(SaveDocument(reopened), saved);
 }
 
 TEST(PlotInfoRichtungsdatenFile, ALayerWithoutWriterStopsTheSave)

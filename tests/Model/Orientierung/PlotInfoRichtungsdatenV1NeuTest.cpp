@@ -259,6 +259,68 @@ TEST(PlotInfoRichtungsDatenV1Neu, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(document.Daten()->Count(), 1);
 }
 
+// Groups nested ADepth deep under the data root, each closed again.
+QByteArray NestedGroups(int ADepth)
+{
+    TTre file;
+    file.Tok(pitDaten);
+    for (int i = 0; i < ADepth; ++i)
+        file.Tok(pitCluster);
+    for (int i = 0; i <= ADepth; ++i)
+        file.Close();
+    return file.Bytes;
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, NestingBeyondTheLimitIsALoadError)
+{
+    // 100,000 levels overflowed the stack while reading; a few hundred still read, save and load.
+    TPlotInfoRichtungsdatenv3 document;
+    EXPECT_THROW(Read(document, NestedGroups(100000)), EFileTooDeep);
+
+    Read(document, NestedGroups(TPIObjectStack::CMaxDepth - 2));
+    TPlotInfoRichtungsdatenv3 reopened;
+    const QByteArray saved = SaveDocument(document);
+    LoadDocument(reopened, saved);
+    EXPECT_EQ(SaveDocument(reopened), saved);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, WidthsOutsideTheDrawableRangeAreRefused)
+{
+    for (const char* width : {"2147483647", "-1", "1001"})
+    {
+        TPlotInfoRichtungsdatenv3 document;
+        TTre file;
+        file.Tok(pitDiagramm).Item("TRICenter").Prop(pitRIWidth, width).Close().Close();
+        EXPECT_THROW(Read(document, file.Bytes), Exception) << width;
+    }
+    TPlotInfoRichtungsdatenv3 document;
+    TTre file;
+    file.Tok(pitDiagramm).Item("TRICenter").Prop(pitRIWidth, "1000").Close().Close();
+    Read(document, file.Bytes);
+    EXPECT_EQ(Item<TRICenter>(document.Diagramm(), 3)->Width(), 1000);
+}
+
+TEST(PlotInfoRichtungsDatenV1Neu, AutomaticCapSizeCountsLikeTheSavedFile)
+{
+    // A cap size in automatic mode is overruled by the automatic rule, as when an ".od" loads:
+    // the opened file and the ".od" it is saved as count alike.
+    for (const bool withData : {false, true})
+    {
+        TPlotInfoRichtungsdatenv3 document;
+        TTre file;
+        if (withData)
+            file.Tok(pitDaten).Tok(pitLinear).Values({{"10", "20"}, {"30", "40"}}).Close().Close();
+        file.Prop(pitKalottenMode, "0").Prop(pitKalottenGroesse, "5");
+        Read(document, file.Bytes);
+        TPlotInfoRichtungsdatenv3 reopened;
+        LoadDocument(reopened, SaveDocument(document));
+        EXPECT_EQ(document.CountingGrid()->KalottenGroesseInProzent(),
+                  reopened.CountingGrid()->KalottenGroesseInProzent())
+            << withData;
+        EXPECT_EQ(document.CountingGrid()->GetMaxValueInPercent(), reopened.CountingGrid()->GetMaxValueInPercent());
+    }
+}
+
 // Inputs the fuzzer found. Each must be read or fail with an exception, never crash, and what
 // was read must save to a file that loads and saves to the same bytes.
 TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesReadOrFailCleanly)

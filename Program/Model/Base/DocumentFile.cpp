@@ -1,0 +1,86 @@
+#include "DocumentFile.h"
+
+#include "Model/Base/DataStreamer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <exception>
+
+namespace
+{
+// AText is marked with QT_TRANSLATE_NOOP("DocumentFile", ...) where it is written.
+[[noreturn]] void RaiseFileError(const char* AText, const QString& AFileName, const QString& AReason = QString())
+{
+    QString message = QCoreApplication::translate("DocumentFile", AText).arg(AFileName);
+    if (!AReason.isEmpty())
+        message += QStringLiteral(" ") + AReason;
+    throw EPlotInfoFileError(message.toStdString());
+}
+
+void RefuseIrregular(const QString& AFileName)
+{
+    // QFileInfo follows links: a link to a regular file is a regular file.
+    const QFileInfo info(AFileName);
+    if (info.exists() && !info.isFile())
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "\"%1\" ist keine gewöhnliche Datei."), AFileName);
+}
+} // namespace
+
+QByteArray ReadDocumentFile(const QString& AFileName)
+{
+    RefuseIrregular(AFileName);
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geöffnet werden:"), AFileName,
+                       file.errorString());
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht gelesen werden:"), AFileName,
+                       file.errorString());
+    return content;
+}
+
+void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)
+{
+    RefuseIrregular(AFileName);
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden:"),
+                       AFileName, file.errorString());
+    // Without commit() the temporary file is discarded and the old file stays untouched.
+    try
+    {
+        AWrite(file);
+    }
+    catch (const EWriteError&)
+    {
+        // A full disk or a lost drive: the device knows why.
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
+                       AFileName, file.errorString());
+    }
+    if (!file.commit())
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
+                       AFileName, file.errorString());
+}
+
+void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad)
+{
+    try
+    {
+        ALoad();
+    }
+    catch (const EReadError&)
+    {
+        if (AContent.isEmpty())
+            RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" ist leer."), AFileName);
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" ist unvollständig."), AFileName);
+    }
+    catch (const std::exception& AError)
+    {
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geladen werden:"), AFileName,
+                       QString::fromStdString(AError.what()));
+    }
+}

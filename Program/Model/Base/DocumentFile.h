@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading and writing whole document files. Every failure raises EPlotInfoFileError with a
+// message in the interface language that names the file and the reason the system gives. Only
+// regular files are read or replaced: a device or a FIFO would block, read without end or be
+// replaced by a regular file behind the user's back.
+
+#include "Mathematik/Exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// A file that cannot be opened, read, written or loaded.
+class EPlotInfoFileError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The whole content of a regular file.
+QByteArray ReadDocumentFile(const QString& AFileName);
+// Writes through AWrite into a temporary file that replaces AFileName only when everything was
+// written; the old file stays untouched otherwise. An existing AFileName that is no regular file
+// is refused before anything is written.
+void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
+// Runs ALoad (a document reading the file's content) and turns what it raises into a load error
+// naming the file: the content is damaged, cut short or empty.
+void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad);

@@ -1,0 +1,74 @@
+// Feeds arbitrary text to the table-exchange container with each column separator. Memory must
+// follow the text (libFuzzer's memory limit catches a table sized rows times the longest row),
+// typed access must agree with its test, and a TAB table must read back from its own text.
+
+#include "Mathematik/DataImportContainer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+
+bool SameTable(const TDataImportContainer& ALeft, const TDataImportContainer& ARight)
+{
+    if (ALeft.GetRowCount() != ARight.GetRowCount() || ALeft.GetColCount() != ARight.GetColCount())
+        return false;
+    for (int row = 0; row < ALeft.GetRowCount(); ++row)
+        for (int col = 0; col < ALeft.GetColCount(); ++col)
+            if (ALeft.GetText(row, col) != ARight.GetText(row, col))
+                return false;
+    return true;
+}
+
+void CheckTypedAccess(const TDataImportContainer& ATable)
+{
+    for (int row = 0; row < ATable.GetRowCount(); ++row)
+        for (int col = 0; col < ATable.GetColCount(); ++col)
+        {
+            bool isFloat = true;
+            try
+            {
+                (void)ATable.GetFloat(row, col);
+            }
+            catch (const EDataImportContainer&)
+            {
+                isFloat = false;
+            }
+            if (isFloat != ATable.GetIsFloat(row, col))
+                std::abort();
+        }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    if (ASize < 1)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(AData + 1), ASize - 1);
+    const char separators[] = {'\t', ';', ',', ' '};
+    const char separator = separators[AData[0] % 4];
+    TDataImportContainer table;
+    if ((AData[0] & 0x10) != 0)
+        table.SetDecimalSeparator(',');
+    table.ParseString(text, separator);
+    CheckTypedAccess(table);
+
+    // Cells of a TAB table hold no TAB and no line break, so its text parses to the same table.
+    // With one column an empty row is an empty line, which the text format drops; from two
+    // columns on every row has a TAB.
+    if (separator == '\t' && table.GetColCount() > 1 && !SameTable(TDataImportContainer(table.GetAsString()), table))
+        std::abort();
+
+    // Growing and shrinking keeps the cells inside both sizes.
+    const int rows = table.GetRowCount();
+    const int cols = table.GetColCount();
+    table.Resize(rows + 1, cols + 2, false);
+    table.SetText(rows, cols + 1, "x");
+    table.Resize(rows, cols, false);
+    if (table.GetRowCount() != rows || table.GetColCount() != cols)
+        std::abort();
+    return 0;
+}

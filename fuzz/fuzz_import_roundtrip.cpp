@@ -1,0 +1,124 @@
+// Feeds arbitrary text through the ways values enter a document from outside: a table pasted into
+// an orientation list or an eigenvalue set (replacing or appending), the tab-text scanner, and a
+// CIS K40 export. Whatever is taken in must save, load and save to the same bytes; whatever is
+// refused must leave the document exactly as it was.
+
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Base/TextFile.h"
+#include "Model/CISK40Parser.h"
+#include "Model/LinearParser.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "RichtungsdatenFuzz.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+
+template <class TDocument> QByteArray Save(TDocument& ADocument)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ADocument.SaveToStream(buffer);
+    return bytes;
+}
+
+template <class TDocument> void Load(TDocument& ADocument, QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    ADocument.LoadFromStream(buffer);
+}
+
+// Runs AEntry on ADocument; a refusal must leave the saved bytes as they were, a success must
+// give a file that reads back to the same bytes.
+template <class TDocument, class TEntry> void Check(TDocument& ADocument, TDocument& AScratch, const TEntry& AEntry)
+{
+    const QByteArray before = Save(ADocument);
+    try
+    {
+        AEntry();
+    }
+    catch (const Exception&)
+    {
+        if (Save(ADocument) != before)
+            std::abort();
+        return;
+    }
+    const QByteArray first = Save(ADocument);
+    Load(AScratch, first);
+    if (Save(AScratch) != first)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    if (ASize < 1)
+        return 0;
+    static TPlotInfoRichtungsdatenv3 richtungsdaten;
+    static TPlotInfoRichtungsdatenv3 richtungsdatenScratch;
+    static TPlotInfoEigenwerte eigenwerte;
+    static TPlotInfoEigenwerte eigenwerteScratch;
+
+    // The first byte chooses the entry and whether the list starts with values (so that appending
+    // and the all-or-nothing rule have something to keep).
+    const std::uint8_t selector = AData[0];
+    const std::string_view text(reinterpret_cast<const char*>(AData + 1), ASize - 1);
+    const bool append = (selector & 0x10) != 0;
+    const TLinearList start{TLinear::Create(120, 30), TLinear::Create(45.5, 60)};
+
+    switch (selector % 5)
+    {
+    case 0: // a table pasted into an orientation list
+    case 1: // the tab-text scanner with either decimal separator
+    {
+        richtungsdaten.Reset();
+        auto node = TBaseNode::Create<TRDPlaneNode>();
+        node->SetValues(start);
+        TRDLinearListNode* list = node.get();
+        richtungsdaten.AddNode(nullptr, std::move(node));
+        Check(richtungsdaten, richtungsdatenScratch,
+              [&]
+              {
+                  if (selector % 5 == 0)
+                  {
+                      list->Import(TDataImportContainer(text), append);
+                      return;
+                  }
+                  TLinearParser parser;
+                  parser.Parse(text, append ? ',' : '.');
+                  list->SetValues(parser.List());
+              });
+        break;
+    }
+    case 2: // a CIS K40 export
+    {
+        richtungsdaten.Reset();
+        TCISK40Parser parser;
+        parser.ParseLines(TextToLines(text));
+        Check(richtungsdaten, richtungsdatenScratch, [&] { richtungsdaten.ImportCISK40(parser); });
+        break;
+    }
+    default: // a table pasted into an eigenvalue set
+    {
+        eigenwerte.Reset();
+        auto node = TBaseNode::Create<TEVLinearNode>();
+        node->AddValues(start);
+        node->SetUseInCalculations((selector & 0x20) != 0);
+        TEVDataNode* data = node.get();
+        eigenwerte.AddNode(nullptr, std::move(node), nullptr);
+        Check(eigenwerte, eigenwerteScratch, [&] { data->Import(TDataImportContainer(text), append); });
+        break;
+    }
+    }
+    return 0;
+}
