@@ -2,6 +2,7 @@
 
 #include "Mathematik/Linear.h"
 
+#include "TestFixtures.h"
 #include "fuzz/DocumentBytes.h"
 
 #include <QBuffer>
