@@ -183,14 +183,10 @@ std::string_view NonFinite(double AValue)
     return AValue > 0 ? "+Inf" : "-Inf";
 }
 
-// "E", the sign ("+" only with APlusSign) and at least AMinDigits digits.
-template <typename TOut> void PutExponent(TOut& AOut, int AExponent, int AMinDigits, bool APlusSign = true)
+template <typename TOut> void PutExponent(TOut& AOut, int AExponent, int AMinDigits)
 {
     AOut.push_back('E');
-    if (AExponent < 0)
-        AOut.push_back('-');
-    else if (APlusSign)
-        AOut.push_back('+');
+    AOut.push_back(AExponent < 0 ? '-' : '+');
     std::array<char, 12> digits{};
     const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(AExponent));
     (void)ec;
@@ -290,8 +286,7 @@ char* GeneralChars(char* AOut, double AValue, int APrecision, const TFormatSetti
         for (int i = 1; i < digitCount; ++i)
             out.push_back(decimal.Digits[static_cast<std::size_t>(i)]);
     }
-    // The general form keeps the exponent as short as it goes: "1E-5", "1.5E20".
-    PutExponent(out, exponent, 1, false);
+    PutExponent(out, exponent, 2);
     return out.Pos;
 }
 

@@ -51,8 +51,7 @@ using TVarRec = std::variant<std::int64_t, double, std::string>;
 std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArgs,
                    const TFormatSettings& ASettings = DefaultFormatSettings());
 
-// General format, up to 15 significant digits, shortest form; an exponent without "+" and without
-// leading zeros ("1E-5", "2.5E20"). The readers take every exponent form ("1E+05" too).
+// General format, up to 15 significant digits, shortest form; exponent as "E+NN"/"E-NN".
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
 // The room FloatToChars needs: the longest text of FloatToStr has 22 characters.

@@ -63,7 +63,7 @@ std::string ExpectedGeneralText(double AValue, char ASeparator)
     if (digits.size() > 1)
         result += ASeparator + digits.substr(1);
     const std::string exponentDigits = std::to_string(std::abs(exponent));
-    return result + (exponent < 0 ? "E-" : "E") + exponentDigits;
+    return result + (exponent < 0 ? "E-" : "E+") + (exponentDigits.size() < 2 ? "0" : "") + exponentDigits;
 }
 
 // Values of every kind the short cuts have to tell apart: measurements with a few decimals,
