@@ -145,7 +145,7 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     list.Add(Triplet(42));
     list.Save(file);
     const QByteArray text = ReadFile(file);
-    EXPECT_TRUE(text.startsWith("1;-2.5;0.3;1E-5;-1.5E-7;123456789012345;")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("1;-2.5;0.3;1E-05;-1.5E-07;123456789012345;")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("\r\n42;2;3;4;5;6;7;8;9\r\n")) << text.toStdString();
 
     TVectorTripletList read;
