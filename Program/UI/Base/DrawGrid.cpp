@@ -9,12 +9,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
 
 #include <algorithm>
 
 namespace
 {
+
+// A cell text keeps this distance from the cell's sides.
+constexpr int CCellTextMargin = 3;
 
 // The key code OnKeyDown sees for a Qt key; 0 for keys the grid passes on without a code of ours.
 int VirtualKeyOf(int AQtKey)
@@ -337,9 +341,10 @@ void TDrawGrid::SetColumns(std::vector<TGridColumn> AColumns)
 {
     HideEditor();
     FColumns = std::move(AColumns);
+    FWidestTexts.clear();
     FModel->ColumnsChanged();
     for (int col = 0; col < ColCount(); ++col)
-        setColumnWidth(col, Column(col).Width);
+        setColumnWidth(col, NeededColumnWidth(col));
     FCol = std::clamp(FCol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
     SyncCurrentIndex();
 }
@@ -355,22 +360,55 @@ void TDrawGrid::SetColumnTitle(int ACol, const std::string& ATitle)
         return;
     FColumns[static_cast<std::size_t>(ACol)].Title = ATitle;
     emit FModel->headerDataChanged(Qt::Horizontal, ACol, ACol);
+    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
+}
+
+void TDrawGrid::SetColumnWidestText(int ACol, const std::string& AText)
+{
+    if (ColumnOf(ACol) == nullptr)
+        return;
+    FWidestTexts[ACol] = AText;
+    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
+}
+
+int TDrawGrid::NeededColumnWidth(int ACol) const
+{
+    const TGridColumn* column = ColumnOf(ACol);
+    if (column == nullptr)
+        return 0;
+    const int title = column->Title.empty() ? 0 : horizontalHeader()->sectionSizeHint(ACol);
+    // The text margin on both sides and the grid line.
+    const auto widest = FWidestTexts.find(ACol);
+    const int text =
+        widest == FWidestTexts.end() || widest->second.empty()
+            ? 0
+            : fontMetrics().horizontalAdvance(QString::fromStdString(widest->second)) + 2 * CCellTextMargin + 1;
+    return std::max({column->Width, title, text});
+}
+
+int TDrawGrid::NeededWidth() const
+{
+    int result = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (!verticalHeader()->isHidden())
+        result += verticalHeader()->sizeHint().width();
+    for (int col = 0; col < ColCount(); ++col)
+        result += columnWidth(col);
+    return result;
 }
 
 int TDrawGrid::CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const
 {
-    constexpr int CMargin = 3;
     const TGridColumn* column = ColumnOf(ACol);
     if (column == nullptr || ACol < FFixedCols)
         return 0;
     switch (column->Alignment)
     {
     case taLeftJustify:
-        return CMargin;
+        return CCellTextMargin;
     case taRightJustify:
-        return ACellWidth - ATextWidth - CMargin;
+        return ACellWidth - ATextWidth - CCellTextMargin;
     case taCenter:
-        return (ACellWidth - ATextWidth) / 2 - CMargin;
+        return (ACellWidth - ATextWidth) / 2 - CCellTextMargin;
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 class TObject;
@@ -68,6 +69,7 @@ struct TGridColumn
     std::string Title;
     TAlignment Alignment = taLeftJustify;
     TColumnButtonStyle ButtonStyle = cbsAuto;
+    // The design width; the grid widens a column to show its title and its widest text whole.
     int Width = 64;
 };
 
@@ -159,7 +161,15 @@ public:
     const TGridColumn& Column(int ACol) const { return FColumns[static_cast<std::size_t>(ACol)]; }
     // A column that exists, else nullptr.
     const TGridColumn* ColumnOf(int ACol) const;
+    // Both widen the column where its title or widest text needs more room (never narrow it).
     void SetColumnTitle(int ACol, const std::string& ATitle);
+    void SetColumnWidestText(int ACol, const std::string& AText);
+    // What column ACol needs to show its title (as the header draws it) and its WidestText (with a
+    // cell's text margins) whole in the grid's fonts; never less than its design width.
+    int NeededColumnWidth(int ACol) const;
+    // The width that shows every column at its current width without a horizontal scroll bar,
+    // room for a vertical one included.
+    int NeededWidth() const;
     // The left offset of a cell text by the column's alignment: 3 pixels in from the left, 3 from
     // the right, or centred 3 pixels left of the middle; 0 in a fixed column or outside the columns.
     int CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const;
@@ -240,6 +250,8 @@ private:
 
     TDrawGridModel* FModel;
     std::vector<TGridColumn> FColumns;
+    // Per column, a text as wide as the widest its cells show (none: the title decides).
+    std::map<int, std::string> FWidestTexts;
     int FFixedCols = 0;
     int FOptions = 0;
     int FRow = 1;

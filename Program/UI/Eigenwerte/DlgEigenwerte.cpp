@@ -49,6 +49,8 @@ namespace
 {
 
 constexpr int CCookie = 1;
+// The design width of the list pages; wider where their grids need it.
+constexpr int CListsMinimumWidth = 230;
 
 // Owns its node for as long as the program runs; shared by every eigenvalue window.
 std::unique_ptr<TEVBaseNode>& NodeClipboard()
@@ -142,10 +144,12 @@ TDlgEigenwerte::~TDlgEigenwerte()
 void TDlgEigenwerte::BuildForm()
 {
     resize(1204, 482);
-    setMinimumHeight(300);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window is never smaller than its panels need for their texts.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addStrut(300);
     layout->addWidget(splitter);
 
     edDataTree = new TVirtualStringTree(splitter);
@@ -154,7 +158,6 @@ void TDlgEigenwerte::BuildForm()
 
     pcLists = new QTabWidget(splitter);
     pcLists->setObjectName("pcLists");
-    pcLists->setMinimumWidth(230);
     edData = new TDrawGrid();
     edData->setObjectName("edData");
     SetupRichtungsdatenGridColumns(*edData);
@@ -368,6 +371,15 @@ void TDlgEigenwerte::AfterTranslation()
     findChild<QLabel*>("lbSymbolSize")->setText(tr("Größe"));
     FSymbolWrapper->Reload();
     FSymbolSizeWrapper->Reload();
+    FitLists();
+}
+
+void TDlgEigenwerte::FitLists()
+{
+    // The list pages show every column of their grids, at the widths their texts need.
+    for (TDrawGrid* grid : {edData, edEigenwerte})
+        grid->setMinimumWidth(grid->NeededWidth());
+    pcLists->setMinimumWidth(std::max(CListsMinimumWidth, pcLists->minimumSizeHint().width()));
 }
 
 TDiagrammBase* TDlgEigenwerte::Diagramm(int ATabIndex) const
@@ -406,6 +418,7 @@ void TDlgEigenwerte::NodesHaveChanged(int, TObject*)
 {
     FDataGridManager->SetDataSource(FDataTreeViewManager->GetFocusedNode());
     FEigenvalueGridManager->SetDataSource(FPlotInfo.get());
+    FitLists();
     pnDisplayArea->update();
     UpdateActions();
 }

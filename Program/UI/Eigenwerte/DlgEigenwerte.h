@@ -69,6 +69,8 @@ private:
     void BuildMenus();
     QString DocumentFilter() const;
     void UpdateActions();
+    // Minimum width of the list pages from what their grids show.
+    void FitLists();
     void ShowDiagramm();
 
     void ActNewExecute();

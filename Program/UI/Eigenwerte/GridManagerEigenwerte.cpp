@@ -6,10 +6,19 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 
+#include <QFontMetrics>
+
+namespace
+{
+constexpr int CColEigenwertName = 1;
+} // namespace
+
 // --- Eigenvalue list -----------------------------------------------------------------------------
 
 void SetupEigenwertGridColumns(TDrawGrid& AGrid)
 {
+    // Eigenvalues lie between 0 and 1 and show with two decimals.
+    const std::string eigenvalue = Format("%.2f", {0.0}, LocaleFormatSettings());
     AGrid.SetFixedCols(0);
     AGrid.SetColumns({
         TGridColumn{Tr("TDlgEigenwerte", "Nr"), taCenter, cbsAuto, 30},
@@ -18,6 +27,8 @@ void SetupEigenwertGridColumns(TDrawGrid& AGrid)
         TGridColumn{"E2", taCenter, cbsAuto, 30},
         TGridColumn{"E3", taCenter, cbsAuto, 30},
     });
+    for (int col = 2; col <= 4; ++col)
+        AGrid.SetColumnWidestText(col, eigenvalue);
 }
 
 TGridManagerEigenwerteWerte::TGridManagerEigenwerteWerte(TDrawGrid* AGrid) : TGridManagerBase(AGrid)
@@ -30,6 +41,23 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
 {
     FPlotInfo = dynamic_cast<TPlotInfoEigenwerte*>(ADataSource);
     TGridManagerBase::DoUpdateDataSource(ADataSource);
+    if (FPlotInfo == nullptr || Grid() == nullptr)
+        return;
+    // The names of the drawn sets show whole.
+    const QFontMetrics metrics = Grid()->fontMetrics();
+    std::string widest;
+    int widestWidth = 0;
+    for (const TRCEigenValueBase* config : FPlotInfo->RenderConfigs())
+    {
+        std::string name = config->GetName();
+        const int width = metrics.horizontalAdvance(QString::fromStdString(name));
+        if (width > widestWidth)
+        {
+            widest = std::move(name);
+            widestWidth = width;
+        }
+    }
+    Grid()->SetColumnWidestText(CColEigenwertName, widest);
 }
 
 int TGridManagerEigenwerteWerte::GetDataCount() const

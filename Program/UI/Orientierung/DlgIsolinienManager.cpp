@@ -38,6 +38,8 @@ enum
 
 // What StrToFloatDef answers for a text that is no number.
 constexpr double CUnreadable = -2147483647;
+// A line edit's size hint makes room for this many "x".
+constexpr int CLineEditSizeHintChars = 17;
 } // namespace
 
 TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwner)
@@ -70,7 +72,12 @@ TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwne
     edKalotte = new QLineEdit(this);
     edKalotte->setObjectName(QStringLiteral("edKalotte"));
     edKalotte->setAlignment(Qt::AlignRight);
-    edKalotte->setMaximumWidth(70);
+    // The cap shows with up to 15 significant digits (FloatToStr), such as an automatic 100 / 6 %.
+    const QFontMetrics metrics = edKalotte->fontMetrics();
+    const int editChrome =
+        edKalotte->sizeHint().width() - CLineEditSizeHintChars * metrics.horizontalAdvance(QLatin1Char('x'));
+    edKalotte->setMinimumWidth(
+        metrics.horizontalAdvance(QString::fromStdString(FloatToStr(100.0 / 6, LocaleFormatSettings()))) + editChrome);
     kalotteRow->addWidget(edKalottenMode, 1);
     kalotteRow->addWidget(edKalotte);
     kalotteRow->addWidget(new QLabel(QStringLiteral("%"), this));
@@ -484,4 +491,6 @@ void TDlgIsolinienManager::AfterTranslation()
     dgIsolinien->SetColumnTitle(CColFill, Tr("MyResourceStrings", "Füllen"));
     dgIsolinien->SetColumnTitle(CColColor, Tr("MyResourceStrings", "Farbe"));
     dgIsolinien->SetColumnTitle(CColDelete, Tr("MyResourceStrings", "Entfernen"));
+    // All columns show, at the widths their titles need in this language.
+    dgIsolinien->setMinimumWidth(dgIsolinien->NeededWidth());
 }

@@ -51,6 +51,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -63,6 +64,8 @@ constexpr int CCookiePlot = 0;
 constexpr int CCookieDocument = 1;
 
 constexpr int CSymbolCount = syCircleFilled + 1;
+// The tree widens for its entries, but not beyond this.
+constexpr int CTreeWidthLimit = 320;
 constexpr int CSymbolSizeCount = ssLarge + 1;
 
 // Owns its node for as long as the program runs; shared by every orientation-data window.
@@ -160,9 +163,12 @@ TDlgPlotLinearev3::~TDlgPlotLinearev3()
 void TDlgPlotLinearev3::BuildForm()
 {
     resize(1172, 607);
-    setMinimumSize(796, 400);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window is never smaller than its panels need for their texts; the panels' design
+    // minimums are struts, so that what the texts need in the current language can exceed them.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addStrut(400);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter);
@@ -194,8 +200,8 @@ void TDlgPlotLinearev3::BuildForm()
     // Tree with the node buttons below it.
     auto* pnTreeView = new QWidget(splitter);
     pnTreeView->setObjectName("pnTreeView");
-    pnTreeView->setMinimumWidth(190);
     auto* treeLayout = new QVBoxLayout(pnTreeView);
+    treeLayout->addStrut(190);
     treeLayout->setContentsMargins(2, 2, 2, 2);
     treeLayout->setSpacing(2);
     edLineare = new TVirtualStringTree(pnTreeView);
@@ -211,8 +217,8 @@ void TDlgPlotLinearev3::BuildForm()
 
     auto* pnEdit = new QWidget(splitter);
     pnEdit->setObjectName("pnEdit");
-    pnEdit->setMinimumWidth(224);
     auto* editLayout = new QVBoxLayout(pnEdit);
+    editLayout->addStrut(224);
     editLayout->setContentsMargins(2, 2, 2, 2);
     edData = new TDrawGrid(pnEdit);
     edData->setObjectName("edData");
@@ -222,8 +228,8 @@ void TDlgPlotLinearev3::BuildForm()
     // Plot pane.
     auto* pnPlot = new QWidget(splitter);
     pnPlot->setObjectName("pnPlot");
-    pnPlot->setMinimumWidth(150);
     auto* plotLayout = new QVBoxLayout(pnPlot);
+    plotLayout->addStrut(150);
     plotLayout->setContentsMargins(2, 2, 2, 2);
     auto* controls = new QHBoxLayout();
     edProjection = new QComboBox(pnPlot);
@@ -234,6 +240,9 @@ void TDlgPlotLinearev3::BuildForm()
     lblTracking->setObjectName("lblTracking");
     edTracker = new QComboBox(pnPlot);
     edTracker->setObjectName("edTracker");
+    // Their items change with the language; the boxes must stay as wide as their texts.
+    for (QComboBox* box : {edProjection, edSphere, edTracker})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     controls->addWidget(edProjection);
     controls->addWidget(edSphere);
     controls->addStretch();
@@ -266,9 +275,9 @@ void TDlgPlotLinearev3::BuildForm()
     // Statistics pane.
     auto* pnStatistik = new QWidget(splitter);
     pnStatistik->setObjectName("pnStatistik");
-    pnStatistik->setMinimumWidth(350);
     pnStatistik->setMaximumWidth(450);
     auto* statistikLayout = new QVBoxLayout(pnStatistik);
+    statistikLayout->addStrut(350);
     statistikLayout->setContentsMargins(2, 2, 2, 2);
     edDatatype = new QTabBar(pnStatistik);
     edDatatype->setObjectName("edDatatype");
@@ -340,6 +349,15 @@ void TDlgPlotLinearev3::AfterTranslation()
     TranslateRichtungsdatenGridTitles(*edData);
     // The tree asks its nodes for their names (the roots' in the current language) when it paints.
     edLineare->viewport()->update();
+    // The value grid shows all its columns; the tree its entries unelided, up to a limit, since
+    // the names the user gives may be long.
+    edData->setMinimumWidth(edData->NeededWidth());
+    // A layout may squeeze a box below what its items need; never below their current width.
+    for (QComboBox* box : {edProjection, edSphere, edTracker})
+        box->setMinimumWidth(box->sizeHint().width());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edLineare);
+    const int treeNeeds = static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
+    edLineare->setMinimumWidth(std::min(treeNeeds, CTreeWidthLimit));
 
     lblTracking->setText(tr("Tracking"));
     TranslateTabControl(edDisplayKind, {tr("Farbe"), tr("Monochrom")}, false);

@@ -10,6 +10,8 @@ void SetupRichtungsdatenGridColumns(TDrawGrid& AGrid)
         TGridColumn{{}, taRightJustify, cbsAuto, 80},
         TGridColumn{{}, taLeftJustify, cbsButtonColumn, 80},
     });
+    AGrid.SetColumnWidestText(CColLinearAzimut, "-360");
+    AGrid.SetColumnWidestText(CColLinearFallwinkel, "90");
     TranslateRichtungsdatenGridTitles(AGrid);
 }
 

@@ -7,6 +7,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "TestFixtures.h"
 #include "UI/Base/ColorBox.h"
+#include "UI/Base/CutTexts.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/ScriptedDialogs.h"
@@ -396,6 +397,43 @@ TEST_F(DlgEigenwerte, TextsFollowALanguageSwitch)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Window->findChild<QMenu*>("mnDatei")->title(), "Datei");
     EXPECT_EQ(size->currentText(), "Groß");
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+}
+
+// At the size a new window has, the eigenvalue columns, the names of the sets and the value
+// grid's columns show whole, in German and in English.
+TEST(DlgEigenwerteLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
+        TEVFolderNode* root = window->PlotInfo()->RootNode();
+        window->DataTreeManager()->SetFocusedNode(root);
+        window->findChild<QAction*>("ActAddLinear")->trigger();
+        auto* set = dynamic_cast<TEVDataNode*>(root->GetNode(root->GetCount() - 1));
+        ASSERT_NE(set, nullptr);
+        set->SetName("clustered-500");
+        set->AddValues({TLinear::Create(10, 80), TLinear::Create(20, 70), TLinear::Create(200, 10)});
+        set->GetRenderLinear()->SetShow(true);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* pages = window->findChild<QTabWidget*>("pcLists");
+        for (int page : {1, 0})
+        {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            EXPECT_TRUE(NoTextIsCut(*window)) << language << ", page " << page;
+            if (!screenshots.isEmpty())
+                window->grab().save(QStringLiteral("%1/eigenvalues-%2-%3.png").arg(screenshots, language).arg(page));
+        }
+        window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    }
     manager.ChangeLanguage(previous);
     QCoreApplication::sendPostedEvents();
 }

@@ -12,6 +12,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "TestFixtures.h"
+#include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
@@ -565,6 +566,46 @@ TEST_F(DlgPlotLinearev3, EveryTextFollowsALanguageSwitch)
     EXPECT_EQ(switched->PlotInfo()->Isolinien()->GetName(), "Contour lines");
     Dispose(switched);
     Dispose(english);
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+}
+
+// At the size a new window has, no caption, box text, column title or value is cut, in German or
+// in English, with either side panel: the hemisphere box, the value grid's delete column and the
+// cap edit with its 15 digits once were.
+TEST_F(DlgPlotLinearev3, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        TDlgPlotLinearev3* window = NewWindow();
+        std::unique_ptr<TRDLinearNode> lines = TBaseNode::Create<TRDLinearNode>();
+        lines->SetValues({TLinear::Create(120, 30), TLinear::Create(125, 35), TLinear::Create(118, 28),
+                          TLinear::Create(300, 10), TLinear::Create(122, 31), TLinear::Create(20, 80)});
+        window->PlotInfo()->AddNode(nullptr, std::move(lines));
+        window->PlotInfo()->IsolinienManager()->AddIsoline();
+        window->TreeViewManager()->SetFocusedNode(window->PlotInfo()->Daten()->Nodes(0));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_GE(window->width(), 1172);
+        EXPECT_TRUE(NoTextIsCut(*window)) << language << ", statistics";
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/orientation-%2-statistics.png").arg(screenshots, language));
+
+        window->findChild<QTabBar*>("edDetailSwitcher")->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* cap = window->findChild<QLineEdit*>("edKalotte");
+        ASSERT_NE(cap, nullptr);
+        EXPECT_EQ(cap->text().toStdString(), FloatToStr(100.0 / 6, LocaleFormatSettings()));
+        EXPECT_TRUE(NoTextIsCut(*window)) << language << ", contours";
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/orientation-%2-contours.png").arg(screenshots, language));
+        Dispose(window);
+    }
     manager.ChangeLanguage(previous);
     QCoreApplication::sendPostedEvents();
 }
