@@ -5,7 +5,6 @@
 
 #include "Model/Strain/PlotInfoFry.h"
 
-#include "fuzz/DocumentBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TPlotInfoFry document;
     try
     {
-        LoadFromBytes(document, input);
+        document.LoadFromBytes(input);
     }
     catch (const Exception&)
     {
@@ -33,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         document.GetFryPlotMeans(k);
         document.GetUserEllipseMeans(k);
     }
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoFry reloaded;
-    LoadFromBytes(reloaded, first);
-    if (SaveToBytes(reloaded) != first)
+    reloaded.LoadFromBytes(first);
+    if (reloaded.SaveToBytes() != first)
         std::abort();
     return 0;
 }

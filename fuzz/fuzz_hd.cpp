@@ -11,21 +11,6 @@
 
 namespace
 {
-QByteArray Save(TPlotInfoHarnischDaten& ADocument)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(buffer);
-    return bytes;
-}
-
-void Load(TPlotInfoHarnischDaten& ADocument, QByteArray ABytes)
-{
-    QBuffer buffer(&ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(buffer);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
@@ -35,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     static TPlotInfoHarnischDaten scratch;
     try
     {
-        Load(document, QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize)));
+        document.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize)));
     }
     catch (const Exception&)
     {
@@ -43,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
             std::abort();
         return 0;
     }
-    const QByteArray first = Save(document);
-    Load(scratch, first);
-    if (Save(scratch) != first)
+    const QByteArray first = document.SaveToBytes();
+    scratch.LoadFromBytes(first);
+    if (scratch.SaveToBytes() != first)
         std::abort();
     return 0;
 }

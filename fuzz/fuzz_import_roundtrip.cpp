@@ -21,40 +21,24 @@
 namespace
 {
 
-template <class TDocument> QByteArray Save(TDocument& ADocument)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(buffer);
-    return bytes;
-}
-
-template <class TDocument> void Load(TDocument& ADocument, QByteArray ABytes)
-{
-    QBuffer buffer(&ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(buffer);
-}
-
 // Runs AEntry on ADocument; a refusal must leave the saved bytes as they were, a success must
 // give a file that reads back to the same bytes.
 template <class TDocument, class TEntry> void Check(TDocument& ADocument, TDocument& AScratch, const TEntry& AEntry)
 {
-    const QByteArray before = Save(ADocument);
+    const QByteArray before = ADocument.SaveToBytes();
     try
     {
         AEntry();
     }
     catch (const Exception&)
     {
-        if (Save(ADocument) != before)
+        if (ADocument.SaveToBytes() != before)
             std::abort();
         return;
     }
-    const QByteArray first = Save(ADocument);
-    Load(AScratch, first);
-    if (Save(AScratch) != first)
+    const QByteArray first = ADocument.SaveToBytes();
+    AScratch.LoadFromBytes(first);
+    if (AScratch.SaveToBytes() != first)
         std::abort();
 }
 

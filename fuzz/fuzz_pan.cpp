@@ -5,7 +5,6 @@
 
 #include "Model/Strain/PlotInfoPanozzo.h"
 
-#include "fuzz/DocumentBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TPlotInfoPanozzo document;
     try
     {
-        LoadFromBytes(document, input);
+        document.LoadFromBytes(input);
     }
     catch (const Exception&)
     {
@@ -27,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     document.IndexOf(TPoint{3, 4});
     document.GetThetaInDeg();
     document.CreateDataImportContainer(TFormatSettings{});
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoPanozzo reloaded;
-    LoadFromBytes(reloaded, first);
-    if (SaveToBytes(reloaded) != first)
+    reloaded.LoadFromBytes(first);
+    if (reloaded.SaveToBytes() != first)
         std::abort();
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include "Model/Strain/PlotInfoRfPhi.h"
 
-#include "fuzz/DocumentBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TPlotInfoRfPhi document;
     try
     {
-        LoadFromBytes(document, input);
+        document.LoadFromBytes(input);
     }
     catch (const Exception&)
     {
@@ -35,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     for (std::int32_t i = 0; i < document.GetCountRiLines(); ++i)
         document.GetRiLineArray(i);
 
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoRfPhi reloaded;
-    LoadFromBytes(reloaded, first);
-    if (SaveToBytes(reloaded) != first)
+    reloaded.LoadFromBytes(first);
+    if (reloaded.SaveToBytes() != first)
         std::abort();
     return 0;
 }

@@ -112,22 +112,6 @@ protected:
     }
 };
 
-QByteArray SaveToBytes(TPlotInfoBase& ADocument)
-{
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(Buffer);
-    return Bytes;
-}
-
-void LoadFromBytes(TPlotInfoBase& ADocument, QByteArray ABytes)
-{
-    QBuffer Buffer(&ABytes);
-    Buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(Buffer);
-}
-
 void WriteFile(const QString& AFileName, const QByteArray& ABytes)
 {
     QFile File(AFileName);
@@ -234,7 +218,7 @@ TEST(PlotInfoBase, SaveAndLoadRoundTripWithOneSignalAfterTheLoad)
     EXPECT_FALSE(Target.Signals[0].Loading);
     EXPECT_FALSE(Target.Signals[0].Silent);
 
-    EXPECT_EQ(SaveToBytes(Target), ReadFile(FileName)) << "save, load, save gives the same bytes";
+    EXPECT_EQ(Target.SaveToBytes(), ReadFile(FileName)) << "save, load, save gives the same bytes";
 }
 
 TEST(PlotInfoBase, FileLayoutOfTheFrameAndTheProjectorWriters)
@@ -250,7 +234,7 @@ TEST(PlotInfoBase, FileLayoutOfTheFrameAndTheProjectorWriters)
                                        "<RenderItems;<TRINorth;{Active;1;}{Color;255;}>"
                                        "<TRICenter;{Active;0;}{Color;-2147483643;}{Width;7;}>>"
                                        "<TProjector;{Type;0;}{Sphere;1;}>>";
-    EXPECT_EQ(SaveToBytes(Document), Expected);
+    EXPECT_EQ(Document.SaveToBytes(), Expected);
 }
 
 TEST(PlotInfoBase, PropertyWritersForEveryValueKind)
@@ -289,7 +273,7 @@ TEST(PlotInfoBase, PictureTextEmptyGivesNoPictureAndGarbageIsALoadError)
 TEST(PlotInfoBase, UnknownObjectsAndPropertiesAreSkipped)
 {
     TProbeDocument Document;
-    LoadFromBytes(Document, CBOM + "\"1.0\";<TProbeDocument;{Neu;1;\"x\";}<Zukunft;{A;1;}<Tief;>>"
+    Document.LoadFromBytes(CBOM + "\"1.0\";<TProbeDocument;{Neu;1;\"x\";}<Zukunft;{A;1;}<Tief;>>"
                                    "{Values;1;\"da\";}<TProjector;{Type;3;}{Sphere;0;}>>");
     EXPECT_EQ(Document.Lines, std::vector<std::string>{"da"});
     EXPECT_EQ(Document.Projector().ProjectionType(), ptKavraiskii);

@@ -13,22 +13,6 @@
 
 namespace
 {
-QByteArray Save(TPlotInfoHarnischDaten& ADocument)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(buffer);
-    return bytes;
-}
-
-void Load(TPlotInfoHarnischDaten& ADocument, QByteArray ABytes)
-{
-    QBuffer buffer(&ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(buffer);
-}
-
 // A file of the given body, with byte-order mark and version.
 QByteArray File(const std::string& ABody)
 {
@@ -85,10 +69,10 @@ TEST(PlotInfoHarnischDatenFile, SaveLoadSaveIsByteEqual)
 {
     TPlotInfoHarnischDaten document;
     Fill(document);
-    const QByteArray first = Save(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoHarnischDaten loaded;
-    Load(loaded, first);
-    EXPECT_EQ(Save(loaded), first);
+    loaded.LoadFromBytes(first);
+    EXPECT_EQ(loaded.SaveToBytes(), first);
     ASSERT_EQ(loaded.Locations().Count(), 2);
     EXPECT_EQ(loaded.Locations()[0].Name(), "Steinbruch");
     EXPECT_FALSE(loaded.Locations()[1].Selected());
@@ -114,8 +98,8 @@ TEST(PlotInfoHarnischDatenFile, GoldenFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     TPlotInfoHarnischDaten document;
-    Load(document, bytes);
-    EXPECT_EQ(Save(document), bytes);
+    document.LoadFromBytes(bytes);
+    EXPECT_EQ(document.SaveToBytes(), bytes);
     ASSERT_EQ(document.Locations().Count(), 2);
     EXPECT_EQ(document.Locations()[1].List().size(), 2u);
     EXPECT_EQ(document.SelectedHarnischData().size(), 2u);
@@ -127,7 +111,7 @@ TEST(PlotInfoHarnischDatenFile, ReaderCases)
     document.SetSigma1(TLinear::Create(5, 6));
     document.SliplinesManager().SetShapeFactor(0.75);
     // Layers in any order, an old property, no stress objects, a location named Location 7.
-    Load(document, File("<RenderItems;<TRIHarnischPandTAxis;{Active;1;}{Reibung;20;}>"
+    document.LoadFromBytes(File("<RenderItems;<TRIHarnischPandTAxis;{Active;1;}{Reibung;20;}>"
                         "<TRIHarnischStressAxis;{Active;1;}{DrawPlanes;1;}{DrawSigma3;0;}>"
                         "<TRIHarnischHoeppener;{ColorReverse;255;}>>" +
                         CTwoLocations));
@@ -143,7 +127,7 @@ TEST(PlotInfoHarnischDatenFile, ReaderCases)
     EXPECT_EQ(document.Locations()[2].Name(), "Location 8");
 
     // A number too large for 32 bits in a name does not overflow the next one.
-    Load(document, File("<Locations;<Location;{Name;\"Location 2147483647\";}>>"));
+    document.LoadFromBytes(File("<Locations;<Location;{Name;\"Location 2147483647\";}>>"));
     document.AddLocation("");
     EXPECT_EQ(document.Locations()[1].Name(), "Location 2147483648");
 }
@@ -163,14 +147,14 @@ TEST(PlotInfoHarnischDatenFile, RefusedValuesLeaveAnEmptyDocument)
     for (const char* body : bodies)
     {
         TPlotInfoHarnischDaten document;
-        EXPECT_THROW(Load(document, File(std::string(CTwoLocations) + body)), Exception) << body;
+        EXPECT_THROW(document.LoadFromBytes(File(std::string(CTwoLocations) + body)), Exception) << body;
         EXPECT_EQ(document.Locations().Count(), 0) << body;
         EXPECT_TRUE(document.FileName().isEmpty());
     }
     TPlotInfoHarnischDaten document;
     try
     {
-        Load(document, QByteArray("\xEF\xBB\xBF\"2.0\";<TPlotInfoHarnischDaten;>"));
+        document.LoadFromBytes(QByteArray("\xEF\xBB\xBF\"2.0\";<TPlotInfoHarnischDaten;>"));
         FAIL() << "no exception";
     }
     catch (const Exception& e)

@@ -33,18 +33,12 @@ inline std::string EwdDocument(const std::string& AScale, const std::string& ADa
     return "<TPlotInfoEigenwerte;" + AScale + "{AutoFit;0;}{ShowNumbers;0;}<Data;" + AData + ">>";
 }
 
-inline void LoadEwd(TPlotInfoEigenwerte& ADocument, QByteArray ABytes)
+inline void LoadEwd(TPlotInfoEigenwerte& ADocument, const QByteArray& ABytes)
 {
-    QBuffer buffer(&ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    ADocument.LoadFromStream(buffer);
+    ADocument.LoadFromBytes(ABytes);
 }
 
 inline QByteArray SaveEwd(TPlotInfoEigenwerte& ADocument)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ADocument.SaveToStream(buffer);
-    return bytes;
+    return ADocument.SaveToBytes();
 }

@@ -3,7 +3,6 @@
 #include "Mathematik/Linear.h"
 
 #include "TestFixtures.h"
-#include "fuzz/DocumentBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -213,10 +212,10 @@ TEST(FryFile, RoundTripAndGoldenFile)
     document.SetBaseLineShow(true);
     document.SetUserEllipseColor(0x123456);
     document.AddUserEllipse(TEllipseInfo::Create(12.5, 4.25, 0.75, TPoint{-3, 9}));
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoFry loaded;
-    LoadFromBytes(loaded, first);
-    EXPECT_EQ(SaveToBytes(loaded), first);
+    loaded.LoadFromBytes(first);
+    EXPECT_EQ(loaded.SaveToBytes(), first);
     EXPECT_EQ(loaded.GetCount(), 2);
     EXPECT_FALSE(loaded.GetActive(0));
     EXPECT_EQ(loaded.GetMarker(1).Radius, 6);
@@ -233,8 +232,8 @@ TEST(FryFile, RoundTripAndGoldenFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray golden = file.readAll();
     TPlotInfoFry fromFile;
-    LoadFromBytes(fromFile, golden);
-    EXPECT_EQ(SaveToBytes(fromFile), golden);
+    fromFile.LoadFromBytes(golden);
+    EXPECT_EQ(fromFile.SaveToBytes(), golden);
     EXPECT_TRUE(fromFile.Picture().isNull());
     EXPECT_EQ(fromFile.BaseAngleInDeg(), 20);
     EXPECT_TRUE(fromFile.BaseLineShow());
@@ -265,7 +264,7 @@ TEST(FryFile, DamagedFilesFail)
         TPlotInfoFry document;
         try
         {
-            LoadFromBytes(document, bytes);
+            document.LoadFromBytes(bytes);
             ADD_FAILURE() << c.To;
         }
         catch (const Exception& e)

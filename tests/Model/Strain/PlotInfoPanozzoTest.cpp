@@ -3,7 +3,6 @@
 #include "Mathematik/Linear.h"
 
 #include "TestFixtures.h"
-#include "fuzz/DocumentBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -164,10 +163,10 @@ TEST(PanozzoFile, RoundTripAndGoldenFile)
     document.AddPolygon(CRectangle);
     document.SetActive(1, false);
     document.SetBaseAngleInDeg(-30);
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     TPlotInfoPanozzo loaded;
-    LoadFromBytes(loaded, first);
-    EXPECT_EQ(SaveToBytes(loaded), first);
+    loaded.LoadFromBytes(first);
+    EXPECT_EQ(loaded.SaveToBytes(), first);
     EXPECT_EQ(loaded.GetCount(), 2);
     EXPECT_FALSE(loaded.GetActive(1));
     EXPECT_EQ(loaded.GetPolygon(1), CRectangle);
@@ -180,8 +179,8 @@ TEST(PanozzoFile, RoundTripAndGoldenFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray golden = file.readAll();
     TPlotInfoPanozzo fromFile;
-    LoadFromBytes(fromFile, golden);
-    EXPECT_EQ(SaveToBytes(fromFile), golden);
+    fromFile.LoadFromBytes(golden);
+    EXPECT_EQ(fromFile.SaveToBytes(), golden);
     ASSERT_EQ(fromFile.GetCount(), 2);
     EXPECT_EQ(fromFile.BaseAngleInDeg(), 15);
     EXPECT_TRUE(fromFile.Picture().isNull());
@@ -206,7 +205,7 @@ TEST(PanozzoFile, DamagedFilesFail)
         ASSERT_TRUE(bytes.contains(from));
         bytes.replace(from, to);
         TPlotInfoPanozzo document;
-        EXPECT_THROW(LoadFromBytes(document, bytes), Exception) << to;
+        EXPECT_THROW(document.LoadFromBytes(bytes), Exception) << to;
         EXPECT_EQ(document.GetCount(), 0);
     }
 }

@@ -3,7 +3,6 @@
 #include "Mathematik/Linear.h"
 
 #include "TestFixtures.h"
-#include "fuzz/DocumentBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,7 +19,7 @@ std::string LoadError(TPlotInfoRfPhi& ADocument, const QByteArray& ABytes)
 {
     try
     {
-        LoadFromBytes(ADocument, ABytes);
+        ADocument.LoadFromBytes(ABytes);
     }
     catch (const std::exception& e)
     {
@@ -46,7 +45,7 @@ public:
 TEST(RfPhiFile, GoldenFileLoadsAndSavesToTheSameBytes)
 {
     TPlotInfoRfPhi document;
-    LoadFromBytes(document, Golden());
+    document.LoadFromBytes(Golden());
     EXPECT_EQ(document.Scale(), smLinear);
     EXPECT_EQ(document.Theta(), 30);
     EXPECT_FALSE(document.ShowVektorMittel());
@@ -85,7 +84,7 @@ TEST(RfPhiFile, GoldenFileLoadsAndSavesToTheSameBytes)
     EXPECT_FALSE(document.DataIsUnsaved());
     EXPECT_DOUBLE_EQ(document.GetHarmonischesMittel(), 2 / (1 / 2.0 + 1 / 3.5));
 
-    EXPECT_EQ(SaveToBytes(document), Golden());
+    EXPECT_EQ(document.SaveToBytes(), Golden());
 }
 
 TEST(RfPhiFile, ADocumentWithPictureStoresEllipsesAndTheBaseAngle)
@@ -99,7 +98,7 @@ TEST(RfPhiFile, ADocumentWithPictureStoresEllipsesAndTheBaseAngle)
     document.AddEllipse(TEllipseInfo::Create(12, 8, -1, TPoint{-3, 4}));
     document.SetSRf(2, "7"); // typed: stored as an ellipse of zeros
     document.SetGruppe(1, "B");
-    const QByteArray first = SaveToBytes(document);
+    const QByteArray first = document.SaveToBytes();
     const std::string text = first.toStdString();
     const auto imageAt = text.find("{Image;");
     const auto angleAt = text.find("{BaseAngle;0.25;}");
@@ -113,8 +112,8 @@ TEST(RfPhiFile, ADocumentWithPictureStoresEllipsesAndTheBaseAngle)
     EXPECT_EQ(text.find("{Rf;"), std::string::npos);
 
     TPlotInfoRfPhi loaded;
-    LoadFromBytes(loaded, first);
-    EXPECT_EQ(SaveToBytes(loaded), first);
+    loaded.LoadFromBytes(first);
+    EXPECT_EQ(loaded.SaveToBytes(), first);
     ASSERT_TRUE(loaded.HasPicture());
     EXPECT_EQ(loaded.Picture().size(), picture.size());
     EXPECT_EQ(loaded.BaseAngleRad(), 0.25);
@@ -137,7 +136,7 @@ TEST(RfPhiFile, TypedTextsFollowTheReadersNumberNotation)
     commaFile.replace("{Rf;\"2\";}", "{Rf;\"1.234,5\";}");
     commaFile.replace("{Ri;\"1.5\";}", "{Ri;\"1,5\";}");
     TPlotInfoRfPhi document;
-    LoadFromBytes(document, commaFile);
+    document.LoadFromBytes(commaFile);
     EXPECT_EQ(document.Rs(), "2.5");
     EXPECT_EQ(document.GetSRf(0), "1,234.5");
     EXPECT_EQ(document.GetRiLinesValue(0), "1.5");
@@ -146,13 +145,13 @@ TEST(RfPhiFile, TypedTextsFollowTheReadersNumberNotation)
     // And the other way round.
     const GermanNumbers german;
     TPlotInfoRfPhi germanDocument;
-    LoadFromBytes(germanDocument, Golden());
+    germanDocument.LoadFromBytes(Golden());
     EXPECT_EQ(germanDocument.Rs(), "2,5");
     EXPECT_EQ(germanDocument.GetRiLinesValue(0), "1,5");
     EXPECT_EQ(germanDocument.GetSPhi(1), "-20,5");
     EXPECT_EQ(germanDocument.GetRf(2), 3.5);
     // The writer names its own separators.
-    EXPECT_NE(SaveToBytes(germanDocument).indexOf("{DecimalSeparator;\",\";}"), -1);
+    EXPECT_NE(germanDocument.SaveToBytes().indexOf("{DecimalSeparator;\",\";}"), -1);
 }
 
 // A file that names no separators must not be converted with those of the file read before.
@@ -164,8 +163,8 @@ TEST(RfPhiFile, SeparatorsOfAnEarlierFileAreForgotten)
     QByteArray plainFile = Golden();
     plainFile.replace("{DecimalSeparator;\".\";}{ThousandSeparator;\",\";}", "");
     TPlotInfoRfPhi document;
-    LoadFromBytes(document, commaFile);
-    LoadFromBytes(document, plainFile);
+    document.LoadFromBytes(commaFile);
+    document.LoadFromBytes(plainFile);
     EXPECT_EQ(document.Rs(), "2.5");
     EXPECT_EQ(document.GetSRf(2), "3.5");
     EXPECT_TRUE(document.GetValid(2));
@@ -176,7 +175,7 @@ TEST(RfPhiFile, AnyVersionStringUsesTheSameReaders)
     QByteArray other = Golden();
     other.replace("\"1.0\";", "\"7.3\";");
     TPlotInfoRfPhi document;
-    LoadFromBytes(document, other);
+    document.LoadFromBytes(other);
     EXPECT_EQ(document.GetCount(), 3);
 }
 
@@ -238,14 +237,14 @@ TEST(RfPhiFile, GroupsFollowTheRowsOfAnyFile)
     QByteArray withoutGroups = Golden();
     withoutGroups.replace("<Groups;2;\"A\";255;6;2;\"\";0;3;0;>", "");
     TPlotInfoRfPhi document;
-    LoadFromBytes(document, withoutGroups);
+    document.LoadFromBytes(withoutGroups);
     ASSERT_EQ(document.GetCountGruppen(), 2);
     EXPECT_EQ(document.GetGruppenRefCount(0), 2);
     EXPECT_EQ(document.GetGruppenSymbol(0), syDiamondFilled);
 
     QByteArray rowsBehind = Golden();
     rowsBehind.replace("0;3;0;>>", "0;3;0;><Data;<Input;{Show;1;}{Group;\"Z\";}{Rf;\"2\";}{Phi;\"1\";}>>>");
-    LoadFromBytes(document, rowsBehind);
+    document.LoadFromBytes(rowsBehind);
     ASSERT_EQ(document.GetCount(), 4);
     ASSERT_EQ(document.GetCountGruppen(), 3);
     EXPECT_EQ(document.GetGruppenName(2), "Z");
@@ -255,11 +254,11 @@ TEST(RfPhiFile, GroupsFollowTheRowsOfAnyFile)
 TEST(RfPhiFile, CloneThroughAMemoryStreamKeepsEverything)
 {
     TPlotInfoRfPhi source;
-    LoadFromBytes(source, Golden());
+    source.LoadFromBytes(Golden());
     source.SetShowEstimationLine(false);
     TPlotInfoRfPhi clone;
     clone.LoadCopyOf(source);
-    EXPECT_EQ(SaveToBytes(clone), SaveToBytes(source));
+    EXPECT_EQ(clone.SaveToBytes(), source.SaveToBytes());
     EXPECT_FALSE(clone.ShowEstimationLine());
     EXPECT_TRUE(clone.FileName().isEmpty());
 }
