@@ -1,7 +1,9 @@
 #include "DrawGrid.h"
 
+#include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DragDropSupport.h"
 
+#include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -9,8 +11,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -67,6 +71,12 @@ Qt::Alignment QtAlignmentOf(TAlignment AAlignment)
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// Titles are written with "\r\n" where they break; the header breaks at "\n".
+QString TitleForDisplay(const std::string& ATitle)
+{
+    return QString::fromStdString(ATitle).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -144,7 +154,7 @@ QVariant TDrawGridModel::headerData(int ASection, Qt::Orientation AOrientation, 
     if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->ColCount())
         return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
     if (ARole == Qt::DisplayRole)
-        return QString::fromStdString(FGrid->Column(ASection).Title);
+        return TitleForDisplay(FGrid->Column(ASection).Title);
     if (ARole == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
@@ -203,39 +213,67 @@ void TDrawGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AO
 
 QWidget* TDrawGridDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex& AIndex) const
 {
-    auto* editor = new QLineEdit(AParent);
-    editor->setFrame(false);
-    editor->setAlignment(QtAlignmentOf(FGrid->Column(AIndex.column()).Alignment));
-    // Every keystroke reaches the grid's owner at once, as the grid's key handlers expect.
-    connect(editor, &QLineEdit::textEdited, this,
-            [this, editor] { emit const_cast<TDrawGridDelegate*>(this)->commitData(editor); });
+    QWidget* editor = FGrid->CreateCellEditor(AParent, AIndex.column());
+    // Every keystroke and every choice reaches the grid's owner at once, as the grid's key
+    // handlers expect.
+    auto commit = [this, editor] { emit const_cast<TDrawGridDelegate*>(this)->commitData(editor); };
+    if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
+        connect(lineEdit, &QLineEdit::textEdited, this, commit);
+    else if (auto* comboBox = qobject_cast<QComboBox*>(editor))
+        connect(comboBox, &QComboBox::activated, this, commit);
     FGrid->EditorOpened(editor);
     return editor;
 }
 
 void TDrawGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const
 {
-    auto* editor = qobject_cast<QLineEdit*>(AEditor);
     const QString text = AIndex.data(Qt::EditRole).toString();
-    if (editor != nullptr && editor->text() != text)
+    if (auto* editor = qobject_cast<QLineEdit*>(AEditor); editor != nullptr && editor->text() != text)
         editor->setText(text);
+    if (auto* editor = qobject_cast<QComboBox*>(AEditor))
+    {
+        // Showing the cell's value is no choice of the user.
+        const QSignalBlocker blocker(editor);
+        editor->setCurrentIndex(editor->findText(text, Qt::MatchExactly));
+    }
 }
 
 void TDrawGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const
 {
     if (auto* editor = qobject_cast<QLineEdit*>(AEditor))
         AModel->setData(AIndex, editor->text(), Qt::EditRole);
+    // A value the list does not hold stays as it is until an entry is chosen.
+    if (auto* editor = qobject_cast<QComboBox*>(AEditor); editor != nullptr && editor->currentIndex() >= 0)
+        AModel->setData(AIndex, editor->currentText(), Qt::EditRole);
 }
 
 bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
 {
-    auto* editor = qobject_cast<QLineEdit*>(AObject);
-    if (editor == nullptr || AEvent->type() != QEvent::KeyPress)
+    auto* widget = qobject_cast<QWidget*>(AObject);
+    if (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::KeyRelease)
+        return QStyledItemDelegate::eventFilter(AObject, AEvent);
+    if (widget != nullptr && AEvent->type() == QEvent::KeyRelease)
+    {
+        // Let go in the editor: the grid's key, once (not again through the editor's parents).
+        auto* keyEvent = static_cast<QKeyEvent*>(AEvent);
+        const int key = VirtualKeyOf(keyEvent->key());
+        if (!keyEvent->isAutoRepeat())
+            FGrid->ProcessKeyUp(key != 0 ? key : keyEvent->key(), keyEvent->modifiers());
+        return true;
+    }
+    if (widget == nullptr || widget != FGrid->Editor())
         return QStyledItemDelegate::eventFilter(AObject, AEvent);
 
     auto* keyEvent = static_cast<QKeyEvent*>(AEvent);
     const int key = VirtualKeyOf(keyEvent->key());
-    const bool allSelected = editor->hasSelectedText() && editor->selectedText() == editor->text();
+    auto* editor = qobject_cast<QLineEdit*>(widget);
+    // A pick list opens with Alt+Down, as every drop-down list does; plain Up and Down move the
+    // cursor, as in text cells.
+    const bool listKey =
+        editor == nullptr && (key == VK_UP || key == VK_DOWN) && keyEvent->modifiers().testFlag(Qt::AltModifier);
+    const bool allSelected = editor != nullptr && editor->hasSelectedText() && editor->selectedText() == editor->text();
+    if (listKey)
+        return false;
     switch (key)
     {
     case VK_ESCAPE:
@@ -246,12 +284,12 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
         return true;
     case VK_LEFT:
         // Inside the text the arrows move the caret; at its edge they move the cursor.
-        if (editor->cursorPosition() > 0 && !allSelected)
+        if (editor != nullptr && editor->cursorPosition() > 0 && !allSelected)
             return false;
         FGrid->ProcessKey(key, keyEvent->modifiers());
         return true;
     case VK_RIGHT:
-        if (editor->cursorPosition() < editor->text().length() && !allSelected)
+        if (editor != nullptr && editor->cursorPosition() < editor->text().length() && !allSelected)
             return false;
         FGrid->ProcessKey(key, keyEvent->modifiers());
         return true;
@@ -312,6 +350,10 @@ void TDrawGrid::ClearEvents()
     OnSelectCell = nullptr;
     OnDragOver = nullptr;
     OnDragDrop = nullptr;
+    OnKeyUp = nullptr;
+    OnEditingDone = nullptr;
+    OnRowInserted = nullptr;
+    OnFixedCellPress = nullptr;
 }
 
 void TDrawGrid::SetRowCount(int AValue)
@@ -413,6 +455,44 @@ int TDrawGrid::CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) cons
     return 0;
 }
 
+void TDrawGrid::SetColumnReadOnly(int ACol, bool AReadOnly)
+{
+    if (ColumnOf(ACol) == nullptr)
+        return;
+    if (AReadOnly && ACol == FCol)
+        HideEditor();
+    FColumns[static_cast<std::size_t>(ACol)].ReadOnly = AReadOnly;
+    Invalidate();
+}
+
+void TDrawGrid::SetColumnEditor(int ACol, TCellEditorKind AKind, std::vector<std::string> APickList)
+{
+    if (ColumnOf(ACol) == nullptr)
+        return;
+    if (ACol == FCol)
+        HideEditor();
+    TGridColumn& column = FColumns[static_cast<std::size_t>(ACol)];
+    column.Editor = AKind;
+    column.PickList = std::move(APickList);
+}
+
+void TDrawGrid::SetTitleRowLines(int ALines)
+{
+    FTitleRowLines = std::max(ALines, 1);
+    // A header section as the style sizes one with that many lines of text in the header's font.
+    QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.fontMetrics = header->fontMetrics();
+    QStringList lines;
+    for (int line = 0; line < FTitleRowLines; ++line)
+        lines << QStringLiteral("Xg");
+    option.text = lines.join(QLatin1Char('\n'));
+    const QSize needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    header->setMinimumHeight(FTitleRowLines > 1 ? needed.height() : 0);
+    updateGeometries();
+}
+
 void TDrawGrid::SetOption(TGridOption AOption, bool AOn)
 {
     FOptions = AOn ? (FOptions | AOption) : (FOptions & ~AOption);
@@ -499,6 +579,23 @@ bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
     return DefaultKey(key);
 }
 
+void TDrawGrid::ProcessKeyUp(int AKey, Qt::KeyboardModifiers AShift)
+{
+    int key = AKey;
+    if (OnKeyUp)
+        OnKeyUp(this, key, AShift);
+}
+
+void TDrawGrid::keyReleaseEvent(QKeyEvent* AEvent)
+{
+    if (!AEvent->isAutoRepeat())
+    {
+        const int key = VirtualKeyOf(AEvent->key());
+        ProcessKeyUp(key != 0 ? key : AEvent->key(), AEvent->modifiers());
+    }
+    QTableView::keyReleaseEvent(AEvent);
+}
+
 void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
 {
     const int key = VirtualKeyOf(AEvent->key());
@@ -536,7 +633,10 @@ bool TDrawGrid::DefaultKey(int AKey)
         MoveTo(FCol, FRow - 1);
         return true;
     case VK_DOWN:
-        MoveTo(FCol, FRow + 1);
+        if (HasOption(goAutoAddRows) && FRow == RowCount() - 1)
+            AppendRowAndMoveDown();
+        else
+            MoveTo(FCol, FRow + 1);
         return true;
     case VK_LEFT:
         MoveTo(FCol - 1, FRow);
@@ -564,10 +664,43 @@ bool TDrawGrid::DefaultKey(int AKey)
         focusNextChild();
         return true;
     case VK_RETURN:
+        // Enter confirms the cell; with an advance option it goes on to the next one.
+        if (HasOption(goAutoAdvanceRightDown) || HasOption(goAutoAdvanceDown))
+            HideEditor();
+        if (HasOption(goAutoAdvanceRightDown))
+            AdvanceRightDown();
+        else if (HasOption(goAutoAdvanceDown))
+            MoveTo(FCol, FRow + 1);
         return true;
     default:
         return false;
     }
+}
+
+void TDrawGrid::AdvanceRightDown()
+{
+    // A cell the owner refuses (a button column, say) is passed over.
+    int col = FCol;
+    int row = FRow;
+    while (true)
+    {
+        if (++col >= ColCount())
+        {
+            col = FFixedCols;
+            ++row;
+        }
+        if (row >= RowCount() || (col == FCol && row == FRow) || MoveTo(col, row))
+            return;
+    }
+}
+
+void TDrawGrid::AppendRowAndMoveDown()
+{
+    const int newRow = RowCount();
+    SetRowCount(newRow + 1);
+    if (OnRowInserted)
+        OnRowInserted(this, FCol, newRow);
+    MoveTo(FCol, newRow);
 }
 
 void TDrawGrid::mousePressEvent(QMouseEvent* AEvent)
@@ -576,8 +709,14 @@ void TDrawGrid::mousePressEvent(QMouseEvent* AEvent)
     FPressedCol = FPressedRow = -1;
     int col = 0;
     int row = 0;
-    if (AEvent->button() != Qt::LeftButton || !MouseToCell(AEvent->position().toPoint(), col, row) || col < FFixedCols)
+    if (AEvent->button() != Qt::LeftButton || !MouseToCell(AEvent->position().toPoint(), col, row))
         return;
+    if (col < FFixedCols)
+    {
+        if (OnFixedCellPress)
+            OnFixedCellPress(this, col, row);
+        return;
+    }
     const TColumnButtonStyle buttonStyle = Column(col).ButtonStyle;
     if (buttonStyle == cbsButtonColumn)
     {
@@ -676,10 +815,16 @@ void TDrawGrid::currentChanged(const QModelIndex& ACurrent, const QModelIndex& A
 
 void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint)
 {
-    if (AEditor == FEditor)
+    const bool wasOurs = AEditor == FEditor;
+    if (wasOurs)
+    {
         FEditor.clear();
+        FSymbolEditorPainter.reset();
+    }
     // The cursor moves only through MoveTo, so hints to edit the next cell are not followed.
     QTableView::closeEditor(AEditor, QAbstractItemDelegate::NoHint);
+    if (wasOurs && OnEditingDone)
+        OnEditingDone(this, FEditCol, FEditRow);
 }
 
 void TDrawGrid::SyncCurrentIndex()
@@ -696,9 +841,39 @@ void TDrawGrid::SyncCurrentIndex()
     FSyncing = false;
 }
 
+QWidget* TDrawGrid::CreateCellEditor(QWidget* AParent, int ACol)
+{
+    const TGridColumn& column = Column(ACol);
+    if (column.Editor == ekText)
+    {
+        auto* editor = new QLineEdit(AParent);
+        editor->setFrame(false);
+        editor->setAlignment(QtAlignmentOf(column.Alignment));
+        return editor;
+    }
+    auto* editor = new QComboBox(AParent);
+    editor->setEditable(false);
+    if (column.Editor == ekSymbolList)
+    {
+        // The wrapper paints by item index; the items carry the symbols' ordinals as the texts the
+        // cell reads and writes.
+        FSymbolEditorPainter = std::make_unique<TSymbolComboboxWrapper>(editor);
+        editor->clear();
+        for (int symbol = 0; symbol < 8; ++symbol)
+            editor->addItem(QString::number(symbol));
+        editor->setMaxVisibleItems(8);
+    }
+    else
+        for (const std::string& item : column.PickList)
+            editor->addItem(QString::fromStdString(item));
+    return editor;
+}
+
 void TDrawGrid::EditorOpened(QWidget* AEditor)
 {
     FEditor = AEditor;
+    FEditCol = FCol;
+    FEditRow = FRow;
     FEditStartText.clear();
     if (OnGetEditText)
         OnGetEditText(this, FCol, FRow, FEditStartText);
@@ -707,8 +882,8 @@ void TDrawGrid::EditorOpened(QWidget* AEditor)
 bool TDrawGrid::CellIsEditable(int ACol, int ARow) const
 {
     const TGridColumn* column = ColumnOf(ACol);
-    return HasOption(goEditing) && column != nullptr && column->ButtonStyle == cbsAuto && ACol >= FFixedCols &&
-           ARow >= FixedRows() && ARow < RowCount();
+    return HasOption(goEditing) && column != nullptr && !column->ReadOnly && column->ButtonStyle == cbsAuto &&
+           ACol >= FFixedCols && ARow >= FixedRows() && ARow < RowCount();
 }
 
 TCheckBoxState TDrawGrid::CheckboxState(int ACol, int ARow) const
@@ -721,9 +896,11 @@ TCheckBoxState TDrawGrid::CheckboxState(int ACol, int ARow) const
 
 void TDrawGrid::ToggleCheckbox(int ACol, int ARow)
 {
-    // A grayed box shows that the row has no value to switch.
+    // A grayed box shows that the row has no value to switch (unless the owner makes one on a click).
     const TCheckBoxState state = CheckboxState(ACol, ARow);
-    if (!HasOption(goEditing) || state == cbGrayed)
+    const TGridColumn* column = ColumnOf(ACol);
+    if (!HasOption(goEditing) || (state == cbGrayed && !HasOption(goGrayedCheckboxToggles)) || column == nullptr ||
+        column->ReadOnly)
         return;
     const TCheckBoxState next = state == cbChecked ? cbUnchecked : cbChecked;
     if (OnSetCheckboxState)

@@ -9,8 +9,9 @@
 // The cursor is the grid's own: every move, by key, mouse or code, first asks OnSelectCell, which
 // may refuse it, then runs OnBeforeSelection (cursor still on the old cell), moves, and runs
 // OnSelection and OnAfterSelection. Keys reach OnKeyDown first, also while a cell is being edited;
-// a handler that sets the key to 0 keeps the grid from acting on it. The cell editor reports every
-// change of its text through OnSetEditText at once, so that handlers always see what is typed.
+// a handler that sets the key to 0 keeps the grid from acting on it; OnKeyUp follows when the key is
+// let go. The cell editor reports every change of its text through OnSetEditText at once, so that
+// handlers always see what is typed, and OnEditingDone when it closes.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
@@ -21,12 +22,14 @@
 #include <QTableView>
 
 #include <functional>
-#include <string>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 class TObject;
 class TDrawGrid;
+class TSymbolComboboxWrapper;
 
 // Key codes of OnKeyDown for the keys a grid manager looks at; other keys arrive as Qt::Key values.
 constexpr int VK_TAB = 9;
@@ -61,7 +64,27 @@ enum TGridOption
     goEditing = 1 << 0,
     goDrawFocusSelected = 1 << 1,
     goColSizing = 1 << 2,
-    goRangeSelect = 1 << 3
+    goRangeSelect = 1 << 3,
+    // Enter moves the cursor to the next cell on the right, after the last one to the first of
+    // the next row (typing whole rows cell by cell).
+    goAutoAdvanceRightDown = 1 << 4,
+    // Enter moves the cursor one row down (typing a column).
+    goAutoAdvanceDown = 1 << 5,
+    // Down in the last row appends a row, reports it through OnRowInserted and moves into it.
+    goAutoAddRows = 1 << 6,
+    // A click on a grey check box (a row not yet in the list) sets it checked instead of nothing.
+    goGrayedCheckboxToggles = 1 << 7
+};
+
+// The in-place editor of a column's cells.
+enum TCellEditorKind
+{
+    // A line of free text.
+    ekText,
+    // A drop-down list of the column's PickList; only its entries can be chosen.
+    ekPickList,
+    // The eight plot symbols drawn as TSymbolComboboxWrapper draws them; the texts are "0" to "7".
+    ekSymbolList
 };
 
 struct TGridColumn
@@ -71,6 +94,11 @@ struct TGridColumn
     TColumnButtonStyle ButtonStyle = cbsAuto;
     // The design width; the grid widens a column to show its title and its widest text whole.
     int Width = 64;
+    // No editor opens and no check box toggles; the cursor may still go there.
+    bool ReadOnly = false;
+    TCellEditorKind Editor = ekText;
+    // The entries of an ekPickList editor; the chosen entry is the cell's text.
+    std::vector<std::string> PickList{};
 };
 
 // The rows and columns of a TDrawGrid as Qt sees them: one model row per grid row below the title
@@ -144,6 +172,8 @@ public:
     // is already taken from the event.
     using TOnDragOver = std::function<void(TDrawGrid* ASender, TObject* ASource, int AX, int AY, bool& AAccept)>;
     using TOnDragDrop = std::function<void(TDrawGrid* ASender, TObject* ASource, int AX, int AY)>;
+    // A cell of ours: the row that goAutoAddRows appended, the edited cell, or a pressed fixed cell.
+    using TOnCell = std::function<void(TDrawGrid* ASender, int ACol, int ARow)>;
 
     explicit TDrawGrid(QWidget* AParent = nullptr);
     ~TDrawGrid() override;
@@ -173,6 +203,14 @@ public:
     // The left offset of a cell text by the column's alignment: 3 pixels in from the left, 3 from
     // the right, or centred 3 pixels left of the middle; 0 in a fixed column or outside the columns.
     int CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const;
+    // Switches a column's editing off or on at run time (closing its open editor).
+    void SetColumnReadOnly(int ACol, bool AReadOnly);
+    // Gives a column its editor kind and pick list (pick-list texts follow the language).
+    void SetColumnEditor(int ACol, TCellEditorKind AKind, std::vector<std::string> APickList = {});
+    // Lines of text the title row has room for (1 by default), so that titles broken by "\r\n"
+    // show whole; the row height follows the font.
+    void SetTitleRowLines(int ALines);
+    int TitleRowLines() const { return FTitleRowLines; }
 
     bool HasOption(TGridOption AOption) const { return (FOptions & AOption) != 0; }
     void SetOption(TGridOption AOption, bool AOn);
@@ -202,6 +240,8 @@ public:
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
     // used. The editor and the grid's key event both come here.
     bool ProcessKey(int AKey, Qt::KeyboardModifiers AShift);
+    // Lets a key go: OnKeyUp, where the key's effect on the cursor can be seen and corrected.
+    void ProcessKeyUp(int AKey, Qt::KeyboardModifiers AShift);
 
     TOnDrawCell OnDrawCell;
     TOnButtonClick OnButtonClick;
@@ -216,11 +256,20 @@ public:
     TOnSelectCell OnSelectCell;
     TOnDragOver OnDragOver;
     TOnDragDrop OnDragDrop;
-    // Empties all thirteen events.
+    // After a key's own handling, when the key is let go; key codes as OnKeyDown's.
+    TOnKeyDown OnKeyUp;
+    // The cell editor of (ACol, ARow) closed, after its last OnSetEditText: the edit is complete.
+    TOnCell OnEditingDone;
+    // goAutoAddRows appended row ARow (ACol is the cursor's column), before the cursor goes there.
+    TOnCell OnRowInserted;
+    // A left press on a fixed cell of a data row, for starting row drags.
+    TOnCell OnFixedCellPress;
+    // Empties every event.
     void ClearEvents();
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void keyReleaseEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
@@ -244,6 +293,12 @@ private:
     void ToggleCheckbox(int ACol, int ARow);
     // The grid's own answer to a key nobody took.
     bool DefaultKey(int AKey);
+    // Enter under goAutoAdvanceRightDown: the next cell the cursor may go to, rightwards then in
+    // the following rows.
+    void AdvanceRightDown();
+    void AppendRowAndMoveDown();
+    // The editor of a column's kind, owned by AParent.
+    QWidget* CreateCellEditor(QWidget* AParent, int ACol);
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
@@ -259,6 +314,11 @@ private:
     bool FSyncing = false;
     QPointer<QWidget> FEditor;
     std::string FEditStartText;
+    int FEditCol = -1;
+    int FEditRow = -1;
+    // Paints the open ekSymbolList editor; goes before the editor does.
+    std::unique_ptr<TSymbolComboboxWrapper> FSymbolEditorPainter;
+    int FTitleRowLines = 1;
     // The button or check-box cell a left press went down on, for the click on release.
     int FPressedCol = -1;
     int FPressedRow = -1;

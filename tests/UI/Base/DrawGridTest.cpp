@@ -1,11 +1,20 @@
 #include "UI/Base/DrawGrid.h"
 
+#include "UI/Base/GridTestSupport.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Columns are as wide as their titles and their widest cell texts need in the grid's fonts, and
 // never narrower than designed; a retranslated title widens a column but never narrows it.
@@ -40,4 +49,331 @@ TEST(DrawGrid, ColumnsFitTheirTitlesAndWidestTexts)
     QApplication::processEvents();
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+}
+
+namespace
+{
+
+// A grid over a small table of texts, as a window binds one: three text columns and a delete
+// button; every event the grid raises is recorded.
+class DrawGridTable : public testing::Test
+{
+protected:
+    DrawGridTable()
+    {
+        Grid.SetColumns({TGridColumn{"A", taRightJustify, cbsAuto, 60}, TGridColumn{"B", taRightJustify, cbsAuto, 60},
+                         TGridColumn{"C", taLeftJustify, cbsAuto, 60},
+                         TGridColumn{"Entfernen", taLeftJustify, cbsButtonColumn, 80}});
+        Grid.SetOption(goEditing, true);
+        Grid.SetRowCount(3);
+        Grid.OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue) { AValue = Cell(ACol, ARow); };
+        Grid.OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
+        {
+            Cell(ACol, ARow) = AValue;
+            Log.push_back("set " + std::to_string(ACol) + "," + std::to_string(ARow) + " " + AValue);
+        };
+        Grid.OnEditingDone = [this](TDrawGrid*, int ACol, int ARow)
+        { Log.push_back("done " + std::to_string(ACol) + "," + std::to_string(ARow)); };
+        Grid.resize(400, 200);
+        Grid.show();
+        Grid.setFocus();
+        QApplication::processEvents();
+    }
+
+    std::string& Cell(int ACol, int ARow) { return Cells[{ACol, ARow}]; }
+    std::pair<int, int> Cursor() const { return {Grid.Col(), Grid.Row()}; }
+    int Count(const std::string& AEntry) const { return int(std::count(Log.begin(), Log.end(), AEntry)); }
+
+    TDrawGrid Grid;
+    std::map<std::pair<int, int>, std::string> Cells;
+    std::vector<std::string> Log;
+};
+
+struct TEnterCase
+{
+    const char* Name;
+    TGridOption Option;
+    bool RefuseButtonColumn;
+    std::pair<int, int> From;
+    std::pair<int, int> To;
+};
+
+} // namespace
+
+// Enter goes on by the grid's option: right and then to the first cell of the next row, or down;
+// cells the owner refuses are passed over; at the end of the grid the cursor stays.
+TEST_F(DrawGridTable, EnterAdvancesByOption)
+{
+    const TEnterCase cases[] = {
+        {"right within the row", goAutoAdvanceRightDown, false, {0, 1}, {1, 1}},
+        {"right onto the button column", goAutoAdvanceRightDown, false, {2, 1}, {3, 1}},
+        {"from the last column to the next row", goAutoAdvanceRightDown, false, {3, 1}, {0, 2}},
+        {"past a refused column", goAutoAdvanceRightDown, true, {2, 1}, {0, 2}},
+        {"last cell of the grid", goAutoAdvanceRightDown, false, {3, 2}, {3, 2}},
+        {"down", goAutoAdvanceDown, false, {1, 1}, {1, 2}},
+        {"down in the last row", goAutoAdvanceDown, false, {1, 2}, {1, 2}},
+        {"without an option", goEditing, false, {1, 1}, {1, 1}},
+    };
+    for (const TEnterCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Grid.OnSelectCell = nullptr;
+        ASSERT_TRUE(Grid.MoveTo(c.From.first, c.From.second));
+        Grid.SetOption(goAutoAdvanceRightDown, c.Option == goAutoAdvanceRightDown);
+        Grid.SetOption(goAutoAdvanceDown, c.Option == goAutoAdvanceDown);
+        if (c.RefuseButtonColumn)
+            Grid.OnSelectCell = [](TDrawGrid*, int ACol, int, bool& ACanSelect) { ACanSelect = ACol != 3; };
+        PressKey(Grid, Qt::Key_Return);
+        EXPECT_EQ(Cursor(), c.To);
+    }
+}
+
+// Every way out of a cell editor reports the end of the edit once, after what was typed; Escape
+// first puts the old text back. Nothing is reported while keys are typed.
+TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
+{
+    const std::pair<const char*, Qt::Key> ways[] = {
+        {"Enter", Qt::Key_Return}, {"Down", Qt::Key_Down}, {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab}};
+    Grid.SetOption(goAutoAdvanceRightDown, true);
+    for (const auto& [name, key] : ways)
+    {
+        SCOPED_TRACE(name);
+        Grid.setFocus();
+        ASSERT_TRUE(Grid.MoveTo(0, 1));
+        Cell(0, 1) = "7";
+        Log.clear();
+        TypeText(Grid, "12");
+        ASSERT_NE(Grid.Editor(), nullptr);
+        EXPECT_EQ(Count("done 0,1"), 0);
+        PressKey(Grid, key);
+        EXPECT_EQ(Grid.Editor(), nullptr);
+        ASSERT_EQ(Count("done 0,1"), 1);
+        EXPECT_EQ(Log.back(), "done 0,1");
+        EXPECT_EQ(Cell(0, 1), key == Qt::Key_Escape ? "7" : "12");
+    }
+}
+
+// The key-up event comes after the grid has acted on the key, so a window can correct where Enter
+// led: typing a whole row with Enter ends on the first cell of a fresh row, the row added by the
+// window when Enter leaves the last text cell of the last row.
+TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
+{
+    Grid.SetRowCount(2);
+    Grid.SetOption(goAutoAdvanceRightDown, true);
+    Grid.OnKeyDown = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    {
+        if (AKey == VK_RETURN && AGrid->Editor() != nullptr && AGrid->Row() == AGrid->RowCount() - 1 &&
+            AGrid->Col() == AGrid->ColCount() - 2)
+            AGrid->SetRowCount(AGrid->RowCount() + 1);
+    };
+    std::vector<std::pair<int, int>> seenOnKeyUp;
+    Grid.OnKeyUp = [&seenOnKeyUp](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    {
+        if (AKey != VK_RETURN)
+            return;
+        seenOnKeyUp.emplace_back(AGrid->Col(), AGrid->Row());
+        if (AGrid->Col() == AGrid->ColCount() - 1)
+            AGrid->MoveTo(0, AGrid->Row() + 1);
+    };
+    ASSERT_TRUE(Grid.MoveTo(0, 1));
+    for (const char* text : {"1", "2", "x"})
+    {
+        TypeText(Grid, text);
+        PressKey(Grid, Qt::Key_Return);
+    }
+    EXPECT_EQ(Cell(0, 1) + Cell(1, 1) + Cell(2, 1), "12x");
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}), seenOnKeyUp);
+    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+}
+
+// A read-only column keeps its cursor but opens no editor and toggles no check box; switched back
+// at run time it edits again. Switching it off while it is edited ends that edit.
+TEST_F(DrawGridTable, ReadOnlyColumnsSwitchAtRunTime)
+{
+    Grid.SetColumns({TGridColumn{"Aktiv", taCenter, cbsCheckboxColumn, 40}, TGridColumn{"Rf", taRightJustify},
+                     TGridColumn{"Phi", taRightJustify}});
+    int toggles = 0;
+    Grid.OnGetCheckboxState = [](TDrawGrid*, int, int, TCheckBoxState& AValue) { AValue = cbChecked; };
+    Grid.OnSetCheckboxState = [&toggles](TDrawGrid*, int, int, TCheckBoxState) { ++toggles; };
+    Grid.SetColumnReadOnly(0, true);
+    Grid.SetColumnReadOnly(1, true);
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    TypeText(Grid, "5");
+    PressKey(Grid, Qt::Key_F2);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_TRUE(Cell(1, 1).empty());
+    ClickCell(Grid, 0, 1);
+    PressKey(Grid, Qt::Key_Space);
+    EXPECT_EQ(toggles, 0);
+
+    Grid.SetColumnReadOnly(0, false);
+    Grid.SetColumnReadOnly(1, false);
+    PressKey(Grid, Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    TypeText(Grid, "5");
+    ASSERT_NE(Grid.Editor(), nullptr);
+    EXPECT_EQ(Cell(1, 1), "5");
+    Grid.SetColumnReadOnly(1, true);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_EQ(Count("done 1,1"), 1);
+}
+
+// A pick-list column edits through a drop-down list of its entries that starts at the cell's
+// text; a chosen entry reaches the owner as the cell's text; Up and Down still move the cursor.
+TEST_F(DrawGridTable, PickListEditorChoosesAnEntry)
+{
+    Grid.SetColumnEditor(2, ekPickList, {"Klein", "Normal", "Groß"});
+    Cell(2, 1) = "Normal";
+    ASSERT_TRUE(Grid.MoveTo(2, 1));
+    PressKey(Grid, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(Grid.Editor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isEditable());
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(2), QString::fromUtf8("Groß"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Normal"));
+    EXPECT_TRUE(Log.empty()) << "showing the value is no choice";
+
+    PressKey(Grid, Qt::Key_End);
+    EXPECT_EQ(Cell(2, 1), "Groß");
+    PressKey(Grid, Qt::Key_K);
+    EXPECT_EQ(Cell(2, 1), "Klein");
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_EQ(Count("done 2,1"), 1);
+
+    // A text the list does not hold selects nothing and is left alone.
+    Cell(2, 2) = "Riesig";
+    PressKey(Grid, Qt::Key_F2);
+    box = qobject_cast<QComboBox*>(Grid.Editor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentIndex(), -1);
+    PressKey(Grid, Qt::Key_Up);
+    EXPECT_EQ(Cell(2, 2), "Riesig");
+}
+
+// The symbol list holds "0" to "7" and shows the symbols as the symbol combo boxes do: in red on
+// the list's colour, the open and filled forms differing.
+TEST_F(DrawGridTable, SymbolListEditorDrawsTheSymbols)
+{
+    Grid.SetColumnEditor(1, ekSymbolList);
+    Grid.SetOption(goAutoAdvanceDown, true);
+    Cell(1, 1) = "3";
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    PressKey(Grid, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(Grid.Editor());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 8);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("0"));
+    EXPECT_EQ(box->itemText(7), QStringLiteral("7"));
+    EXPECT_EQ(box->currentIndex(), 3);
+    EXPECT_EQ(box->maxVisibleItems(), 8);
+
+    const auto redPixels = [box](int AIndex)
+    {
+        QImage image(60, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 60, 20);
+        box->view()->itemDelegate()->paint(&painter, option, box->model()->index(AIndex, 0));
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+        return count;
+    };
+    const int open = redPixels(6);
+    const int filled = redPixels(7);
+    EXPECT_GT(open, 0);
+    EXPECT_GT(filled, open);
+
+    PressKey(Grid, Qt::Key_End);
+    EXPECT_EQ(Cell(1, 1), "7");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_EQ(Count("done 1,1"), 1);
+}
+
+// Down in the last row appends a row when the grid is told to, reports it before the cursor goes
+// there, and moves into it; otherwise Down stops at the last row.
+TEST_F(DrawGridTable, DownFromTheLastRowAppendsARow)
+{
+    std::vector<std::string> inserted;
+    Grid.OnRowInserted = [&](TDrawGrid* AGrid, int ACol, int ARow)
+    {
+        inserted.push_back(std::to_string(ACol) + "," + std::to_string(ARow) + " rows " +
+                           std::to_string(AGrid->RowCount()) + " cursor row " + std::to_string(AGrid->Row()));
+    };
+    ASSERT_TRUE(Grid.MoveTo(1, 2));
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_TRUE(inserted.empty());
+
+    Grid.SetOption(goAutoAddRows, true);
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.RowCount(), 4);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    EXPECT_EQ(inserted, std::vector<std::string>{"1,3 rows 4 cursor row 2"});
+    // Down from a row above the last only moves.
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.RowCount(), 4);
+}
+
+// A left press on the fixed column reports its cell (where a row drag starts) and moves nothing.
+TEST_F(DrawGridTable, PressOnTheFixedColumnIsReported)
+{
+    Grid.SetFixedCols(1);
+    std::vector<std::pair<int, int>> pressed;
+    Grid.OnFixedCellPress = [&pressed](TDrawGrid*, int ACol, int ARow) { pressed.emplace_back(ACol, ARow); };
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    ClickCell(Grid, 0, 2);
+    QTest::mouseClick(Grid.viewport(), Qt::RightButton, Qt::NoModifier, Grid.CellRect(0, 1).center());
+    ClickCell(Grid, 2, 2);
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+}
+
+// A grey check box (a row the list does not hold yet) stays as it is, unless the grid is told
+// that a click on it makes the row: then it is set checked.
+TEST_F(DrawGridTable, GreyCheckBoxTogglesOnlyWhenAsked)
+{
+    Grid.SetColumns({TGridColumn{"Aktiv", taCenter, cbsCheckboxColumn, 40}, TGridColumn{"Rf"}});
+    std::vector<TCheckBoxState> set;
+    Grid.OnGetCheckboxState = [](TDrawGrid*, int, int, TCheckBoxState& AValue) { AValue = cbGrayed; };
+    Grid.OnSetCheckboxState = [&set](TDrawGrid*, int, int, TCheckBoxState AValue) { set.push_back(AValue); };
+    ClickCell(Grid, 0, 2);
+    EXPECT_TRUE(set.empty());
+    Grid.SetOption(goGrayedCheckboxToggles, true);
+    ClickCell(Grid, 0, 2);
+    EXPECT_EQ(set, std::vector<TCheckBoxState>{cbChecked});
+}
+
+// Titles broken by "\r\n" show as two lines; a title row of two lines is as high as two lines of
+// the header's font need, also when no title breaks, and columns fit the wider line.
+TEST_F(DrawGridTable, TitleRowShowsTwoLines)
+{
+    const int oneLineHeight = Grid.horizontalHeader()->height();
+    Grid.SetColumns(
+        {TGridColumn{"Verwenden", taCenter, cbsCheckboxColumn, 20}, TGridColumn{"Fl\xC3\xA4"
+                                                                                "che\r\nFallwinkel",
+                                                                                taRightJustify, cbsAuto, 20}});
+    EXPECT_EQ(Grid.model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Fläche\nFallwinkel"));
+    const QFontMetrics metrics = Grid.horizontalHeader()->fontMetrics();
+    EXPECT_GE(Grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Fallwinkel")));
+    EXPECT_LT(Grid.columnWidth(1), metrics.horizontalAdvance(QString::fromUtf8("Fläche Fallwinkel")));
+
+    Grid.SetColumns({TGridColumn{"Verwenden", taCenter, cbsCheckboxColumn, 20}});
+    Grid.SetTitleRowLines(2);
+    QApplication::processEvents();
+    EXPECT_GE(Grid.horizontalHeader()->height(), oneLineHeight + metrics.lineSpacing());
+    EXPECT_GE(Grid.horizontalHeader()->height(), 2 * metrics.height());
+    Grid.SetTitleRowLines(1);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid.horizontalHeader()->height(), oneLineHeight);
 }

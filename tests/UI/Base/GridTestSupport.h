@@ -36,16 +36,22 @@ inline QWidget* KeyTarget(TDrawGrid& AGrid)
     return AGrid.Editor() != nullptr ? AGrid.Editor() : static_cast<QWidget*>(&AGrid);
 }
 
+// The key goes down where the focus is and comes up where the focus is then: a key that opens or
+// closes the editor is let go in the other widget, as on a screen.
 inline void PressKey(TDrawGrid& AGrid, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
 {
-    QTest::keyClick(KeyTarget(AGrid), AKey, AModifiers);
+    QTest::keyPress(KeyTarget(AGrid), AKey, AModifiers);
+    QTest::keyRelease(KeyTarget(AGrid), AKey, AModifiers);
 }
 
 // Types the text character by character; the first one opens the editor.
 inline void TypeText(TDrawGrid& AGrid, const char* AText)
 {
     for (const char* c = AText; *c != '\0'; ++c)
-        QTest::keyClick(KeyTarget(AGrid), *c);
+    {
+        QTest::keyPress(KeyTarget(AGrid), *c);
+        QTest::keyRelease(KeyTarget(AGrid), *c);
+    }
 }
 
 inline void ClickCell(TDrawGrid& AGrid, int ACol, int ARow)
