@@ -24,3 +24,23 @@ TFormatSettings LocaleFormatSettings()
         result.ThousandSeparator = result.DecimalSeparator == '.' ? ',' : '.';
     return result;
 }
+
+std::string ConvertSeparators(const std::string& AText, const std::string& ADecimalSeparatorInStream,
+                              const std::string& AThousandSeparatorInStream)
+{
+    const TFormatSettings settings = LocaleFormatSettings();
+    const bool hasDecimal = ADecimalSeparatorInStream.size() == 1;
+    const bool hasThousand = AThousandSeparatorInStream.size() == 1;
+    if (hasDecimal && hasThousand && ADecimalSeparatorInStream[0] == settings.DecimalSeparator &&
+        AThousandSeparatorInStream[0] == settings.ThousandSeparator)
+        return AText;
+    std::string result = AText;
+    for (char& c : result)
+    {
+        if (hasDecimal && c == ADecimalSeparatorInStream[0])
+            c = settings.DecimalSeparator;
+        else if (hasThousand && c == AThousandSeparatorInStream[0])
+            c = settings.ThousandSeparator;
+    }
+    return result;
+}

@@ -125,22 +125,7 @@ void TPlotInfoRfPhi::WriteGruppenListe(TDataStreamer& ADataStreamer) const
 
 std::string TPlotInfoRfPhi::ConvertSeparators(const std::string& AText) const
 {
-    const TFormatSettings settings = LocaleFormatSettings();
-    const bool sameDecimal =
-        FDecimalSeparatorInStream.size() == 1 && FDecimalSeparatorInStream[0] == settings.DecimalSeparator;
-    const bool sameThousand =
-        FThousandSeparatorInStream.size() == 1 && FThousandSeparatorInStream[0] == settings.ThousandSeparator;
-    if (sameDecimal && sameThousand)
-        return AText;
-    std::string result = AText;
-    for (char& c : result)
-    {
-        if (FDecimalSeparatorInStream.size() == 1 && c == FDecimalSeparatorInStream[0])
-            c = settings.DecimalSeparator;
-        else if (FThousandSeparatorInStream.size() == 1 && c == FThousandSeparatorInStream[0])
-            c = settings.ThousandSeparator;
-    }
-    return result;
+    return ::ConvertSeparators(AText, FDecimalSeparatorInStream, FThousandSeparatorInStream);
 }
 
 void TPlotInfoRfPhi::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
