@@ -6,6 +6,7 @@
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
+#include "UI/Strain/DlgFlinnHsue.h"
 
 #include <QtGlobal>
 
@@ -25,7 +26,8 @@ std::array<TAnalysisWindow, 11>& Table()
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgEigenwerte>(AOwner); }},
         {"ActRichtungsRose2", "TDlgRichtungsrose2", nullptr},
         {"ActHarnisch", "TDlgHarnisch", nullptr},
-        {"ActFlinnHsue", "TDlgFlinnHsue", nullptr},
+        {"ActFlinnHsue", "TDlgFlinnHsue",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},
         {"ActRFPhi", "TDlgRfPhi", nullptr},
         {"ActPanozzo", "TDlgPanozzo", nullptr},
         {"ActFry", "TDlgFry", nullptr},

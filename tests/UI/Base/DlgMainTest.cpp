@@ -99,7 +99,7 @@ const TButtonCase CButtons[] = {
     {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", false},
     {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
-    {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", false},
+    {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", true},
     {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", false},
     {"btnPanozzo", "ActPanozzo", "Panozzo Methode", "Panozzo method", false},
     {"btnFry", "ActFry", "Fry Methode", "Fry method", false},

@@ -1,0 +1,306 @@
+// The Flinn/Nadai window: typing, pasting and dropping rows, the input mode, the derived values,
+// the diagrams and the file commands.
+
+#include "UI/Strain/DlgFlinnHsue.h"
+
+#include "LocaleGuard.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/DragDrop.h"
+#include "Model/Strain/DiagrammFlinnNadai.h"
+#include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/CutTexts.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DragDropSupport.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class DlgFlinnHsue : public testing::Test
+{
+protected:
+    DlgFlinnHsue() : Window(TDlgBase::CreateForm<TDlgFlinnHsue>())
+    {
+        Grid = Window->findChild<TDrawGrid*>("edGrid");
+        Display = Window->findChild<TDrawGrid*>("edDataDisplay");
+        Tabs = Window->findChild<QTabBar*>("edInputMode");
+    }
+    ~DlgFlinnHsue() override
+    {
+        Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        delete Window;
+    }
+
+    QAction* Act(const char* AName) const { return Window->findChild<QAction*>(AName); }
+    TPlotInfoFlinnHsue& Document() const { return *Window->PlotInfo(); }
+    std::vector<std::string> Row(int ARow) const
+    {
+        return {Document().GetAchse(ARow, 1), Document().GetAchse(ARow, 2), Document().GetAchse(ARow, 3)};
+    }
+    void AddRow(const char* A1, const char* A2, const char* A3)
+    {
+        const int row = Document().GetInputCount();
+        Document().SetAchse(row, 1, A1);
+        Document().SetAchse(row, 2, A2);
+        Document().SetAchse(row, 3, A3);
+    }
+    void ClickTab(int AIndex) { QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(AIndex).center()); }
+
+    TScriptedDialogs Dialogs;
+    TDlgFlinnHsue* Window;
+    TDrawGrid* Grid = nullptr;
+    TDrawGrid* Display = nullptr;
+    QTabBar* Tabs = nullptr;
+};
+
+TEST_F(DlgFlinnHsue, ANewWindowShowsAnEmptyDocumentInAxisMode)
+{
+    ASSERT_NE(Grid, nullptr);
+    ASSERT_NE(Display, nullptr);
+    ASSERT_NE(Tabs, nullptr);
+    EXPECT_EQ(Window->windowTitle(), "Achsenverhältnisse elliptischer Körper");
+    EXPECT_EQ(Tabs->currentIndex(), 0);
+    EXPECT_EQ(Tabs->tabText(1), "Elongationen");
+    EXPECT_EQ(Grid->RowCount(), 2);
+    EXPECT_EQ(Display->RowCount(), 2);
+    EXPECT_EQ(Grid->Column(0).Title, "Lang");
+    EXPECT_EQ(Grid->Column(3).Title, "Entfernen");
+    EXPECT_EQ(Display->Column(0).Title, "E1 [%]");
+    EXPECT_EQ(CellText(*Grid, 0, 1), "");
+    EXPECT_FALSE(Act("ActSave")->isEnabled());
+    EXPECT_EQ(Window->findChild<TDiagrammPaintBox*>("pbFlinn")->Diagramm(), Window->FlinnDiagramm());
+    EXPECT_EQ(Window->findChild<TDiagrammPaintBox*>("pbHsue")->Diagramm(), Window->NadaiDiagramm());
+    EXPECT_EQ(Window->findChild<QComboBox*>("edFlinnSymbol")->currentIndex(), sySquareFilled);
+    EXPECT_EQ(Window->findChild<QComboBox*>("edFlinnScaling")->currentText(), "Linear");
+
+    // The option boxes write into the document.
+    Window->findChild<QComboBox*>("edFlinnScaling")->setCurrentIndex(1);
+    EXPECT_EQ(Document().FlinnScaling(), fsLogarithmic);
+    Window->findChild<QComboBox*>("edHsueSymbolSize")->setCurrentIndex(ssLarge);
+    EXPECT_EQ(Document().NadaiSymbolSize(), ssLarge);
+    Window->findChild<TColorBox*>("edHsueColor")->SetSelected(0x0000FF);
+    EXPECT_EQ(Document().NadaiColor(), 0x0000FFu);
+    // And show what the document holds.
+    Document().SetFlinnSymbol(syTriangle);
+    EXPECT_EQ(Window->findChild<QComboBox*>("edFlinnSymbol")->currentIndex(), syTriangle);
+}
+
+TEST_F(DlgFlinnHsue, ChangingTheModeAsksBeforeUnsavedRowsAreDiscarded)
+{
+    AddRow("10", "5", "5");
+    Dialogs->AnswerButton(QMessageBox::No);
+    ClickTab(1);
+    EXPECT_EQ(Tabs->currentIndex(), 0);
+    EXPECT_EQ(Document().GetInputCount(), 1);
+    EXPECT_EQ(Dialogs->Calls().size(), 1u);
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    ClickTab(1);
+    EXPECT_EQ(Tabs->currentIndex(), 1);
+    EXPECT_EQ(Document().InputMode(), fhimElongationen);
+    EXPECT_EQ(Document().GetInputCount(), 0);
+    EXPECT_FALSE(Document().DataIsUnsaved());
+    EXPECT_EQ(Grid->Column(0).Title, "E1 [%]");
+    EXPECT_EQ(Display->Column(0).Title, "Lang");
+    // Nothing unsaved: no question.
+    ClickTab(0);
+    EXPECT_EQ(Tabs->currentIndex(), 0);
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+}
+
+TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterAndAnUnusedRowVanishesOnUp)
+{
+    Window->show();
+    Grid->setFocus();
+    Grid->MoveTo(0, 1);
+    for (const char* text : {"10", "5", "4"})
+    {
+        TypeText(*Grid, text);
+        PressKey(*Grid, Qt::Key_Return);
+    }
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"10", "5", "4"}));
+    // Enter in the last text column of the last row adds a row and goes to its start.
+    EXPECT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(Grid->Col(), 0);
+    EXPECT_EQ(Document().GetInputCount(), 1);
+    // Going back up without typing takes the empty row away again.
+    PressKey(*Grid, Qt::Key_Up);
+    EXPECT_EQ(Grid->Row(), 1);
+    EXPECT_EQ(Grid->RowCount(), 2);
+    // Down in the last row adds one.
+    PressKey(*Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(Grid->Row(), 2);
+    // Opening the editor there makes the document row, which stays though empty.
+    TypeText(*Grid, "8");
+    EXPECT_EQ(Document().GetInputCount(), 2);
+    EXPECT_TRUE(Document().DataIsUnsaved());
+    EXPECT_EQ(CellText(*Grid, 0, 2), "8");
+}
+
+TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
+{
+    AddRow("10", "5", "5");
+    AddRow("5", "10", "2");
+    AddRow("8", "4", "2");
+    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(Display->RowCount(), 3);
+    TEllipsoid third;
+    third.SetLangeAchse(8);
+    third.SetMittlereAchse(4);
+    third.SetKurzeAchse(2);
+    EXPECT_EQ(CellText(*Display, 0, 2), Format("%2.0f", {third.GetElongation1() * 100}));
+    EXPECT_EQ(CellText(*Display, 2, 2), Format("%2.0f", {third.GetElongation3() * 100}));
+    EXPECT_EQ(CellText(*Display, 0, 3), "");
+
+    // In elongation mode the derived values are the axes, in the user's notation.
+    Document().SetInputMode(fhimElongationen);
+    const TLocaleGuard german(GermanLocale());
+    AddRow("30,5", "0", "-20");
+    EXPECT_EQ(Tabs->currentIndex(), 1);
+    EXPECT_EQ(CellText(*Display, 0, 1), "130,5");
+    EXPECT_EQ(CellText(*Display, 2, 1), "80");
+
+    // The delete button removes a document row; on the grid's own empty row it removes that row.
+    ClickCell(*Grid, 3, 1);
+    EXPECT_EQ(Document().GetInputCount(), 0);
+    EXPECT_EQ(Grid->RowCount(), 2);
+    ClickCell(*Grid, 3, 1);
+    EXPECT_EQ(Grid->RowCount(), 2);
+}
+
+TEST_F(DlgFlinnHsue, DroppedTablesReplaceOrWithCtrlAppend)
+{
+    AddRow("9", "8", "7");
+    const auto drop = [this](const char* AText, Qt::KeyboardModifiers AModifiers)
+    {
+        auto container = std::make_unique<TDataImportContainer>(AText);
+        TDDIMimeData data(std::make_unique<TDDISpreadsheetSelection>(nullptr, std::move(container)));
+        return DropAt(Grid->viewport(), data, Grid->CellRect(0, 1).center(), AModifiers);
+    };
+    ASSERT_TRUE(drop("A\t1\tx\t2\t3\t4\r\n", Qt::ControlModifier));
+    ASSERT_EQ(Document().GetInputCount(), 2);
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_TRUE(drop("4\t2\t1\r\n", Qt::NoModifier));
+    ASSERT_EQ(Document().GetInputCount(), 1);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"4", "2", "1"}));
+    // Other drags are refused.
+    TDDIMimeData other(std::make_unique<TDDIBase>(nullptr, static_cast<TObject*>(nullptr)));
+    EXPECT_FALSE(DragOver(Grid->viewport(), other, Grid->CellRect(0, 1).center()).Accepted);
+}
+
+TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
+{
+    QApplication::clipboard()->setText("10\t5\t5\r\nx\r\n8\t4\t2\r\n");
+    EXPECT_TRUE(Act("ActPaste")->isEnabled());
+    Act("ActPaste")->trigger();
+    EXPECT_EQ(Document().GetInputCount(), 2);
+    Act("ActAppend")->trigger();
+    EXPECT_EQ(Document().GetInputCount(), 4);
+    Document().DeleteRow(3);
+    Document().DeleteRow(2);
+    Act("ActCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "10\t5\t5\r\n8\t4\t2\r\n");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.fnd");
+    // Without a name only Save as is offered.
+    EXPECT_FALSE(Act("ActSave")->isEnabled());
+    Dialogs->AnswerFileName(path);
+    Act("ActSaveAs")->trigger();
+    EXPECT_EQ(Document().FileName(), path);
+    EXPECT_FALSE(Document().DataIsUnsaved());
+    EXPECT_TRUE(Window->windowTitle().contains("rows.fnd"));
+    Document().SetFlinnColor(0xFF);
+    EXPECT_TRUE(Act("ActSave")->isEnabled());
+
+    // A clone holds the same rows and options, without a name and unsaved data.
+    Act("ActClone")->trigger();
+    TDlgFlinnHsue* clone = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<TDlgFlinnHsue*>(widget); window != nullptr && window != Window)
+            clone = window;
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->PlotInfo()->GetInputCount(), 2);
+    EXPECT_EQ(clone->PlotInfo()->FlinnColor(), 0xFFu);
+    EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
+    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+    EXPECT_FALSE(clone->findChild<QAction*>("ActSave")->isEnabled());
+    delete clone;
+
+    // New asks first; No keeps everything.
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActNew")->trigger();
+    EXPECT_EQ(Document().GetInputCount(), 2);
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Act("ActNew")->trigger();
+    EXPECT_EQ(Document().GetInputCount(), 0);
+
+    // Open reads the file back.
+    Dialogs->AnswerFileName(path);
+    Act("ActOpen")->trigger();
+    EXPECT_EQ(Document().GetInputCount(), 2);
+    EXPECT_EQ(Grid->RowCount(), 3);
+}
+
+TEST_F(DlgFlinnHsue, DiagramsExportAtTheirPresetSize)
+{
+    AddRow("8", "4", "2");
+    QTemporaryDir dir;
+    TExportParameters parameters;
+    parameters.FileName = dir.filePath("flinn.svg");
+    parameters.Width = 1000;
+    parameters.Height = 1000;
+    Dialogs->AnswerExport(parameters);
+    Act("ActFlinnSaveAs")->trigger();
+    ASSERT_FALSE(Dialogs->Calls().empty());
+    EXPECT_TRUE(QFile::exists(parameters.FileName));
+    parameters.FileName = dir.filePath("nadai.png");
+    Dialogs->AnswerExport(parameters);
+    Act("ActHsueSaveAs")->trigger();
+    EXPECT_EQ(QImage(parameters.FileName).size(), QSize(1000, 1000));
+}
+
+// At the size a new window has, no text is cut, in German and in English.
+TEST(DlgFlinnHsueLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        std::unique_ptr<TDlgFlinnHsue> window(TDlgBase::CreateForm<TDlgFlinnHsue>());
+        TPlotInfoFlinnHsue& document = *window->PlotInfo();
+        document.ImportData(TDataImportContainer("10\t5\t5\r\n8\t4\t2\r\n12.5\t6\t5\r\n3\t2\t1.5\r\n"), imReplace);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(NoTextIsCut(*window)) << language;
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/flinn-nadai-%2.png").arg(screenshots, language));
+        document.SetDataIsUnsavedAndSignal(false);
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
