@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -42,7 +44,6 @@ TDlgChiSquared::TDlgChiSquared(QWidget* TheOwner) : TDlgBase(TheOwner)
     gsResults->horizontalHeader()->hide();
     gsResults->verticalHeader()->hide();
     gsResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gsResults->setMinimumWidth(152);
     gsResults->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     for (int row = 0; row < CRows; ++row)
         for (int col = 0; col < 2; ++col)
@@ -107,7 +108,15 @@ void TDlgChiSquared::UpdateStringGrid(TPlotInfoRfPhi* APlotInfo)
         for (int row = 0; row < CRows; ++row)
             gsResults->item(row, 1)->setText(QString::fromStdString(values[row]));
     }
+    FitTable();
+}
+
+void TDlgChiSquared::FitTable()
+{
+    // The table is as wide as its columns need, so no caption or value is cut in either language.
     gsResults->resizeColumnsToContents();
+    const int columns = gsResults->columnWidth(0) + gsResults->columnWidth(1);
+    gsResults->setMinimumWidth(std::max(152, columns + 2 * gsResults->frameWidth()));
 }
 
 std::unique_ptr<TDataImportContainer> TDlgChiSquared::CreateDataImportContainer() const
@@ -150,5 +159,5 @@ void TDlgChiSquared::AfterTranslation()
     ActSaveResults->setText(tr("Sichern &als ..."));
     ActSaveResults->setToolTip(tr("Sichern als"));
     SetTableCaptions();
-    gsResults->resizeColumnsToContents();
+    FitTable();
 }

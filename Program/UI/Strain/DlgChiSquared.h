@@ -37,6 +37,7 @@ protected:
 private:
     void UpdateStringGrid(TPlotInfoRfPhi* APlotInfo);
     void SetTableCaptions();
+    void FitTable();
     void ActAcceptRSExecute();
     void ActCopyToClipboardExecute();
     void ActSaveResultsExecute();

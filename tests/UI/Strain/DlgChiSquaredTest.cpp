@@ -4,7 +4,9 @@
 
 #include "../Base/ScriptedDialogs.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
+#include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
+#include "i18n/LanguageManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +116,39 @@ TEST_F(TDlgChiSquaredTest, TheDiagramIsPainted)
             blue = picture.pixelColor(x, y) == QColor(0, 0, 255);
     EXPECT_TRUE(blue);
     Window->hide();
+}
+
+// At the size a new window has, the result table and the buttons show their texts whole, in German
+// and in English.
+TEST(TDlgChiSquaredLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    TPlotInfoRfPhi document;
+    for (int i = 0; i < 40; ++i)
+    {
+        document.SetSRf(i, i % 4 == 0 ? "1.7" : "3.2");
+        document.SetSPhi(i, std::to_string(i * 11 % 90 - 45));
+    }
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        std::unique_ptr<TDlgChiSquared> window(TDlgBase::CreateForm<TDlgChiSquared>(nullptr));
+        window->SetPlotInfo(&document);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(NoTextIsCut(*window)) << language;
+        auto* grid = window->findChild<QTableWidget*>(QStringLiteral("gsResults"));
+        EXPECT_GE(grid->viewport()->width(), grid->columnWidth(0) + grid->columnWidth(1)) << language;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << button->text().toStdString();
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/chi-squared-%2.png").arg(screenshots, language));
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
