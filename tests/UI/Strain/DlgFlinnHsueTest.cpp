@@ -15,6 +15,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/WindowTexts.h"
 #include "i18n/LanguageManager.h"
 
 #include <QAction>
@@ -277,6 +278,34 @@ TEST_F(DlgFlinnHsue, DiagramsExportAtTheirPresetSize)
     Dialogs->AnswerExport(parameters);
     Act("ActHsueSaveAs")->trigger();
     EXPECT_EQ(QImage(parameters.FileName).size(), QSize(1000, 1000));
+}
+
+// A window that lived through a language switch shows what one made in the new language shows,
+// in the mode it is in; closing with unsaved rows asks first.
+TEST_F(DlgFlinnHsue, TextsFollowALanguageSwitchAndClosingAsks)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    Document().SetInputMode(fhimElongationen);
+    Window->findChild<QComboBox*>("edFlinnScaling")->setCurrentIndex(fsLogarithmic);
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents();
+    std::unique_ptr<TDlgFlinnHsue> fresh(TDlgBase::CreateForm<TDlgFlinnHsue>());
+    fresh->PlotInfo()->SetInputMode(fhimElongationen);
+    fresh->PlotInfo()->SetFlinnScaling(fsLogarithmic);
+    EXPECT_EQ(WindowTexts(*Window), WindowTexts(*fresh));
+    EXPECT_EQ(Display->Column(0).Title, "Long");
+    EXPECT_EQ(Window->findChild<QComboBox*>("edFlinnScaling")->currentText(), "Logarithmic");
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+
+    Document().SetAchse(0, 1, "10");
+    Window->show();
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(Window->close());
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    EXPECT_TRUE(Window->close());
 }
 
 // At the size a new window has, no text is cut, in German and in English.
