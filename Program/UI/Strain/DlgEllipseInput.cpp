@@ -190,7 +190,9 @@ void TDlgEllipseInput::RfListHasChanged()
 
 void TDlgEllipseInput::hideEvent(QHideEvent* AEvent)
 {
-    Detach();
+    // Minimising hides the window too (a spontaneous hide); it keeps its document then.
+    if (!AEvent->spontaneous())
+        Detach();
     TDlgDigitizingBase::hideEvent(AEvent);
 }
 
