@@ -124,12 +124,15 @@ TEST_F(DlgEllipseInput, RowsAreDeletedAndGroupsTypedIntoTheGrid)
     EXPECT_EQ(Document.GetGruppe(1), "AB");
     EXPECT_FALSE(Document.GetValid(1));
     EXPECT_EQ(Grid->RowCount(), 3);
-    // Passing through the name of another group on the way does not join it.
-    Grid->MoveTo(4, 1);
-    TypeText(*Grid, "A");
+    // Typing a row's group name anew keeps the group: had every keystroke reached the document,
+    // the row would have left "AB" on "A" (and "AB", then empty, would have lost its colour).
+    Document.SetGruppenColor(Document.GruppenIndexOf("AB"), 0x0000FF);
+    Grid->MoveTo(4, 2);
+    TypeText(*Grid, "AB");
     PressKey(*Grid, Qt::Key_Return);
-    EXPECT_EQ(Document.GetGruppe(0), "A");
     EXPECT_EQ(Document.GetGruppe(1), "AB");
+    EXPECT_EQ(Document.GetGruppenColor(Document.GruppenIndexOf("AB")), 0x0000FFu);
+    EXPECT_EQ(Document.GetGruppe(0), "");
 
     // The delete button on a grid row beyond the rows removes that grid row only.
     Grid->SetRowCount(4);
