@@ -13,6 +13,7 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/Named.h"
+#include "UI/Calculator/CalculatorControls.h"
 #include "UI/Calculator/GridManagerCalculations.h"
 
 #include <QButtonGroup>
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -35,20 +35,6 @@ namespace
 {
 constexpr int CCookie = 1;
 using TPI = TPlotInfoCalculations;
-
-QSpinBox* SpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
-{
-    auto* edit = Named(new QSpinBox(AParent), AName);
-    edit->setRange(AMinimum, AMaximum);
-    return edit;
-}
-
-TColorBox* ColorBox(QWidget* AParent, const char* AName)
-{
-    auto* box = Named(new TColorBox(AParent), AName);
-    box->SetStyle(cbStandardColors | cbExtendedColors | cbPrettyNames);
-    return box;
-}
 
 // A grid of orientations: azimuth, dip and, for the lists the user edits, a delete button.
 TDrawGrid* LinearGrid(QWidget* AParent, const char* AName, bool AWithDelete)
@@ -61,19 +47,6 @@ TDrawGrid* LinearGrid(QWidget* AParent, const char* AName, bool AWithDelete)
     grid->SetColumnWidestText(0, "360");
     grid->SetColumnWidestText(1, "90");
     return grid;
-}
-
-QStringList ToStringList(const std::vector<std::string>& ATexts)
-{
-    QStringList result;
-    for (const std::string& text : ATexts)
-        result << QString::fromStdString(text);
-    return result;
-}
-
-[[noreturn]] void RaiseIndex(const char* AFormat, int AIndex)
-{
-    throw Exception(Format(AFormat, {std::int64_t(AIndex)}));
 }
 
 // A column of the lists row: a caption over a grid, optionally colour and show box below.
@@ -222,15 +195,7 @@ QWidget* TDlgCalculations::BuildPlotPanel()
     edProjection = Named(new QComboBox(pnPlot), "edProjection");
     edSphere = Named(new QComboBox(pnPlot), "edSphere");
     edDrawNet = Named(new QCheckBox(pnPlot), "edDrawNet");
-    edPlaneMode = Named(new QGroupBox(pnPlot), "edPlaneMode");
-    FPlaneModeButtons = new QButtonGroup(edPlaneMode);
-    auto* planeModes = new QHBoxLayout(edPlaneMode);
-    for (const char* name : {"rbPolarPoint", "rbBigCircle", "rbBoth"})
-    {
-        auto* button = Named(new QRadioButton(edPlaneMode), name);
-        FPlaneModeButtons->addButton(button, FPlaneModeButtons->buttons().size());
-        planeModes->addWidget(button);
-    }
+    edPlaneMode = NewPlaneModeBox(pnPlot, FPlaneModeButtons);
     edTreatLinearAsPlane = Named(new QCheckBox(pnPlot), "edTreatLinearAsPlane");
     lblTracker = Named(new QLabel(pnPlot), "lblTracker");
     pbPlot = Named(new TDiagrammPaintBox(pnPlot), "pbPlot");
@@ -265,9 +230,9 @@ QWidget* TDlgCalculations::BuildInputPanel()
 
     auto* pnLinear = Named(new QWidget(pnInput), "pnLinear");
     lblCaptionLinear = Named(new QLabel(pnLinear), "lblCaptionLinear");
-    edAzimut = SpinEdit(pnLinear, "edAzimut", -1, 360);
-    edDip = SpinEdit(pnLinear, "edDip", 0, 90);
-    edColorLinear = ColorBox(pnLinear, "edColorLinear");
+    edAzimut = NewSpinEdit(pnLinear, "edAzimut", -1, 360);
+    edDip = NewSpinEdit(pnLinear, "edDip", 0, 90);
+    edColorLinear = NewColorBox(pnLinear, "edColorLinear");
     auto* linearLayout = new QGridLayout(pnLinear);
     linearLayout->setContentsMargins(0, 0, 0, 0);
     linearLayout->addWidget(lblCaptionLinear, 0, 0, 1, 3);
@@ -277,8 +242,8 @@ QWidget* TDlgCalculations::BuildInputPanel()
 
     auto* pnAngle = Named(new QWidget(pnInput), "pnAngle");
     lblCaptionAngle = Named(new QLabel(pnAngle), "lblCaptionAngle");
-    edAngle = SpinEdit(pnAngle, "edAngle", -1, 360);
-    edColorAngle = ColorBox(pnAngle, "edColorAngle");
+    edAngle = NewSpinEdit(pnAngle, "edAngle", -1, 360);
+    edColorAngle = NewColorBox(pnAngle, "edColorAngle");
     auto* angleLayout = new QGridLayout(pnAngle);
     angleLayout->setContentsMargins(0, 0, 0, 0);
     angleLayout->addWidget(lblCaptionAngle, 0, 0, 1, 2);
@@ -304,18 +269,18 @@ QWidget* TDlgCalculations::BuildInputPanel()
     }
     lblListA = Named(new QLabel(pnInput), "lblListA");
     edListA = LinearGrid(pnInput, "edListA", true);
-    edColorA = ColorBox(pnInput, "edColorA");
+    edColorA = NewColorBox(pnInput, "edColorA");
     edShowA = Named(new QCheckBox(pnInput), "edShowA");
     lblListB = Named(new QLabel(pnInput), "lblListB");
     edListB = LinearGrid(pnInput, "edListB", true);
-    edColorB = ColorBox(pnInput, "edColorB");
+    edColorB = NewColorBox(pnInput, "edColorB");
     edShowB = Named(new QCheckBox(pnInput), "edShowB");
     lblResultList = Named(new QLabel(pnInput), "lblResultList");
     edListResult = LinearGrid(pnInput, "edListResult", false);
-    edColorResultList = ColorBox(pnInput, "edColorResultList");
+    edColorResultList = NewColorBox(pnInput, "edColorResultList");
     edShowResultList = Named(new QCheckBox(pnInput), "edShowResultList");
     lblResult = Named(new QLabel(pnInput), "lblResult");
-    edColorResultLinear = ColorBox(pnInput, "edColorResultLinear");
+    edColorResultLinear = NewColorBox(pnInput, "edColorResultLinear");
     edShowResultLinear = Named(new QCheckBox(pnInput), "edShowResultLinear");
 
     // In a fixed order, so that hidden columns leave each visible one 10 pixels right of the one
@@ -454,9 +419,7 @@ void TDlgCalculations::AfterTranslation()
         TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
         TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
         TranslateStrings(edMode, ToStringList(TPI::CaptionOfModesAsArray()));
-        const QStringList planeModes = {tr("Polpunkt"), tr("Großkreis"), tr("Beides")};
-        for (int i = 0; i < planeModes.size(); ++i)
-            FPlaneModeButtons->button(i)->setText(planeModes[i]);
+        TranslatePlaneModeBox(*FPlaneModeButtons, {tr("Polpunkt"), tr("Großkreis"), tr("Beides")});
         if (FPlotInfo)
             ModeHasChanged();
         if (FSphereIndex >= 0)
@@ -488,18 +451,12 @@ void TDlgCalculations::edModeChange()
 
 void TDlgCalculations::edProjectionChange()
 {
-    const int index = edProjection->currentIndex();
-    if (index < ptLambert || index > ptKavraiskii)
-        RaiseIndex("Unerwarteter ProjectionType (%d)", index);
-    FProjector->SetProjectionType(static_cast<TProjectionType>(index));
+    ApplyProjectionBox(*edProjection, *FProjector);
 }
 
 void TDlgCalculations::edSphereChange()
 {
-    const int index = edSphere->currentIndex();
-    if (index < stUpper || index > stLower)
-        RaiseIndex("Unerwarteter SphereType (%d)", index);
-    FProjector->SetSphereType(static_cast<TSphereType>(index));
+    ApplySphereBox(*edSphere, *FProjector);
 }
 
 void TDlgCalculations::edPlaneModeClick()
@@ -518,16 +475,8 @@ void TDlgCalculations::edTreatLinearAsPlaneChange()
 void TDlgCalculations::edWrapAroundChange(QSpinBox* ASender)
 {
     // Setting the wrapped value runs this handler again, which hands it on.
-    if (ASender->value() == ASender->maximum())
-    {
-        ASender->setValue(ASender->minimum() + 1);
+    if (WrapAround(*ASender))
         return;
-    }
-    if (ASender->value() == ASender->minimum())
-    {
-        ASender->setValue(ASender->maximum() - 1);
-        return;
-    }
     if (ASender == edAzimut)
         FPlotInfo->SetDrehachse(TLinear::Create(ASender->value(), FPlotInfo->Drehachse().Phi()));
     else
@@ -558,19 +507,16 @@ bool TDlgCalculations::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 void TDlgCalculations::pbPlotMouseMove(int AX, int AY)
 {
-    // The read-out sits on the net as it is drawn; a net without room has no read-out.
-    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
-    if (net.Radius <= 0)
+    // A net without room has no read-out.
+    const std::optional<TLinear> tracked = TrackedLinear(*FProjector, *pbPlot, QPoint(AX, AY));
+    if (!tracked)
     {
         lblTracker->clear();
         return;
     }
-    FTrackingLinear = FProjector->ReverseProject(TPoint{AX, AY}, net.Center, net.Radius).RoundGrad();
+    FTrackingLinear = *tracked;
     FTrackingPlane = FTrackingLinear.ToNormal();
-    lblTracker->setText(QString::fromStdString(
-        Format("%s: %d/%d   %s: %d/%d",
-               {tr("Linear").toStdString(), Round(FTrackingLinear.Alpha()), Round(FTrackingLinear.Phi()),
-                tr("Fläche").toStdString(), Round(FTrackingPlane.Alpha()), Round(FTrackingPlane.Phi())})));
+    lblTracker->setText(TrackerText(tr("Linear"), tr("Fläche"), FTrackingLinear));
 }
 
 void TDlgCalculations::pbPlotMouseLeave()
@@ -791,11 +737,6 @@ void TDlgCalculations::ModeHasChanged()
 
 void TDlgCalculations::ProjectorHasChanged()
 {
-    {
-        const QSignalBlocker projection(edProjection);
-        const QSignalBlocker sphere(edSphere);
-        edProjection->setCurrentIndex(FProjector->ProjectionType());
-        edSphere->setCurrentIndex(FProjector->SphereType());
-    }
+    ShowProjector(*FProjector, *edProjection, *edSphere);
     pbPlot->Invalidate();
 }
