@@ -220,7 +220,9 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     Action("ActSaveAsVector")->trigger();
     EXPECT_EQ(Dialogs->Calls().back().File.DefaultExt, QStringLiteral("vec"));
     Dialogs->AnswerFileName(vec);
+    const int results = Model().LinearListResult().Count();
     Action("ActOpenVectorAppend")->trigger();
+    EXPECT_EQ(Model().LinearListResult().Count(), results + 2);
     EXPECT_EQ(Model().VectorTripletList().Count(), 4);
     EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 5);
     Action("ActCopyVectorList")->trigger();
@@ -232,8 +234,14 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     EXPECT_TRUE(ReadFile(lin).startsWith("ergebnis.lin\r\n")) << "the title line is the file's name";
 
     SetMode(cmCuttingLines);
+    int plots = 0;
+    int cookie = 0;
+    Model().PlotHasChanged().RegisterCallback(
+        &cookie, [&plots](int, TObject*) { ++plots; }, 0);
     Dialogs->AnswerFileName(lin);
     Action("ActOpenListA")->trigger();
+    EXPECT_EQ(plots, 1) << "a file recomputes and signals once";
+    Model().PlotHasChanged().UnregisterCallback(&cookie, 0);
     EXPECT_EQ(Model().LinearListA().Count(), 4);
     EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 5);
     Dialogs->AnswerFileName(lin);
