@@ -48,6 +48,7 @@ void TDlgRichtungsrose::BindAngleGrid()
             FPlotInfo->SetInput(ARow - 1, AValue);
     };
     edAngles->OnKeyDown = [this](TDrawGrid*, int& AKey, Qt::KeyboardModifiers) { edAnglesKeyDown(AKey); };
+    edAngles->OnEditingDone = [this](TDrawGrid*, int, int) { UpdateKlassenDisplay(); };
     edAngles->OnAfterSelection = [this](TDrawGrid*, int, int) { ActionListUpdate(); };
     edAngles->OnDragOver = [](TDrawGrid*, TObject* ASource, int, int, bool& AAccept)
     {
