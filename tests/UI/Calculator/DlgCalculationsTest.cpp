@@ -301,10 +301,17 @@ TEST_F(DlgCalculations, ControlsReachTheModelAndResultsAreShown)
     EXPECT_TRUE(Control<QLabel>("lblResult")->text().startsWith(QStringLiteral("Symmetriebene: (")));
 
     SetMode(cmApparentDip);
+    const auto drawn = [this](int AItem) { return Model().RenderItems()[std::size_t(AItem)]->GetActive(); };
+    Control<QCheckBox>("edShowA")->setChecked(true);
     Control<QCheckBox>("edTreatLinearAsPlane")->setChecked(true);
     EXPECT_EQ(Model().PlaneMode(), TPI::pmCircle);
+    EXPECT_TRUE(drawn(TPI::idxGrossA)) << "the planes of list A as great circles";
+    EXPECT_TRUE(drawn(TPI::idxLinearA)) << "besides their dip lines";
     Control<QCheckBox>("edTreatLinearAsPlane")->setChecked(false);
     EXPECT_EQ(Model().PlaneMode(), TPI::pmPolar);
+    EXPECT_FALSE(drawn(TPI::idxGrossA));
+    EXPECT_TRUE(drawn(TPI::idxLinearA));
+    EXPECT_FALSE(drawn(TPI::idxPolarA)) << "no poles in this mode";
     SetMode(cmCuttingLines);
     Control<QAbstractButton>("rbBoth")->click();
     EXPECT_EQ(Model().PlaneMode(), TPI::pmBoth);
