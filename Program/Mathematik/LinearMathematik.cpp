@@ -86,27 +86,56 @@ TLinear CalculateStrikeFromPlane(const TLinear& APlane)
     return TLinear::Create(APlane.Alpha() - 90, 0).Normalized();
 }
 
+namespace
+{
+// The running sum of unit vectors, each turned round where it points away from the mean so far:
+// axes of either sense add up.
+class TCenterOfGravitySum
+{
+public:
+    void Add(const TVector3& AVector)
+    {
+        if (FEmpty)
+        {
+            FSum = AVector;
+            FMean = AVector.UnitVector();
+            FEmpty = false;
+            return;
+        }
+        TVector3 V = AVector;
+        if ((FMean + V).Length() < CSqrt2)
+            V = V * -1.0;
+        FSum = FSum + V;
+        const double Length = FSum.Length();
+        FMean = Length > 0 ? TVector3::Create(FSum.X / Length, FSum.Y / Length, FSum.Z / Length) : FSum;
+    }
+    const TVector3& Sum() const { return FSum; }
+
+private:
+    bool FEmpty = true;
+    TVector3 FSum = TVector3::Create(0, 0, 0);
+    TVector3 FMean = TVector3::Create(0, 0, 0);
+};
+} // namespace
+
 TLinear CalculateCenterOfGravity(const std::vector<TLinear>& AList)
 {
-    const TVector3Array Vectors = CreateArrayFromLinearListForRichtungsStatistik(AList);
-    const TVector3 Sum = CalculateCenterOfGravityVector(Vectors);
-    return Sum.UnitVector().OrientToPositiveZ().ToLinearGeologicalSystem().RoundGrad();
+    // In the order of the statistics' vector array (inclined lines first, then horizontal ones),
+    // converted one by one: a list of a million results needs no second array.
+    TCenterOfGravitySum sum;
+    for (const TLinear& linear : AList)
+        if (linear.Phi() != 0.0)
+            sum.Add(TVector3::CreateLinearGeological(linear));
+    for (const TLinear& linear : AList)
+        if (linear.Phi() == 0.0)
+            sum.Add(TVector3::CreateLinearGeological(linear));
+    return sum.Sum().UnitVector().OrientToPositiveZ().ToLinearGeologicalSystem().RoundGrad();
 }
 
 TVector3 CalculateCenterOfGravityVector(std::span<const TVector3> AArray)
 {
-    if (AArray.empty())
-        return TVector3::Create(0, 0, 0);
-    TVector3 Sum = AArray[0];
-    TVector3 Mean = AArray[0].UnitVector();
-    for (std::size_t I = 1; I < AArray.size(); ++I)
-    {
-        TVector3 V = AArray[I];
-        if ((Mean + V).Length() < CSqrt2)
-            V = V * -1.0;
-        Sum = Sum + V;
-        const double Length = Sum.Length();
-        Mean = Length > 0 ? TVector3::Create(Sum.X / Length, Sum.Y / Length, Sum.Z / Length) : Sum;
-    }
-    return Sum;
+    TCenterOfGravitySum sum;
+    for (const TVector3& vector : AArray)
+        sum.Add(vector);
+    return sum.Sum();
 }

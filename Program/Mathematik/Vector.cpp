@@ -1,5 +1,6 @@
 #include "Vector.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -12,6 +13,46 @@ bool IsZeroComponent(double AValue)
 {
     return std::fabs(static_cast<float>(AValue)) <= static_cast<float>(5e-15);
 }
+
+// Sine and cosine of whole degrees from -360 to 720, computed exactly as for any other angle
+// (degrees times TLinear::CFactor): results rounded to whole degrees, of which the calculations
+// turn a million back into vectors, then cost a look-up instead of a sine and a cosine.
+class TWholeDegrees
+{
+public:
+    static constexpr int CLow = -360;
+    static constexpr int CHigh = 720;
+
+    TWholeDegrees()
+    {
+        for (int degree = CLow; degree <= CHigh; ++degree)
+        {
+            const double rad = degree * TLinear::CFactor;
+            FSin[static_cast<std::size_t>(degree - CLow)] = std::sin(rad);
+            FCos[static_cast<std::size_t>(degree - CLow)] = std::cos(rad);
+        }
+    }
+    // The index of a whole degree in the tables, or -1 (also for -0, whose sine is -0).
+    static int IndexOf(double ADegrees)
+    {
+        if (!(ADegrees >= CLow && ADegrees <= CHigh) || ADegrees != std::trunc(ADegrees) ||
+            (ADegrees == 0 && std::signbit(ADegrees)))
+            return -1;
+        return static_cast<int>(ADegrees) - CLow;
+    }
+    double Sin(int AIndex) const { return FSin[static_cast<std::size_t>(AIndex)]; }
+    double Cos(int AIndex) const { return FCos[static_cast<std::size_t>(AIndex)]; }
+
+private:
+    std::array<double, CHigh - CLow + 1> FSin{};
+    std::array<double, CHigh - CLow + 1> FCos{};
+};
+
+const TWholeDegrees& WholeDegrees()
+{
+    static const TWholeDegrees Result;
+    return Result;
+}
 } // namespace
 
 TVector3 TVector3::CreateLinear(const TLinear& ALinear)
@@ -23,6 +64,13 @@ TVector3 TVector3::CreateLinear(const TLinear& ALinear)
 
 TVector3 TVector3::CreateLinearGeological(const TLinear& ALinear)
 {
+    const int alpha = TWholeDegrees::IndexOf(ALinear.Alpha());
+    const int phi = TWholeDegrees::IndexOf(ALinear.Phi());
+    if (alpha >= 0 && phi >= 0)
+    {
+        const TWholeDegrees& table = WholeDegrees();
+        return {table.Cos(phi) * table.Sin(alpha), table.Cos(phi) * table.Cos(alpha), -table.Sin(phi)};
+    }
     const double a = ALinear.GetAlphaRad();
     const double p = ALinear.GetPhiRad();
     return {std::cos(p) * std::sin(a), std::cos(p) * std::cos(a), -std::sin(p)};

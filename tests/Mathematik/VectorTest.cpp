@@ -190,3 +190,28 @@ TEST(RotationsMatrixTest, EntriesAreAProperRotationAndIndexedFromOne)
     EXPECT_THROW((void)m.GetEntry(0, 1), ERangeError);
     EXPECT_THROW((void)m.GetEntry(1, 4), ERangeError);
 }
+
+// Whole degrees are converted from a table; the vectors must be exactly those of the formula,
+// signed zeros included (an atan2 of -0 and +0 differs by half a turn).
+TEST(Vector, WholeDegreesGiveExactlyTheVectorsOfTheFormula)
+{
+    const auto formula = [](double AAlpha, double APhi)
+    {
+        const double a = AAlpha * TLinear::CFactor;
+        const double p = APhi * TLinear::CFactor;
+        return TVector3{std::cos(p) * std::sin(a), std::cos(p) * std::cos(a), -std::sin(p)};
+    };
+    const double angles[] = {-360, -90, -1, -0.0, 0, 1, 45, 89, 90, 180, 359, 360, 720, 721, -361, 12.5, 1e300};
+    for (const double alpha : angles)
+        for (const double phi : angles)
+        {
+            const TVector3 actual = TVector3::CreateLinearGeological(TLinear::Create(alpha, phi));
+            const TVector3 expected = formula(alpha, phi);
+            for (const auto& [got, want] :
+                 {std::pair{actual.X, expected.X}, {actual.Y, expected.Y}, {actual.Z, expected.Z}})
+            {
+                EXPECT_EQ(got, want) << alpha << " " << phi;
+                EXPECT_EQ(std::signbit(got), std::signbit(want)) << alpha << " " << phi;
+            }
+        }
+}

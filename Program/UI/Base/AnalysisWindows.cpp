@@ -1,10 +1,12 @@
 #include "AnalysisWindows.h"
 
 #include "Mathematik/Exceptions.h"
+#include "UI/Calculator/DlgCalculations.h"
 #include "UI/Calculator/DlgLinearCalculator.h"
 #include "UI/Calculator/DlgLinearCalculatorV2.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Strain/DlgFlinnHsue.h"
 
@@ -35,7 +37,8 @@ std::array<TAnalysisWindow, 11>& Table()
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgSpreadSheet>(AOwner); }},
         {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgLinearCalculatorV2>(AOwner); }},
-        {"ActCalculations", "TDlgCalculations", nullptr},
+        {"ActCalculations", "TDlgCalculations",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgCalculations>(AOwner); }},
     }};
     return Result;
 }
@@ -46,6 +49,8 @@ std::array<TAnalysisWindow, 11>& Table()
 const THiddenAnalysisWindow CHiddenWindows[] = {
     {"ActLinearCalculator", "TDlgLinearCalculator", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"),
      [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgLinearCalculator>(AOwner); }},
+    {"ActRichtungsrose", "TDlgRichtungsrose", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"),
+     [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose>(AOwner); }},
 };
 
 TAnalysisWindow* Find(std::string_view AActionName)

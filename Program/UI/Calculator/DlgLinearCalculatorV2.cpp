@@ -12,6 +12,7 @@
 #include "UI/Base/DiagrammExport.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/Named.h"
+#include "UI/Calculator/CalculatorControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -34,33 +34,6 @@ namespace
 constexpr int CCookie = 1;
 // One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
 constexpr int CWheelNotch = 120;
-
-QSpinBox* SpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
-{
-    auto* edit = Named(new QSpinBox(AParent), AName);
-    edit->setRange(AMinimum, AMaximum);
-    return edit;
-}
-
-TColorBox* ColorBox(QWidget* AParent, const char* AName)
-{
-    auto* box = Named(new TColorBox(AParent), AName);
-    box->SetStyle(cbStandardColors | cbExtendedColors | cbSystemColors | cbPrettyNames);
-    return box;
-}
-
-QStringList ToStringList(const std::vector<std::string>& ATexts)
-{
-    QStringList result;
-    for (const std::string& text : ATexts)
-        result << QString::fromStdString(text);
-    return result;
-}
-
-[[noreturn]] void RaiseIndex(const char* AFormat, int AIndex)
-{
-    throw Exception(Format(AFormat, {std::int64_t(AIndex)}));
-}
 } // namespace
 
 TDlgLinearCalculatorV2::TDlgLinearCalculatorV2(QWidget* AOwner) : TDlgBase(AOwner)
@@ -184,9 +157,9 @@ QWidget* TDlgLinearCalculatorV2::BuildSceneryPanel()
     lblHorizontal = Named(new QLabel(pnThree3d), "lblHorizontal");
     lblVertical = Named(new QLabel(pnThree3d), "lblVertical");
     lblDistance = Named(new QLabel(pnThree3d), "lblDistance");
-    edHorizontal = SpinEdit(pnThree3d, "edHorizontal", -361, 360);
-    edVertical = SpinEdit(pnThree3d, "edVertical", -90, 90);
-    edDistance = SpinEdit(pnThree3d, "edDistance", 1, CMaxDistance);
+    edHorizontal = NewSpinEdit(pnThree3d, "edHorizontal", -361, 360);
+    edVertical = NewSpinEdit(pnThree3d, "edVertical", -90, 90);
+    edDistance = NewSpinEdit(pnThree3d, "edDistance", 1, CMaxDistance);
     edDrawAxis = Named(new QCheckBox(pnThree3d), "edDrawAxis");
     edDrawSphere = Named(new QCheckBox(pnThree3d), "edDrawSphere");
     pbScenery = Named(new TDiagrammPaintBox(pnThree3d), "pbScenery");
@@ -221,27 +194,19 @@ QWidget* TDlgLinearCalculatorV2::BuildInputPanel()
     edMode = Named(new QComboBox(pnInput), "edMode");
     lblInput1Alpha = Named(new QLabel(pnInput), "lblInput1Alpha");
     lblInput1Phi = Named(new QLabel(pnInput), "lblInput1Phi");
-    edAzimut1 = SpinEdit(pnInput, "edAzimut1", -1, 360);
-    edFallwinkel1 = SpinEdit(pnInput, "edFallwinkel1", 0, 90);
-    edColorInput1 = ColorBox(pnInput, "edColorInput1");
+    edAzimut1 = NewSpinEdit(pnInput, "edAzimut1", -1, 360);
+    edFallwinkel1 = NewSpinEdit(pnInput, "edFallwinkel1", 0, 90);
+    edColorInput1 = NewColorBox(pnInput, "edColorInput1", cbSystemColors);
     lblInput2 = Named(new QLabel(pnInput), "lblInput2");
-    edAzimut2 = SpinEdit(pnInput, "edAzimut2", -1, 360);
-    edFallwinkel2 = SpinEdit(pnInput, "edFallwinkel2", 0, 90);
-    edColorInput2 = ColorBox(pnInput, "edColorInput2");
+    edAzimut2 = NewSpinEdit(pnInput, "edAzimut2", -1, 360);
+    edFallwinkel2 = NewSpinEdit(pnInput, "edFallwinkel2", 0, 90);
+    edColorInput2 = NewColorBox(pnInput, "edColorInput2", cbSystemColors);
     lblAngle = Named(new QLabel(pnInput), "lblAngle");
-    edAngle = SpinEdit(pnInput, "edAngle", -361, 360);
+    edAngle = NewSpinEdit(pnInput, "edAngle", -361, 360);
     lblCaptionResult = Named(new QLabel(pnInput), "lblCaptionResult");
     lblResult = Named(new QLabel(pnInput), "lblResult");
-    edColorResult = ColorBox(pnInput, "edColorResult");
-    edPlaneMode = Named(new QGroupBox(pnInput), "edPlaneMode");
-    FPlaneModeButtons = new QButtonGroup(edPlaneMode);
-    auto* planeModes = new QHBoxLayout(edPlaneMode);
-    for (const char* name : {"rbPolarPoint", "rbBigCircle", "rbBoth"})
-    {
-        auto* button = Named(new QRadioButton(edPlaneMode), name);
-        FPlaneModeButtons->addButton(button, FPlaneModeButtons->buttons().size());
-        planeModes->addWidget(button);
-    }
+    edColorResult = NewColorBox(pnInput, "edColorResult", cbSystemColors);
+    edPlaneMode = NewPlaneModeBox(pnInput, FPlaneModeButtons);
     edTreatLinearAsPlane = Named(new QCheckBox(pnInput), "edTreatLinearAsPlane");
 
     // One grid for both halves, so that rows of the right half stand level with the left one's.
@@ -322,9 +287,7 @@ void TDlgLinearCalculatorV2::AfterTranslation()
         TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
         TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
         TranslateStrings(edMode, ToStringList(TPlotInfoLinCalc::CaptionOfModesAsArray()));
-        const QStringList planeModes = {tr("Polpunkt"), tr("Großkreis"), tr("Beides")};
-        for (int i = 0; i < planeModes.size(); ++i)
-            FPlaneModeButtons->button(i)->setText(planeModes[i]);
+        TranslatePlaneModeBox(*FPlaneModeButtons, {tr("Polpunkt"), tr("Großkreis"), tr("Beides")});
         if (FPlotInfo)
             ModeHasChanged();
         if (FSphereIndex >= 0)
@@ -353,18 +316,12 @@ void TDlgLinearCalculatorV2::edModeChange()
 
 void TDlgLinearCalculatorV2::edProjectionChange()
 {
-    const int index = edProjection->currentIndex();
-    if (index < ptLambert || index > ptKavraiskii)
-        RaiseIndex("Unerwarteter ProjectionType (%d)", index);
-    FProjector->SetProjectionType(static_cast<TProjectionType>(index));
+    ApplyProjectionBox(*edProjection, *FProjector);
 }
 
 void TDlgLinearCalculatorV2::edSphereChange()
 {
-    const int index = edSphere->currentIndex();
-    if (index < stUpper || index > stLower)
-        RaiseIndex("Unerwarteter SphereType (%d)", index);
-    FProjector->SetSphereType(static_cast<TSphereType>(index));
+    ApplySphereBox(*edSphere, *FProjector);
 }
 
 void TDlgLinearCalculatorV2::edPlaneModeClick()
@@ -384,16 +341,8 @@ void TDlgLinearCalculatorV2::edTreatLinearAsPlaneChange()
 void TDlgLinearCalculatorV2::edSpinEditWrapChange(QSpinBox* ASender)
 {
     // Setting the wrapped value runs this handler again, which hands it on.
-    if (ASender->value() == ASender->maximum())
-    {
-        ASender->setValue(ASender->minimum() + 1);
+    if (WrapAround(*ASender))
         return;
-    }
-    if (ASender->value() == ASender->minimum())
-    {
-        ASender->setValue(ASender->maximum() - 1);
-        return;
-    }
     const int value = ASender->value();
     if (ASender == edAzimut1)
         FPlotInfo->SetAzimut1(value);
@@ -458,19 +407,15 @@ bool TDlgLinearCalculatorV2::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 void TDlgLinearCalculatorV2::pbPlotMouseMove(int AX, int AY)
 {
-    // The read-out sits on the net as it is drawn.
-    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
-    if (net.Radius <= 0)
+    const std::optional<TLinear> tracked = TrackedLinear(*FProjector, *pbPlot, QPoint(AX, AY));
+    if (!tracked)
     {
         lblTracker->clear();
         return;
     }
-    FTrackingLinear = FProjector->ReverseProject(TPoint{AX, AY}, net.Center, net.Radius).RoundGrad();
+    FTrackingLinear = *tracked;
     FTrackingPlane = FTrackingLinear.ToNormal();
-    lblTracker->setText(QString::fromStdString(
-        Format("%s: %d/%d   %s: %d/%d",
-               {tr("Linear").toStdString(), Round(FTrackingLinear.Alpha()), Round(FTrackingLinear.Phi()),
-                tr("Fläche").toStdString(), Round(FTrackingPlane.Alpha()), Round(FTrackingPlane.Phi())})));
+    lblTracker->setText(TrackerText(tr("Linear"), tr("Fläche"), FTrackingLinear));
 }
 
 void TDlgLinearCalculatorV2::pbPlotMouseLeave()
@@ -633,12 +578,7 @@ void TDlgLinearCalculatorV2::ModeHasChanged()
 
 void TDlgLinearCalculatorV2::ProjectorHasChanged()
 {
-    {
-        const QSignalBlocker projection(edProjection);
-        const QSignalBlocker sphere(edSphere);
-        edProjection->setCurrentIndex(FProjector->ProjectionType());
-        edSphere->setCurrentIndex(FProjector->SphereType());
-    }
+    ShowProjector(*FProjector, *edProjection, *edSphere);
     // The 3-D view shows the hemisphere of the net.
     FPlotInfo->SetSphereType(FProjector->SphereType());
     pbPlot->Invalidate();

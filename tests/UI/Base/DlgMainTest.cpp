@@ -107,7 +107,7 @@ const TButtonCase CButtons[] = {
     {"btnUS", "ActUs", "Englisch", "English", true},
     {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", true},
     {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", true},
-    {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", false},
+    {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", true},
     {"btnAbout", "ActAbout", "Programminfo", "About", true},
     {"btnQuit", "ActQuit", "Beenden", "Quit", true},
 };

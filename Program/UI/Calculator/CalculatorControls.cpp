@@ -1,0 +1,118 @@
+#include "UI/Calculator/CalculatorControls.h"
+
+#include "Mathematik/Projector.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/Named.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
+{
+    auto* edit = Named(new QSpinBox(AParent), AName);
+    edit->setRange(AMinimum, AMaximum);
+    return edit;
+}
+
+TColorBox* NewColorBox(QWidget* AParent, const char* AName, int AExtraStyle)
+{
+    auto* box = Named(new TColorBox(AParent), AName);
+    box->SetStyle(cbStandardColors | cbExtendedColors | cbPrettyNames | AExtraStyle);
+    return box;
+}
+
+QStringList ToStringList(const std::vector<std::string>& ATexts)
+{
+    QStringList result;
+    for (const std::string& text : ATexts)
+        result << QString::fromStdString(text);
+    return result;
+}
+
+void RaiseIndex(const char* AFormat, int AIndex)
+{
+    throw Exception(Format(AFormat, {std::int64_t(AIndex)}));
+}
+
+QGroupBox* NewPlaneModeBox(QWidget* AParent, QButtonGroup*& AButtons)
+{
+    auto* box = Named(new QGroupBox(AParent), "edPlaneMode");
+    AButtons = new QButtonGroup(box);
+    auto* layout = new QHBoxLayout(box);
+    for (const char* name : {"rbPolarPoint", "rbBigCircle", "rbBoth"})
+    {
+        auto* button = Named(new QRadioButton(box), name);
+        AButtons->addButton(button, AButtons->buttons().size());
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+void TranslatePlaneModeBox(QButtonGroup& AButtons, const QStringList& ATexts)
+{
+    for (int i = 0; i < ATexts.size(); ++i)
+        if (QAbstractButton* button = AButtons.button(i))
+            button->setText(ATexts[i]);
+}
+
+void ApplyProjectionBox(const QComboBox& ABox, TProjector& AProjector)
+{
+    const int index = ABox.currentIndex();
+    if (index < ptLambert || index > ptKavraiskii)
+        RaiseIndex("Unerwarteter ProjectionType (%d)", index);
+    AProjector.SetProjectionType(static_cast<TProjectionType>(index));
+}
+
+void ApplySphereBox(const QComboBox& ABox, TProjector& AProjector)
+{
+    const int index = ABox.currentIndex();
+    if (index < stUpper || index > stLower)
+        RaiseIndex("Unerwarteter SphereType (%d)", index);
+    AProjector.SetSphereType(static_cast<TSphereType>(index));
+}
+
+void ShowProjector(const TProjector& AProjector, QComboBox& AProjectionBox, QComboBox& ASphereBox)
+{
+    const QSignalBlocker projection(AProjectionBox);
+    const QSignalBlocker sphere(ASphereBox);
+    AProjectionBox.setCurrentIndex(AProjector.ProjectionType());
+    ASphereBox.setCurrentIndex(AProjector.SphereType());
+}
+
+bool WrapAround(QSpinBox& AEdit)
+{
+    if (AEdit.value() == AEdit.maximum())
+    {
+        AEdit.setValue(AEdit.minimum() + 1);
+        return true;
+    }
+    if (AEdit.value() == AEdit.minimum())
+    {
+        AEdit.setValue(AEdit.maximum() - 1);
+        return true;
+    }
+    return false;
+}
+
+std::optional<TLinear> TrackedLinear(const TProjector& AProjector, const QWidget& ABox, QPoint APos)
+{
+    const TNetGeometry net = NetGeometry(ABox.width(), ABox.height());
+    if (net.Radius <= 0)
+        return std::nullopt;
+    return AProjector.ReverseProject(TPoint{APos.x(), APos.y()}, net.Center, net.Radius).RoundGrad();
+}
+
+QString TrackerText(const QString& ALinearCaption, const QString& APlaneCaption, const TLinear& ALinear)
+{
+    const TLinear plane = ALinear.ToNormal();
+    return QString::fromStdString(
+        Format("%s: %d/%d   %s: %d/%d", {ALinearCaption.toStdString(), Round(ALinear.Alpha()), Round(ALinear.Phi()),
+                                         APlaneCaption.toStdString(), Round(plane.Alpha()), Round(plane.Phi())}));
+}

@@ -1,0 +1,742 @@
+#include "UI/Calculator/DlgCalculations.h"
+
+#include "Mathematik/Projector.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Base/RenderItemBase.h"
+#include "Model/Calculator/PlotInfoCalculations.h"
+#include "UI/Base/ClipboardTable.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/DiagrammExport.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/Named.h"
+#include "UI/Calculator/CalculatorControls.h"
+#include "UI/Calculator/GridManagerCalculations.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int CCookie = 1;
+using TPI = TPlotInfoCalculations;
+
+// A grid of orientations: azimuth, dip and, for the lists the user edits, a delete button.
+TDrawGrid* LinearGrid(QWidget* AParent, const char* AName, bool AWithDelete)
+{
+    auto* grid = Named(new TDrawGrid(AParent), AName);
+    std::vector<TGridColumn> columns{{"", taRightJustify, cbsAuto, 60}, {"", taRightJustify, cbsAuto, 60}};
+    if (AWithDelete)
+        columns.push_back({"", taCenter, cbsButtonColumn, 60});
+    grid->SetColumns(columns);
+    grid->SetColumnWidestText(0, "360");
+    grid->SetColumnWidestText(1, "90");
+    return grid;
+}
+
+// A column of the lists row: a caption over a grid, optionally colour and show box below.
+QWidget* ListColumn(QWidget* AParent, const char* AName, QLabel* ALabel, TDrawGrid* AGrid, TColorBox* AColor,
+                    QCheckBox* AShow)
+{
+    auto* column = Named(new QWidget(AParent), AName);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ALabel);
+    if (AGrid != nullptr)
+    {
+        AGrid->setFixedWidth(AGrid->NeededWidth());
+        layout->addWidget(AGrid, 1);
+    }
+    if (AColor != nullptr)
+        layout->addWidget(AColor);
+    if (AShow != nullptr)
+        layout->addWidget(AShow);
+    if (AGrid == nullptr)
+        layout->addStretch(1);
+    return column;
+}
+} // namespace
+
+TDlgCalculations::TDlgCalculations(QWidget* AOwner) : TDlgBase(AOwner)
+{
+    FPlotInfo = std::make_unique<TPlotInfoCalculations>();
+    FProjector = std::make_unique<TProjector>();
+    FDiagramm = std::make_unique<TDiagrammRenderer>(*FProjector);
+
+    BuildActions();
+    BuildForm();
+    BuildMenus();
+
+    FPlotInfo->PlotHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { PlotHasChanged(); }, CCookie);
+    FPlotInfo->ModeHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { ModeHasChanged(); }, CCookie);
+    FProjector->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { ProjectorHasChanged(); }, CCookie);
+    lblTracker->clear();
+
+    FDiagramm->ClearRenderItems();
+    for (const auto& item : FPlotInfo->RenderItems())
+        FDiagramm->AddRenderItem(item.get());
+    pbPlot->SetDiagramm(FDiagramm.get());
+
+    FGridManagerVector = std::make_unique<TGridManagerVectorTriplet>(edVectorTriplets);
+    FGridManagerVector->SetDataSource(&FPlotInfo->VectorTripletList());
+    FGridManagerListA = std::make_unique<TGridManagerLinearList>(edListA, true);
+    FGridManagerListA->SetDataSource(&FPlotInfo->LinearListA());
+    FGridManagerListB = std::make_unique<TGridManagerLinearList>(edListB, true);
+    FGridManagerListB->SetDataSource(&FPlotInfo->LinearListB());
+    FGridManagerListResult = std::make_unique<TGridManagerLinearList>(edListResult, false);
+    FGridManagerListResult->SetDataSource(&FPlotInfo->LinearListResult());
+
+    {
+        const QSignalBlocker angle(edAngle);
+        const QSignalBlocker azimut(edAzimut);
+        const QSignalBlocker dip(edDip);
+        edAngle->setValue(static_cast<int>(Round(FPlotInfo->Angle())));
+        edAzimut->setValue(static_cast<int>(Round(FPlotInfo->Drehachse().Alpha())));
+        edDip->setValue(static_cast<int>(Round(FPlotInfo->Drehachse().Phi())));
+    }
+    ProjectorHasChanged();
+    ModeHasChanged();
+    PlotHasChanged();
+}
+
+TDlgCalculations::~TDlgCalculations()
+{
+    FPlotInfo->PlotHasChanged().UnregisterCallback(this, CCookie);
+    FPlotInfo->ModeHasChanged().UnregisterCallback(this, CCookie);
+    FProjector->OnChangeBroadcast().UnregisterCallback(this, CCookie);
+    pbPlot->SetDiagramm(nullptr);
+    FGridManagerListResult.reset();
+    FGridManagerListB.reset();
+    FGridManagerListA.reset();
+    FGridManagerVector.reset();
+}
+
+// --- Building --------------------------------------------------------------------------------
+
+void TDlgCalculations::BuildActions()
+{
+    using T = TDlgCalculations;
+    const auto action = [this](const char* AName, auto AHandler)
+    {
+        QAction* result = NewAction(AName);
+        connect(result, &QAction::triggered, this, AHandler);
+        return result;
+    };
+    TPI& model = *FPlotInfo;
+    ActCopyListA = action("ActCopyListA", [this, &model] { CopyList(model.LinearListA()); });
+    ActCopyListB = action("ActCopyListB", [this, &model] { CopyList(model.LinearListB()); });
+    ActCopyListResult = action("ActCopyListResult", [this, &model] { CopyList(model.LinearListResult()); });
+    ActCopyVectorList = NewAction("ActCopyVectorList", &T::ActCopyVectorListExecute);
+    ActPasteListA =
+        action("ActPasteListA", [this, &model] { PasteList(model.LinearListA(), *FGridManagerListA, false); });
+    ActAppendListA =
+        action("ActAppendListA", [this, &model] { PasteList(model.LinearListA(), *FGridManagerListA, true); });
+    ActPasteListB =
+        action("ActPasteListB", [this, &model] { PasteList(model.LinearListB(), *FGridManagerListB, false); });
+    ActAppendListB =
+        action("ActAppendListB", [this, &model] { PasteList(model.LinearListB(), *FGridManagerListB, true); });
+    ActPasteVectorList = action("ActPasteVectorList", [this] { PasteVectorList(false); });
+    ActAppendVectorList = action("ActAppendVectorList", [this] { PasteVectorList(true); });
+    ActOpenListA = action("ActOpenListA", [this, &model] { OpenList(model.LinearListA(), false); });
+    ActOpenListAAppend = action("ActOpenListAAppend", [this, &model] { OpenList(model.LinearListA(), true); });
+    ActOpenListB = action("ActOpenListB", [this, &model] { OpenList(model.LinearListB(), false); });
+    ActOpenListBAppend = action("ActOpenListBAppend", [this, &model] { OpenList(model.LinearListB(), true); });
+    ActOpenVector = action("ActOpenVector", [this] { OpenVector(false); });
+    ActOpenVectorAppend = action("ActOpenVectorAppend", [this] { OpenVector(true); });
+    ActSaveAsListA = action("ActSaveAsListA", [this, &model] { SaveList(model.LinearListA()); });
+    ActSaveAsListB = action("ActSaveAsListB", [this, &model] { SaveList(model.LinearListB()); });
+    ActSaveAsResult = action("ActSaveAsResult", [this, &model] { SaveList(model.LinearListResult()); });
+    ActSaveAsVector = NewAction("ActSaveAsVector", &T::ActSaveAsVectorExecute);
+    ActSavePlotAs = NewAction("ActSavePlotAs", &T::ActSavePlotAsExecute);
+    ActAddToListA = action("ActAddToListA", [this, &model] { AddToList(model.LinearListA(), *FGridManagerListA); });
+    ActAddToListB = action("ActAddToListB", [this, &model] { AddToList(model.LinearListB(), *FGridManagerListB); });
+}
+
+void TDlgCalculations::BuildForm()
+{
+    setObjectName(QStringLiteral("DlgCalculations"));
+    resize(1282, 600);
+    setMinimumSize(360, 300);
+    auto* splitter = Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+    QWidget* pnPlot = BuildPlotPanel();
+    QWidget* pnInput = BuildInputPanel();
+    splitter->addWidget(pnPlot);
+    splitter->addWidget(pnInput);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({360, 1282 - 360});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+QWidget* TDlgCalculations::BuildPlotPanel()
+{
+    auto* pnPlot = Named(new QWidget(this), "pnPlot");
+    pnPlot->setMinimumWidth(180);
+    edProjection = Named(new QComboBox(pnPlot), "edProjection");
+    edSphere = Named(new QComboBox(pnPlot), "edSphere");
+    edDrawNet = Named(new QCheckBox(pnPlot), "edDrawNet");
+    edPlaneMode = NewPlaneModeBox(pnPlot, FPlaneModeButtons);
+    edTreatLinearAsPlane = Named(new QCheckBox(pnPlot), "edTreatLinearAsPlane");
+    lblTracker = Named(new QLabel(pnPlot), "lblTracker");
+    pbPlot = Named(new TDiagrammPaintBox(pnPlot), "pbPlot");
+    pbPlot->setMouseTracking(true);
+    pbPlot->installEventFilter(this);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(edProjection);
+    controls->addWidget(edSphere);
+    controls->addWidget(edDrawNet);
+    controls->addStretch(1);
+    auto* layout = new QVBoxLayout(pnPlot);
+    layout->addLayout(controls);
+    layout->addWidget(edPlaneMode);
+    layout->addWidget(edTreatLinearAsPlane);
+    layout->addWidget(lblTracker);
+    layout->addWidget(pbPlot, 1);
+
+    connect(edProjection, &QComboBox::currentIndexChanged, this, [this] { edProjectionChange(); });
+    connect(edSphere, &QComboBox::currentIndexChanged, this, [this] { edSphereChange(); });
+    connect(edDrawNet, &QCheckBox::toggled, this, [this](bool AChecked) { FPlotInfo->SetDrawNet(AChecked); });
+    connect(FPlaneModeButtons, &QButtonGroup::idClicked, this, [this] { edPlaneModeClick(); });
+    connect(edTreatLinearAsPlane, &QCheckBox::toggled, this, [this] { edTreatLinearAsPlaneChange(); });
+    return pnPlot;
+}
+
+QWidget* TDlgCalculations::BuildInputPanel()
+{
+    auto* pnInput = Named(new QWidget(this), "pnInput");
+    pnInput->setMinimumWidth(180);
+    edMode = Named(new QComboBox(pnInput), "edMode");
+
+    auto* pnLinear = Named(new QWidget(pnInput), "pnLinear");
+    lblCaptionLinear = Named(new QLabel(pnLinear), "lblCaptionLinear");
+    edAzimut = NewSpinEdit(pnLinear, "edAzimut", -1, 360);
+    edDip = NewSpinEdit(pnLinear, "edDip", 0, 90);
+    edColorLinear = NewColorBox(pnLinear, "edColorLinear");
+    auto* linearLayout = new QGridLayout(pnLinear);
+    linearLayout->setContentsMargins(0, 0, 0, 0);
+    linearLayout->addWidget(lblCaptionLinear, 0, 0, 1, 3);
+    linearLayout->addWidget(edAzimut, 1, 0);
+    linearLayout->addWidget(edDip, 1, 1);
+    linearLayout->addWidget(edColorLinear, 1, 2);
+
+    auto* pnAngle = Named(new QWidget(pnInput), "pnAngle");
+    lblCaptionAngle = Named(new QLabel(pnAngle), "lblCaptionAngle");
+    edAngle = NewSpinEdit(pnAngle, "edAngle", -1, 360);
+    edColorAngle = NewColorBox(pnAngle, "edColorAngle");
+    auto* angleLayout = new QGridLayout(pnAngle);
+    angleLayout->setContentsMargins(0, 0, 0, 0);
+    angleLayout->addWidget(lblCaptionAngle, 0, 0, 1, 2);
+    angleLayout->addWidget(edAngle, 1, 0);
+    angleLayout->addWidget(edColorAngle, 1, 1);
+
+    auto* inputs = new QHBoxLayout;
+    inputs->setSpacing(10);
+    inputs->addWidget(pnLinear);
+    inputs->addWidget(pnAngle);
+    inputs->addStretch(1);
+
+    lblVectors = Named(new QLabel(pnInput), "lblVectors");
+    edVectorTriplets = Named(new TDrawGrid(pnInput), "edVectorTriplets");
+    {
+        std::vector<TGridColumn> columns;
+        for (const char* title : {"A.x", "A.y", "A.z", "B.x", "B.y", "B.z", "C.x", "C.y", "C.z"})
+            columns.push_back({title, taRightJustify, cbsAuto, 45});
+        columns.push_back({"", taCenter, cbsButtonColumn, 60});
+        edVectorTriplets->SetColumns(columns);
+        for (int col = 0; col < 9; ++col)
+            edVectorTriplets->SetColumnWidestText(col, FloatToStr(-1234.5, LocaleFormatSettings()));
+    }
+    lblListA = Named(new QLabel(pnInput), "lblListA");
+    edListA = LinearGrid(pnInput, "edListA", true);
+    edColorA = NewColorBox(pnInput, "edColorA");
+    edShowA = Named(new QCheckBox(pnInput), "edShowA");
+    lblListB = Named(new QLabel(pnInput), "lblListB");
+    edListB = LinearGrid(pnInput, "edListB", true);
+    edColorB = NewColorBox(pnInput, "edColorB");
+    edShowB = Named(new QCheckBox(pnInput), "edShowB");
+    lblResultList = Named(new QLabel(pnInput), "lblResultList");
+    edListResult = LinearGrid(pnInput, "edListResult", false);
+    edColorResultList = NewColorBox(pnInput, "edColorResultList");
+    edShowResultList = Named(new QCheckBox(pnInput), "edShowResultList");
+    lblResult = Named(new QLabel(pnInput), "lblResult");
+    edColorResultLinear = NewColorBox(pnInput, "edColorResultLinear");
+    edShowResultLinear = Named(new QCheckBox(pnInput), "edShowResultLinear");
+
+    // In a fixed order, so that hidden columns leave each visible one 10 pixels right of the one
+    // the mode puts it beside (triplets in the place of list A).
+    pnVectors = ListColumn(pnInput, "pnVectors", lblVectors, edVectorTriplets, nullptr, nullptr);
+    pnListA = ListColumn(pnInput, "pnListA", lblListA, edListA, edColorA, edShowA);
+    pnListB = ListColumn(pnInput, "pnListB", lblListB, edListB, edColorB, edShowB);
+    pnResultList =
+        ListColumn(pnInput, "pnResultList", lblResultList, edListResult, edColorResultList, edShowResultList);
+    pnResult = ListColumn(pnInput, "pnResult", lblResult, nullptr, edColorResultLinear, edShowResultLinear);
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(10);
+    for (QWidget* column : {pnVectors, pnListA, pnListB, pnResultList, pnResult})
+        lists->addWidget(column);
+    lists->addStretch(1);
+
+    auto* layout = new QVBoxLayout(pnInput);
+    layout->addWidget(edMode);
+    layout->addLayout(inputs);
+    layout->addLayout(lists, 1);
+
+    connect(edMode, &QComboBox::currentIndexChanged, this, [this] { edModeChange(); });
+    connect(edAzimut, &QSpinBox::valueChanged, this, [this] { edWrapAroundChange(edAzimut); });
+    connect(edAngle, &QSpinBox::valueChanged, this, [this] { edWrapAroundChange(edAngle); });
+    connect(edDip, &QSpinBox::valueChanged, this, [this] { edDipChange(); });
+    const std::pair<TColorBox*, void (TPI::*)(TGraphicsColor)> colors[] = {
+        {edColorA, &TPI::SetColorA},
+        {edColorB, &TPI::SetColorB},
+        {edColorResultList, &TPI::SetColorResultList},
+        {edColorResultLinear, &TPI::SetColorResultLinear},
+        {edColorLinear, &TPI::SetColorLinear},
+        {edColorAngle, &TPI::SetColorAngle}};
+    for (const auto& [box, setter] : colors)
+        connect(box, &TColorBox::SelectedChanged, this,
+                [this, s = setter](uint AColor) { (FPlotInfo.get()->*s)(AColor); });
+    const std::pair<QCheckBox*, void (TPI::*)(bool)> shows[] = {{edShowA, &TPI::SetShowA},
+                                                                {edShowB, &TPI::SetShowB},
+                                                                {edShowResultLinear, &TPI::SetShowResultLinear},
+                                                                {edShowResultList, &TPI::SetShowResultList}};
+    for (const auto& [box, setter] : shows)
+        connect(box, &QCheckBox::toggled, this, [this, s = setter](bool AChecked) { (FPlotInfo.get()->*s)(AChecked); });
+    return pnInput;
+}
+
+void TDlgCalculations::BuildMenus()
+{
+    mnListA = NewMenu(MainMenu(), "mnListA",
+                      {"ActCopyListA", "ActPasteListA", "ActAppendListA", nullptr, "ActSaveAsListA", "ActOpenListA",
+                       "ActOpenListAAppend"});
+    mnListB = NewMenu(MainMenu(), "mnListB",
+                      {"ActCopyListB", "ActPasteListB", "ActAppendListB", nullptr, "ActSaveAsListB", "ActOpenListB",
+                       "ActOpenListBAppend"});
+    mnVectors = NewMenu(MainMenu(), "mnVectors",
+                        {"ActCopyVectorList", "ActPasteVectorList", "ActAppendVectorList", nullptr, "ActSaveAsVector",
+                         "ActOpenVector", "ActOpenVectorAppend"});
+    mnResultList = NewMenu(MainMenu(), "mnResultList", {"ActCopyListResult", nullptr, "ActSaveAsResult"});
+    mnPlot = NewMenu(MainMenu(), "mnPlot", {"ActSavePlotAs"});
+    SetPopupMenu(edListA, NewMenu(this, "pmListA",
+                                  {"ActCopyListA", "ActPasteListA", "ActAppendListA", nullptr, "ActSaveAsListA",
+                                   "ActOpenListA", "ActOpenListAAppend"}));
+    SetPopupMenu(edListB, NewMenu(this, "pmListB",
+                                  {"ActCopyListB", "ActPasteListB", "ActAppendListB", nullptr, "ActSaveAsListB",
+                                   "ActOpenListB", "ActOpenListBAppend"}));
+    SetPopupMenu(edVectorTriplets, NewMenu(this, "pmVectorList",
+                                           {"ActCopyVectorList", "ActPasteVectorList", "ActAppendVectorList", nullptr,
+                                            "ActSaveAsVector", "ActOpenVector", "ActOpenVectorAppend"}));
+    SetPopupMenu(edListResult, NewMenu(this, "pmResultList", {"ActCopyListResult", nullptr, "ActSaveAsResult"}));
+    SetPopupMenu(pbPlot, NewMenu(this, "pmPlot", {"ActSavePlotAs", nullptr, "ActAddToListA", "ActAddToListB"}));
+}
+
+// --- Translation -----------------------------------------------------------------------------
+
+void TDlgCalculations::BeforeTranslation()
+{
+    TDlgBase::BeforeTranslation();
+    FSphereIndex = edSphere->currentIndex();
+    FProjectionIndex = edProjection->currentIndex();
+}
+
+void TDlgCalculations::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    SetBaseCaption(tr("Berechnungen"));
+    edDrawNet->setText(tr("Netz"));
+    edTreatLinearAsPlane->setText(tr("Linear als Falllinear der Fläche interpretieren"));
+    lblListA->setText(tr("Liste A"));
+    lblListB->setText(tr("Liste B"));
+    lblVectors->setText(tr("Punkte"));
+    lblResultList->setText(tr("Ergebnisliste"));
+    for (QCheckBox* show : {edShowA, edShowB, edShowResultList, edShowResultLinear})
+        show->setText(tr("Anzeigen"));
+    mnListA->setTitle(tr("Liste A"));
+    mnListB->setTitle(tr("Liste B"));
+    mnVectors->setTitle(tr("Vektoren"));
+    mnResultList->setTitle(tr("Ergebnisliste"));
+    mnPlot->setTitle(tr("Plot"));
+    for (QAction* copy : {ActCopyListA, ActCopyListB, ActCopyListResult, ActCopyVectorList})
+        copy->setText(tr("Kopieren"));
+    for (QAction* paste : {ActPasteListA, ActPasteListB, ActPasteVectorList})
+        paste->setText(tr("Einfügen"));
+    for (QAction* append : {ActAppendListA, ActAppendListB, ActAppendVectorList})
+        append->setText(tr("Hinzufügen"));
+    for (QAction* open : {ActOpenListA, ActOpenListB, ActOpenVector})
+    {
+        open->setText(tr("Öffnen ..."));
+        open->setToolTip(tr("Öffnen"));
+    }
+    for (QAction* open : {ActOpenListAAppend, ActOpenListBAppend, ActOpenVectorAppend})
+    {
+        open->setText(tr("Hinzufügen ..."));
+        open->setToolTip(tr("Öffnen"));
+    }
+    for (QAction* save : {ActSaveAsListA, ActSaveAsListB, ActSaveAsResult, ActSaveAsVector})
+    {
+        save->setText(tr("Speichern als..."));
+        save->setToolTip(tr("Sichern als"));
+    }
+    ActSavePlotAs->setText(tr("Speichern als..."));
+    ActAddToListA->setText(tr("Zu Liste A hinzufügen"));
+    ActAddToListB->setText(tr("Zu Liste B hinzufügen"));
+
+    const QString azimuth = tr("Azimut");
+    const QString dip = tr("Fallwinkel");
+    const QString remove = tr("Entfernen");
+    TranslateGridTitle(edListA, {azimuth, dip, remove});
+    TranslateGridTitle(edListB, {azimuth, dip, remove});
+    TranslateGridTitle(edListResult, {azimuth, dip});
+    TranslateGridTitle(edVectorTriplets, {"A.x", "A.y", "A.z", "B.x", "B.y", "B.z", "C.x", "C.y", "C.z", remove});
+    for (TDrawGrid* grid : {edListA, edListB, edListResult, edVectorTriplets})
+        grid->setFixedWidth(grid->NeededWidth());
+    {
+        // Refilling the lists must not reach the model: the indices are restored below.
+        const QSignalBlocker sphere(edSphere);
+        const QSignalBlocker projection(edProjection);
+        const QSignalBlocker mode(edMode);
+        TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
+        TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
+        TranslateStrings(edMode, ToStringList(TPI::CaptionOfModesAsArray()));
+        TranslatePlaneModeBox(*FPlaneModeButtons, {tr("Polpunkt"), tr("Großkreis"), tr("Beides")});
+        if (FPlotInfo)
+            ModeHasChanged();
+        if (FSphereIndex >= 0)
+            edSphere->setCurrentIndex(FSphereIndex);
+        if (FProjectionIndex >= 0)
+            edProjection->setCurrentIndex(FProjectionIndex);
+    }
+    // The combos were empty before the first translation: the projector's state is the truth.
+    if (FProjector)
+        ProjectorHasChanged();
+    const QString all = tr("Alle Dateien");
+    FListOpenFilter =
+        BuildFilter({tr("Strixel-Dateien"), "*.lin;*.pla", tr("Lineare"), "*.lin", tr("Flächen"), "*.pla", all, "*.*"});
+    FListSaveFilter = BuildFilter({tr("Lineare"), "*.lin", tr("Flächen"), "*.pla", all, "*.*"});
+    FVectorFilter = BuildFilter({tr("Vektortripel"), "*.vec", all, "*.*"});
+    if (FPlotInfo)
+        PlotHasChanged();
+}
+
+// --- Control handlers ------------------------------------------------------------------------
+
+void TDlgCalculations::edModeChange()
+{
+    const int index = edMode->currentIndex();
+    if (index < cmRotation || index > cmApparentDip)
+        RaiseIndex("Unerwarteter CalcMode (%d)", index);
+    FPlotInfo->SetMode(static_cast<TCalcMode>(index));
+}
+
+void TDlgCalculations::edProjectionChange()
+{
+    ApplyProjectionBox(*edProjection, *FProjector);
+}
+
+void TDlgCalculations::edSphereChange()
+{
+    ApplySphereBox(*edSphere, *FProjector);
+}
+
+void TDlgCalculations::edPlaneModeClick()
+{
+    const int index = FPlaneModeButtons->checkedId();
+    if (index < TPI::pmPolar || index > TPI::pmBoth)
+        RaiseIndex("Unerwarteter PlaneMode (%d)", index);
+    FPlotInfo->SetPlaneMode(static_cast<TPI::TPlaneMode>(index));
+}
+
+void TDlgCalculations::edTreatLinearAsPlaneChange()
+{
+    FPlotInfo->SetPlaneMode(edTreatLinearAsPlane->isChecked() ? TPI::pmCircle : TPI::pmPolar);
+}
+
+void TDlgCalculations::edWrapAroundChange(QSpinBox* ASender)
+{
+    // Setting the wrapped value runs this handler again, which hands it on.
+    if (WrapAround(*ASender))
+        return;
+    if (ASender == edAzimut)
+        FPlotInfo->SetDrehachse(TLinear::Create(ASender->value(), FPlotInfo->Drehachse().Phi()));
+    else
+        FPlotInfo->SetAngle(ASender->value());
+}
+
+void TDlgCalculations::edDipChange()
+{
+    FPlotInfo->SetDrehachse(TLinear::Create(FPlotInfo->Drehachse().Alpha(), edDip->value()));
+}
+
+// --- Mouse -----------------------------------------------------------------------------------
+
+bool TDlgCalculations::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == pbPlot)
+    {
+        if (AEvent->type() == QEvent::MouseMove)
+        {
+            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
+            pbPlotMouseMove(pos.x(), pos.y());
+        }
+        else if (AEvent->type() == QEvent::Leave)
+            pbPlotMouseLeave();
+    }
+    return TDlgBase::eventFilter(AWatched, AEvent);
+}
+
+void TDlgCalculations::pbPlotMouseMove(int AX, int AY)
+{
+    // A net without room has no read-out.
+    const std::optional<TLinear> tracked = TrackedLinear(*FProjector, *pbPlot, QPoint(AX, AY));
+    if (!tracked)
+    {
+        lblTracker->clear();
+        return;
+    }
+    FTrackingLinear = *tracked;
+    FTrackingPlane = FTrackingLinear.ToNormal();
+    lblTracker->setText(TrackerText(tr("Linear"), tr("Fläche"), FTrackingLinear));
+}
+
+void TDlgCalculations::pbPlotMouseLeave()
+{
+    lblTracker->clear();
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+void TDlgCalculations::CopyList(const TLinearListWithNotifications& AList)
+{
+    TDataImportContainer table;
+    AList.Export(table);
+    CopyTableToClipboard(table);
+}
+
+void TDlgCalculations::ActCopyVectorListExecute()
+{
+    TDataImportContainer table;
+    FPlotInfo->VectorTripletList().Export(table);
+    CopyTableToClipboard(table);
+}
+
+void TDlgCalculations::PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend)
+{
+    AList.Import(TableFromClipboard(), AAppend);
+    AGrid.ReloadDataSource();
+}
+
+void TDlgCalculations::PasteVectorList(bool AAppend)
+{
+    FPlotInfo->VectorTripletList().Import(TableFromClipboard(), AAppend);
+    FGridManagerVector->ReloadDataSource();
+}
+
+void TDlgCalculations::OpenList(TLinearListWithNotifications& AList, bool AAppend)
+{
+    TFileDialogOptions options;
+    options.Filter = FListOpenFilter;
+    if (!DialogService().OpenFileName(this, options))
+        return;
+    AList.LoadFromStrixel(options.FileName, AAppend);
+    ReloadInputGrids();
+}
+
+void TDlgCalculations::OpenVector(bool AAppend)
+{
+    TFileDialogOptions options;
+    options.Filter = FVectorFilter;
+    if (!DialogService().OpenFileName(this, options))
+        return;
+    FPlotInfo->VectorTripletList().Load(options.FileName, AAppend);
+    ReloadInputGrids();
+}
+
+void TDlgCalculations::ReloadInputGrids()
+{
+    FGridManagerListA->ReloadDataSource();
+    FGridManagerListB->ReloadDataSource();
+    FGridManagerVector->ReloadDataSource();
+}
+
+void TDlgCalculations::SaveList(const TLinearListWithNotifications& AList)
+{
+    TFileDialogOptions options;
+    options.Filter = FListSaveFilter;
+    options.DefaultExt = QStringLiteral("lin");
+    if (DialogService().SaveFileName(this, options))
+        AList.SaveAsStrixel(options.FileName);
+}
+
+void TDlgCalculations::ActSaveAsVectorExecute()
+{
+    TFileDialogOptions options;
+    options.Filter = FVectorFilter;
+    options.DefaultExt = QStringLiteral("vec");
+    if (DialogService().SaveFileName(this, options))
+        FPlotInfo->VectorTripletList().Save(options.FileName);
+}
+
+void TDlgCalculations::ActSavePlotAsExecute()
+{
+    SaveDiagramm(*FDiagramm, this, 1000, 1000, dkColor);
+}
+
+void TDlgCalculations::AddToList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid)
+{
+    AList.Add(FTrackingLinear);
+    AGrid.ReloadDataSource();
+}
+
+void TDlgCalculations::ActionListUpdate()
+{
+    const TPI::TUsedElements used = FPlotInfo->UsedElements();
+    const auto enable = [](std::initializer_list<QAction*> AActions, bool AEnabled)
+    {
+        for (QAction* action : AActions)
+            action->setEnabled(AEnabled);
+    };
+    enable(
+        {ActCopyListA, ActPasteListA, ActAppendListA, ActOpenListA, ActOpenListAAppend, ActSaveAsListA, ActAddToListA},
+        TPI::Has(used, TPI::ueListA));
+    enable(
+        {ActCopyListB, ActPasteListB, ActAppendListB, ActOpenListB, ActOpenListBAppend, ActSaveAsListB, ActAddToListB},
+        TPI::Has(used, TPI::ueListB));
+    enable({ActCopyListResult, ActSaveAsResult}, TPI::Has(used, TPI::ueListResult));
+    enable({ActCopyVectorList, ActPasteVectorList, ActAppendVectorList, ActOpenVector, ActOpenVectorAppend,
+            ActSaveAsVector},
+           TPI::Has(used, TPI::ueVectorTriplet));
+    ActSavePlotAs->setEnabled(true);
+}
+
+// --- Signals of model and projector ----------------------------------------------------------
+
+void TDlgCalculations::PlotHasChanged()
+{
+    const TPI& model = *FPlotInfo;
+    {
+        const QSignalBlocker blocker(edDrawNet);
+        edDrawNet->setChecked(model.DrawNet());
+    }
+    {
+        const QSignalBlocker blocker(FPlaneModeButtons);
+        FPlaneModeButtons->button(model.PlaneMode())->setChecked(true);
+    }
+    for (const auto& [box, colour] : {std::pair{edColorA, model.ColorA()},
+                                      {edColorB, model.ColorB()},
+                                      {edColorResultList, model.ColorResultList()},
+                                      {edColorResultLinear, model.ColorResultLinear()},
+                                      {edColorLinear, model.ColorLinear()},
+                                      {edColorAngle, model.ColorAngle()}})
+    {
+        const QSignalBlocker blocker(box);
+        box->SetSelected(colour);
+    }
+    for (const auto& [box, checked] : {std::pair{edShowA, model.ShowA()},
+                                       {edShowB, model.ShowB()},
+                                       {edShowResultLinear, model.ShowResultLinear()},
+                                       {edShowResultList, model.ShowResultList()}})
+    {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    FGridManagerListResult->ReloadDataSource();
+    lblResult->clear();
+    if (model.Mode() == cmAngleBetweenPlanes)
+        lblResult->setText(QString::fromStdString(
+            Format("%s: %.1f°", {tr("Mittlerer Winkel").toStdString(), model.AngleResult()}, LocaleFormatSettings())));
+    else if (model.Mode() == cmSymmetryplane)
+        lblResult->setText(QString::fromStdString(
+            Format("%s: (%.0f / %.0f)",
+                   {tr("Symmetriebene").toStdString(), model.LinearResult().Alpha(), model.LinearResult().Phi()},
+                   LocaleFormatSettings())));
+    {
+        const QSignalBlocker blocker(edTreatLinearAsPlane);
+        edTreatLinearAsPlane->setChecked(model.Mode() == cmApparentDip && model.PlaneMode() == TPI::pmCircle);
+    }
+    pbPlot->Invalidate();
+}
+
+void TDlgCalculations::ModeHasChanged()
+{
+    const TCalcMode mode = FPlotInfo->Mode();
+    {
+        const QSignalBlocker blocker(edMode);
+        edMode->setCurrentIndex(mode);
+    }
+    const TPI::TUsedElements used = FPlotInfo->UsedElements();
+    const auto show = [](std::initializer_list<QWidget*> AControls, bool AVisible)
+    {
+        for (QWidget* control : AControls)
+            control->setVisible(AVisible);
+    };
+    show({lblCaptionLinear, edAzimut, edDip, edColorLinear}, TPI::Has(used, TPI::ueRotationLinear));
+    show({lblCaptionAngle, edAngle}, TPI::Has(used, TPI::ueAngleInput));
+    show({edColorAngle}, TPI::Has(used, TPI::ueProfile));
+    show({lblVectors, edVectorTriplets}, TPI::Has(used, TPI::ueVectorTriplet));
+    show({lblListA, edListA, edColorA, edShowA}, TPI::Has(used, TPI::ueListA));
+    show({lblListB, edListB, edColorB, edShowB}, TPI::Has(used, TPI::ueListB));
+    show({lblResult}, TPI::Has(used, TPI::ueLinearResult) || TPI::Has(used, TPI::ueAngleResult));
+    show({edColorResultLinear, edShowResultLinear}, TPI::Has(used, TPI::ueLinearResult));
+    show({lblResultList, edListResult, edColorResultList, edShowResultList}, TPI::Has(used, TPI::ueListResult));
+    // A column without a visible control takes no room.
+    for (QWidget* column : {pnVectors, pnListA, pnListB, pnResultList, pnResult, lblCaptionLinear->parentWidget(),
+                            lblCaptionAngle->parentWidget()})
+    {
+        bool any = false;
+        for (QWidget* child : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            any = any || !child->isHidden();
+        column->setVisible(any);
+    }
+
+    lblCaptionLinear->clear();
+    lblCaptionAngle->clear();
+    edPlaneMode->show();
+    edTreatLinearAsPlane->hide();
+    switch (mode)
+    {
+    case cmRotation:
+        lblCaptionLinear->setText(tr("Drehachse"));
+        lblCaptionAngle->setText(tr("Drehwinkel"));
+        edPlaneMode->hide();
+        break;
+    case cmApparentDip:
+        lblCaptionAngle->setText(tr("Profilrichtung"));
+        edPlaneMode->hide();
+        edTreatLinearAsPlane->show();
+        break;
+    default:
+        break;
+    }
+    {
+        const QSignalBlocker blocker(edTreatLinearAsPlane);
+        edTreatLinearAsPlane->setChecked(mode == cmApparentDip && FPlotInfo->PlaneMode() == TPI::pmCircle);
+    }
+    ActionListUpdate();
+}
+
+void TDlgCalculations::ProjectorHasChanged()
+{
+    ShowProjector(*FProjector, *edProjection, *edSphere);
+    pbPlot->Invalidate();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// The calculations over lists: one of six calculations applied to whole lists of lines, planes or
+// point triplets. The window shows the lists of the model in grids, offers the inputs of the
+// chosen calculation, exchanges every list with the clipboard and with files and draws lists and
+// results in a net. All state lives in the model; nothing is saved but the lists, one by one.
+
+#include "Mathematik/Linear.h"
+#include "UI/Base/DlgBase.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QSpinBox;
+class TColorBox;
+class TDiagrammPaintBox;
+class TDiagrammRenderer;
+class TDrawGrid;
+class TGridManagerBase;
+class TGridManagerLinearList;
+class TGridManagerVectorTriplet;
+class TLinearListWithNotifications;
+class TPlotInfoCalculations;
+class TProjector;
+
+class TDlgCalculations : public TDlgBase
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgCalculations(QWidget* AOwner = nullptr);
+    ~TDlgCalculations() override;
+
+    TPlotInfoCalculations& PlotInfo() const { return *FPlotInfo; }
+    TProjector& Projector() const { return *FProjector; }
+    TDiagrammRenderer& Diagramm() const { return *FDiagramm; }
+    const TLinear& TrackingLinear() const { return FTrackingLinear; }
+    const TLinear& TrackingPlane() const { return FTrackingPlane; }
+
+protected:
+    void BeforeTranslation() override;
+    void AfterTranslation() override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void BuildActions();
+    void BuildForm();
+    QWidget* BuildPlotPanel();
+    QWidget* BuildInputPanel();
+    void BuildMenus();
+
+    void edModeChange();
+    void edProjectionChange();
+    void edSphereChange();
+    void edPlaneModeClick();
+    void edTreatLinearAsPlaneChange();
+    // Azimuth and rotation angle run round: the maximum becomes minimum + 1, the minimum
+    // maximum - 1.
+    void edWrapAroundChange(QSpinBox* ASender);
+    void edDipChange();
+    void pbPlotMouseMove(int AX, int AY);
+    void pbPlotMouseLeave();
+
+    void CopyList(const TLinearListWithNotifications& AList);
+    void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
+    void PasteVectorList(bool AAppend);
+    void OpenList(TLinearListWithNotifications& AList, bool AAppend);
+    void OpenVector(bool AAppend);
+    void SaveList(const TLinearListWithNotifications& AList);
+    void ActCopyVectorListExecute();
+    void ActSaveAsVectorExecute();
+    void ActSavePlotAsExecute();
+    void AddToList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid);
+    void ReloadInputGrids();
+    void ActionListUpdate();
+
+    void PlotHasChanged();
+    void ModeHasChanged();
+    void ProjectorHasChanged();
+
+    std::unique_ptr<TPlotInfoCalculations> FPlotInfo;
+    std::unique_ptr<TProjector> FProjector;
+    std::unique_ptr<TDiagrammRenderer> FDiagramm;
+    std::unique_ptr<TGridManagerVectorTriplet> FGridManagerVector;
+    std::unique_ptr<TGridManagerLinearList> FGridManagerListA;
+    std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
+    std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
+    int FSphereIndex = -1;
+    int FProjectionIndex = -1;
+    TLinear FTrackingLinear;
+    TLinear FTrackingPlane;
+    QString FListOpenFilter;
+    QString FListSaveFilter;
+    QString FVectorFilter;
+
+    QComboBox* edProjection;
+    QComboBox* edSphere;
+    QCheckBox* edDrawNet;
+    QGroupBox* edPlaneMode;
+    QButtonGroup* FPlaneModeButtons;
+    QCheckBox* edTreatLinearAsPlane;
+    QLabel* lblTracker;
+    TDiagrammPaintBox* pbPlot;
+    QComboBox* edMode;
+    QLabel* lblCaptionLinear;
+    QSpinBox* edAzimut;
+    QSpinBox* edDip;
+    TColorBox* edColorLinear;
+    QLabel* lblCaptionAngle;
+    QSpinBox* edAngle;
+    TColorBox* edColorAngle;
+    QWidget* pnVectors;
+    QLabel* lblVectors;
+    TDrawGrid* edVectorTriplets;
+    QWidget* pnListA;
+    QLabel* lblListA;
+    TDrawGrid* edListA;
+    TColorBox* edColorA;
+    QCheckBox* edShowA;
+    QWidget* pnListB;
+    QLabel* lblListB;
+    TDrawGrid* edListB;
+    TColorBox* edColorB;
+    QCheckBox* edShowB;
+    QWidget* pnResultList;
+    QLabel* lblResultList;
+    TDrawGrid* edListResult;
+    TColorBox* edColorResultList;
+    QCheckBox* edShowResultList;
+    QWidget* pnResult;
+    QLabel* lblResult;
+    TColorBox* edColorResultLinear;
+    QCheckBox* edShowResultLinear;
+
+    QMenu* mnListA;
+    QMenu* mnListB;
+    QMenu* mnVectors;
+    QMenu* mnResultList;
+    QMenu* mnPlot;
+    QAction* ActCopyListA;
+    QAction* ActCopyListB;
+    QAction* ActCopyListResult;
+    QAction* ActCopyVectorList;
+    QAction* ActPasteListA;
+    QAction* ActAppendListA;
+    QAction* ActPasteListB;
+    QAction* ActAppendListB;
+    QAction* ActPasteVectorList;
+    QAction* ActAppendVectorList;
+    QAction* ActOpenListA;
+    QAction* ActOpenListAAppend;
+    QAction* ActOpenListB;
+    QAction* ActOpenListBAppend;
+    QAction* ActOpenVector;
+    QAction* ActOpenVectorAppend;
+    QAction* ActSaveAsListA;
+    QAction* ActSaveAsListB;
+    QAction* ActSaveAsResult;
+    QAction* ActSaveAsVector;
+    QAction* ActSavePlotAs;
+    QAction* ActAddToListA;
+    QAction* ActAddToListB;
+};

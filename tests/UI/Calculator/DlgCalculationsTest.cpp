@@ -1,0 +1,360 @@
+#include "UI/Calculator/DlgCalculations.h"
+
+#include "Mathematik/Projector.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Base/RenderItemBase.h"
+#include "Model/Calculator/PlotInfoCalculations.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/CutTexts.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using TPI = TPlotInfoCalculations;
+
+std::unique_ptr<TDDIMimeData> TableDrag(const char* AText)
+{
+    return std::make_unique<TDDIMimeData>(
+        std::make_unique<TDDISpreadsheetSelection>(nullptr, std::make_unique<TDataImportContainer>(AText)));
+}
+
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DlgCalculations : public testing::Test
+{
+protected:
+    DlgCalculations() : Window(TDlgBase::CreateForm<TDlgCalculations>()) {}
+    void TearDown() override { QApplication::clipboard()->clear(); }
+
+    template <class T> T* Control(const char* AName) const
+    {
+        auto* control = Window->findChild<T*>(QString::fromLatin1(AName));
+        EXPECT_NE(control, nullptr) << AName;
+        return control;
+    }
+    QAction* Action(const char* AName) const { return Control<QAction>(AName); }
+    bool Shown(const char* AName) const { return !Control<QWidget>(AName)->isHidden(); }
+    TPI& Model() const { return Window->PlotInfo(); }
+    void SetMode(TCalcMode AMode) { Control<QComboBox>("edMode")->setCurrentIndex(AMode); }
+    void Paste(const char* AText, const char* AAction)
+    {
+        QApplication::clipboard()->setText(QString::fromLatin1(AText));
+        Action(AAction)->trigger();
+    }
+    void MouseMove(QWidget* AWidget, QPoint APos)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(APos), AWidget->mapToGlobal(QPointF(APos)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AWidget, &event);
+    }
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    std::unique_ptr<TDlgCalculations> Window;
+};
+
+TEST_F(DlgCalculations, StartsHiddenInTheRotationWithTheModelsValues)
+{
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Berechnungen"));
+    EXPECT_EQ(Control<QComboBox>("edMode")->count(), 6);
+    EXPECT_EQ(Control<QComboBox>("edMode")->currentIndex(), cmRotation);
+    EXPECT_EQ(Control<QSpinBox>("edAngle")->value(), 45);
+    EXPECT_EQ(Control<QLabel>("lblCaptionLinear")->text(), QStringLiteral("Drehachse"));
+    EXPECT_EQ(Control<QLabel>("lblCaptionAngle")->text(), QStringLiteral("Drehwinkel"));
+    EXPECT_EQ(Control<TColorBox>("edColorA")->Selected(), Model().ColorA());
+    EXPECT_TRUE(Control<QCheckBox>("edDrawNet")->isChecked());
+    EXPECT_EQ(Window->Diagramm().RIList().size(), 16u);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->ColCount(), 3);
+    EXPECT_EQ(Control<TDrawGrid>("edListResult")->ColCount(), 2);
+    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->ColCount(), 10);
+}
+
+TEST_F(DlgCalculations, ModesShowTheirControlsAndEnableTheirActions)
+{
+    struct TCase
+    {
+        TCalcMode Mode;
+        std::vector<const char*> Shown;
+        std::vector<const char*> Hidden;
+        std::vector<const char*> Enabled;
+        std::vector<const char*> Disabled;
+    };
+    const TCase cases[] = {
+        {cmRotation,
+         {"edListA", "edListResult", "edAzimut", "edDip", "edAngle"},
+         {"edListB", "edVectorTriplets", "edColorAngle", "lblResult", "edPlaneMode", "edTreatLinearAsPlane"},
+         {"ActPasteListA", "ActAddToListA", "ActSaveAsResult", "ActSavePlotAs"},
+         {"ActPasteListB", "ActAddToListB", "ActPasteVectorList"}},
+        {cmPlane,
+         {"edVectorTriplets", "edListResult", "edPlaneMode"},
+         {"edListA", "edListB", "edAzimut", "edAngle", "lblResult"},
+         {"ActCopyVectorList", "ActPasteVectorList", "ActOpenVector", "ActSaveAsVector", "ActCopyListResult"},
+         {"ActCopyListA", "ActPasteListA", "ActOpenListB", "ActAddToListA"}},
+        {cmCuttingLines,
+         {"edListA", "edListB", "edListResult"},
+         {"lblResult", "edVectorTriplets"},
+         {"ActOpenListB"},
+         {}},
+        {cmAngleBetweenPlanes,
+         {"edListA", "edListB", "lblResult"},
+         {"edListResult", "edColorResultLinear"},
+         {"ActAddToListB"},
+         {"ActCopyListResult", "ActSaveAsResult"}},
+        {cmSymmetryplane, {"lblResult", "edColorResultLinear", "edShowResultLinear", "edListResult"}, {}, {}, {}},
+        {cmApparentDip,
+         {"edListA", "edAngle", "edColorAngle", "edTreatLinearAsPlane"},
+         {"edAzimut", "edListB", "edPlaneMode"},
+         {},
+         {"ActPasteListB"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SetMode(c.Mode);
+        EXPECT_EQ(Model().Mode(), c.Mode);
+        for (const char* name : c.Shown)
+            EXPECT_TRUE(Shown(name)) << c.Mode << " " << name;
+        for (const char* name : c.Hidden)
+            EXPECT_FALSE(Shown(name)) << c.Mode << " " << name;
+        for (const char* name : c.Enabled)
+            EXPECT_TRUE(Action(name)->isEnabled()) << c.Mode << " " << name;
+        for (const char* name : c.Disabled)
+            EXPECT_FALSE(Action(name)->isEnabled()) << c.Mode << " " << name;
+    }
+    EXPECT_EQ(Control<QLabel>("lblCaptionAngle")->text(), QStringLiteral("Profilrichtung"));
+
+    // Placement follows from the order of the columns: what the mode hides takes no room.
+    Window->resize(1282, 600);
+    Window->show();
+    SetMode(cmRotation);
+    QCoreApplication::processEvents();
+    const auto left = [this](const char* AName) { return Control<QWidget>(AName)->mapTo(Window.get(), QPoint()).x(); };
+    const auto right = [this, &left](const char* AName) { return left(AName) + Control<QWidget>(AName)->width(); };
+    EXPECT_EQ(left("pnResultList"), right("pnListA") + 10);
+    SetMode(cmPlane);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(left("pnResultList"), right("pnVectors") + 10);
+    SetMode(cmAngleBetweenPlanes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(left("pnResult"), right("pnListB") + 10);
+}
+
+TEST_F(DlgCalculations, PasteAppendAndDropRecomputeOnceAndTheResultGridRefusesDrops)
+{
+    int plots = 0;
+    int cookie = 0;
+    Model().PlotHasChanged().RegisterCallback(
+        &cookie, [&plots](int, TObject*) { ++plots; }, 0);
+    Control<QSpinBox>("edAngle")->setValue(0);
+    plots = 0;
+    Paste("10\t20\r\n30\t40\r\n50\t60\r\n", "ActPasteListA");
+    EXPECT_EQ(plots, 1) << "a paste recomputes and signals once";
+    EXPECT_EQ(Model().LinearListA().Count(), 3);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 4);
+    EXPECT_EQ(Control<TDrawGrid>("edListResult")->RowCount(), 4) << "the result grid follows at once";
+    EXPECT_EQ(CellText(*Control<TDrawGrid>("edListResult"), 0, 2), "30");
+    Paste("70\t80\r\n", "ActAppendListA");
+    EXPECT_EQ(Model().LinearListA().Count(), 4);
+    EXPECT_EQ(Model().LinearListResult().Count(), 4);
+    Paste("nothing here", "ActPasteListA");
+    EXPECT_EQ(Model().LinearListA().Count(), 0) << "no usable row leaves a replaced list empty";
+
+    // Typing 360 into the angle shows 0 and rotates by 0.
+    Control<QSpinBox>("edAngle")->setValue(360);
+    EXPECT_EQ(Control<QSpinBox>("edAngle")->value(), 0);
+    EXPECT_EQ(Model().Angle(), 0);
+
+    Window->resize(1282, 600);
+    Window->show();
+    QCoreApplication::processEvents();
+    TDrawGrid& listA = *Control<TDrawGrid>("edListA");
+    plots = 0;
+    ASSERT_TRUE(DropAt(listA.viewport(), *TableDrag("100\t10\r\n200\t20"), listA.CellRect(0, 1).center()));
+    ASSERT_TRUE(DropAt(listA.viewport(), *TableDrag("300\t30"), listA.CellRect(0, 1).center(), Qt::ControlModifier));
+    EXPECT_EQ(plots, 2);
+    EXPECT_EQ(Model().LinearListA().Count(), 3);
+    TDrawGrid& result = *Control<TDrawGrid>("edListResult");
+    EXPECT_FALSE(DropAt(result.viewport(), *TableDrag("1\t2"), result.CellRect(0, 1).center()));
+    EXPECT_EQ(Model().LinearListResult().Count(), 3);
+    Model().PlotHasChanged().UnregisterCallback(&cookie, 0);
+}
+
+TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
+{
+    SetMode(cmPlane);
+    QApplication::clipboard()->setText(QString::fromStdString(
+        Format("0\t0\t0\t1\t0\t0\t0\t1\t0\r\n%s\t0\t0\t1\t0\t0\t0\t1\t0", {FloatToStr(0.5, LocaleFormatSettings())})));
+    Action("ActPasteVectorList")->trigger();
+    ASSERT_EQ(Model().VectorTripletList().Count(), 2);
+    EXPECT_EQ(Model().VectorTripletList().Items(1).A.X, 0.5);
+    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 3);
+    EXPECT_EQ(Model().LinearListResult().Count(), 2);
+
+    const QString vec = Dir.filePath(QStringLiteral("punkte.vec"));
+    Dialogs->AnswerFileName(vec);
+    Action("ActSaveAsVector")->trigger();
+    EXPECT_EQ(Dialogs->Calls().back().File.DefaultExt, QStringLiteral("vec"));
+    Dialogs->AnswerFileName(vec);
+    const int results = Model().LinearListResult().Count();
+    Action("ActOpenVectorAppend")->trigger();
+    EXPECT_EQ(Model().LinearListResult().Count(), results + 2);
+    EXPECT_EQ(Model().VectorTripletList().Count(), 4);
+    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 5);
+    Action("ActCopyVectorList")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral("\r\n")), 4);
+
+    const QString lin = Dir.filePath(QStringLiteral("ergebnis.lin"));
+    Dialogs->AnswerFileName(lin);
+    Action("ActSaveAsResult")->trigger();
+    EXPECT_TRUE(ReadFile(lin).startsWith("ergebnis.lin\r\n")) << "the title line is the file's name";
+
+    SetMode(cmCuttingLines);
+    int plots = 0;
+    int cookie = 0;
+    Model().PlotHasChanged().RegisterCallback(
+        &cookie, [&plots](int, TObject*) { ++plots; }, 0);
+    Dialogs->AnswerFileName(lin);
+    Action("ActOpenListA")->trigger();
+    EXPECT_EQ(plots, 1) << "a file recomputes and signals once";
+    Model().PlotHasChanged().UnregisterCallback(&cookie, 0);
+    EXPECT_EQ(Model().LinearListA().Count(), 4);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 5);
+    Dialogs->AnswerFileName(lin);
+    Action("ActOpenListBAppend")->trigger();
+    EXPECT_EQ(Model().LinearListB().Count(), 4);
+    Action("ActCopyListB")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral("\t")), 4);
+    Dialogs->AnswerCancel();
+    Action("ActOpenListB")->trigger();
+    EXPECT_EQ(Model().LinearListB().Count(), 4) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(DlgCalculations, TrackerReadsTheNetAsDrawnAndAddsToTheLists)
+{
+    SetMode(cmCuttingLines);
+    auto* box = Control<QWidget>("pbPlot");
+    box->resize(400, 300);
+    const TNetGeometry net = NetGeometry(400, 300);
+    MouseMove(box, {net.Center.X + net.Radius, net.Center.Y});
+    EXPECT_EQ(Control<QLabel>("lblTracker")->text(), QString::fromUtf8("Linear: 90/0   Fläche: 270/90"));
+    Action("ActAddToListA")->trigger();
+    Action("ActAddToListB")->trigger();
+    ASSERT_EQ(Model().LinearListA().Count(), 1);
+    EXPECT_EQ(Model().LinearListA().Items(0), TLinear::Create(90, 0));
+    EXPECT_EQ(Model().LinearListB().Count(), 1);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(box, &leave);
+    EXPECT_EQ(Control<QLabel>("lblTracker")->text(), QString());
+    box->resize(40, 30);
+    MouseMove(box, {20, 15});
+    EXPECT_EQ(Control<QLabel>("lblTracker")->text(), QString()) << "no net, no read-out";
+}
+
+TEST_F(DlgCalculations, ControlsReachTheModelAndResultsAreShown)
+{
+    Control<QComboBox>("edSphere")->setCurrentIndex(stUpper);
+    EXPECT_EQ(Window->Projector().SphereType(), stUpper);
+    Control<QComboBox>("edProjection")->setCurrentIndex(ptOrthographic);
+    EXPECT_EQ(Window->Projector().ProjectionType(), ptOrthographic);
+    Control<QSpinBox>("edAzimut")->setValue(120);
+    Control<QSpinBox>("edDip")->setValue(30);
+    EXPECT_EQ(Model().Drehachse(), TLinear::Create(120, 30));
+    Control<QCheckBox>("edShowA")->setChecked(false);
+    EXPECT_FALSE(Model().ShowA());
+    Control<TColorBox>("edColorB")->SetSelected(0x00FF00);
+    EXPECT_EQ(Model().ColorB(), 0x00FF00u);
+    Control<QCheckBox>("edDrawNet")->setChecked(false);
+    EXPECT_FALSE(Model().DrawNet());
+
+    SetMode(cmAngleBetweenPlanes);
+    Paste("0\t30\r\n", "ActPasteListA");
+    Paste("0\t60\r\n", "ActPasteListB");
+    EXPECT_EQ(Control<QLabel>("lblResult")->text(),
+              QString::fromStdString(Format("Mittlerer Winkel: %.1f°", {30.0}, LocaleFormatSettings())));
+    SetMode(cmSymmetryplane);
+    EXPECT_TRUE(Control<QLabel>("lblResult")->text().startsWith(QStringLiteral("Symmetriebene: (")));
+
+    SetMode(cmApparentDip);
+    const auto drawn = [this](int AItem) { return Model().RenderItems()[std::size_t(AItem)]->GetActive(); };
+    Control<QCheckBox>("edShowA")->setChecked(true);
+    Control<QCheckBox>("edTreatLinearAsPlane")->setChecked(true);
+    EXPECT_EQ(Model().PlaneMode(), TPI::pmCircle);
+    EXPECT_TRUE(drawn(TPI::idxGrossA)) << "the planes of list A as great circles";
+    EXPECT_TRUE(drawn(TPI::idxLinearA)) << "besides their dip lines";
+    Control<QCheckBox>("edTreatLinearAsPlane")->setChecked(false);
+    EXPECT_EQ(Model().PlaneMode(), TPI::pmPolar);
+    EXPECT_FALSE(drawn(TPI::idxGrossA));
+    EXPECT_TRUE(drawn(TPI::idxLinearA));
+    EXPECT_FALSE(drawn(TPI::idxPolarA)) << "no poles in this mode";
+    SetMode(cmCuttingLines);
+    Control<QAbstractButton>("rbBoth")->click();
+    EXPECT_EQ(Model().PlaneMode(), TPI::pmBoth);
+
+    const QString picture = Dir.filePath(QStringLiteral("netz.png"));
+    Dialogs->AnswerExport({picture, 1000, 1000, dkColor, false});
+    Action("ActSavePlotAs")->trigger();
+    EXPECT_EQ(QImage(picture).size(), QSize(1000, 1000));
+}
+
+TEST_F(DlgCalculations, NoTextIsCutInEitherLanguage)
+{
+    Paste("120\t30\r\n200\t45\r\n", "ActPasteListA");
+    Paste("1\t2\t3\t4\t5\t6\t7\t8\t9\r\n", "ActPasteVectorList");
+    for (const char* locale : {"de_DE", "en_US"})
+    {
+        TLanguageManagerNeu language(QStringLiteral("Varvelith"), QString::fromLatin1(locale));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(Window.get(), &change);
+        for (const TCalcMode mode : {cmRotation, cmPlane, cmSymmetryplane, cmApparentDip})
+        {
+            SetMode(mode);
+            Window->show();
+            // The layout follows the new texts level by level, one round of events each.
+            for (int round = 0; round < 5; ++round)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(NoTextIsCut(*Window)) << locale << " mode " << mode;
+            for (QWidget* widget : Window->findChildren<QWidget*>())
+            {
+                if (!widget->isVisible() || !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+                    continue;
+                if (widget->objectName() == QStringLiteral("lblTracker"))
+                    continue;
+                EXPECT_GE(widget->width(), widget->sizeHint().width())
+                    << locale << " mode " << mode << ": " << widget->objectName().toStdString();
+            }
+            const QByteArray folder = qgetenv("VLT_SCREENSHOTS");
+            if (!folder.isEmpty())
+                Window->grab().save(QStringLiteral("%1/Calculations-%2-%3.png")
+                                        .arg(QString::fromLocal8Bit(folder), QString::fromLatin1(locale))
+                                        .arg(int(mode)));
+        }
+    }
+    EXPECT_EQ(Control<QComboBox>("edMode")->currentIndex(), cmApparentDip);
+}
+} // namespace
