@@ -71,6 +71,14 @@ TRIEIColorEditor::TRIEIColorEditor(QString ACaption, TPrFromRIToEditor AFromRITo
 {
 }
 
+TRIEIColorEditor::TRIEIColorEditor(QString ACaption)
+    : TRIEIColorEditor(
+          std::move(ACaption),
+          [](TRIBase* ARI, QWidget* AControl) { qobject_cast<TColorBox*>(AControl)->SetSelected(ARI->GetColor()); },
+          [](QWidget* AControl, TRIBase* ARI) { ARI->SetColor(qobject_cast<TColorBox*>(AControl)->Selected()); })
+{
+}
+
 void TRIEIColorEditor::Initialize(QWidget* AControl)
 {
     TRIEditInfoBase::Initialize(AControl);

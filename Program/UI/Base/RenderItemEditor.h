@@ -83,6 +83,8 @@ class TRIEIColorEditor : public TRIEditInfoBase
 {
 public:
     TRIEIColorEditor(QString ACaption, TPrFromRIToEditor AFromRIToEditor, TPrFromEditorToRI AFromEditorToRI);
+    // The item's own colour (GetColor, SetColor).
+    explicit TRIEIColorEditor(QString ACaption);
     const char* ClassName() const override { return "TRIEIColorEditor"; }
 
 protected:
