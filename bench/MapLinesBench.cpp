@@ -1,9 +1,9 @@
 // Digitising lineaments on a 40-megapixel map with 10^4 lines already traced: the repaint after a
-// mouse move (BM_MapLines_RepaintAfterMouseMove, rubber band in progress) must cost at most
-// twice the repaint of the bare picture (BM_MapLines_PictureOnly, what BM_Digitizer_RepaintAfterMouseMove
-// of DigitizerBench.cpp measures), because the picture with the stored lines is kept as one layer
-// and only band and north arrow are drawn per move. BM_MapLines_RepaintAfterPan shows what renewing
-// the layer costs.
+// mouse move (BM_MapLines_RepaintAfterMouseMove, rubber band in progress, north arrow on) must
+// cost at most twice the repaint of the bare picture (BM_MapLines_PictureOnly, what
+// BM_Digitizer_RepaintAfterMouseMove/0 of DigitizerBench.cpp measures), because the picture, the
+// stored lines and the north arrow are kept as one layer and only the rubber band is drawn per
+// move. BM_MapLines_RepaintAfterPan shows what renewing the layer costs.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"

@@ -286,6 +286,9 @@ TDlgDigitizingMaplines::TLayerKey TDlgDigitizingMaplines::CurrentLayerKey() cons
     key.LineColor = edLineColor->Selected();
     key.SelectedIndex = edLines->Row() - 1;
     key.Generation = FGeneration;
+    key.DrawNorth = edDrawNorth->isChecked();
+    key.North = edNorth->value();
+    key.NorthColor = edNorthColor->Selected();
     return key;
 }
 
@@ -293,17 +296,22 @@ void TDlgDigitizingMaplines::RenewLayer(const TLayerKey& AKey)
 {
     ++FLayerRenewals;
     FLayerKey = AKey;
-    FLayer = QImage(std::max(AKey.Width, 1), std::max(AKey.Height, 1), QImage::Format_ARGB32_Premultiplied);
-    FLayer.fill(Qt::transparent);
+    // Opaque, on the pane's own background: showing it is a plain copy of its pixels.
+    FLayer = QImage(std::max(AKey.Width, 1), std::max(AKey.Height, 1), QImage::Format_RGB32);
+    FLayer.fill(pbImageBase->palette().color(pbImageBase->backgroundRole()));
     QPainter painter(&FLayer);
     TPainterCanvas canvas(painter);
     Digitizer().DrawImage(canvas);
-    if (FPlotInfo == nullptr)
-        return;
-    const std::vector<TMapLine>& lines = FPlotInfo->MapLines().Items();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        FMapDigitizer->DrawMapLine(canvas, lines[i],
-                                   static_cast<int>(i) == AKey.SelectedIndex ? CSelectedLineColor : AKey.LineColor);
+    if (FPlotInfo != nullptr)
+    {
+        const std::vector<TMapLine>& lines = FPlotInfo->MapLines().Items();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            FMapDigitizer->DrawMapLine(canvas, lines[i],
+                                       static_cast<int>(i) == AKey.SelectedIndex ? CSelectedLineColor : AKey.LineColor);
+    }
+    // The north indicator does not move with the mouse either.
+    if (AKey.DrawNorth)
+        DrawNorth(canvas);
 }
 
 void TDlgDigitizingMaplines::pbImageBasePaint(TCanvas& ACanvas)
@@ -313,8 +321,6 @@ void TDlgDigitizingMaplines::pbImageBasePaint(TCanvas& ACanvas)
         RenewLayer(key);
     ACanvas.StretchDraw(0, 0, FLayer.width(), FLayer.height(), FLayer);
     FMapDigitizer->DrawDigitizingObject(ACanvas, edDrawColor->Selected());
-    if (edDrawNorth->isChecked())
-        DrawNorth(ACanvas);
 }
 
 void TDlgDigitizingMaplines::DrawNorth(TCanvas& ACanvas)

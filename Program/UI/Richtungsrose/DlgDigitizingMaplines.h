@@ -6,9 +6,9 @@
 // the picture) and can draw a north indicator over the picture.
 //
 // Points are picture pixels with y pointing up, so a line's direction does not depend on pan or
-// zoom. The picture with all stored lines is drawn once into a cached layer and renewed only when
-// the lines, the selected line, the line colour, the pan, the zoom or the pane size change; a
-// mouse move redraws only the rubber band and the north indicator over it.
+// zoom. The picture with all stored lines and the north indicator is drawn once into a cached
+// layer and renewed only when the lines, the selected line, the colours, the north bearing, the
+// pan, the zoom or the pane size change; a mouse move redraws only the rubber band over it.
 
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
@@ -91,9 +91,12 @@ public:
     // Attaches a document: its picture, lines and north bearing are shown. nullptr detaches.
     void SetPlotInfo(TPlotInfoRichtungsRose2* AValue);
 
-    // The paint of the picture pane: cached picture and lines, the rubber band, the north
-    // indicator.
+    // The paint of the picture pane: the cached picture with lines and north indicator, then the
+    // rubber band.
     void pbImageBasePaint(TCanvas& ACanvas);
+    // The north indicator over the middle of the pane: the reference line through it and an
+    // arrowhead 50 pixels out in the direction of north (0 up, 90 right).
+    void DrawNorth(TCanvas& ACanvas);
     // How often the cached layer of picture and lines was drawn (for tests of the cache).
     std::int64_t LayerRenewals() const { return FLayerRenewals; }
 
@@ -113,6 +116,9 @@ private:
         TGraphicsColor LineColor = 0;
         int SelectedIndex = -1;
         std::int64_t Generation = 0;
+        bool DrawNorth = false;
+        int North = 0;
+        TGraphicsColor NorthColor = 0;
 
         bool operator==(const TLayerKey&) const = default;
     };
@@ -120,7 +126,6 @@ private:
     void BuildRightSide();
     TLayerKey CurrentLayerKey() const;
     void RenewLayer(const TLayerKey& AKey);
-    void DrawNorth(TCanvas& ACanvas);
     void edNorthChange();
     void AnglesHaveChanged();
     void ObjectHasBeenDigitized(TObject* APayload);

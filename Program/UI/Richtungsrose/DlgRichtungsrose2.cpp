@@ -170,6 +170,18 @@ void TDlgRichtungsrose2::BuildForm()
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter);
 
+    BuildActions();
+    splitter->addWidget(BuildAnglePanel(splitter));
+    splitter->addWidget(BuildPlotPanel(splitter));
+    splitter->addWidget(BuildConfigPanel(splitter));
+    splitter->addWidget(BuildClassPanel(splitter));
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({267, 1129 - 267 - 219 - 184, 219, 184});
+    BuildMenus();
+}
+
+void TDlgRichtungsrose2::BuildActions()
+{
     NewAction("ActNewAngles", &TDlgRichtungsrose2::ActNewAnglesExecute);
     NewAction("ActNewImage", &TDlgRichtungsrose2::ActNewImageExecute);
     NewAction("ActNewOrthodromes", &TDlgRichtungsrose2::ActNewOrthodromesExecute);
@@ -191,12 +203,15 @@ void TDlgRichtungsrose2::BuildForm()
     NewAction("ActClone", &TDlgRichtungsrose2::ActCloneExecute);
     NewAction("ActEditMap", &TDlgRichtungsrose2::ActEditMapExecute);
     NewAction("ActEditOrthodrome", &TDlgRichtungsrose2::ActEditOrthodromeExecute);
+}
 
-    // Angles, with the button that opens the editor of the map lines or routes below.
-    auto* pnWinkel = Named(new QWidget(splitter), "pnWinkel");
+QWidget* TDlgRichtungsrose2::BuildAnglePanel(QWidget* AParent)
+{
+    // The angles, with the button below that opens the editor of the map lines or routes.
+    auto* pnWinkel = Named(new QWidget(AParent), "pnWinkel");
     pnWinkel->setMinimumSize(186, 150);
-    auto* winkelLayout = new QVBoxLayout(pnWinkel);
-    winkelLayout->setContentsMargins(2, 2, 2, 2);
+    auto* layout = new QVBoxLayout(pnWinkel);
+    layout->setContentsMargins(2, 2, 2, 2);
     edAngles = Named(new TDrawGrid(pnWinkel), "edAngles");
     edAngles->SetFixedCols(0);
     edAngles->SetColumns({
@@ -208,14 +223,17 @@ void TDlgRichtungsrose2::BuildForm()
     edAngles->SetColumnWidestText(1, "99999999");
     btnEditNonAngles = Named(new TActionButton(ActNone(), pnWinkel), "btnEditNonAngles");
     btnEditNonAngles->setMinimumHeight(35);
-    winkelLayout->addWidget(edAngles, 1);
-    winkelLayout->addWidget(btnEditNonAngles);
+    layout->addWidget(edAngles, 1);
+    layout->addWidget(btnEditNonAngles);
+    return pnWinkel;
+}
 
-    // Plot.
-    auto* pnPlot = Named(new QWidget(splitter), "pnPlot");
+QWidget* TDlgRichtungsrose2::BuildPlotPanel(QWidget* AParent)
+{
+    auto* pnPlot = Named(new QWidget(AParent), "pnPlot");
     pnPlot->setMinimumSize(150, 150);
-    auto* plotLayout = new QVBoxLayout(pnPlot);
-    plotLayout->setContentsMargins(2, 2, 2, 2);
+    auto* layout = new QVBoxLayout(pnPlot);
+    layout->setContentsMargins(2, 2, 2, 2);
     edTracking = Named(new QCheckBox(pnPlot), "edTracking");
     pbPlot = Named(new TDiagrammPaintBox(pnPlot), "pbPlot");
     pbPlot->SetCacheDrawing(true);
@@ -227,16 +245,23 @@ void TDlgRichtungsrose2::BuildForm()
     QPalette white = lblWeight->palette();
     white.setColor(QPalette::Window, Qt::white);
     lblWeight->setPalette(white);
-    plotLayout->addWidget(edTracking);
-    plotLayout->addWidget(pbPlot, 1);
+    layout->addWidget(edTracking);
+    layout->addWidget(pbPlot, 1);
+    connect(edTracking, &QCheckBox::toggled, this,
+            [this](bool AChecked)
+            {
+                if (!AChecked)
+                    lblWeight->hide();
+            });
+    return pnPlot;
+}
 
-    auto* pnConfig = BuildConfigPanel(splitter);
-
-    // Classes.
-    auto* pnKlassen = Named(new QWidget(splitter), "pnKlassen");
+QWidget* TDlgRichtungsrose2::BuildClassPanel(QWidget* AParent)
+{
+    auto* pnKlassen = Named(new QWidget(AParent), "pnKlassen");
     pnKlassen->setMinimumWidth(170);
-    auto* klassenLayout = new QVBoxLayout(pnKlassen);
-    klassenLayout->setContentsMargins(2, 2, 2, 2);
+    auto* layout = new QVBoxLayout(pnKlassen);
+    layout->setContentsMargins(2, 2, 2, 2);
     gdKlassen = Named(new TDrawGrid(pnKlassen), "gdKlassen");
     gdKlassen->SetFixedCols(0);
     gdKlassen->SetColumns({
@@ -245,23 +270,8 @@ void TDlgRichtungsrose2::BuildForm()
     });
     gdKlassen->SetColumnWidestText(0, "359 °... 360 °");
     gdKlassen->SetColumnWidestText(1, "100.00 %");
-    klassenLayout->addWidget(gdKlassen);
-
-    splitter->addWidget(pnWinkel);
-    splitter->addWidget(pnPlot);
-    splitter->addWidget(pnConfig);
-    splitter->addWidget(pnKlassen);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({267, 1129 - 267 - 219 - 184, 219, 184});
-
-    BuildMenus();
-
-    connect(edTracking, &QCheckBox::toggled, this,
-            [this](bool AChecked)
-            {
-                if (!AChecked)
-                    lblWeight->hide();
-            });
+    layout->addWidget(gdKlassen);
+    return pnKlassen;
 }
 
 QWidget* TDlgRichtungsrose2::BuildConfigPanel(QWidget* AParent)

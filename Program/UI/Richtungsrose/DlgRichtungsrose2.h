@@ -63,7 +63,11 @@ protected:
 
 private:
     void BuildForm();
+    void BuildActions();
+    QWidget* BuildAnglePanel(QWidget* AParent);
+    QWidget* BuildPlotPanel(QWidget* AParent);
     QWidget* BuildConfigPanel(QWidget* AParent);
+    QWidget* BuildClassPanel(QWidget* AParent);
     void BuildMenus();
     void SetupRenderItemEditorInfos();
     void LoadRenderItemsIntoListBox();

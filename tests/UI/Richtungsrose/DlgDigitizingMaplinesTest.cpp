@@ -57,7 +57,7 @@ protected:
     {
         QTest::mouseClick(Pane(), AButton, {}, APoint);
     }
-    // The pane as painted: picture, lines, band and north indicator.
+    // The pane as painted: picture, lines, north indicator and band.
     QImage Painted() const
     {
         QImage pane(Pane()->size(), QImage::Format_RGB32);
@@ -203,9 +203,9 @@ TEST_F(DlgDigitizingMaplines, NorthWrapsAroundAndTheArrowPointsThatWay)
     {
         north->setValue(test.North);
         TRecordingCanvas canvas;
-        Window->pbImageBasePaint(canvas);
+        Window->DrawNorth(canvas);
         const std::vector<TCanvasCall> lines = canvas.CallsOf(coLine);
-        ASSERT_GE(lines.size(), 2u);
+        ASSERT_EQ(lines.size(), 3u) << "the reference line and two strokes";
         // The two strokes of the arrowhead start at its tip, 50 pixels from the centre.
         const TPoint tip = lines[lines.size() - 1].Points[0];
         EXPECT_EQ(lines[lines.size() - 2].Points[0], tip);
@@ -233,6 +233,12 @@ TEST_F(DlgDigitizingMaplines, AMouseMoveRedrawsOnlyTheBandWhileLinesPanAndSelect
     Control<TColorBox>("edLineColor")->SetSelected(0x00FF00);
     paint();
     EXPECT_EQ(Window->LayerRenewals(), start + 3) << "the line colour";
+    Control<QCheckBox>("edDrawNorth")->setChecked(true);
+    paint();
+    EXPECT_EQ(Window->LayerRenewals(), start + 4) << "the north indicator";
+    Control<QSpinBox>("edNorth")->setValue(45);
+    paint();
+    EXPECT_GE(Window->LayerRenewals(), start + 5) << "the north bearing";
 }
 
 TEST_F(DlgDigitizingMaplines, DeletingALineThroughTheGridRemovesItFromTheRose)
