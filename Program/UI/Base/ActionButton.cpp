@@ -16,15 +16,23 @@ QString CaptionAsToolTip(QString AText)
 }
 } // namespace
 
-TActionButton::TActionButton(QAction* AAction, QWidget* AParent) : QPushButton(AParent), FAction(AAction)
+TActionButton::TActionButton(QAction* AAction, QWidget* AParent) : QPushButton(AParent)
 {
-    connect(AAction, &QAction::changed, this, &TActionButton::TakeOverAction);
-    connect(this, &QPushButton::clicked, AAction,
+    connect(this, &QPushButton::clicked, this,
             [this]
             {
                 if (FAction)
                     FAction->trigger();
             });
+    SetAction(AAction);
+}
+
+void TActionButton::SetAction(QAction* AAction)
+{
+    disconnect(FActionChanged);
+    FAction = AAction;
+    if (AAction != nullptr)
+        FActionChanged = connect(AAction, &QAction::changed, this, &TActionButton::TakeOverAction);
     TakeOverAction();
 }
 

@@ -16,9 +16,12 @@ public:
     explicit TActionButton(QAction* AAction, QWidget* AParent = nullptr);
 
     QAction* Action() const { return FAction; }
+    // Shows and runs another action from now on (one button serving several commands).
+    void SetAction(QAction* AAction);
 
 private:
     void TakeOverAction();
 
     QPointer<QAction> FAction;
+    QMetaObject::Connection FActionChanged;
 };

@@ -6,6 +6,7 @@
 #include "UI/Calculator/DlgLinearCalculatorV2.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Strain/DlgFlinnHsue.h"
@@ -26,7 +27,8 @@ std::array<TAnalysisWindow, 11>& Table()
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgPlotLinearev3>(AOwner); }},
         {"ActEigenwerte", "TDlgEigenwerte",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgEigenwerte>(AOwner); }},
-        {"ActRichtungsRose2", "TDlgRichtungsrose2", nullptr},
+        {"ActRichtungsRose2", "TDlgRichtungsrose2",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose2>(AOwner); }},
         {"ActHarnisch", "TDlgHarnisch", nullptr},
         {"ActFlinnHsue", "TDlgFlinnHsue",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},

@@ -71,12 +71,12 @@ TRIEIColorEditor::TRIEIColorEditor(QString ACaption, TPrFromRIToEditor AFromRITo
 {
 }
 
-std::unique_ptr<TRIEIColorEditor> TRIEIColorEditor::OfItemColor(QString ACaption)
+TRIEIColorEditor::TRIEIColorEditor(QString ACaption)
+    : TRIEIColorEditor(
+          std::move(ACaption),
+          [](TRIBase* ARI, QWidget* AControl) { qobject_cast<TColorBox*>(AControl)->SetSelected(ARI->GetColor()); },
+          [](QWidget* AControl, TRIBase* ARI) { ARI->SetColor(qobject_cast<TColorBox*>(AControl)->Selected()); })
 {
-    return std::make_unique<TRIEIColorEditor>(
-        std::move(ACaption),
-        [](TRIBase* ARI, QWidget* AControl) { qobject_cast<TColorBox*>(AControl)->SetSelected(ARI->GetColor()); },
-        [](QWidget* AControl, TRIBase* ARI) { ARI->SetColor(qobject_cast<TColorBox*>(AControl)->Selected()); });
 }
 
 void TRIEIColorEditor::Initialize(QWidget* AControl)

@@ -83,9 +83,9 @@ class TRIEIColorEditor : public TRIEditInfoBase
 {
 public:
     TRIEIColorEditor(QString ACaption, TPrFromRIToEditor AFromRIToEditor, TPrFromEditorToRI AFromEditorToRI);
+    // The item's own colour (GetColor, SetColor).
+    explicit TRIEIColorEditor(QString ACaption);
     const char* ClassName() const override { return "TRIEIColorEditor"; }
-    // The editor of the item's own colour (GetColor, SetColor), which most layers offer.
-    static std::unique_ptr<TRIEIColorEditor> OfItemColor(QString ACaption);
 
 protected:
     void Initialize(QWidget* AControl) override;

@@ -20,6 +20,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/ColorBox.h"
@@ -35,6 +36,7 @@
 #include "UI/Orientierung/DlgRichtungsStatistik.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +56,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace
 {
@@ -188,8 +192,7 @@ void TDlgPlotLinearev3::BuildForm()
     NewAction("ActPasteLinear", &TDlgPlotLinearev3::ActPasteLinearExecute);
     NewAction("ActPasteLineareAppend", &TDlgPlotLinearev3::ActPasteLineareAppendExecute);
     NewAction("ActImportCISK40", &TDlgPlotLinearev3::ActImportCISK40Execute);
-    // Shown, but disabled until the program has a rose-diagram window to send the data to.
-    TDlgBase::NewAction("ActRichtungsRose2")->setEnabled(false);
+    NewAction("ActRichtungsRose2", &TDlgPlotLinearev3::ActRichtungsRose2Execute);
     NewAction("ActAddIsolinie", &TDlgPlotLinearev3::ActAddIsolinieExecute);
     NewAction("ActStatisticsCopy", &TDlgPlotLinearev3::ActStatisticsCopyExecute);
     NewAction("ActStatisticsSaveAs", &TDlgPlotLinearev3::ActStatisticsSaveAsExecute);
@@ -524,6 +527,7 @@ void TDlgPlotLinearev3::ActionListUpdate()
     findChild<QAction*>("ActPasteLineareAppend")->setEnabled(isList && hasText);
     findChild<QAction*>("ActCopyNode")->setEnabled(isDataNode);
     findChild<QAction*>("ActCutNode")->setEnabled(isDataNode);
+    findChild<QAction*>("ActRichtungsRose2")->setEnabled(isDataNode);
     // Pasting needs something to paste.
     findChild<QAction*>("ActPasteNode")->setEnabled(isDataNode && NodeClipboard() != nullptr);
 }
@@ -756,6 +760,47 @@ void TDlgPlotLinearev3::ActEigenwertDiagrammeExecute()
     auto* window = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
     window->SetOnClose(OnClose());
     ConvertData(*FPlotInfo, *window->PlotInfo());
+    window->show();
+}
+
+void TDlgPlotLinearev3::ActRichtungsRose2Execute()
+{
+    auto* focused = dynamic_cast<TRDListNode*>(FTreeViewManager->GetFocusedNode());
+    if (focused == nullptr)
+        return;
+    TDataImportContainer table;
+    auto* window = TDlgBase::CreateForm<TDlgRichtungsrose2>(parentWidget());
+    window->SetOnClose(OnClose());
+    bool append = false;
+    // The first list replaces the rose's angles, every further one is appended.
+    const auto importData = [&](const TRDLinearListNode& AList)
+    {
+        if (!AList.GetChecked())
+            return;
+        table.Resize(AList.GetDataCount(), 2, true);
+        AList.Export(table);
+        const bool isLine = dynamic_cast<const TRDLinearNode*>(&AList) != nullptr;
+        window->PlotInfo()->Angles().Import(table, isLine ? idtLinear : idtPlane, append);
+        append = true;
+    };
+    const std::function<void(const TRDListNode&)> processListNode = [&](const TRDListNode& AList)
+    {
+        if (&AList != FPlotInfo->Daten() && !AList.GetChecked())
+            return;
+        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(&AList))
+        {
+            importData(*list);
+            return;
+        }
+        for (int i = 0; i < AList.Count(); ++i)
+        {
+            if (const auto* list = dynamic_cast<const TRDLinearListNode*>(AList.Nodes(i)))
+                importData(*list);
+            else if (const auto* group = dynamic_cast<const TRDListNode*>(AList.Nodes(i)))
+                processListNode(*group);
+        }
+    };
+    processListNode(*focused);
     window->show();
 }
 

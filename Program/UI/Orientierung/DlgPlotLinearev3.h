@@ -108,6 +108,8 @@ private:
     void ActSavePlotAsExecute();
     void ActCloneExecute();
     void ActEigenwertDiagrammeExecute();
+    // A new rose window with the strikes or azimuths of the checked lists under the focused node.
+    void ActRichtungsRose2Execute();
     void AddNewNode(std::unique_ptr<TRDBaseNode> ANode);
     void PasteLinear(bool AAppend);
 

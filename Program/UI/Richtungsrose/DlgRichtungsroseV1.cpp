@@ -629,11 +629,11 @@ void TDlgRichtungsrose::SetupRenderItemEditorInfos()
     const auto textColorToRI = [](QWidget* AControl, TRIBase* ARI)
     { static_cast<TRIRichtungsroseSkalierungV1*>(ARI)->SetTextColor(qobject_cast<TColorBox*>(AControl)->Selected()); };
     const QString color = tr("Farbe");
-    manager.Add<TRIScale>(TRIEIColorEditor::OfItemColor(color));
-    manager.Add<TRINorth>(TRIEIColorEditor::OfItemColor(color));
-    manager.Add<TRIRichtungsRoseV1>(TRIEIColorEditor::OfItemColor(color));
+    manager.Add<TRIScale>(std::make_unique<TRIEIColorEditor>(color));
+    manager.Add<TRINorth>(std::make_unique<TRIEIColorEditor>(color));
+    manager.Add<TRIRichtungsRoseV1>(std::make_unique<TRIEIColorEditor>(color));
     manager.Add<TRIRichtungsRoseV1>(std::make_unique<TRIEICheckboxEditor>(tr("Gefüllt"), filledFromRI, filledToRI));
-    manager.Add<TRIRichtungsroseSkalierungV1>(TRIEIColorEditor::OfItemColor(color));
+    manager.Add<TRIRichtungsroseSkalierungV1>(std::make_unique<TRIEIColorEditor>(color));
     manager.Add<TRIRichtungsroseSkalierungV1>(
         std::make_unique<TRIEIColorEditor>(tr("Schriftfarbe"), textColorFromRI, textColorToRI));
 }

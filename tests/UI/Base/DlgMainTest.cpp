@@ -97,7 +97,7 @@ const TButtonCase CButtons[] = {
     {"btnOrientierungsdatenplot", "ActPlotOrientationDataV3", "Plot von Orientierungsdaten", "Plot of orientation data",
      true},
     {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
-    {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", false},
+    {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", true},
     {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
     {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", true},
     {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", false},

@@ -57,7 +57,8 @@ void SetupEditors(TRenderItemEditorManager& AManager)
     const auto colorToRI = [](QWidget* AControl, TRIBase* ARI) { ARI->SetColor(As<TColorBox>(AControl)->Selected()); };
     AManager.Add<TRINorth>(std::make_unique<TRIEIColorEditor>("Farbe", colorFromRI, colorToRI));
 
-    AManager.Add<TRILinear>(TRIEIColorEditor::OfItemColor("Farbe"));
+    // Without transfers of its own, the editor shows and sets the item's colour.
+    AManager.Add<TRILinear>(std::make_unique<TRIEIColorEditor>("Farbe"));
     AManager.Add<TRILinear>(std::make_unique<TRIEISymbolEditor>(
         "Symbol",
         [](TRIBase* ARI, QWidget* AControl)

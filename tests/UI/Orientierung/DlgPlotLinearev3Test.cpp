@@ -115,7 +115,8 @@ TEST_F(DlgPlotLinearev3, StartsWithAnEmptyDocumentTheStatisticsPanelAndItsMenus)
     EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptLambert);
     EXPECT_EQ(Control<QComboBox>("edSphere")->currentIndex(), stLower);
     EXPECT_EQ(Control<QComboBox>("edTracker")->currentIndex(), 0);
-    EXPECT_FALSE(Act("ActRichtungsRose2")->isEnabled()) << "no rose window to send the data to";
+    EXPECT_EQ(Act("ActRichtungsRose2")->isEnabled(), Act("ActCopyNode")->isEnabled())
+        << "the rose takes what the node commands take";
 
     // The node clipboard is empty in a fresh program: nothing to paste, so pasting is disabled.
     Focus(Daten());

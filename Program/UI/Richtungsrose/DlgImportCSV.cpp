@@ -1,0 +1,239 @@
+#include "UI/Richtungsrose/DlgImportCSV.h"
+
+#include "Model/Base/LocaleFormat.h"
+#include "UI/Base/ActionButton.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/Named.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <sstream>
+
+namespace
+{
+constexpr int CDefaultColumnWidth = 77;
+
+QLineEdit* OneCharacterEdit(QWidget* AParent, const char* AName)
+{
+    auto* edit = Named(new QLineEdit(AParent), AName);
+    edit->setMaxLength(1);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
+    return edit;
+}
+} // namespace
+
+TDlgImportCSV::TDlgImportCSV(QWidget* AOwner) : TDlgBase(AOwner, Qt::Dialog)
+{
+    setObjectName(QStringLiteral("DlgImportCSV"));
+    resize(640, 420);
+    NewAction("ActOpen", &TDlgImportCSV::ActOpenExecute)->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    QAction* paste = NewAction("ActPaste", &TDlgImportCSV::ActPasteExecute);
+    QAction* append = NewAction("ActAppend", &TDlgImportCSV::ActAppendExecute);
+    const std::pair<const char*, TColumnInfo> roles[] = {{"ActStartLatitude", ciStartLatitide},
+                                                         {"ActStartLongitude", ciStartLongitude},
+                                                         {"ActEndLatitude", ciEndLatitude},
+                                                         {"ActEndLongitude", ciEndLongitude}};
+    for (const auto& [name, role] : roles)
+        connect(NewAction(name), &QAction::triggered, this,
+                [this, info = role] { SetColumnInfo(FCurrentColum, info); });
+
+    auto* layout = new QVBoxLayout(this);
+    lblFilename = Named(new QLabel(this), "lblFilename");
+    edFilename = Named(new QLineEdit(this), "edFilename");
+    edFilename->setReadOnly(true);
+    btnOpen = Named(new QToolButton(this), "btnOpen");
+    btnOpen->setDefaultAction(findChild<QAction*>(QStringLiteral("ActOpen")));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(edFilename, 1);
+    fileRow->addWidget(btnOpen);
+
+    lblColSeparator = Named(new QLabel(this), "lblColSeparator");
+    edColSeparator = OneCharacterEdit(this, "edColSeparator");
+    edColSeparator->setText(QStringLiteral(";"));
+    lblDecimalSeparator = Named(new QLabel(this), "lblDecimalSeparator");
+    edDecimalSeparator = OneCharacterEdit(this, "edDecimalSeparator");
+    btnAccept = Named(new TActionButton(paste, this), "btnAccept");
+    btnAppend = Named(new TActionButton(append, this), "btnAppend");
+    auto* separatorRow = new QHBoxLayout;
+    separatorRow->addWidget(lblColSeparator);
+    separatorRow->addWidget(edColSeparator);
+    separatorRow->addSpacing(12);
+    separatorRow->addWidget(lblDecimalSeparator);
+    separatorRow->addWidget(edDecimalSeparator);
+    separatorRow->addStretch(1);
+    separatorRow->addWidget(btnAccept);
+    separatorRow->addWidget(btnAppend);
+
+    edGrid = Named(new TDrawGrid(this), "edGrid");
+    edGrid->SetFixedCols(0);
+    edGrid->SetOption(goColSizing, true);
+    edGrid->SetOption(goRangeSelect, true);
+    edGrid->horizontalHeader()->setSectionsClickable(true);
+    edGrid->horizontalHeader()->setHighlightSections(true);
+    edGrid->OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+    {
+        const int row = ARow - 1;
+        if (row >= 0 && row < FContainer.GetRowCount() && ACol >= 0 && ACol < FContainer.GetColCount())
+            ACanvas.TextOut(ARect.left(), ARect.top(), FContainer.GetText(row, ACol));
+    };
+    connect(edGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int AIndex) { edGridHeaderClick(AIndex); });
+
+    layout->addWidget(lblFilename);
+    layout->addLayout(fileRow);
+    layout->addLayout(separatorRow);
+    layout->addWidget(edGrid, 1);
+
+    PopupMenu1 = NewMenu(this, "PopupMenu1",
+                         {"ActStartLatitude", "ActStartLongitude", nullptr, "ActEndLatitude", "ActEndLongitude"});
+
+    // The number notation the user is used to; a file written elsewhere may need another one.
+    FContainer.SetDecimalSeparator(LocaleFormatSettings().DecimalSeparator);
+    edDecimalSeparator->setText(QString(QChar::fromLatin1(FContainer.GetDecimalSeparator())));
+    edColSeparatorChange();
+    connect(edColSeparator, &QLineEdit::textChanged, this, [this] { edColSeparatorChange(); });
+    connect(edDecimalSeparator, &QLineEdit::textChanged, this, [this] { edDecimalSeparatorChange(); });
+}
+
+TDlgImportCSV::~TDlgImportCSV()
+{
+    edGrid->OnDrawCell = nullptr;
+}
+
+void TDlgImportCSV::AfterTranslation()
+{
+    TDlgBase::AfterTranslation();
+    SetBaseCaption(tr("Orthodrome importieren"));
+    lblFilename->setText(tr("Dateiname"));
+    lblColSeparator->setText(tr("Spaltentrennzeichen"));
+    lblDecimalSeparator->setText(tr("Dezimaltrennzeichen"));
+    auto* open = findChild<QAction*>(QStringLiteral("ActOpen"));
+    open->setText(QStringLiteral("..."));
+    // A tool button would drop the ellipsis of the text; it is the whole caption here.
+    open->setIconText(QStringLiteral("..."));
+    open->setToolTip(tr("Öffnen"));
+    const std::pair<const char*, QString> captions[] = {
+        {"ActPaste", tr("Einfügen")},
+        {"ActAppend", tr("Hinzufügen")},
+        {"ActStartLatitude", tr("Start Breitengrad")},
+        {"ActStartLongitude", tr("Start Längengrad")},
+        {"ActEndLatitude", tr("Ende Breitengrad")},
+        {"ActEndLongitude", tr("Ende Längengrad")},
+    };
+    for (const auto& [name, caption] : captions)
+        findChild<QAction*>(name)->setText(caption);
+    UpdateImport();
+}
+
+void TDlgImportCSV::SetFileName(const QString& AValue)
+{
+    if (AValue == FFileName)
+        return;
+    FFileName = AValue;
+    edFilename->setText(AValue);
+    FS.clear();
+    QFile file(AValue);
+    if (!AValue.isEmpty() && file.open(QIODevice::ReadOnly))
+        FS = file.readAll();
+    UpdateImport();
+}
+
+void TDlgImportCSV::ActOpenExecute()
+{
+    TFileDialogOptions options;
+    options.FileName = FFileName;
+    if (DialogService().OpenFileName(this, options))
+        SetFileName(options.FileName);
+}
+
+void TDlgImportCSV::ActPasteExecute()
+{
+    if (FOrthodromes != nullptr)
+        FOrthodromes->Import(FContainer, false, FColumnInfo);
+}
+
+void TDlgImportCSV::ActAppendExecute()
+{
+    if (FOrthodromes != nullptr)
+        FOrthodromes->Import(FContainer, true, FColumnInfo);
+}
+
+void TDlgImportCSV::edColSeparatorChange()
+{
+    const QString text = edColSeparator->text();
+    FColSeparator = text.trimmed().isEmpty() ? '\0' : text.at(0).toLatin1();
+    UpdateImport();
+}
+
+void TDlgImportCSV::edDecimalSeparatorChange()
+{
+    const QString text = edDecimalSeparator->text();
+    FContainer.SetDecimalSeparator(text.trimmed().isEmpty() ? ' ' : text.at(0).toLatin1());
+    UpdateImport();
+}
+
+void TDlgImportCSV::edGridHeaderClick(int AIndex)
+{
+    FCurrentColum = AIndex;
+    PopupMenu1->popup(QCursor::pos());
+}
+
+void TDlgImportCSV::SetColumnInfo(int AColumn, TColumnInfo AInfo)
+{
+    for (TColumnInfo& info : FColumnInfo)
+        if (info == AInfo)
+            info = ciIgnore;
+    if (AColumn >= 0 && AColumn < static_cast<int>(FColumnInfo.size()))
+        FColumnInfo[static_cast<std::size_t>(AColumn)] = AInfo;
+    ShowColumnRoles();
+}
+
+void TDlgImportCSV::ShowColumnRoles()
+{
+    for (int col = 0; col < static_cast<int>(FColumnInfo.size()); ++col)
+        edGrid->model()->setHeaderData(col, Qt::Horizontal, RoleName(FColumnInfo[static_cast<std::size_t>(col)]));
+    edGrid->Invalidate();
+}
+
+QString TDlgImportCSV::RoleName(TColumnInfo AInfo) const
+{
+    switch (AInfo)
+    {
+    case ciIgnore:
+        return tr("Ignorieren");
+    case ciStartLatitide:
+        return tr("Start-Breitengrad");
+    case ciStartLongitude:
+        return tr("Start-Längengrad");
+    case ciEndLatitude:
+        return tr("Ende-Breitengrad");
+    case ciEndLongitude:
+        return tr("Ende-Längengrad");
+    }
+    return QStringLiteral("Unerwartet");
+}
+
+void TDlgImportCSV::UpdateImport()
+{
+    std::istringstream stream(FS.toStdString());
+    FContainer.LoadFromStream(stream, FColSeparator);
+    const int columns = FContainer.GetColCount();
+    FColumnInfo.resize(static_cast<std::size_t>(columns), ciIgnore);
+    std::vector<TGridColumn> gridColumns(static_cast<std::size_t>(columns),
+                                         TGridColumn{{}, taLeftJustify, cbsAuto, CDefaultColumnWidth});
+    edGrid->SetColumns(std::move(gridColumns));
+    edGrid->SetRowCount(std::max(FContainer.GetRowCount() + 1, 2));
+    ShowColumnRoles();
+}

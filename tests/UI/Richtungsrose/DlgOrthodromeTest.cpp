@@ -1,0 +1,193 @@
+#include "UI/Richtungsrose/DlgOrthodrome.h"
+
+#include "LocaleGuard.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "UI/Richtungsrose/DlgImportCSV.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+class DlgOrthodrome : public testing::Test
+{
+protected:
+    DlgOrthodrome() : Window(TDlgBase::CreateForm<TDlgOrthodrome>())
+    {
+        Document.SetMode(rmOrthodromes);
+        Window->SetPlotInfo(&Document);
+    }
+
+    // Runs the import of the file with the dialog driven by ADrive instead of the user.
+    void Import(const QByteArray& AContent, const std::function<void(TDlgImportCSV&)>& ADrive)
+    {
+        const QString name = Dir.filePath(QStringLiteral("routes.csv"));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AContent);
+        file.close();
+        bool ran = false;
+        Window->SetRunImportDialog(
+            [&](TDlgImportCSV& ADialog)
+            {
+                ran = true;
+                ADrive(ADialog);
+            });
+        Window->ActFileOpenAccept(name);
+        EXPECT_TRUE(ran);
+    }
+    static QLineEdit* Edit(TDlgImportCSV& ADialog, const char* AName)
+    {
+        return ADialog.findChild<QLineEdit*>(QString::fromLatin1(AName));
+    }
+    static void Trigger(TDlgImportCSV& ADialog, const char* AName)
+    {
+        ADialog.findChild<QAction*>(QString::fromLatin1(AName))->trigger();
+    }
+    // Gives the column a role the way the user does: title click, then the role's menu entry.
+    static void GiveRole(TDlgImportCSV& ADialog, int AColumn, const char* AAction)
+    {
+        auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
+        emit grid->horizontalHeader()->sectionClicked(AColumn);
+        ADialog.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->hide();
+        Trigger(ADialog, AAction);
+    }
+    static QString Title(TDlgImportCSV& ADialog, int AColumn)
+    {
+        return ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"))
+            ->model()
+            ->headerData(AColumn, Qt::Horizontal)
+            .toString();
+    }
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    TPlotInfoRichtungsRose2 Document;
+    std::unique_ptr<TDlgOrthodrome> Window;
+};
+
+TEST_F(DlgOrthodrome, ASemicolonFileWithATitleLineAndDecimalCommasGivesEveryDataRow)
+{
+    const TLocaleGuard german(GermanLocale());
+    Import("Start-Breite;Start-Länge;Ende-Breite;Ende-Länge\r\n47,1;15,4;48,2;16,4\r\n10;20;-30;40,5\r\n",
+           [&](TDlgImportCSV& ADialog)
+           {
+               EXPECT_EQ(Edit(ADialog, "edDecimalSeparator")->text(), QStringLiteral(",")) << "the user's notation";
+               EXPECT_EQ(Edit(ADialog, "edColSeparator")->text(), QStringLiteral(";"));
+               EXPECT_EQ(ADialog.Container().GetColCount(), 4);
+               EXPECT_EQ(Title(ADialog, 0), QStringLiteral("Ignorieren"));
+               GiveRole(ADialog, 0, "ActStartLatitude");
+               GiveRole(ADialog, 1, "ActStartLongitude");
+               GiveRole(ADialog, 2, "ActEndLatitude");
+               GiveRole(ADialog, 3, "ActEndLongitude");
+               EXPECT_EQ(Title(ADialog, 3), QStringLiteral("Ende-Längengrad"));
+               Trigger(ADialog, "ActPaste");
+               Trigger(ADialog, "ActPaste");
+           });
+    ASSERT_EQ(Document.Orthodromes().GetCount(), 2) << "the title line is skipped, paste twice replaces";
+    EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(47.1, 15.4, 48.2, 16.4));
+    EXPECT_EQ(Document.Orthodromes().GetItem(1), TOrthodrome::Create(10, 20, -30, 40.5));
+    EXPECT_EQ(Document.Angles().GetCount(), 2);
+    EXPECT_EQ(Window->findChild<TDrawGrid*>(QStringLiteral("edOrthodrome"))->RowCount(), 3)
+        << "the grid follows the document";
+}
+
+TEST_F(DlgOrthodrome, RolesMoveBetweenColumnsAndStayByPositionWhenTheSeparatorChanges)
+{
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    Import("1.5;2;3;4;5\n6;7;8;9;10\n",
+           [&](TDlgImportCSV& ADialog)
+           {
+               EXPECT_EQ(Edit(ADialog, "edDecimalSeparator")->text(), QStringLiteral("."));
+               GiveRole(ADialog, 0, "ActStartLatitude");
+               GiveRole(ADialog, 3, "ActStartLatitude");
+               EXPECT_EQ(Title(ADialog, 0), QStringLiteral("Ignorieren"));
+               EXPECT_EQ(Title(ADialog, 3), QStringLiteral("Start-Breitengrad"));
+               GiveRole(ADialog, 4, "ActEndLongitude");
+               // A comma splits nothing: one column; the roles beyond it are gone.
+               Edit(ADialog, "edColSeparator")->setText(QStringLiteral(","));
+               EXPECT_EQ(ADialog.Container().GetColCount(), 1);
+               EXPECT_EQ(ADialog.ColumnInfo(), (TColumnInfoArray{ciIgnore}));
+               Edit(ADialog, "edColSeparator")->setText(QStringLiteral(";"));
+               EXPECT_EQ(ADialog.ColumnInfo(), (TColumnInfoArray{ciIgnore, ciIgnore, ciIgnore, ciIgnore, ciIgnore}));
+               GiveRole(ADialog, 0, "ActStartLatitude");
+               GiveRole(ADialog, 1, "ActStartLongitude");
+               GiveRole(ADialog, 2, "ActEndLatitude");
+               GiveRole(ADialog, 4, "ActEndLongitude");
+               EXPECT_EQ(ADialog.ColumnInfo(), (TColumnInfoArray{ciStartLatitide, ciStartLongitude, ciEndLatitude,
+                                                                 ciIgnore, ciEndLongitude}));
+               // A blank separator: each line is one cell.
+               Edit(ADialog, "edColSeparator")->setText(QStringLiteral(" "));
+               EXPECT_EQ(ADialog.Container().GetColCount(), 1);
+               Edit(ADialog, "edColSeparator")->setText(QStringLiteral(";"));
+               GiveRole(ADialog, 0, "ActStartLatitude");
+               GiveRole(ADialog, 1, "ActStartLongitude");
+               GiveRole(ADialog, 2, "ActEndLatitude");
+               GiveRole(ADialog, 4, "ActEndLongitude");
+               Trigger(ADialog, "ActAppend");
+               Trigger(ADialog, "ActAppend");
+           });
+    ASSERT_EQ(Document.Orthodromes().GetCount(), 4) << "append twice doubles the rows";
+    EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(1.5, 2, 3, 5));
+    EXPECT_EQ(Document.Orthodromes().GetItem(3), TOrthodrome::Create(6, 7, 8, 10));
+}
+
+TEST_F(DlgOrthodrome, AMissingFileShowsAnEmptyPreviewAndImportsNothing)
+{
+    Document.Orthodromes().Add(TOrthodrome::Create(1, 2, 3, 4));
+    Window->SetRunImportDialog(
+        [](TDlgImportCSV& ADialog)
+        {
+            EXPECT_EQ(ADialog.Container().GetRowCount(), 0);
+            EXPECT_EQ(ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"))->RowCount(), 2);
+            ADialog.findChild<QAction*>(QStringLiteral("ActAppend"))->trigger();
+        });
+    Window->ActFileOpenAccept(Dir.filePath(QStringLiteral("missing.csv")));
+    EXPECT_EQ(Document.Orthodromes().GetCount(), 1);
+}
+
+TEST_F(DlgOrthodrome, RoutesCopiedInOneWindowPasteIntoAnother)
+{
+    const TLocaleGuard german(GermanLocale());
+    Document.Orthodromes().Add(TOrthodrome::Create(47.25, 15.5, 48, 16));
+    Document.Orthodromes().Add(TOrthodrome::Create(-10, 170, 20, -175.125));
+    Window->findChild<QAction*>(QStringLiteral("ActCopy"))->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("47,25")));
+
+    TPlotInfoRichtungsRose2 other;
+    other.SetMode(rmOrthodromes);
+    std::unique_ptr<TDlgOrthodrome> second(TDlgBase::CreateForm<TDlgOrthodrome>());
+    second->SetPlotInfo(&other);
+    second->findChild<QAction*>(QStringLiteral("ActPaste"))->trigger();
+    EXPECT_EQ(other.Orthodromes().Items(), Document.Orthodromes().Items());
+    second->findChild<QAction*>(QStringLiteral("ActAppend"))->trigger();
+    EXPECT_EQ(other.Orthodromes().GetCount(), 4);
+}
+
+TEST_F(DlgOrthodrome, AClosedEditorForgetsItsDocument)
+{
+    Document.Orthodromes().Add(TOrthodrome::Create(1, 2, 3, 4));
+    Window->show();
+    Window->close();
+    EXPECT_EQ(Window->PlotInfo(), nullptr);
+    // Paste and import reach no document any more.
+    QApplication::clipboard()->setText(QStringLiteral("5\t6\t7\t8"));
+    Window->PasteFromClipboard(false);
+    bool ran = false;
+    Window->SetRunImportDialog([&](TDlgImportCSV&) { ran = true; });
+    Window->ActFileOpenAccept(Dir.filePath(QStringLiteral("x.csv")));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Document.Orthodromes().GetCount(), 1);
+}
+} // namespace
