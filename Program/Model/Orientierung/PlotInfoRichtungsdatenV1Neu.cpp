@@ -363,12 +363,13 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
     // values the file holds.
     // The closing recomputation runs even for a file without data, as it does when an ".od"
     // loads: it applies the automatic counting-cap size, so the file read here counts like the
-    // ".od" it is saved as.
+    // ".od" it is saved as. It is asked for before reading, so that it runs at the bracket's end
+    // also when the file breaks off: what was read up to the error counts as its ".od" will.
     FPlotInfo->InBulkUpdate(
         [this, &loader]
         {
-            loader.Run();
             FPlotInfo->RecomputeSelectedLinears();
+            loader.Run();
         });
     // Adding contour levels checked the contour root on the way; the file has the last word.
     TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);

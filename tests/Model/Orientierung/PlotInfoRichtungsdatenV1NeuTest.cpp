@@ -303,22 +303,35 @@ TEST(PlotInfoRichtungsDatenV1Neu, WidthsOutsideTheDrawableRangeAreRefused)
 TEST(PlotInfoRichtungsDatenV1Neu, AutomaticCapSizeCountsLikeTheSavedFile)
 {
     // A cap size in automatic mode is overruled by the automatic rule, as when an ".od" loads:
-    // the opened file and the ".od" it is saved as count alike.
+    // the opened file and the ".od" it is saved as count alike, also when the file breaks off
+    // right after the size (what was read up to the error stays).
     for (const bool withData : {false, true})
-    {
-        TPlotInfoRichtungsdatenv3 document;
-        TTre file;
-        if (withData)
-            file.Tok(pitDaten).Tok(pitLinear).Values({{"10", "20"}, {"30", "40"}}).Close().Close();
-        file.Prop(pitKalottenMode, "0").Prop(pitKalottenGroesse, "5");
-        Read(document, file.Bytes);
-        TPlotInfoRichtungsdatenv3 reopened;
-        LoadDocument(reopened, SaveDocument(document));
-        EXPECT_EQ(document.CountingGrid()->KalottenGroesseInProzent(),
-                  reopened.CountingGrid()->KalottenGroesseInProzent())
-            << withData;
-        EXPECT_EQ(document.CountingGrid()->GetMaxValueInPercent(), reopened.CountingGrid()->GetMaxValueInPercent());
-    }
+        for (const bool brokenOff : {false, true})
+        {
+            SCOPED_TRACE(std::string(withData ? "with data" : "no data") + (brokenOff ? ", broken off" : ""));
+            TPlotInfoRichtungsdatenv3 document;
+            TTre file;
+            if (withData)
+                file.Tok(pitDaten).Tok(pitLinear).Values({{"10", "20"}, {"30", "40"}}).Close().Close();
+            file.Prop(pitKalottenMode, "0");
+            if (brokenOff)
+            {
+                file.Tok(pitKalottenGroesse).Num("5");
+                EXPECT_THROW(Read(document, file.Bytes), EReadError);
+            }
+            else
+            {
+                file.Prop(pitKalottenGroesse, "5");
+                Read(document, file.Bytes);
+            }
+            const QByteArray saved = SaveDocument(document);
+            TPlotInfoRichtungsdatenv3 reopened;
+            LoadDocument(reopened, saved);
+            EXPECT_EQ(document.CountingGrid()->KalottenGroesseInProzent(),
+                      reopened.CountingGrid()->KalottenGroesseInProzent());
+            EXPECT_EQ(document.CountingGrid()->GetMaxValueInPercent(), reopened.CountingGrid()->GetMaxValueInPercent());
+            EXPECT_EQ(SaveDocument(reopened), saved);
+        }
 }
 
 // Inputs the fuzzer found. Each must be read or fail with an exception, never crash, and what
