@@ -148,6 +148,18 @@ public:
     const char* ClassName() const override { return "TNodeHasChanged"; }
 };
 
+// Whether a subtree of ASubtreeLevels levels fits under AParent within AMaxLevel levels below the
+// root, AParent's level being the number of its ancestors up to the root of class TRoot (the root
+// itself or nullptr: level 0).
+template <class TRoot> bool NestingFitsBelow(const TBaseNode* AParent, int ASubtreeLevels, int AMaxLevel)
+{
+    int parentLevel = 0;
+    for (const TBaseNode* node = AParent; node != nullptr && dynamic_cast<const TRoot*>(node) == nullptr;
+         node = node->Parent())
+        ++parentLevel;
+    return parentLevel + ASubtreeLevels <= AMaxLevel;
+}
+
 // The node is about to be removed.
 class TNodeWillBeRemoved : public TNodeHasChangedBase
 {

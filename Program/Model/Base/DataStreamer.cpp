@@ -101,14 +101,23 @@ std::string TPrettyNameDictionary::GetPrettyName(const TObject* AObject) const
 // ---------------------------------------------------------------------------------------------
 // TPIObjectStack
 
+void RaiseNestingTooDeep(int AMaxLevel)
+{
+    throw ENestingTooDeep(Format(Tr("DataStreamer", "Gruppen lassen sich nicht tiefer als %d Ebenen verschachteln."),
+                                 {std::int64_t(AMaxLevel)}));
+}
+
 void TPIObjectStack::Push(TObject* AItem)
 {
     if (FItems.size() >= FMaxDepth)
-    {
-        throw EFileTooDeep(Format(Tr("DataStreamer", "Die Datei ist zu tief verschachtelt: mehr als %d Ebenen."),
-                                  {std::int64_t(FMaxDepth)}));
-    }
+        RaiseTooDeep();
     FItems.push_back(AItem);
+}
+
+void TPIObjectStack::RaiseTooDeep() const
+{
+    throw EFileTooDeep(Format(Tr("DataStreamer", "Die Datei ist zu tief verschachtelt: mehr als %d Ebenen."),
+                              {std::int64_t(FMaxDepth)}));
 }
 
 TObject* TPIObjectStack::Pop()

@@ -103,6 +103,18 @@ public:
     using Exception::Exception;
 };
 
+// A tree built by hand (adding, pasting, dropping groups) that would nest deeper than a file may.
+class ENestingTooDeep : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A document's data tree holds nodes at most a fixed number of levels below its data root (the
+// root's children are level 1), so that it saves to a file that opens again. Raises
+// ENestingTooDeep naming that limit, AMaxLevel.
+[[noreturn]] void RaiseNestingTooDeep(int AMaxLevel);
+
 class TPIObjectStack
 {
 public:
@@ -117,6 +129,9 @@ public:
 
     // Beyond the maximum depth raises EFileTooDeep, a load error naming the limit.
     void Push(TObject* AItem);
+    // Raises that error for a reader that sees an object coming whose saved form would nest too
+    // deep (a node whose own parts are written below it).
+    [[noreturn]] void RaiseTooDeep() const;
     // The top object, removed; nullptr (and no change) when the stack is empty.
     TObject* Pop();
     // The top object, kept; nullptr when the stack is empty.

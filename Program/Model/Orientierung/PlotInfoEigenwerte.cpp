@@ -181,6 +181,19 @@ TLinearList ReadValues(TDataStreamer& ADataStreamer)
     return values;
 }
 
+// The levels of ANode's subtree as a file holds it, ANode's own included: every node writes its
+// display settings, and a set its values, as objects of their own below it.
+int SubtreeLevels(const TEVBaseNode& ANode)
+{
+    int below = 1;
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(&ANode))
+    {
+        for (int i = 0; i < folder->GetCount(); ++i)
+            below = std::max(below, SubtreeLevels(*folder->GetNode(i)));
+    }
+    return 1 + below;
+}
+
 } // namespace
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -417,6 +430,8 @@ TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_pt
     }
     if (!IsParentValid(AParent))
         throw Exception("Ungültiger Parent");
+    if (!NestingFits(AParent, *ANewNode))
+        RaiseNestingTooDeep(CMaxNodeLevel);
     TEVFolderNode* target = AParent != nullptr ? AParent : FRootNode.get();
     TEVBaseNode* node = ANewNode.get();
     target->Add(std::move(ANewNode), AInsertBeforeNode);
@@ -426,6 +441,11 @@ TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_pt
     TNodeHasBeenAdded payload(target, node, AInsertBeforeNode);
     SignalNodes(payload);
     return node;
+}
+
+bool TPlotInfoEigenwerte::NestingFits(const TEVBaseNode* AParent, const TEVBaseNode& ANode)
+{
+    return NestingFitsBelow<TEVRootNode>(AParent, SubtreeLevels(ANode), CMaxNodeLevel);
 }
 
 std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode)
@@ -534,7 +554,11 @@ void TPlotInfoEigenwerte::RegisterVersion1Reader(TDataStreamer& ADataStreamer)
         return [this, AName, ACreate](TDataStreamer&, TPIObjectStack& AStack)
         {
             auto* folder = TOSAs<TEVFolderNode>(AStack, AName, "TEVFolderNode");
-            AStack.Push(AddNode(folder, ACreate()));
+            auto node = ACreate();
+            // A load error like any too deep file; adding would refuse it as nesting by hand.
+            if (!NestingFits(folder, *node))
+                AStack.RaiseTooDeep();
+            AStack.Push(AddNode(folder, std::move(node)));
         };
     };
     ADataStreamer.RegisterReader("Folder", nodeReader("Folder", [] { return TBaseNode::Create<TEVFolderNode>(); }));

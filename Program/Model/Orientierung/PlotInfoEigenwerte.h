@@ -8,6 +8,7 @@
 
 #include "Mathematik/Broadcaster.h"
 #include "Model/Base/BaseNode.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 
@@ -75,9 +76,17 @@ public:
     // Inserts a node without parent (and its subtree) under AParent, a folder of this document
     // (nullptr: the root), before AInsertBeforeNode when that is a child of it. A node that already
     // has a parent raises Exception "Parent schon gesetzt", a parent outside this document
-    // "Ungültiger Parent"; the tree is unchanged then.
+    // "Ungültiger Parent"; the tree is unchanged then. A node whose subtree would nest deeper than
+    // CMaxNodeLevel raises ENestingTooDeep (the node is freed).
     TEVBaseNode* AddNode(TEVFolderNode* AParent, std::unique_ptr<TEVBaseNode> ANewNode,
                          TEVBaseNode* AInsertBeforeNode = nullptr);
+    // The deepest level below the root a node may take: an ".ewd" holds the document object and
+    // the root above it, within the nesting a file may have (a set's values are a level of their own).
+    static constexpr int CMaxNodeLevel = static_cast<int>(TPIObjectStack::CMaxDepth) - 2;
+    // Whether ANode with its subtree fits under AParent (nullptr: the root) within CMaxNodeLevel;
+    // asked before a node is taken out for a move, so a refused drop loses nothing.
+    // The file reader asks it too, so that what loads saves to a file that loads.
+    static bool NestingFits(const TEVBaseNode* AParent, const TEVBaseNode& ANode);
     // Takes a node (and its subtree) out of this document unfreed and unhooked; nullptr when it
     // has no folder parent or does not belong to this document.
     std::unique_ptr<TEVBaseNode> ExtractNode(TEVBaseNode* ANode);

@@ -354,6 +354,9 @@ template <class T> TReadProc AddDataNode(const char* AName)
     {
         TRDListNode* parent = TPlotInfoRichtungsdatenv3::DataParentOnTop(AStack, AName);
         auto node = TBaseNode::Create<T>();
+        // A list's layers are written below it: it must fit with them.
+        if (!TPlotInfoRichtungsdatenv3::NestingFits(parent, *node))
+            AStack.RaiseTooDeep();
         T* added = node.get();
         parent->Add(std::move(node));
         AStack.Push(added);

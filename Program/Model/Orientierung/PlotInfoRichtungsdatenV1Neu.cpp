@@ -206,6 +206,9 @@ private:
     void AddDataNode(std::unique_ptr<TRDListWithDataNode> ANode)
     {
         TRDListNode* parent = TPlotInfoRichtungsdatenv3::DataParentOnTop(FStack, "TPlotInfo.LoadFromStream");
+        // Read here, it must also fit in the ".od" it is saved as, where a list's layers lie below it.
+        if (!TPlotInfoRichtungsdatenv3::NestingFits(parent, *ANode))
+            FStack.RaiseTooDeep();
         TRDListWithDataNode* added = ANode.get();
         parent->Add(std::move(ANode));
         FStack.Push(added);

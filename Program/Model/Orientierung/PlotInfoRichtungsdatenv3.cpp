@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace
@@ -60,6 +62,18 @@ TRDListNode* FindHolder(TRDListNode& ARoot, const TRDBaseNode* ANode)
         }
     }
     return nullptr;
+}
+
+// The levels of ANode's subtree, ANode's own included (a list's render-item nodes are a level).
+int SubtreeLevels(const TRDBaseNode& ANode)
+{
+    int below = 0;
+    if (const auto* list = dynamic_cast<const TRDListNode*>(&ANode))
+    {
+        for (int i = 0; i < list->Count(); ++i)
+            below = std::max(below, SubtreeLevels(*list->Nodes(i)));
+    }
+    return 1 + below;
 }
 
 } // namespace
@@ -211,7 +225,14 @@ void TPlotInfoRichtungsdatenv3::AddNode(TRDBaseNode* AParent, std::unique_ptr<TR
         if (parent == nullptr || !IsUnderDaten(parent, FDaten.get()))
             throw Exception("Ungültiger Parent");
     }
+    if (!NestingFits(parent, *ANewNode))
+        RaiseNestingTooDeep(CMaxNodeLevel);
     parent->Add(std::move(ANewNode), ABeforeNode);
+}
+
+bool TPlotInfoRichtungsdatenv3::NestingFits(const TRDBaseNode* AParent, const TRDBaseNode& ANode)
+{
+    return NestingFitsBelow<TRDDatenNode>(AParent, SubtreeLevels(ANode), CMaxNodeLevel);
 }
 
 std::unique_ptr<TRDBaseNode> TPlotInfoRichtungsdatenv3::Extract(TRDBaseNode* ANode)

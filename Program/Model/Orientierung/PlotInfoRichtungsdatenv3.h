@@ -17,6 +17,7 @@
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Linear.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/PlotInfoBase.h"
 
 #include <QString>
@@ -75,8 +76,16 @@ public:
     // root), before ABeforeNode (nullptr or no child: at the end). A node that has a parent raises
     // Exception "Parent schon gesetzt" (the node stays its parent's); a parent that is no list
     // node under the data root raises Exception "Ungültiger Parent" (the node is freed). Either
-    // way the tree is unchanged.
+    // way the tree is unchanged. A node whose subtree would nest deeper than CMaxNodeLevel raises
+    // ENestingTooDeep (the node is freed).
     void AddNode(TRDBaseNode* AParent, std::unique_ptr<TRDBaseNode> ANewNode, TRDBaseNode* ABeforeNode = nullptr);
+    // The deepest level below the data root a node may take: an ".od" holds the document object
+    // and the data root above it, within the nesting a file may have.
+    static constexpr int CMaxNodeLevel = static_cast<int>(TPIObjectStack::CMaxDepth) - 2;
+    // Whether ANode with its subtree fits under AParent (nullptr: the data root) within
+    // CMaxNodeLevel; asked before a node is taken out for a move, so a refused drop loses nothing.
+    // The file readers ask it too, so that what loads saves to a file that loads.
+    static bool NestingFits(const TRDBaseNode* AParent, const TRDBaseNode& ANode);
     // Takes ANode out of the list under the data root that holds it; nullptr when ANode is not
     // below the data root.
     std::unique_ptr<TRDBaseNode> Extract(TRDBaseNode* ANode);

@@ -138,8 +138,13 @@ void TTVMEigenwertData::ProcessDrawText(TVirtualStringTree* ASender, QStyleOptio
 bool TTVMEigenwertData::NodeDropQuery(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget,
                                       TDropMode ADropMode)
 {
-    return NodeDropAllowed(dynamic_cast<const TEVBaseNode*>(ADragDropMessage.DraggedObject()),
-                           ADropTarget.As<TEVBaseNode>(), ADropMode, ADragDropMessage.KeyControlPressed());
+    const auto* dragged = dynamic_cast<const TEVBaseNode*>(ADragDropMessage.DraggedObject());
+    const auto* target = ADropTarget.As<TEVBaseNode>();
+    if (!NodeDropAllowed(dragged, target, ADropMode, ADragDropMessage.KeyControlPressed()))
+        return false;
+    // Refused here, before the node is taken out, where it would nest deeper than a file may.
+    const auto* parent = ADropMode == dmOnNode ? target : dynamic_cast<const TEVBaseNode*>(target->Parent());
+    return FPlotInfo->NestingFits(parent, *dragged);
 }
 
 std::unique_ptr<TEVBaseNode> TTVMEigenwertData::TakeNode(const TDDIBase& ADragDropMessage)

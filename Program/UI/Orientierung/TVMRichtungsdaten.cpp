@@ -165,8 +165,13 @@ bool TTVMRichtungsdaten::DropQuery(const TDDIBase& ADragDropMessage, const TDrag
     // A group or list is never dropped onto a line or plane list.
     if (ADropMode == dmOnNode && !targetIsDaten && dynamic_cast<const TRDFolderNode*>(target) == nullptr)
         return false;
-    return NodeDropAllowed(dynamic_cast<const TRDListWithDataNode*>(ADragDropMessage.DraggedObject()), target,
-                           ADropMode, ADragDropMessage.KeyControlPressed());
+    const auto* dragged = dynamic_cast<const TRDListWithDataNode*>(ADragDropMessage.DraggedObject());
+    if (!NodeDropAllowed(dragged, target, ADropMode, ADragDropMessage.KeyControlPressed()))
+        return false;
+    // Refused here, before the node is taken out, where it would nest deeper than a file may.
+    const auto* parent =
+        ADropMode == dmOnNode || targetIsDaten ? target : dynamic_cast<const TRDBaseNode*>(target->Parent());
+    return FPlotInfo->NestingFits(parent, *dragged);
 }
 
 std::unique_ptr<TRDBaseNode> TTVMRichtungsdaten::TakeNode(const TDDIBase& ADragDropMessage)

@@ -372,6 +372,45 @@ TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
     EXPECT_TRUE(document.RenderConfigs().empty());
 }
 
+// Folders built by hand nest no deeper than a file may: every node's display settings (and a
+// set's values) are written a level below it, so a folder or set that would put them beyond the
+// limit is refused and nothing is added; up to the limit the tree saves and opens again.
+TEST(PlotInfoEigenwerte, NestingBuiltByHandStopsAtTheLoadLimit)
+{
+    TPlotInfoEigenwerte document;
+    std::vector<TEVFolderNode*> folders{nullptr};
+    for (int level = 1; level < TPlotInfoEigenwerte::CMaxNodeLevel; ++level)
+        folders.push_back(
+            static_cast<TEVFolderNode*>(document.AddNode(folders.back(), TBaseNode::Create<TEVFolderNode>())));
+    const auto set = []
+    {
+        std::unique_ptr<TEVLinearNode> node = TBaseNode::Create<TEVLinearNode>();
+        node->AddValues(AxisLines(1, 0, 0));
+        return node;
+    };
+    TEVFolderNode* deepest = folders.back();
+    TEVFolderNode* aboveDeepest = folders[folders.size() - 2];
+    EXPECT_THROW(document.AddNode(deepest, TBaseNode::Create<TEVFolderNode>()), ENestingTooDeep);
+    EXPECT_FALSE(document.NestingFits(deepest, *set()));
+    EXPECT_THROW(document.AddNode(deepest, set()), ENestingTooDeep);
+    EXPECT_EQ(deepest->GetCount(), 0);
+    EXPECT_TRUE(document.NestingFits(aboveDeepest, *set()));
+    document.AddNode(aboveDeepest, set());
+
+    const QByteArray saved = SaveEwd(document);
+    TPlotInfoEigenwerte reopened;
+    LoadEwd(reopened, saved);
+    EXPECT_EQ(SaveEwd(reopened), saved);
+    const TEVFolderNode* folder = reopened.RootNode();
+    for (std::size_t level = 1; level < folders.size() - 1; ++level)
+        folder = dynamic_cast<const TEVFolderNode*>(folder->GetNode(0));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetCount(), 2);
+    const auto* reread = dynamic_cast<const TEVLinearNode*>(folder->GetNode(1));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->GetCount(), 1);
+}
+
 TEST(PlotInfoEigenwerte, NestingIsLimitedOnLoadAndWhatLoadsSavesAndLoads)
 {
     // 100,000 nested folders overflowed the stack while loading.

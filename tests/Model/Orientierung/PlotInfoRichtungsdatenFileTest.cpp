@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -319,6 +320,64 @@ TEST(PlotInfoRichtungsdatenFile, ExtremeValuesSaveToFilesThatOpenAgain)
         EXPECT_EQ(reopened.CountingGrid()->KalottenGroesseInProzent(), value);
         EXPECT_EQ(SaveDocument(reopened), saved);
     }
+}
+
+// Groups built by hand nest no deeper than a file may: up to the limit the tree saves and opens
+// again; a group, a list (whose layers are a level below it) or a group holding a list that would
+// go deeper is refused, and nothing is added. A drop is asked the same before anything moves.
+TEST(PlotInfoRichtungsdatenFile, NestingBuiltByHandStopsAtTheLoadLimit)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    std::vector<TRDListNode*> folders{document.Daten()};
+    for (int level = 1; level <= TPlotInfoRichtungsdatenv3::CMaxNodeLevel; ++level)
+    {
+        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+        TRDFolderNode* added = folder.get();
+        document.AddNode(folders.back(), std::move(folder));
+        folders.push_back(added);
+    }
+    const auto groupWithList = []
+    {
+        std::unique_ptr<TRDFolderNode> group = TBaseNode::Create<TRDFolderNode>();
+        AddList<TRDLinearNode>(*group, "L", {TLinear::Create(10, 20)});
+        return group;
+    };
+    struct TCase
+    {
+        const char* Name;
+        int ParentLevel;
+        std::function<std::unique_ptr<TRDBaseNode>()> Make;
+        bool Fits;
+    };
+    const TCase cases[] = {
+        {"group below the deepest", TPlotInfoRichtungsdatenv3::CMaxNodeLevel,
+         [] { return TBaseNode::Create<TRDFolderNode>(); }, false},
+        {"list at the deepest level", TPlotInfoRichtungsdatenv3::CMaxNodeLevel - 1,
+         [] { return TBaseNode::Create<TRDLinearNode>(); }, false},
+        {"list one level up", TPlotInfoRichtungsdatenv3::CMaxNodeLevel - 2,
+         [] { return TBaseNode::Create<TRDLinearNode>(); }, true},
+        {"group with a list too deep", TPlotInfoRichtungsdatenv3::CMaxNodeLevel - 2, groupWithList, false},
+        {"group with a list", TPlotInfoRichtungsdatenv3::CMaxNodeLevel - 3, groupWithList, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TRDListNode* parent = folders[std::size_t(c.ParentLevel)];
+        const int count = parent->Count();
+        std::unique_ptr<TRDBaseNode> node = c.Make();
+        EXPECT_EQ(document.NestingFits(parent, *node), c.Fits);
+        if (c.Fits)
+            document.AddNode(parent, std::move(node));
+        else
+            EXPECT_THROW(document.AddNode(parent, std::move(node)), ENestingTooDeep);
+        EXPECT_EQ(parent->Count(), count + (c.Fits ? 1 : 0));
+    }
+
+    const QByteArray saved = SaveDocument(document);
+    TPlotInfoRichtungsdatenv3 reopened;
+    LoadDocument(reopened, saved);
+    EXPECT_EQ(SaveDocument(reopened), saved);
+    EXPECT_EQ(reopened.RichtungsStatistik()->GetCount(), 1);
 }
 
 TEST(PlotInfoRichtungsdatenFile, NestingIsLimitedOnLoadAndWhatLoadsSavesAndLoads)

@@ -259,13 +259,15 @@ TEST(PlotInfoRichtungsDatenV1Neu, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(document.Daten()->Count(), 1);
 }
 
-// Groups nested ADepth deep under the data root, each closed again.
-QByteArray NestedGroups(int ADepth)
+// Groups nested ADepth deep under the data root, each closed again; with a list in the deepest.
+QByteArray NestedGroups(int ADepth, bool AWithList = false)
 {
     TTre file;
     file.Tok(pitDaten);
     for (int i = 0; i < ADepth; ++i)
         file.Tok(pitCluster);
+    if (AWithList)
+        file.Tok(pitLinear).Values({{"10", "20"}}).Close();
     for (int i = 0; i <= ADepth; ++i)
         file.Close();
     return file.Bytes;
@@ -277,11 +279,23 @@ TEST(PlotInfoRichtungsDatenV1Neu, NestingBeyondTheLimitIsALoadError)
     TPlotInfoRichtungsdatenv3 document;
     EXPECT_THROW(Read(document, NestedGroups(100000)), EFileTooDeep);
 
-    Read(document, NestedGroups(TPIObjectStack::CMaxDepth - 2));
-    TPlotInfoRichtungsdatenv3 reopened;
-    const QByteArray saved = SaveDocument(document);
-    LoadDocument(reopened, saved);
-    EXPECT_EQ(SaveDocument(reopened), saved);
+    // A list's layers lie below it in the saved ".od": a list that fits the file read but not
+    // the file saved from it is refused as too deep already here.
+    const struct
+    {
+        int Depth;
+        bool WithList;
+    } loadable[] = {{TPIObjectStack::CMaxDepth - 2, false}, {TPIObjectStack::CMaxDepth - 4, true}};
+    for (const auto& c : loadable)
+    {
+        SCOPED_TRACE(c.Depth);
+        Read(document, NestedGroups(c.Depth, c.WithList));
+        TPlotInfoRichtungsdatenv3 reopened;
+        const QByteArray saved = SaveDocument(document);
+        LoadDocument(reopened, saved);
+        EXPECT_EQ(SaveDocument(reopened), saved);
+    }
+    EXPECT_THROW(Read(document, NestedGroups(TPIObjectStack::CMaxDepth - 3, true)), EFileTooDeep);
 }
 
 TEST(PlotInfoRichtungsDatenV1Neu, WidthsOutsideTheDrawableRangeAreRefused)

@@ -269,6 +269,21 @@ TEST_F(TVMRichtungsdaten, GroupsAndListsMoveWhereTheyAreDropped)
     EXPECT_EQ(Beeps.Count, 0);
 }
 
+// A drop that would nest a list (its layers a level below it) deeper than a file may is refused
+// before anything moves; one level higher it lands.
+TEST_F(TVMRichtungsdaten, DropsNestNoDeeperThanAFileMay)
+{
+    TRDLinearNode* list = Window.Add<TRDLinearNode>("L");
+    std::vector<TRDFolderNode*> folders{nullptr};
+    for (int level = 1; level < TPlotInfoRichtungsdatenv3::CMaxNodeLevel; ++level)
+        folders.push_back(Window.Add<TRDFolderNode>("G", folders.back()));
+    EXPECT_FALSE(Drop(list, folders.back(), dmOnNode));
+    EXPECT_FALSE(Drop(list, folders.back(), dmOnNode, true)) << "nor a copy";
+    EXPECT_EQ(ChildNames(*Window.Doc.Daten()), (std::vector<std::string>{"L", "G"})) << "the list stays";
+    EXPECT_TRUE(Drop(list, folders[folders.size() - 2], dmOnNode));
+    EXPECT_EQ(ChildNames(*folders[folders.size() - 2]), (std::vector<std::string>{"G", "L"}));
+}
+
 TEST_F(TVMRichtungsdaten, IntoItsOwnSubtreeOnlyAsACopy)
 {
     TRDFolderNode* outer = Window.Add<TRDFolderNode>("Aussen");
