@@ -20,6 +20,18 @@ namespace
     throw EPlotInfoFileError(message.toStdString());
 }
 
+// Why writing AFile failed, as the system says. A write that stops part way, as when the disk
+// fills up, comes back short without a reason; writing on meets the reason.
+QString WriteFailureReason(QSaveFile& AFile)
+{
+    if (AFile.isOpen())
+    {
+        AFile.write("\n", 1);
+        AFile.flush();
+    }
+    return AFile.errorString();
+}
+
 void RefuseIrregular(const QString& AFileName)
 {
     // QFileInfo follows links: a link to a regular file is a regular file.
@@ -43,6 +55,11 @@ QByteArray ReadDocumentFile(const QString& AFileName)
     return content;
 }
 
+bool CommitSaveFile(QSaveFile& AFile)
+{
+    return AFile.flush() && AFile.commit();
+}
+
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)
 {
     RefuseIrregular(AFileName);
@@ -59,11 +76,11 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
     {
         // A full disk or a lost drive: the device knows why.
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
-                       AFileName, file.errorString());
+                       AFileName, WriteFailureReason(file));
     }
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
-                       AFileName, file.errorString());
+                       AFileName, WriteFailureReason(file));
 }
 
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad)

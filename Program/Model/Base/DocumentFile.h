@@ -13,6 +13,7 @@
 #include <functional>
 
 class QIODevice;
+class QSaveFile;
 
 // A file that cannot be opened, read, written or loaded.
 class EPlotInfoFileError : public Exception
@@ -27,6 +28,10 @@ QByteArray ReadDocumentFile(const QString& AFileName);
 // written; the old file stays untouched otherwise. An existing AFileName that is no regular file
 // is refused before anything is written.
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
+// Replaces the file of an open QSaveFile by what was written to it; false when that failed. The
+// bytes still buffered are written out first and checked: commit() alone replaced the old file
+// with a cut one when a full disk refused just those last bytes, and reported success.
+bool CommitSaveFile(QSaveFile& AFile);
 // Runs ALoad (a document reading the file's content) and turns what it raises into a load error
 // naming the file: the content is damaged, cut short or empty.
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad);

@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/TextFile.h"
 #include "Model/LinearParser.h"
@@ -18,7 +19,7 @@ namespace
 void WriteTextFile(const QString& AFileName, const QByteArray& AText)
 {
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AText) != AText.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(AText) != AText.size() || !CommitSaveFile(file))
         throw EFOpenError(Format("Die Datei \"%s\" konnte nicht geschrieben werden: %s",
                                  {AFileName.toStdString(), file.errorString().toStdString()}));
 }

@@ -2,6 +2,8 @@
 
 #include "SpreadsheetAdapters.h"
 
+#include "Model/Base/DocumentFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -164,7 +166,7 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
             throw ESpreadsheet("die temporäre Datei fehlt");
         const QByteArray Bytes = Temp.readAll();
         QSaveFile File(AFileName);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
+        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !CommitSaveFile(File))
             throw ESpreadsheet("die Datei kann nicht geschrieben werden");
     }
     catch (...)

@@ -1,6 +1,7 @@
 #include "UI/Calculator/DlgLinearCalculator.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/DocumentFile.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/Named.h"
@@ -144,7 +145,7 @@ void TDlgLinearCalculator::SaveResults(const QString& AFileName) const
     for (int row = 0; row < lbResult->count(); ++row)
         text += lbResult->item(row)->text().toUtf8() + "\r\n";
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !CommitSaveFile(file))
         throw Exception(tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(AFileName).toStdString() + " " +
                         file.errorString().toStdString());
 }

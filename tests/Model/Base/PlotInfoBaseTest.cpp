@@ -9,7 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -274,7 +279,7 @@ TEST(PlotInfoBase, UnknownObjectsAndPropertiesAreSkipped)
 {
     TProbeDocument Document;
     Document.LoadFromBytes(CBOM + "\"1.0\";<TProbeDocument;{Neu;1;\"x\";}<Zukunft;{A;1;}<Tief;>>"
-                                   "{Values;1;\"da\";}<TProjector;{Type;3;}{Sphere;0;}>>");
+                                  "{Values;1;\"da\";}<TProjector;{Type;3;}{Sphere;0;}>>");
     EXPECT_EQ(Document.Lines, std::vector<std::string>{"da"});
     EXPECT_EQ(Document.Projector().ProjectionType(), ptKavraiskii);
     EXPECT_EQ(Document.Projector().SphereType(), stUpper);
@@ -405,6 +410,74 @@ TEST(PlotInfoBase, FileErrorsNameTheFileAndTheReason)
             EXPECT_NE(Message.find(Row.FileName.toStdString()), std::string::npos) << Message;
             EXPECT_NE(Message.find(Row.Reason), std::string::npos) << Message;
         }
+    }
+}
+
+// Lets files of this process grow to ABytes only while it lives, as a full disk would: a write
+// beyond fails with the system's reason instead of stopping the process.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t ABytes)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &FOldLimit);
+        rlimit limit = FOldLimit;
+        limit.rlim_cur = ABytes;
+        Active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FOldLimit);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+    bool Active = false;
+
+private:
+    rlimit FOldLimit{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+TEST(PlotInfoBase, FullDiskNamesTheFileAndTheSystemsReason)
+{
+    // A full disk said only "Stream write error". Whether the write fails while the document is
+    // written or when the last buffered bytes go out, the message names the file and the reason,
+    // and the old file stays as it was.
+    const struct
+    {
+        const char* Name;
+        std::size_t LineCount;
+    } Rows[] = {{"fails while writing", 2000}, {"fails at the end", 20}};
+    for (const auto& Row : Rows)
+    {
+        SCOPED_TRACE(Row.Name);
+        QTemporaryDir Dir;
+        const QString FileName = Dir.filePath(QStringLiteral("voll.od"));
+        TProbeDocument Document;
+        Document.SaveToFile(FileName);
+        const QByteArray Saved = ReadFile(FileName);
+        Document.Lines.assign(Row.LineCount, std::string(60, 'x'));
+        std::string Message;
+        {
+            TFileSizeLimit Limit(1024);
+            ASSERT_TRUE(Limit.Active);
+            try
+            {
+                Document.SaveToFile(FileName);
+            }
+            catch (const EPlotInfoFileError& E)
+            {
+                Message = E.what();
+            }
+        }
+        EXPECT_NE(Message.find(FileName.toStdString()), std::string::npos) << Message;
+        EXPECT_NE(Message.find("nicht gespeichert"), std::string::npos) << Message;
+        EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
+        EXPECT_EQ(ReadFile(FileName), Saved) << "a cut file replaced the old one";
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("voll.od")});
     }
 }
 
