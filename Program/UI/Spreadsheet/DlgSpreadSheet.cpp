@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -153,11 +154,21 @@ TWorksheet& TDlgSpreadSheet::CurrentSheet()
 
 void TDlgSpreadSheet::LoadFile(const QString& AFileName)
 {
-    using TLoader = void (TDlgSpreadSheet::*)(const QString&);
+    using TLoader = std::function<void(TDlgSpreadSheet&, const QString&)>;
     static const std::pair<const char*, TLoader> CLoaders[] = {
         {"xls", &TDlgSpreadSheet::LoadSpreadsheet},
         {"xlsx", &TDlgSpreadSheet::LoadSpreadsheet},
         {"ods", &TDlgSpreadSheet::LoadSpreadsheet},
+        {"lin", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, "Lineare"); }},
+        {"pla", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, "Flächen"); }},
+        {"od", &TDlgSpreadSheet::LoadRichtungsdaten},
+        {"tre", &TDlgSpreadSheet::LoadRichtungsdaten},
+        {"ewd", &TDlgSpreadSheet::LoadEigenwertDiagramme},
+        {"vec", &TDlgSpreadSheet::LoadVectors},
+        {"hd", &TDlgSpreadSheet::LoadHarnischDaten},
+        {"sli", &TDlgSpreadSheet::LoadHarnischDaten},
+        {"rr", &TDlgSpreadSheet::LoadDataRichtungsrose},
+        {"rfphi", &TDlgSpreadSheet::LoadRfPhiDiagramm},
     };
     const QString Suffix = QFileInfo(AFileName).suffix();
     const auto Loader = std::find_if(std::begin(CLoaders), std::end(CLoaders),
@@ -167,7 +178,7 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
             Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : "." + Suffix.toStdString()}));
     {
         const TWaitCursor Wait;
-        (this->*Loader->second)(AFileName);
+        Loader->second(*this, AFileName);
     }
     SetFileName(AFileName);
     edSpreadsheet->MoveTo(0, 0);

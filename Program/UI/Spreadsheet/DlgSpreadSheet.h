@@ -23,11 +23,24 @@ public:
     explicit TDlgSpreadSheet(QWidget* AOwner = nullptr);
     ~TDlgSpreadSheet() override;
 
-    // Opens a file by its extension (in any letter case). An unknown extension or a file that
-    // cannot be read raises ESpreadsheet and leaves workbook, sheet and file name as they were.
+    // Opens a file by its extension (in any letter case): spreadsheets, or one of the program's
+    // own files as cells. An unknown extension raises ESpreadsheet, a file that cannot be read the
+    // reading class's error; workbook, sheet and file name stay as they were either way.
     void LoadFile(const QString& AFileName);
     // Replaces the workbook by all sheets of the spreadsheet file.
     void LoadSpreadsheet(const QString& AFileName);
+    // The cell layouts of the program's own files: each reads the file with the class that owns
+    // its format and then replaces only the current sheet (A1 the file name as passed).
+    // ".lin"/".pla" with the caption "Lineare"/"Flächen".
+    void LoadStrixelLinPla(const QString& AFileName, const std::string& ACaption);
+    // ".od" and ".tre".
+    void LoadRichtungsdaten(const QString& AFileName);
+    void LoadEigenwertDiagramme(const QString& AFileName);
+    void LoadVectors(const QString& AFileName);
+    // ".hd" and ".sli".
+    void LoadHarnischDaten(const QString& AFileName);
+    void LoadDataRichtungsrose(const QString& AFileName);
+    void LoadRfPhiDiagramm(const QString& AFileName);
 
     // The number of S in the user's notation, else S as text; a text reading -2147483647 stays
     // a text (the value marks "no number").
@@ -62,6 +75,8 @@ private:
     void BuildActions();
     void ShowWorkbook(TWorkbook AWorkbook);
     void ShowSheet(int AIndex);
+    // The current sheet's cells become ASheet's; name and other sheets stay.
+    void ShowLayout(TWorksheet ASheet);
 
     TWorkbook FWorkbook;
     int FSheetIndex = 0;
