@@ -169,6 +169,7 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         {"sli", &TDlgSpreadSheet::LoadHarnischDaten},
         {"rr", &TDlgSpreadSheet::LoadDataRichtungsrose},
         {"rfphi", &TDlgSpreadSheet::LoadRfPhiDiagramm},
+        {"fnd", &TDlgSpreadSheet::LoadFlinnNadaiDiagramm},
     };
     const QString Suffix = QFileInfo(AFileName).suffix();
     const auto Loader = std::find_if(std::begin(CLoaders), std::end(CLoaders),

@@ -41,6 +41,7 @@ public:
     void LoadHarnischDaten(const QString& AFileName);
     void LoadDataRichtungsrose(const QString& AFileName);
     void LoadRfPhiDiagramm(const QString& AFileName);
+    void LoadFlinnNadaiDiagramm(const QString& AFileName);
 
     // The number of S in the user's notation, else S as text; a text reading -2147483647 stays
     // a text (the value marks "no number").

@@ -15,6 +15,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "Model/Strain/PlotInfoFlinnHsue.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
@@ -267,5 +268,18 @@ void TDlgSpreadSheet::LoadRfPhiDiagramm(const QString& AFileName)
         sheet.Text(3 + i, 2, document->GetSPhi(i));
         sheet.Text(3 + i, 3, document->GetGruppe(i));
     }
+    ShowLayout(std::move(sheet.Sheet));
+}
+
+void TDlgSpreadSheet::LoadFlinnNadaiDiagramm(const QString& AFileName)
+{
+    auto document = std::make_unique<TPlotInfoFlinnHsue>();
+    document->LoadFromFile(AFileName);
+    TLayoutSheet sheet(AFileName);
+    sheet.Text(2, 1, std::string("Flinn-/Nadai"));
+    sheet.Text(3, 1, std::string(document->InputMode() == fhimElongationen ? "Elongationen" : "Achsen"));
+    for (std::int32_t i = 0; i < document->GetInputCount(); ++i)
+        for (std::int32_t column = 1; column <= 3; ++column)
+            sheet.Text(4 + i, column, document->GetAchse(i, column));
     ShowLayout(std::move(sheet.Sheet));
 }

@@ -8,6 +8,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Strain/PlotInfoFlinnHsue.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "i18n/LanguageManager.h"
@@ -208,6 +209,26 @@ TEST_F(DlgSpreadSheetLayouts, RfPhiRowsAsTyped)
         << "texts as typed, never numbers";
 }
 
+// Both input modes; rows as typed, invalid ones too, always as texts.
+TEST_F(DlgSpreadSheetLayouts, FlinnNadaiRowsAsTypedInBothModes)
+{
+    for (const auto& [mode, caption] : {std::pair{fhimAchsen, "Achsen"}, std::pair{fhimElongationen, "Elongationen"}})
+    {
+        SCOPED_TRACE(caption);
+        TPlotInfoFlinnHsue document;
+        document.SetInputMode(mode);
+        document.SetAchse(0, 1, "10");
+        document.SetAchse(0, 2, "5");
+        document.SetAchse(0, 3, "5");
+        document.SetAchse(1, 1, "x");
+        document.SetAchse(1, 3, "-200");
+        document.SaveToFile(Path("f.fnd"));
+        Window->LoadFile(Path("f.fnd"));
+        EXPECT_EQ(Cells(), (TCells{P("f.fnd"), "A2 'Flinn-/Nadai'", std::string("A3 '") + caption + "'", "A4 '10'",
+                                   "B4 '5'", "C4 '5'", "A5 'x'", "C5 '-200'"}));
+    }
+}
+
 // A file that cannot be read leaves the sheet as it was; a layout fills only the current sheet
 // of a workbook of several.
 TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChanges)
@@ -226,7 +247,8 @@ TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChang
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\xEF\xBB\xBF\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDatenNode;");
     broken.close();
-    for (const char* name : {"kaputt.od", "fehlt.hd", "fehlt.lin", "fehlt.vec", "fehlt.rr", "fehlt.rfphi", "fehlt.ewd"})
+    for (const char* name :
+         {"kaputt.od", "fehlt.hd", "fehlt.lin", "fehlt.vec", "fehlt.rr", "fehlt.rfphi", "fehlt.ewd", "fehlt.fnd"})
     {
         SCOPED_TRACE(name);
         EXPECT_ANY_THROW(Window->LoadFile(Path(name)));
