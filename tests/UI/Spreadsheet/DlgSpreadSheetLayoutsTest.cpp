@@ -264,3 +264,22 @@ TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChang
     ASSERT_EQ(Window->Workbook().SheetCount(), 2);
     EXPECT_EQ(Window->Workbook().Sheet(0).FindCell(0, 0)->Text, "bleibt");
 }
+
+// Captions that name the program's own things follow the interface language; the fixed German
+// captions stay German.
+TEST_F(DlgSpreadSheetLayouts, ResourceCaptionsFollowTheLanguage)
+{
+    TPlotInfoRichtungsdatenv3 orientations;
+    auto planes = TBaseNode::Create<TRDPlaneNode>();
+    planes->SetName("S");
+    orientations.AddNode(nullptr, std::move(planes));
+    orientations.SaveToFile(Path("d.od"));
+    TPlotInfoRichtungsRose2 rose;
+    rose.SaveToFile(Path("w.rr"));
+
+    const TLanguageManagerNeu languages(QStringLiteral("Varvelith"), QStringLiteral("en_US"));
+    Window->LoadFile(Path("d.od"));
+    EXPECT_EQ(Cells(), (TCells{P("d.od"), "A2 'Orientierungsdaten'", "A3 'S'", "A4 'Planes'"}));
+    Window->LoadFile(Path("w.rr"));
+    EXPECT_EQ(Cells(), (TCells{P("w.rr"), "A2 'Rose diagram'", "A3 'Angle'", "B3 'Weight'"}));
+}
