@@ -272,6 +272,22 @@ TEST_F(TVMEigenwerte, NodesMoveWhereTheyAreDropped)
     EXPECT_EQ(Rows(Window.RenderTree), (std::vector<std::string>{"Lineare", "  G", "    A", "  B", "Flächen", "  C"}));
 }
 
+// A drop that would nest a set (its values and settings a level below it) deeper than a file may
+// is refused before anything moves, onto a folder and beside a node alike.
+TEST_F(TVMEigenwerte, DropsNestNoDeeperThanAFileMay)
+{
+    TEVLinearNode* set = Window.Add<TEVLinearNode>("S");
+    std::vector<TEVFolderNode*> folders{nullptr};
+    for (int level = 1; level < TPlotInfoEigenwerte::CMaxNodeLevel; ++level)
+        folders.push_back(Window.Add<TEVFolderNode>("G", folders.back()));
+    TEVLinearNode* deep = Window.Add<TEVLinearNode>("T", folders[folders.size() - 2]);
+    EXPECT_FALSE(Drop(set, folders.back(), dmOnNode));
+    EXPECT_FALSE(Drop(set, folders.back(), dmOnNode, true)) << "nor a copy";
+    EXPECT_EQ(ChildNames(*Window.Doc.RootNode()), (std::vector<std::string>{"S", "G"})) << "the set stays";
+    EXPECT_TRUE(Drop(set, deep, dmBelow));
+    EXPECT_EQ(ChildNames(*folders[folders.size() - 2]), (std::vector<std::string>{"G", "T", "S"}));
+}
+
 TEST_F(TVMEigenwerte, RootNeverMovesAndNothingLandsBesideIt)
 {
     TEVLinearNode* set = Window.Add<TEVLinearNode>("L");
