@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 void TCanvas::LineTo(TPoint APoint)
@@ -106,12 +107,18 @@ TPainterCanvas::TPainterCanvas(QPainter& APainter) : FPainter(APainter) {}
 
 TPainterCanvas::~TPainterCanvas()
 {
-    FlushPending();
+    FlushAll();
 }
 
 void TPainterCanvas::Flush()
 {
+    FlushAll();
+}
+
+void TPainterCanvas::FlushAll()
+{
     FlushPending();
+    PutWideLines();
 }
 
 void TPainterCanvas::FlushPending()
@@ -121,9 +128,143 @@ void TPainterCanvas::FlushPending()
         FPending.clear();
         return;
     }
-    ApplyPen(FPendingPen);
-    FPainter.drawPolyline(FPending);
+    if (FillsWideLines(FPendingPen))
+        FillWidePolyline();
+    else
+    {
+        // Lines filled before this one lie below it.
+        PutWideLines();
+        ApplyPen(FPendingPen);
+        FPainter.drawPolyline(FPending);
+    }
     FPending.clear();
+}
+
+void TPainterCanvas::BeginLineBatch()
+{
+    if (FBatchDepth++ > 0)
+        return;
+    FlushAll();
+    const QTransform transform = FPainter.deviceTransform();
+    const QPaintDevice* device = FPainter.device();
+    FWideUsable = device != nullptr && device->width() > 0 && device->height() > 0 &&
+                  !FPainter.testRenderHint(QPainter::Antialiasing) &&
+                  FPainter.compositionMode() == QPainter::CompositionMode_SourceOver && FPainter.opacity() == 1.0 &&
+                  transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+                  transform.dy() == std::round(transform.dy());
+    if (!FWideUsable)
+        return;
+    const QRect area(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
+                     device->height());
+    if (FWideLines.size() != area.size())
+    {
+        FWideLines = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        FWideLines.fill(Qt::transparent);
+    }
+    FWideArea = area;
+}
+
+void TPainterCanvas::EndLineBatch()
+{
+    if (FBatchDepth == 0 || --FBatchDepth > 0)
+        return;
+    FlushAll();
+    FWideUsable = false;
+}
+
+bool TPainterCanvas::FillsWideLines(const TCanvasPen& APen) const
+{
+    constexpr int CMaxFilledWidth = 64;
+    return FBatchDepth > 0 && FWideUsable && APen.Style == psSolid && APen.Width >= 2 && APen.Width <= CMaxFilledWidth;
+}
+
+void TPainterCanvas::FillWidePolyline()
+{
+    const QRgb color = 0xFF000000u | ToQColor(FPendingPen.Color).rgb();
+    const double half = FPendingPen.Width / 2.0;
+    const int width = FWideLines.width();
+    const int height = FWideLines.height();
+    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
+    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (qsizetype k = 0; k + 1 < FPending.size(); ++k)
+    {
+        // The segment in the image's pixels; its rectangle reaches half the width to each side
+        // and, as the square cap, half the width beyond each end.
+        const double x0 = FPending[k].x() - FWideArea.left();
+        const double y0 = FPending[k].y() - FWideArea.top();
+        const double x1 = FPending[k + 1].x() - FWideArea.left();
+        const double y1 = FPending[k + 1].y() - FWideArea.top();
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        if (length == 0)
+            continue;
+        const double ux = (x1 - x0) / length * half;
+        const double uy = (y1 - y0) / length * half;
+        const double cornersX[4] = {x0 - ux - uy, x1 + ux - uy, x1 + ux + uy, x0 - ux + uy};
+        const double cornersY[4] = {y0 - uy + ux, y1 + uy + ux, y1 + uy - ux, y0 - uy - ux};
+        const double top = std::min({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+        const double bottom = std::max({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+        const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+        const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
+        for (int row = firstRow; row <= lastRow; ++row)
+        {
+            // The pixel centres of this row inside the rectangle.
+            const double yc = row + 0.5;
+            double left = std::numeric_limits<double>::infinity();
+            double right = -left;
+            for (int e = 0; e < 4; ++e)
+            {
+                const double ax = cornersX[e];
+                const double ay = cornersY[e];
+                const double bx = cornersX[(e + 1) % 4];
+                const double by = cornersY[(e + 1) % 4];
+                if ((ay <= yc && yc < by) || (by <= yc && yc < ay))
+                {
+                    const double x = ax + (yc - ay) * (bx - ax) / (by - ay);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (!(left < right))
+                continue;
+            const int firstColumn = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+            const int lastColumn = std::min(width - 1, static_cast<int>(std::ceil(right - 0.5)) - 1);
+            if (firstColumn > lastColumn)
+                continue;
+            std::fill(bits + row * stride + firstColumn, bits + row * stride + lastColumn + 1, color);
+            if (FDirtyRight < FDirtyLeft)
+            {
+                FDirtyLeft = firstColumn;
+                FDirtyRight = lastColumn;
+                FDirtyTop = row;
+                FDirtyBottom = row;
+            }
+            else
+            {
+                FDirtyLeft = std::min(FDirtyLeft, firstColumn);
+                FDirtyRight = std::max(FDirtyRight, lastColumn);
+                FDirtyTop = std::min(FDirtyTop, row);
+                FDirtyBottom = std::max(FDirtyBottom, row);
+            }
+        }
+    }
+}
+
+void TPainterCanvas::PutWideLines()
+{
+    if (FDirtyRight < FDirtyLeft)
+        return;
+    const QRect dirty(QPoint(FDirtyLeft, FDirtyTop), QPoint(FDirtyRight, FDirtyBottom));
+    FPainter.drawImage(dirty.topLeft() + FWideArea.topLeft(), FWideLines, dirty);
+    // Cleared for the next lines of the batch.
+    for (int row = dirty.top(); row <= dirty.bottom(); ++row)
+    {
+        auto* const line = reinterpret_cast<QRgb*>(FWideLines.scanLine(row));
+        std::fill(line + dirty.left(), line + dirty.right() + 1, QRgb{0});
+    }
+    FDirtyLeft = 0;
+    FDirtyTop = 0;
+    FDirtyRight = -1;
+    FDirtyBottom = -1;
 }
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& APen)
@@ -176,7 +317,7 @@ void TPainterCanvas::DoLine(TPoint AFrom, TPoint ATo)
 
 void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
 {
-    FlushPending();
+    FlushAll();
     if (APoints.size() < 2 || Pen.Style == psClear)
         return;
     QPolygon polygon(static_cast<int>(APoints.size()));
@@ -188,7 +329,7 @@ void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
 
 void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
 {
-    FlushPending();
+    FlushAll();
     if (APoints.empty())
         return;
     QPolygon polygon(static_cast<int>(APoints.size()));
@@ -202,7 +343,7 @@ void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
 
 void TPainterCanvas::Rectangle(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
     FPainter.drawRect(OutlineBox(ALeft, ATop, ARight, ABottom));
@@ -211,13 +352,13 @@ void TPainterCanvas::Rectangle(int ALeft, int ATop, int ARight, int ABottom)
 
 void TPainterCanvas::FillRect(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     FPainter.fillRect(QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop), ToQColor(Brush.Color));
 }
 
 void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
     FPainter.drawEllipse(OutlineBox(ALeft, ATop, ARight, ABottom));
@@ -226,7 +367,7 @@ void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
 
 void TPainterCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     FPainter.drawArc(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
@@ -234,7 +375,7 @@ void TPainterCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
 
 void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
@@ -244,7 +385,7 @@ void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
 
 void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
@@ -254,13 +395,13 @@ void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint 
 
 void TPainterCanvas::SetPixel(int AX, int AY, TGraphicsColor AColor)
 {
-    FlushPending();
+    FlushAll();
     FPainter.fillRect(QRect(AX, AY, 1, 1), ToQColor(AColor));
 }
 
 void TPainterCanvas::TextOut(int AX, int AY, const std::string& AText)
 {
-    FlushPending();
+    FlushAll();
     ApplyFont();
     const QString text = QString::fromStdString(AText);
     const QFontMetrics metrics(FPainter.font(), FPainter.device());
@@ -280,7 +421,7 @@ TTextExtent TPainterCanvas::TextExtent(const std::string& AText)
 
 void TPainterCanvas::StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture)
 {
-    FlushPending();
+    FlushAll();
     FPainter.drawImage(QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop), APicture);
 }
 

@@ -534,24 +534,78 @@ TLinear StrikeEnd(TLinear APole)
 {
     return TLinear::CreateRad(APole.GetAlphaRad() + 3 * CPi / 2, 0);
 }
+
+// The end of the strike line that the arc reaches. The last rotation, by 180 degrees, lands on
+// the horizontal at one end of the strike line or, when rounding leaves it a hair above the
+// horizontal, on its antipode at the other end: the arc is closed at the end its last point lies
+// at, never by a line across the net to the opposite one.
+TPoint GrosskreisClosingPoint(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                              TPoint ALastPoint)
+{
+    const TPoint start = AProjector.Project(StrikeStart(APole), ACenter, ARadius);
+    const TPoint end = AProjector.Project(StrikeEnd(APole), ACenter, ARadius);
+    const auto squaredDistance = [ALastPoint](TPoint APoint)
+    {
+        const std::int64_t dx = static_cast<std::int64_t>(APoint.X) - ALastPoint.X;
+        const std::int64_t dy = static_cast<std::int64_t>(APoint.Y) - ALastPoint.Y;
+        return dx * dx + dy * dy;
+    };
+    return squaredDistance(start) < squaredDistance(end) ? start : end;
+}
 } // namespace
+
+TGrosskreisPoints GrosskreisOfPolePoints(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole)
+{
+    TGrosskreisPoints result;
+    const auto keepPoint = [&result](TPoint APoint, TPointConnectMode AConnectMode)
+    {
+        if (result.Count == TGrosskreisPoints::CMaxCount)
+            throw Exception("Zu viele Punkte in GrosskreisOfPolePoints");
+        result.Points[result.Count] = APoint;
+        result.Modes[result.Count] = AConnectMode;
+        ++result.Count;
+    };
+    TPoint lastPoint;
+    CalculateCircleInSphere(AProjector, ACenter, ARadius, StrikeStart(APole), APole, 0, CGrosskreisStep, CPi, keepPoint,
+                            lastPoint);
+    result.Closing = GrosskreisClosingPoint(AProjector, ACenter, ARadius, APole, lastPoint);
+    return result;
+}
+
+void DrawGrosskreisPoints(TCanvas& ACanvas, const TGrosskreisPoints& APoints, TGraphicsColor AColor, int AWidth)
+{
+    const TCanvasStateSaver saver(ACanvas);
+    ACanvas.Pen.Color = AColor;
+    ACanvas.Pen.Width = AWidth;
+    for (int i = 0; i < APoints.Count; ++i)
+        if (APoints.Modes[i] == pcMoveTo)
+            ACanvas.MoveTo(APoints.Points[i]);
+        else
+            ACanvas.LineTo(APoints.Points[i]);
+    // The closing line belongs to the circle: its colour and width.
+    ACanvas.LineTo(APoints.Closing);
+}
+
+std::string GrosskreisPointsToSVGPath(const TGrosskreisPoints& APoints)
+{
+    std::string path;
+    for (int i = 0; i < APoints.Count; ++i)
+        AppendPathCommand(path, APoints.Modes[i] == pcMoveTo ? 'M' : 'L', APoints.Points[i]);
+    path += 'L';
+    AppendPoint(path, APoints.Closing);
+    return path;
+}
 
 void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
                           TGraphicsColor AColor, int AWidth)
 {
-    DrawKreis(ACanvas, AProjector, ACenter, ARadius, StrikeStart(APole), APole, AColor, AWidth, 0, CGrosskreisStep,
-              CPi);
-    ACanvas.LineTo(AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
+    DrawGrosskreisPoints(ACanvas, GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APole), AColor, AWidth);
 }
 
 std::string GrosskreisOfPoleToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
-                                      int AWidth)
+                                      int /*AWidth*/)
 {
-    std::string path =
-        KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(APole), APole, AWidth, 0, CGrosskreisStep, CPi);
-    path += 'L';
-    AppendPoint(path, AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
-    return path;
+    return GrosskreisPointsToSVGPath(GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APole));
 }
 
 void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius,
