@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 void TCanvas::LineTo(TPoint APoint)
 {
@@ -129,7 +131,7 @@ void TPainterCanvas::FlushPending()
         return;
     }
     if (FillsWideLines(FPendingPen))
-        FillWidePolyline();
+        CollectWidePolyline();
     else
     {
         // Lines filled before this one lie below it.
@@ -178,79 +180,185 @@ bool TPainterCanvas::FillsWideLines(const TCanvasPen& APen) const
     return FBatchDepth > 0 && FWideUsable && APen.Style == psSolid && APen.Width >= 2 && APen.Width <= CMaxFilledWidth;
 }
 
-void TPainterCanvas::FillWidePolyline()
+namespace
+{
+// Ceil of a pixel coordinate well inside the int range, without a library call.
+inline int CeilToInt(double AValue)
+{
+    const int truncated = static_cast<int>(AValue);
+    return truncated + (truncated < AValue ? 1 : 0);
+}
+
+// The x of a bound of a segment's rectangle along a row: AOffset + ASlope * y.
+struct TRowBound
+{
+    double Offset = 0;
+    double Slope = 0;
+};
+} // namespace
+
+namespace
+{
+// The part of the image a filling thread has set.
+struct TDirtyRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = -1;
+    int Bottom = -1;
+
+    void Add(int ALeft, int ATop, int ARight, int ABottom)
+    {
+        if (Right < Left)
+        {
+            *this = {ALeft, ATop, ARight, ABottom};
+            return;
+        }
+        Left = std::min(Left, ALeft);
+        Top = std::min(Top, ATop);
+        Right = std::max(Right, ARight);
+        Bottom = std::max(Bottom, ABottom);
+    }
+};
+
+// The image a thread fills: its pixels and the rows [FirstRow, LastRow] that are its own.
+struct TFillTarget
+{
+    QRgb* Bits = nullptr;
+    qsizetype Stride = 0;
+    int Width = 0;
+    int FirstRow = 0;
+    int LastRow = -1;
+};
+
+// Fills the rectangle of one segment (x0, y0)-(x1, y1) of pen width 2 AHalf within the target's
+// rows. The rectangle is the strip within half the width of the line, cut by the square caps half
+// the width beyond each end; a pixel is set when its centre lies inside.
+void FillSegment(const TFillTarget& ATarget, double x0, double y0, double x1, double y1, double AHalf, QRgb AColor,
+                 TDirtyRect& ADirty)
+{
+    constexpr double CUnbounded = 1e9;
+    // Rows outside the target are skipped before anything is worked out.
+    if (std::max(y0, y1) + AHalf < ATarget.FirstRow || std::min(y0, y1) - AHalf > ATarget.LastRow + 1)
+        return;
+    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (length == 0)
+        return;
+    const double ux = (x1 - x0) / length;
+    const double uy = (y1 - y0) / length;
+    // The strip: |uy (x - x0) - ux (y - y0)| <= half; the caps: -half <= ux (x - x0) + uy (y - y0)
+    // <= length + half. Along a row each gives an interval of x whose ends move linearly with y;
+    // a strip parallel to the rows (or caps parallel to the columns) bounds only the rows.
+    TRowBound stripLeft{-CUnbounded, 0};
+    TRowBound stripRight{CUnbounded, 0};
+    if (uy != 0)
+    {
+        const double slope = ux / uy;
+        const double a = x0 + (-AHalf - ux * y0) / uy;
+        const double b = x0 + (AHalf - ux * y0) / uy;
+        stripLeft = {std::min(a, b), slope};
+        stripRight = {std::max(a, b), slope};
+    }
+    TRowBound capLeft{-CUnbounded, 0};
+    TRowBound capRight{CUnbounded, 0};
+    if (ux != 0)
+    {
+        const double slope = -uy / ux;
+        const double a = x0 + (-AHalf + uy * y0) / ux;
+        const double b = x0 + (length + AHalf + uy * y0) / ux;
+        capLeft = {std::min(a, b), slope};
+        capRight = {std::max(a, b), slope};
+    }
+    const double cornersY[4] = {y0 - uy * AHalf + ux * AHalf, y1 + uy * AHalf + ux * AHalf,
+                                y1 + uy * AHalf - ux * AHalf, y0 - uy * AHalf - ux * AHalf};
+    const double top = std::min({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+    const double bottom = std::max({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+    const int firstRow = std::max(ATarget.FirstRow, CeilToInt(top - 0.5));
+    const int lastRow = std::min(ATarget.LastRow, CeilToInt(bottom - 0.5) - 1);
+    int segmentLeft = ATarget.Width;
+    int segmentRight = -1;
+    for (int row = firstRow; row <= lastRow; ++row)
+    {
+        const double yc = row + 0.5;
+        const double left = std::max(stripLeft.Offset + stripLeft.Slope * yc, capLeft.Offset + capLeft.Slope * yc);
+        const double right = std::min(stripRight.Offset + stripRight.Slope * yc, capRight.Offset + capRight.Slope * yc);
+        const int firstColumn = std::max(0, CeilToInt(left - 0.5));
+        const int lastColumn = std::min(ATarget.Width - 1, CeilToInt(right - 0.5) - 1);
+        if (firstColumn > lastColumn)
+            continue;
+        QRgb* const line = ATarget.Bits + row * ATarget.Stride;
+        std::fill(line + firstColumn, line + lastColumn + 1, AColor);
+        segmentLeft = std::min(segmentLeft, firstColumn);
+        segmentRight = std::max(segmentRight, lastColumn);
+    }
+    if (segmentLeft <= segmentRight)
+        ADirty.Add(segmentLeft, firstRow, segmentRight, lastRow);
+}
+
+// Collected points are filled once there are this many, to keep the memory they take small.
+constexpr std::size_t CMaxCollectedPoints = std::size_t(1) << 20;
+// Below this many points one thread fills them quicker than several.
+constexpr std::size_t CParallelFillMin = 4096;
+} // namespace
+
+void TPainterCanvas::CollectWidePolyline()
 {
     const QRgb color = 0xFF000000u | ToQColor(FPendingPen.Color).rgb();
-    const double half = FPendingPen.Width / 2.0;
-    const int width = FWideLines.width();
+    const std::size_t begin = FWidePoints.size();
+    for (const QPoint& point : FPending)
+        FWidePoints.push_back(point - FWideArea.topLeft());
+    FWidePolylines.push_back(TWidePolyline{begin, FWidePoints.size(), color, FPendingPen.Width / 2.0});
+    if (FWidePoints.size() >= CMaxCollectedPoints)
+        FillWidePolylines();
+}
+
+void TPainterCanvas::FillWidePolylines()
+{
+    if (FWidePolylines.empty())
+        return;
+    // Each thread fills every polyline in the order drawn, but only within its own band of rows:
+    // no pixel is written by two threads, and each pixel gets what the last line over it sets.
     const int height = FWideLines.height();
-    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
-    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    for (qsizetype k = 0; k + 1 < FPending.size(); ++k)
+    const int bands =
+        FWidePoints.size() < CParallelFillMin
+            ? 1
+            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(1, height / 16));
+    const int bandHeight = (height + bands - 1) / bands;
+    std::vector<TDirtyRect> dirty(static_cast<std::size_t>(bands));
+    const auto fillBand = [this, bandHeight, height, &dirty](int ABand)
     {
-        // The segment in the image's pixels; its rectangle reaches half the width to each side
-        // and, as the square cap, half the width beyond each end.
-        const double x0 = FPending[k].x() - FWideArea.left();
-        const double y0 = FPending[k].y() - FWideArea.top();
-        const double x1 = FPending[k + 1].x() - FWideArea.left();
-        const double y1 = FPending[k + 1].y() - FWideArea.top();
-        const double length = std::hypot(x1 - x0, y1 - y0);
-        if (length == 0)
-            continue;
-        const double ux = (x1 - x0) / length * half;
-        const double uy = (y1 - y0) / length * half;
-        const double cornersX[4] = {x0 - ux - uy, x1 + ux - uy, x1 + ux + uy, x0 - ux + uy};
-        const double cornersY[4] = {y0 - uy + ux, y1 + uy + ux, y1 + uy - ux, y0 - uy - ux};
-        const double top = std::min({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
-        const double bottom = std::max({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
-        const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-        const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
-        for (int row = firstRow; row <= lastRow; ++row)
-        {
-            // The pixel centres of this row inside the rectangle.
-            const double yc = row + 0.5;
-            double left = std::numeric_limits<double>::infinity();
-            double right = -left;
-            for (int e = 0; e < 4; ++e)
-            {
-                const double ax = cornersX[e];
-                const double ay = cornersY[e];
-                const double bx = cornersX[(e + 1) % 4];
-                const double by = cornersY[(e + 1) % 4];
-                if ((ay <= yc && yc < by) || (by <= yc && yc < ay))
-                {
-                    const double x = ax + (yc - ay) * (bx - ax) / (by - ay);
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-            if (!(left < right))
-                continue;
-            const int firstColumn = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-            const int lastColumn = std::min(width - 1, static_cast<int>(std::ceil(right - 0.5)) - 1);
-            if (firstColumn > lastColumn)
-                continue;
-            std::fill(bits + row * stride + firstColumn, bits + row * stride + lastColumn + 1, color);
-            if (FDirtyRight < FDirtyLeft)
-            {
-                FDirtyLeft = firstColumn;
-                FDirtyRight = lastColumn;
-                FDirtyTop = row;
-                FDirtyBottom = row;
-            }
-            else
-            {
-                FDirtyLeft = std::min(FDirtyLeft, firstColumn);
-                FDirtyRight = std::max(FDirtyRight, lastColumn);
-                FDirtyTop = std::min(FDirtyTop, row);
-                FDirtyBottom = std::max(FDirtyBottom, row);
-            }
-        }
-    }
+        TFillTarget target{reinterpret_cast<QRgb*>(FWideLines.bits()),
+                           FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), FWideLines.width(),
+                           ABand * bandHeight, std::min(height, (ABand + 1) * bandHeight) - 1};
+        TDirtyRect& bandDirty = dirty[static_cast<std::size_t>(ABand)];
+        for (const TWidePolyline& polyline : FWidePolylines)
+            for (std::size_t k = polyline.Begin; k + 1 < polyline.End; ++k)
+                FillSegment(target, FWidePoints[k].x(), FWidePoints[k].y(), FWidePoints[k + 1].x(),
+                            FWidePoints[k + 1].y(), polyline.Half, polyline.Color, bandDirty);
+    };
+    // The image is detached, if at all, before the threads write into it.
+    (void)FWideLines.bits();
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(std::async(std::launch::async, fillBand, band));
+    fillBand(0);
+    for (std::future<void>& other : others)
+        other.get();
+    TDirtyRect total{FDirtyLeft, FDirtyTop, FDirtyRight, FDirtyBottom};
+    for (const TDirtyRect& part : dirty)
+        if (part.Left <= part.Right)
+            total.Add(part.Left, part.Top, part.Right, part.Bottom);
+    FDirtyLeft = total.Left;
+    FDirtyTop = total.Top;
+    FDirtyRight = total.Right;
+    FDirtyBottom = total.Bottom;
+    FWidePoints.clear();
+    FWidePolylines.clear();
 }
 
 void TPainterCanvas::PutWideLines()
 {
+    FillWidePolylines();
     if (FDirtyRight < FDirtyLeft)
         return;
     const QRect dirty(QPoint(FDirtyLeft, FDirtyTop), QPoint(FDirtyRight, FDirtyBottom));

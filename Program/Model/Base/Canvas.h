@@ -219,7 +219,9 @@ private:
     // The collected lines and the filled wide lines, onto the device: before anything else.
     void FlushAll();
     bool FillsWideLines(const TCanvasPen& APen) const;
-    void FillWidePolyline();
+    // Keeps the collected polyline for filling; many are filled together, on several threads.
+    void CollectWidePolyline();
+    void FillWidePolylines();
     void PutWideLines();
     void ApplyPen(const TCanvasPen& APen);
     void ApplyBrush();
@@ -246,4 +248,15 @@ private:
     int FDirtyTop = 0;
     int FDirtyRight = -1;
     int FDirtyBottom = -1;
+    // Wide polylines collected and not yet filled: their points in the image's pixels, and per
+    // polyline its points' range, colour and half pen width.
+    struct TWidePolyline
+    {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        QRgb Color = 0;
+        double Half = 1;
+    };
+    std::vector<QPoint> FWidePoints;
+    std::vector<TWidePolyline> FWidePolylines;
 };

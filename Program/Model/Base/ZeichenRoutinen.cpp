@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -410,6 +411,46 @@ std::string SVGArc(TPoint ALeftTop, TPoint ARightBottom, TPoint AStartPoint, TPo
     return result;
 }
 
+namespace
+{
+// The cosines and sines of the angles Start, Start + Step, ... of one circle, accumulated as the
+// generator accumulates them. Every great circle of a layer turns by the same 37 angles: the
+// table is kept per thread and made anew only when another sequence is asked for.
+class TAngleTable
+{
+public:
+    // Longer sequences are not kept.
+    static constexpr std::int64_t CMaxCount = 4096;
+
+    void Prepare(double AStart, double AStep, std::int64_t ACount)
+    {
+        if (AStart == FStart && AStep == FStep && ACount == FCount)
+            return;
+        FCos.resize(static_cast<std::size_t>(ACount));
+        FSin.resize(static_cast<std::size_t>(ACount));
+        double winkel = AStart;
+        for (std::size_t i = 0; i < FCos.size(); ++i)
+        {
+            FCos[i] = std::cos(winkel);
+            FSin[i] = std::sin(winkel);
+            winkel += AStep;
+        }
+        FStart = AStart;
+        FStep = AStep;
+        FCount = ACount;
+    }
+    double Cos(std::int64_t AIndex) const { return FCos[static_cast<std::size_t>(AIndex)]; }
+    double Sin(std::int64_t AIndex) const { return FSin[static_cast<std::size_t>(AIndex)]; }
+
+private:
+    double FStart = std::numeric_limits<double>::quiet_NaN();
+    double FStep = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t FCount = -1;
+    std::vector<double> FCos;
+    std::vector<double> FSin;
+};
+} // namespace
+
 void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
                              TLinear ADrehachse, double AStartWinkelInRad, double AWinkelStepInRad,
                              double AEndWinkelInRad, const TPrPointCalculated& ACallback, TPoint& ALastPoint)
@@ -417,15 +458,23 @@ void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int A
     if (AWinkelStepInRad == 0)
         throw Exception("Unerwartete Schrittweite 0 in CalculateCircleInSphere");
     const TVector3 startVektor = TVector3::CreateLinear(AStartLinear).OrientToPositiveZ();
-    // The axis is the same for every step: its orientation is converted once.
+    // The axis is the same for every step: its orientation and its vector are worked out once,
+    // and the turns by the same angles take their cosines and sines from a table.
     const TLinear drehachse = TVector3::CreateLinear(ADrehachse).OrientToPositiveZ().ToLinear();
+    const TVector3 drehachsenVektor = TVector3::CreateLinear(drehachse);
     const std::int64_t stepCount = Ceil((AEndWinkelInRad - AStartWinkelInRad) / AWinkelStepInRad) + 1;
+    thread_local TAngleTable angles;
+    const bool tabled = stepCount <= TAngleTable::CMaxCount;
+    if (tabled && stepCount > 0)
+        angles.Prepare(AStartWinkelInRad, AWinkelStepInRad, stepCount);
     const std::int64_t radiusSquared = static_cast<std::int64_t>(ARadius) * ARadius;
     double winkelRad = AStartWinkelInRad;
     bool first = true;
     for (std::int64_t i = 0; i < stepCount; ++i)
     {
-        const TRotationsMatrix drehTensor = TRotationsMatrix::Create(drehachse, winkelRad);
+        const TRotationsMatrix drehTensor =
+            tabled ? TRotationsMatrix::Create(drehachsenVektor, angles.Cos(i), angles.Sin(i))
+                   : TRotationsMatrix::Create(drehachsenVektor, std::cos(winkelRad), std::sin(winkelRad));
         TVector3 gedreht = drehTensor * startVektor;
         if (gedreht.Z < 0)
             gedreht = gedreht * -1.0;
