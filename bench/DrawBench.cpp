@@ -1,8 +1,12 @@
 // Painting and SVG export of large layers, and generation of the background net.
 //
 // The great-circle layer is compared with QPainter drawing the same projected polylines directly
-// (BM_GreatCircles_DirectQPainter): that is the cost of the pixels alone; the layer
-// (BM_LayerPaint<TRIGrosskreis>) should stay within twice of it.
+// (BM_GreatCircles_DirectQPainter/2, with the layer's pen of width 2, and /1 with a one-pixel pen): that is
+// what Qt's stroker costs for the pixels alone. The layer (BM_LayerPaint<TRIGrosskreis>) prints
+// "vs_qt_stroke", its time over that of the direct width-2 drawing, measured once beside it.
+// Before the layer filled its wide lines itself and worked out its points on several threads that
+// ratio was 1.34 (4.27 s against 3.20 s); the goal was a third of the layer's time then, i.e. a
+// ratio of at most 0.45.
 
 #include "Mathematik/Projector.h"
 #include "Model/Base/Canvas.h"
@@ -14,8 +18,10 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -74,19 +80,38 @@ std::vector<QPolygon> ProjectedGreatCircles(const TProjector& AProjector)
     return pieces;
 }
 
+void PaintDirectly(const std::vector<QPolygon>& APieces, int AWidth, QImage& AImage)
+{
+    QPainter painter(&AImage);
+    painter.setPen(QPen(QColor(255, 0, 0), AWidth));
+    for (const QPolygon& piece : APieces)
+        painter.drawPolyline(piece);
+}
+
+// The pen width is the argument: 2 as the layer draws, 1 for comparison.
 void BM_GreatCircles_DirectQPainter(benchmark::State& AState)
 {
     TProjector projector;
     const std::vector<QPolygon> pieces = ProjectedGreatCircles(projector);
     QImage image = WhiteImage();
     for (auto _ : AState)
-    {
-        QPainter painter(&image);
-        painter.setPen(QPen(QColor(255, 0, 0), 2));
-        for (const QPolygon& piece : pieces)
-            painter.drawPolyline(piece);
-    }
+        PaintDirectly(pieces, static_cast<int>(AState.range(0)), image);
     AState.counters["polylines"] = static_cast<double>(pieces.size());
+}
+
+// Milliseconds of Qt's width-2 stroke of the great circles, measured once.
+double QtStrokeMilliseconds()
+{
+    static const double result = []
+    {
+        TProjector projector;
+        const std::vector<QPolygon> pieces = ProjectedGreatCircles(projector);
+        QImage image = WhiteImage();
+        const auto start = std::chrono::steady_clock::now();
+        PaintDirectly(pieces, 2, image);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }();
+    return result;
 }
 
 void BM_Symbols_DirectQPainter(benchmark::State& AState)
@@ -125,12 +150,18 @@ template <class TLayer> void BM_LayerPaint(benchmark::State& AState)
     TLinearList list;
     const auto layer = LayerOverRandomOrientations<TLayer>(list);
     QImage image = WhiteImage();
+    double total = 0;
     for (auto _ : AState)
     {
+        const auto start = std::chrono::steady_clock::now();
         QPainter painter(&image);
         TPainterCanvas canvas(painter);
         layer->Draw(canvas, CCenter, CRadius, projector, dkColor);
+        canvas.Flush();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    if constexpr (std::is_same_v<TLayer, TRIGrosskreis>)
+        AState.counters["vs_qt_stroke"] = total / static_cast<double>(AState.iterations()) / QtStrokeMilliseconds();
 }
 
 template <class TLayer> void BM_LayerSVG(benchmark::State& AState)
@@ -177,8 +208,8 @@ void BM_Net_PaintSpacing2(benchmark::State& AState)
 }
 } // namespace
 
-BENCHMARK(BM_GreatCircles_DirectQPainter)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_LayerPaint, TRIGrosskreis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreatCircles_DirectQPainter)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LayerPaint, TRIGrosskreis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_LayerSVG, TRIGrosskreis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Symbols_DirectQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_LayerPaint, TRILinear)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,12 @@
 // the net (target: well under 0.1 s), and the direction statistics of 10^5 orientations, a
 // cluster and a girdle, next to merely sorting the same list (target: within three times the
 // sort). The statistics rows also show the sort time of their data as the counter "sort_ms".
+// BM_SortOrientationsMillion sorts 10^6 random lines as the statistics do (on several threads)
+// and prints "vs_one_thread", its time over that of the single-threaded sort of the same list.
 
 #include "Mathematik/Projector.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/RunTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +72,34 @@ void BM_SortOrientations(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_SortOrientations)->Arg(dsCluster)->Arg(dsGirdle)->Unit(benchmark::kMillisecond);
+
+void BM_SortOrientationsMillion(benchmark::State& AState)
+{
+    std::mt19937 Random(4711);
+    std::uniform_real_distribution<double> Azimuth(0, 360);
+    std::uniform_real_distribution<double> Plunge(0, 90);
+    std::vector<TLinear> Lines;
+    for (int I = 0; I < 1000000; ++I)
+        Lines.push_back(TLinear::Create(Azimuth(Random), Plunge(Random)));
+
+    const auto Start = std::chrono::steady_clock::now();
+    std::vector<TLinear> OneThread = Lines;
+    QuickSort(OneThread, SortLinAsc);
+    const std::chrono::duration<double, std::milli> OneThreadTime = std::chrono::steady_clock::now() - Start;
+
+    double Total = 0;
+    for (auto _ : AState)
+    {
+        const auto IterationStart = std::chrono::steady_clock::now();
+        std::vector<TLinear> Copy = Lines;
+        SortLinearList(Copy);
+        benchmark::DoNotOptimize(Copy.data());
+        Total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - IterationStart).count();
+    }
+    AState.counters["one_thread_ms"] = OneThreadTime.count();
+    AState.counters["vs_one_thread"] = Total / static_cast<double>(AState.iterations()) / OneThreadTime.count();
+}
+BENCHMARK(BM_SortOrientationsMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Richtungsstatistik(benchmark::State& AState)
 {

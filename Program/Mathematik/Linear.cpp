@@ -1,5 +1,6 @@
 #include "Linear.h"
 
+#include "ParallelSort.h"
 #include "RunTime.h"
 
 #include <algorithm>
@@ -173,5 +174,6 @@ int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
 void SortLinearList(TLinearList& AList)
 {
     // Through a lambda the sort is made for this comparison and can inline it.
-    QuickSort(AList, [](const TLinear& AItem1, const TLinear& AItem2) { return SortLinAscSign(AItem1, AItem2); });
+    QuickSortParallel(AList,
+                      [](const TLinear& AItem1, const TLinear& AItem2) { return SortLinAscSign(AItem1, AItem2); });
 }

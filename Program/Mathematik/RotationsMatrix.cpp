@@ -4,11 +4,16 @@
 
 TMatrixValues RodriguesMatrix(const TVector3& AAxis, double AAngleRad)
 {
+    return RodriguesMatrix(AAxis, std::cos(AAngleRad), std::sin(AAngleRad));
+}
+
+TMatrixValues RodriguesMatrix(const TVector3& AAxis, double ACos, double ASin)
+{
     const double x = AAxis.X;
     const double y = AAxis.Y;
     const double z = AAxis.Z;
-    const double c = std::cos(AAngleRad);
-    const double s = std::sin(AAngleRad);
+    const double c = ACos;
+    const double s = ASin;
     const double t = 1.0 - c;
     return {{{x * x * t + c, x * y * t - s * z, x * z * t + s * y},
              {x * y * t + s * z, y * y * t + c, y * z * t - s * x},
@@ -19,6 +24,13 @@ TRotationsMatrix TRotationsMatrix::Create(const TLinear& ADrehachse, double ADre
 {
     TRotationsMatrix result;
     result.FMatrix = RodriguesMatrix(TVector3::CreateLinear(ADrehachse), ADrehwinkelInRad);
+    return result;
+}
+
+TRotationsMatrix TRotationsMatrix::Create(const TVector3& AAxisVector, double ACos, double ASin)
+{
+    TRotationsMatrix result;
+    result.FMatrix = RodriguesMatrix(AAxisVector, ACos, ASin);
     return result;
 }
 

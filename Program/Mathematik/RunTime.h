@@ -99,40 +99,52 @@ template <typename T, typename TCompare> void QuickSort(std::vector<T>& AList, c
 
 namespace RunTimeDetail
 {
+// One partition step of the list sort over [ALeft, ARight]: afterwards [ALeft, AJ] and [AI, ARight]
+// are left to sort. Each scan stops at the ends of the range: with an antisymmetric comparison
+// that gives 0 for equal items the pivot keeps it inside anyway, and a comparator that
+// contradicts itself cannot reach outside the range.
+template <typename T, typename TCompare>
+void QuickSortPartition(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight,
+                        std::ptrdiff_t& AI, std::ptrdiff_t& AJ)
+{
+    std::ptrdiff_t i = ALeft;
+    std::ptrdiff_t j = ARight;
+    std::ptrdiff_t pivotIndex = ALeft + (ARight - ALeft) / 2;
+    do
+    {
+        const T pivotItem = AList[static_cast<std::size_t>(pivotIndex)];
+        while (i < ARight && ACompare(pivotItem, AList[static_cast<std::size_t>(i)]) > 0)
+            ++i;
+        while (j > ALeft && ACompare(pivotItem, AList[static_cast<std::size_t>(j)]) < 0)
+            --j;
+        if (i <= j)
+        {
+            std::swap(AList[static_cast<std::size_t>(i)], AList[static_cast<std::size_t>(j)]);
+            if (pivotIndex == i)
+                pivotIndex = j;
+            else if (pivotIndex == j)
+                pivotIndex = i;
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    AI = i;
+    AJ = j;
+}
+
 // One pass of the list sort over [ALeft, ARight]. The two parts a partition leaves are disjoint,
 // so handling the smaller one by recursion and the larger one in the loop gives the same order
 // as the original (which always recursed left) while keeping the depth logarithmic.
 template <typename T, typename TCompare>
 void QuickSortRange(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight)
 {
-    // With a comparator that contradicts itself the scans could leave the list; stop them at its
-    // ends instead of reading past them. For consistent comparators the bounds are never reached.
-    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(AList.size()) - 1;
     std::ptrdiff_t left = ALeft;
     std::ptrdiff_t right = ARight;
     while (left < right)
     {
-        std::ptrdiff_t i = left;
-        std::ptrdiff_t j = right;
-        std::ptrdiff_t pivotIndex = left + (right - left) / 2;
-        do
-        {
-            const T pivotItem = AList[static_cast<std::size_t>(pivotIndex)];
-            while (i < last && ACompare(pivotItem, AList[static_cast<std::size_t>(i)]) > 0)
-                ++i;
-            while (j > 0 && ACompare(pivotItem, AList[static_cast<std::size_t>(j)]) < 0)
-                --j;
-            if (i <= j)
-            {
-                std::swap(AList[static_cast<std::size_t>(i)], AList[static_cast<std::size_t>(j)]);
-                if (pivotIndex == i)
-                    pivotIndex = j;
-                else if (pivotIndex == j)
-                    pivotIndex = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
+        std::ptrdiff_t i = 0;
+        std::ptrdiff_t j = 0;
+        QuickSortPartition(AList, ACompare, left, right, i, j);
         if (j - left < right - i)
         {
             if (left < j)

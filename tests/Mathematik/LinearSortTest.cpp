@@ -63,3 +63,23 @@ TEST(LinearSort, SortLinearListRaisesWhereSortLinAscRaises)
     TLinearList withHuge = {TLinear::Create(1e300, 10), TLinear::Create(-1e300, 5), TLinear::Create(20, 10)};
     EXPECT_THROW(SortLinearList(withHuge), EInvalidOp);
 }
+
+TEST(LinearSort, LargeListsSortedOnSeveralThreadsKeepTheSingleThreadedOrder)
+{
+    // Large enough for the threads to split it several levels deep; whole and quarter degrees
+    // make ties everywhere, and the order of ties is what the statistics depend on.
+    std::mt19937 random(815);
+    TLinearList list;
+    for (int i = 0; i < 1000000; ++i)
+        list.push_back(TLinear::Create(static_cast<double>(random() % 1440) / 4, static_cast<double>(random() % 91)));
+    TLinearList expected = list;
+    QuickSort(expected, SortLinAsc);
+    SortLinearList(list);
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        ASSERT_EQ(Bits({list[i]}), Bits({expected[i]})) << "item " << i;
+
+    // A value the comparison rejects, deep inside a part sorted on another thread, still raises.
+    list[list.size() / 3] = TLinear::Create(std::numeric_limits<double>::quiet_NaN(), 5);
+    EXPECT_THROW(SortLinearList(list), EInvalidOp);
+}

@@ -209,3 +209,39 @@ TEST(SVGWriter, EscapesMarkupAndDropsForbiddenControls)
     AppendAttribute(element, "id", "a\"b<c");
     EXPECT_EQ(element, "<text x=\"-7\" id=\"a&quot;b&lt;c\"");
 }
+
+TEST(PainterCanvas, WideLinesOfABatchKeepTheirPlaceAmongOtherDrawing)
+{
+    // Wide lines of a batch are filled into an image of their own; whatever is drawn after them
+    // lies on top, whatever before lies below, also under a translated painter and after a batch
+    // that could not fill (antialiasing).
+    for (const bool translated : {false, true})
+    {
+        QImage image = WhiteImage();
+        {
+            QPainter painter(&image);
+            if (translated)
+                painter.translate(5, 3);
+            TPainterCanvas canvas(painter);
+            canvas.Brush.Color = 0x00FF00;
+            canvas.FillRect(0, 10, 10, 20); // below the first line
+            const TCanvasLineBatch batch(canvas);
+            canvas.Pen.Color = CRed;
+            canvas.Pen.Width = 4;
+            canvas.Line({0, 15}, {30, 15});
+            canvas.Brush.Color = 0xFF0000;
+            canvas.FillRect(20, 10, 30, 20); // on top of it
+            canvas.Pen.Color = 0x000000;
+            canvas.Line({25, 0}, {25, 30}); // on top of both
+        }
+        const int dx = translated ? 5 : 0;
+        const int dy = translated ? 3 : 0;
+        EXPECT_EQ(image.pixel(5 + dx, 15 + dy), qRgb(255, 0, 0)) << translated;
+        EXPECT_EQ(image.pixel(5 + dx, 11 + dy), qRgb(0, 255, 0)) << translated;
+        EXPECT_EQ(image.pixel(21 + dx, 15 + dy), qRgb(0, 0, 255)) << translated;
+        EXPECT_EQ(image.pixel(25 + dx, 15 + dy), qRgb(0, 0, 0)) << translated;
+        EXPECT_EQ(image.pixel(25 + dx, 5 + dy), qRgb(0, 0, 0)) << translated;
+        // Width 4 across y = 15: rows 13 to 16.
+        EXPECT_EQ(InkedRows(image.copy(10 + dx, 0, 1, 40)), std::make_pair(13 + dy, 16 + dy)) << translated;
+    }
+}

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
 namespace
 {
 const TPoint CCenter{200, 200};
@@ -204,4 +208,179 @@ TEST(OrientationLayers, PaintedIntoAnImageThroughTheQPainterCanvas)
         EXPECT_EQ(image.pixel(200, y), qRgb(255, 0, 0)) << "diameter at y " << y;
     EXPECT_EQ(image.pixel(150, 200), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(300, 201), qRgb(0, 0, 255)) << "filled triangle at the east rim";
+}
+
+TEST(OrientationLayers, GreatCirclesOfShallowPlanesCloseAtTheEndTheyReach)
+{
+    // For these shallow planes the last 5-degree step lands just above the horizontal and is
+    // turned to the other end of the strike line. The closing line must go to that end in the
+    // circle's own colour and width, not straight across the net with the pen the canvas had.
+    const TPoint center{500, 500};
+    constexpr int radius = 475;
+    TProjector projector;
+    TLinearList planes{TLinear::Create(14.399, 2.236), TLinear::Create(33.767, 2.232), TLinear::Create(321.828, 4.885)};
+    const auto circles = TRIBase::Create<TRIGrosskreis>(&planes);
+    for (const TLinear& plane : planes)
+    {
+        // The case in point: the arc's last point lies at the start of the strike line.
+        const TLinear pole = plane.ToNormal();
+        TPoint last{};
+        KreisToSVGPathWithLastPoint(projector, center, radius, TLinear::CreateRad(pole.GetAlphaRad() + CPi / 2, 0),
+                                    pole, 2, 0, 0.08726646259971647, CPi, last);
+        const TPoint start = projector.Project(TLinear::CreateRad(pole.GetAlphaRad() + CPi / 2, 0), center, radius);
+        ASSERT_LE(std::abs(last.X - start.X) + std::abs(last.Y - start.Y), 2) << plane;
+    }
+
+    TRecordingCanvas recording;
+    circles->Draw(recording, center, radius, projector, dkColor);
+    for (const TCanvasCall& line : recording.CallsOf(coLine))
+    {
+        EXPECT_EQ(line.Pen.Color, 0x0000FFu);
+        EXPECT_EQ(line.Pen.Width, 2);
+        const int dx = line.Points[1].X - line.Points[0].X;
+        const int dy = line.Points[1].Y - line.Points[0].Y;
+        EXPECT_LE(dx * dx + dy * dy, radius * radius) << "a line across the net";
+    }
+
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter); // its pen is black until the layer sets its own
+        circles->Draw(canvas, center, radius, projector, dkColor);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QRgb pixel = image.pixel(x, y);
+            ASSERT_TRUE(pixel == qRgb(255, 255, 255) || pixel == qRgb(255, 0, 0))
+                << "pixel " << x << "," << y << " has another colour";
+        }
+
+    // The SVG path ends where the arc ends, too: no command jumps farther than the radius.
+    const std::string svg = circles->AsSVG(center, radius, projector, dkColor);
+    std::size_t pos = 0;
+    TPoint last{};
+    while ((pos = svg.find_first_of("ML", pos)) != std::string::npos)
+    {
+        const bool isLine = svg[pos] == 'L';
+        TPoint point{};
+        ASSERT_EQ(std::sscanf(svg.c_str() + pos + 1, "%d,%d", &point.X, &point.Y), 2) << svg;
+        if (isLine)
+        {
+            const int dx = point.X - last.X;
+            const int dy = point.Y - last.Y;
+            EXPECT_LE(dx * dx + dy * dy, radius * radius) << "a line across the net in " << svg;
+        }
+        last = point;
+        ++pos;
+    }
+}
+
+namespace
+{
+TLinearList RandomPlanes(int ACount, unsigned ASeed)
+{
+    std::mt19937 random(ASeed);
+    std::uniform_real_distribution<double> azimuth(0, 360);
+    std::uniform_real_distribution<double> dip(0, 90);
+    TLinearList planes{TLinear::Create(0, 0), TLinear::Create(45, 90), TLinear::Create(14.399, 2.236)};
+    while (static_cast<int>(planes.size()) < ACount)
+        planes.push_back(TLinear::Create(azimuth(random), dip(random)));
+    return planes;
+}
+
+// Every pixel of the one image that is not white has a pixel of the same colour within one pixel
+// in the other.
+int PixelsWithoutPartner(const QImage& AImage, const QImage& AOther)
+{
+    int result = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+        {
+            const QRgb pixel = AImage.pixel(x, y);
+            if (pixel == qRgb(255, 255, 255))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = AOther.rect().contains(x + dx, y + dy) && AOther.pixel(x + dx, y + dy) == pixel;
+            result += found ? 0 : 1;
+        }
+    return result;
+}
+
+bool SameCalls(const std::vector<TCanvasCall>& A, const std::vector<TCanvasCall>& B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (A[i].Op != B[i].Op || A[i].Points != B[i].Points || !(A[i].Pen == B[i].Pen))
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(OrientationLayers, ManyGreatCirclesWorkedOutOnThreadsGiveTheCallsAndPathsOfOneThread)
+{
+    // Enough planes for the layer to share them among threads, in more than one block.
+    TProjector projector;
+    TLinearList planes = RandomPlanes(20000, 99);
+    const auto circles = TRIBase::Create<TRIGrosskreis>(&planes);
+    TRecordingCanvas layer;
+    circles->Draw(layer, CCenter, CRadius, projector, dkColor);
+    TRecordingCanvas one;
+    std::string expectedSVG;
+    for (const TLinear& plane : planes)
+    {
+        DrawGrosskreisOfPole(one, projector, CCenter, CRadius, plane.ToNormal(), 0x0000FF, 2);
+        expectedSVG += SVGPath("#FF0000", GrosskreisOfPoleToSVGPath(projector, CCenter, CRadius, plane.ToNormal(), 2));
+    }
+    EXPECT_TRUE(SameCalls(layer.Calls(), one.Calls()));
+    EXPECT_EQ(circles->AsSVG(CCenter, CRadius, projector, dkColor), expectedSVG);
+}
+
+TEST(OrientationLayers, GreatCirclesFilledWithinOnePixelOfQtsStroke)
+{
+    // The layer fills its wide lines itself; Qt's stroke of the same polylines is the reference.
+    const TPoint center{250, 250};
+    constexpr int radius = 230;
+    TProjector projector;
+    for (const int width : {2, 3, 5})
+    {
+        TLinearList planes = RandomPlanes(60, 7 + width);
+        const auto circles = TRIBase::Create<TRIGrosskreis>(&planes);
+        circles->SetWidth(width);
+        QImage filled(500, 500, QImage::Format_RGB32);
+        filled.fill(Qt::white);
+        {
+            QPainter painter(&filled);
+            TPainterCanvas canvas(painter);
+            circles->Draw(canvas, center, radius, projector, dkColor);
+        }
+        TRecordingCanvas recording;
+        circles->Draw(recording, center, radius, projector, dkColor);
+        QImage stroked(500, 500, QImage::Format_RGB32);
+        stroked.fill(Qt::white);
+        {
+            // One polyline per connected run of lines, as the canvas drew them before.
+            QPainter painter(&stroked);
+            painter.setPen(QPen(QColor(255, 0, 0), width));
+            QPolygon run;
+            for (const TCanvasCall& line : recording.CallsOf(coLine))
+            {
+                if (!run.isEmpty() && run.last() != QPoint(line.Points[0].X, line.Points[0].Y))
+                {
+                    painter.drawPolyline(run);
+                    run.clear();
+                }
+                if (run.isEmpty())
+                    run.append(QPoint(line.Points[0].X, line.Points[0].Y));
+                run.append(QPoint(line.Points[1].X, line.Points[1].Y));
+            }
+            painter.drawPolyline(run);
+        }
+        EXPECT_EQ(PixelsWithoutPartner(filled, stroked), 0) << "width " << width;
+        EXPECT_EQ(PixelsWithoutPartner(stroked, filled), 0) << "width " << width;
+    }
 }

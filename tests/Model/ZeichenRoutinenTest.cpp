@@ -245,12 +245,13 @@ TEST(Spots, DiscFitsTheLabelOnCanvasAndIsFixedInSVG)
 TEST(GrosskreisOfPole, HalfCircleFromStrikeToStrikeClosedOnThePrimitiveCircle)
 {
     // The vertical north-south plane (pole 090/00) is the north-south diameter: 37 points from
-    // south to north, then the closing line to the north end with the pen the canvas had.
+    // south to north, then the closing line to the north end in the circle's colour and width.
     TProjector projector;
     TRecordingCanvas canvas;
     canvas.Pen.Color = CBlue;
     DrawGrosskreisOfPole(canvas, projector, TPoint{100, 100}, 50, TLinear::Create(90, 0), CRed, 3);
     const std::vector<TCanvasCall> lines = canvas.CallsOf(coLine);
+    // The closing line has length 0 here and draws nothing.
     ASSERT_EQ(lines.size(), 36u);
     EXPECT_EQ(lines.front().Points[0], (TPoint{100, 150}));
     EXPECT_EQ(lines.back().Points[1], (TPoint{100, 50}));

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <limits>
 #include <numbers>
+#include <thread>
 
 void TCanvas::LineTo(TPoint APoint)
 {
@@ -106,12 +109,18 @@ TPainterCanvas::TPainterCanvas(QPainter& APainter) : FPainter(APainter) {}
 
 TPainterCanvas::~TPainterCanvas()
 {
-    FlushPending();
+    FlushAll();
 }
 
 void TPainterCanvas::Flush()
 {
+    FlushAll();
+}
+
+void TPainterCanvas::FlushAll()
+{
     FlushPending();
+    PutWideLines();
 }
 
 void TPainterCanvas::FlushPending()
@@ -121,9 +130,249 @@ void TPainterCanvas::FlushPending()
         FPending.clear();
         return;
     }
-    ApplyPen(FPendingPen);
-    FPainter.drawPolyline(FPending);
+    if (FillsWideLines(FPendingPen))
+        CollectWidePolyline();
+    else
+    {
+        // Lines filled before this one lie below it.
+        PutWideLines();
+        ApplyPen(FPendingPen);
+        FPainter.drawPolyline(FPending);
+    }
     FPending.clear();
+}
+
+void TPainterCanvas::BeginLineBatch()
+{
+    if (FBatchDepth++ > 0)
+        return;
+    FlushAll();
+    const QTransform transform = FPainter.deviceTransform();
+    const QPaintDevice* device = FPainter.device();
+    FWideUsable = device != nullptr && device->width() > 0 && device->height() > 0 &&
+                  !FPainter.testRenderHint(QPainter::Antialiasing) &&
+                  FPainter.compositionMode() == QPainter::CompositionMode_SourceOver && FPainter.opacity() == 1.0 &&
+                  transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+                  transform.dy() == std::round(transform.dy());
+    if (!FWideUsable)
+        return;
+    const QRect area(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
+                     device->height());
+    if (FWideLines.size() != area.size())
+    {
+        FWideLines = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        FWideLines.fill(Qt::transparent);
+    }
+    FWideArea = area;
+}
+
+void TPainterCanvas::EndLineBatch()
+{
+    if (FBatchDepth == 0 || --FBatchDepth > 0)
+        return;
+    FlushAll();
+    FWideUsable = false;
+}
+
+bool TPainterCanvas::FillsWideLines(const TCanvasPen& APen) const
+{
+    constexpr int CMaxFilledWidth = 64;
+    return FBatchDepth > 0 && FWideUsable && APen.Style == psSolid && APen.Width >= 2 && APen.Width <= CMaxFilledWidth;
+}
+
+namespace
+{
+// Ceil of a pixel coordinate well inside the int range, without a library call.
+inline int CeilToInt(double AValue)
+{
+    const int truncated = static_cast<int>(AValue);
+    return truncated + (truncated < AValue ? 1 : 0);
+}
+
+// The x of a bound of a segment's rectangle along a row: AOffset + ASlope * y.
+struct TRowBound
+{
+    double Offset = 0;
+    double Slope = 0;
+};
+} // namespace
+
+namespace
+{
+// The part of the image a filling thread has set.
+struct TDirtyRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = -1;
+    int Bottom = -1;
+
+    void Add(int ALeft, int ATop, int ARight, int ABottom)
+    {
+        if (Right < Left)
+        {
+            *this = {ALeft, ATop, ARight, ABottom};
+            return;
+        }
+        Left = std::min(Left, ALeft);
+        Top = std::min(Top, ATop);
+        Right = std::max(Right, ARight);
+        Bottom = std::max(Bottom, ABottom);
+    }
+};
+
+// The image a thread fills: its pixels and the rows [FirstRow, LastRow] that are its own.
+struct TFillTarget
+{
+    QRgb* Bits = nullptr;
+    qsizetype Stride = 0;
+    int Width = 0;
+    int FirstRow = 0;
+    int LastRow = -1;
+};
+
+// Fills the rectangle of one segment (x0, y0)-(x1, y1) of pen width 2 AHalf within the target's
+// rows. The rectangle is the strip within half the width of the line, cut by the square caps half
+// the width beyond each end; a pixel is set when its centre lies inside.
+void FillSegment(const TFillTarget& ATarget, double x0, double y0, double x1, double y1, double AHalf, QRgb AColor,
+                 TDirtyRect& ADirty)
+{
+    constexpr double CUnbounded = 1e9;
+    // Rows outside the target are skipped before anything is worked out.
+    if (std::max(y0, y1) + AHalf < ATarget.FirstRow || std::min(y0, y1) - AHalf > ATarget.LastRow + 1)
+        return;
+    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (length == 0)
+        return;
+    const double ux = (x1 - x0) / length;
+    const double uy = (y1 - y0) / length;
+    // The strip: |uy (x - x0) - ux (y - y0)| <= half; the caps: -half <= ux (x - x0) + uy (y - y0)
+    // <= length + half. Along a row each gives an interval of x whose ends move linearly with y;
+    // a strip parallel to the rows (or caps parallel to the columns) bounds only the rows.
+    TRowBound stripLeft{-CUnbounded, 0};
+    TRowBound stripRight{CUnbounded, 0};
+    if (uy != 0)
+    {
+        const double slope = ux / uy;
+        const double a = x0 + (-AHalf - ux * y0) / uy;
+        const double b = x0 + (AHalf - ux * y0) / uy;
+        stripLeft = {std::min(a, b), slope};
+        stripRight = {std::max(a, b), slope};
+    }
+    TRowBound capLeft{-CUnbounded, 0};
+    TRowBound capRight{CUnbounded, 0};
+    if (ux != 0)
+    {
+        const double slope = -uy / ux;
+        const double a = x0 + (-AHalf + uy * y0) / ux;
+        const double b = x0 + (length + AHalf + uy * y0) / ux;
+        capLeft = {std::min(a, b), slope};
+        capRight = {std::max(a, b), slope};
+    }
+    const double cornersY[4] = {y0 - uy * AHalf + ux * AHalf, y1 + uy * AHalf + ux * AHalf,
+                                y1 + uy * AHalf - ux * AHalf, y0 - uy * AHalf - ux * AHalf};
+    const double top = std::min({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+    const double bottom = std::max({cornersY[0], cornersY[1], cornersY[2], cornersY[3]});
+    const int firstRow = std::max(ATarget.FirstRow, CeilToInt(top - 0.5));
+    const int lastRow = std::min(ATarget.LastRow, CeilToInt(bottom - 0.5) - 1);
+    int segmentLeft = ATarget.Width;
+    int segmentRight = -1;
+    for (int row = firstRow; row <= lastRow; ++row)
+    {
+        const double yc = row + 0.5;
+        const double left = std::max(stripLeft.Offset + stripLeft.Slope * yc, capLeft.Offset + capLeft.Slope * yc);
+        const double right = std::min(stripRight.Offset + stripRight.Slope * yc, capRight.Offset + capRight.Slope * yc);
+        const int firstColumn = std::max(0, CeilToInt(left - 0.5));
+        const int lastColumn = std::min(ATarget.Width - 1, CeilToInt(right - 0.5) - 1);
+        if (firstColumn > lastColumn)
+            continue;
+        QRgb* const line = ATarget.Bits + row * ATarget.Stride;
+        std::fill(line + firstColumn, line + lastColumn + 1, AColor);
+        segmentLeft = std::min(segmentLeft, firstColumn);
+        segmentRight = std::max(segmentRight, lastColumn);
+    }
+    if (segmentLeft <= segmentRight)
+        ADirty.Add(segmentLeft, firstRow, segmentRight, lastRow);
+}
+
+// Collected points are filled once there are this many, to keep the memory they take small.
+constexpr std::size_t CMaxCollectedPoints = std::size_t(1) << 20;
+// Below this many points one thread fills them quicker than several.
+constexpr std::size_t CParallelFillMin = 4096;
+} // namespace
+
+void TPainterCanvas::CollectWidePolyline()
+{
+    const QRgb color = 0xFF000000u | ToQColor(FPendingPen.Color).rgb();
+    const std::size_t begin = FWidePoints.size();
+    for (const QPoint& point : FPending)
+        FWidePoints.push_back(point - FWideArea.topLeft());
+    FWidePolylines.push_back(TWidePolyline{begin, FWidePoints.size(), color, FPendingPen.Width / 2.0});
+    if (FWidePoints.size() >= CMaxCollectedPoints)
+        FillWidePolylines();
+}
+
+void TPainterCanvas::FillWidePolylines()
+{
+    if (FWidePolylines.empty())
+        return;
+    // Each thread fills every polyline in the order drawn, but only within its own band of rows:
+    // no pixel is written by two threads, and each pixel gets what the last line over it sets.
+    const int height = FWideLines.height();
+    const int bands =
+        FWidePoints.size() < CParallelFillMin
+            ? 1
+            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(1, height / 16));
+    const int bandHeight = (height + bands - 1) / bands;
+    std::vector<TDirtyRect> dirty(static_cast<std::size_t>(bands));
+    const auto fillBand = [this, bandHeight, height, &dirty](int ABand)
+    {
+        TFillTarget target{reinterpret_cast<QRgb*>(FWideLines.bits()),
+                           FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), FWideLines.width(),
+                           ABand * bandHeight, std::min(height, (ABand + 1) * bandHeight) - 1};
+        TDirtyRect& bandDirty = dirty[static_cast<std::size_t>(ABand)];
+        for (const TWidePolyline& polyline : FWidePolylines)
+            for (std::size_t k = polyline.Begin; k + 1 < polyline.End; ++k)
+                FillSegment(target, FWidePoints[k].x(), FWidePoints[k].y(), FWidePoints[k + 1].x(),
+                            FWidePoints[k + 1].y(), polyline.Half, polyline.Color, bandDirty);
+    };
+    // The image is detached, if at all, before the threads write into it.
+    (void)FWideLines.bits();
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(std::async(std::launch::async, fillBand, band));
+    fillBand(0);
+    for (std::future<void>& other : others)
+        other.get();
+    TDirtyRect total{FDirtyLeft, FDirtyTop, FDirtyRight, FDirtyBottom};
+    for (const TDirtyRect& part : dirty)
+        if (part.Left <= part.Right)
+            total.Add(part.Left, part.Top, part.Right, part.Bottom);
+    FDirtyLeft = total.Left;
+    FDirtyTop = total.Top;
+    FDirtyRight = total.Right;
+    FDirtyBottom = total.Bottom;
+    FWidePoints.clear();
+    FWidePolylines.clear();
+}
+
+void TPainterCanvas::PutWideLines()
+{
+    FillWidePolylines();
+    if (FDirtyRight < FDirtyLeft)
+        return;
+    const QRect dirty(QPoint(FDirtyLeft, FDirtyTop), QPoint(FDirtyRight, FDirtyBottom));
+    FPainter.drawImage(dirty.topLeft() + FWideArea.topLeft(), FWideLines, dirty);
+    // Cleared for the next lines of the batch.
+    for (int row = dirty.top(); row <= dirty.bottom(); ++row)
+    {
+        auto* const line = reinterpret_cast<QRgb*>(FWideLines.scanLine(row));
+        std::fill(line + dirty.left(), line + dirty.right() + 1, QRgb{0});
+    }
+    FDirtyLeft = 0;
+    FDirtyTop = 0;
+    FDirtyRight = -1;
+    FDirtyBottom = -1;
 }
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& APen)
@@ -176,7 +425,7 @@ void TPainterCanvas::DoLine(TPoint AFrom, TPoint ATo)
 
 void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
 {
-    FlushPending();
+    FlushAll();
     if (APoints.size() < 2 || Pen.Style == psClear)
         return;
     QPolygon polygon(static_cast<int>(APoints.size()));
@@ -188,7 +437,7 @@ void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
 
 void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
 {
-    FlushPending();
+    FlushAll();
     if (APoints.empty())
         return;
     QPolygon polygon(static_cast<int>(APoints.size()));
@@ -202,7 +451,7 @@ void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
 
 void TPainterCanvas::Rectangle(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
     FPainter.drawRect(OutlineBox(ALeft, ATop, ARight, ABottom));
@@ -211,13 +460,13 @@ void TPainterCanvas::Rectangle(int ALeft, int ATop, int ARight, int ABottom)
 
 void TPainterCanvas::FillRect(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     FPainter.fillRect(QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop), ToQColor(Brush.Color));
 }
 
 void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
 {
-    FlushPending();
+    FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
     FPainter.drawEllipse(OutlineBox(ALeft, ATop, ARight, ABottom));
@@ -226,7 +475,7 @@ void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
 
 void TPainterCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     FPainter.drawArc(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
@@ -234,7 +483,7 @@ void TPainterCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
 
 void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
@@ -244,7 +493,7 @@ void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
 
 void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint AStart, TPoint AEnd)
 {
-    FlushPending();
+    FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
@@ -254,13 +503,13 @@ void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint 
 
 void TPainterCanvas::SetPixel(int AX, int AY, TGraphicsColor AColor)
 {
-    FlushPending();
+    FlushAll();
     FPainter.fillRect(QRect(AX, AY, 1, 1), ToQColor(AColor));
 }
 
 void TPainterCanvas::TextOut(int AX, int AY, const std::string& AText)
 {
-    FlushPending();
+    FlushAll();
     ApplyFont();
     const QString text = QString::fromStdString(AText);
     const QFontMetrics metrics(FPainter.font(), FPainter.device());
@@ -280,7 +529,7 @@ TTextExtent TPainterCanvas::TextExtent(const std::string& AText)
 
 void TPainterCanvas::StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture)
 {
-    FlushPending();
+    FlushAll();
     FPainter.drawImage(QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop), APicture);
 }
 

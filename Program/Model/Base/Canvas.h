@@ -121,6 +121,12 @@ public:
     // none when the canvas cannot tell.
     virtual std::optional<QRect> VisibleArea() const { return std::nullopt; }
 
+    // Many lines follow (a layer of thousands of curves): a canvas may collect the lines drawn
+    // until the end of the batch and put them on its device together, in the order drawn, at the
+    // latest before anything else is drawn. Batches nest; TCanvasLineBatch opens and closes one.
+    virtual void BeginLineBatch() {}
+    virtual void EndLineBatch() {}
+
 protected:
     virtual void DoLine(TPoint AFrom, TPoint ATo) = 0;
 
@@ -145,6 +151,18 @@ private:
     TCanvasFont FFont;
 };
 
+class TCanvasLineBatch
+{
+public:
+    explicit TCanvasLineBatch(TCanvas& ACanvas) : FCanvas(ACanvas) { FCanvas.BeginLineBatch(); }
+    TCanvasLineBatch(const TCanvasLineBatch&) = delete;
+    TCanvasLineBatch& operator=(const TCanvasLineBatch&) = delete;
+    ~TCanvasLineBatch() { FCanvas.EndLineBatch(); }
+
+private:
+    TCanvas& FCanvas;
+};
+
 // The start and span of an arc in Qt's form (sixteenths of a degree, anticlockwise on screen)
 // for the box and the two ray points of the canvas form.
 struct TQtArcAngles
@@ -161,6 +179,14 @@ TGraphicsColor FromQColor(const QColor& AColor);
 // same pen are collected and drawn as one polyline, so that a curve made of many LineTo calls
 // costs one path; the collected lines are drawn before anything else is drawn, at Flush and when
 // the canvas is destroyed.
+//
+// Inside a line batch, solid lines of width 2 and more are not stroked by Qt (whose stroker for
+// wide pens costs most of the time of a layer of 10^5 great circles) but filled span by span into
+// an image of their own, which is put onto the device at the end of the batch or before anything
+// else is drawn. Each segment is the pen's rectangle along it, square caps included; pixels whose
+// centre lies inside are set. That agrees with Qt's aliased stroke to within one pixel (joins are
+// squared rather than bevelled). Where that image would not land pixel for pixel (antialiasing, a
+// scaling transform, another composition mode or opacity) Qt strokes as before.
 class TPainterCanvas final : public TCanvas
 {
 public:
@@ -183,11 +209,20 @@ public:
     void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) override;
     // The painter's whole device.
     std::optional<QRect> VisibleArea() const override;
+    void BeginLineBatch() override;
+    void EndLineBatch() override;
 
 protected:
     void DoLine(TPoint AFrom, TPoint ATo) override;
 
 private:
+    // The collected lines and the filled wide lines, onto the device: before anything else.
+    void FlushAll();
+    bool FillsWideLines(const TCanvasPen& APen) const;
+    // Keeps the collected polyline for filling; many are filled together, on several threads.
+    void CollectWidePolyline();
+    void FillWidePolylines();
+    void PutWideLines();
     void ApplyPen(const TCanvasPen& APen);
     void ApplyBrush();
     void ApplyFont();
@@ -202,4 +237,26 @@ private:
     TCanvasPen FAppliedPen;
     bool FFontApplied = false;
     TCanvasFont FAppliedFont;
+    // The open line batches, whether wide lines are filled in this batch, the image they are
+    // filled into (covering FWideArea in the painter's coordinates) and the part of it that holds
+    // lines not yet put onto the device.
+    int FBatchDepth = 0;
+    bool FWideUsable = false;
+    QImage FWideLines;
+    QRect FWideArea;
+    int FDirtyLeft = 0;
+    int FDirtyTop = 0;
+    int FDirtyRight = -1;
+    int FDirtyBottom = -1;
+    // Wide polylines collected and not yet filled: their points in the image's pixels, and per
+    // polyline its points' range, colour and half pen width.
+    struct TWidePolyline
+    {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        QRgb Color = 0;
+        double Half = 1;
+    };
+    std::vector<QPoint> FWidePoints;
+    std::vector<TWidePolyline> FWidePolylines;
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -410,6 +411,46 @@ std::string SVGArc(TPoint ALeftTop, TPoint ARightBottom, TPoint AStartPoint, TPo
     return result;
 }
 
+namespace
+{
+// The cosines and sines of the angles Start, Start + Step, ... of one circle, accumulated as the
+// generator accumulates them. Every great circle of a layer turns by the same 37 angles: the
+// table is kept per thread and made anew only when another sequence is asked for.
+class TAngleTable
+{
+public:
+    // Longer sequences are not kept.
+    static constexpr std::int64_t CMaxCount = 4096;
+
+    void Prepare(double AStart, double AStep, std::int64_t ACount)
+    {
+        if (AStart == FStart && AStep == FStep && ACount == FCount)
+            return;
+        FCos.resize(static_cast<std::size_t>(ACount));
+        FSin.resize(static_cast<std::size_t>(ACount));
+        double winkel = AStart;
+        for (std::size_t i = 0; i < FCos.size(); ++i)
+        {
+            FCos[i] = std::cos(winkel);
+            FSin[i] = std::sin(winkel);
+            winkel += AStep;
+        }
+        FStart = AStart;
+        FStep = AStep;
+        FCount = ACount;
+    }
+    double Cos(std::int64_t AIndex) const { return FCos[static_cast<std::size_t>(AIndex)]; }
+    double Sin(std::int64_t AIndex) const { return FSin[static_cast<std::size_t>(AIndex)]; }
+
+private:
+    double FStart = std::numeric_limits<double>::quiet_NaN();
+    double FStep = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t FCount = -1;
+    std::vector<double> FCos;
+    std::vector<double> FSin;
+};
+} // namespace
+
 void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear AStartLinear,
                              TLinear ADrehachse, double AStartWinkelInRad, double AWinkelStepInRad,
                              double AEndWinkelInRad, const TPrPointCalculated& ACallback, TPoint& ALastPoint)
@@ -417,15 +458,23 @@ void CalculateCircleInSphere(const TProjector& AProjector, TPoint ACenter, int A
     if (AWinkelStepInRad == 0)
         throw Exception("Unerwartete Schrittweite 0 in CalculateCircleInSphere");
     const TVector3 startVektor = TVector3::CreateLinear(AStartLinear).OrientToPositiveZ();
-    // The axis is the same for every step: its orientation is converted once.
+    // The axis is the same for every step: its orientation and its vector are worked out once,
+    // and the turns by the same angles take their cosines and sines from a table.
     const TLinear drehachse = TVector3::CreateLinear(ADrehachse).OrientToPositiveZ().ToLinear();
+    const TVector3 drehachsenVektor = TVector3::CreateLinear(drehachse);
     const std::int64_t stepCount = Ceil((AEndWinkelInRad - AStartWinkelInRad) / AWinkelStepInRad) + 1;
+    thread_local TAngleTable angles;
+    const bool tabled = stepCount <= TAngleTable::CMaxCount;
+    if (tabled && stepCount > 0)
+        angles.Prepare(AStartWinkelInRad, AWinkelStepInRad, stepCount);
     const std::int64_t radiusSquared = static_cast<std::int64_t>(ARadius) * ARadius;
     double winkelRad = AStartWinkelInRad;
     bool first = true;
     for (std::int64_t i = 0; i < stepCount; ++i)
     {
-        const TRotationsMatrix drehTensor = TRotationsMatrix::Create(drehachse, winkelRad);
+        const TRotationsMatrix drehTensor =
+            tabled ? TRotationsMatrix::Create(drehachsenVektor, angles.Cos(i), angles.Sin(i))
+                   : TRotationsMatrix::Create(drehachsenVektor, std::cos(winkelRad), std::sin(winkelRad));
         TVector3 gedreht = drehTensor * startVektor;
         if (gedreht.Z < 0)
             gedreht = gedreht * -1.0;
@@ -534,24 +583,78 @@ TLinear StrikeEnd(TLinear APole)
 {
     return TLinear::CreateRad(APole.GetAlphaRad() + 3 * CPi / 2, 0);
 }
+
+// The end of the strike line that the arc reaches. The last rotation, by 180 degrees, lands on
+// the horizontal at one end of the strike line or, when rounding leaves it a hair above the
+// horizontal, on its antipode at the other end: the arc is closed at the end its last point lies
+// at, never by a line across the net to the opposite one.
+TPoint GrosskreisClosingPoint(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
+                              TPoint ALastPoint)
+{
+    const TPoint start = AProjector.Project(StrikeStart(APole), ACenter, ARadius);
+    const TPoint end = AProjector.Project(StrikeEnd(APole), ACenter, ARadius);
+    const auto squaredDistance = [ALastPoint](TPoint APoint)
+    {
+        const std::int64_t dx = static_cast<std::int64_t>(APoint.X) - ALastPoint.X;
+        const std::int64_t dy = static_cast<std::int64_t>(APoint.Y) - ALastPoint.Y;
+        return dx * dx + dy * dy;
+    };
+    return squaredDistance(start) < squaredDistance(end) ? start : end;
+}
 } // namespace
+
+TGrosskreisPoints GrosskreisOfPolePoints(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole)
+{
+    TGrosskreisPoints result;
+    const auto keepPoint = [&result](TPoint APoint, TPointConnectMode AConnectMode)
+    {
+        if (result.Count == TGrosskreisPoints::CMaxCount)
+            throw Exception("Zu viele Punkte in GrosskreisOfPolePoints");
+        result.Points[result.Count] = APoint;
+        result.Modes[result.Count] = AConnectMode;
+        ++result.Count;
+    };
+    TPoint lastPoint;
+    CalculateCircleInSphere(AProjector, ACenter, ARadius, StrikeStart(APole), APole, 0, CGrosskreisStep, CPi, keepPoint,
+                            lastPoint);
+    result.Closing = GrosskreisClosingPoint(AProjector, ACenter, ARadius, APole, lastPoint);
+    return result;
+}
+
+void DrawGrosskreisPoints(TCanvas& ACanvas, const TGrosskreisPoints& APoints, TGraphicsColor AColor, int AWidth)
+{
+    const TCanvasStateSaver saver(ACanvas);
+    ACanvas.Pen.Color = AColor;
+    ACanvas.Pen.Width = AWidth;
+    for (int i = 0; i < APoints.Count; ++i)
+        if (APoints.Modes[i] == pcMoveTo)
+            ACanvas.MoveTo(APoints.Points[i]);
+        else
+            ACanvas.LineTo(APoints.Points[i]);
+    // The closing line belongs to the circle: its colour and width.
+    ACanvas.LineTo(APoints.Closing);
+}
+
+std::string GrosskreisPointsToSVGPath(const TGrosskreisPoints& APoints)
+{
+    std::string path;
+    for (int i = 0; i < APoints.Count; ++i)
+        AppendPathCommand(path, APoints.Modes[i] == pcMoveTo ? 'M' : 'L', APoints.Points[i]);
+    path += 'L';
+    AppendPoint(path, APoints.Closing);
+    return path;
+}
 
 void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
                           TGraphicsColor AColor, int AWidth)
 {
-    DrawKreis(ACanvas, AProjector, ACenter, ARadius, StrikeStart(APole), APole, AColor, AWidth, 0, CGrosskreisStep,
-              CPi);
-    ACanvas.LineTo(AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
+    DrawGrosskreisPoints(ACanvas, GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APole), AColor, AWidth);
 }
 
 std::string GrosskreisOfPoleToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
-                                      int AWidth)
+                                      int /*AWidth*/)
 {
-    std::string path =
-        KreisToSVGPath(AProjector, ACenter, ARadius, StrikeStart(APole), APole, AWidth, 0, CGrosskreisStep, CPi);
-    path += 'L';
-    AppendPoint(path, AProjector.Project(StrikeEnd(APole), ACenter, ARadius));
-    return path;
+    return GrosskreisPointsToSVGPath(GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APole));
 }
 
 void DrawKleinKreis(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius,

@@ -13,6 +13,7 @@
 #include "Mathematik/Vector2D.h"
 #include "Model/Base/Canvas.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -115,14 +116,30 @@ std::string KreisToSVGPathWithLastPoint(const TProjector& AProjector, TPoint ACe
                                         double AWinkelStepInRad, double AEndWinkelInRad, TPoint& ALastPoint);
 
 // The half great circle of the plane whose pole is APole: from the strike line at the pole's
-// azimuth + 90 degrees in steps of 5 degrees (37 points) in AColor and AWidth, then a line to the
-// other end of the strike line, so that the arc ends exactly on the primitive circle. The closing
-// line is drawn with the pen the canvas had before. The SVG form gives the path data, the closing
-// point as "L%d,%d".
+// azimuth + 90 degrees in steps of 5 degrees (37 points) in AColor and AWidth, then a line, in the
+// same colour and width, to the end of the strike line that the arc reaches (the end nearer to its
+// last point), so that the arc ends exactly on the primitive circle. The SVG form gives the path
+// data, the closing point as "L%d,%d".
 void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
                           TGraphicsColor AColor, int AWidth);
 std::string GrosskreisOfPoleToSVGPath(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
                                       int AWidth);
+
+// The points of that half great circle, worked out apart from drawing them: the same points and
+// connect modes the generator gives, and the closing point. Pure computation, so layers with many
+// planes can compute them on several threads and draw them in list order afterwards.
+struct TGrosskreisPoints
+{
+    static constexpr int CMaxCount = 37;
+    std::array<TPoint, CMaxCount> Points{};
+    std::array<TPointConnectMode, CMaxCount> Modes{};
+    int Count = 0;
+    TPoint Closing{};
+};
+TGrosskreisPoints GrosskreisOfPolePoints(const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole);
+// The canvas calls and the path data of DrawGrosskreisOfPole and GrosskreisOfPoleToSVGPath.
+void DrawGrosskreisPoints(TCanvas& ACanvas, const TGrosskreisPoints& APoints, TGraphicsColor AColor, int AWidth);
+std::string GrosskreisPointsToSVGPath(const TGrosskreisPoints& APoints);
 
 // The whole small circle of angular radius ARadiusOfKleinKreisInRad about ACenterOfKleinKreis,
 // 361 points, pen width 2.

@@ -17,9 +17,40 @@ std::string ColumnLetters(int ACol)
 
 TWorksheet::TWorksheet(std::string AName) : FName(std::move(AName)) {}
 
-std::uint64_t TWorksheet::Key(int ARow, int ACol)
+TWorksheet::TWorksheet(const TWorksheet& AOther)
+    : FName(AOther.FName), FRows(AOther.FRows), FCellCount(AOther.FCellCount), FUsedRowCount(AOther.FUsedRowCount),
+      FUsedColCount(AOther.FUsedColCount), FUsedRangeStale(AOther.FUsedRangeStale)
 {
-    return static_cast<std::uint64_t>(ARow) * CSheetColCount + static_cast<std::uint64_t>(ACol);
+}
+
+TWorksheet::TWorksheet(TWorksheet&& AOther) noexcept
+    : FName(std::move(AOther.FName)), FRows(std::move(AOther.FRows)), FCellCount(AOther.FCellCount),
+      FUsedRowCount(AOther.FUsedRowCount), FUsedColCount(AOther.FUsedColCount), FUsedRangeStale(AOther.FUsedRangeStale)
+{
+    AOther.Clear();
+}
+
+TWorksheet& TWorksheet::operator=(const TWorksheet& AOther)
+{
+    if (this != &AOther)
+        *this = TWorksheet(AOther);
+    return *this;
+}
+
+TWorksheet& TWorksheet::operator=(TWorksheet&& AOther) noexcept
+{
+    if (this == &AOther)
+        return *this;
+    FName = std::move(AOther.FName);
+    FRows = std::move(AOther.FRows);
+    FCellCount = AOther.FCellCount;
+    FUsedRowCount = AOther.FUsedRowCount;
+    FUsedColCount = AOther.FUsedColCount;
+    FUsedRangeStale = AOther.FUsedRangeStale;
+    FLastRow = -1;
+    FLastRowCells = nullptr;
+    AOther.Clear();
+    return *this;
 }
 
 void TWorksheet::CheckPosition(int ARow, int ACol) const
@@ -29,12 +60,29 @@ void TWorksheet::CheckPosition(int ARow, int ACol) const
                                   {std::int64_t(ARow), std::int64_t(ACol), FName}));
 }
 
+const TWorksheet::TRowCells* TWorksheet::FindRow(int ARow) const
+{
+    if (ARow == FLastRow)
+        return FLastRowCells;
+    const auto It = FRows.find(ARow);
+    if (It == FRows.end())
+        return nullptr;
+    FLastRow = ARow;
+    FLastRowCells = const_cast<TRowCells*>(&It->second);
+    return FLastRowCells;
+}
+
 const TSpreadsheetCell* TWorksheet::FindCell(int ARow, int ACol) const
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
         return nullptr;
-    const auto It = FCells.find(Key(ARow, ACol));
-    return It == FCells.end() ? nullptr : &It->second;
+    const TRowCells* Row = FindRow(ARow);
+    if (!Row)
+        return nullptr;
+    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
+    if (It == Row->Cols.end() || *It != ACol)
+        return nullptr;
+    return &Row->Cells[static_cast<std::size_t>(It - Row->Cols.begin())];
 }
 
 TCellKind TWorksheet::GetKind(int ARow, int ACol) const
@@ -52,10 +100,37 @@ void TWorksheet::Grow(int ARow, int ACol)
     }
 }
 
+TSpreadsheetCell& TWorksheet::CellToWrite(int ARow, int ACol)
+{
+    TRowCells* Row = const_cast<TRowCells*>(FindRow(ARow));
+    if (!Row)
+    {
+        Row = &FRows[ARow];
+        FLastRow = ARow;
+        FLastRowCells = Row;
+    }
+    if (Row->Cols.empty() || Row->Cols.back() < ACol)
+    {
+        Row->Cols.push_back(ACol);
+        Row->Cells.emplace_back();
+        ++FCellCount;
+        return Row->Cells.back();
+    }
+    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
+    const auto Index = It - Row->Cols.begin();
+    if (*It != ACol)
+    {
+        Row->Cols.insert(It, ACol);
+        Row->Cells.emplace(Row->Cells.begin() + Index);
+        ++FCellCount;
+    }
+    return Row->Cells[static_cast<std::size_t>(Index)];
+}
+
 void TWorksheet::WriteNumber(int ARow, int ACol, double AValue)
 {
     CheckPosition(ARow, ACol);
-    TSpreadsheetCell& Cell = FCells[Key(ARow, ACol)];
+    TSpreadsheetCell& Cell = CellToWrite(ARow, ACol);
     Cell.Kind = ckNumber;
     Cell.Number = AValue;
     Cell.Text.clear();
@@ -70,7 +145,7 @@ void TWorksheet::WriteText(int ARow, int ACol, std::string AText)
         ClearCell(ARow, ACol);
         return;
     }
-    TSpreadsheetCell& Cell = FCells[Key(ARow, ACol)];
+    TSpreadsheetCell& Cell = CellToWrite(ARow, ACol);
     Cell.Kind = ckText;
     Cell.Number = 0;
     Cell.Text = std::move(AText);
@@ -81,13 +156,32 @@ void TWorksheet::ClearCell(int ARow, int ACol)
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
         return;
-    if (FCells.erase(Key(ARow, ACol)) > 0 && (ARow + 1 == FUsedRowCount || ACol + 1 == FUsedColCount))
+    auto Row = FRows.find(ARow);
+    if (Row == FRows.end())
+        return;
+    std::vector<int>& Cols = Row->second.Cols;
+    const auto It = std::lower_bound(Cols.begin(), Cols.end(), ACol);
+    if (It == Cols.end() || *It != ACol)
+        return;
+    Row->second.Cells.erase(Row->second.Cells.begin() + (It - Cols.begin()));
+    Cols.erase(It);
+    --FCellCount;
+    if (Cols.empty())
+    {
+        FRows.erase(Row);
+        FLastRow = -1;
+        FLastRowCells = nullptr;
+    }
+    if (ARow + 1 == FUsedRowCount || ACol + 1 == FUsedColCount)
         FUsedRangeStale = true;
 }
 
 void TWorksheet::Clear()
 {
-    FCells.clear();
+    FRows.clear();
+    FCellCount = 0;
+    FLastRow = -1;
+    FLastRowCells = nullptr;
     FUsedRowCount = 0;
     FUsedColCount = 0;
     FUsedRangeStale = false;
@@ -99,10 +193,10 @@ void TWorksheet::UpdateUsedRange() const
         return;
     FUsedRowCount = 0;
     FUsedColCount = 0;
-    for (const auto& [Position, Cell] : FCells)
+    for (const auto& [Row, Cells] : FRows)
     {
-        FUsedRowCount = std::max(FUsedRowCount, static_cast<int>(Position / CSheetColCount) + 1);
-        FUsedColCount = std::max(FUsedColCount, static_cast<int>(Position % CSheetColCount) + 1);
+        FUsedRowCount = std::max(FUsedRowCount, Row + 1);
+        FUsedColCount = std::max(FUsedColCount, Cells.Cols.back() + 1);
     }
     FUsedRangeStale = false;
 }
@@ -129,15 +223,16 @@ std::string TWorksheet::CellAsText(int ARow, int ACol, const TFormatSettings& AS
 
 std::vector<TCellPosition> TWorksheet::SortedPositions() const
 {
-    std::vector<std::uint64_t> Keys;
-    Keys.reserve(FCells.size());
-    for (const auto& Entry : FCells)
-        Keys.push_back(Entry.first);
-    std::sort(Keys.begin(), Keys.end());
+    std::vector<int> Rows;
+    Rows.reserve(FRows.size());
+    for (const auto& Entry : FRows)
+        Rows.push_back(Entry.first);
+    std::sort(Rows.begin(), Rows.end());
     std::vector<TCellPosition> Result;
-    Result.reserve(Keys.size());
-    for (const std::uint64_t Position : Keys)
-        Result.push_back({static_cast<int>(Position / CSheetColCount), static_cast<int>(Position % CSheetColCount)});
+    Result.reserve(FCellCount);
+    for (const int Row : Rows)
+        for (const int Col : FRows.at(Row).Cols)
+            Result.push_back({Row, Col});
     return Result;
 }
 

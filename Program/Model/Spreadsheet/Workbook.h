@@ -56,11 +56,17 @@ class TWorksheet
 {
 public:
     explicit TWorksheet(std::string AName);
+    // Copies and moves take the cells, not the row looked up last.
+    TWorksheet(const TWorksheet& AOther);
+    TWorksheet(TWorksheet&& AOther) noexcept;
+    TWorksheet& operator=(const TWorksheet& AOther);
+    TWorksheet& operator=(TWorksheet&& AOther) noexcept;
 
     const std::string& Name() const { return FName; }
     void SetName(std::string AName) { FName = std::move(AName); }
 
-    // The cell at the position, null when it is empty (or outside the sheet).
+    // The cell at the position, null when it is empty (or outside the sheet). The pointer is valid
+    // until the sheet is next changed.
     const TSpreadsheetCell* FindCell(int ARow, int ACol) const;
     TCellKind GetKind(int ARow, int ACol) const;
     // Positions outside the sheet raise ESpreadsheet.
@@ -71,7 +77,7 @@ public:
     // Empties the whole sheet; the name stays.
     void Clear();
 
-    std::size_t CellCount() const { return FCells.size(); }
+    std::size_t CellCount() const { return FCellCount; }
     // One past the last row and column that hold a cell; 0 for an empty sheet.
     int UsedRowCount() const;
     int UsedColCount() const;
@@ -84,13 +90,28 @@ public:
     std::vector<TCellPosition> SortedPositions() const;
 
 private:
-    static std::uint64_t Key(int ARow, int ACol);
+    // The cells of one row that hold something, ordered by column: files hand cells over row by
+    // row from left to right, so a cell is mostly appended, without an allocation of its own.
+    struct TRowCells
+    {
+        std::vector<int> Cols;
+        std::vector<TSpreadsheetCell> Cells;
+    };
+
     void CheckPosition(int ARow, int ACol) const;
     void Grow(int ARow, int ACol);
     void UpdateUsedRange() const;
+    const TRowCells* FindRow(int ARow) const;
+    // The cell at a position inside the sheet, made empty when there was none.
+    TSpreadsheetCell& CellToWrite(int ARow, int ACol);
 
     std::string FName;
-    std::unordered_map<std::uint64_t, TSpreadsheetCell> FCells;
+    std::unordered_map<int, TRowCells> FRows;
+    std::size_t FCellCount = 0;
+    // The row last looked up: rows are written one after another. Map entries keep their place
+    // when others are added; the cache is dropped when a row is removed.
+    mutable int FLastRow = -1;
+    mutable TRowCells* FLastRowCells = nullptr;
     mutable int FUsedRowCount = 0;
     mutable int FUsedColCount = 0;
     // Removing a cell on the border of the used range leaves the range to be measured again.

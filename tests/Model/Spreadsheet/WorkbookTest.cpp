@@ -97,3 +97,46 @@ TEST(Workbook, ColumnLetters)
     for (const auto& [Col, Letters] : Cases)
         EXPECT_EQ(ColumnLetters(Col), Letters) << Col;
 }
+
+TEST(Workbook, CellsWrittenInAnyOrderAreFoundAndSurviveCopiesAndMoves)
+{
+    // Rows keep their cells ordered by column: cells arrive appended, inserted before others,
+    // overwritten and cleared in between; a copy or a move keeps them, and the sheet moved from
+    // is empty and usable.
+    TWorksheet Sheet("S");
+    for (const int Col : {5, 9, 1, 7, 3, 0, 9})
+        Sheet.WriteNumber(4, Col, Col * 10.0);
+    Sheet.WriteText(2, 8, "oben");
+    Sheet.ClearCell(4, 7);
+    Sheet.ClearCell(4, 6); // nothing there
+    EXPECT_EQ(Sheet.CellCount(), 6u);
+    for (const int Col : {0, 1, 3, 5, 9})
+    {
+        ASSERT_NE(Sheet.FindCell(4, Col), nullptr) << Col;
+        EXPECT_EQ(Sheet.FindCell(4, Col)->Number, Col * 10.0) << Col;
+    }
+    EXPECT_EQ(Sheet.FindCell(4, 7), nullptr);
+    EXPECT_EQ(Sheet.FindCell(4, 2), nullptr);
+
+    TWorksheet Copy(Sheet);
+    Sheet.WriteNumber(4, 1, -1); // the copy keeps its own cells
+    EXPECT_EQ(Copy.FindCell(4, 1)->Number, 10.0);
+    TWorksheet Moved(std::move(Copy));
+    EXPECT_EQ(Moved.CellCount(), 6u);
+    EXPECT_EQ(Moved.FindCell(2, 8)->Text, "oben");
+    EXPECT_EQ(Copy.CellCount(), 0u); // NOLINT(bugprone-use-after-move): the moved-from sheet is empty
+    Copy.WriteNumber(4, 1, 2);
+    EXPECT_EQ(Copy.FindCell(4, 1)->Number, 2.0);
+    EXPECT_EQ(Moved.FindCell(4, 1)->Number, 10.0);
+    Moved = Sheet;
+    EXPECT_EQ(Moved.FindCell(4, 1)->Number, -1.0);
+
+    // Clearing the last cell of a row removes the row; writing there again works.
+    for (const int Col : {0, 1, 3, 5, 9})
+        Sheet.ClearCell(4, Col);
+    EXPECT_EQ(Sheet.FindCell(4, 0), nullptr);
+    EXPECT_EQ(Sheet.UsedRowCount(), 3);
+    Sheet.WriteText(4, 2, "neu");
+    EXPECT_EQ(Sheet.FindCell(4, 2)->Text, "neu");
+    EXPECT_EQ(Sheet.CellCount(), 2u);
+}
