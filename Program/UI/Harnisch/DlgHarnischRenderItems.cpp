@@ -21,6 +21,7 @@
 namespace
 {
 constexpr int CListHeight = 184;
+constexpr int CMostEditors = 9;
 // The selection indices of the symbol and size boxes are the enumeration values.
 constexpr int CSymbolCount = syCircleFilled + 1;
 constexpr int CSymbolSizeCount = ssLarge + 1;
@@ -88,6 +89,10 @@ TDlgHarnischRenderItems::TDlgHarnischRenderItems(QWidget* TheOwner)
     edEditors->setObjectName(QStringLiteral("edEditors"));
     edEditors->setWidget(new QWidget);
     edEditors->setWidgetResizable(true);
+    edRenderItems->setMinimumHeight(CListHeight);
+    // Room for the nine editors of the P and T layer, the most a layer has, at their font's height.
+    const int editorRow = QComboBox().sizeHint().height() + 3;
+    edEditors->setMinimumHeight(CMostEditors * editorRow + 3 + 2 * edEditors->frameWidth());
     Splitter1->addWidget(edRenderItems);
     Splitter1->addWidget(edEditors);
     Splitter1->setStretchFactor(1, 1);

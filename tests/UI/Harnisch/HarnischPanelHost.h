@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,15 @@ template <class TPanel> class THarnischPanelHost
 {
 public:
     THarnischPanelHost()
+        : THarnischPanelHost([](TDlgBase* AHost) -> TPanel*
+                             { return TDlgBase::CreateEmbedded<TPanel>(AHost, AHost, false); })
+    {
+    }
+    // AEmbed makes the panel in the host.
+    explicit THarnischPanelHost(const std::function<TPanel*(TDlgBase* AHost)>& AEmbed)
     {
         Host.reset(TDlgBase::CreateForm<TDlgBase>());
-        Panel = TDlgBase::CreateEmbedded<TPanel>(Host.get(), Host.get(), false);
+        Panel = AEmbed(Host.get());
         Panel->OnChangeCast().RegisterCallback(
             this, [this](int, TObject*) { ++Changes; }, 0);
         Panel->SetPlotInfo(&Document);
