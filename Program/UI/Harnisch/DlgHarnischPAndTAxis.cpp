@@ -26,6 +26,16 @@ QComboBox* NewComboBox(QWidget* AParent, const char* AName)
     return box;
 }
 
+// A symbol box shows only the symbols, never its item texts: it needs room for a symbol, not for
+// the texts.
+QComboBox* NewSymbolBox(QWidget* AParent, const char* AName)
+{
+    QComboBox* box = NewComboBox(AParent, AName);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(4);
+    return box;
+}
+
 // One frame: the switch on top, below it symbol, size and colour.
 QGroupBox* NewAxisFrame(QWidget* AParent, QCheckBox* ADraw, QComboBox* ASymbol, QComboBox* ASize, TColorButton* AColor)
 {
@@ -61,7 +71,7 @@ TDlgHarnischPAndTAxis::TDlgHarnischPAndTAxis(QWidget* TheOwner) : TDlgHarnischPl
 
     edDrawP = new QCheckBox(this);
     edDrawP->setObjectName(QStringLiteral("edDrawP"));
-    edSymbolP = NewComboBox(this, "edSymbolP");
+    edSymbolP = NewSymbolBox(this, "edSymbolP");
     edSizeP = NewComboBox(this, "edSizeP");
     edColorP = new TColorButton(this);
     edColorP->setObjectName(QStringLiteral("edColorP"));
@@ -70,7 +80,7 @@ TDlgHarnischPAndTAxis::TDlgHarnischPAndTAxis(QWidget* TheOwner) : TDlgHarnischPl
 
     edDrawT = new QCheckBox(this);
     edDrawT->setObjectName(QStringLiteral("edDrawT"));
-    edSymbolT = NewComboBox(this, "edSymbolT");
+    edSymbolT = NewSymbolBox(this, "edSymbolT");
     edSizeT = NewComboBox(this, "edSizeT");
     edColorT = new TColorButton(this);
     edColorT->setObjectName(QStringLiteral("edColorT"));
