@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -206,16 +207,40 @@ TEST(HarnischSpannungen, BottsAngleGivesTheGreatestShearStressInTheModelFrame)
 
 // The slip lines against the direction of greatest resolved shear stress, computed from the
 // stress tensor of the three principal axes.
+//
+// The direction is taken on the exact plane of each result, not on the result's pole: that pole is
+// rounded to whole degrees, and on a plane tilted by up to 0.7 degrees the direction of greatest
+// shear turns by up to 1.3 degrees more, which no slip line computed for the exact plane can
+// follow. The exact plane of result i is table plane i carried into the principal-axes frame (model
+// x onto sigma 3, y onto sigma 2, z onto sigma 1, each axis either way round: the signs are those
+// that put the table poles onto the results' poles).
+//
+// What is left are the computation's own roundings: Bott's angle in whole degrees (half a degree)
+// and the slip line in whole degrees of trend and plunge (half a degree in plunge, half a degree
+// of trend across, shrinking with the plunge), and, where half the angle between the frame's x axis
+// and sigma 3 is no whole degree, the frame turned to an even angle (up to one degree).
 struct TFrameCase
 {
     TLinear Sigma1;
     TLinear Sigma3;
     double R;
+    double FrameTilt;
 };
+
+void PrintTo(const TFrameCase& ACase, std::ostream* AOut)
+{
+    *AOut << "sigma 1 " << ACase.Sigma1 << ", sigma 3 " << ACase.Sigma3 << ", R " << ACase.R;
+}
 
 class HarnischSlipLines : public testing::TestWithParam<TFrameCase>
 {
 };
+
+// The largest angle between a line and its whole-degree rounding, at plunge APhi.
+double WholeDegreeRounding(double APhi)
+{
+    return std::hypot(0.5, 0.5 * std::cos(APhi * CDegToRad));
+}
 
 TEST_P(HarnischSlipLines, FollowTheGreatestShearStress)
 {
@@ -225,30 +250,58 @@ TEST_P(HarnischSlipLines, FollowTheGreatestShearStress)
     stresses.SetSigma3(c.Sigma3);
     TSliplinesManager manager(stresses);
     manager.SetShapeFactor(c.R);
+    const THarnischArray& results = manager.GetSlipLine();
     const TVector3 s1 = TVector3::CreateLinear(c.Sigma1);
     const TVector3 s3 = TVector3::CreateLinear(c.Sigma3);
     const TVector3 s2 = s1.Cross(s3).UnitVector();
-    double worstPlane = 0, worstShear = 0;
-    for (const THarnisch& t : manager.GetSlipLine())
+    const auto axisAngle = [](const TVector3& A, const TVector3& B)
+    { return std::acos(std::min(1.0, std::abs(A * B))) / CDegToRad; };
+
+    // The frame's axis signs, fitted to the results' poles.
+    const auto exactPole = [&](int AIndex, const std::array<double, 3>& ASigns)
     {
+        const TVector3 p = TVector3::CreateLinear(SliplinePlane(AIndex).ToNormal());
+        return ASigns[0] * p.X * s3 + ASigns[1] * p.Y * s2 + ASigns[2] * p.Z * s1;
+    };
+    std::array<double, 3> signs{};
+    double bestFit = 180;
+    for (const double x : {1.0, -1.0})
+        for (const double y : {1.0, -1.0})
+            for (const double z : {1.0, -1.0})
+            {
+                double fit = 0;
+                for (int i = 0; i < CSliplineCount; ++i)
+                    fit = std::max(
+                        fit, axisAngle(exactPole(i, {x, y, z}), TVector3::CreateLinear(results[std::size_t(i)].Plane)));
+                if (fit < bestFit)
+                {
+                    bestFit = fit;
+                    signs = {x, y, z};
+                }
+            }
+    ASSERT_LE(bestFit, 0.71 + c.FrameTilt) << "the results' poles are the table's, turned into the frame";
+
+    double worstPlane = 0, worstExcess = -90;
+    for (int i = 0; i < CSliplineCount; ++i)
+    {
+        const THarnisch& t = results[std::size_t(i)];
         EXPECT_EQ(t.Direction, hrUnknown);
-        const TVector3 n = TVector3::CreateLinear(t.Plane);
+        const TVector3 slip = TVector3::CreateLinear(t.Linear);
+        // In its rounded plane.
+        const TVector3 roundedPole = TVector3::CreateLinear(t.Plane);
+        worstPlane = std::max(worstPlane, std::abs(90 - axisAngle(slip, roundedPole)));
         // sigma = 1 s1 s1' + R s2 s2' + 0 s3 s3'
+        const TVector3 n = exactPole(i, signs).UnitVector();
         const TVector3 traction = (s1 * n) * s1 + (c.R * (s2 * n)) * s2;
         const TVector3 shear = traction - (traction * n) * n;
-        const TVector3 slip = TVector3::CreateLinear(t.Linear);
-        worstPlane = std::max(worstPlane, std::abs(90 - std::acos(std::abs(slip * n)) / CDegToRad));
-        // Pole and slip line come rounded to whole degrees; where the shear stress is small its
-        // direction turns fast with the pole, so only well-defined directions are compared.
-        if (shear.Length() >= 0.2)
-            worstShear =
-                std::max(worstShear, std::acos(std::min(1.0, std::abs(slip * shear.UnitVector()))) / CDegToRad);
+        const double tolerance = 0.5 + WholeDegreeRounding(t.Linear.Phi()) + c.FrameTilt;
+        worstExcess = std::max(worstExcess, axisAngle(slip, shear.UnitVector()) - tolerance);
     }
     EXPECT_LE(worstPlane, 1.0);
-    EXPECT_LE(worstShear, 2.5);
+    EXPECT_LE(worstExcess, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, HarnischSlipLines,
-                         testing::Values(TFrameCase{L(0, 0), L(90, 0), 0.5}, TFrameCase{L(0, 90), L(45, 0), 0.2},
-                                         TFrameCase{L(120, 30), L(210, 0), 0.8},
-                                         TFrameCase{L(300, 60), L(120, 30), 0.5}));
+                         testing::Values(TFrameCase{L(0, 0), L(90, 0), 0.5, 0}, TFrameCase{L(0, 90), L(45, 0), 0.2, 1},
+                                         TFrameCase{L(120, 30), L(210, 0), 0.8, 0},
+                                         TFrameCase{L(300, 60), L(120, 30), 0.5, 0}));

@@ -1,6 +1,7 @@
 #include "DialogService.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/Canvas.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -8,6 +9,9 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -29,6 +33,11 @@ QMessageBox::Icon IconOf(TMsgDlgType AType)
     }
     return QMessageBox::NoIcon;
 }
+
+// The colours a colour dialog offers as custom colours from the start, $00BBGGRR.
+constexpr TGraphicsColor CPresetCustomColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                                  0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                                  0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
 } // namespace
 
 QString QtFileFilter(const QString& AFilter)
@@ -106,8 +115,31 @@ bool TQtDialogService::SaveFileName(QWidget* AParent, TFileDialogOptions& AOptio
     return FileName(AParent, AOptions, true);
 }
 
+void TQtDialogService::PresetCustomColors()
+{
+    // Qt has fewer custom places than there are preset colours, so those its basic colours
+    // already show are left out.
+    // Qt names no count of its basic colours; its dialog shows 6 x 8 of them.
+    constexpr int basicCount = 48;
+    std::vector<QRgb> basic;
+    for (int i = 0; i < basicCount; ++i)
+        basic.push_back(QColorDialog::standardColor(i).rgb());
+    int place = 0;
+    for (const TGraphicsColor color : CPresetCustomColors)
+    {
+        const QColor preset = ToQColor(color);
+        if (place >= QColorDialog::customCount())
+            break;
+        if (std::find(basic.begin(), basic.end(), preset.rgb()) == basic.end())
+            QColorDialog::setCustomColor(place++, preset);
+    }
+}
+
 bool TQtDialogService::ChooseColor(QWidget* AParent, QColor& AColor)
 {
+    // Once per run, so that the user's own custom colours stay for the next dialog.
+    static const bool preset = (PresetCustomColors(), true);
+    (void)preset;
     const QColor Chosen = QColorDialog::getColor(AColor, AParent);
     if (!Chosen.isValid())
         return false;

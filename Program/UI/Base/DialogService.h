@@ -94,6 +94,11 @@ public:
     bool ExportParameters(QWidget* AParent, TExportParameters& AParameters) override;
     void OpenUrl(const QUrl& AUrl) override;
 
+    // Fills Qt's custom colours with the program's twenty standard and extended colours (black,
+    // maroon, ..., white, money green, sky blue, cream, medium grey), leaving out those Qt's
+    // basic colours already offer; the colour dialog starts with them.
+    static void PresetCustomColors();
+
     // The picture-export dialog is a window of the frame built on the window base; it plugs
     // itself in here. Without one, ExportParameters raises.
     static void SetExportDialog(TExportDialog ADialog);

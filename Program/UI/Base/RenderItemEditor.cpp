@@ -84,7 +84,8 @@ void TRIEIColorEditor::Initialize(QWidget* AControl)
     TRIEditInfoBase::Initialize(AControl);
     auto* box = qobject_cast<TColorBox*>(AControl);
     box->SetStyle(cbStandardColors | cbExtendedColors | cbCustomColor | cbPrettyNames);
-    box->resize(140, box->sizeHint().height());
+    // 140 wide, or as wide as the longest colour name needs in the present language.
+    box->resize(std::max(140, box->sizeHint().width()), box->sizeHint().height());
     box->SetSelected(clNone);
 }
 

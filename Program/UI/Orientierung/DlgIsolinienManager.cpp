@@ -11,6 +11,7 @@
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/IsolinienGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,16 +117,9 @@ TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwne
     connect(edKalotteTimer, &QTimer::timeout, this, [this] { edKalotteTimerTimer(); });
     connect(ActAddIsoline, &QAction::triggered, this, [this] { ActAddIsolineExecute(); });
 
-    dgIsolinien->OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
-    { dgIsolinienDrawCell(ACol, ARow, ARect, ACanvas); };
-    dgIsolinien->OnGetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState& AValue)
-    {
-        int state = AValue;
-        dgIsolinienGetCheckboxState(ACol, ARow, state);
-        AValue = static_cast<TCheckBoxState>(state);
-    };
-    dgIsolinien->OnSetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState AValue)
-    { dgIsolinienCheckboxToggled(ACol, ARow, AValue == cbChecked); };
+    BindIsolinienGrid(
+        *dgIsolinien, {CColDraw, CColFill, CColColor}, [this](int ARow) { return LevelOfRow(ARow); },
+        [](int ACol, int ARow, const TIsolinie& ALevel) { return CellText(ACol, ARow, ALevel); }, nullptr);
     dgIsolinien->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow) { dgIsolinienButtonClick(ACol, ARow); };
     dgIsolinien->OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
     {
@@ -333,71 +327,19 @@ void TDlgIsolinienManager::NotifyIsolineHasChanged(int, TObject*)
     dgIsolinien->Invalidate();
 }
 
-void TDlgIsolinienManager::dgIsolinienDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+std::string TDlgIsolinienManager::CellText(int ACol, int ARow, const TIsolinie& ALevel)
 {
-    if (ARow < 1)
-        return;
-    std::string text;
-    bool hasSwatch = false;
-    TGraphicsColor swatch = 0;
-    if (TIsolinie* level = LevelOfRow(ARow))
+    switch (ACol)
     {
-        switch (ACol)
-        {
-        case CColNumber:
-            text = std::to_string(ARow);
-            break;
-        case CColThreshold:
-            text = Format("%.1f %%", {level->GrenzwertInProzent()}, LocaleFormatSettings());
-            break;
-        case CColDraw:
-        case CColFill:
-        case CColDelete:
-            break;
-        case CColColor:
-            hasSwatch = true;
-            swatch = level->Color();
-            break;
-        default:
-            throw Exception("Unerwarteter SpaltenIndex in dgIsolinienDrawCell");
-        }
+    case CColNumber:
+        return std::to_string(ARow);
+    case CColThreshold:
+        return Format("%.1f %%", {ALevel.GrenzwertInProzent()}, LocaleFormatSettings());
+    case CColDelete:
+        return {};
+    default:
+        throw Exception("Unerwarteter SpaltenIndex in dgIsolinienDrawCell");
     }
-    if (!text.empty())
-    {
-        const TTextExtent extent = ACanvas.TextExtent(text);
-        ACanvas.TextOut(ARect.left() + std::max(0, (ARect.width() - extent.Width) / 2),
-                        ARect.top() + std::max(0, (ARect.height() - extent.Height) / 2), text);
-    }
-    if (hasSwatch)
-    {
-        const TGraphicsColor oldColor = ACanvas.Brush.Color;
-        ACanvas.Brush.Color = swatch;
-        ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
-        ACanvas.Brush.Color = oldColor;
-    }
-}
-
-void TDlgIsolinienManager::dgIsolinienGetCheckboxState(int ACol, int ARow, int& AValue) const
-{
-    TIsolinie* level = LevelOfRow(ARow);
-    if (level != nullptr && ACol == CColDraw)
-        AValue = level->Show() ? cbChecked : cbUnchecked;
-    else if (level != nullptr && ACol == CColFill)
-        AValue = level->Filled() ? cbChecked : cbUnchecked;
-    else
-        AValue = cbGrayed;
-}
-
-void TDlgIsolinienManager::dgIsolinienCheckboxToggled(int ACol, int ARow, bool AChecked)
-{
-    TIsolinie* level = LevelOfRow(ARow);
-    if (level == nullptr || (ACol != CColDraw && ACol != CColFill))
-        throw Exception(Format("dgIsolinienCheckcoxToggled: Unerwartete Werte Column = %d, Row = %d",
-                               {std::int64_t{ACol}, std::int64_t{ARow}}));
-    if (ACol == CColDraw)
-        level->SetShow(AChecked);
-    else
-        level->SetFilled(AChecked);
 }
 
 void TDlgIsolinienManager::dgIsolinienEditingDone()
@@ -430,12 +372,8 @@ void TDlgIsolinienManager::dgIsolinienButtonClick(int ACol, int ARow)
         return;
     }
     // A button press does not move the grid's cursor, so the clicked row names the level.
-    TIsolinie* level = LevelOfRow(ARow);
-    if (level == nullptr)
-        return;
-    QColor color = ToQColor(level->Color());
-    if (DialogService().ChooseColor(this, color))
-        level->SetColor(FromQColor(color));
+    if (TIsolinie* level = LevelOfRow(ARow))
+        ChooseIsolinieColor(this, *level);
 }
 
 void TDlgIsolinienManager::edIsolinienModeClick()

@@ -12,6 +12,7 @@
 #include "Mathematik/MyTypes.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -57,9 +58,8 @@ private:
     void edKalotteChange();
     void edKalotteTimerTimer();
     void ActAddIsolineExecute();
-    void dgIsolinienDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
-    void dgIsolinienGetCheckboxState(int ACol, int ARow, int& AValue) const;
-    void dgIsolinienCheckboxToggled(int ACol, int ARow, bool AChecked);
+    // The text of a number, threshold or delete cell of a level's row.
+    static std::string CellText(int ACol, int ARow, const TIsolinie& ALevel);
     void dgIsolinienEditingDone();
     void dgIsolinienButtonClick(int ACol, int ARow);
 

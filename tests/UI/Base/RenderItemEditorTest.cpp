@@ -174,7 +174,7 @@ TEST_F(RenderItemEditor, ControlsShowTheItemsValues)
     auto* color = As<TColorBox>(editors[0]);
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->Selected(), 0x0000FFu);
-    EXPECT_EQ(color->width(), 140);
+    EXPECT_EQ(color->width(), std::max(140, color->sizeHint().width())) << "no colour name is cut";
     EXPECT_EQ(color->CustomIndex(), 0) << "the colour editor offers any colour";
     EXPECT_EQ(As<QComboBox>(editors[1])->currentIndex(), int(syCircle));
     EXPECT_EQ(As<QComboBox>(editors[2])->currentIndex(), int(ssLarge));

@@ -1,0 +1,41 @@
+#include "DlgHarnischPlugInBase.h"
+
+TDlgHarnischPlugInBase::TDlgHarnischPlugInBase(QWidget* TheOwner) : TDlgBase(TheOwner) {}
+
+TDlgHarnischPlugInBase::~TDlgHarnischPlugInBase() = default;
+
+void TDlgHarnischPlugInBase::SetPlotInfo(TPlotInfoHarnischDaten* AValue)
+{
+    if (AValue == FPlotInfo)
+        return;
+    ReleasePlotInfo();
+    FPlotInfo = AValue;
+    if (FPlotInfo != nullptr)
+        DoRegistration();
+    UpdateDisplay();
+}
+
+void TDlgHarnischPlugInBase::UpdateDisplay()
+{
+    struct TResetFlag
+    {
+        bool& Flag;
+        ~TResetFlag() { Flag = false; }
+    };
+    FDisplayIsUpdating = true;
+    const TResetFlag reset{FDisplayIsUpdating};
+    DoUpdateDisplay();
+}
+
+void TDlgHarnischPlugInBase::SignalChange()
+{
+    FOnChangeCast.Signal(this);
+}
+
+void TDlgHarnischPlugInBase::ReleasePlotInfo()
+{
+    if (FPlotInfo == nullptr)
+        return;
+    DoUnRegistration();
+    FPlotInfo = nullptr;
+}
