@@ -28,6 +28,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/NetPlotControls.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Base/WaitCursor.h"
@@ -359,7 +360,8 @@ void TDlgPlotLinearev3::AfterTranslation()
     for (QComboBox* box : {edProjection, edSphere, edTracker})
         box->setMinimumWidth(box->sizeHint().width());
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edLineare);
-    const int treeNeeds = static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
+    const int treeNeeds =
+        static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
     edLineare->setMinimumWidth(std::min(treeNeeds, CTreeWidthLimit));
 
     lblTracking->setText(tr("Tracking"));
@@ -375,7 +377,7 @@ void TDlgPlotLinearev3::AfterTranslation()
     };
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(name)->setTitle(title);
-    const std::pair<const char*, QString> captions[] = {
+    SetActionTexts({
         {"ActNew", tr("Neu")},
         {"ActFileOpen", tr("Öffnen...")},
         {"ActSaveNodes", tr("Speichern")},
@@ -398,20 +400,13 @@ void TDlgPlotLinearev3::AfterTranslation()
         {"ActSavePlotAs", tr("Speichern als...")},
         {"ActClone", tr("Klonen")},
         {"ActEigenwertDiagramme", tr("Eigenwertdiagramme")},
-    };
-    for (const auto& [name, caption] : captions)
-        findChild<QAction*>(name)->setText(caption);
-    const std::pair<const char*, QString> hints[] = {
+    });
+    SetActionHints({
         {"ActFileOpen", tr("Öffnen")},
         {"ActSaveNodesAs", tr("Sichern als")},
         {"ActImportCISK40", tr("K40 - Datei importieren")},
         {"ActStatisticsSaveAs", tr("Sichern als")},
-    };
-    for (const auto& [name, hint] : hints)
-    {
-        findChild<QAction*>(name)->setToolTip(hint);
-        findChild<QAction*>(name)->setStatusTip(hint);
-    }
+    });
 }
 
 void TDlgPlotLinearev3::changeEvent(QEvent* AEvent)
@@ -884,38 +879,20 @@ void TDlgPlotLinearev3::pbPlotResize()
 
 void TDlgPlotLinearev3::pbPlotMouseMove(int AX, int AY)
 {
-    TLinear shown = TLinear::Create(0, 0);
-    const int tracker = edTracker->currentIndex();
-    if (tracker < 0)
-        throw Exception(Format("Unerwartete Auswahl (%d)für das Tracking", {std::int64_t{tracker}}));
-    if (tracker == 1 || tracker == 2)
-    {
-        shown = FPlotInfo->Projector().ReverseProject(TPoint{AX, AY}, FProjectionCenter, FProjectionRadius);
-        if (tracker == 2)
-            shown = shown.ToNormal();
-    }
-    lblTracker->setText(QString::fromStdString(Format("%d/%d", {Round(shown.Alpha()), Round(shown.Phi())})));
-    lblTracker->adjustSize();
-    lblTracker->move(pbPlot->x() + AX + 5, pbPlot->y() + AY - lblTracker->height());
-    lblTracker->raise();
+    const TPoint point{AX, AY};
+    ShowTrackerLabel(
+        *lblTracker, *pbPlot, point,
+        TrackedLinear(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
 }
 
 void TDlgPlotLinearev3::edProjectionChange()
 {
-    const int index = edProjection->currentIndex();
-    if (index < ptLambert || index > ptKavraiskii)
-        throw Exception(Format("Unerwarteter ItemIndex (%d) für ProjectionType. Erlaubt %d..%d",
-                               {std::int64_t{index}, std::int64_t{ptLambert}, std::int64_t{ptKavraiskii}}));
-    FPlotInfo->Projector().SetProjectionType(static_cast<TProjectionType>(index));
+    SetProjectionTypeFromIndex(FPlotInfo->Projector(), edProjection->currentIndex());
 }
 
 void TDlgPlotLinearev3::edSphereChange()
 {
-    const int index = edSphere->currentIndex();
-    if (index < stUpper || index > stLower)
-        throw Exception(Format("Unerwarteter ItemIndex (%d) für TSphereType. Erlaubt %d..%d",
-                               {std::int64_t{index}, std::int64_t{stUpper}, std::int64_t{stLower}}));
-    FPlotInfo->Projector().SetSphereType(static_cast<TSphereType>(index));
+    SetSphereTypeFromIndex(FPlotInfo->Projector(), edSphere->currentIndex());
 }
 
 void TDlgPlotLinearev3::ProjectorHasChanged()
