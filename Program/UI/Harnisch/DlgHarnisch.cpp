@@ -486,8 +486,11 @@ void TDlgHarnisch::LoadVersatzTexts()
     std::vector<std::string> versatz, certainty;
     for (int i = hrNormal; i <= hrUnknown; ++i)
         versatz.push_back(HarnischVersatzAsText(THarnischVersatz(i)));
-    for (int i = hicNone; i <= hicFour; ++i)
+    // The surest first.
+    for (int i = hicFour; i >= hicNone; --i)
         certainty.push_back(HarnischCertaintyAsText(THarnischInfoCertainty(i)));
+    edHarnischData->SetColumnEditor(6, ekPickList, versatz);
+    edHarnischData->SetColumnEditor(7, ekPickList, certainty);
     edHarnischData->SetColumnWidestText(6, widest(versatz));
     edHarnischData->SetColumnWidestText(7, widest(certainty));
 }

@@ -140,6 +140,7 @@ private:
     void edHarnischDataGetEditText(int ACol, int ARow, std::string& AValue);
     void edHarnischDataSetEditText(int ACol, int ARow, const std::string& AValue);
     void edHarnischDataSelection(int ARow);
+    void edHarnischDataColRowInserted(int ARow);
     void edHarnischDataButtonClick(int ACol, int ARow);
     void edHarnischDataDragOver(TObject* ASource, bool& AAccept);
     void edHarnischDataDragDrop(TObject* ASource);

@@ -219,8 +219,9 @@ void TDlgHarnisch::SetupGrid()
         {"", taLeftJustify, cbsButtonColumn, 85},
     });
     grid.SetFixedCols(1);
-    grid.SetOption(goDrawFocusSelected, true);
-    grid.SetOption(goColSizing, true);
+    grid.SetTitleRowLines(2);
+    for (const TGridOption option : {goDrawFocusSelected, goColSizing, goAutoAdvanceRightDown, goAutoAddRows})
+        grid.SetOption(option, true);
     grid.OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     { edHarnischDataDrawCell(ACol, ARow, ARect, ACanvas); };
     grid.OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
@@ -245,6 +246,27 @@ void TDlgHarnisch::SetupGrid()
     grid.OnDragOver = [this](TDrawGrid*, TObject* ASource, int, int, bool& AAccept)
     { edHarnischDataDragOver(ASource, AAccept); };
     grid.OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int) { edHarnischDataDragDrop(ASource); };
+    grid.OnRowInserted = [this](TDrawGrid*, int, int ARow) { edHarnischDataColRowInserted(ARow); };
+    grid.OnFixedCellPress = [this](TDrawGrid*, int, int ARow)
+    {
+        // A row drag starts at once.
+        FInputToBeDragged = InputOfRow(ARow);
+        if (std::unique_ptr<TDDIHarnischUserInput> drag = edHarnischDataStartDrag())
+            ExecuteDrag(edHarnischData, std::move(drag));
+    };
+}
+
+void TDlgHarnisch::edHarnischDataColRowInserted(int ARow)
+{
+    // Down from the empty row of a location without data would make two empty data of which
+    // moving up again takes only one away: that row stays the only one.
+    if (InputOfRow(ARow - 1) == nullptr)
+    {
+        HarnischInputHasChanged();
+        return;
+    }
+    // A new row starts selected.
+    FPlotInfo->UpdateInput(ARow - 1, pidSelected, "1");
 }
 
 void TDlgHarnisch::edHarnischDataDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)

@@ -233,6 +233,100 @@ TEST_F(DlgHarnisch, IndicatorColumnShowsTheStatusAndTheCursorRow)
     EXPECT_EQ(CellText(Grid(), 7, 1), "4 Sehr sicher");
 }
 
+// Typing into the empty row creates the datum, selected; Enter goes right, then down; sense and
+// certainty are chosen from lists. The indicator is red until all six fields are valid.
+TEST_F(DlgHarnisch, TypingARowCreatesTheDatumAndEnterAdvancesRightThenDown)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    EXPECT_EQ(Grid().TitleRowLines(), 2) << "the titles show on two lines";
+    ClickCell(Grid(), 2, 1);
+    TypeText(Grid(), "120");
+    ASSERT_EQ(Rows(Doc(), 0), 1);
+    const THarnischUserInput& input = *(*Doc().GetUserInput())[0];
+    EXPECT_TRUE(input.Selected);
+    EXPECT_EQ(input.PlaneAlpha(), "120");
+    EXPECT_EQ(DrawCell(Grid(), 0, 1, coFillRect).at(0).Brush.Color, 0x0000FFu) << "red while incomplete";
+    PressKey(Grid(), Qt::Key_Return);
+    EXPECT_EQ(Grid().Col(), 3);
+    for (const char* value : {"45", "120", "45"})
+    {
+        TypeText(Grid(), value);
+        PressKey(Grid(), Qt::Key_Return);
+    }
+    ASSERT_EQ(Grid().Col(), 6);
+    // The pick lists offer the texts of the language in their order and store the codes.
+    const auto choose = [&](int AEntry)
+    {
+        Grid().ShowEditor();
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr)
+            return QStringList();
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->itemText(i);
+        box->setCurrentIndex(AEntry);
+        emit box->activated(AEntry);
+        PressKey(Grid(), Qt::Key_Return);
+        return entries;
+    };
+    EXPECT_EQ(choose(2), (QStringList{"Normal", "Reverse", "Dextral", "Sinistral", "Unbekannt"}));
+    EXPECT_EQ(input.Direction(), "Dextral");
+    EXPECT_EQ(Grid().Col(), 7);
+    EXPECT_EQ(choose(1), (QStringList{"4 Sehr sicher", "3 Eher sicher", "2 Wenig sicher", "1 Na ja", "0 Unsicher"}));
+    EXPECT_EQ(input.Certainty(), "3 Eher sicher");
+    EXPECT_EQ(input.GetStatus(), hsOK);
+    EXPECT_TRUE(DrawCell(Grid(), 0, 1, coFillRect).empty()) << "a datum in its plane keeps the colour";
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
+    // After the last cell Enter goes to the first cell of the next row, when there is one.
+    EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_EQ(Grid().Col(), 7);
+}
+
+// Moving down from the last row appends a selected empty datum; moving up out of it again takes
+// it away unless something was typed. Down from the empty row of a location without data once
+// made two empty data, and moving up took only one of them away.
+TEST_F(DlgHarnisch, DownFromTheLastRowAndBackUpLeavesNoEmptyDatum)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    ClickCell(Grid(), 2, 1);
+    PressKey(Grid(), Qt::Key_Down);
+    PressKey(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Rows(Doc(), 0), 0);
+    EXPECT_EQ(Grid().RowCount(), 2);
+
+    AddRow(Doc(), "120", "45", "120", "45");
+    PressKey(Grid(), Qt::Key_Down);
+    ASSERT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_TRUE((*Doc().GetUserInput())[1]->Selected) << "a new row starts selected";
+    PressKey(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+    EXPECT_EQ(Grid().RowCount(), 2);
+
+    PressKey(Grid(), Qt::Key_Down);
+    TypeText(Grid(), "7");
+    PressKey(Grid(), Qt::Key_Escape);
+    TypeText(Grid(), "7");
+    PressKey(Grid(), Qt::Key_Up);
+    ASSERT_EQ(Rows(Doc(), 0), 2) << "a row with text stays";
+    EXPECT_EQ((*Doc().GetUserInput())[1]->PlaneAlpha(), "7");
+}
+
+// A press on the indicator cell of a row starts its drag at once; offscreen the drag ends at once.
+TEST_F(DlgHarnisch, APressOnTheIndicatorDragsTheRow)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    AddRow(Doc(), "120", "45", "120", "45");
+    QTest::mousePress(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, Grid().CellRect(0, 1).center());
+    QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, Grid().CellRect(0, 1).center());
+    EXPECT_EQ(Window->edHarnischDataStartDrag(), nullptr) << "the drag took the row and forgot it";
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+}
+
 // Sense and certainty are stored as the document's codes whatever the language shows.
 TEST_F(DlgHarnisch, SenseAndCertaintyShowInTheUsersLanguageAndAreStoredAsCodes)
 {
@@ -508,6 +602,9 @@ TEST_F(DlgHarnisch, LocationsAndRowsMoveBetweenWindows)
     List().setCurrentRow(0);
     THarnischUserInput* last = (*otherDoc.GetUserInput())[0].get();
     TDDIMimeData toGrid(std::make_unique<TDDIHarnischUserInput>(&otherGrid, last, &otherDoc));
+    EXPECT_EQ(DragOver(Grid().viewport(), toGrid, Grid().CellRect(2, 1).center(), Qt::ControlModifier).Action,
+              Qt::CopyAction)
+        << "the append cursor over the grid as over the list";
     ASSERT_TRUE(DropAt(Grid().viewport(), toGrid, Grid().CellRect(2, 1).center()));
     EXPECT_EQ(Rows(Doc(), 0), 1);
     EXPECT_EQ(Rows(otherDoc, 0), 0);
