@@ -3,8 +3,8 @@
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/HarnischCountingGrid.h"
+#include "Model/TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,12 +76,7 @@ using TSignals = std::vector<std::string>;
 TEST(PlotInfoHarnischDatenSignalOrder, EachOperationSignalsInItsOrderAndRebuildsOnce)
 {
     QTemporaryDir dir;
-    const QString sli = dir.filePath("a.sli");
-    {
-        QFile file(sli);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Titel\r\n120,45,120,-45\r\n200,30,200,30\r\n");
-    }
+    const QString sli = WriteFile(dir, "a.sli", "Titel\r\n120,45,120,-45\r\n200,30,200,30\r\n");
     struct TCase
     {
         const char* Name;
@@ -156,12 +151,7 @@ TEST_F(PlotInfoHarnischDatenSignals, AFrictionChangeRecountsOnlyThePAndTGrids)
 TEST_F(PlotInfoHarnischDatenSignals, AppendFromFileAddsTheFilesRowsToTheSelectedLocation)
 {
     QTemporaryDir dir;
-    const QString sli = dir.filePath("bruch.sli");
-    {
-        QFile file(sli);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Steinbruch\r\n120,45,120,-45\r\nkeine Zahl\r\n200,30,200,30\r\n");
-    }
+    const QString sli = WriteFile(dir, "bruch.sli", "Steinbruch\r\n120,45,120,-45\r\nkeine Zahl\r\n200,30,200,30\r\n");
     Document.SetSelectedLocation(1);
     Document.SetDataIsUnsavedAndSignal(false);
     Document.AppendFromFile(sli.toStdString());

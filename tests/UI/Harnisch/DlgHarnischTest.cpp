@@ -8,6 +8,7 @@
 #include "Model/Harnisch/DDIHarnisch.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
+#include "Model/TestFiles.h"
 #include "TestFixtures.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
@@ -44,15 +45,6 @@ namespace
 {
 
 const QString CTwoLocations = QStringLiteral(VLT_FIXTURES "/hd/two-locations.hd");
-
-// Writes a Strixel 8 fault-slip file: a title line, then the data lines.
-void WriteSli(const QString& APath, const char* AData)
-{
-    QFile file(APath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Titel\r\n");
-    file.write(AData);
-}
 
 class DlgHarnisch : public testing::Test
 {
@@ -666,10 +658,8 @@ TEST_F(DlgHarnisch, TableEditorSelectionsImportIntoTheSelectedLocation)
 TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)
 {
     QTemporaryDir dir;
-    const QString sli = dir.filePath("Bruch.sli");
-    WriteSli(sli, "120,45,120,-45\r\n200,30,200,30\r\n");
-    const QString upper = dir.filePath("Halde.SLI");
-    WriteSli(upper, "10,80,100,0\r\n");
+    const QString sli = WriteFile(dir, "Bruch.sli", "Titel\r\n120,45,120,-45\r\n200,30,200,30\r\n");
+    const QString upper = WriteFile(dir, "Halde.SLI", "Titel\r\n10,80,100,0\r\n");
 
     // Open replaces everything: ".hd" as a document, ".sli" in any case as one location.
     Window->OpenFile(CTwoLocations);
@@ -735,12 +725,8 @@ TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)
 TEST_F(DlgHarnisch, AFailedOpenIsReportedAndLeavesOneEmptyLocation)
 {
     QTemporaryDir dir;
-    const QString broken = dir.filePath("kaputt.hd");
-    {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\xEF\xBB\xBF\"1.0\";<TPlotInfoHarnischDaten;<Locations;<Location;{Name;\"A\";}{Checked;7;}");
-    }
+    const QString broken =
+        WriteFile(dir, "kaputt.hd", "\xEF\xBB\xBF\"1.0\";<TPlotInfoHarnischDaten;<Locations;<Location;{Name;\"A\";}");
     Window->OpenFile(broken);
     ASSERT_EQ(Dialogs->Calls().size(), 1u);
     EXPECT_EQ(Dialogs->Calls()[0].Type, mtError);
