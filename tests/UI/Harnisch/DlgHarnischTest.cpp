@@ -552,6 +552,33 @@ TEST_F(DlgHarnisch, LocationsMoveWithinTheListWithoutLoss)
     EXPECT_NE(&Doc().Locations()[3], &Doc().Locations()[4]);
 }
 
+// A press on an entry becomes a drag only once the mouse has moved the usual distance.
+TEST_F(DlgHarnisch, ALocationDragStartsAfterTheDragDistance)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Act("ActLocationAdd")->trigger();
+    const QPoint from = EntryAt(1);
+    const auto moveTo = [&](QPoint APoint)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(APoint), List().viewport()->mapToGlobal(QPointF(APoint)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(List().viewport(), &move);
+    };
+    QTest::mousePress(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveTo(from + QPoint(QApplication::startDragDistance() - 1, 0));
+    std::unique_ptr<TDDIHarnischLocation> drag = Window->edLocationsStartDrag();
+    ASSERT_NE(drag, nullptr) << "not dragged yet";
+    EXPECT_EQ(drag->LocationIndex(), 1);
+    EXPECT_EQ(drag->PlotInfo(), &Doc());
+
+    QTest::mousePress(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveTo(from + QPoint(QApplication::startDragDistance(), 0));
+    EXPECT_EQ(Window->edLocationsStartDrag(), nullptr) << "the drag ran and took the location";
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(Doc().Locations().Count(), 2);
+}
+
 TEST_F(DlgHarnisch, LocationsAndRowsMoveBetweenWindows)
 {
     Window->show();
@@ -602,6 +629,15 @@ TEST_F(DlgHarnisch, LocationsAndRowsMoveBetweenWindows)
     EXPECT_EQ(Rows(otherDoc, 0), 0);
     EXPECT_EQ(Grid().RowCount(), 2);
     EXPECT_EQ(CellText(Grid(), 2, 1), "200");
+    // With Ctrl a copy joins; the other window keeps its row.
+    otherDoc.SetSelectedLocation(0);
+    AddRow(otherDoc, "10", "80", "100", "0", "Dextral");
+    TDDIMimeData copyToGrid(
+        std::make_unique<TDDIHarnischUserInput>(&otherGrid, (*otherDoc.GetUserInput())[0].get(), &otherDoc));
+    ASSERT_TRUE(DropAt(Grid().viewport(), copyToGrid, Grid().CellRect(2, 1).center(), Qt::ControlModifier));
+    EXPECT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(Rows(otherDoc, 0), 1);
+    EXPECT_EQ(CellText(Grid(), 6, 2), "Dextral");
     // Its own rows are no drop for its own grid.
     THarnischUserInput* own = (*Doc().GetUserInput())[0].get();
     TDDIMimeData ownRow(std::make_unique<TDDIHarnischUserInput>(&Grid(), own, &Doc()));
@@ -874,6 +910,26 @@ TEST_F(DlgHarnisch, PlotFollowsDataLayersAndProjection)
     EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptKavraiskii);
     Control<QComboBox>("edDisplayKind")->setCurrentIndex(1);
     EXPECT_EQ(plot->DisplayKind(), dkMonochrome);
+}
+
+// The picture export offers 1000 x 1000 pixels in the display kind shown.
+TEST_F(DlgHarnisch, ThePlotIsExportedAsAPictureOf1000By1000Pixels)
+{
+    QTemporaryDir dir;
+    Control<QComboBox>("edDisplayKind")->setCurrentIndex(1);
+    TExportParameters answer;
+    answer.FileName = dir.filePath("netz.png");
+    answer.Width = 1000;
+    answer.Height = 1000;
+    answer.DisplayKind = dkMonochrome;
+    Dialogs->AnswerExport(answer);
+    Act("ActPlotSaveAs")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    const TExportParameters& offered = Dialogs->Calls()[0].Export;
+    EXPECT_EQ(offered.Width, 1000);
+    EXPECT_EQ(offered.Height, 1000);
+    EXPECT_EQ(offered.DisplayKind, dkMonochrome);
+    EXPECT_EQ(QImage(answer.FileName).size(), QSize(1000, 1000));
 }
 
 // A window made before a switch to English shows the texts of one made in English and keeps the
