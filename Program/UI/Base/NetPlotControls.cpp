@@ -22,7 +22,7 @@ void SetSphereTypeFromIndex(TProjector& AProjector, int AIndex)
     AProjector.SetSphereType(static_cast<TSphereType>(AIndex));
 }
 
-TLinear TrackedLinear(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius)
+TLinear TrackerReading(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius)
 {
     switch (AMode)
     {

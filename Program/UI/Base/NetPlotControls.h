@@ -17,7 +17,7 @@ void SetSphereTypeFromIndex(TProjector& AProjector, int AIndex);
 
 // The tracker's reading at a point of the net: mode 0 none (0/0), 1 the line under the point,
 // 2 the plane whose pole it is; another mode raises Exception.
-TLinear TrackedLinear(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius);
+TLinear TrackerReading(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius);
 // Shows the reading as "azimuth/plunge" in whole degrees, 5 pixels right of the point of the paint
 // box and just above it.
 void ShowTrackerLabel(QLabel& ALabel, const QWidget& APaintBox, TPoint APoint, const TLinear& AValue);

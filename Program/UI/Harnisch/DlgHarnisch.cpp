@@ -854,7 +854,7 @@ void TDlgHarnisch::pbPlotMouseMove(int AX, int AY)
     const TPoint point{AX, AY};
     ShowTrackerLabel(
         *lblTracker, *pbPlot, point,
-        TrackedLinear(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
+        TrackerReading(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
 }
 
 void TDlgHarnisch::edProjectionChange()

@@ -882,7 +882,7 @@ void TDlgPlotLinearev3::pbPlotMouseMove(int AX, int AY)
     const TPoint point{AX, AY};
     ShowTrackerLabel(
         *lblTracker, *pbPlot, point,
-        TrackedLinear(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
+        TrackerReading(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
 }
 
 void TDlgPlotLinearev3::edProjectionChange()
