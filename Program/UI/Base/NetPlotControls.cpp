@@ -3,8 +3,12 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Projector.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DiagrammRenderer.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 void SetProjectionTypeFromIndex(TProjector& AProjector, int AIndex)
 {
@@ -22,6 +26,8 @@ void SetSphereTypeFromIndex(TProjector& AProjector, int AIndex)
     AProjector.SetSphereType(static_cast<TSphereType>(AIndex));
 }
 
+namespace
+{
 TLinear TrackerReading(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius)
 {
     switch (AMode)
@@ -36,11 +42,60 @@ TLinear TrackerReading(const TProjector& AProjector, int AMode, TPoint APoint, T
         throw Exception(Format("Unerwartete Auswahl (%d)für das Tracking", {std::int64_t{AMode}}));
     }
 }
+} // namespace
 
-void ShowTrackerLabel(QLabel& ALabel, const QWidget& APaintBox, TPoint APoint, const TLinear& AValue)
+TNetTracker::TNetTracker(QWidget& APaintBox, QLabel& ALabel, const QComboBox& AMode, const TProjector& AProjector)
+    : QObject(&APaintBox), FPaintBox(APaintBox), FLabel(ALabel), FMode(AMode), FProjector(AProjector)
 {
-    ALabel.setText(QString::fromStdString(Format("%d/%d", {Round(AValue.Alpha()), Round(AValue.Phi())})));
-    ALabel.adjustSize();
-    ALabel.move(APaintBox.x() + APoint.X + 5, APaintBox.y() + APoint.Y - ALabel.height());
-    ALabel.raise();
+    Resized();
+    APaintBox.installEventFilter(this);
+}
+
+TLinear TNetTracker::LinearAt(TPoint APoint) const
+{
+    return FProjector.ReverseProject(APoint, FCenter, FRadius);
+}
+
+bool TNetTracker::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched != &FPaintBox)
+        return false;
+    switch (AEvent->type())
+    {
+    case QEvent::Resize:
+        Resized();
+        break;
+    case QEvent::Enter:
+        FLabel.setVisible(FMode.currentIndex() == 1 || FMode.currentIndex() == 2);
+        break;
+    case QEvent::Leave:
+        FLabel.hide();
+        break;
+    case QEvent::MouseMove:
+    {
+        const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
+        MouseMoved(TPoint{pos.x(), pos.y()});
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void TNetTracker::Resized()
+{
+    // The read-out must sit on the net as drawn, so it asks the drawing's own geometry.
+    const TNetGeometry net = NetGeometry(FPaintBox.width(), FPaintBox.height());
+    FCenter = net.Center;
+    FRadius = net.Radius;
+}
+
+void TNetTracker::MouseMoved(TPoint APoint)
+{
+    const TLinear reading = TrackerReading(FProjector, FMode.currentIndex(), APoint, FCenter, FRadius);
+    FLabel.setText(QString::fromStdString(Format("%d/%d", {Round(reading.Alpha()), Round(reading.Phi())})));
+    FLabel.adjustSize();
+    FLabel.move(FPaintBox.x() + APoint.X + 5, FPaintBox.y() + APoint.Y - FLabel.height());
+    FLabel.raise();
 }

@@ -7,6 +7,9 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/Types2D.h"
 
+#include <QObject>
+
+class QComboBox;
 class QLabel;
 class QWidget;
 class TProjector;
@@ -15,9 +18,33 @@ class TProjector;
 void SetProjectionTypeFromIndex(TProjector& AProjector, int AIndex);
 void SetSphereTypeFromIndex(TProjector& AProjector, int AIndex);
 
-// The tracker's reading at a point of the net: mode 0 none (0/0), 1 the line under the point,
-// 2 the plane whose pole it is; another mode raises Exception.
-TLinear TrackerReading(const TProjector& AProjector, int AMode, TPoint APoint, TPoint ACenter, int ARadius);
-// Shows the reading as "azimuth/plunge" in whole degrees, 5 pixels right of the point of the paint
-// box and just above it.
-void ShowTrackerLabel(QLabel& ALabel, const QWidget& APaintBox, TPoint APoint, const TLinear& AValue);
+// The read-out of a net's paint box. The box's size gives the centre and radius of the net as it
+// is drawn; entering the box shows the label in the tracking modes 1 and 2 of the mode box,
+// leaving hides it, and a move shows the reading (mode 0 none, 0/0; 1 the line under the mouse;
+// 2 the plane whose pole it is; another mode raises Exception) as "azimuth/plunge" in whole degrees, 5 pixels
+// right of the mouse and just above it. Box, label, mode box and projector stay the caller's; the
+// caller deletes the tracker before any of them goes.
+class TNetTracker : public QObject
+{
+public:
+    TNetTracker(QWidget& APaintBox, QLabel& ALabel, const QComboBox& AMode, const TProjector& AProjector);
+
+    TPoint Center() const { return FCenter; }
+    int Radius() const { return FRadius; }
+    // The line under a point of the box, on the net as drawn.
+    TLinear LinearAt(TPoint APoint) const;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void Resized();
+    void MouseMoved(TPoint APoint);
+
+    QWidget& FPaintBox;
+    QLabel& FLabel;
+    const QComboBox& FMode;
+    const TProjector& FProjector;
+    TPoint FCenter;
+    int FRadius = 0;
+};

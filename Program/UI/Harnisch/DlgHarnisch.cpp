@@ -108,6 +108,7 @@ TDlgHarnisch::TDlgHarnisch(QWidget* AOwner) : TDlgBase(AOwner)
     for (const auto& item : FPlotInfo->RenderItems())
         FDiagrammPlot->AddRenderItem(item.get());
     pbPlot->SetDiagramm(FDiagrammPlot.get());
+    FNetTracker = new TNetTracker(*pbPlot, *lblTracker, *edTracker, FPlotInfo->Projector());
     SetupGrid();
     RegisterDocumentCallbacks();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
@@ -123,6 +124,7 @@ TDlgHarnisch::~TDlgHarnisch()
     UnregisterDocumentCallbacks();
     edHarnischData->ClearEvents();
     delete FCurrentlySelectedForm;
+    delete FNetTracker;
     pbPlot->SetDiagramm(nullptr);
     FDiagrammPlot.reset();
     FPlotInfo.reset();
@@ -773,35 +775,12 @@ void TDlgHarnisch::edFormSelectorChange()
 
 bool TDlgHarnisch::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == pbPlot)
+    // The net tracker follows the plot's size and the mouse over it; the presses are the window's.
+    if (AWatched == pbPlot && AEvent->type() == QEvent::MouseButtonPress)
     {
-        switch (AEvent->type())
-        {
-        case QEvent::Resize:
-            pbPlotResize();
-            break;
-        case QEvent::Enter:
-            lblTracker->setVisible(edTracker->currentIndex() == 1 || edTracker->currentIndex() == 2);
-            break;
-        case QEvent::Leave:
-            lblTracker->hide();
-            break;
-        case QEvent::MouseButtonPress:
-        {
-            const auto* press = static_cast<QMouseEvent*>(AEvent);
-            const QPoint pos = press->position().toPoint();
-            pbPlotMouseDown(press->button(), pos.x(), pos.y());
-            break;
-        }
-        case QEvent::MouseMove:
-        {
-            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
-            pbPlotMouseMove(pos.x(), pos.y());
-            break;
-        }
-        default:
-            break;
-        }
+        const auto* press = static_cast<QMouseEvent*>(AEvent);
+        const QPoint pos = press->position().toPoint();
+        pbPlotMouseDown(press->button(), pos.x(), pos.y());
     }
     else if (AWatched == edLocationName)
     {
@@ -832,29 +811,23 @@ bool TDlgHarnisch::eventFilter(QObject* AWatched, QEvent* AEvent)
     return TDlgBase::eventFilter(AWatched, AEvent);
 }
 
-void TDlgHarnisch::pbPlotResize()
+TPoint TDlgHarnisch::ProjectionCenter() const
 {
-    // The read-out must sit on the net as drawn, so it asks the drawing's own geometry.
-    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
-    FProjectionCenter = net.Center;
-    FProjectionRadius = net.Radius;
+    return FNetTracker->Center();
+}
+
+int TDlgHarnisch::ProjectionRadius() const
+{
+    return FNetTracker->Radius();
 }
 
 void TDlgHarnisch::pbPlotMouseDown(Qt::MouseButton AButton, int AX, int AY)
 {
-    const TLinear clicked = FPlotInfo->Projector().ReverseProject(TPoint{AX, AY}, FProjectionCenter, FProjectionRadius);
+    const TLinear clicked = FNetTracker->LinearAt(TPoint{AX, AY});
     FLastClickedLinear = TLinear::Create(double(Round(clicked.Alpha())), double(Round(clicked.Phi())));
     if (AButton != Qt::LeftButton)
         return;
     edFormSelector->setCurrentIndex(4);
-}
-
-void TDlgHarnisch::pbPlotMouseMove(int AX, int AY)
-{
-    const TPoint point{AX, AY};
-    ShowTrackerLabel(
-        *lblTracker, *pbPlot, point,
-        TrackerReading(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
 }
 
 void TDlgHarnisch::edProjectionChange()

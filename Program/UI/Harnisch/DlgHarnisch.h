@@ -28,6 +28,7 @@ class TDiagrammPaintBox;
 class TDiagrammRenderer;
 class TDrawGrid;
 class TLocationListBox;
+class TNetTracker;
 class TObject;
 class TPlotInfoHarnischDaten;
 class THarnischUserInput;
@@ -47,8 +48,8 @@ public:
     // The net point of the last press on the plot, in whole degrees.
     TLinear LastClickedLinear() const { return FLastClickedLinear; }
     // Centre and radius of the net in the paint box, as drawn and as the mouse read-out uses them.
-    TPoint ProjectionCenter() const { return FProjectionCenter; }
-    int ProjectionRadius() const { return FProjectionRadius; }
+    TPoint ProjectionCenter() const;
+    int ProjectionRadius() const;
     TDisplayKind SelectedDisplayKind() const;
 
     // Opens a file as the open command does after its dialog: ".sli" (any case) as a new document
@@ -114,9 +115,7 @@ private:
 
     // Plot.
     void RepaintPlot();
-    void pbPlotResize();
     void pbPlotMouseDown(Qt::MouseButton AButton, int AX, int AY);
-    void pbPlotMouseMove(int AX, int AY);
     void edProjectionChange();
     void edSphereChange();
     void edFormSelectorChange();
@@ -177,8 +176,7 @@ private:
     std::unique_ptr<TDiagrammRenderer> FDiagrammPlot;
     TDlgBase* FCurrentlySelectedForm = nullptr;
     TLinear FLastClickedLinear;
-    TPoint FProjectionCenter;
-    int FProjectionRadius = 0;
+    TNetTracker* FNetTracker = nullptr;
     THarnischUserInput* FInputToBeDragged = nullptr;
     int FLocationIndexToBeDragged = -1;
     int FLastShownIsolinienPage = 0;

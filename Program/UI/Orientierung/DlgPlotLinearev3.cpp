@@ -110,6 +110,7 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
     FPlotInfo = std::make_unique<TPlotInfoRichtungsdatenv3>();
     FDiagrammPlot = std::make_unique<TDiagrammRenderer>(FPlotInfo->Projector());
     pbPlot->SetDiagramm(FDiagrammPlot.get());
+    FNetTracker = new TNetTracker(*pbPlot, *lblTracker, *edTracker, FPlotInfo->Projector());
     // Its editors are registered with the translated captions (AfterTranslation).
     FRenderItemEditorManager = std::make_unique<TRenderItemEditorManager>();
 
@@ -157,6 +158,7 @@ TDlgPlotLinearev3::~TDlgPlotLinearev3()
     FTreeViewManager.reset();
     delete FDlgDetail;
     edLineare->Clear();
+    delete FNetTracker;
     pbPlot->SetDiagramm(nullptr);
     FDiagrammPlot.reset();
     FPlotInfo.reset();
@@ -256,7 +258,6 @@ void TDlgPlotLinearev3::BuildForm()
     pbPlot->setObjectName("pbPlot");
     pbPlot->SetCacheDrawing(true);
     pbPlot->setMouseTracking(true);
-    pbPlot->installEventFilter(this);
     lblTracker = new QLabel(pnPlot);
     lblTracker->setObjectName("lblTracker");
     lblTracker->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -841,48 +842,14 @@ void TDlgPlotLinearev3::RepaintPlot()
     pbPlot->Invalidate();
 }
 
-bool TDlgPlotLinearev3::eventFilter(QObject* AWatched, QEvent* AEvent)
+TPoint TDlgPlotLinearev3::ProjectionCenter() const
 {
-    if (AWatched == pbPlot)
-    {
-        switch (AEvent->type())
-        {
-        case QEvent::Resize:
-            pbPlotResize();
-            break;
-        case QEvent::Enter:
-            lblTracker->setVisible(edTracker->currentIndex() == 1 || edTracker->currentIndex() == 2);
-            break;
-        case QEvent::Leave:
-            lblTracker->hide();
-            break;
-        case QEvent::MouseMove:
-        {
-            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
-            pbPlotMouseMove(pos.x(), pos.y());
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return TDlgBase::eventFilter(AWatched, AEvent);
+    return FNetTracker->Center();
 }
 
-void TDlgPlotLinearev3::pbPlotResize()
+int TDlgPlotLinearev3::ProjectionRadius() const
 {
-    // The read-out must sit on the net as drawn, so it asks the drawing's own geometry.
-    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
-    FProjectionCenter = net.Center;
-    FProjectionRadius = net.Radius;
-}
-
-void TDlgPlotLinearev3::pbPlotMouseMove(int AX, int AY)
-{
-    const TPoint point{AX, AY};
-    ShowTrackerLabel(
-        *lblTracker, *pbPlot, point,
-        TrackerReading(FPlotInfo->Projector(), edTracker->currentIndex(), point, FProjectionCenter, FProjectionRadius));
+    return FNetTracker->Radius();
 }
 
 void TDlgPlotLinearev3::edProjectionChange()
