@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -910,6 +911,62 @@ TEST_F(DlgHarnisch, PlotFollowsDataLayersAndProjection)
     EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptKavraiskii);
     Control<QComboBox>("edDisplayKind")->setCurrentIndex(1);
     EXPECT_EQ(plot->DisplayKind(), dkMonochrome);
+}
+
+// Counts how often the plot draws it.
+class TDrawCounter : public TRIBase
+{
+public:
+    const char* ClassName() const override { return "TDrawCounter"; }
+    void Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) override { ++Draws; }
+    int Draws = 0;
+};
+
+// The plot is drawn once and then shown from its picture: the tracker moves without drawing it
+// again, and every change of what it shows draws it anew.
+TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    std::unique_ptr<TDrawCounter> probe = TRIBase::Create<TDrawCounter>();
+    probe->SetActive(true);
+    Window->DiagrammPlot()->AddRenderItem(probe.get());
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    plot->Invalidate();
+    const auto draws = [&]
+    {
+        plot->grab();
+        return probe->Draws;
+    };
+    const int first = draws();
+    EXPECT_GE(first, 1);
+    Control<QComboBox>("edTracker")->setCurrentIndex(1);
+    QApplication::processEvents();
+    const int shown = draws();
+    for (const QPoint at : {QPoint(50, 60), QPoint(70, 80)})
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+    }
+    EXPECT_EQ(draws(), shown) << "the tracker moves over the picture";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a datum", [&] { AddRow(Doc(), "120", "45", "120", "45"); }},
+        {"sigma 1", [&] { Doc().SetSigma1(TLinear::Create(10, 80)); }},
+        {"the shape factor", [&] { Doc().SliplinesManager().SetShapeFactor(0.3); }},
+        {"a layer", [&] { Doc().RenderItems()[TPlotInfoHarnischDaten::riScale]->SetActive(true); }},
+        {"the friction angle", [&] { Doc().SetReibung(10); }},
+        {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
+        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const int before = draws();
+        change();
+        EXPECT_GT(draws(), before) << name;
+    }
+    Window->DiagrammPlot()->RemoveRenderItem(probe.get());
 }
 
 // The picture export offers 1000 x 1000 pixels in the display kind shown.
