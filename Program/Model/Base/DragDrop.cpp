@@ -28,7 +28,7 @@ TDDIBase::TDDIBase(QObject* AControl, std::unique_ptr<TObject> ADraggedObject)
 
 TDDIBase::~TDDIBase() = default;
 
-TCursor TDDIBase::GetDragCursor(bool AAccepted) const
+TCursor TDragObject::GetDragCursor(bool AAccepted) const
 {
     if (!AAccepted)
         return crNoDrop;

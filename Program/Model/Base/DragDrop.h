@@ -106,10 +106,29 @@ private:
     TIsInstance FIsInstance;
 };
 
+// Every drag object of ours: it knows whether Ctrl is held and which cursor that gives. The
+// targets refresh the Ctrl state from every drag-move and drop event they get.
+class TDragObject : public TObject
+{
+public:
+    const char* ClassName() const override { return "TDragObject"; }
+
+    // Whether Ctrl is held: drop actions then append to the target instead of replacing its data.
+    bool KeyControlPressed() const { return FKeyControlPressed; }
+    void SetKeyControlPressed(bool AValue) { FKeyControlPressed = AValue; }
+
+    // The cursor over a target: the no-drop cursor when refused, our append cursor when accepted
+    // with Ctrl held, the drag cursor otherwise.
+    virtual TCursor GetDragCursor(bool AAccepted) const;
+
+private:
+    bool FKeyControlPressed = false;
+};
+
 // Base of the drag objects of the data trees and the table editor. It lives from the start of a
 // drag until the drag ends (the Qt side frees it with the drag) and frees its dragged object then
 // when it owns it.
-class TDDIBase : public TObject
+class TDDIBase : public TDragObject
 {
 public:
     // A lent dragged object (a tree node).
@@ -127,20 +146,10 @@ public:
     TObject* DraggedObject() const { return FDraggedObject; }
     bool OwnsDraggedObject() const { return FOwnedObject != nullptr; }
 
-    // Whether Ctrl is held: drop actions then append to the target instead of replacing its data.
-    // The target refreshes it from the modifiers of every drag-move and drop event it gets.
-    bool KeyControlPressed() const { return FKeyControlPressed; }
-    void SetKeyControlPressed(bool AValue) { FKeyControlPressed = AValue; }
-
-    // The cursor over a target: the no-drop cursor when refused, our append cursor when accepted
-    // with Ctrl held, the drag cursor otherwise.
-    virtual TCursor GetDragCursor(bool AAccepted) const;
-
 private:
     QPointer<QObject> FControl;
     TObject* FDraggedObject = nullptr;
     std::unique_ptr<TObject> FOwnedObject;
-    bool FKeyControlPressed = false;
 };
 
 // Cells selected in the table editor; the drag object owns the table.

@@ -255,7 +255,7 @@ void TPlotInfoHarnischDaten::AddLocation(const std::string& AName)
     SignalLocationsHaveChanged();
 }
 
-void TPlotInfoHarnischDaten::AddLocation(std::unique_ptr<THarnischLocation> ALocation, std::int32_t AInsertAtIndex)
+void TPlotInfoHarnischDaten::AddLocation(std::unique_ptr<THarnischLocation>&& ALocation, std::int32_t AInsertAtIndex)
 {
     if (AInsertAtIndex < -1 || AInsertAtIndex >= FLocations.Count())
         throw EPlotInfoHarnischData(Format("TPlotInfoHarnischData.AddLocation: -1 <= Index (%d) < %d ist verletzt.",
@@ -466,7 +466,7 @@ void TPlotInfoHarnischDaten::DeleteInput(std::int32_t AIndex)
         CollectAndSignalSelectionOfHarnischData();
 }
 
-void TPlotInfoHarnischDaten::AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput> AInput)
+void TPlotInfoHarnischDaten::AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput>&& AInput)
 {
     if (ALocationIndex < 0 || ALocationIndex >= FLocations.Count())
         throw EPlotInfoHarnischData(Format("Unpassender LocationIndex (%d) in TPlotInfoHarnischDaten.AddInput.",
@@ -622,6 +622,19 @@ void TPlotInfoHarnischDaten::DoReset()
     if (!KeepRadioSilence())
         FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
     CollectAndSignalSelectionOfHarnischData();
+}
+
+void TPlotInfoHarnischDaten::DoAfterReset()
+{
+    TPlotInfoProjector::DoAfterReset();
+    if (KeepRadioSilence())
+        return;
+    SignalLocationsHaveChanged();
+    TChangedLocationIndex none(FSelectedLocation);
+    FSelectedLocationHasChangedBroadcast.Signal(&none);
+    SignalInputHasChanged();
+    FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    FSelectionOfHarnischDataHasChangedBroadcast.Signal(&FSelectedHarnischData);
 }
 
 void TPlotInfoHarnischDaten::DoLoadComplete()

@@ -153,8 +153,9 @@ public:
     // --- Locations
     // An empty name becomes "Location N" with the next number. Not selected.
     void AddLocation(const std::string& AName);
-    // Inserts before AInsertAtIndex (-1 appends) and selects the location.
-    void AddLocation(std::unique_ptr<THarnischLocation> ALocation, std::int32_t AInsertAtIndex);
+    // Inserts before AInsertAtIndex (-1 appends) and selects the location. A refused index leaves
+    // the location with the caller, so a location taken out of a list can be put back.
+    void AddLocation(std::unique_ptr<THarnischLocation>&& ALocation, std::int32_t AInsertAtIndex);
     // Removes the location and hands it over; the selection follows as with DeleteLocation.
     std::unique_ptr<THarnischLocation> ExtractLocation(std::int32_t AIndex);
     void DeleteLocation(std::int32_t AIndex);
@@ -170,7 +171,8 @@ public:
     void UpdateInput(std::int32_t AIndex, TPlotInfoHarnischData AWhatData, const std::string& AValue);
     void UpdateInput(const TMatchingInput& AMatchingInput, TPlotInfoHarnischData AWhatData, const std::string& AValue);
     void DeleteInput(std::int32_t AIndex);
-    void AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput> AInput);
+    // A refused location index leaves the row with the caller.
+    void AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput>&& AInput);
     std::unique_ptr<THarnischUserInput> ExtractInput(THarnischUserInput* AInput);
     void MoveInputToLocation(std::int32_t ALocationIndex, THarnischUserInput* AInput, bool AMakeACopy);
     // Appends the rows of a ".sli" file to the selected location.
@@ -192,6 +194,8 @@ public:
 
 protected:
     void DoReset() override;
+    // DoReset runs in radio silence: the views hear of the empty document here.
+    void DoAfterReset() override;
     void DoLoadComplete() override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Version "1.0" only; any other raises.

@@ -5,6 +5,7 @@
 #include "UI/Calculator/DlgLinearCalculator.h"
 #include "UI/Calculator/DlgLinearCalculatorV2.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Harnisch/DlgHarnisch.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
@@ -29,7 +30,8 @@ std::array<TAnalysisWindow, 11>& Table()
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgEigenwerte>(AOwner); }},
         {"ActRichtungsRose2", "TDlgRichtungsrose2",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose2>(AOwner); }},
-        {"ActHarnisch", "TDlgHarnisch", nullptr},
+        {"ActHarnisch", "TDlgHarnisch",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgHarnisch>(AOwner); }},
         {"ActFlinnHsue", "TDlgFlinnHsue",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},
         {"ActRFPhi", "TDlgRfPhi", nullptr},

@@ -61,6 +61,33 @@ QAction* TDlgBase::NewAction(const char* AName)
     return action;
 }
 
+namespace
+{
+QAction* NamedAction(const QObject& AWindow, const char* AName)
+{
+    auto* action = AWindow.findChild<QAction*>(QString::fromLatin1(AName));
+    if (action == nullptr)
+        throw Exception(std::string("Unerwartete Aktion ") + AName + " in " + AWindow.metaObject()->className());
+    return action;
+}
+} // namespace
+
+void TDlgBase::SetActionTexts(std::initializer_list<std::pair<const char*, QString>> ACaptions)
+{
+    for (const auto& [name, caption] : ACaptions)
+        NamedAction(*this, name)->setText(caption);
+}
+
+void TDlgBase::SetActionHints(std::initializer_list<std::pair<const char*, QString>> AHints)
+{
+    for (const auto& [name, hint] : AHints)
+    {
+        QAction* action = NamedAction(*this, name);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+}
+
 std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
 {
     TDataImportContainer table = TableFromClipboard();

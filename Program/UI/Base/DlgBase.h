@@ -166,6 +166,10 @@ protected:
         return action;
     }
     QAction* NewAction(const char* AName);
+    // Sets the captions, resp. the hints (tool and status tip), of the window's named actions; an
+    // unknown name raises Exception.
+    void SetActionTexts(std::initializer_list<std::pair<const char*, QString>> ACaptions);
+    void SetActionHints(std::initializer_list<std::pair<const char*, QString>> AHints);
     // The clipboard's text as a table when it holds at least one pair of azimuth and dip in the
     // user's notation; otherwise the user is told that no values were found, and nothing is
     // returned (so a list to be replaced keeps its values).

@@ -98,18 +98,18 @@ Qt::DropAction ExecuteDrag(QObject* ASource, std::unique_ptr<TObject> ADragObjec
 TObject* DragItemOf(const QDropEvent* AEvent)
 {
     const auto* Data = qobject_cast<const TDDIMimeData*>(AEvent->mimeData());
-    return Data ? Data->DragObject() : nullptr;
+    TObject* Item = Data ? Data->DragObject() : nullptr;
+    if (auto* DragObject = dynamic_cast<TDragObject*>(Item))
+        DragObject->SetKeyControlPressed(AEvent->modifiers().testFlag(Qt::ControlModifier));
+    return Item;
 }
 
 TDDIBase* DragObjectOf(const QDropEvent* AEvent)
 {
-    auto* DragObject = dynamic_cast<TDDIBase*>(DragItemOf(AEvent));
-    if (DragObject)
-        DragObject->SetKeyControlPressed(AEvent->modifiers().testFlag(Qt::ControlModifier));
-    return DragObject;
+    return dynamic_cast<TDDIBase*>(DragItemOf(AEvent));
 }
 
-void AnswerDragMove(QDragMoveEvent* AEvent, const TDDIBase& ADragObject, bool AAccepted)
+void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted)
 {
     switch (ADragObject.GetDragCursor(AAccepted))
     {

@@ -50,10 +50,11 @@ QDrag* CreateDrag(QObject* ASource, std::unique_ptr<TObject> ADragObject);
 // Creates the drag and runs it; returns when it ends.
 Qt::DropAction ExecuteDrag(QObject* ASource, std::unique_ptr<TObject> ADragObject);
 
-// The drag object of ours an event carries, else null.
+// The drag object of ours an event carries, else null; a TDragObject gets its Ctrl state from the
+// event's modifiers.
 TObject* DragItemOf(const QDropEvent* AEvent);
 // The TDDIBase an event carries, with its Ctrl state taken from the event's modifiers; null for
 // drags of other kinds or from elsewhere.
 TDDIBase* DragObjectOf(const QDropEvent* AEvent);
 // Accepts or ignores a drag move so that the cursor is the drag object's GetDragCursor.
-void AnswerDragMove(QDragMoveEvent* AEvent, const TDDIBase& ADragObject, bool AAccepted);
+void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted);

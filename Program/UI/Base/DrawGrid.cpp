@@ -778,13 +778,13 @@ void TDrawGrid::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void TDrawGrid::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    TDDIBase* dragObject = DragObjectOf(AEvent);
-    TObject* source = dragObject != nullptr ? dragObject : DragItemOf(AEvent);
+    TObject* source = DragItemOf(AEvent);
     bool accept = false;
     const QPoint pos = AEvent->position().toPoint();
     if (OnDragOver)
         OnDragOver(this, source, pos.x(), pos.y(), accept);
-    if (dragObject != nullptr)
+    // Every drag object of ours shows the same cursors, the rows of the fault-slip grid included.
+    if (const auto* dragObject = dynamic_cast<TDragObject*>(source))
         AnswerDragMove(AEvent, *dragObject, accept);
     else
         AEvent->setAccepted(accept);
@@ -797,8 +797,7 @@ void TDrawGrid::dragLeaveEvent(QDragLeaveEvent* AEvent)
 
 void TDrawGrid::dropEvent(QDropEvent* AEvent)
 {
-    TDDIBase* dragObject = DragObjectOf(AEvent);
-    TObject* source = dragObject != nullptr ? dragObject : DragItemOf(AEvent);
+    TObject* source = DragItemOf(AEvent);
     const QPoint pos = AEvent->position().toPoint();
     if (OnDragDrop)
         OnDragDrop(this, source, pos.x(), pos.y());

@@ -28,6 +28,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/NetPlotControls.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Base/WaitCursor.h"
@@ -109,6 +110,7 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
     FPlotInfo = std::make_unique<TPlotInfoRichtungsdatenv3>();
     FDiagrammPlot = std::make_unique<TDiagrammRenderer>(FPlotInfo->Projector());
     pbPlot->SetDiagramm(FDiagrammPlot.get());
+    FNetTracker = new TNetTracker(*pbPlot, *lblTracker, *edTracker, FPlotInfo->Projector());
     // Its editors are registered with the translated captions (AfterTranslation).
     FRenderItemEditorManager = std::make_unique<TRenderItemEditorManager>();
 
@@ -156,6 +158,7 @@ TDlgPlotLinearev3::~TDlgPlotLinearev3()
     FTreeViewManager.reset();
     delete FDlgDetail;
     edLineare->Clear();
+    delete FNetTracker;
     pbPlot->SetDiagramm(nullptr);
     FDiagrammPlot.reset();
     FPlotInfo.reset();
@@ -255,7 +258,6 @@ void TDlgPlotLinearev3::BuildForm()
     pbPlot->setObjectName("pbPlot");
     pbPlot->SetCacheDrawing(true);
     pbPlot->setMouseTracking(true);
-    pbPlot->installEventFilter(this);
     lblTracker = new QLabel(pnPlot);
     lblTracker->setObjectName("lblTracker");
     lblTracker->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -359,7 +361,8 @@ void TDlgPlotLinearev3::AfterTranslation()
     for (QComboBox* box : {edProjection, edSphere, edTracker})
         box->setMinimumWidth(box->sizeHint().width());
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edLineare);
-    const int treeNeeds = static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
+    const int treeNeeds =
+        static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
     edLineare->setMinimumWidth(std::min(treeNeeds, CTreeWidthLimit));
 
     lblTracking->setText(tr("Tracking"));
@@ -375,7 +378,7 @@ void TDlgPlotLinearev3::AfterTranslation()
     };
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(name)->setTitle(title);
-    const std::pair<const char*, QString> captions[] = {
+    SetActionTexts({
         {"ActNew", tr("Neu")},
         {"ActFileOpen", tr("Öffnen...")},
         {"ActSaveNodes", tr("Speichern")},
@@ -398,20 +401,13 @@ void TDlgPlotLinearev3::AfterTranslation()
         {"ActSavePlotAs", tr("Speichern als...")},
         {"ActClone", tr("Klonen")},
         {"ActEigenwertDiagramme", tr("Eigenwertdiagramme")},
-    };
-    for (const auto& [name, caption] : captions)
-        findChild<QAction*>(name)->setText(caption);
-    const std::pair<const char*, QString> hints[] = {
+    });
+    SetActionHints({
         {"ActFileOpen", tr("Öffnen")},
         {"ActSaveNodesAs", tr("Sichern als")},
         {"ActImportCISK40", tr("K40 - Datei importieren")},
         {"ActStatisticsSaveAs", tr("Sichern als")},
-    };
-    for (const auto& [name, hint] : hints)
-    {
-        findChild<QAction*>(name)->setToolTip(hint);
-        findChild<QAction*>(name)->setStatusTip(hint);
-    }
+    });
 }
 
 void TDlgPlotLinearev3::changeEvent(QEvent* AEvent)
@@ -846,76 +842,24 @@ void TDlgPlotLinearev3::RepaintPlot()
     pbPlot->Invalidate();
 }
 
-bool TDlgPlotLinearev3::eventFilter(QObject* AWatched, QEvent* AEvent)
+TPoint TDlgPlotLinearev3::ProjectionCenter() const
 {
-    if (AWatched == pbPlot)
-    {
-        switch (AEvent->type())
-        {
-        case QEvent::Resize:
-            pbPlotResize();
-            break;
-        case QEvent::Enter:
-            lblTracker->setVisible(edTracker->currentIndex() == 1 || edTracker->currentIndex() == 2);
-            break;
-        case QEvent::Leave:
-            lblTracker->hide();
-            break;
-        case QEvent::MouseMove:
-        {
-            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
-            pbPlotMouseMove(pos.x(), pos.y());
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return TDlgBase::eventFilter(AWatched, AEvent);
+    return FNetTracker->Center();
 }
 
-void TDlgPlotLinearev3::pbPlotResize()
+int TDlgPlotLinearev3::ProjectionRadius() const
 {
-    // The read-out must sit on the net as drawn, so it asks the drawing's own geometry.
-    const TNetGeometry net = NetGeometry(pbPlot->width(), pbPlot->height());
-    FProjectionCenter = net.Center;
-    FProjectionRadius = net.Radius;
-}
-
-void TDlgPlotLinearev3::pbPlotMouseMove(int AX, int AY)
-{
-    TLinear shown = TLinear::Create(0, 0);
-    const int tracker = edTracker->currentIndex();
-    if (tracker < 0)
-        throw Exception(Format("Unerwartete Auswahl (%d)für das Tracking", {std::int64_t{tracker}}));
-    if (tracker == 1 || tracker == 2)
-    {
-        shown = FPlotInfo->Projector().ReverseProject(TPoint{AX, AY}, FProjectionCenter, FProjectionRadius);
-        if (tracker == 2)
-            shown = shown.ToNormal();
-    }
-    lblTracker->setText(QString::fromStdString(Format("%d/%d", {Round(shown.Alpha()), Round(shown.Phi())})));
-    lblTracker->adjustSize();
-    lblTracker->move(pbPlot->x() + AX + 5, pbPlot->y() + AY - lblTracker->height());
-    lblTracker->raise();
+    return FNetTracker->Radius();
 }
 
 void TDlgPlotLinearev3::edProjectionChange()
 {
-    const int index = edProjection->currentIndex();
-    if (index < ptLambert || index > ptKavraiskii)
-        throw Exception(Format("Unerwarteter ItemIndex (%d) für ProjectionType. Erlaubt %d..%d",
-                               {std::int64_t{index}, std::int64_t{ptLambert}, std::int64_t{ptKavraiskii}}));
-    FPlotInfo->Projector().SetProjectionType(static_cast<TProjectionType>(index));
+    SetProjectionTypeFromIndex(FPlotInfo->Projector(), edProjection->currentIndex());
 }
 
 void TDlgPlotLinearev3::edSphereChange()
 {
-    const int index = edSphere->currentIndex();
-    if (index < stUpper || index > stLower)
-        throw Exception(Format("Unerwarteter ItemIndex (%d) für TSphereType. Erlaubt %d..%d",
-                               {std::int64_t{index}, std::int64_t{stUpper}, std::int64_t{stLower}}));
-    FPlotInfo->Projector().SetSphereType(static_cast<TSphereType>(index));
+    SetSphereTypeFromIndex(FPlotInfo->Projector(), edSphere->currentIndex());
 }
 
 void TDlgPlotLinearev3::ProjectorHasChanged()

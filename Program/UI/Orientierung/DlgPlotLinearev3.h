@@ -22,6 +22,7 @@ class QWidget;
 class TDiagrammPaintBox;
 class TDiagrammRenderer;
 class TDrawGrid;
+class TNetTracker;
 class TGridManagerRichtungsdaten;
 class TBaseNode;
 class TObject;
@@ -58,8 +59,8 @@ public:
     // data root.
     TRDListNode* IdentifyParentForNodeOperation() const;
     // Centre and radius of the net in the paint box, as the mouse read-out uses them.
-    TPoint ProjectionCenter() const { return FProjectionCenter; }
-    int ProjectionRadius() const { return FProjectionRadius; }
+    TPoint ProjectionCenter() const;
+    int ProjectionRadius() const;
 
     // Opens or imports a file by its extension, as the open command does after its dialog.
     void OpenFile(const QString& AFileName);
@@ -73,7 +74,6 @@ protected:
     void AfterTranslation() override;
     void closeEvent(QCloseEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void BuildForm();
@@ -119,8 +119,6 @@ private:
     // removed) and its subtree are left out.
     void AddRenderItems(const TRDListNode& AList, const TBaseNode* ASkipped);
     void RepaintPlot();
-    void pbPlotResize();
-    void pbPlotMouseMove(int AX, int AY);
     void edProjectionChange();
     void edSphereChange();
     void ProjectorHasChanged();
@@ -153,8 +151,7 @@ private:
     std::unique_ptr<TTVMRichtungsdaten> FTreeViewManager;
     std::unique_ptr<TGridManagerRichtungsdaten> FGridManager;
     TDlgBase* FDlgDetail = nullptr;
-    TPoint FProjectionCenter;
-    int FProjectionRadius = 0;
+    TNetTracker* FNetTracker = nullptr;
     int FTrackingItemIndex = 0;
     bool FFormIsCompletelyConstructed = false;
 };

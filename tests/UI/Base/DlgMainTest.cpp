@@ -98,7 +98,7 @@ const TButtonCase CButtons[] = {
      true},
     {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", true},
-    {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
+    {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", true},
     {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", true},
     {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", false},
     {"btnPanozzo", "ActPanozzo", "Panozzo Methode", "Panozzo method", false},

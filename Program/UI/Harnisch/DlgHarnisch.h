@@ -1,0 +1,187 @@
+#pragma once
+
+// The fault-slip window: the net plot of the document's layers with its projection, tracking and
+// certainty controls and the side panels on the right; below, the locations and the data grid of
+// the selected location. Every change goes into the document; the window only shows what the
+// document signals. It opens ".hd" documents and Strixel 8 ".sli" files, saves ".hd", takes
+// tables from the clipboard and from the table editor, moves locations and rows by dragging
+// within and between windows, exports the plot and clones itself.
+
+#include "Mathematik/Linear.h"
+#include "Mathematik/MyTypes.h"
+#include "Mathematik/Types2D.h"
+#include "UI/Base/DlgBase.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabBar;
+class QWidget;
+class TCanvas;
+class TDDIHarnischLocation;
+class TDDIHarnischUserInput;
+class TDiagrammPaintBox;
+class TDiagrammRenderer;
+class TDrawGrid;
+class TLocationListBox;
+class TNetTracker;
+class TObject;
+class TPlotInfoHarnischDaten;
+class THarnischUserInput;
+
+class TDlgHarnisch : public TDlgBase
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgHarnisch(QWidget* AOwner = nullptr);
+    ~TDlgHarnisch() override;
+
+    TDiagrammRenderer* DiagrammPlot() const { return FDiagrammPlot.get(); }
+    TPlotInfoHarnischDaten* PlotInfo() const { return FPlotInfo.get(); }
+    // The side panel embedded now; none while no panel class serves the selected tab.
+    TDlgBase* CurrentlySelectedForm() const { return FCurrentlySelectedForm; }
+    // The net point of the last press on the plot, in whole degrees.
+    TLinear LastClickedLinear() const { return FLastClickedLinear; }
+    // Centre and radius of the net in the paint box, as drawn and as the mouse read-out uses them.
+    TPoint ProjectionCenter() const;
+    int ProjectionRadius() const;
+    TDisplayKind SelectedDisplayKind() const;
+
+    // Opens a file as the open command does after its dialog: ".sli" (any case) as a new document
+    // of one location named after the file, anything else as an ".hd" document. A file that fails
+    // is reported; a document reset by the failure gets one empty location, as a new one has.
+    void OpenFile(const QString& AFileName);
+    // Appends the data of a ".sli" file as a new location named after the file and selects it.
+    void LoadStrixel8Sli(const QString& AFileName);
+    void UpdateWindowContentAfterLoading();
+
+    // The drag objects of a location (the entry last pressed in the list) and of a data row (the
+    // row last pressed in the grid's indicator column); null when nothing is pressed.
+    std::unique_ptr<TDDIHarnischLocation> edLocationsStartDrag();
+    std::unique_ptr<TDDIHarnischUserInput> edHarnischDataStartDrag();
+
+protected:
+    void BeforeTranslation() override;
+    void AfterTranslation() override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void BuildForm();
+    QWidget* BuildPlotPanel(QWidget* AParent);
+    QWidget* BuildLocationPanel(QWidget* AParent);
+    QWidget* BuildDataPanel(QWidget* AParent);
+    void BuildMenus();
+    void RegisterDocumentCallbacks();
+    void UnregisterDocumentCallbacks();
+    void UpdateActions();
+    QString DocumentFilter() const;
+    QString StrixelFilter() const;
+
+    // Actions.
+    void ActNewExecute();
+    void ActOpenExecute();
+    void ActImportExecute();
+    void ActAppendExecute();
+    void ActSaveAsExecute();
+    void ActCloseExecute();
+    void ActCloneExecute();
+    void ActAutoAdjustExecute();
+    void ActLocationAddExecute();
+    void ActLocationEditExecute();
+    void ActLocationDeleteExecute();
+    void ActLocationSplitExecute();
+    void ActPasteFromClipboardExecute();
+    void ActPlotSaveAsExecute();
+    void ActSetSigma1Execute();
+    void ActSetSigma3Execute();
+    // A new document holding one empty location, with nothing to save.
+    void StartWithOneEmptyLocation();
+
+    // Document signals.
+    void ProjectorHasChanged();
+    void SelectionOfCertaintyHasChanged();
+    void LocationsHaveChanged();
+    void SelectedLocationHasChanged(TObject* APayload);
+    void HarnischInputHasChanged();
+    void SelectionOfHarnischDataHasChanged(TObject* APayload);
+    void BaseDataHasChanged();
+    void UserSelectedInput(TObject* APayload);
+
+    // Plot.
+    void RepaintPlot();
+    void pbPlotMouseDown(Qt::MouseButton AButton, int AX, int AY);
+    void edProjectionChange();
+    void edSphereChange();
+    void edFormSelectorChange();
+    void edCertaintyItemClick(int AIndex);
+    void UpdateEdCertainty();
+    void LoadCertaintyTexts();
+    void LoadVersatzTexts();
+
+    // Locations.
+    void edLocationsSelectionChange(int AIndex);
+    void edLocationsClickCheck(int AIndex, bool AChecked);
+    void edLocationsDragOver(TObject* ASource, int AIndex, bool& AAccept);
+    void edLocationsDragDrop(TObject* ASource, int AIndex);
+    void DropLocation(const TDDIHarnischLocation& ADrag, int AIndex);
+    void DropInputOnLocation(const TDDIHarnischUserInput& ADrag, int AIndex);
+    void HideLocationEditor();
+
+    // Data grid.
+    void SetupGrid();
+    void edHarnischDataDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
+    void edHarnischDataGetEditText(int ACol, int ARow, std::string& AValue);
+    void edHarnischDataSetEditText(int ACol, int ARow, const std::string& AValue);
+    void edHarnischDataSelection(int ARow);
+    void edHarnischDataColRowInserted(int ARow);
+    void edHarnischDataButtonClick(int ACol, int ARow);
+    void edHarnischDataDragOver(TObject* ASource, bool& AAccept);
+    void edHarnischDataDragDrop(TObject* ASource);
+    // The input shown in a grid row, null for the title row and rows beyond the inputs.
+    THarnischUserInput* InputOfRow(int ARow) const;
+    int InputCount() const;
+
+    // Controls.
+    QComboBox* edProjection = nullptr;
+    QComboBox* edSphere = nullptr;
+    QLabel* lblTracking = nullptr;
+    QComboBox* edTracker = nullptr;
+    QComboBox* edDisplayKind = nullptr;
+    QGroupBox* edCertainty = nullptr;
+    QCheckBox* edCertaintyItems[5] = {};
+    QLabel* lblCountDataCaption = nullptr;
+    QLabel* lblCountData = nullptr;
+    QLabel* lblMaximumCaption = nullptr;
+    QLabel* lblMaximum = nullptr;
+    QLabel* lblMinimumCaption = nullptr;
+    QLabel* lblMinimum = nullptr;
+    QLabel* lblBandMaximum = nullptr;
+    TDiagrammPaintBox* pbPlot = nullptr;
+    QLabel* lblTracker = nullptr;
+    QWidget* pnRenderInformation = nullptr;
+    QTabBar* edFormSelector = nullptr;
+    QWidget* pnPlugIn = nullptr;
+    QWidget* pnLocations = nullptr;
+    TLocationListBox* edLocations = nullptr;
+    QLineEdit* edLocationName = nullptr;
+    TDrawGrid* edHarnischData = nullptr;
+
+    std::unique_ptr<TPlotInfoHarnischDaten> FPlotInfo;
+    std::unique_ptr<TDiagrammRenderer> FDiagrammPlot;
+    TDlgBase* FCurrentlySelectedForm = nullptr;
+    TLinear FLastClickedLinear;
+    TNetTracker* FNetTracker = nullptr;
+    THarnischUserInput* FInputToBeDragged = nullptr;
+    int FLocationIndexToBeDragged = -1;
+    int FLastShownIsolinienPage = 0;
+    int FSphereItemIndex = 1;
+    int FTrackingItemIndex = 0;
+    int FDisplayKindIndex = 0;
+    bool FFormIsCompletelyConstructed = false;
+};

@@ -1,0 +1,1060 @@
+#include "UI/Harnisch/DlgHarnisch.h"
+
+#include "LocaleGuard.h"
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/HarnischSpannungen.h"
+#include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/LocaleFormat.h"
+#include "Model/Harnisch/DDIHarnisch.h"
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "Model/Harnisch/RenderItemsHarnisch.h"
+#include "Model/TestFiles.h"
+#include "TestFixtures.h"
+#include "UI/Base/CutTexts.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DragDropSupport.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/WindowTexts.h"
+#include "UI/Harnisch/LocationListBox.h"
+#include "i18n/LanguageManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const QString CTwoLocations = QStringLiteral(VLT_FIXTURES "/hd/two-locations.hd");
+
+class DlgHarnisch : public testing::Test
+{
+protected:
+    DlgHarnisch() : Window(NewWindow()) { QApplication::clipboard()->clear(); }
+    ~DlgHarnisch() override { Dispose(Window); }
+
+    static TDlgHarnisch* NewWindow() { return TDlgBase::CreateForm<TDlgHarnisch>(); }
+    static void Dispose(TDlgHarnisch* AWindow)
+    {
+        AWindow->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        delete AWindow;
+    }
+
+    static QAction* Act(TDlgHarnisch* AWindow, const char* AName)
+    {
+        auto* action = AWindow->findChild<QAction*>(AName);
+        EXPECT_NE(action, nullptr) << AName;
+        return action;
+    }
+    QAction* Act(const char* AName) const { return Act(Window, AName); }
+    template <class T> static T* Control(TDlgHarnisch* AWindow, const char* AName)
+    {
+        auto* control = AWindow->findChild<T*>(AName);
+        EXPECT_NE(control, nullptr) << AName;
+        return control;
+    }
+    template <class T> T* Control(const char* AName) const { return Control<T>(Window, AName); }
+    TPlotInfoHarnischDaten& Doc() const { return *Window->PlotInfo(); }
+    TDrawGrid& Grid() const { return *Control<TDrawGrid>("edHarnischData"); }
+    TLocationListBox& List() const { return *Control<TLocationListBox>("edLocations"); }
+
+    // The names of the locations, in order.
+    static std::vector<std::string> Names(const TPlotInfoHarnischDaten& ADocument)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < ADocument.Locations().Count(); ++i)
+            names.push_back(ADocument.Locations()[i].Name());
+        return names;
+    }
+    static int Rows(const TPlotInfoHarnischDaten& ADocument, int ALocation)
+    {
+        return int(ADocument.Locations()[ALocation].List().size());
+    }
+    // A complete row in the selected location: plane, striation, sense and certainty.
+    static void AddRow(TPlotInfoHarnischDaten& ADocument, const char* APlaneAlpha, const char* APlanePhi,
+                       const char* ALinearAlpha, const char* ALinearPhi, const char* ASense = "Normal",
+                       const char* ACertainty = "4 Sehr sicher")
+    {
+        const int row = int(ADocument.GetUserInput()->size());
+        ADocument.UpdateInput(row, pidPlaneAlpha, APlaneAlpha);
+        ADocument.UpdateInput(row, pidPlanePhi, APlanePhi);
+        ADocument.UpdateInput(row, pidLinearAlpha, ALinearAlpha);
+        ADocument.UpdateInput(row, pidLinearPhi, ALinearPhi);
+        ADocument.UpdateInput(row, pidVersatz, ASense);
+        ADocument.UpdateInput(row, pidCertainty, ACertainty);
+    }
+    // The centre of a list entry, in the list's viewport.
+    QPoint EntryAt(int AIndex) const { return List().visualItemRect(List().item(AIndex)).center(); }
+    QPoint BelowTheEntries() const
+    {
+        return QPoint(5, List().visualItemRect(List().item(List().count() - 1)).bottom() + 20);
+    }
+
+    TScriptedDialogs Dialogs;
+    TDlgHarnisch* Window;
+};
+
+TEST_F(DlgHarnisch, ANewWindowHasOneLocationAnEmptyRowItsControlsAndMenus)
+{
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Harnischflächen und -lineare"));
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    EXPECT_EQ(Doc().SelectedLocation(), 0);
+    EXPECT_EQ(List().count(), 1);
+    EXPECT_EQ(List().currentRow(), 0);
+    EXPECT_EQ(List().item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Grid().RowCount(), 2) << "the title row and one empty data row";
+    EXPECT_TRUE(Grid().HasOption(goEditing));
+    EXPECT_FALSE(Doc().DataIsUnsaved()) << "an empty location is nothing to lose";
+    EXPECT_FALSE(Control<QLabel>("lblTracker")->isVisible());
+    EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptLambert);
+    EXPECT_EQ(Control<QComboBox>("edSphere")->currentIndex(), stLower);
+    EXPECT_EQ(Control<QComboBox>("edTracker")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>("edDisplayKind")->currentIndex(), 0);
+    EXPECT_EQ(Control<QTabBar>("edFormSelector")->currentIndex(), 0);
+    EXPECT_EQ(Control<QTabBar>("edFormSelector")->tabText(4), QStringLiteral("Suche"));
+    const QList<QCheckBox*> certainties = Control<QGroupBox>("edCertainty")->findChildren<QCheckBox*>();
+    ASSERT_EQ(certainties.size(), 5);
+    EXPECT_EQ(certainties[0]->text(), QStringLiteral("4 Sehr sicher"));
+    EXPECT_EQ(certainties[4]->text(), QStringLiteral("0 Unsicher"));
+    for (QCheckBox* box : certainties)
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    for (const char* button : {"btnLocationAdd", "btnLocationEdit", "btnLocationDelete", "btnLocationSplit"})
+    {
+        auto* picture = Control<QToolButton>(button);
+        EXPECT_EQ(picture->toolButtonStyle(), Qt::ToolButtonIconOnly) << button << ": only the picture shows";
+        EXPECT_FALSE(picture->icon().isNull()) << button;
+    }
+    // Every picture of the plot shows the layers of the document in their fixed order.
+    const std::vector<TRIBase*>& drawn = Window->DiagrammPlot()->RIList();
+    ASSERT_EQ(int(drawn.size()), Doc().RenderItems().Count());
+    for (int i = 0; i < Doc().RenderItems().Count(); ++i)
+        EXPECT_EQ(drawn[std::size_t(i)], Doc().RenderItems()[i]) << i;
+
+    const std::vector<std::pair<const char*, std::vector<std::string>>> menus = {
+        {"mnDatei", {"ActNew", "ActOpen", "ActImport", "ActAppend", "ActSaveAs", "", "ActClose"}},
+        {"mnOrte", {"ActLocationAdd", "ActLocationEdit", "ActLocationDelete"}},
+        {"mnDaten", {"ActAppend", "ActPasteFromClipboard"}},
+        {"mnPlot", {"ActPlotSaveAs"}},
+        {"mnFenster", {"ActClone"}},
+        {"pmHarnischData", {"ActAppend", "ActPasteFromClipboard"}},
+        {"pmPlot", {"ActPlotSaveAs", "", "ActSetSigma1", "ActSetSigma3"}},
+    };
+    for (const auto& [menuName, entries] : menus)
+    {
+        auto* menu = Control<QMenu>(menuName);
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> shown;
+        for (QAction* entry : menu->actions())
+            shown.push_back(entry->objectName().toStdString());
+        EXPECT_EQ(shown, entries) << menuName;
+    }
+    for (QAction* action : Window->findChildren<QAction*>())
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+    for (const char* control : {"pbPlot", "edHarnischData"})
+        EXPECT_EQ(Control<QWidget>(control)->contextMenuPolicy(), Qt::CustomContextMenu) << control;
+}
+
+// The indicator column shows how far the typed striation lies off its plane; the cursor row is
+// marked with a black triangle.
+TEST_F(DlgHarnisch, IndicatorColumnShowsTheStatusAndTheCursorRow)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* LinearAlpha;
+        const char* LinearPhi;
+        const char* Certainty;
+        THarnischStatus Status;
+        bool Filled;
+        TGraphicsColor Color;
+    };
+    const TCase cases[] = {
+        {"in its plane", "120", "45", "4 Sehr sicher", hsOK, false, 0},
+        {"5 degrees off", "120", "40", "4 Sehr sicher", hsAdjustable, true, 0x00FFFF},
+        {"35 degrees off", "120", "10", "4 Sehr sicher", hsNotAdjustable, true, 0x800080},
+        {"a field missing", "120", "45", "", hsWrong, true, 0x0000FF},
+    };
+    for (const TCase& c : cases)
+        AddRow(Doc(), "120", "45", c.LinearAlpha, c.LinearPhi, "Normal", c.Certainty);
+    ASSERT_EQ(Grid().RowCount(), 5);
+    for (int i = 0; i < 4; ++i)
+    {
+        const TCase& c = cases[i];
+        ASSERT_EQ((*Doc().GetUserInput())[std::size_t(i)]->GetStatus(), c.Status) << c.Name;
+        const std::vector<TCanvasCall> fills = DrawCell(Grid(), 0, i + 1, coFillRect);
+        ASSERT_EQ(fills.size(), c.Filled ? 1u : 0u) << c.Name;
+        if (c.Filled)
+            EXPECT_EQ(fills[0].Brush.Color, c.Color) << c.Name;
+    }
+    Grid().SetRow(3);
+    for (int row = 1; row <= 4; ++row)
+    {
+        const std::vector<TCanvasCall> marker = DrawCell(Grid(), 0, row, coPolygon);
+        ASSERT_EQ(marker.size(), row == 3 ? 1u : 0u) << row;
+        if (row == 3)
+        {
+            EXPECT_EQ(marker[0].Brush.Color, 0x000000u);
+            EXPECT_EQ(marker[0].Points, (std::vector<TPoint>{{4, 4}, {4, 16}, {76, 10}})) << "in an 80 x 20 cell";
+        }
+    }
+    // Texts right-aligned 3 pixels from the edge; the sense in the user's language.
+    const std::vector<TCanvasCall> azimuth = DrawCell(Grid(), 2, 1, coText);
+    ASSERT_EQ(azimuth.size(), 1u);
+    EXPECT_EQ(azimuth[0].Text, "120");
+    EXPECT_EQ(azimuth[0].Points[0].X, 80 - 3 * 7 - 3);
+    EXPECT_EQ(CellText(Grid(), 6, 1), "Normal");
+    EXPECT_EQ(CellText(Grid(), 7, 1), "4 Sehr sicher");
+}
+
+// Typing into the empty row creates the datum, selected; Enter goes right, then down; sense and
+// certainty are chosen from lists. The indicator is red until all six fields are valid.
+TEST_F(DlgHarnisch, TypingARowCreatesTheDatumAndEnterAdvancesRightThenDown)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    EXPECT_EQ(Grid().TitleRowLines(), 2) << "the titles show on two lines";
+    ClickCell(Grid(), 2, 1);
+    TypeText(Grid(), "120");
+    ASSERT_EQ(Rows(Doc(), 0), 1);
+    const THarnischUserInput& input = *(*Doc().GetUserInput())[0];
+    EXPECT_TRUE(input.Selected);
+    EXPECT_EQ(input.PlaneAlpha(), "120");
+    EXPECT_EQ(DrawCell(Grid(), 0, 1, coFillRect).at(0).Brush.Color, 0x0000FFu) << "red while incomplete";
+    PressKey(Grid(), Qt::Key_Return);
+    EXPECT_EQ(Grid().Col(), 3);
+    for (const char* value : {"45", "120", "45"})
+    {
+        TypeText(Grid(), value);
+        PressKey(Grid(), Qt::Key_Return);
+    }
+    ASSERT_EQ(Grid().Col(), 6);
+    // The pick lists offer the texts of the language in their order and store the codes.
+    const auto choose = [&](int AEntry)
+    {
+        Grid().ShowEditor();
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr)
+            return QStringList();
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->itemText(i);
+        box->setCurrentIndex(AEntry);
+        emit box->activated(AEntry);
+        PressKey(Grid(), Qt::Key_Return);
+        return entries;
+    };
+    EXPECT_EQ(choose(2), (QStringList{"Normal", "Reverse", "Dextral", "Sinistral", "Unbekannt"}));
+    EXPECT_EQ(input.Direction(), "Dextral");
+    EXPECT_EQ(Grid().Col(), 7);
+    EXPECT_EQ(choose(1), (QStringList{"4 Sehr sicher", "3 Eher sicher", "2 Wenig sicher", "1 Na ja", "0 Unsicher"}));
+    EXPECT_EQ(input.Certainty(), "3 Eher sicher");
+    EXPECT_EQ(input.GetStatus(), hsOK);
+    EXPECT_TRUE(DrawCell(Grid(), 0, 1, coFillRect).empty()) << "a datum in its plane keeps the colour";
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
+    // After the last cell Enter goes to the first cell of the next row, when there is one.
+    EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_EQ(Grid().Col(), 7);
+}
+
+// Moving down from the last row appends a selected empty datum; moving up out of it again takes
+// it away unless something was typed. Down from the empty row of a location without data once
+// made two empty data, and moving up took only one of them away.
+TEST_F(DlgHarnisch, DownFromTheLastRowAndBackUpLeavesNoEmptyDatum)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    ClickCell(Grid(), 2, 1);
+    PressKey(Grid(), Qt::Key_Down);
+    PressKey(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Rows(Doc(), 0), 0);
+    EXPECT_EQ(Grid().RowCount(), 2);
+
+    AddRow(Doc(), "120", "45", "120", "45");
+    PressKey(Grid(), Qt::Key_Down);
+    ASSERT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_TRUE((*Doc().GetUserInput())[1]->Selected) << "a new row starts selected";
+    PressKey(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+    EXPECT_EQ(Grid().RowCount(), 2);
+
+    PressKey(Grid(), Qt::Key_Down);
+    TypeText(Grid(), "7");
+    PressKey(Grid(), Qt::Key_Escape);
+    TypeText(Grid(), "7");
+    PressKey(Grid(), Qt::Key_Up);
+    ASSERT_EQ(Rows(Doc(), 0), 2) << "a row with text stays";
+    EXPECT_EQ((*Doc().GetUserInput())[1]->PlaneAlpha(), "7");
+}
+
+// A press on the indicator cell of a row starts its drag at once; offscreen the drag ends at once.
+TEST_F(DlgHarnisch, APressOnTheIndicatorDragsTheRow)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    AddRow(Doc(), "120", "45", "120", "45");
+    QTest::mousePress(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, Grid().CellRect(0, 1).center());
+    QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, Grid().CellRect(0, 1).center());
+    EXPECT_EQ(Window->edHarnischDataStartDrag(), nullptr) << "the drag took the row and forgot it";
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+}
+
+// Sense and certainty are stored as the document's codes whatever the language shows.
+TEST_F(DlgHarnisch, SenseAndCertaintyShowInTheUsersLanguageAndAreStoredAsCodes)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    Grid().OnSetEditText(&Grid(), 6, 1, "Dextral");
+    Grid().OnSetEditText(&Grid(), 7, 1, "2 Probable");
+    Grid().OnSetEditText(&Grid(), 6, 1, "Unknown");
+    const THarnischUserInput& input = *(*Doc().GetUserInput())[0];
+    EXPECT_EQ(input.Direction(), "Unbekannt");
+    EXPECT_EQ(input.Certainty(), "2 Wenig sicher");
+    EXPECT_EQ(CellText(Grid(), 7, 1), "2 Probable");
+    std::string edited;
+    Grid().OnGetEditText(&Grid(), 6, 1, edited);
+    EXPECT_EQ(edited, "Unknown");
+    EXPECT_EQ(Control<QGroupBox>("edCertainty")->findChildren<QCheckBox*>()[1]->text(),
+              QStringLiteral("3 Very probable"));
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(CellText(Grid(), 7, 1), "2 Wenig sicher");
+}
+
+TEST_F(DlgHarnisch, CheckBoxesAndTheDeleteButtonActOnTheirRow)
+{
+    AddRow(Doc(), "120", "45", "120", "45");
+    AddRow(Doc(), "200", "30", "200", "30");
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("2"));
+    TCheckBoxState state = cbGrayed;
+    Grid().OnGetCheckboxState(&Grid(), 1, 1, state);
+    EXPECT_EQ(state, cbChecked);
+    Grid().OnSetCheckboxState(&Grid(), 1, 1, cbUnchecked);
+    EXPECT_FALSE((*Doc().GetUserInput())[0]->Selected);
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
+    Grid().OnGetCheckboxState(&Grid(), 1, 3, state);
+    EXPECT_EQ(state, cbGrayed) << "beyond the data";
+
+    Grid().OnButtonClick(&Grid(), 8, 1);
+    ASSERT_EQ(Rows(Doc(), 0), 1);
+    EXPECT_EQ((*Doc().GetUserInput())[0]->PlaneAlpha(), "200");
+    Grid().OnButtonClick(&Grid(), 8, 1);
+    EXPECT_EQ(Rows(Doc(), 0), 0);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    // The empty row of a location without data has nothing to delete: it once raised the
+    // document's index error.
+    EXPECT_NO_THROW(Grid().OnButtonClick(&Grid(), 8, 1));
+    EXPECT_EQ(Rows(Doc(), 0), 0);
+}
+
+TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
+{
+    Window->OpenFile(CTwoLocations);
+    ASSERT_EQ(Doc().Locations().Count(), 2);
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(Doc().SelectedHarnischData().size()));
+    const TCountingGridRightDihedral& grid = Doc().CGDihedral();
+    EXPECT_EQ(Control<QLabel>("lblMaximum")->text(), QString::number(grid.MaxValue()));
+    EXPECT_EQ(Control<QLabel>("lblMinimum")->text(), QString::number(grid.GetMinValue()));
+    EXPECT_EQ(Control<QLabel>("lblBandMaximum")->text().toStdString(),
+              Format("%f %%", {grid.GetMaxValueInPercent()}, LocaleFormatSettings()));
+    EXPECT_GT(grid.MaxValue(), 0);
+
+    // Item k stands for certainty 4 - k: unchecking "4 Sehr sicher" takes the normal fault out.
+    const QList<QCheckBox*> boxes = Control<QGroupBox>("edCertainty")->findChildren<QCheckBox*>();
+    const std::size_t before = Doc().SelectedHarnischData().size();
+    boxes[0]->click();
+    EXPECT_EQ(Doc().SelectionOfCertainty(), CAllHarnischCertainties & ~HarnischCertaintyBit(hicFour));
+    EXPECT_EQ(Doc().SelectedHarnischData().size(), before - 1);
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(before - 1));
+    EXPECT_TRUE(Doc().DataIsUnsaved());
+    // The document's filter shows in the boxes.
+    Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicTwo));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(boxes[k]->isChecked(), k == 2) << k;
+}
+
+// Adding names and selects a location; the name editor sits beside the check box and takes a
+// name on Enter only when it is not blank; Escape and leaving it keep the old name.
+TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Act("ActLocationAdd")->trigger();
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Location 2"}));
+    EXPECT_EQ(Doc().SelectedLocation(), 1);
+    EXPECT_EQ(List().currentRow(), 1);
+
+    auto* editor = Control<QLineEdit>("edLocationName");
+    const auto rename = [&](const QString& AText, Qt::Key AKey)
+    {
+        Act("ActLocationEdit")->trigger();
+        EXPECT_TRUE(editor->isVisible());
+        editor->setText(AText);
+        QTest::keyClick(editor, AKey);
+    };
+    Act("ActLocationEdit")->trigger();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("Location 2"));
+    const QRect item = List().visualItemRect(List().item(1));
+    const int indent = List().style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &List()) + 6;
+    EXPECT_EQ(editor->geometry().topLeft(),
+              List().viewport()->mapTo(editor->parentWidget(), item.topLeft()) + QPoint(indent, 0));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+
+    rename(QStringLiteral("   "), Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible()) << "a blank name is refused";
+    EXPECT_EQ(Doc().Locations()[1].Name(), "Location 2");
+    rename(QStringLiteral(" Steinbruch "), Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ") << "the name as typed";
+    EXPECT_EQ(List().item(1)->text(), QStringLiteral(" Steinbruch "));
+    rename(QStringLiteral("Verworfen"), Qt::Key_Escape);
+    EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ");
+    Act("ActLocationEdit")->trigger();
+    editor->setText(QStringLiteral("Verloren"));
+    List().setFocus();
+    EXPECT_FALSE(editor->isVisible()) << "leaving the editor hides it";
+    EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ");
+    // Enter in the list opens the editor on the selected entry.
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Splitting: the selected rows into a checked ".s", the others into an unchecked ".u".
+    List().setCurrentRow(0);
+    AddRow(Doc(), "120", "45", "120", "45");
+    AddRow(Doc(), "200", "30", "200", "30");
+    Doc().UpdateInput(1, pidSelected, "0");
+    Act("ActLocationSplit")->trigger();
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Location 1.s", "Location 1.u", " Steinbruch "}));
+    EXPECT_EQ(List().item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Rows(Doc(), 1), 1);
+    EXPECT_EQ(Rows(Doc(), 2), 1);
+
+    // The check mark of the entry clicked, not of the selected one, switches its location.
+    List().item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(Doc().Locations()[1].Selected());
+    EXPECT_TRUE(Doc().Locations()[0].Selected());
+    EXPECT_EQ(Doc().SelectedLocation(), 0);
+
+    Act("ActLocationDelete")->trigger();
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1.s", "Location 1.u", " Steinbruch "}));
+    EXPECT_EQ(Doc().SelectedLocation(), -1);
+    EXPECT_EQ(List().currentRow(), -1);
+    EXPECT_FALSE(Grid().HasOption(goEditing)) << "no location, no editing";
+    EXPECT_EQ(Grid().RowCount(), 2);
+    for (const char* action : {"ActLocationEdit", "ActLocationDelete", "ActLocationSplit", "ActAppend"})
+        EXPECT_FALSE(Act(action)->isEnabled()) << action;
+    List().setCurrentRow(2);
+    EXPECT_EQ(Doc().SelectedLocation(), 2);
+    for (const char* action : {"ActLocationEdit", "ActLocationDelete", "ActLocationSplit", "ActAppend"})
+        EXPECT_TRUE(Act(action)->isEnabled()) << action;
+}
+
+TEST_F(DlgHarnisch, PasteNeedsTextOnTheClipboardAndASelectedLocation)
+{
+    EXPECT_FALSE(Act("ActPasteFromClipboard")->isEnabled());
+    QApplication::clipboard()->setText("120\t45\t120\t-45\td\t2\r\n200\t30\t200\t30\r\n");
+    EXPECT_TRUE(Act("ActPasteFromClipboard")->isEnabled());
+    Act("ActPasteFromClipboard")->trigger();
+    Act("ActPasteFromClipboard")->trigger();
+    ASSERT_EQ(Rows(Doc(), 0), 4) << "pasting appends";
+    const THarnischUserInput& first = *(*Doc().GetUserInput())[0];
+    EXPECT_EQ(first.Direction(), "Dextral");
+    EXPECT_EQ(first.Certainty(), "2 Wenig sicher");
+    EXPECT_EQ(Grid().RowCount(), 5);
+    List().setCurrentRow(-1);
+    EXPECT_FALSE(Act("ActPasteFromClipboard")->isEnabled());
+    Act("ActLocationAdd")->trigger();
+    EXPECT_TRUE(Act("ActPasteFromClipboard")->isEnabled());
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(Act("ActPasteFromClipboard")->isEnabled());
+}
+
+// Dragging locations within the list once extracted the location and inserted it at the index
+// taken before: a drop on a later or the last entry raised and the location was lost with its data.
+TEST_F(DlgHarnisch, LocationsMoveWithinTheListWithoutLoss)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    for (int i = 0; i < 3; ++i)
+        Act("ActLocationAdd")->trigger();
+    List().setCurrentRow(0);
+    AddRow(Doc(), "120", "45", "120", "45");
+    const auto dragFrom = [&](int AIndex)
+    {
+        QTest::mousePress(List().viewport(), Qt::LeftButton, Qt::NoModifier, EntryAt(AIndex));
+        QTest::mouseRelease(List().viewport(), Qt::LeftButton, Qt::NoModifier, EntryAt(AIndex));
+        std::unique_ptr<TDDIHarnischLocation> drag = Window->edLocationsStartDrag();
+        EXPECT_NE(drag, nullptr);
+        if (drag)
+            EXPECT_EQ(drag->LocationIndex(), AIndex);
+        return TDDIMimeData(std::move(drag));
+    };
+    using TNames = std::vector<std::string>;
+    struct TCase
+    {
+        const char* Name;
+        int From;
+        int Onto; // -1: below the entries
+        TNames Expected;
+    };
+    // A location goes before the entry it is dropped on.
+    const TCase cases[] = {
+        {"onto itself", 1, 1, {"Location 1", "Location 2", "Location 3", "Location 4"}},
+        {"onto an earlier entry", 2, 0, {"Location 3", "Location 1", "Location 2", "Location 4"}},
+        {"onto a later entry", 0, 2, {"Location 1", "Location 3", "Location 2", "Location 4"}},
+        {"onto the last entry", 0, 3, {"Location 3", "Location 2", "Location 1", "Location 4"}},
+        {"below the entries", 2, -1, {"Location 3", "Location 2", "Location 4", "Location 1"}},
+    };
+    for (const TCase& c : cases)
+    {
+        TDDIMimeData data = dragFrom(c.From);
+        const QPoint at = c.Onto < 0 ? BelowTheEntries() : EntryAt(c.Onto);
+        ASSERT_TRUE(DropAt(List().viewport(), data, at)) << c.Name;
+        EXPECT_EQ(Names(Doc()), c.Expected) << c.Name;
+    }
+    EXPECT_EQ(Rows(Doc(), 3), 1) << "the moved location keeps its data";
+    EXPECT_EQ(Doc().SelectedLocation(), 3);
+    EXPECT_EQ(List().currentRow(), 3);
+
+    // With Ctrl a copy goes to the end; the original stays.
+    TDDIMimeData copy = dragFrom(3);
+    const TDragAnswer answer = DragOver(List().viewport(), copy, EntryAt(0), Qt::ControlModifier);
+    EXPECT_TRUE(answer.Accepted);
+    EXPECT_EQ(answer.Action, Qt::CopyAction) << "the append cursor";
+    ASSERT_TRUE(DropAt(List().viewport(), copy, EntryAt(0), Qt::ControlModifier));
+    EXPECT_EQ(Names(Doc()), (TNames{"Location 3", "Location 2", "Location 4", "Location 1", "Location 1"}));
+    EXPECT_EQ(Rows(Doc(), 4), 1);
+    EXPECT_NE(&Doc().Locations()[3], &Doc().Locations()[4]);
+}
+
+// A press on an entry becomes a drag only once the mouse has moved the usual distance.
+TEST_F(DlgHarnisch, ALocationDragStartsAfterTheDragDistance)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Act("ActLocationAdd")->trigger();
+    const QPoint from = EntryAt(1);
+    const auto moveTo = [&](QPoint APoint)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(APoint), List().viewport()->mapToGlobal(QPointF(APoint)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(List().viewport(), &move);
+    };
+    QTest::mousePress(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveTo(from + QPoint(QApplication::startDragDistance() - 1, 0));
+    std::unique_ptr<TDDIHarnischLocation> drag = Window->edLocationsStartDrag();
+    ASSERT_NE(drag, nullptr) << "not dragged yet";
+    EXPECT_EQ(drag->LocationIndex(), 1);
+    EXPECT_EQ(drag->PlotInfo(), &Doc());
+
+    QTest::mousePress(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveTo(from + QPoint(QApplication::startDragDistance(), 0));
+    EXPECT_EQ(Window->edLocationsStartDrag(), nullptr) << "the drag ran and took the location";
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(Doc().Locations().Count(), 2);
+}
+
+TEST_F(DlgHarnisch, LocationsAndRowsMoveBetweenWindows)
+{
+    Window->show();
+    TDlgHarnisch* other = NewWindow();
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+    TPlotInfoHarnischDaten& otherDoc = *other->PlotInfo();
+    auto& otherList = *Control<TLocationListBox>(other, "edLocations");
+    otherDoc.UpdateLocation(0, "Fremd");
+    AddRow(otherDoc, "120", "45", "120", "45");
+    AddRow(otherDoc, "200", "30", "200", "30");
+    otherDoc.AddLocation("Zweiter");
+
+    // A location from the other window moves before the entry under the mouse, or is copied to
+    // the end with Ctrl.
+    const QPoint firstEntry = EntryAt(0);
+    TDDIMimeData copy(std::make_unique<TDDIHarnischLocation>(&otherList, 0, &otherDoc));
+    ASSERT_TRUE(DropAt(List().viewport(), copy, firstEntry, Qt::ControlModifier));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Fremd"}));
+    EXPECT_EQ(Names(otherDoc), (std::vector<std::string>{"Fremd", "Zweiter"}));
+    TDDIMimeData move(std::make_unique<TDDIHarnischLocation>(&otherList, 1, &otherDoc));
+    ASSERT_TRUE(DropAt(List().viewport(), move, firstEntry));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Zweiter", "Location 1", "Fremd"}));
+    EXPECT_EQ(Names(otherDoc), std::vector<std::string>{"Fremd"});
+
+    // A row from the other window onto an entry of the list: copied with Ctrl, else moved.
+    THarnischUserInput* row = (*otherDoc.GetUserInput())[0].get();
+    auto& otherGrid = *Control<TDrawGrid>(other, "edHarnischData");
+    TDDIMimeData copyRow(std::make_unique<TDDIHarnischUserInput>(&otherGrid, row, &otherDoc));
+    ASSERT_TRUE(DropAt(List().viewport(), copyRow, EntryAt(1), Qt::ControlModifier));
+    EXPECT_EQ(Rows(Doc(), 1), 1);
+    EXPECT_EQ(Rows(otherDoc, 0), 2);
+    TDDIMimeData moveRow(std::make_unique<TDDIHarnischUserInput>(&otherGrid, row, &otherDoc));
+    EXPECT_FALSE(DropAt(List().viewport(), moveRow, BelowTheEntries())) << "a row needs an entry";
+    ASSERT_TRUE(DropAt(List().viewport(), moveRow, EntryAt(1)));
+    EXPECT_EQ(Rows(Doc(), 1), 2);
+    EXPECT_EQ(Rows(otherDoc, 0), 1);
+
+    // Onto the grid: a row of the other window joins the selected location.
+    List().setCurrentRow(0);
+    THarnischUserInput* last = (*otherDoc.GetUserInput())[0].get();
+    TDDIMimeData toGrid(std::make_unique<TDDIHarnischUserInput>(&otherGrid, last, &otherDoc));
+    EXPECT_EQ(DragOver(Grid().viewport(), toGrid, Grid().CellRect(2, 1).center(), Qt::ControlModifier).Action,
+              Qt::CopyAction)
+        << "the append cursor over the grid as over the list";
+    ASSERT_TRUE(DropAt(Grid().viewport(), toGrid, Grid().CellRect(2, 1).center()));
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+    EXPECT_EQ(Rows(otherDoc, 0), 0);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(CellText(Grid(), 2, 1), "200");
+    // With Ctrl a copy joins; the other window keeps its row.
+    otherDoc.SetSelectedLocation(0);
+    AddRow(otherDoc, "10", "80", "100", "0", "Dextral");
+    TDDIMimeData copyToGrid(
+        std::make_unique<TDDIHarnischUserInput>(&otherGrid, (*otherDoc.GetUserInput())[0].get(), &otherDoc));
+    ASSERT_TRUE(DropAt(Grid().viewport(), copyToGrid, Grid().CellRect(2, 1).center(), Qt::ControlModifier));
+    EXPECT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(Rows(otherDoc, 0), 1);
+    EXPECT_EQ(CellText(Grid(), 6, 2), "Dextral");
+    // Its own rows are no drop for its own grid.
+    THarnischUserInput* own = (*Doc().GetUserInput())[0].get();
+    TDDIMimeData ownRow(std::make_unique<TDDIHarnischUserInput>(&Grid(), own, &Doc()));
+    EXPECT_FALSE(DropAt(Grid().viewport(), ownRow, Grid().CellRect(2, 1).center()));
+    Dispose(other);
+}
+
+TEST_F(DlgHarnisch, RowsMoveBetweenLocationsOfTheWindow)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Act("ActLocationAdd")->trigger();
+    List().setCurrentRow(0);
+    AddRow(Doc(), "120", "45", "120", "45");
+    AddRow(Doc(), "200", "30", "200", "30");
+    THarnischUserInput* row = (*Doc().GetUserInput())[0].get();
+    TDDIMimeData self(std::make_unique<TDDIHarnischUserInput>(&Grid(), row, &Doc()));
+    EXPECT_FALSE(DragOver(List().viewport(), self, EntryAt(0)).Accepted) << "its own location";
+    ASSERT_TRUE(DropAt(List().viewport(), self, EntryAt(1), Qt::ControlModifier));
+    EXPECT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(Rows(Doc(), 1), 1);
+    TDDIMimeData moved(std::make_unique<TDDIHarnischUserInput>(&Grid(), row, &Doc()));
+    ASSERT_TRUE(DropAt(List().viewport(), moved, EntryAt(1)));
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+    EXPECT_EQ(Rows(Doc(), 1), 2);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(CellText(Grid(), 2, 1), "200");
+}
+
+// A table-editor selection replaces the selected location's rows, or is appended with Ctrl;
+// without a selected location the grid takes nothing.
+TEST_F(DlgHarnisch, TableEditorSelectionsImportIntoTheSelectedLocation)
+{
+    Window->show();
+    AddRow(Doc(), "10", "10", "10", "10");
+    const auto selection = []
+    {
+        return TDDIMimeData(std::make_unique<TDDISpreadsheetSelection>(
+            nullptr, std::make_unique<TDataImportContainer>("120\t45\t120\t-45\r\n200\t30\t200\t30\r\n")));
+    };
+    const QPoint cell = Grid().CellRect(2, 1).center();
+    TDDIMimeData append = selection();
+    ASSERT_TRUE(DropAt(Grid().viewport(), append, cell, Qt::ControlModifier));
+    EXPECT_EQ(Rows(Doc(), 0), 3);
+    TDDIMimeData replace = selection();
+    ASSERT_TRUE(DropAt(Grid().viewport(), replace, cell));
+    EXPECT_EQ(Rows(Doc(), 0), 2);
+    EXPECT_EQ(CellText(Grid(), 6, 1), "Normal");
+    List().setCurrentRow(-1);
+    TDDIMimeData none = selection();
+    EXPECT_FALSE(DropAt(Grid().viewport(), none, cell));
+}
+
+TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)
+{
+    QTemporaryDir dir;
+    const QString sli = WriteFile(dir, "Bruch.sli", "Titel\r\n120,45,120,-45\r\n200,30,200,30\r\n");
+    const QString upper = WriteFile(dir, "Halde.SLI", "Titel\r\n10,80,100,0\r\n");
+
+    // Open replaces everything: ".hd" as a document, ".sli" in any case as one location.
+    Window->OpenFile(CTwoLocations);
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Steinbruch Nord", "Location 1"}));
+    EXPECT_EQ(List().count(), 2);
+    EXPECT_EQ(Doc().FileName(), CTwoLocations);
+    EXPECT_EQ(Window->windowTitle(), CTwoLocations + " - Harnischflächen und -lineare");
+    for (const QString& file : {sli, upper})
+    {
+        Dialogs->AnswerFileName(file);
+        Act("ActOpen")->trigger();
+        ASSERT_EQ(Doc().Locations().Count(), 1) << file.toStdString();
+        EXPECT_EQ(Doc().Locations()[0].Name(), QFileInfo(file).completeBaseName().toStdString());
+        EXPECT_EQ(Doc().SelectedLocation(), 0);
+        Doc().SetDataIsUnsavedAndSignal(false);
+    }
+    EXPECT_EQ(Dialogs->Calls().back().File.DefaultExt, QStringLiteral("hd"));
+    EXPECT_EQ(Dialogs->Calls().back().File.Filter, QStringLiteral("Harnischdaten (*.hd)|*.hd|Alle Dateien (*.*)|*.*"));
+
+    // Import adds a location; Add appends to the selected one.
+    Dialogs->AnswerFileName(sli);
+    Act("ActImport")->trigger();
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Halde", "Bruch"}));
+    EXPECT_EQ(Doc().SelectedLocation(), 1);
+    EXPECT_EQ(Rows(Doc(), 1), 2);
+    EXPECT_EQ(Dialogs->Calls().back().File.Filter,
+              QStringLiteral("Strixel 8 Harnischdaten (*.sli;*.SLI)|*.sli;*.SLI|Alle Dateien (*.*)|*.*"));
+    Dialogs->AnswerFileName(upper);
+    Act("ActAppend")->trigger();
+    EXPECT_EQ(Rows(Doc(), 1), 3);
+    EXPECT_EQ(Grid().RowCount(), 4);
+
+    // Save As, then the saved file opens again as it was.
+    const QString hd = dir.filePath("neu.hd");
+    Dialogs->AnswerFileName(hd);
+    Act("ActSaveAs")->trigger();
+    EXPECT_EQ(Doc().FileName(), hd);
+    EXPECT_FALSE(Doc().DataIsUnsaved());
+    const QByteArray saved = Doc().SaveToBytes();
+    Window->OpenFile(hd);
+    EXPECT_EQ(Doc().SaveToBytes(), saved);
+
+    // A clone is a window of its own with the same data and selection.
+    List().setCurrentRow(1);
+    Act("ActClone")->trigger();
+    TDlgHarnisch* clone = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgHarnisch*>(widget); window != nullptr && window != Window)
+            clone = window;
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->isVisible());
+    EXPECT_EQ(Names(*clone->PlotInfo()), Names(Doc()));
+    EXPECT_EQ(clone->PlotInfo()->SelectedLocation(), 1);
+    EXPECT_EQ(Control<TLocationListBox>(clone, "edLocations")->currentRow(), 1);
+    EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
+    clone->PlotInfo()->DeleteLocation(0);
+    EXPECT_EQ(Doc().Locations().Count(), 2);
+    Dispose(clone);
+}
+
+// A file that fails to load is reported; the document, reset by the failure, starts again with
+// one empty location as a new window does.
+TEST_F(DlgHarnisch, AFailedOpenIsReportedAndLeavesOneEmptyLocation)
+{
+    QTemporaryDir dir;
+    const QString broken =
+        WriteFile(dir, "kaputt.hd", "\xEF\xBB\xBF\"1.0\";<TPlotInfoHarnischDaten;<Locations;<Location;{Name;\"A\";}");
+    Window->OpenFile(broken);
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Type, mtError);
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    EXPECT_EQ(Doc().SelectedLocation(), 0);
+    EXPECT_TRUE(Doc().FileName().isEmpty());
+
+    // A file that cannot be read leaves the document as it was.
+    AddRow(Doc(), "120", "45", "120", "45");
+    Window->OpenFile(dir.filePath("fehlt.hd"));
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+}
+
+// New, Open and Close once dropped unsaved data without asking.
+TEST_F(DlgHarnisch, UnsavedDataAreOnlyDiscardedWhenTheUserAgrees)
+{
+    Window->show();
+    AddRow(Doc(), "120", "45", "120", "45");
+    ASSERT_TRUE(Doc().DataIsUnsaved());
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActNew")->trigger();
+    EXPECT_EQ(Rows(Doc(), 0), 1);
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActOpen")->trigger();
+    EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message) << "no file dialog after No";
+    Dialogs->AnswerButton(QMessageBox::No);
+    Act("ActClose")->trigger();
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::No);
+    Window->close();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Dialogs->Calls().size(), 4u);
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Act("ActNew")->trigger();
+    EXPECT_EQ(Rows(Doc(), 0), 0);
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    Act("ActClose")->trigger();
+    EXPECT_FALSE(Window->isVisible()) << "nothing to ask for a new document";
+    EXPECT_EQ(Dialogs->Calls().size(), 5u);
+}
+
+// Right-clicking the net keeps the point for the stress commands; a left click shows the search
+// panel at that point.
+TEST_F(DlgHarnisch, ClicksOnTheNetSetTheStressesAndShowTheSearch)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const TNetGeometry net = NetGeometry(plot->width(), plot->height());
+    EXPECT_EQ(Window->ProjectionCenter(), net.Center);
+    EXPECT_EQ(Window->ProjectionRadius(), net.Radius);
+
+    // Half way out due east: a line towards 90 whose plunge is not whole.
+    const QPoint east(net.Center.X + net.Radius / 2, net.Center.Y);
+    const TLinear expected = Doc().Projector().ReverseProject(TPoint{east.x(), east.y()}, net.Center, net.Radius);
+    ASSERT_NE(expected.Phi(), std::round(expected.Phi()));
+    QTest::mousePress(plot, Qt::RightButton, Qt::NoModifier, east);
+    QTest::mouseRelease(plot, Qt::RightButton, Qt::NoModifier, east);
+    EXPECT_EQ(Window->LastClickedLinear(), TLinear::Create(90, std::round(expected.Phi())));
+    EXPECT_EQ(Control<QTabBar>("edFormSelector")->currentIndex(), 0) << "a right click only keeps the point";
+    Act("ActSetSigma1")->trigger();
+    EXPECT_EQ(Doc().NormalSpannungen().Sigma1(), Window->LastClickedLinear());
+
+    const QPoint south(net.Center.X, net.Center.Y + net.Radius);
+    QTest::mousePress(plot, Qt::RightButton, Qt::NoModifier, south);
+    Act("ActSetSigma3")->trigger();
+    EXPECT_EQ(Doc().NormalSpannungen().Sigma3(), TLinear::Create(180, 0));
+    EXPECT_TRUE(Doc().DataIsUnsaved());
+
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(net.Center.X, net.Center.Y));
+    EXPECT_EQ(Window->LastClickedLinear(), TLinear::Create(0, 90));
+    EXPECT_EQ(Control<QTabBar>("edFormSelector")->currentIndex(), 4);
+}
+
+TEST_F(DlgHarnisch, TrackerReadsTheNetUnderThePointerInEachMode)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* tracker = Control<QComboBox>("edTracker");
+    auto* label = Control<QLabel>("lblTracker");
+    struct TCase
+    {
+        int Mode;
+        bool OnTheRim; // else in the centre
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {0, false, "0/0"}, {1, false, "0/90"}, {2, false, "180/0"}, {1, true, "90/0"}, {2, true, "270/90"},
+    };
+    for (const TCase& c : cases)
+    {
+        tracker->setCurrentIndex(c.Mode);
+        QApplication::processEvents();
+        const TNetGeometry net = NetGeometry(plot->width(), plot->height());
+        ASSERT_EQ(Window->ProjectionCenter(), net.Center);
+        ASSERT_EQ(Window->ProjectionRadius(), net.Radius);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(plot, &enter);
+        EXPECT_EQ(label->isVisible(), c.Mode != 0) << c.Mode;
+        const QPoint at(net.Center.X + (c.OnTheRim ? net.Radius : 0), net.Center.Y);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        EXPECT_EQ(label->text(), c.Shown) << c.Mode;
+        EXPECT_EQ(label->x(), plot->x() + at.x() + 5);
+        EXPECT_EQ(label->y(), plot->y() + at.y() - label->height());
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot, &leave);
+    EXPECT_FALSE(label->isVisible());
+}
+
+// The plot draws from a cached picture; every change of what it shows must reach it, the layer
+// settings included, whose change event the document already uses to mark itself unsaved.
+TEST_F(DlgHarnisch, PlotFollowsDataLayersAndProjection)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const TNetGeometry net = NetGeometry(plot->width(), plot->height());
+    // A normal fault dipping east; the slip-sense layer draws its striation point.
+    AddRow(Doc(), "90", "45", "90", "45");
+    const TPoint at = Doc().Projector().Project(TLinear::Create(90, 45), net.Center, net.Radius);
+    auto* versatz = Doc().RenderItems()[TPlotInfoHarnischDaten::riVersatz];
+    versatz->SetActive(true);
+    const QImage shown = plot->grab().toImage();
+    EXPECT_NE(shown.pixel(at.X, at.Y) & 0xFFFFFF, 0xFFFFFFu);
+    Doc().SetDataIsUnsavedAndSignal(false);
+    versatz->SetActive(false);
+    EXPECT_TRUE(Doc().DataIsUnsaved()) << "the document still hears its layers";
+    EXPECT_NE(plot->grab().toImage(), shown);
+    versatz->SetActive(true);
+    EXPECT_EQ(plot->grab().toImage(), shown);
+    Doc().DeleteInput(0);
+    EXPECT_NE(plot->grab().toImage(), shown);
+
+    Control<QComboBox>("edProjection")->setCurrentIndex(ptStereographic);
+    EXPECT_EQ(Doc().Projector().ProjectionType(), ptStereographic);
+    Control<QComboBox>("edSphere")->setCurrentIndex(stUpper);
+    EXPECT_EQ(Doc().Projector().SphereType(), stUpper);
+    Doc().Projector().SetProjectionType(ptKavraiskii);
+    EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), ptKavraiskii);
+    Control<QComboBox>("edDisplayKind")->setCurrentIndex(1);
+    EXPECT_EQ(plot->DisplayKind(), dkMonochrome);
+}
+
+// Counts how often the plot draws it.
+class TDrawCounter : public TRIBase
+{
+public:
+    const char* ClassName() const override { return "TDrawCounter"; }
+    void Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) override { ++Draws; }
+    int Draws = 0;
+};
+
+// The plot is drawn once and then shown from its picture: the tracker moves without drawing it
+// again, and every change of what it shows draws it anew.
+TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    std::unique_ptr<TDrawCounter> probe = TRIBase::Create<TDrawCounter>();
+    probe->SetActive(true);
+    Window->DiagrammPlot()->AddRenderItem(probe.get());
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    plot->Invalidate();
+    const auto draws = [&]
+    {
+        plot->grab();
+        return probe->Draws;
+    };
+    const int first = draws();
+    EXPECT_GE(first, 1);
+    Control<QComboBox>("edTracker")->setCurrentIndex(1);
+    QApplication::processEvents();
+    const int shown = draws();
+    for (const QPoint at : {QPoint(50, 60), QPoint(70, 80)})
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+    }
+    EXPECT_EQ(draws(), shown) << "the tracker moves over the picture";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a datum", [&] { AddRow(Doc(), "120", "45", "120", "45"); }},
+        {"sigma 1", [&] { Doc().SetSigma1(TLinear::Create(10, 80)); }},
+        {"the shape factor", [&] { Doc().SliplinesManager().SetShapeFactor(0.3); }},
+        {"a layer", [&] { Doc().RenderItems()[TPlotInfoHarnischDaten::riScale]->SetActive(true); }},
+        {"the friction angle", [&] { Doc().SetReibung(10); }},
+        {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
+        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const int before = draws();
+        change();
+        EXPECT_GT(draws(), before) << name;
+    }
+    Window->DiagrammPlot()->RemoveRenderItem(probe.get());
+}
+
+// The picture export offers 1000 x 1000 pixels in the display kind shown.
+TEST_F(DlgHarnisch, ThePlotIsExportedAsAPictureOf1000By1000Pixels)
+{
+    QTemporaryDir dir;
+    Control<QComboBox>("edDisplayKind")->setCurrentIndex(1);
+    TExportParameters answer;
+    answer.FileName = dir.filePath("netz.png");
+    answer.Width = 1000;
+    answer.Height = 1000;
+    answer.DisplayKind = dkMonochrome;
+    Dialogs->AnswerExport(answer);
+    Act("ActPlotSaveAs")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    const TExportParameters& offered = Dialogs->Calls()[0].Export;
+    EXPECT_EQ(offered.Width, 1000);
+    EXPECT_EQ(offered.Height, 1000);
+    EXPECT_EQ(offered.DisplayKind, dkMonochrome);
+    EXPECT_EQ(QImage(answer.FileName).size(), QSize(1000, 1000));
+}
+
+// A window made before a switch to English shows the texts of one made in English and keeps the
+// chosen hemisphere, tracking mode and display kind.
+TEST_F(DlgHarnisch, ALanguageSwitchTranslatesEveryTextAndKeepsTheChoices)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    manager.ChangeLanguage("de");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    TDlgHarnisch* switched = NewWindow();
+    Control<QComboBox>(switched, "edSphere")->setCurrentIndex(stUpper);
+    Control<QComboBox>(switched, "edTracker")->setCurrentIndex(2);
+    Control<QComboBox>(switched, "edDisplayKind")->setCurrentIndex(1);
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(Control<QComboBox>(switched, "edSphere")->currentIndex(), stUpper);
+    EXPECT_EQ(Control<QComboBox>(switched, "edTracker")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(switched, "edDisplayKind")->currentIndex(), 1);
+    EXPECT_TRUE(switched->windowTitle().endsWith(QStringLiteral("Slickenside planes and striations")));
+    EXPECT_EQ(Act(switched, "ActLocationSplit")->text(), QStringLiteral("Separate"));
+
+    TDlgHarnisch* english = NewWindow();
+    Control<QComboBox>(english, "edSphere")->setCurrentIndex(stUpper);
+    Control<QComboBox>(english, "edTracker")->setCurrentIndex(2);
+    Control<QComboBox>(english, "edDisplayKind")->setCurrentIndex(1);
+    const std::map<QString, QString> expected = WindowTexts(*english);
+    const std::map<QString, QString> shown = WindowTexts(*switched);
+    for (const auto& [where, text] : expected)
+    {
+        const auto found = shown.find(where);
+        ASSERT_NE(found, shown.end()) << where.toStdString();
+        EXPECT_EQ(found->second, text) << where.toStdString();
+    }
+    Dispose(switched);
+    Dispose(english);
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// At the size a new window has, with data and every layer on, no text is cut in either language.
+TEST_F(DlgHarnisch, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TDlgHarnisch* window = NewWindow();
+        window->OpenFile(CTwoLocations);
+        TPlotInfoHarnischDaten& doc = *window->PlotInfo();
+        doc.SetSelectedLocation(1);
+        AddRow(doc, "100", "60", "172", "38", "Sinistral", "3 Eher sicher");
+        AddRow(doc, "250", "35", "250", "35", "Reverse", "1 Na ja");
+        for (const auto& item : doc.RenderItems())
+            item->SetActive(true);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_GE(window->width(), 956);
+        EXPECT_TRUE(NoTextIsCut(*window)) << language;
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/harnisch-%2.png").arg(screenshots, language));
+        Dispose(window);
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+} // namespace
