@@ -10,6 +10,8 @@
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Strain/DlgFlinnHsue.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
 
 #include <QtGlobal>
 
@@ -33,8 +35,9 @@ std::array<TAnalysisWindow, 11>& Table()
         {"ActFlinnHsue", "TDlgFlinnHsue",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},
         {"ActRFPhi", "TDlgRfPhi", nullptr},
-        {"ActPanozzo", "TDlgPanozzo", nullptr},
-        {"ActFry", "TDlgFry", nullptr},
+        {"ActPanozzo", "TDlgPanozzo",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgPanozzo>(AOwner); }},
+        {"ActFry", "TDlgFry", [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFry>(AOwner); }},
         {"ActTableEditor", "TDlgSpreadSheet",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgSpreadSheet>(AOwner); }},
         {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2",
