@@ -49,7 +49,9 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
                 document.Add(TFryMarker::Create(i * 7919 % 500, i * 104729 % 220, 3));
         });
     auto* pane = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbPunkterl"));
-    pane->repaint();
+    // A paint of the pane into a picture runs its paint event as the screen does.
+    const auto paint = [pane] { benchmark::DoNotOptimize(pane->grab()); };
+    paint();
 
     // A full draw: the data changed, the kept picture is dropped.
     constexpr int CFullDraws = 3;
@@ -57,7 +59,7 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
     for (int i = 0; i < CFullDraws; ++i)
     {
         pane->Invalidate();
-        pane->repaint();
+        paint();
     }
     const double fullMs = Milliseconds(start) / CFullDraws;
 
@@ -70,7 +72,7 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
     for (auto _ : AState)
     {
         MouseEvent(pane, QEvent::MouseMove, Qt::NoButton, middle + QPoint(0, 10 + step++ % 40));
-        pane->repaint();
+        paint();
     }
     const double moveMs = Milliseconds(moves) / static_cast<double>(AState.iterations());
     AState.counters["points"] = document.GetFryPointCount();

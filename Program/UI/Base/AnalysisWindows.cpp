@@ -12,6 +12,7 @@
 #include "UI/Strain/DlgFlinnHsue.h"
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
+#include "UI/Strain/DlgRfPhi.h"
 
 #include <QtGlobal>
 
@@ -34,7 +35,7 @@ std::array<TAnalysisWindow, 11>& Table()
         {"ActHarnisch", "TDlgHarnisch", nullptr},
         {"ActFlinnHsue", "TDlgFlinnHsue",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},
-        {"ActRFPhi", "TDlgRfPhi", nullptr},
+        {"ActRFPhi", "TDlgRfPhi", [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRfPhi>(AOwner); }},
         {"ActPanozzo", "TDlgPanozzo",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgPanozzo>(AOwner); }},
         {"ActFry", "TDlgFry", [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFry>(AOwner); }},

@@ -14,8 +14,10 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgRfPhi.h"
 #include "UI/Strain/GridManagerStrain.h"
 #include "UI/Strain/StrainWindowSupport.h"
 
@@ -292,8 +294,7 @@ void TDlgPanozzo::UpdateActions()
     enable("ActSave", picture && FPlotInfo->DataIsUnsaved() && !FPlotInfo->FileName().isEmpty());
     enable("ActSaveAs", picture);
     enable("ActClone", picture);
-    // The Rf/phi window takes the outlines over once it is part of the program.
-    enable("ActRfPhi", false);
+    enable("ActRfPhi", picture);
     enable("ActToggle", FIndexOfSelectedPolygon != -1);
     enable("ActDeletePolygon", FIndexOfSelectedPolygon != -1);
 }
@@ -481,15 +482,19 @@ void TDlgPanozzo::ActCloneExecute()
     CloneWindow(*this);
 }
 
-void TDlgPanozzo::ActRfPhiExecute() {}
+void TDlgPanozzo::ActRfPhiExecute()
+{
+    auto* rfphi = TDlgBase::CreateForm<TDlgRfPhi>(parentWidget());
+    rfphi->SetOnClose(OnClose());
+    // Outlines whose fit was doubtful still give an ellipse; a beep tells the user.
+    if (ConvertData(*FPlotInfo, *rfphi->PlotInfo()))
+        SystemBeep();
+    rfphi->show();
+}
 
 void TDlgPanozzo::ActFryExecute()
 {
-    auto* fry = TDlgBase::CreateForm<TDlgFry>(parentWidget());
-    fry->SetOnClose(OnClose());
-    ConvertData(*FPlotInfo, *fry->PlotInfo());
-    fry->show();
-    fry->MyActFitExecute();
+    OpenConverted<TDlgFry>(*this, *FPlotInfo);
 }
 
 void TDlgPanozzo::ActDoneExecute()

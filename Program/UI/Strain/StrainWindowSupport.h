@@ -6,6 +6,7 @@
 
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Types2D.h"
+#include "Model/Strain/StrainConversions.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/WaitCursor.h"
 
@@ -42,6 +43,18 @@ template <class TWindow> TWindow* CloneWindow(TWindow& ASource)
     clone->show();
     clone->MyActFitExecute();
     return clone;
+}
+
+// A new digitising window beside AFrom (same owner and close handler) filled from ASource through
+// the conversions, shown, its picture fitted.
+template <class TWindow, class TSource> TWindow* OpenConverted(TDlgBase& AFrom, const TSource& ASource)
+{
+    auto* window = TDlgBase::CreateForm<TWindow>(AFrom.parentWidget());
+    window->SetOnClose(AFrom.OnClose());
+    ConvertData(ASource, *window->PlotInfo());
+    window->show();
+    window->MyActFitExecute();
+    return window;
 }
 
 // Pictures "*.png;*.jpg;*.bmp", PNG, JPEG, Windows bitmap, all files.

@@ -100,7 +100,7 @@ const TButtonCase CButtons[] = {
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", true},
     {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", false},
     {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", true},
-    {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", false},
+    {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", true},
     {"btnPanozzo", "ActPanozzo", "Panozzo Methode", "Panozzo method", true},
     {"btnFry", "ActFry", "Fry Methode", "Fry method", true},
     {"btnGerman", "ActGerman", "Deutsch", "German", true},

@@ -1,8 +1,10 @@
 #include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
+#include "UI/Strain/DlgRfPhi.h"
 #include "i18n/LanguageManager.h"
 
 #include "../Base/ScriptedDialogs.h"
@@ -89,6 +91,27 @@ TEST(StrainWindowLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
                                        document.Add(TFryMarker::Create(i * 7919 % 580, i * 104729 % 440, 6));
                                });
                            document.SetCalcEllipseShow(true);
+                           document.SetDataIsUnsavedAndSignal(false);
+                           return window;
+                       });
+}
+
+TEST(StrainWindowLayout, RfPhiWindowShowsItsTextsWhole)
+{
+    TScriptedDialogs dialogs;
+    CheckBothLanguages("rfphi",
+                       []
+                       {
+                           auto* window = TDlgBase::CreateForm<TDlgRfPhi>();
+                           TPlotInfoRfPhi& document = *window->PlotInfo();
+                           const char* rows[][3] = {{"2.1", "12", "A"}, {"1.6", "-30", "B"}, {"3.2", "40", "A"}};
+                           for (int i = 0; i < 3; ++i)
+                           {
+                               document.SetSRf(i, rows[i][0]);
+                               document.SetSPhi(i, rows[i][1]);
+                               document.SetGruppe(i, rows[i][2]);
+                           }
+                           document.AddRiLine();
                            document.SetDataIsUnsavedAndSignal(false);
                            return window;
                        });

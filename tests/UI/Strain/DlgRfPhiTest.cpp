@@ -1,0 +1,269 @@
+#include "UI/Strain/DlgRfPhi.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/RecordingCanvas.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
+#include "Model/Strain/StrainConversions.h"
+#include "UI/Base/ClipboardTable.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
+
+#include "../Base/ScriptedDialogs.h"
+#include "StrainWindowTestSupport.h"
+#include "TestFixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class DlgRfPhi : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgRfPhi>(&Owner));
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Data = Grid("edRfPhi");
+    }
+
+    void TearDown() override { Window.reset(); }
+
+    TPlotInfoRfPhi& Document() const { return *Window->PlotInfo(); }
+    QAction* Action(const char* AName) const { return Window->findChild<QAction*>(QString::fromLatin1(AName)); }
+    TDrawGrid* Grid(const char* AName) const { return Window->findChild<TDrawGrid*>(QString::fromLatin1(AName)); }
+    QString Label(const char* AName) const { return Window->findChild<QLabel*>(QString::fromLatin1(AName))->text(); }
+    template <class T> T* Control(const char* AName) const { return Window->findChild<T*>(QString::fromLatin1(AName)); }
+
+    // Types a cell as the grid reports it to the window.
+    static void Type(TDrawGrid* AGrid, int ACol, int ARow, const char* AText)
+    {
+        AGrid->OnSetEditText(AGrid, ACol, ARow, AText);
+    }
+
+    static std::string Drawn(TDrawGrid* AGrid, int ACol, int ARow)
+    {
+        TRecordingCanvas canvas;
+        AGrid->OnDrawCell(AGrid, ACol, ARow, QRect(0, 0, 80, 20), canvas);
+        const auto texts = canvas.CallsOf(coText);
+        return texts.empty() ? std::string() : texts.front().Text;
+    }
+
+    void AddRows(std::initializer_list<std::pair<const char*, const char*>> ARows)
+    {
+        int row = Document().GetCount() + 1;
+        for (const auto& [rf, phi] : ARows)
+        {
+            Type(Data, 1, row, rf);
+            Type(Data, 2, row, phi);
+            ++row;
+        }
+    }
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    QWidget Owner;
+    std::unique_ptr<TDlgRfPhi> Window;
+    TDrawGrid* Data = nullptr;
+};
+
+TEST_F(DlgRfPhi, ANewWindowShowsAnEmptyDocument)
+{
+    EXPECT_EQ(Control<QLineEdit>("edRs")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), 0);
+    EXPECT_EQ(Control<QTabBar>("edScale")->currentIndex(), 0);
+    EXPECT_TRUE(Control<QCheckBox>("edShowVektorMittel")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("edShowHarmonischesMittel")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("edShowCounts")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("edDrawEstimatedRsRi")->isChecked());
+    const QString decimal = QLocale().decimalPoint();
+    EXPECT_EQ(Label("lblISymCalc"), QStringLiteral("1.00").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymLisle90"), QStringLiteral("0.40").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymLisle95"), QStringLiteral("0.30").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("symmetrisch"));
+    EXPECT_EQ(Label("lblSymmetric95"), QStringLiteral("symmetrisch"));
+    for (const char* grid : {"edRfPhi", "edGruppen", "edRi", "edChiSquared"})
+        EXPECT_EQ(Grid(grid)->RowCount(), 2) << grid;
+    TCheckBoxState state = cbChecked;
+    Data->OnGetCheckboxState(Data, 0, 1, state);
+    EXPECT_EQ(state, cbGrayed) << "the empty line has no row to switch";
+    EXPECT_FALSE(Action("ActPanozzo")->isEnabled());
+    EXPECT_TRUE(Action("ActPasteAdd")->isEnabled());
+}
+
+TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDropsOnlyThatLine)
+{
+    Type(Data, 2, 1, "30");
+    ASSERT_EQ(Document().GetCount(), 1) << "a phi typed into the empty line makes a row";
+    EXPECT_EQ(Document().GetSRf(0), "");
+    EXPECT_FALSE(Document().GetValid(0));
+    EXPECT_TRUE(Document().GetShowOf(0));
+    Type(Data, 1, 1, "2.5");
+    Type(Data, 3, 1, "A");
+    EXPECT_EQ(Drawn(Data, 3, 1), "A");
+    EXPECT_EQ(Grid("edGruppen")->RowCount(), 2);
+    EXPECT_EQ(Drawn(Grid("edGruppen"), 0, 1), "A");
+
+    Data->SetRowCount(4);
+    Data->OnButtonClick(Data, 4, 3);
+    EXPECT_EQ(Data->RowCount(), 3);
+    EXPECT_EQ(Document().GetCount(), 1);
+    Data->OnButtonClick(Data, 4, 1);
+    EXPECT_EQ(Document().GetCount(), 0);
+    EXPECT_EQ(Data->RowCount(), 2) << "never fewer than two lines";
+}
+
+TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
+{
+    AddRows({{"2", "10"}, {"3", "20"}});
+    TDrawGrid* groups = Grid("edGruppen");
+    Type(Data, 3, 1, "A");
+    Type(Data, 3, 2, "B");
+    ASSERT_EQ(Document().GetCountGruppen(), 2);
+    try
+    {
+        Type(groups, 2, 1, "8");
+        ADD_FAILURE() << "symbol 8 accepted";
+    }
+    catch (const Exception& E)
+    {
+        EXPECT_STREQ(E.what(), "Wert für Symbol (8) außerhalb des gültigen Bereichs");
+    }
+    EXPECT_THROW(Type(groups, 2, 1, "x"), Exception);
+    Type(groups, 2, 1, "5");
+    EXPECT_EQ(Document().GetGruppenSymbol(0), TSymbol(5));
+    Type(groups, 3, 1, "Groß");
+    EXPECT_EQ(Document().GetGruppenSymbolSize(0), ssLarge);
+    std::string edited;
+    groups->OnGetEditText(groups, 3, 1, edited);
+    EXPECT_EQ(edited, "Groß");
+    EXPECT_THROW(Type(groups, 3, 1, "Riesig"), Exception);
+
+    Type(groups, 0, Document().GruppenIndexOf("A") + 1, "B");
+    EXPECT_EQ(Document().GetCountGruppen(), 1) << "equal names merge";
+    EXPECT_EQ(groups->RowCount(), 2);
+}
+
+TEST_F(DlgRfPhi, EstimateAndMeanCommands)
+{
+    AddRows({{"2", "10"}, {"3", "15"}, {"2.5", "12.5"}, {"1.5", "20"}});
+    Action("ActUseEstimatedRs")->trigger();
+    const std::string rs = Document().Rs();
+    const auto decimal = rs.find_first_of(".,");
+    ASSERT_NE(decimal, std::string::npos) << rs;
+    EXPECT_EQ(rs.size() - decimal - 1, 1u) << rs << ": one decimal";
+    Action("ActAssignVektorMittel")->trigger();
+    EXPECT_EQ(Document().Theta(),
+              static_cast<int>(std::nearbyint(Document().GetVektorMittelRad() * 57.29577951308232)));
+    EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), Document().Theta());
+}
+
+TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
+{
+    QApplication::clipboard()->setText(QStringLiteral("2\t10\r\n3\t20\r\n"));
+    QTest::keyClick(Window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 2);
+    QTest::keyClick(Window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 4);
+    Action("ActPasteReplace")->trigger();
+    EXPECT_EQ(Document().GetCount(), 2);
+    EXPECT_EQ(Data->RowCount(), 3);
+}
+
+TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
+{
+    const QString txt = Dir.filePath(QStringLiteral("measured.txt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"), txt));
+    Window->OpenFile(txt);
+    EXPECT_GT(Document().GetCount(), 0);
+    EXPECT_FALSE(Document().DataIsUnsaved());
+
+    const QString upper = Dir.filePath(QStringLiteral("TRACED.PAN"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), upper));
+    Dialogs->AnswerFileName(upper);
+    Action("ActFileOpen")->trigger();
+    TPlotInfoPanozzo panozzo;
+    panozzo.LoadFromFile(upper);
+    TPlotInfoRfPhi converted;
+    ConvertData(panozzo, converted);
+    ASSERT_GT(converted.GetCount(), 0);
+    EXPECT_EQ(Document().GetCount(), converted.GetCount()) << "the outlines as ellipses";
+}
+
+TEST_F(DlgRfPhi, ClosingUnsavedAsksAndNoKeepsTheWindow)
+{
+    AddRows({{"2", "10"}});
+    Dialogs->AnswerButton(QMessageBox::No);
+    Window->close();
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Window->close();
+    EXPECT_FALSE(Window->isVisible());
+}
+
+TEST_F(DlgRfPhi, TheChiSquaredGridIsBlankUntilARowIsUsed)
+{
+    TDrawGrid* chi = Grid("edChiSquared");
+    EXPECT_EQ(Drawn(chi, 0, 1), "");
+    AddRows({{"2", "10"}, {"3", "-20"}, {"1.5", "40"}, {"2.5", "-5"}});
+    EXPECT_NE(Drawn(chi, 0, 1), "");
+    EXPECT_NE(Drawn(chi, 3, 1), "");
+    Action("ActChiSquared")->trigger();
+    ASSERT_NE(Window->ChiSquaredWindow(), nullptr);
+    EXPECT_TRUE(Window->ChiSquaredWindow()->isVisible());
+    Window->ChiSquaredWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->ChiSquaredWindow(), nullptr) << "its close handler clears the reference";
+}
+
+TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
+{
+    Document().LoadPicture(PlainPicture());
+    Document().AddEllipse(TEllipseInfo::Create(20, 10, 0.3, TPoint{60, 70}));
+    Document().AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
+    EXPECT_TRUE(Action("ActPanozzo")->isEnabled());
+    EXPECT_FALSE(Action("ActPasteAdd")->isEnabled());
+    Type(Data, 1, 1, "9");
+    EXPECT_NE(Document().GetSRf(0), "9") << "Rf of a digitised row is not typed";
+
+    Action("ActPanozzo")->trigger();
+    Action("ActFry")->trigger();
+    Action("ActClone")->trigger();
+    const auto panozzo = Owner.findChildren<TDlgPanozzo*>();
+    const auto fry = Owner.findChildren<TDlgFry*>();
+    const auto rfphi = Owner.findChildren<TDlgRfPhi*>();
+    ASSERT_EQ(panozzo.size(), 1);
+    ASSERT_EQ(fry.size(), 1);
+    ASSERT_EQ(rfphi.size(), 2);
+    EXPECT_EQ(panozzo[0]->PlotInfo()->GetCount(), 2);
+    EXPECT_EQ(fry[0]->PlotInfo()->GetCount(), 2);
+    TDlgRfPhi* clone = rfphi[0] == Window.get() ? rfphi[1] : rfphi[0];
+    EXPECT_EQ(clone->PlotInfo()->GetCount(), 2);
+    EXPECT_TRUE(clone->PlotInfo()->HasPicture());
+    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+
+    // And back: the Panozzo window's Rf/Phi command.
+    auto* rfphiAction = panozzo[0]->findChild<QAction*>(QStringLiteral("ActRfPhi"));
+    EXPECT_TRUE(rfphiAction->isEnabled());
+    rfphiAction->trigger();
+    EXPECT_EQ(Owner.findChildren<TDlgRfPhi*>().size(), 3);
+}
+
+} // namespace
