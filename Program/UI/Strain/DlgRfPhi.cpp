@@ -448,6 +448,7 @@ void TDlgRfPhi::SetRowCount(TDrawGrid& AGrid, int AItems)
 void TDlgRfPhi::RfPhiListHasChanged()
 {
     SetRowCount(*edRfPhi, FPlotInfo->GetCount());
+    UpdateGridInputMode();
     UpdateStatisticValues();
     UpdateEstimationRsAndRi();
     pbGraph->update();

@@ -15,6 +15,8 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -74,6 +76,7 @@ private:
     void UpdateEstimationRsAndRi();
     void UpdateGridInputMode();
     void ForceGridEditsToEnd();
+    void ApplyPendingGroupEdit(TDrawGrid* AGrid);
     static void SetRowCount(TDrawGrid& AGrid, int AItems);
 
     // The grids (DlgRfPhiGrids.cpp).
@@ -133,5 +136,15 @@ private:
     QPointer<TDlgChiSquared> FChiSquared;
     std::unique_ptr<TPlotInfoRfPhi> FPlotInfo;
     bool FDeleteLastRow = false;
+    // A group name being typed (group grid column 0 or data grid column 3), applied when the
+    // edit ends.
+    struct TPendingGroupEdit
+    {
+        TDrawGrid* Grid = nullptr;
+        int Col = 0;
+        int Row = 0;
+        std::string Text;
+    };
+    std::optional<TPendingGroupEdit> FPendingGroupEdit;
     std::unique_ptr<TDiagrammRfPhi> FRfPhiDiagramm;
 };

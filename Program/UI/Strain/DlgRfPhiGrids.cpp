@@ -97,7 +97,14 @@ void TDlgRfPhi::SetupGrids()
             grid->SetOption(goRangeSelect, true);
             grid->SetRowCount(2);
         }
+        // Typing Rf, Enter, phi, Enter, group, Enter goes along the row.
+        edRfPhi->SetOption(goAutoAdvanceRightDown, true);
+        // The grey box of the empty line makes a row.
+        edRfPhi->SetOption(goGrayedCheckboxToggles, true);
         edRfPhi->SetColumnWidestText(cdRf, "00.000");
+        edGruppen->SetColumnEditor(cgSymbol, ekSymbolList);
+        edGruppen->SetColumnEditor(cgSize, ekPickList,
+                                   {InternalSymbolSizeAsText.begin(), InternalSymbolSizeAsText.end()});
         edRfPhi->SetColumnWidestText(cdPhi, "-90.00");
         edGruppen->SetColumnWidestText(cgSize, InternalSymbolSizeAsText[2]);
         BindDataGrid();
@@ -164,19 +171,20 @@ void TDlgRfPhi::BindDataGrid()
         else if (ACol == cdGroup)
             AValue = FPlotInfo->GetGruppe(index);
     };
-    edRfPhi->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
+    edRfPhi->OnSetEditText = [this](TDrawGrid* AGrid, int ACol, int ARow, const std::string& AValue)
     {
         if (ARow < 1)
             return;
-        // Rows digitised on a photograph keep the Rf and phi of their ellipses.
-        const bool fromPicture = FPlotInfo->HasPicture();
-        if (ACol == cdRf && !fromPicture)
+        if (ACol == cdRf)
             FPlotInfo->SetSRf(ARow - 1, AValue);
-        else if (ACol == cdPhi && !fromPicture)
+        else if (ACol == cdPhi)
             FPlotInfo->SetSPhi(ARow - 1, AValue);
         else if (ACol == cdGroup)
-            FPlotInfo->SetGruppe(ARow - 1, AValue);
+            // Half a name typed would join the row to another group on the way: the group is
+            // set when the edit ends.
+            FPendingGroupEdit = {AGrid, ACol, ARow, AValue};
     };
+    edRfPhi->OnEditingDone = [this](TDrawGrid* AGrid, int, int) { ApplyPendingGroupEdit(AGrid); };
     edRfPhi->OnButtonClick = [this](TDrawGrid* AGrid, int ACol, int ARow)
     {
         if (ACol != cdDelete || ARow < 1)
@@ -192,16 +200,15 @@ void TDlgRfPhi::BindDataGrid()
         if ((AKey == VK_RETURN && AGrid->Editor() != nullptr && lastLine && AGrid->Col() == cdGroup) ||
             (AKey == VK_DOWN && lastLine))
             AGrid->SetRowCount(AGrid->RowCount() + 1);
-        else if (AKey == VK_RETURN && AGrid->Editor() == nullptr && AGrid->Col() == cdGroup &&
-                 AGrid->Row() < AGrid->RowCount() - 1)
-        {
-            // Enter after the group goes on to the Rf cell of the next line.
+    };
+    edRfPhi->OnKeyUp = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    {
+        // Enter after the group went on to the delete button: on to the Rf cell of the next line.
+        if (AKey == VK_RETURN && AGrid->Col() == cdDelete && AGrid->Row() < AGrid->RowCount() - 1)
             AGrid->MoveTo(cdRf, AGrid->Row() + 1);
-            AKey = 0;
-        }
     };
     edRfPhi->OnBeforeSelection = [this](TDrawGrid* AGrid, int, int ARow)
-    { FDeleteLastRow = AGrid->RowCount() > FPlotInfo->GetCount() + 2 && ARow < AGrid->Row() && AGrid->RowCount() > 2; };
+    { FDeleteLastRow = AGrid->RowCount() > FPlotInfo->GetCount() + 1 && ARow < AGrid->Row() && AGrid->RowCount() > 2; };
     edRfPhi->OnAfterSelection = [this](TDrawGrid* AGrid, int, int)
     {
         if (!FDeleteLastRow)
@@ -269,7 +276,8 @@ void TDlgRfPhi::BindGroupGrid()
         if (index < 0 || index >= FPlotInfo->GetCountGruppen())
             return;
         if (ACol == cgName)
-            FPlotInfo->SetGruppenName(index, AValue);
+            // A name erased to be typed anew would merge the group with the rows without one.
+            FPendingGroupEdit = {edGruppen, ACol, ARow, AValue};
         else if (ACol == cgSymbol)
         {
             const std::int64_t symbol = StrToIntDef(AValue, 2147483647);
@@ -288,6 +296,7 @@ void TDlgRfPhi::BindGroupGrid()
             throw Exception(Format("Wert für SymbolSize (%s) außerhalb des gültigen Bereichs", {AValue}));
         }
     };
+    edGruppen->OnEditingDone = [this](TDrawGrid* AGrid, int, int) { ApplyPendingGroupEdit(AGrid); };
     edGruppen->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow)
     {
         const int index = ARow - 1;
@@ -389,7 +398,26 @@ void TDlgRfPhi::BindChiSquaredGrid()
 
 void TDlgRfPhi::UpdateGridInputMode()
 {
-    // Rf and phi of rows digitised on a photograph come from their ellipses; the data grid's
-    // set-text handler leaves them alone while the document holds a picture.
-    edRfPhi->Invalidate();
+    // Rf and phi of rows digitised on a photograph come from their ellipses.
+    const bool picture = FPlotInfo->HasPicture();
+    edRfPhi->SetColumnReadOnly(cdRf, picture);
+    edRfPhi->SetColumnReadOnly(cdPhi, picture);
+}
+
+void TDlgRfPhi::ApplyPendingGroupEdit(TDrawGrid* AGrid)
+{
+    if (!FPendingGroupEdit || FPendingGroupEdit->Grid != AGrid)
+        return;
+    const TPendingGroupEdit edit = *FPendingGroupEdit;
+    FPendingGroupEdit.reset();
+    const int index = edit.Row - 1;
+    if (edit.Grid == edRfPhi && edit.Col == cdGroup)
+    {
+        // The line Enter has just added below stays for the next row.
+        const int lines = edRfPhi->RowCount();
+        FPlotInfo->SetGruppe(index, edit.Text);
+        edRfPhi->SetRowCount(std::max(lines, edRfPhi->RowCount()));
+    }
+    else if (edit.Grid == edGruppen && edit.Col == cgName && index < FPlotInfo->GetCountGruppen())
+        FPlotInfo->SetGruppenName(index, edit.Text);
 }

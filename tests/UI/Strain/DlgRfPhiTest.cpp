@@ -11,6 +11,7 @@
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
 
+#include "../Base/GridTestSupport.h"
 #include "../Base/ScriptedDialogs.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
@@ -52,10 +53,12 @@ protected:
     QString Label(const char* AName) const { return Window->findChild<QLabel*>(QString::fromLatin1(AName))->text(); }
     template <class T> T* Control(const char* AName) const { return Window->findChild<T*>(QString::fromLatin1(AName)); }
 
-    // Types a cell as the grid reports it to the window.
+    // Types a cell and ends the edit, as the grid reports both to the window.
     static void Type(TDrawGrid* AGrid, int ACol, int ARow, const char* AText)
     {
         AGrid->OnSetEditText(AGrid, ACol, ARow, AText);
+        if (AGrid->OnEditingDone)
+            AGrid->OnEditingDone(AGrid, ACol, ARow);
     }
 
     static std::string Drawn(TDrawGrid* AGrid, int ACol, int ARow)
@@ -147,6 +150,8 @@ TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
         EXPECT_STREQ(E.what(), "Wert für Symbol (8) außerhalb des gültigen Bereichs");
     }
     EXPECT_THROW(Type(groups, 2, 1, "x"), Exception);
+    EXPECT_EQ(groups->Column(2).Editor, ekSymbolList);
+    EXPECT_EQ(groups->Column(3).Editor, ekPickList);
     Type(groups, 2, 1, "5");
     EXPECT_EQ(Document().GetGruppenSymbol(0), TSymbol(5));
     Type(groups, 3, 1, "Groß");
@@ -159,6 +164,57 @@ TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
     Type(groups, 0, Document().GruppenIndexOf("A") + 1, "B");
     EXPECT_EQ(Document().GetCountGruppen(), 1) << "equal names merge";
     EXPECT_EQ(groups->RowCount(), 2);
+}
+
+TEST_F(DlgRfPhi, KeysTypeARowAndAnUnusedLineGoesOnUp)
+{
+    ClickCell(*Data, 1, 1);
+    TypeText(*Data, "2");
+    PressKey(*Data, Qt::Key_Return);
+    TypeText(*Data, "30");
+    PressKey(*Data, Qt::Key_Return);
+    TypeText(*Data, "A");
+    PressKey(*Data, Qt::Key_Return);
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetSRf(0), "2");
+    EXPECT_EQ(Document().GetSPhi(0), "30");
+    EXPECT_EQ(Document().GetGruppe(0), "A");
+    EXPECT_EQ(Data->Row(), 2);
+    EXPECT_EQ(Data->Col(), 1) << "on the Rf cell of a fresh line";
+    EXPECT_EQ(Data->RowCount(), 3);
+    PressKey(*Data, Qt::Key_Up);
+    EXPECT_EQ(Data->RowCount(), 2) << "the unused line is gone";
+    EXPECT_EQ(Data->Row(), 1);
+}
+
+TEST_F(DlgRfPhi, TheGreyBoxOfTheEmptyLineMakesARow)
+{
+    ClickCell(*Data, 0, 1);
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_TRUE(Document().GetShowOf(0));
+}
+
+TEST_F(DlgRfPhi, AGroupNameIsAppliedWhenItsEditEnds)
+{
+    AddRows({{"2", "10"}, {"3", "20"}});
+    Type(Data, 3, 1, "A");
+    ASSERT_EQ(Document().GetCountGruppen(), 2) << "A and the rows without a group";
+    TDrawGrid* groups = Grid("edGruppen");
+    const int row = Document().GruppenIndexOf("A") + 1;
+    // Erasing the name to type another passes the name of the rows without a group.
+    for (const char* text : {"", "C"})
+        groups->OnSetEditText(groups, 0, row, text);
+    EXPECT_EQ(Document().GetGruppe(0), "A") << "nothing applied while typing";
+    groups->OnEditingDone(groups, 0, row);
+    EXPECT_EQ(Document().GetGruppe(0), "C");
+    EXPECT_EQ(Document().GetGruppe(1), "");
+    EXPECT_EQ(Document().GetCountGruppen(), 2) << "the groups stay apart";
+
+    for (const char* text : {"", "B"})
+        Data->OnSetEditText(Data, 3, 2, text);
+    EXPECT_EQ(Document().GetGruppe(1), "");
+    Data->OnEditingDone(Data, 3, 2);
+    EXPECT_EQ(Document().GetGruppe(1), "B");
 }
 
 TEST_F(DlgRfPhi, EstimateAndMeanCommands)
@@ -240,8 +296,9 @@ TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
     Document().AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
     EXPECT_TRUE(Action("ActPanozzo")->isEnabled());
     EXPECT_FALSE(Action("ActPasteAdd")->isEnabled());
-    Type(Data, 1, 1, "9");
-    EXPECT_NE(Document().GetSRf(0), "9") << "Rf of a digitised row is not typed";
+    EXPECT_TRUE(Data->Column(1).ReadOnly) << "Rf of a digitised row is not typed";
+    EXPECT_TRUE(Data->Column(2).ReadOnly);
+    EXPECT_FALSE(Data->Column(3).ReadOnly);
 
     Action("ActPanozzo")->trigger();
     Action("ActFry")->trigger();
