@@ -1,6 +1,7 @@
 #include "UI/Strain/DlgRfPhi.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/DragDrop.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
@@ -241,6 +242,18 @@ TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
     Action("ActPasteReplace")->trigger();
     EXPECT_EQ(Document().GetCount(), 2);
     EXPECT_EQ(Data->RowCount(), 3);
+
+    // A table-editor selection dropped on the rows: appended with Ctrl, else replacing.
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("1.5\t40\r\n")));
+    bool accept = false;
+    Data->OnDragOver(Data, &drag, 5, 5, accept);
+    EXPECT_TRUE(accept);
+    drag.SetKeyControlPressed(true);
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    EXPECT_EQ(Document().GetCount(), 3);
+    drag.SetKeyControlPressed(false);
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    EXPECT_EQ(Document().GetCount(), 1);
 }
 
 TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
@@ -296,6 +309,10 @@ TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
     Document().AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
     EXPECT_TRUE(Action("ActPanozzo")->isEnabled());
     EXPECT_FALSE(Action("ActPasteAdd")->isEnabled());
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("1.5\t40\r\n")));
+    bool accept = true;
+    Data->OnDragOver(Data, &drag, 5, 5, accept);
+    EXPECT_FALSE(accept) << "no table rows beside a photograph";
     EXPECT_TRUE(Data->Column(1).ReadOnly) << "Rf of a digitised row is not typed";
     EXPECT_TRUE(Data->Column(2).ReadOnly);
     EXPECT_FALSE(Data->Column(3).ReadOnly);
