@@ -276,6 +276,19 @@ TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
     EXPECT_EQ(Document().GetCount(), converted.GetCount()) << "the outlines as ellipses";
 }
 
+TEST_F(DlgRfPhi, APictureThatCannotBeReadIsReportedWithItsName)
+{
+    AddRows({{"2", "10"}});
+    Document().SetDataIsUnsavedAndSignal(false);
+    const QString bad = QStringLiteral(VLT_FIXTURES "/pictures/not-a-picture.png");
+    Dialogs->AnswerFileName(bad);
+    Action("ActNewFromPicture")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(bad)) << Dialogs->Calls()[1].Text.toStdString();
+    EXPECT_EQ(Document().GetCount(), 1) << "the document stays as it was";
+    EXPECT_FALSE(Document().HasPicture());
+}
+
 TEST_F(DlgRfPhi, ClosingUnsavedAsksAndNoKeepsTheWindow)
 {
     AddRows({{"2", "10"}});
