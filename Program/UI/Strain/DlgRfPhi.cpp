@@ -96,8 +96,19 @@ TDlgRfPhi::~TDlgRfPhi()
     FPlotInfo.reset();
 }
 
+void TDlgRfPhi::FreeEllipseInput()
+{
+    if (!FEllipseInput)
+        return;
+    FEllipseInput->SetPlotInfo(nullptr);
+    FEllipseInput->hide();
+    FEllipseInput->deleteLater();
+    FEllipseInput.clear();
+}
+
 void TDlgRfPhi::CloseCompanions()
 {
+    FreeEllipseInput();
     if (FChiSquared)
     {
         FChiSquared->SetPlotInfo(nullptr);
@@ -266,8 +277,7 @@ QWidget* TDlgRfPhi::BuildSidePanel()
 
 void TDlgRfPhi::BuildActions()
 {
-    // The capture window comes with its own change; until then the command stays disabled.
-    NewAction("ActEllipseInput");
+    NewAction("ActEllipseInput", &TDlgRfPhi::ActEllipseInputExecute);
     connect(NewAction("ActAddRiLine"), &QAction::triggered, this, [this] { FPlotInfo->AddRiLine(); });
     NewAction("ActFileOpen", &TDlgRfPhi::ActFileOpenExecute);
     NewAction("ActNew", &TDlgRfPhi::ActNewExecute);
@@ -429,7 +439,7 @@ void TDlgRfPhi::UpdateActions()
     const bool picture = FPlotInfo != nullptr && FPlotInfo->HasPicture();
     const auto enable = [this](const char* AName, bool AOn)
     { findChild<QAction*>(QString::fromLatin1(AName))->setEnabled(AOn); };
-    enable("ActEllipseInput", false);
+    enable("ActEllipseInput", picture);
     enable("ActPanozzo", picture);
     enable("ActFry", picture);
     enable("ActPasteReplace", !picture);
@@ -578,6 +588,7 @@ void TDlgRfPhi::ActNewExecute()
     if (!MayDiscardChanges(*FPlotInfo))
         return;
     ForceGridEditsToEnd();
+    FreeEllipseInput();
     FPlotInfo->Reset();
     UpdateGridInputMode();
 }
@@ -588,10 +599,13 @@ void TDlgRfPhi::ActNewFromPictureExecute()
     if (!picture)
         return;
     ForceGridEditsToEnd();
+    FreeEllipseInput();
     FPlotInfo->Reset();
     FPlotInfo->LoadPicture(*picture);
     UpdateGridInputMode();
     UpdateActions();
+    // The photograph is there to be digitised.
+    ActEllipseInputExecute();
 }
 
 void TDlgRfPhi::ActFileOpenExecute()
@@ -609,6 +623,7 @@ void TDlgRfPhi::ActFileOpenExecute()
 
 void TDlgRfPhi::OpenFile(const QString& AFileName)
 {
+    FreeEllipseInput();
     {
         const TWaitCursor wait;
         if (UpperExtension(AFileName) == QLatin1String(".PAN"))
@@ -671,6 +686,26 @@ void TDlgRfPhi::ActChiSquaredExecute()
         });
     FChiSquared->SetPlotInfo(FPlotInfo.get());
     FChiSquared->show();
+}
+
+void TDlgRfPhi::ActEllipseInputExecute()
+{
+    if (FEllipseInput)
+    {
+        FEllipseInput->raise();
+        FEllipseInput->activateWindow();
+        return;
+    }
+    FEllipseInput = TDlgBase::CreateForm<TDlgEllipseInput>(this);
+    FEllipseInput->SetOnClose(
+        [this](TDlgBase* ASender, TCloseAction& AAction)
+        {
+            AAction = caFree;
+            if (ASender == FEllipseInput.data())
+                FEllipseInput.clear();
+        });
+    FEllipseInput->SetPlotInfo(FPlotInfo.get());
+    FEllipseInput->show();
 }
 
 void TDlgRfPhi::ActAssignVektorMittelExecute()

@@ -11,6 +11,7 @@
 
 #include "UI/Base/DlgBase.h"
 #include "UI/Strain/DlgChiSquared.h"
+#include "UI/Strain/DlgEllipseInput.h"
 
 #include <QPointer>
 
@@ -44,6 +45,7 @@ public:
     TPlotInfoRfPhi* PlotInfo() const { return FPlotInfo.get(); }
     TDiagrammRfPhi* RfPhiDiagramm() const { return FRfPhiDiagramm.get(); }
     TDlgChiSquared* ChiSquaredWindow() const { return FChiSquared.data(); }
+    TDlgEllipseInput* EllipseInputWindow() const { return FEllipseInput.data(); }
     // Opens a file as the Open command does after its dialog: ".pan" is converted, anything else
     // read as an ".rfphi" file.
     void OpenFile(const QString& AFileName);
@@ -63,6 +65,8 @@ private:
     void ConnectControls();
     void RegisterDocumentCallbacks();
     void CloseCompanions();
+    // The capture window goes before New, New from image and Open replace the document's content.
+    void FreeEllipseInput();
 
     // Document callbacks.
     void RfPhiListHasChanged();
@@ -96,6 +100,7 @@ private:
     void ActCopyExecute();
     void DoImportFromClipboard(bool AAppend);
     void ActChiSquaredExecute();
+    void ActEllipseInputExecute();
     void ActAssignVektorMittelExecute();
     void ActCloneExecute();
     void ActUseChiSquaredRsExecute();
@@ -133,6 +138,7 @@ private:
     QCheckBox* edShowCounts = nullptr;
     TDrawGrid* edChiSquared = nullptr;
 
+    QPointer<TDlgEllipseInput> FEllipseInput;
     QPointer<TDlgChiSquared> FChiSquared;
     std::unique_ptr<TPlotInfoRfPhi> FPlotInfo;
     bool FDeleteLastRow = false;

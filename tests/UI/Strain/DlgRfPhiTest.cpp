@@ -353,4 +353,25 @@ TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
     EXPECT_EQ(Owner.findChildren<TDlgRfPhi*>().size(), 3);
 }
 
+TEST_F(DlgRfPhi, NewFromImageOpensTheCaptureWindowAndKeepsRfAndPhiReadOnly)
+{
+    EXPECT_FALSE(Action("ActEllipseInput")->isEnabled());
+    Dialogs->AnswerFileName(WritePicture(Dir));
+    Action("ActNewFromPicture")->trigger();
+    EXPECT_TRUE(Document().HasPicture());
+    EXPECT_FALSE(Document().DataIsUnsaved());
+    EXPECT_TRUE(Data->Column(1).ReadOnly);
+    EXPECT_TRUE(Data->Column(2).ReadOnly);
+    ASSERT_NE(Window->EllipseInputWindow(), nullptr);
+    EXPECT_TRUE(Window->EllipseInputWindow()->isVisible());
+    EXPECT_EQ(Window->EllipseInputWindow()->PlotInfo(), &Document());
+    EXPECT_TRUE(Action("ActEllipseInput")->isEnabled());
+
+    // New frees the capture window before the document is emptied.
+    Action("ActNew")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->EllipseInputWindow(), nullptr);
+    EXPECT_FALSE(Data->Column(1).ReadOnly);
+}
+
 } // namespace
