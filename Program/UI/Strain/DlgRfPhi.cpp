@@ -67,6 +67,39 @@ QFrame* Bevel(QWidget* AParent)
 }
 } // namespace
 
+// A companion window shows this document: it is brought to the front when open, else made anew
+// and shown; its close handler frees it and clears the reference.
+template <class TWindow> void TDlgRfPhi::ShowCompanion(QPointer<TWindow>& AWindow)
+{
+    if (AWindow)
+    {
+        AWindow->raise();
+        AWindow->activateWindow();
+        return;
+    }
+    AWindow = TDlgBase::CreateForm<TWindow>(this);
+    AWindow->SetOnClose(
+        [&AWindow](TDlgBase* ASender, TCloseAction& AAction)
+        {
+            AAction = caFree;
+            if (ASender == AWindow.data())
+                AWindow.clear();
+        });
+    AWindow->SetPlotInfo(FPlotInfo.get());
+    AWindow->show();
+}
+
+// Lets go of the document first, then the window goes.
+template <class TWindow> void TDlgRfPhi::FreeCompanion(QPointer<TWindow>& AWindow)
+{
+    if (!AWindow)
+        return;
+    AWindow->SetPlotInfo(nullptr);
+    AWindow->hide();
+    AWindow->deleteLater();
+    AWindow.clear();
+}
+
 TDlgRfPhi::TDlgRfPhi(QWidget* TheOwner) : TDlgBase(TheOwner)
 {
     setObjectName(QStringLiteral("DlgRfPhi"));
@@ -98,24 +131,13 @@ TDlgRfPhi::~TDlgRfPhi()
 
 void TDlgRfPhi::FreeEllipseInput()
 {
-    if (!FEllipseInput)
-        return;
-    FEllipseInput->SetPlotInfo(nullptr);
-    FEllipseInput->hide();
-    FEllipseInput->deleteLater();
-    FEllipseInput.clear();
+    FreeCompanion(FEllipseInput);
 }
 
 void TDlgRfPhi::CloseCompanions()
 {
-    FreeEllipseInput();
-    if (FChiSquared)
-    {
-        FChiSquared->SetPlotInfo(nullptr);
-        FChiSquared->hide();
-        FChiSquared->deleteLater();
-        FChiSquared.clear();
-    }
+    FreeCompanion(FEllipseInput);
+    FreeCompanion(FChiSquared);
 }
 
 // --- Form ------------------------------------------------------------------------------------
@@ -670,42 +692,12 @@ void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 
 void TDlgRfPhi::ActChiSquaredExecute()
 {
-    if (FChiSquared)
-    {
-        FChiSquared->raise();
-        FChiSquared->activateWindow();
-        return;
-    }
-    FChiSquared = TDlgBase::CreateForm<TDlgChiSquared>(this);
-    FChiSquared->SetOnClose(
-        [this](TDlgBase* ASender, TCloseAction& AAction)
-        {
-            AAction = caFree;
-            if (ASender == FChiSquared.data())
-                FChiSquared.clear();
-        });
-    FChiSquared->SetPlotInfo(FPlotInfo.get());
-    FChiSquared->show();
+    ShowCompanion(FChiSquared);
 }
 
 void TDlgRfPhi::ActEllipseInputExecute()
 {
-    if (FEllipseInput)
-    {
-        FEllipseInput->raise();
-        FEllipseInput->activateWindow();
-        return;
-    }
-    FEllipseInput = TDlgBase::CreateForm<TDlgEllipseInput>(this);
-    FEllipseInput->SetOnClose(
-        [this](TDlgBase* ASender, TCloseAction& AAction)
-        {
-            AAction = caFree;
-            if (ASender == FEllipseInput.data())
-                FEllipseInput.clear();
-        });
-    FEllipseInput->SetPlotInfo(FPlotInfo.get());
-    FEllipseInput->show();
+    ShowCompanion(FEllipseInput);
 }
 
 void TDlgRfPhi::ActAssignVektorMittelExecute()

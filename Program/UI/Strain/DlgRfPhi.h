@@ -67,6 +67,8 @@ private:
     void CloseCompanions();
     // The capture window goes before New, New from image and Open replace the document's content.
     void FreeEllipseInput();
+    template <class TWindow> void ShowCompanion(QPointer<TWindow>& AWindow);
+    template <class TWindow> void FreeCompanion(QPointer<TWindow>& AWindow);
 
     // Document callbacks.
     void RfPhiListHasChanged();
