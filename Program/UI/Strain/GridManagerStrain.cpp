@@ -6,7 +6,8 @@ void SetupSwitchableListGridColumns(TDrawGrid& AGrid, int ANumberWidth, int AAct
 {
     AGrid.SetFixedCols(0);
     AGrid.SetColumns({
-        TGridColumn{{}, taCenter, cbsAuto, ANumberWidth},
+        // The number is no input.
+        TGridColumn{{}, taCenter, cbsAuto, ANumberWidth, true},
         TGridColumn{{}, taCenter, cbsCheckboxColumn, AActiveWidth},
         TGridColumn{{}, taCenter, cbsButtonColumn, 64},
     });

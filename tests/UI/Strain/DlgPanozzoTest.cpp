@@ -151,6 +151,7 @@ TEST_F(DlgPanozzo, GridSwitchesAndDeletesOutlines)
     auto* grid = Window->findChild<TDrawGrid*>(QStringLiteral("edPolygons"));
     ASSERT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(CellText(*grid, 0, 2), "2");
+    EXPECT_TRUE(grid->Column(0).ReadOnly);
     ClickCell(*grid, 1, 2);
     EXPECT_FALSE(Document().GetActive(1));
     EXPECT_TRUE(Document().GetActive(0));
