@@ -702,7 +702,10 @@ void TDlgRfPhi::ActEllipseInputExecute()
 
 void TDlgRfPhi::ActAssignVektorMittelExecute()
 {
-    FPlotInfo->SetTheta(static_cast<std::int32_t>(Round(FPlotInfo->GetVektorMittelRad() * 57.29577951308232)));
+    // A mean of 13.5 degrees comes out of the radians as 13.4999999999999982: taken to nine
+    // decimals first, it is rounded as the number it stands for (halves to even).
+    const double degrees = FPlotInfo->GetVektorMittelRad() * 57.29577951308232;
+    FPlotInfo->SetTheta(static_cast<std::int32_t>(Round(std::nearbyint(degrees * 1e9) / 1e9)));
 }
 
 void TDlgRfPhi::ActCloneExecute()

@@ -232,6 +232,23 @@ TEST_F(DlgRfPhi, EstimateAndMeanCommands)
     EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), Document().Theta());
 }
 
+TEST_F(DlgRfPhi, TheVectorMeanGoesToThetaRoundedHalfToEven)
+{
+    struct TCase
+    {
+        const char* Phi;
+        int Theta;
+    };
+    for (const TCase& item : {TCase{"12.5", 12}, TCase{"13.5", 14}})
+    {
+        Document().Reset();
+        AddRows({{"2", item.Phi}});
+        Action("ActAssignVektorMittel")->trigger();
+        EXPECT_EQ(Document().Theta(), item.Theta)
+            << item.Phi << ": " << Document().GetVektorMittelRad() * 57.29577951308232;
+    }
+}
+
 TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
 {
     QApplication::clipboard()->setText(QStringLiteral("2\t10\r\n3\t20\r\n"));
