@@ -116,6 +116,35 @@ TEST(PainterCanvas, TextOutAnchorsTheTopLeftCorner)
     EXPECT_LT(last, 20 + height);
 }
 
+TEST(PainterCanvas, XorPenInvertsWhereItDrawsAndTwiceRestores)
+{
+    QImage image = WhiteImage();
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 20, 40, QColor(0x20, 0x80, 0x40));
+    }
+    const QImage before = image;
+    const auto drawBand = [&]
+    {
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        canvas.Pen.Mode = pmXor;
+        canvas.Pen.Color = 0xFFFFFF;
+        canvas.Line({2, 10}, {37, 10});
+        // What follows in copy mode is drawn normally again.
+        canvas.Pen.Mode = pmCopy;
+        canvas.Pen.Color = CRed;
+        canvas.Line({2, 30}, {37, 30});
+    };
+    drawBand();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0xDF, 0x7F, 0xBF)) << "the inverse of the green";
+    EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::black)) << "the inverse of white";
+    EXPECT_EQ(image.pixelColor(10, 30), QColor(Qt::red));
+    drawBand();
+    EXPECT_EQ(image.pixelColor(10, 10), before.pixelColor(10, 10)) << "a band drawn twice is gone";
+    EXPECT_EQ(image.pixelColor(30, 10), before.pixelColor(30, 10));
+}
+
 TEST(CanvasState, SaverRestoresPenBrushAndFontOnEveryWayOut)
 {
     TRecordingCanvas canvas;

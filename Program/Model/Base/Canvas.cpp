@@ -381,6 +381,9 @@ void TPainterCanvas::ApplyPen(const TCanvasPen& APen)
         return;
     QPen pen(ToQColor(APen.Color), std::max(0, APen.Width), ToQtPenStyle(APen.Style));
     FPainter.setPen(pen);
+    if (!FPenApplied || FAppliedPen.Mode != APen.Mode)
+        FPainter.setCompositionMode(APen.Mode == pmXor ? QPainter::RasterOp_SourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
     FAppliedPen = APen;
     FPenApplied = true;
 }

@@ -44,11 +44,21 @@ enum TBrushStyle
     bsClear
 };
 
+// How the pen's pixels meet what is already there: copied over it, or combined with it by
+// exclusive or (a rubber band drawn twice the same way leaves the picture as it was, and it shows
+// on any background).
+enum TPenMode
+{
+    pmCopy,
+    pmXor
+};
+
 struct TCanvasPen
 {
     TGraphicsColor Color = 0x000000;
     int Width = 1;
     TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
 
     bool operator==(const TCanvasPen&) const = default;
 };

@@ -53,6 +53,8 @@ std::ostream& operator<<(std::ostream& AStream, const TCanvasCall& ACall)
     for (const TPoint& p : ACall.Points)
         AStream << " (" << p.X << "," << p.Y << ")";
     AStream << " pen " << std::hex << ACall.Pen.Color << std::dec << "/" << ACall.Pen.Width;
+    if (ACall.Pen.Mode == pmXor)
+        AStream << " xor";
     if (!ACall.Text.empty())
         AStream << " \"" << ACall.Text << "\"";
     return AStream;

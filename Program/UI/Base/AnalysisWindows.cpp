@@ -11,6 +11,9 @@
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Strain/DlgFlinnHsue.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
+#include "UI/Strain/DlgRfPhi.h"
 
 #include <QtGlobal>
 
@@ -34,9 +37,10 @@ std::array<TAnalysisWindow, 11>& Table()
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgHarnisch>(AOwner); }},
         {"ActFlinnHsue", "TDlgFlinnHsue",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFlinnHsue>(AOwner); }},
-        {"ActRFPhi", "TDlgRfPhi", nullptr},
-        {"ActPanozzo", "TDlgPanozzo", nullptr},
-        {"ActFry", "TDlgFry", nullptr},
+        {"ActRFPhi", "TDlgRfPhi", [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRfPhi>(AOwner); }},
+        {"ActPanozzo", "TDlgPanozzo",
+         [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgPanozzo>(AOwner); }},
+        {"ActFry", "TDlgFry", [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgFry>(AOwner); }},
         {"ActTableEditor", "TDlgSpreadSheet",
          [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgSpreadSheet>(AOwner); }},
         {"ActLinearCalculatorV2", "TDlgLinearCalculatorV2",

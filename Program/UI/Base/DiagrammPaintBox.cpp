@@ -5,7 +5,9 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DiagrammBase.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 TDiagrammPaintBox::TDiagrammPaintBox(QWidget* AParent) : QWidget(AParent) {}
 
@@ -45,6 +47,7 @@ void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
     if (!FCacheDrawing)
     {
         DrawDiagramm(painter);
+        DrawOverlay(painter);
         return;
     }
     const qreal ratio = devicePixelRatioF();
@@ -58,6 +61,57 @@ void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
         DrawDiagramm(cachePainter);
     }
     painter.drawImage(0, 0, FCache);
+    DrawOverlay(painter);
+}
+
+void TDiagrammPaintBox::DrawOverlay(QPainter& APainter)
+{
+    if (!FOnPaintOverlay)
+        return;
+    FPaintErrors.Run(this,
+                     [&]
+                     {
+                         TPainterCanvas canvas(APainter);
+                         FOnPaintOverlay(canvas);
+                         canvas.Flush();
+                     });
+}
+
+void TDiagrammPaintBox::SetOnMouseMove(TMouseEvent AValue)
+{
+    FOnMouseMove = std::move(AValue);
+    setMouseTracking(static_cast<bool>(FOnMouseMove));
+}
+
+void TDiagrammPaintBox::mousePressEvent(QMouseEvent* AEvent)
+{
+    if (FOnMouseDown)
+        FOnMouseDown(AEvent);
+    else
+        QWidget::mousePressEvent(AEvent);
+}
+
+void TDiagrammPaintBox::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    if (FOnMouseMove)
+        FOnMouseMove(AEvent);
+    else
+        QWidget::mouseMoveEvent(AEvent);
+}
+
+void TDiagrammPaintBox::wheelEvent(QWheelEvent* AEvent)
+{
+    if (FOnMouseWheel)
+        FOnMouseWheel(AEvent);
+    else
+        QWidget::wheelEvent(AEvent);
+}
+
+void TDiagrammPaintBox::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    if (FOnResize)
+        FOnResize();
 }
 
 void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter)

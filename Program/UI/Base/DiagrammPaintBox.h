@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
+class QMouseEvent;
 class QPainter;
+class QWheelEvent;
+class TCanvas;
 class TDiagrammBase;
 
 // The paint box of a diagram: every paint lets the diagram draw on the widget's canvas with the
@@ -38,15 +43,39 @@ public:
     // Drops the cached picture and schedules a repaint.
     void Invalidate();
 
+    // What is drawn over the diagram at every paint, on the widget itself and never into the
+    // cached picture: a rubber band that follows the mouse repaints only itself over the cache.
+    using TPaintEvent = std::function<void(TCanvas& ACanvas)>;
+    void SetOnPaintOverlay(TPaintEvent AValue) { FOnPaintOverlay = std::move(AValue); }
+    // Mouse and size events for panes the user draws on. A move handler switches mouse tracking
+    // on, so moves arrive without a button held. Without a wheel handler the wheel goes to the
+    // parent.
+    using TMouseEvent = std::function<void(QMouseEvent* AEvent)>;
+    using TWheelEvent = std::function<void(QWheelEvent* AEvent)>;
+    void SetOnMouseDown(TMouseEvent AValue) { FOnMouseDown = std::move(AValue); }
+    void SetOnMouseMove(TMouseEvent AValue);
+    void SetOnMouseWheel(TWheelEvent AValue) { FOnMouseWheel = std::move(AValue); }
+    void SetOnResize(std::function<void()> AValue) { FOnResize = std::move(AValue); }
+
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     void DrawDiagramm(QPainter& APainter);
+    void DrawOverlay(QPainter& APainter);
 
     TDiagrammBase* FDiagramm = nullptr;
     TDisplayKind FDisplayKind = dkColor;
     TPaintErrorReport FPaintErrors;
     bool FCacheDrawing = false;
     QImage FCache;
+    TPaintEvent FOnPaintOverlay;
+    TMouseEvent FOnMouseDown;
+    TMouseEvent FOnMouseMove;
+    TWheelEvent FOnMouseWheel;
+    std::function<void()> FOnResize;
 };

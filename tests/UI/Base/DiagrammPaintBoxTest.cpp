@@ -12,10 +12,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -90,6 +94,57 @@ TEST_F(DiagrammPaintBox, CachedDrawingRedrawsOnlyWhenInvalidatedOrResized)
     const QRgb grey = Pixel(400, 150);
     EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << std::hex << grey;
     EXPECT_EQ(Dot->Draws, 4);
+}
+
+TEST_F(DiagrammPaintBox, OverlayIsDrawnOverTheKeptPictureAtEveryPaint)
+{
+    PaintBox.SetCacheDrawing(true);
+    const QRgb outsideTheNet = Pixel(10, 10);
+    TPoint band{10, 10};
+    int overlays = 0;
+    PaintBox.SetOnPaintOverlay(
+        [&](TCanvas& ACanvas)
+        {
+            ++overlays;
+            ACanvas.SetPixel(band.X, band.Y, 0x00FF00);
+        });
+    EXPECT_EQ(Pixel(10, 10), 0x00FF00u);
+    band = {30, 30};
+    EXPECT_EQ(Pixel(30, 30), 0x00FF00u);
+    EXPECT_EQ(Pixel(10, 10), outsideTheNet) << "the band's old place shows the kept picture again";
+    EXPECT_EQ(Pixel(200, 150), 0xFF0000u);
+    EXPECT_EQ(Dot->Draws, 1) << "the diagram was drawn again for the band";
+    EXPECT_EQ(overlays, 4);
+    PaintBox.Invalidate();
+    EXPECT_EQ(Pixel(30, 30), 0x00FF00u);
+    EXPECT_EQ(Dot->Draws, 2);
+}
+
+TEST_F(DiagrammPaintBox, MouseWheelAndSizeReachTheirHandlers)
+{
+    PaintBox.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&PaintBox));
+    EXPECT_FALSE(PaintBox.hasMouseTracking());
+    std::vector<QString> events;
+    PaintBox.SetOnMouseDown([&](QMouseEvent* AEvent)
+                            { events.push_back(QStringLiteral("down %1").arg(AEvent->position().x())); });
+    PaintBox.SetOnMouseMove([&](QMouseEvent* AEvent)
+                            { events.push_back(QStringLiteral("move %1").arg(AEvent->position().x())); });
+    PaintBox.SetOnMouseWheel([&](QWheelEvent* AEvent)
+                             { events.push_back(QStringLiteral("wheel %1").arg(AEvent->angleDelta().y())); });
+    PaintBox.SetOnResize([&] { events.push_back(QStringLiteral("size %1").arg(PaintBox.width())); });
+    EXPECT_TRUE(PaintBox.hasMouseTracking()) << "moves arrive without a button held";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 5), QPointF(12, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&PaintBox, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(17, 5), QPointF(17, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&PaintBox, &move);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&PaintBox, &wheel);
+    PaintBox.resize(500, 300);
+    const std::vector<QString> expected = {"down 12", "move 17", "wheel 120", "size 500"};
+    EXPECT_EQ(events, expected);
 }
 
 TEST_F(DiagrammPaintBox, DrawingErrorIsReportedOnceAfterThePaint)

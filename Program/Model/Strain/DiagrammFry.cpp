@@ -1,0 +1,227 @@
+#include "DiagrammFry.h"
+
+#include "Mathematik/Linear.h"
+#include "Mathematik/MyMathRoutines.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Strain/PlotInfoFry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace
+{
+constexpr TGraphicsColor CBlack = 0;
+constexpr int CPointRadius = 2;
+constexpr int CCrossArm = 5;
+// Curve values are distances in picture pixels (or sums of radii); below this a curve is flat.
+constexpr double CFlatCurve = 1e-9;
+
+// Far enough outside any plot, far enough inside the integer range.
+constexpr std::int64_t CFarOutside = std::int64_t{1} << 30;
+
+int TruncPixel(double AValue)
+{
+    return static_cast<int>(
+        std::clamp<double>(std::trunc(std::isnan(AValue) ? 0.0 : AValue), -CFarOutside, CFarOutside));
+}
+
+// The screen point of a plot point, as the transformer maps it, kept within reach of the integers.
+TPoint ScreenOf(const TKoordinatenTransformer& ATransformer, const TKoordinate& APoint)
+{
+    const double z = ATransformer.ZoomFaktor();
+    return TPoint{TruncPixel(ATransformer.Dx() + APoint.X * z),
+                  TruncPixel(ATransformer.Dy() + (ATransformer.ZeroY() - APoint.Y) * z)};
+}
+
+// The same for a whole-pixel point: the offset is added after truncating.
+TPoint ScreenOf(const TKoordinatenTransformer& ATransformer, const TPoint& APoint)
+{
+    const double z = ATransformer.ZoomFaktor();
+    return TPoint{TruncPixel(APoint.X * z) + ATransformer.Dx(),
+                  TruncPixel((double(ATransformer.ZeroY()) - APoint.Y) * z) + ATransformer.Dy()};
+}
+} // namespace
+
+// --- TDiagrammFry ----------------------------------------------------------------------------
+
+TDiagrammFry::TDiagrammFry(TPlotInfoFry* APlotInfo) : TDiagrammBase(APlotInfo), FPIFry(APlotInfo)
+{
+    FTransformer.SetZoomHigh(100.0);
+    FTransformer.SetZoomLow(0.5);
+}
+
+void TDiagrammFry::SetupCanvasProcedures()
+{
+    TDiagrammBase::SetupCanvasProcedures();
+    FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { CanvasDrawLine(AFrom, ATo, AColor); };
+    FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
+                        TVerticalAlignment AVertical) { CanvasPrintText(APos, AText, AColor, AHorizontal, AVertical); };
+    FDrawPoint = [this](TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
+    { CanvasDrawCircle(ACenter, ARadius, AFilled, AColor); };
+    FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
+    { CanvasDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
+    FSkipHiddenPoints = true;
+}
+
+void TDiagrammFry::SetupSVGProcedures()
+{
+    TDiagrammBase::SetupSVGProcedures();
+    FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { SVGDrawLine(AFrom, ATo, AColor); };
+    FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
+                        TVerticalAlignment AVertical) { SVGPrintText(APos, AText, AColor, AHorizontal, AVertical); };
+    FDrawPoint = [this](TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
+    { SVGDrawCircle(ACenter, ARadius, AFilled, AColor); };
+    FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
+    { SVGDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
+    FSkipHiddenPoints = false;
+}
+
+void TDiagrammFry::CalculateDiagrammParameter(int AWidth, int AHeight)
+{
+    TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
+    FTransformer.SetDx(AWidth / 2);
+    FTransformer.SetDy(AHeight / 2);
+}
+
+void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
+{
+    TDiagrammBase::DrawDiagramm(ADisplayKind);
+    const TPoint c = ScreenOf(FTransformer, TKoordinate{0, 0});
+    FDrawLine({c.X, c.Y + CCrossArm}, {c.X, c.Y - CCrossArm}, CBlack);
+    FDrawLine({c.X + CCrossArm, c.Y}, {c.X - CCrossArm, c.Y}, CBlack);
+    DrawPoints();
+
+    const double zoom = FTransformer.ZoomFaktor();
+    const TEllipseInfo& user = FPIFry->UserEllipse();
+    if (FPIFry->GetUserEllipseIsValid() && FPIFry->UserEllipseShow())
+        FDrawEllipse(ScreenOf(FTransformer, user.Center), TruncPixel(user.Haupt * zoom), TruncPixel(user.Neben * zoom),
+                     user.Theta, FPIFry->UserEllipseColor());
+    const TEllipseInfo& calc = FPIFry->CalcEllipse();
+    if (FPIFry->GetCalcEllipseIsValid() && FPIFry->CalcEllipseShow())
+        FDrawEllipse(c, TruncPixel(calc.Haupt * zoom), TruncPixel(calc.Neben * zoom), calc.Theta,
+                     FPIFry->CalcEllipseColor());
+    if (FPIFry->BaseLineShow())
+    {
+        const TLine line = IntersectLineWithRectangle(c, FPIFry->BaseAngleInDeg() * CPi / 180,
+                                                      {Left() - LeftBorder(), Bottom() + BottomBorder()},
+                                                      {Right() + RightBorder(), Top() - TopBorder()});
+        FDrawLine(line.Anfang, line.Ende, FPIFry->BaseLineColor());
+    }
+}
+
+void TDiagrammFry::DrawPoints()
+{
+    const std::vector<TFryPoint>& points = FPIFry->FryPoints();
+    std::optional<QRect> area;
+    if (FSkipHiddenPoints && Canvas() != nullptr)
+        area = Canvas()->VisibleArea();
+    if (!area)
+    {
+        for (const TFryPoint& point : points)
+            FDrawPoint(ScreenOf(FTransformer, point.Kart), CPointRadius, true, CBlack);
+        return;
+    }
+    // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
+    // changes no pixel.
+    const QRect reach = area->adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
+    std::vector<bool> drawn(static_cast<std::size_t>(reach.width()) * static_cast<std::size_t>(reach.height()), false);
+    for (const TFryPoint& point : points)
+    {
+        const TPoint p = ScreenOf(FTransformer, point.Kart);
+        if (!reach.contains(p.X, p.Y))
+            continue;
+        const std::size_t index =
+            static_cast<std::size_t>(p.Y - reach.top()) * static_cast<std::size_t>(reach.width()) +
+            static_cast<std::size_t>(p.X - reach.left());
+        if (drawn[index])
+            continue;
+        drawn[index] = true;
+        FDrawPoint(p, CPointRadius, true, CBlack);
+    }
+}
+
+// --- TDiagrammFryKurve -----------------------------------------------------------------------
+
+TDiagrammFryKurve::TDiagrammFryKurve(TPlotInfoFry* APlotInfo) : TDiagrammBase(APlotInfo), FPIFry(APlotInfo) {}
+
+void TDiagrammFryKurve::SetupCanvasProcedures()
+{
+    TDiagrammBase::SetupCanvasProcedures();
+    FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
+                        TVerticalAlignment AVertical) { CanvasPrintText(APos, AText, AColor, AHorizontal, AVertical); };
+    FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { CanvasDrawLine(AFrom, ATo, AColor); };
+}
+
+void TDiagrammFryKurve::SetupSVGProcedures()
+{
+    TDiagrammBase::SetupSVGProcedures();
+    FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
+                        TVerticalAlignment AVertical) { SVGPrintText(APos, AText, AColor, AHorizontal, AVertical); };
+    FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { SVGDrawLine(AFrom, ATo, AColor); };
+}
+
+void TDiagrammFryKurve::CalculateDiagrammParameter(int AWidth, int AHeight)
+{
+    SetLeftBorder(30);
+    SetRightBorder(15);
+    SetTopBorder(5);
+    SetBottomBorder(30);
+    TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
+    FDx = GetWidth() / 181.0;
+}
+
+int TDiagrammFryKurve::X(int ADegree) const
+{
+    return Left() + TruncPixel((ADegree + 90) * FDx);
+}
+
+template <class TGetter>
+void TDiagrammFryKurve::DrawCurve(TGetter AGetter, std::optional<int> ALineAt, TGraphicsColor AColor)
+{
+    double m = 0;
+    int dm = 0;
+    for (int d = -90; d <= 90; ++d)
+        if (AGetter(d) > m)
+        {
+            m = AGetter(d);
+            dm = d;
+        }
+    // A circle's curve is 0 up to rounding noise; scaled to the full height the noise would show
+    // as a zigzag.
+    if (m <= CFlatCurve)
+        return;
+    const double dy = GetHeight() / m;
+    const auto y = [&](double AValue) { return Bottom() - TruncPixel(AValue * dy); };
+    TPoint previous{X(-90), y(AGetter(-90))};
+    for (int d = -89; d <= 90; ++d)
+    {
+        const TPoint next{X(d), y(AGetter(d))};
+        FDrawLine(previous, next, AColor);
+        previous = next;
+    }
+    const int at = ALineAt.value_or(dm);
+    FDrawLine({X(at), Bottom()}, {X(at), y(AGetter(at))}, AColor);
+}
+
+void TDiagrammFryKurve::DrawDiagramm(TDisplayKind ADisplayKind)
+{
+    TDiagrammBase::DrawDiagramm(ADisplayKind);
+    FDrawLine({Left(), Bottom()}, {Left(), Top()}, CBlack);
+    FDrawLine({Left(), Bottom()}, {Right(), Bottom()}, CBlack);
+    FPrintText({0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
+    FPrintText({Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify, tvaBottom);
+    for (int i = -9; i <= 9; ++i)
+    {
+        const int x = X(10 * i);
+        FDrawLine({x, Bottom()}, {x, Bottom() - 5}, CBlack);
+        FPrintText({x, Bottom() + 2}, Format("%d°", {std::int64_t{10 * i}}), CBlack, taCenter, tvaTop);
+    }
+    DrawCurve([this](int ADegree) { return FPIFry->GetFryPlotMeans(ADegree); }, std::nullopt,
+              FPIFry->CalcEllipseColor());
+    if (FPIFry->UserEllipseShow() && FPIFry->GetUserEllipseIsValid())
+        DrawCurve([this](int ADegree) { return FPIFry->GetUserEllipseMeans(ADegree); },
+                  TruncPixel(FPIFry->GetUserEllipseThetaDegree()), FPIFry->UserEllipseColor());
+}

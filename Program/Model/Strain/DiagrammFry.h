@@ -1,0 +1,80 @@
+#pragma once
+
+// The two pictures of the Fry method: the Fry plot (the cloud of centre-to-centre vectors about
+// the origin in the middle of the picture, with the calculated and the user's ellipse and the
+// reference line), which has its own zoomable mapping from plot units to pixels; and the Fry
+// curve (smoothed mean distance over the direction from the reference line, with the curve of
+// the user's ellipse). Each draws only through its procedure fields, so the screen, PNG, BMP and
+// SVG share one path.
+
+#include "Mathematik/KoordinatenTransformer.h"
+#include "Model/Base/DiagrammBase.h"
+
+#include <optional>
+
+class TPlotInfoFry;
+
+class TDiagrammFry : public TDiagrammBase
+{
+public:
+    // Zoom 1 within 0.5 .. 100, offset (0, 0), zero line 0: plot y points up on the screen.
+    explicit TDiagrammFry(TPlotInfoFry* APlotInfo);
+
+    const char* ClassName() const override { return "TDiagrammFry"; }
+
+    TPlotInfoFry* PIFry() const { return FPIFry; }
+    TKoordinatenTransformer& Transformer() { return FTransformer; }
+    const TKoordinatenTransformer& Transformer() const { return FTransformer; }
+
+    // The Fry origin goes to the middle of the picture.
+    void CalculateDiagrammParameter(int AWidth, int AHeight) override;
+
+protected:
+    void DrawDiagramm(TDisplayKind ADisplayKind) override;
+    void SetupCanvasProcedures() override;
+    void SetupSVGProcedures() override;
+
+private:
+    void DrawPoints();
+
+    TPlotInfoFry* FPIFry;
+    TKoordinatenTransformer FTransformer;
+    TDrawLineProc FDrawLine;
+    TPrintTextProc FPrintText;
+    TDrawCircleProc FDrawPoint;
+    TDrawEllipseProc FDrawEllipse;
+    // On a canvas, points that cannot show (outside it, or on a pixel already covered by an
+    // identical dot) are left out: the picture is the same, and a cloud of millions of points
+    // draws in a fraction of the time. A picture file gets every point.
+    bool FSkipHiddenPoints = false;
+};
+
+class TDiagrammFryKurve : public TDiagrammBase
+{
+public:
+    explicit TDiagrammFryKurve(TPlotInfoFry* APlotInfo);
+
+    const char* ClassName() const override { return "TDiagrammFryKurve"; }
+
+    TPlotInfoFry* PIFry() const { return FPIFry; }
+
+    // Borders: left 30, right 15, top 5, bottom 30.
+    void CalculateDiagrammParameter(int AWidth, int AHeight) override;
+
+protected:
+    void DrawDiagramm(TDisplayKind ADisplayKind) override;
+    void SetupCanvasProcedures() override;
+    void SetupSVGProcedures() override;
+
+private:
+    // The curve of the getter over -90..90 scaled to the plot's height, with a vertical line at
+    // ALineAt (nullopt: at the curve's first maximum); nothing when the curve is 0 throughout
+    // (rounding noise included).
+    template <class TGetter> void DrawCurve(TGetter AGetter, std::optional<int> ALineAt, TGraphicsColor AColor);
+    int X(int ADegree) const;
+
+    TPlotInfoFry* FPIFry;
+    TPrintTextProc FPrintText;
+    TDrawLineProc FDrawLine;
+    double FDx = 0.0;
+};

@@ -1,0 +1,93 @@
+#include "DigitizerFry.h"
+
+#include "Mathematik/RunTime.h"
+#include "Model/Base/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+// The radius a centre-only marker gets, and the smallest screen radius a marker is drawn with.
+constexpr int CCenterOnlyRadius = 2;
+constexpr int CSmallestScreenRadius = 2;
+
+std::int32_t TruncatedDistance(TPoint A, TPoint B)
+{
+    const double d =
+        std::hypot(static_cast<double>(std::int64_t{A.X} - B.X), static_cast<double>(std::int64_t{A.Y} - B.Y));
+    return static_cast<std::int32_t>(RoundClamped(std::trunc(d), 0, 2147483647));
+}
+} // namespace
+
+void TDigitizerFry::SetMode(TFryDataMode AValue)
+{
+    if (AValue == FMode)
+        return;
+    FMode = AValue;
+    FState = fsWaitingForCenter;
+    SignalChange();
+}
+
+void TDigitizerFry::DoAddPoint(TPoint AP)
+{
+    const TPoint p = KoordinatenTransformer().MathFromScreen(AP);
+    if (FState == fsWaitingForCenter)
+    {
+        FFirstPoint = p;
+        if (FMode == fdmCenterOnly)
+        {
+            FSecondPoint = TPoint{p.X + CCenterOnlyRadius, p.Y};
+            DigitalisationComplete();
+        }
+        else
+            FState = fsWaitingForRadius;
+        return;
+    }
+    FSecondPoint = p;
+    // The state goes back first: a listener that fails must not leave a half marker behind.
+    FState = fsWaitingForCenter;
+    DigitalisationComplete();
+}
+
+void TDigitizerFry::DoUndoLastPoint()
+{
+    Cancel();
+}
+
+void TDigitizerFry::DoCancel()
+{
+    FState = fsWaitingForCenter;
+}
+
+std::unique_ptr<TDigitizedObjectBase> TDigitizerFry::CreateDigitizedObject()
+{
+    return std::make_unique<TDigitizedFryInfo>(TFryMarker{FFirstPoint, TruncatedDistance(FFirstPoint, FSecondPoint)});
+}
+
+void TDigitizerFry::DrawFryInfo(TCanvas& ACanvas, const TFryMarker& AFryInfo, bool AFilled, TGraphicsColor AColor)
+{
+    const TKoordinatenTransformer& transformer = KoordinatenTransformer();
+    TCanvasStateSaver saved(ACanvas);
+    ACanvas.Brush.Color = AColor;
+    ACanvas.Brush.Style = AFilled ? bsSolid : bsClear;
+    ACanvas.Pen.Color = AColor;
+    const TPoint c = transformer.ScreenFromMath(AFryInfo.Center);
+    SetLastCenter(c);
+    const std::int64_t rim = std::int64_t{AFryInfo.Center.X} + AFryInfo.Radius;
+    const TPoint edge = transformer.ScreenFromMath(
+        TPoint{static_cast<int>(std::min<std::int64_t>(rim, 2147483647)), AFryInfo.Center.Y});
+    int r = edge.X - c.X;
+    if (r <= CSmallestScreenRadius)
+        r = CSmallestScreenRadius;
+    ACanvas.Ellipse(c.X - r, c.Y - r, c.X + r, c.Y + r);
+}
+
+void TDigitizerFry::DrawDigitizingObject(TCanvas& ACanvas, TGraphicsColor AColor)
+{
+    if (FState != fsWaitingForRadius)
+        return;
+    TDigitizerBase::DrawDigitizingObject(ACanvas, AColor);
+    DrawFryInfo(ACanvas, TFryMarker{FFirstPoint, TruncatedDistance(FFirstPoint, CurrentMousePos())}, false, AColor);
+}

@@ -1,0 +1,204 @@
+#include "Model/Strain/DiagrammFry.h"
+
+#include "Model/Base/Canvas.h"
+#include "Model/Base/RecordingCanvas.h"
+#include "Model/Strain/PlotInfoFry.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int CWidth = 400;
+constexpr int CHeight = 300;
+constexpr TGraphicsColor CUserColor = 255;
+
+TEST(DiagrammFry, AnEmptyDocumentShowsOnlyTheCrossAtTheMiddle)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    TDiagrammFry diagram(&document);
+    EXPECT_DOUBLE_EQ(diagram.Transformer().ZoomLow(), 0.5);
+    EXPECT_DOUBLE_EQ(diagram.Transformer().ZoomHigh(), 100.0);
+    TRecordingCanvas canvas;
+    diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    ASSERT_EQ(canvas.Calls().size(), 2u);
+    EXPECT_EQ(canvas.Calls()[0].Points, (std::vector<TPoint>{{200, 155}, {200, 145}}));
+    EXPECT_EQ(canvas.Calls()[1].Points, (std::vector<TPoint>{{205, 150}, {195, 150}}));
+}
+
+TEST(DiagrammFry, EveryPointIsADotOfRadiusTwoAboutTheOrigin)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.Add(TFryMarker::Create(10, 10, 2));
+    document.Add(TFryMarker::Create(40, 30, 2));
+    TDiagrammFry diagram(&document);
+    diagram.Transformer().SetZoomFaktor(2);
+    TRecordingCanvas canvas;
+    diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    const auto dots = canvas.CallsOf(coEllipse);
+    ASSERT_EQ(dots.size(), 2u);
+    // (10, 10) - (40, 30) = (-30, -20) and back; plot y points up.
+    EXPECT_EQ(dots[0].Points, (std::vector<TPoint>{{138, 188}, {142, 192}}));
+    EXPECT_EQ(dots[1].Points, (std::vector<TPoint>{{258, 108}, {262, 112}}));
+    EXPECT_EQ(dots[0].Brush.Style, bsSolid);
+}
+
+TEST(DiagrammFry, UserEllipseScalesWithTheZoom)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.AddUserEllipse(TEllipseInfo::Create(10.7, 5.2, 0.0, {0, 0}));
+    document.SetUserEllipseShow(true);
+    TDiagrammFry diagram(&document);
+    diagram.Transformer().SetZoomFaktor(2);
+    TRecordingCanvas canvas;
+    diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    int farthest = 0;
+    int highest = 0;
+    for (const TCanvasCall& pixel : canvas.CallsOf(coPixel))
+    {
+        EXPECT_EQ(pixel.Color, CUserColor);
+        farthest = std::max(farthest, std::abs(pixel.Points[0].X - 200));
+        highest = std::max(highest, std::abs(pixel.Points[0].Y - 150));
+    }
+    EXPECT_EQ(farthest, 21) << "trunc(10.7 x 2)";
+    EXPECT_EQ(highest, 10) << "trunc(5.2 x 2)";
+}
+
+TEST(DiagrammFry, TheReferenceLineRunsThroughTheFryOriginAcrossThePicture)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.SetBaseLineShow(true);
+    document.SetBaseLineColor(0xFF0000);
+    document.SetBaseAngleInDeg(90);
+    TDiagrammFry diagram(&document);
+    TRecordingCanvas canvas;
+    diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    std::vector<TCanvasCall> lines;
+    for (const TCanvasCall& call : canvas.CallsOf(coLine))
+        if (call.Pen.Color == 0xFF0000)
+            lines.push_back(call);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Points[0].X, 200);
+    EXPECT_EQ(lines[0].Points[1].X, 200);
+    EXPECT_EQ(std::min(lines[0].Points[0].Y, lines[0].Points[1].Y), 0);
+    EXPECT_EQ(std::max(lines[0].Points[0].Y, lines[0].Points[1].Y), CHeight);
+}
+
+// Forwards to a painter canvas but cannot tell what is visible: the plot then draws every point.
+class TBlindCanvas final : public TCanvas
+{
+public:
+    explicit TBlindCanvas(QPainter& APainter) : FCanvas(APainter) {}
+
+    void Polyline(const std::vector<TPoint>& APoints) override { Sync().Polyline(APoints); }
+    void Polygon(const std::vector<TPoint>& APoints) override { Sync().Polygon(APoints); }
+    void Rectangle(int L, int T, int R, int B) override { Sync().Rectangle(L, T, R, B); }
+    void FillRect(int L, int T, int R, int B) override { Sync().FillRect(L, T, R, B); }
+    void Ellipse(int L, int T, int R, int B) override { Sync().Ellipse(L, T, R, B); }
+    void Arc(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Arc(L, T, R, B, S, E); }
+    void Pie(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Pie(L, T, R, B, S, E); }
+    void Chord(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Chord(L, T, R, B, S, E); }
+    void SetPixel(int AX, int AY, TGraphicsColor AColor) override { Sync().SetPixel(AX, AY, AColor); }
+    void TextOut(int AX, int AY, const std::string& AText) override { Sync().TextOut(AX, AY, AText); }
+    TTextExtent TextExtent(const std::string& AText) override { return Sync().TextExtent(AText); }
+    void StretchDraw(int L, int T, int R, int B, const QImage& APicture) override
+    {
+        Sync().StretchDraw(L, T, R, B, APicture);
+    }
+
+protected:
+    void DoLine(TPoint AFrom, TPoint ATo) override { Sync().Line(AFrom, ATo); }
+
+private:
+    TPainterCanvas& Sync()
+    {
+        FCanvas.Pen = Pen;
+        FCanvas.Brush = Brush;
+        FCanvas.Font = Font;
+        return FCanvas;
+    }
+    TPainterCanvas FCanvas;
+};
+
+TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    // Markers on a small grid: many pairs give the same vector, and far ones fall outside.
+    document.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < 60; ++i)
+                document.Add(TFryMarker::Create((i % 10) * 30 + (i % 3), (i / 10) * 40, 3));
+        });
+    TDiagrammFry diagram(&document);
+    QImage skipping(CWidth, CHeight, QImage::Format_RGB32);
+    QImage everything(CWidth, CHeight, QImage::Format_RGB32);
+    skipping.fill(Qt::white);
+    everything.fill(Qt::white);
+    {
+        QPainter painter(&skipping);
+        TPainterCanvas canvas(painter);
+        diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    }
+    {
+        QPainter painter(&everything);
+        TBlindCanvas canvas(painter);
+        diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    }
+    EXPECT_EQ(skipping, everything);
+}
+
+TEST(DiagrammFryKurve, AxesAndScaleAlwaysTheCurvesOnlyWithValues)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    TDiagrammFryKurve diagram(&document);
+    TRecordingCanvas empty;
+    diagram.Draw(empty, CWidth, CHeight, dkColor);
+    std::vector<std::string> texts;
+    for (const TCanvasCall& call : empty.CallsOf(coText))
+        texts.push_back(call.Text);
+    ASSERT_EQ(texts.size(), 21u);
+    EXPECT_EQ(texts[0], "d'");
+    EXPECT_EQ(texts[1], "Alpha'");
+    EXPECT_EQ(texts[2], "-90°");
+    EXPECT_EQ(texts[20], "90°");
+    EXPECT_EQ(empty.CallsOf(coLine).size(), 2u + 19u) << "axes and ticks, no curve";
+
+    // Scattered markers give points in every direction.
+    document.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < 80; ++i)
+                document.Add(TFryMarker::Create(i * 7919 % 300, i * 104729 % 120, 2));
+        });
+    ASSERT_TRUE(document.GetCalcEllipseIsValid());
+    // A circle drawn by the user has a flat curve: nothing is drawn for it.
+    document.AddUserEllipse(TEllipseInfo::Create(10, 10, 0, {0, 0}));
+    document.SetUserEllipseShow(true);
+    TRecordingCanvas filled;
+    diagram.Draw(filled, CWidth, CHeight, dkColor);
+    int calculated = 0;
+    int user = 0;
+    for (const TCanvasCall& call : filled.CallsOf(coLine))
+    {
+        calculated += call.Pen.Color == document.CalcEllipseColor();
+        user += call.Pen.Color == document.UserEllipseColor();
+    }
+    EXPECT_GT(calculated, 100) << "the curve over 181 directions and its maximum";
+    EXPECT_EQ(user, 0);
+}
+
+} // namespace

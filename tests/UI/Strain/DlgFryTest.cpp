@@ -1,0 +1,242 @@
+#include "UI/Strain/DlgFry.h"
+
+#include "Model/Base/DigitizerBase.h"
+#include "Model/Strain/DiagrammFry.h"
+#include "Model/Strain/DigitizerEllipse.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "UI/Base/ColorBox.h"
+#include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DrawGrid.h"
+
+#include "../Base/ScriptedDialogs.h"
+#include "StrainWindowTestSupport.h"
+#include "TestFixtures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+class DlgFry : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgFry>());
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Pane = Window->findChild<QWidget*>(QStringLiteral("pbImageBase"));
+        Plot = Window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbPunkterl"));
+        ASSERT_NE(Pane, nullptr);
+        ASSERT_NE(Plot, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (Window)
+            for (QMenu* menu : Window->findChildren<QMenu*>())
+                menu->hide();
+    }
+
+    // "New from image" through its action; the picture is fitted, so the test sets zoom 1 and
+    // offset 0 afterwards: screen (x, y) is picture (x, 150 - y).
+    void NewFromImage(const char* AAction)
+    {
+        Dialogs->AnswerFileName(WritePicture(Dir));
+        Action(AAction)->trigger();
+        ASSERT_TRUE(Window->Digitizer().PictureAvailable());
+        Window->Digitizer().SetZoomFaktor(1.0);
+        Window->Digitizer().SetDx(0);
+        Window->Digitizer().SetDy(0);
+    }
+
+    TPlotInfoFry& Document() const { return *Window->PlotInfo(); }
+    QAction* Action(const char* AName) const { return Window->findChild<QAction*>(QString::fromLatin1(AName)); }
+    template <class T> T* Control(const char* AName) const { return Window->findChild<T*>(QString::fromLatin1(AName)); }
+    QPoint PlotMiddle() const { return QPoint(Plot->width() / 2, Plot->height() / 2); }
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    std::unique_ptr<TDlgFry> Window;
+    QWidget* Pane = nullptr;
+    TDiagrammPaintBox* Plot = nullptr;
+};
+
+TEST_F(DlgFry, CentreOnlyMarkersHaveRadiusTwoAndNoNormalisedMode)
+{
+    NewFromImage("ActNewCenterOnly");
+    EXPECT_EQ(Document().DataMode(), fdmCenterOnly);
+    EXPECT_FALSE(Control<QComboBox>("edMode")->isEnabled());
+    Press(Pane, QPoint(30, 40));
+    Press(Pane, QPoint(80, 60));
+    ASSERT_EQ(Document().GetCount(), 2);
+    EXPECT_EQ(Document().GetMarker(0).Center, (TPoint{30, 110}));
+    EXPECT_EQ(Document().GetMarker(0).Radius, 2);
+    EXPECT_EQ(Document().GetMarker(1).Radius, 2);
+    EXPECT_EQ(Control<QLabel>("lblPointCount")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Document().GetFryPointCount(), 2);
+}
+
+TEST_F(DlgFry, WithRadiusASecondClickOnTheCentreGivesRadiusZeroDrawnAtTwoPixels)
+{
+    NewFromImage("ActNewWithRadius");
+    EXPECT_EQ(Document().DataMode(), fdmWithRadius);
+    EXPECT_TRUE(Control<QComboBox>("edMode")->isEnabled());
+    Press(Pane, QPoint(50, 50));
+    EXPECT_EQ(Document().GetCount(), 0) << "the centre waits for its radius";
+    Press(Pane, QPoint(50, 50));
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetMarker(0).Radius, 0);
+    const QImage shown = Pane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(51, 50), QColor(0, 128, 0));
+    EXPECT_EQ(shown.pixelColor(50, 48), QColor(0, 128, 0));
+    EXPECT_EQ(shown.pixelColor(55, 50), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(DlgFry, RightClickSwitchesTheMarkerUnderTheMouseOrCancelsARadius)
+{
+    NewFromImage("ActNewWithRadius");
+    Press(Pane, QPoint(50, 50));
+    Press(Pane, QPoint(60, 50));
+    ASSERT_EQ(Document().GetCount(), 1);
+    Press(Pane, QPoint(150, 20), Qt::RightButton);
+    EXPECT_TRUE(Document().GetActive(0)) << "away from every marker nothing changes";
+    Press(Pane, QPoint(55, 52), Qt::RightButton);
+    EXPECT_FALSE(Document().GetActive(0));
+    Press(Pane, QPoint(120, 100));
+    EXPECT_TRUE(Window->Digitizer().DigitizingInProgress());
+    Press(Pane, QPoint(55, 52), Qt::RightButton);
+    EXPECT_FALSE(Window->Digitizer().DigitizingInProgress());
+    EXPECT_FALSE(Document().GetActive(0)) << "the right click cancelled, it did not switch";
+}
+
+TEST_F(DlgFry, ThreeClicksOnTheFryPlotDrawTheUserEllipse)
+{
+    EXPECT_FALSE(Action("ActDeleteEllipse")->isEnabled());
+    Action("ActFryIn")->trigger();
+    Action("ActFryIn")->trigger();
+    ASSERT_DOUBLE_EQ(Window->FryPlot().Transformer().ZoomFaktor(), 2.0);
+    const QPoint m = PlotMiddle();
+    Press(Plot, m - QPoint(40, 0));
+    Press(Plot, m + QPoint(40, 0));
+    Move(Plot, m + QPoint(0, 20));
+    EXPECT_TRUE(Window->EllipseDigitizer().DigitizingInProgress());
+    Press(Plot, m + QPoint(0, 20));
+    EXPECT_FALSE(Window->EllipseDigitizer().DigitizingInProgress());
+    ASSERT_TRUE(Document().GetUserEllipseIsValid());
+    EXPECT_NEAR(Document().UserEllipse().Haupt, 20, 0.5) << "40 pixels at zoom 2";
+    EXPECT_NEAR(Document().UserEllipse().Neben, 10, 0.5);
+    EXPECT_EQ(Document().UserEllipse().Center, (TPoint{0, 0}));
+    EXPECT_TRUE(Control<QCheckBox>("edShowEllipseUser")->isChecked());
+    EXPECT_TRUE(Document().UserEllipseShow());
+    EXPECT_EQ(Control<QLabel>("lblEllipticityUser")->text(),
+              QStringLiteral("2.0").replace('.', QLocale().decimalPoint()));
+    EXPECT_TRUE(Action("ActDeleteEllipse")->isEnabled());
+
+    const QImage shown = Plot->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(m + QPoint(40, 0)), QColor(Qt::red)) << "drawn on the plot at zoom 2";
+    Action("ActDeleteEllipse")->trigger();
+    EXPECT_FALSE(Document().GetUserEllipseIsValid());
+    EXPECT_EQ(Control<QLabel>("lblEllipticityUser")->text(), QStringLiteral("---"));
+    EXPECT_FALSE(Control<QCheckBox>("edShowEllipseUser")->isEnabled());
+}
+
+TEST_F(DlgFry, RightClickOnThePlotCancelsTheEllipseOrOpensThePopup)
+{
+    const QPoint m = PlotMiddle();
+    Press(Plot, m);
+    Press(Plot, m, Qt::RightButton);
+    EXPECT_FALSE(Window->EllipseDigitizer().DigitizingInProgress());
+    EXPECT_FALSE(Control<QMenu>("pmFryPlot")->isVisible());
+    Press(Plot, m, Qt::RightButton);
+    EXPECT_TRUE(Control<QMenu>("pmFryPlot")->isVisible());
+}
+
+TEST_F(DlgFry, ZoomStepsAndAModeSwitchGoesBackToZoomOne)
+{
+    NewFromImage("ActNewWithRadius");
+    for (int i = 0; i < 3; ++i)
+        Action("ActFryIn")->trigger();
+    EXPECT_DOUBLE_EQ(Window->FryPlot().Transformer().ZoomFaktor(), 2.5);
+    Action("ActFryOut")->trigger();
+    EXPECT_DOUBLE_EQ(Window->FryPlot().Transformer().ZoomFaktor(), 2.0);
+    QWheelEvent wheel(QPointF(5, 5), Plot->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Plot, &wheel);
+    EXPECT_DOUBLE_EQ(Window->FryPlot().Transformer().ZoomFaktor(), 2.5);
+
+    Control<QComboBox>("edMode")->setCurrentIndex(1);
+    EXPECT_EQ(Document().Mode(), fmNormalized);
+    EXPECT_DOUBLE_EQ(Window->FryPlot().Transformer().ZoomFaktor(), 1.0);
+    EXPECT_DOUBLE_EQ(Window->EllipseDigitizer().ZoomFaktor(), 1.0);
+
+    // Back to centre only: the mode follows, and the box shows it.
+    Document().SetDataMode(fdmCenterOnly);
+    EXPECT_EQ(Control<QComboBox>("edMode")->currentIndex(), 0);
+    EXPECT_FALSE(Control<QComboBox>("edMode")->isEnabled());
+}
+
+TEST_F(DlgFry, OpensFryAndImportsPanozzoAndRfPhi)
+{
+    Dialogs->AnswerFileName(QStringLiteral(VLT_FIXTURES "/strain/example.fry"));
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 3);
+    EXPECT_TRUE(Control<QCheckBox>("edShowBaseline")->isChecked());
+    EXPECT_EQ(Control<QSpinBox>("edBaseAngle")->value(), 20);
+    EXPECT_TRUE(Control<QComboBox>("edMode")->isEnabled());
+    EXPECT_FALSE(Document().DataIsUnsaved());
+
+    // Outlines become markers even without a picture.
+    Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.pan"));
+    EXPECT_EQ(Document().GetCount(), 2);
+    EXPECT_EQ(Document().BaseAngleInDeg(), 15);
+
+    Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"));
+    EXPECT_EQ(Document().GetCount(), 0);
+    ASSERT_FALSE(Dialogs->Calls().empty());
+    EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Keine Ellipsen vorhanden."));
+}
+
+TEST_F(DlgFry, ControlsWriteIntoTheDocument)
+{
+    Control<QSpinBox>("edBaseAngle")->setValue(-35);
+    EXPECT_EQ(Document().BaseAngleInDeg(), -35);
+    Control<QCheckBox>("edShowBaseline")->setChecked(true);
+    EXPECT_TRUE(Document().BaseLineShow());
+    Control<TColorBox>("edColorCalc")->SetSelected(0xFF0000);
+    EXPECT_EQ(Document().CalcEllipseColor(), 0xFF0000u);
+    Control<TColorBox>("edBaseLineColor")->SetSelected(0x00FFFF);
+    EXPECT_EQ(Document().BaseLineColor(), 0x00FFFFu);
+    EXPECT_TRUE(Document().DataIsUnsaved());
+}
+
+TEST_F(DlgFry, CloneCopiesTheDocument)
+{
+    QWidget owner;
+    Window.reset(TDlgBase::CreateForm<TDlgFry>(&owner));
+    Window->show();
+    Document().Add(TFryMarker::Create(10, 10, 3));
+    Document().Add(TFryMarker::Create(30, 12, 3));
+    Action("ActClone")->trigger();
+    const auto windows = owner.findChildren<TDlgFry*>();
+    ASSERT_EQ(windows.size(), 2);
+    TDlgFry* clone = windows[0] == Window.get() ? windows[1] : windows[0];
+    EXPECT_EQ(clone->PlotInfo()->GetCount(), 2);
+    EXPECT_EQ(clone->PlotInfo()->GetFryPointCount(), 2);
+    Window.reset();
+}
+
+} // namespace

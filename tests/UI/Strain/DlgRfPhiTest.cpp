@@ -1,0 +1,394 @@
+#include "UI/Strain/DlgRfPhi.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/DragDrop.h"
+#include "Model/Base/RecordingCanvas.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
+#include "Model/Strain/StrainConversions.h"
+#include "UI/Base/ClipboardTable.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
+
+#include "../Base/GridTestSupport.h"
+#include "../Base/ScriptedDialogs.h"
+#include "StrainWindowTestSupport.h"
+#include "TestFixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class DlgRfPhi : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgRfPhi>(&Owner));
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Data = Grid("edRfPhi");
+    }
+
+    void TearDown() override { Window.reset(); }
+
+    TPlotInfoRfPhi& Document() const { return *Window->PlotInfo(); }
+    QAction* Action(const char* AName) const { return Window->findChild<QAction*>(QString::fromLatin1(AName)); }
+    TDrawGrid* Grid(const char* AName) const { return Window->findChild<TDrawGrid*>(QString::fromLatin1(AName)); }
+    QString Label(const char* AName) const { return Window->findChild<QLabel*>(QString::fromLatin1(AName))->text(); }
+    template <class T> T* Control(const char* AName) const { return Window->findChild<T*>(QString::fromLatin1(AName)); }
+
+    // Types a cell and ends the edit, as the grid reports both to the window.
+    static void Type(TDrawGrid* AGrid, int ACol, int ARow, const char* AText)
+    {
+        AGrid->OnSetEditText(AGrid, ACol, ARow, AText);
+        if (AGrid->OnEditingDone)
+            AGrid->OnEditingDone(AGrid, ACol, ARow);
+    }
+
+    static std::string Drawn(TDrawGrid* AGrid, int ACol, int ARow)
+    {
+        TRecordingCanvas canvas;
+        AGrid->OnDrawCell(AGrid, ACol, ARow, QRect(0, 0, 80, 20), canvas);
+        const auto texts = canvas.CallsOf(coText);
+        return texts.empty() ? std::string() : texts.front().Text;
+    }
+
+    void AddRows(std::initializer_list<std::pair<const char*, const char*>> ARows)
+    {
+        int row = Document().GetCount() + 1;
+        for (const auto& [rf, phi] : ARows)
+        {
+            Type(Data, 1, row, rf);
+            Type(Data, 2, row, phi);
+            ++row;
+        }
+    }
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    QWidget Owner;
+    std::unique_ptr<TDlgRfPhi> Window;
+    TDrawGrid* Data = nullptr;
+};
+
+TEST_F(DlgRfPhi, ANewWindowShowsAnEmptyDocument)
+{
+    EXPECT_EQ(Control<QLineEdit>("edRs")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), 0);
+    EXPECT_EQ(Control<QTabBar>("edScale")->currentIndex(), 0);
+    EXPECT_TRUE(Control<QCheckBox>("edShowVektorMittel")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("edShowHarmonischesMittel")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("edShowCounts")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("edDrawEstimatedRsRi")->isChecked());
+    const QString decimal = QLocale().decimalPoint();
+    EXPECT_EQ(Label("lblISymCalc"), QStringLiteral("1.00").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymLisle90"), QStringLiteral("0.40").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymLisle95"), QStringLiteral("0.30").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("symmetrisch"));
+    EXPECT_EQ(Label("lblSymmetric95"), QStringLiteral("symmetrisch"));
+    for (const char* grid : {"edRfPhi", "edGruppen", "edRi", "edChiSquared"})
+        EXPECT_EQ(Grid(grid)->RowCount(), 2) << grid;
+    TCheckBoxState state = cbChecked;
+    Data->OnGetCheckboxState(Data, 0, 1, state);
+    EXPECT_EQ(state, cbGrayed) << "the empty line has no row to switch";
+    EXPECT_FALSE(Action("ActPanozzo")->isEnabled());
+    EXPECT_TRUE(Action("ActPasteAdd")->isEnabled());
+}
+
+TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDropsOnlyThatLine)
+{
+    Type(Data, 2, 1, "30");
+    ASSERT_EQ(Document().GetCount(), 1) << "a phi typed into the empty line makes a row";
+    EXPECT_EQ(Document().GetSRf(0), "");
+    EXPECT_FALSE(Document().GetValid(0));
+    EXPECT_TRUE(Document().GetShowOf(0));
+    Type(Data, 1, 1, "2.5");
+    Type(Data, 3, 1, "A");
+    EXPECT_EQ(Drawn(Data, 3, 1), "A");
+    EXPECT_EQ(Grid("edGruppen")->RowCount(), 2);
+    EXPECT_EQ(Drawn(Grid("edGruppen"), 0, 1), "A");
+
+    Data->SetRowCount(4);
+    Data->OnButtonClick(Data, 4, 3);
+    EXPECT_EQ(Data->RowCount(), 3);
+    EXPECT_EQ(Document().GetCount(), 1);
+    Data->OnButtonClick(Data, 4, 1);
+    EXPECT_EQ(Document().GetCount(), 0);
+    EXPECT_EQ(Data->RowCount(), 2) << "never fewer than two lines";
+}
+
+TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
+{
+    AddRows({{"2", "10"}, {"3", "20"}});
+    TDrawGrid* groups = Grid("edGruppen");
+    Type(Data, 3, 1, "A");
+    Type(Data, 3, 2, "B");
+    ASSERT_EQ(Document().GetCountGruppen(), 2);
+    try
+    {
+        Type(groups, 2, 1, "8");
+        ADD_FAILURE() << "symbol 8 accepted";
+    }
+    catch (const Exception& E)
+    {
+        EXPECT_STREQ(E.what(), "Wert für Symbol (8) außerhalb des gültigen Bereichs");
+    }
+    EXPECT_THROW(Type(groups, 2, 1, "x"), Exception);
+    EXPECT_EQ(groups->Column(2).Editor, ekSymbolList);
+    EXPECT_EQ(groups->Column(3).Editor, ekPickList);
+    Type(groups, 2, 1, "5");
+    EXPECT_EQ(Document().GetGruppenSymbol(0), TSymbol(5));
+    Type(groups, 3, 1, "Groß");
+    EXPECT_EQ(Document().GetGruppenSymbolSize(0), ssLarge);
+    std::string edited;
+    groups->OnGetEditText(groups, 3, 1, edited);
+    EXPECT_EQ(edited, "Groß");
+    EXPECT_THROW(Type(groups, 3, 1, "Riesig"), Exception);
+
+    Type(groups, 0, Document().GruppenIndexOf("A") + 1, "B");
+    EXPECT_EQ(Document().GetCountGruppen(), 1) << "equal names merge";
+    EXPECT_EQ(groups->RowCount(), 2);
+}
+
+TEST_F(DlgRfPhi, KeysTypeARowAndAnUnusedLineGoesOnUp)
+{
+    ClickCell(*Data, 1, 1);
+    TypeText(*Data, "2");
+    PressKey(*Data, Qt::Key_Return);
+    TypeText(*Data, "30");
+    PressKey(*Data, Qt::Key_Return);
+    TypeText(*Data, "A");
+    PressKey(*Data, Qt::Key_Return);
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetSRf(0), "2");
+    EXPECT_EQ(Document().GetSPhi(0), "30");
+    EXPECT_EQ(Document().GetGruppe(0), "A");
+    EXPECT_EQ(Data->Row(), 2);
+    EXPECT_EQ(Data->Col(), 1) << "on the Rf cell of a fresh line";
+    EXPECT_EQ(Data->RowCount(), 3);
+    PressKey(*Data, Qt::Key_Up);
+    EXPECT_EQ(Data->RowCount(), 2) << "the unused line is gone";
+    EXPECT_EQ(Data->Row(), 1);
+}
+
+TEST_F(DlgRfPhi, TheGreyBoxOfTheEmptyLineMakesARow)
+{
+    ClickCell(*Data, 0, 1);
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_TRUE(Document().GetShowOf(0));
+}
+
+TEST_F(DlgRfPhi, AGroupNameIsAppliedWhenItsEditEnds)
+{
+    AddRows({{"2", "10"}, {"3", "20"}});
+    Type(Data, 3, 1, "A");
+    ASSERT_EQ(Document().GetCountGruppen(), 2) << "A and the rows without a group";
+    TDrawGrid* groups = Grid("edGruppen");
+    const int row = Document().GruppenIndexOf("A") + 1;
+    // Erasing the name to type another passes the name of the rows without a group.
+    for (const char* text : {"", "C"})
+        groups->OnSetEditText(groups, 0, row, text);
+    EXPECT_EQ(Document().GetGruppe(0), "A") << "nothing applied while typing";
+    groups->OnEditingDone(groups, 0, row);
+    EXPECT_EQ(Document().GetGruppe(0), "C");
+    EXPECT_EQ(Document().GetGruppe(1), "");
+    EXPECT_EQ(Document().GetCountGruppen(), 2) << "the groups stay apart";
+
+    for (const char* text : {"", "B"})
+        Data->OnSetEditText(Data, 3, 2, text);
+    EXPECT_EQ(Document().GetGruppe(1), "");
+    Data->OnEditingDone(Data, 3, 2);
+    EXPECT_EQ(Document().GetGruppe(1), "B");
+}
+
+TEST_F(DlgRfPhi, EstimateAndMeanCommands)
+{
+    AddRows({{"2", "10"}, {"3", "15"}, {"2.5", "12.5"}, {"1.5", "20"}});
+    Action("ActUseEstimatedRs")->trigger();
+    const std::string rs = Document().Rs();
+    const auto decimal = rs.find_first_of(".,");
+    ASSERT_NE(decimal, std::string::npos) << rs;
+    EXPECT_EQ(rs.size() - decimal - 1, 1u) << rs << ": one decimal";
+    Action("ActAssignVektorMittel")->trigger();
+    EXPECT_EQ(Document().Theta(),
+              static_cast<int>(std::nearbyint(Document().GetVektorMittelRad() * 57.29577951308232)));
+    EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), Document().Theta());
+}
+
+TEST_F(DlgRfPhi, TheVectorMeanGoesToThetaRoundedHalfToEven)
+{
+    struct TCase
+    {
+        const char* Phi;
+        int Theta;
+    };
+    for (const TCase& item : {TCase{"12.5", 12}, TCase{"13.5", 14}})
+    {
+        Document().Reset();
+        AddRows({{"2", item.Phi}});
+        Action("ActAssignVektorMittel")->trigger();
+        EXPECT_EQ(Document().Theta(), item.Theta)
+            << item.Phi << ": " << Document().GetVektorMittelRad() * 57.29577951308232;
+    }
+}
+
+TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
+{
+    QApplication::clipboard()->setText(QStringLiteral("2\t10\r\n3\t20\r\n"));
+    QTest::keyClick(Window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 2);
+    QTest::keyClick(Window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 4);
+    Action("ActPasteReplace")->trigger();
+    EXPECT_EQ(Document().GetCount(), 2);
+    EXPECT_EQ(Data->RowCount(), 3);
+
+    // A table-editor selection dropped on the rows: appended with Ctrl, else replacing.
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("1.5\t40\r\n")));
+    bool accept = false;
+    Data->OnDragOver(Data, &drag, 5, 5, accept);
+    EXPECT_TRUE(accept);
+    drag.SetKeyControlPressed(true);
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    EXPECT_EQ(Document().GetCount(), 3);
+    drag.SetKeyControlPressed(false);
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    EXPECT_EQ(Document().GetCount(), 1);
+}
+
+TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
+{
+    const QString txt = Dir.filePath(QStringLiteral("measured.txt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"), txt));
+    Window->OpenFile(txt);
+    EXPECT_GT(Document().GetCount(), 0);
+    EXPECT_FALSE(Document().DataIsUnsaved());
+
+    const QString upper = Dir.filePath(QStringLiteral("TRACED.PAN"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), upper));
+    Dialogs->AnswerFileName(upper);
+    Action("ActFileOpen")->trigger();
+    TPlotInfoPanozzo panozzo;
+    panozzo.LoadFromFile(upper);
+    TPlotInfoRfPhi converted;
+    ConvertData(panozzo, converted);
+    ASSERT_GT(converted.GetCount(), 0);
+    EXPECT_EQ(Document().GetCount(), converted.GetCount()) << "the outlines as ellipses";
+}
+
+TEST_F(DlgRfPhi, APictureThatCannotBeReadIsReportedWithItsName)
+{
+    AddRows({{"2", "10"}});
+    Document().SetDataIsUnsavedAndSignal(false);
+    const QString bad = QStringLiteral(VLT_FIXTURES "/pictures/not-a-picture.png");
+    Dialogs->AnswerFileName(bad);
+    Action("ActNewFromPicture")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(bad)) << Dialogs->Calls()[1].Text.toStdString();
+    EXPECT_EQ(Document().GetCount(), 1) << "the document stays as it was";
+    EXPECT_FALSE(Document().HasPicture());
+}
+
+TEST_F(DlgRfPhi, ClosingUnsavedAsksAndNoKeepsTheWindow)
+{
+    AddRows({{"2", "10"}});
+    Dialogs->AnswerButton(QMessageBox::No);
+    Window->close();
+    EXPECT_TRUE(Window->isVisible());
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Window->close();
+    EXPECT_FALSE(Window->isVisible());
+}
+
+TEST_F(DlgRfPhi, TheChiSquaredGridIsBlankUntilARowIsUsed)
+{
+    TDrawGrid* chi = Grid("edChiSquared");
+    EXPECT_EQ(Drawn(chi, 0, 1), "");
+    AddRows({{"2", "10"}, {"3", "-20"}, {"1.5", "40"}, {"2.5", "-5"}});
+    EXPECT_NE(Drawn(chi, 0, 1), "");
+    EXPECT_NE(Drawn(chi, 3, 1), "");
+    Action("ActChiSquared")->trigger();
+    ASSERT_NE(Window->ChiSquaredWindow(), nullptr);
+    EXPECT_TRUE(Window->ChiSquaredWindow()->isVisible());
+    Window->ChiSquaredWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->ChiSquaredWindow(), nullptr) << "its close handler clears the reference";
+}
+
+TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
+{
+    Document().LoadPicture(PlainPicture());
+    Document().AddEllipse(TEllipseInfo::Create(20, 10, 0.3, TPoint{60, 70}));
+    Document().AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
+    EXPECT_TRUE(Action("ActPanozzo")->isEnabled());
+    EXPECT_FALSE(Action("ActPasteAdd")->isEnabled());
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("1.5\t40\r\n")));
+    bool accept = true;
+    Data->OnDragOver(Data, &drag, 5, 5, accept);
+    EXPECT_FALSE(accept) << "no table rows beside a photograph";
+    EXPECT_TRUE(Data->Column(1).ReadOnly) << "Rf of a digitised row is not typed";
+    EXPECT_TRUE(Data->Column(2).ReadOnly);
+    EXPECT_FALSE(Data->Column(3).ReadOnly);
+
+    Action("ActPanozzo")->trigger();
+    Action("ActFry")->trigger();
+    Action("ActClone")->trigger();
+    const auto panozzo = Owner.findChildren<TDlgPanozzo*>();
+    const auto fry = Owner.findChildren<TDlgFry*>();
+    const auto rfphi = Owner.findChildren<TDlgRfPhi*>();
+    ASSERT_EQ(panozzo.size(), 1);
+    ASSERT_EQ(fry.size(), 1);
+    ASSERT_EQ(rfphi.size(), 2);
+    EXPECT_EQ(panozzo[0]->PlotInfo()->GetCount(), 2);
+    EXPECT_EQ(fry[0]->PlotInfo()->GetCount(), 2);
+    TDlgRfPhi* clone = rfphi[0] == Window.get() ? rfphi[1] : rfphi[0];
+    EXPECT_EQ(clone->PlotInfo()->GetCount(), 2);
+    EXPECT_TRUE(clone->PlotInfo()->HasPicture());
+    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+
+    // And back: the Panozzo window's Rf/Phi command.
+    auto* rfphiAction = panozzo[0]->findChild<QAction*>(QStringLiteral("ActRfPhi"));
+    EXPECT_TRUE(rfphiAction->isEnabled());
+    rfphiAction->trigger();
+    EXPECT_EQ(Owner.findChildren<TDlgRfPhi*>().size(), 3);
+}
+
+TEST_F(DlgRfPhi, NewFromImageOpensTheCaptureWindowAndKeepsRfAndPhiReadOnly)
+{
+    EXPECT_FALSE(Action("ActEllipseInput")->isEnabled());
+    Dialogs->AnswerFileName(WritePicture(Dir));
+    Action("ActNewFromPicture")->trigger();
+    EXPECT_TRUE(Document().HasPicture());
+    EXPECT_FALSE(Document().DataIsUnsaved());
+    EXPECT_TRUE(Data->Column(1).ReadOnly);
+    EXPECT_TRUE(Data->Column(2).ReadOnly);
+    ASSERT_NE(Window->EllipseInputWindow(), nullptr);
+    EXPECT_TRUE(Window->EllipseInputWindow()->isVisible());
+    EXPECT_EQ(Window->EllipseInputWindow()->PlotInfo(), &Document());
+    EXPECT_TRUE(Action("ActEllipseInput")->isEnabled());
+
+    // New frees the capture window before the document is emptied.
+    Action("ActNew")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->EllipseInputWindow(), nullptr);
+    EXPECT_FALSE(Data->Column(1).ReadOnly);
+}
+
+} // namespace

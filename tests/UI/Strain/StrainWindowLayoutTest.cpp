@@ -1,0 +1,120 @@
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
+#include "UI/Base/CutTexts.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
+#include "UI/Strain/DlgRfPhi.h"
+#include "i18n/LanguageManager.h"
+
+#include "../Base/ScriptedDialogs.h"
+#include "StrainWindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// Labels, check boxes and buttons at least as wide as their texts need.
+testing::AssertionResult NoCaptionIsCut(QWidget& AWindow)
+{
+    testing::AssertionResult result = testing::AssertionSuccess();
+    bool cut = false;
+    const auto check = [&](QWidget* AControl, const QString& AText)
+    {
+        if (!AControl->isVisible() || AText.isEmpty() || AControl->width() >= AControl->sizeHint().width())
+            return;
+        if (!cut)
+            result = testing::AssertionFailure();
+        cut = true;
+        result << AControl->objectName().toStdString() << " \"" << AText.toStdString() << "\"; ";
+    };
+    for (QLabel* label : AWindow.findChildren<QLabel*>())
+        check(label, label->text());
+    for (QAbstractButton* button : AWindow.findChildren<QAbstractButton*>())
+        check(button, button->text());
+    return result;
+}
+
+void CheckBothLanguages(const char* AName, const std::function<TDlgBase*()>& ACreate)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const QString screenshots = qEnvironmentVariable("VLT_SCREENSHOT_DIR");
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        std::unique_ptr<TDlgBase> window(ACreate());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+        EXPECT_TRUE(NoTextIsCut(*window)) << AName << ", " << language;
+        EXPECT_TRUE(NoCaptionIsCut(*window)) << AName << ", " << language;
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/%2-%3.png").arg(screenshots, QString::fromLatin1(AName), language));
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST(StrainWindowLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
+{
+    TScriptedDialogs dialogs;
+    CheckBothLanguages("panozzo",
+                       []
+                       {
+                           auto* window = TDlgBase::CreateForm<TDlgPanozzo>();
+                           window->PlotInfo()->LoadPicture(PlainPicture(600, 450));
+                           window->PlotInfo()->AddPolygon({{20, 300}, {160, 300}, {160, 420}, {20, 300}});
+                           window->PlotInfo()->AddPolygon({{300, 100}, {400, 120}, {380, 200}, {300, 100}});
+                           window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+                           return window;
+                       });
+    CheckBothLanguages("fry",
+                       []
+                       {
+                           auto* window = TDlgBase::CreateForm<TDlgFry>();
+                           TPlotInfoFry& document = *window->PlotInfo();
+                           document.LoadPicture(PlainPicture(600, 450));
+                           document.InBulkUpdate(
+                               [&]
+                               {
+                                   for (int i = 0; i < 60; ++i)
+                                       document.Add(TFryMarker::Create(i * 7919 % 580, i * 104729 % 440, 6));
+                               });
+                           document.SetCalcEllipseShow(true);
+                           document.SetDataIsUnsavedAndSignal(false);
+                           return window;
+                       });
+}
+
+TEST(StrainWindowLayout, RfPhiWindowShowsItsTextsWhole)
+{
+    TScriptedDialogs dialogs;
+    CheckBothLanguages("rfphi",
+                       []
+                       {
+                           auto* window = TDlgBase::CreateForm<TDlgRfPhi>();
+                           TPlotInfoRfPhi& document = *window->PlotInfo();
+                           const char* rows[][3] = {{"2.1", "12", "A"}, {"1.6", "-30", "B"}, {"3.2", "40", "A"}};
+                           for (int i = 0; i < 3; ++i)
+                           {
+                               document.SetSRf(i, rows[i][0]);
+                               document.SetSPhi(i, rows[i][1]);
+                               document.SetGruppe(i, rows[i][2]);
+                           }
+                           document.AddRiLine();
+                           document.SetDataIsUnsavedAndSignal(false);
+                           return window;
+                       });
+}
+
+} // namespace
