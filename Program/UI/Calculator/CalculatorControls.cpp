@@ -4,12 +4,15 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "UI/Base/ColorBox.h"
+#include "UI/Base/DlgBase.h"
 #include "UI/Base/Named.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -86,6 +89,21 @@ void ShowProjector(const TProjector& AProjector, QComboBox& AProjectionBox, QCom
     ASphereBox.setCurrentIndex(AProjector.SphereType());
 }
 
+void TranslateProjectorBoxes(QComboBox& AProjectionBox, QComboBox& ASphereBox, const QStringList& AProjections,
+                             const QStringList& ASpheres)
+{
+    const QSignalBlocker projection(AProjectionBox);
+    const QSignalBlocker sphere(ASphereBox);
+    const int projectionIndex = AProjectionBox.currentIndex();
+    const int sphereIndex = ASphereBox.currentIndex();
+    TDlgBase::TranslateStrings(&ASphereBox, ASpheres);
+    TDlgBase::TranslateStrings(&AProjectionBox, AProjections);
+    if (sphereIndex >= 0)
+        ASphereBox.setCurrentIndex(sphereIndex);
+    if (projectionIndex >= 0)
+        AProjectionBox.setCurrentIndex(projectionIndex);
+}
+
 bool WrapAround(QSpinBox& AEdit)
 {
     if (AEdit.value() == AEdit.maximum())
@@ -115,4 +133,32 @@ QString TrackerText(const QString& ALinearCaption, const QString& APlaneCaption,
     return QString::fromStdString(
         Format("%s: %d/%d   %s: %d/%d", {ALinearCaption.toStdString(), Round(ALinear.Alpha()), Round(ALinear.Phi()),
                                          APlaneCaption.toStdString(), Round(plane.Alpha()), Round(plane.Phi())}));
+}
+
+TCalculatorReadOut::TCalculatorReadOut(const TProjector& AProjector, const QWidget& ABox, QLabel& ALabel,
+                                       TCaptions ACaptions)
+    : FProjector(AProjector), FBox(ABox), FLabel(ALabel), FCaptions(std::move(ACaptions))
+{
+}
+
+void TCalculatorReadOut::BoxEvent(const QEvent& AEvent)
+{
+    if (AEvent.type() == QEvent::Leave)
+    {
+        FLabel.clear();
+        return;
+    }
+    if (AEvent.type() != QEvent::MouseMove)
+        return;
+    const QPoint pos = static_cast<const QMouseEvent&>(AEvent).position().toPoint();
+    const std::optional<TLinear> tracked = TrackedLinear(FProjector, FBox, pos);
+    if (!tracked)
+    {
+        FLabel.clear();
+        return;
+    }
+    FLinear = *tracked;
+    FPlane = FLinear.ToNormal();
+    const auto [linear, plane] = FCaptions();
+    FLabel.setText(TrackerText(linear, plane, FLinear));
 }

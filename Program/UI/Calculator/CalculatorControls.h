@@ -10,13 +10,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
 class QComboBox;
+class QEvent;
 class QGroupBox;
+class QLabel;
 class QSpinBox;
 class QWidget;
 class TColorBox;
@@ -40,6 +44,10 @@ void ApplyProjectionBox(const QComboBox& ABox, TProjector& AProjector);
 void ApplySphereBox(const QComboBox& ABox, TProjector& AProjector);
 // Both boxes show the projector's state; no change signal reaches anybody.
 void ShowProjector(const TProjector& AProjector, QComboBox& AProjectionBox, QComboBox& ASphereBox);
+// Refills both boxes with the texts of the current language; neither the entry shown nor any
+// change signal changes.
+void TranslateProjectorBoxes(QComboBox& AProjectionBox, QComboBox& ASphereBox, const QStringList& AProjections,
+                             const QStringList& ASpheres);
 
 // An angle edit runs round: a value at the maximum becomes minimum + 1, one at the minimum
 // maximum - 1. True when the edit was set so (its change handler then runs again with the new
@@ -52,3 +60,27 @@ std::optional<TLinear> TrackedLinear(const TProjector& AProjector, const QWidget
 // "Linear: 90/0   Fläche: 270/90": the line and the plane whose pole it is, with the window's
 // captions for both.
 QString TrackerText(const QString& ALinearCaption, const QString& APlaneCaption, const TLinear& ALinear);
+
+// The read-out under a net: a mouse move over the box shows the line under the mouse and the
+// plane whose pole it is, and keeps both; leaving the box, or a box without room for a net,
+// clears the label. The captions are asked for at each move, so that they follow the language.
+class TCalculatorReadOut
+{
+public:
+    using TCaptions = std::function<std::pair<QString, QString>()>;
+
+    TCalculatorReadOut(const TProjector& AProjector, const QWidget& ABox, QLabel& ALabel, TCaptions ACaptions);
+
+    // Hand every event of the box here (from the window's event filter).
+    void BoxEvent(const QEvent& AEvent);
+    const TLinear& Linear() const { return FLinear; }
+    const TLinear& Plane() const { return FPlane; }
+
+private:
+    const TProjector& FProjector;
+    const QWidget& FBox;
+    QLabel& FLabel;
+    TCaptions FCaptions;
+    TLinear FLinear;
+    TLinear FPlane;
+};

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -201,6 +200,10 @@ QWidget* TDlgCalculations::BuildPlotPanel()
     pbPlot = Named(new TDiagrammPaintBox(pnPlot), "pbPlot");
     pbPlot->setMouseTracking(true);
     pbPlot->installEventFilter(this);
+    FTracker = std::make_unique<TCalculatorReadOut>(*FProjector, *pbPlot, *lblTracker,
+                                                    [] {
+                                                        return std::pair{tr("Linear"), tr("Fläche")};
+                                                    });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(edProjection);
@@ -353,13 +356,6 @@ void TDlgCalculations::BuildMenus()
 
 // --- Translation -----------------------------------------------------------------------------
 
-void TDlgCalculations::BeforeTranslation()
-{
-    TDlgBase::BeforeTranslation();
-    FSphereIndex = edSphere->currentIndex();
-    FProjectionIndex = edProjection->currentIndex();
-}
-
 void TDlgCalculations::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
@@ -411,21 +407,16 @@ void TDlgCalculations::AfterTranslation()
     TranslateGridTitle(edVectorTriplets, {"A.x", "A.y", "A.z", "B.x", "B.y", "B.z", "C.x", "C.y", "C.z", remove});
     for (TDrawGrid* grid : {edListA, edListB, edListResult, edVectorTriplets})
         grid->setFixedWidth(grid->NeededWidth());
+    TranslateProjectorBoxes(*edProjection, *edSphere,
+                            {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")},
+                            {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
     {
-        // Refilling the lists must not reach the model: the indices are restored below.
-        const QSignalBlocker sphere(edSphere);
-        const QSignalBlocker projection(edProjection);
+        // Refilling the list must not reach the model.
         const QSignalBlocker mode(edMode);
-        TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
-        TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
         TranslateStrings(edMode, ToStringList(TPI::CaptionOfModesAsArray()));
         TranslatePlaneModeBox(*FPlaneModeButtons, {tr("Polpunkt"), tr("Großkreis"), tr("Beides")});
         if (FPlotInfo)
             ModeHasChanged();
-        if (FSphereIndex >= 0)
-            edSphere->setCurrentIndex(FSphereIndex);
-        if (FProjectionIndex >= 0)
-            edProjection->setCurrentIndex(FProjectionIndex);
     }
     // The combos were empty before the first translation: the projector's state is the truth.
     if (FProjector)
@@ -492,36 +483,19 @@ void TDlgCalculations::edDipChange()
 
 bool TDlgCalculations::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == pbPlot)
-    {
-        if (AEvent->type() == QEvent::MouseMove)
-        {
-            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
-            pbPlotMouseMove(pos.x(), pos.y());
-        }
-        else if (AEvent->type() == QEvent::Leave)
-            pbPlotMouseLeave();
-    }
+    if (AWatched == pbPlot && FTracker)
+        FTracker->BoxEvent(*AEvent);
     return TDlgBase::eventFilter(AWatched, AEvent);
 }
 
-void TDlgCalculations::pbPlotMouseMove(int AX, int AY)
+const TLinear& TDlgCalculations::TrackingLinear() const
 {
-    // A net without room has no read-out.
-    const std::optional<TLinear> tracked = TrackedLinear(*FProjector, *pbPlot, QPoint(AX, AY));
-    if (!tracked)
-    {
-        lblTracker->clear();
-        return;
-    }
-    FTrackingLinear = *tracked;
-    FTrackingPlane = FTrackingLinear.ToNormal();
-    lblTracker->setText(TrackerText(tr("Linear"), tr("Fläche"), FTrackingLinear));
+    return FTracker->Linear();
 }
 
-void TDlgCalculations::pbPlotMouseLeave()
+const TLinear& TDlgCalculations::TrackingPlane() const
 {
-    lblTracker->clear();
+    return FTracker->Plane();
 }
 
 // --- Actions ---------------------------------------------------------------------------------
@@ -604,7 +578,7 @@ void TDlgCalculations::ActSavePlotAsExecute()
 
 void TDlgCalculations::AddToList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid)
 {
-    AList.Add(FTrackingLinear);
+    AList.Add(FTracker->Linear());
     AGrid.ReloadDataSource();
 }
 

@@ -24,6 +24,7 @@ class TGridManagerBase;
 class TGridManagerLinearList;
 class TGridManagerVectorTriplet;
 class TLinearListWithNotifications;
+class TCalculatorReadOut;
 class TPlotInfoCalculations;
 class TProjector;
 
@@ -38,11 +39,10 @@ public:
     TPlotInfoCalculations& PlotInfo() const { return *FPlotInfo; }
     TProjector& Projector() const { return *FProjector; }
     TDiagrammRenderer& Diagramm() const { return *FDiagramm; }
-    const TLinear& TrackingLinear() const { return FTrackingLinear; }
-    const TLinear& TrackingPlane() const { return FTrackingPlane; }
+    const TLinear& TrackingLinear() const;
+    const TLinear& TrackingPlane() const;
 
 protected:
-    void BeforeTranslation() override;
     void AfterTranslation() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -62,8 +62,6 @@ private:
     // maximum - 1.
     void edWrapAroundChange(QSpinBox* ASender);
     void edDipChange();
-    void pbPlotMouseMove(int AX, int AY);
-    void pbPlotMouseLeave();
 
     void CopyList(const TLinearListWithNotifications& AList);
     void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
@@ -89,10 +87,7 @@ private:
     std::unique_ptr<TGridManagerLinearList> FGridManagerListA;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
-    int FSphereIndex = -1;
-    int FProjectionIndex = -1;
-    TLinear FTrackingLinear;
-    TLinear FTrackingPlane;
+    std::unique_ptr<TCalculatorReadOut> FTracker;
     QString FListOpenFilter;
     QString FListSaveFilter;
     QString FVectorFilter;

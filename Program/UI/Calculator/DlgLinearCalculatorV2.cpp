@@ -133,6 +133,10 @@ QWidget* TDlgLinearCalculatorV2::BuildNetPanel()
     pbPlot = Named(new TDiagrammPaintBox(pnNet), "pbPlot");
     pbPlot->setMouseTracking(true);
     pbPlot->installEventFilter(this);
+    FTracker = std::make_unique<TCalculatorReadOut>(*FProjector, *pbPlot, *lblTracker,
+                                                    [] {
+                                                        return std::pair{tr("Linear"), tr("Fläche")};
+                                                    });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(edProjection);
@@ -260,8 +264,6 @@ QWidget* TDlgLinearCalculatorV2::BuildInputPanel()
 void TDlgLinearCalculatorV2::BeforeTranslation()
 {
     TDlgBase::BeforeTranslation();
-    FSphereIndex = edSphere->currentIndex();
-    FProjectionIndex = edProjection->currentIndex();
     FModeIndex = edMode->currentIndex();
 }
 
@@ -279,21 +281,16 @@ void TDlgLinearCalculatorV2::AfterTranslation()
     ActSavePlot->setText(tr("Speichern als..."));
     ActSaveScenery->setText(tr("Speichern als..."));
 
+    TranslateProjectorBoxes(*edProjection, *edSphere,
+                            {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")},
+                            {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
     {
-        // Refilling the lists must not reach the model: the indices are restored below.
-        const QSignalBlocker sphere(edSphere);
-        const QSignalBlocker projection(edProjection);
+        // Refilling the list must not reach the model: the index is restored below.
         const QSignalBlocker mode(edMode);
-        TranslateStrings(edSphere, {tr("Obere Halbkugel"), tr("Untere Halbkugel")});
-        TranslateStrings(edProjection, {tr("Lambert"), tr("Stereographisch"), tr("Orthographisch"), tr("Kavraiskii")});
         TranslateStrings(edMode, ToStringList(TPlotInfoLinCalc::CaptionOfModesAsArray()));
         TranslatePlaneModeBox(*FPlaneModeButtons, {tr("Polpunkt"), tr("Großkreis"), tr("Beides")});
         if (FPlotInfo)
             ModeHasChanged();
-        if (FSphereIndex >= 0)
-            edSphere->setCurrentIndex(FSphereIndex);
-        if (FProjectionIndex >= 0)
-            edProjection->setCurrentIndex(FProjectionIndex);
         if (FModeIndex >= 0)
             edMode->setCurrentIndex(FModeIndex);
     }
@@ -368,16 +365,8 @@ void TDlgLinearCalculatorV2::edDistanceChange()
 
 bool TDlgLinearCalculatorV2::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == pbPlot)
-    {
-        if (AEvent->type() == QEvent::MouseMove)
-        {
-            const QPoint pos = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
-            pbPlotMouseMove(pos.x(), pos.y());
-        }
-        else if (AEvent->type() == QEvent::Leave)
-            pbPlotMouseLeave();
-    }
+    if (AWatched == pbPlot && FTracker)
+        FTracker->BoxEvent(*AEvent);
     else if (AWatched == pbScenery)
     {
         switch (AEvent->type())
@@ -405,22 +394,14 @@ bool TDlgLinearCalculatorV2::eventFilter(QObject* AWatched, QEvent* AEvent)
     return TDlgBase::eventFilter(AWatched, AEvent);
 }
 
-void TDlgLinearCalculatorV2::pbPlotMouseMove(int AX, int AY)
+const TLinear& TDlgLinearCalculatorV2::TrackingLinear() const
 {
-    const std::optional<TLinear> tracked = TrackedLinear(*FProjector, *pbPlot, QPoint(AX, AY));
-    if (!tracked)
-    {
-        lblTracker->clear();
-        return;
-    }
-    FTrackingLinear = *tracked;
-    FTrackingPlane = FTrackingLinear.ToNormal();
-    lblTracker->setText(TrackerText(tr("Linear"), tr("Fläche"), FTrackingLinear));
+    return FTracker->Linear();
 }
 
-void TDlgLinearCalculatorV2::pbPlotMouseLeave()
+const TLinear& TDlgLinearCalculatorV2::TrackingPlane() const
 {
-    lblTracker->clear();
+    return FTracker->Plane();
 }
 
 void TDlgLinearCalculatorV2::pbSceneryMouseDown(Qt::MouseButton AButton, QPoint APos)
@@ -469,14 +450,14 @@ void TDlgLinearCalculatorV2::pbSceneryMouseWheel(int AAngleDelta)
 
 void TDlgLinearCalculatorV2::ActSetInput1Execute()
 {
-    FPlotInfo->SetAzimut1(static_cast<std::int32_t>(Round(FTrackingLinear.Alpha())));
-    FPlotInfo->SetPhi1(static_cast<std::int32_t>(Round(FTrackingLinear.Phi())));
+    FPlotInfo->SetAzimut1(static_cast<std::int32_t>(Round(FTracker->Linear().Alpha())));
+    FPlotInfo->SetPhi1(static_cast<std::int32_t>(Round(FTracker->Linear().Phi())));
 }
 
 void TDlgLinearCalculatorV2::ActSetInput2Execute()
 {
-    FPlotInfo->SetAzimut2(static_cast<std::int32_t>(Round(FTrackingLinear.Alpha())));
-    FPlotInfo->SetPhi2(static_cast<std::int32_t>(Round(FTrackingLinear.Phi())));
+    FPlotInfo->SetAzimut2(static_cast<std::int32_t>(Round(FTracker->Linear().Alpha())));
+    FPlotInfo->SetPhi2(static_cast<std::int32_t>(Round(FTracker->Linear().Phi())));
 }
 
 void TDlgLinearCalculatorV2::ActSavePlotExecute()

@@ -23,6 +23,7 @@ class TColorBox;
 class TDiagrammPaintBox;
 class TDiagrammRenderer;
 class TDiagrammScenery;
+class TCalculatorReadOut;
 class TObject;
 class TPlotInfoLinCalc;
 class TProjector;
@@ -41,8 +42,8 @@ public:
     TProjector3D& Projector3D() const { return *FProjector3D; }
     TDiagrammRenderer& Diagramm() const { return *FDiagramm; }
     TDiagrammScenery& Scenery() const { return *FScenery; }
-    const TLinear& TrackingLinear() const { return FTrackingLinear; }
-    const TLinear& TrackingPlane() const { return FTrackingPlane; }
+    const TLinear& TrackingLinear() const;
+    const TLinear& TrackingPlane() const;
 
     // The upper limit of the size edit: the picture has grown far past any window by then.
     static constexpr int CMaxDistance = 100;
@@ -70,8 +71,6 @@ private:
     void edVerticalChange();
     void edDistanceChange();
 
-    void pbPlotMouseMove(int AX, int AY);
-    void pbPlotMouseLeave();
     void pbSceneryMouseDown(Qt::MouseButton AButton, QPoint APos);
     void pbSceneryMouseMove(QPoint APos);
     void pbSceneryMouseUp();
@@ -97,11 +96,9 @@ private:
     std::unique_ptr<TDiagrammRenderer> FDiagramm;
     std::unique_ptr<TDiagrammScenery> FScenery;
 
-    int FSphereIndex = -1;
-    int FProjectionIndex = -1;
+    std::unique_ptr<TCalculatorReadOut> FTracker;
+
     int FModeIndex = -1;
-    TLinear FTrackingLinear;
-    TLinear FTrackingPlane;
     bool FMouseIsDragging = false;
     QPoint FMouseClick;
     // The travel of a drag not yet turned into whole degrees (half a pixel each), so that slow
