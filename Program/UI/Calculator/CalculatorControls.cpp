@@ -8,6 +8,7 @@
 #include "UI/Base/Named.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,6 +64,26 @@ void TranslatePlaneModeBox(QButtonGroup& AButtons, const QStringList& ATexts)
     for (int i = 0; i < ATexts.size(); ++i)
         if (QAbstractButton* button = AButtons.button(i))
             button->setText(ATexts[i]);
+}
+
+QHBoxLayout* NewProjectorRow(QWidget* AParent, TProjector& AProjector, QComboBox*& AProjectionBox,
+                             QComboBox*& ASphereBox, QCheckBox*& ADrawNet)
+{
+    AProjectionBox = Named(new QComboBox(AParent), "edProjection");
+    ASphereBox = Named(new QComboBox(AParent), "edSphere");
+    ADrawNet = Named(new QCheckBox(AParent), "edDrawNet");
+    auto* row = new QHBoxLayout;
+    row->addWidget(AProjectionBox);
+    row->addWidget(ASphereBox);
+    row->addWidget(ADrawNet);
+    row->addStretch(1);
+    QComboBox* projection = AProjectionBox;
+    QComboBox* sphere = ASphereBox;
+    QObject::connect(projection, &QComboBox::currentIndexChanged, projection,
+                     [projection, &AProjector] { ApplyProjectionBox(*projection, AProjector); });
+    QObject::connect(sphere, &QComboBox::currentIndexChanged, sphere,
+                     [sphere, &AProjector] { ApplySphereBox(*sphere, AProjector); });
+    return row;
 }
 
 void ApplyProjectionBox(const QComboBox& ABox, TProjector& AProjector)

@@ -17,9 +17,11 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QEvent;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QSpinBox;
 class QWidget;
@@ -37,6 +39,12 @@ QStringList ToStringList(const std::vector<std::string>& ATexts);
 // side by side, whose ids 0, 1, 2 are the plane modes; AButtons receives their button group.
 QGroupBox* NewPlaneModeBox(QWidget* AParent, QButtonGroup*& AButtons);
 void TranslatePlaneModeBox(QButtonGroup& AButtons, const QStringList& ATexts);
+
+// The row over a net: the boxes "edProjection" and "edSphere", whose choice the projector takes
+// (see ApplyProjectionBox and ApplySphereBox), and the check box "edDrawNet", all children of
+// AParent; the variables receive the controls.
+QHBoxLayout* NewProjectorRow(QWidget* AParent, TProjector& AProjector, QComboBox*& AProjectionBox,
+                             QComboBox*& ASphereBox, QCheckBox*& ADrawNet);
 
 // The projector takes the projection type or the hemisphere of the box's entry; an entry outside
 // the enumeration raises "Unerwarteter ProjectionType (%d)" or "Unerwarteter SphereType (%d)".

@@ -191,9 +191,7 @@ QWidget* TDlgCalculations::BuildPlotPanel()
 {
     auto* pnPlot = Named(new QWidget(this), "pnPlot");
     pnPlot->setMinimumWidth(180);
-    edProjection = Named(new QComboBox(pnPlot), "edProjection");
-    edSphere = Named(new QComboBox(pnPlot), "edSphere");
-    edDrawNet = Named(new QCheckBox(pnPlot), "edDrawNet");
+    QHBoxLayout* controls = NewProjectorRow(pnPlot, *FProjector, edProjection, edSphere, edDrawNet);
     edPlaneMode = NewPlaneModeBox(pnPlot, FPlaneModeButtons);
     edTreatLinearAsPlane = Named(new QCheckBox(pnPlot), "edTreatLinearAsPlane");
     lblTracker = Named(new QLabel(pnPlot), "lblTracker");
@@ -205,11 +203,6 @@ QWidget* TDlgCalculations::BuildPlotPanel()
                                                         return std::pair{tr("Linear"), tr("Fläche")};
                                                     });
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(edProjection);
-    controls->addWidget(edSphere);
-    controls->addWidget(edDrawNet);
-    controls->addStretch(1);
     auto* layout = new QVBoxLayout(pnPlot);
     layout->addLayout(controls);
     layout->addWidget(edPlaneMode);
@@ -217,8 +210,6 @@ QWidget* TDlgCalculations::BuildPlotPanel()
     layout->addWidget(lblTracker);
     layout->addWidget(pbPlot, 1);
 
-    connect(edProjection, &QComboBox::currentIndexChanged, this, [this] { edProjectionChange(); });
-    connect(edSphere, &QComboBox::currentIndexChanged, this, [this] { edSphereChange(); });
     connect(edDrawNet, &QCheckBox::toggled, this, [this](bool AChecked) { FPlotInfo->SetDrawNet(AChecked); });
     connect(FPlaneModeButtons, &QButtonGroup::idClicked, this, [this] { edPlaneModeClick(); });
     connect(edTreatLinearAsPlane, &QCheckBox::toggled, this, [this] { edTreatLinearAsPlaneChange(); });
@@ -438,16 +429,6 @@ void TDlgCalculations::edModeChange()
     if (index < cmRotation || index > cmApparentDip)
         RaiseIndex("Unerwarteter CalcMode (%d)", index);
     FPlotInfo->SetMode(static_cast<TCalcMode>(index));
-}
-
-void TDlgCalculations::edProjectionChange()
-{
-    ApplyProjectionBox(*edProjection, *FProjector);
-}
-
-void TDlgCalculations::edSphereChange()
-{
-    ApplySphereBox(*edSphere, *FProjector);
 }
 
 void TDlgCalculations::edPlaneModeClick()

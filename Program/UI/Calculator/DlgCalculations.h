@@ -54,8 +54,6 @@ private:
     void BuildMenus();
 
     void edModeChange();
-    void edProjectionChange();
-    void edSphereChange();
     void edPlaneModeClick();
     void edTreatLinearAsPlaneChange();
     // Azimuth and rotation angle run round: the maximum becomes minimum + 1, the minimum

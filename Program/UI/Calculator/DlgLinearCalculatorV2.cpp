@@ -126,9 +126,7 @@ QWidget* TDlgLinearCalculatorV2::BuildNetPanel()
 {
     auto* pnNet = Named(new QWidget(this), "pnNet");
     pnNet->setMinimumSize(100, 200);
-    edProjection = Named(new QComboBox(pnNet), "edProjection");
-    edSphere = Named(new QComboBox(pnNet), "edSphere");
-    edDrawNet = Named(new QCheckBox(pnNet), "edDrawNet");
+    QHBoxLayout* controls = NewProjectorRow(pnNet, *FProjector, edProjection, edSphere, edDrawNet);
     lblTracker = Named(new QLabel(pnNet), "lblTracker");
     pbPlot = Named(new TDiagrammPaintBox(pnNet), "pbPlot");
     pbPlot->setMouseTracking(true);
@@ -138,18 +136,11 @@ QWidget* TDlgLinearCalculatorV2::BuildNetPanel()
                                                         return std::pair{tr("Linear"), tr("Fläche")};
                                                     });
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(edProjection);
-    controls->addWidget(edSphere);
-    controls->addWidget(edDrawNet);
-    controls->addStretch(1);
     auto* layout = new QVBoxLayout(pnNet);
     layout->addLayout(controls);
     layout->addWidget(lblTracker);
     layout->addWidget(pbPlot, 1);
 
-    connect(edProjection, &QComboBox::currentIndexChanged, this, [this] { edProjectionChange(); });
-    connect(edSphere, &QComboBox::currentIndexChanged, this, [this] { edSphereChange(); });
     connect(edDrawNet, &QCheckBox::toggled, this, [this](bool AChecked) { FPlotInfo->SetDrawNet(AChecked); });
     return pnNet;
 }
@@ -309,16 +300,6 @@ void TDlgLinearCalculatorV2::edModeChange()
     if (index < 0 || index > piTrueDipFromApparentDip)
         RaiseIndex("Unerwarteter Mode (%d)", index);
     FPlotInfo->SetMode(static_cast<TPIMode>(index));
-}
-
-void TDlgLinearCalculatorV2::edProjectionChange()
-{
-    ApplyProjectionBox(*edProjection, *FProjector);
-}
-
-void TDlgLinearCalculatorV2::edSphereChange()
-{
-    ApplySphereBox(*edSphere, *FProjector);
 }
 
 void TDlgLinearCalculatorV2::edPlaneModeClick()

@@ -61,8 +61,6 @@ private:
     void BuildActions();
 
     void edModeChange();
-    void edProjectionChange();
-    void edSphereChange();
     void edPlaneModeClick();
     void edTreatLinearAsPlaneChange();
     // Azimuths, rotation angle and horizontal view angle run round: the edit's maximum becomes
