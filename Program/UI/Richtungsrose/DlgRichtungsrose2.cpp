@@ -22,6 +22,7 @@
 #include "UI/Richtungsrose/DlgDigitizingMaplines.h"
 #include "UI/Richtungsrose/DlgOrthodrome.h"
 #include "UI/Richtungsrose/GridManagerRichtungsrose.h"
+#include "UI/Richtungsrose/RenderListBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -436,19 +437,7 @@ void TDlgRichtungsrose2::AfterTranslation()
 
 void TDlgRichtungsrose2::LoadRenderItemsIntoListBox()
 {
-    const QSignalBlocker blocker(edDiagrammContent);
-    const int current = edDiagrammContent->currentRow();
-    edDiagrammContent->clear();
-    for (const auto& item : FPlotInfo->RenderList())
-    {
-        auto* line = new QListWidgetItem(QString::fromStdString(item->GetName()), edDiagrammContent);
-        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
-        line->setCheckState(item->GetActive() ? Qt::Checked : Qt::Unchecked);
-        const std::vector<TRIBase*>& drawn = FDiagrammPlot->RIList();
-        if (std::find(drawn.begin(), drawn.end(), item.get()) == drawn.end())
-            FDiagrammPlot->AddRenderItem(item.get());
-    }
-    edDiagrammContent->setCurrentRow(current);
+    LoadRenderListBox(*edDiagrammContent, FPlotInfo->RenderList(), *FDiagrammPlot);
 }
 
 void TDlgRichtungsrose2::SetupRenderItemEditorInfos()
@@ -477,16 +466,13 @@ void TDlgRichtungsrose2::SetupRenderItemEditorInfos()
 
 void TDlgRichtungsrose2::edDiagrammContentClick()
 {
-    const int row = edDiagrammContent->currentRow();
-    TRIBase* item = row >= 0 && row < FPlotInfo->RenderList().Count() ? FPlotInfo->RenderList()[row] : nullptr;
-    FRenderItemEditorManager->CreateEditors(item, edRenderItemPanel, edRenderItemPanel);
+    FRenderItemEditorManager->CreateEditors(CurrentRenderItem(*edDiagrammContent, FPlotInfo->RenderList()),
+                                            edRenderItemPanel, edRenderItemPanel);
 }
 
 void TDlgRichtungsrose2::edDiagrammContentClickCheck()
 {
-    const TRenderItemList& items = FPlotInfo->RenderList();
-    for (int i = 0; i < items.Count() && i < edDiagrammContent->count(); ++i)
-        items[i]->SetActive(edDiagrammContent->item(i)->checkState() == Qt::Checked);
+    ApplyRenderListChecks(*edDiagrammContent, FPlotInfo->RenderList());
     pbPlot->Invalidate();
 }
 
@@ -496,12 +482,7 @@ void TDlgRichtungsrose2::PlotHasChanged()
 {
     ShowRoseSettings();
     FGMClasses->ReloadDataSource();
-    {
-        const QSignalBlocker blocker(edDiagrammContent);
-        const TRenderItemList& items = FPlotInfo->RenderList();
-        for (int i = 0; i < items.Count() && i < edDiagrammContent->count(); ++i)
-            edDiagrammContent->item(i)->setCheckState(items[i]->GetActive() ? Qt::Checked : Qt::Unchecked);
-    }
+    ShowRenderListChecks(*edDiagrammContent, FPlotInfo->RenderList());
     pbPlot->Invalidate();
 }
 

@@ -14,6 +14,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/RenderItemEditor.h"
+#include "UI/Richtungsrose/RenderListBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -425,8 +426,7 @@ void TDlgRichtungsrose::edOffsetChange()
 
 void TDlgRichtungsrose::edDiagrammContentClick()
 {
-    QListWidgetItem* item = edDiagrammContent->currentItem();
-    ShowEditorsOf(item != nullptr ? static_cast<TRIBase*>(item->data(Qt::UserRole).value<void*>()) : nullptr);
+    ShowEditorsOf(CurrentRenderItem(*edDiagrammContent, FPlotInfo->RenderList()));
 }
 
 void TDlgRichtungsrose::ShowEditorsOf(TRIBase* ARI)
@@ -436,11 +436,7 @@ void TDlgRichtungsrose::ShowEditorsOf(TRIBase* ARI)
 
 void TDlgRichtungsrose::edDiagrammContentClickCheck()
 {
-    for (int i = 0; i < edDiagrammContent->count(); ++i)
-    {
-        QListWidgetItem* item = edDiagrammContent->item(i);
-        static_cast<TRIBase*>(item->data(Qt::UserRole).value<void*>())->SetActive(item->checkState() == Qt::Checked);
-    }
+    ApplyRenderListChecks(*edDiagrammContent, FPlotInfo->RenderList());
     pbPlot->update();
 }
 
@@ -537,12 +533,7 @@ void TDlgRichtungsrose::ActCloneExecute()
 void TDlgRichtungsrose::UpdateDisplay()
 {
     const TRichtungsrose& rose = FPlotInfo->Richtungsrose();
-    {
-        const QSignalBlocker content(edDiagrammContent);
-        for (int i = 0; i < edDiagrammContent->count(); ++i)
-            edDiagrammContent->item(i)->setCheckState(FPlotInfo->RenderList()[i]->GetActive() ? Qt::Checked
-                                                                                              : Qt::Unchecked);
-    }
+    ShowRenderListChecks(*edDiagrammContent, FPlotInfo->RenderList());
     const QSignalBlocker dataKind(edDataKind);
     const QSignalBlocker diagrammKind(edDiagrammKind);
     const QSignalBlocker classSize(edClassSize);
@@ -601,19 +592,7 @@ void TDlgRichtungsrose::ActionListUpdate()
 
 void TDlgRichtungsrose::LoadRendererInListBox()
 {
-    const QSignalBlocker blocker(edDiagrammContent);
-    const int current = edDiagrammContent->currentRow();
-    edDiagrammContent->clear();
-    for (const auto& owned : FPlotInfo->RenderList())
-    {
-        TRIBase* item = owned.get();
-        auto* entry = new QListWidgetItem(QString::fromStdString(item->GetName()), edDiagrammContent);
-        entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item)));
-        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-        entry->setCheckState(item->GetActive() ? Qt::Checked : Qt::Unchecked);
-        FDiagrammPlot->AddRenderItem(item);
-    }
-    edDiagrammContent->setCurrentRow(current);
+    LoadRenderListBox(*edDiagrammContent, FPlotInfo->RenderList(), *FDiagrammPlot);
 }
 
 void TDlgRichtungsrose::SetupRenderItemEditorInfos()
