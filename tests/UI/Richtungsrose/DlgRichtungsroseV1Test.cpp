@@ -1,22 +1,28 @@
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 
+#include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/RenderItemList.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
+#include "Model/Richtungsrose/RenderItemsRichtungsroseV1.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "i18n/LanguageManager.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 #include <QLocale>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,3 +315,32 @@ TEST_F(DlgRichtungsroseV1, CloneCarriesTheDocumentAndALanguageSwitchKeepsTheKind
     EXPECT_EQ(Control<QComboBox>("edDiagrammKind")->currentText(), QStringLiteral("Klassenmitten"));
 }
 } // namespace
+
+TEST_F(DlgRichtungsroseV1, TheLayerListStandsForTheRenderItemsRowByRow)
+{
+    auto* layers = Control<QListWidget>("edDiagrammContent");
+    const TRenderItemList& items = Document().RenderList();
+    ASSERT_EQ(layers->count(), items.Count());
+    int roseRow = -1;
+    for (int i = 0; i < items.Count(); ++i)
+    {
+        EXPECT_EQ(layers->item(i)->text().toStdString(), items[i]->GetName());
+        EXPECT_EQ(layers->item(i)->checkState() == Qt::Checked, items[i]->GetActive());
+        const std::vector<TRIBase*>& drawn = Window->Diagramm().RIList();
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), items[i]), 1) << "drawn once: " << items[i]->GetName();
+        if (dynamic_cast<TRIRichtungsRoseV1*>(items[i]) != nullptr)
+            roseRow = i;
+    }
+    ASSERT_GE(roseRow, 0);
+
+    const bool active = items[roseRow]->GetActive();
+    layers->item(roseRow)->setCheckState(active ? Qt::Unchecked : Qt::Checked);
+    EXPECT_EQ(items[roseRow]->GetActive(), !active);
+
+    // The rose's editors are its colour and the "filled" check box, which reaches the item.
+    layers->setCurrentRow(roseRow);
+    const QList<QCheckBox*> filled = Control<QWidget>("edRenderItemPanel")->findChildren<QCheckBox*>();
+    ASSERT_EQ(filled.size(), 1);
+    filled[0]->setChecked(!filled[0]->isChecked());
+    EXPECT_EQ(static_cast<TRIRichtungsRoseV1*>(items[roseRow])->Filled(), filled[0]->isChecked());
+}
