@@ -597,6 +597,13 @@ void TDlgRfPhi::closeEvent(QCloseEvent* AEvent)
     TDlgBase::closeEvent(AEvent);
 }
 
+void TDlgRfPhi::showEvent(QShowEvent* AEvent)
+{
+    TDlgBase::showEvent(AEvent);
+    UpdateGridInputMode();
+    UpdateActions();
+}
+
 // --- Commands --------------------------------------------------------------------------------
 
 QString TDlgRfPhi::DocumentFilter() const

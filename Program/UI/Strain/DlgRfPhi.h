@@ -54,6 +54,9 @@ public:
 protected:
     void AfterTranslation() override;
     void closeEvent(QCloseEvent* AEvent) override;
+    // A window another one has filled (the Panozzo window's hand-over) shows its input mode: a
+    // photograph without any outline brings no row signal that would set it.
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void BuildForm();
