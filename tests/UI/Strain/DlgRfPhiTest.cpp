@@ -287,16 +287,22 @@ TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
     EXPECT_GT(Document().GetCount(), 0);
     EXPECT_FALSE(Document().DataIsUnsaved());
 
-    const QString upper = Dir.filePath(QStringLiteral("TRACED.PAN"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), upper));
-    Dialogs->AnswerFileName(upper);
-    Action("ActFileOpen")->trigger();
     TPlotInfoPanozzo panozzo;
-    panozzo.LoadFromFile(upper);
+    panozzo.LoadFromFile(QStringLiteral(VLT_FIXTURES "/strain/example.pan"));
     TPlotInfoRfPhi converted;
     ConvertData(panozzo, converted);
     ASSERT_GT(converted.GetCount(), 0);
-    EXPECT_EQ(Document().GetCount(), converted.GetCount()) << "the outlines as ellipses";
+    // The extension decides in any case.
+    for (const char* name : {"TRACED.PAN", "traced.pan"})
+    {
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), path));
+        Document().SetDataIsUnsavedAndSignal(false);
+        Dialogs->AnswerFileName(path);
+        Action("ActFileOpen")->trigger();
+        EXPECT_EQ(Document().GetCount(), converted.GetCount()) << name << ": the outlines as ellipses";
+        EXPECT_TRUE(Document().FileName().isEmpty()) << name << ": a converted file is not this document's file";
+    }
 }
 
 TEST_F(DlgRfPhi, APictureThatCannotBeReadIsReportedWithItsName)
