@@ -652,6 +652,7 @@ void TDlgRfPhi::ActFileOpenExecute()
 
 void TDlgRfPhi::OpenFile(const QString& AFileName)
 {
+    ForceGridEditsToEnd();
     FreeEllipseInput();
     {
         const TWaitCursor wait;
@@ -694,6 +695,7 @@ void TDlgRfPhi::ActCopyExecute()
 
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
+    ForceGridEditsToEnd();
     FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
 }
 

@@ -84,6 +84,8 @@ private:
     void UpdateStatisticValues();
     void UpdateEstimationRsAndRi();
     void UpdateGridInputMode();
+    // Ends every cell edit, so that a group typed but not yet applied goes to the row it was typed
+    // for before the rows are replaced (New, Open, paste, drop), never to a row of the new content.
     void ForceGridEditsToEnd();
     void ApplyPendingGroupEdit(TDrawGrid* AGrid);
     static void SetRowCount(TDrawGrid& AGrid, int AItems);

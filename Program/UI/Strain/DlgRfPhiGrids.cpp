@@ -226,6 +226,7 @@ void TDlgRfPhi::BindDataGrid()
         auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
         if (selection == nullptr || selection->Container() == nullptr || FPlotInfo->HasPicture())
             return;
+        ForceGridEditsToEnd();
         FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
     };
 }

@@ -586,4 +586,31 @@ TEST_F(DlgRfPhi, TextsFollowALanguageSwitch)
     Document().SetDataIsUnsavedAndSignal(false);
 }
 
+// A group being typed belongs to the row it is typed for: rows that replace the table (a drop, a
+// paste, a file) must not take it when the edit ends afterwards.
+TEST_F(DlgRfPhi, AGroupBeingTypedStaysWithItsRowWhenTheRowsAreReplaced)
+{
+    AddRows({{"2", "10"}});
+    Data->setFocus();
+    Data->MoveTo(3, 1);
+    PressKey(*Data, Qt::Key_F2);
+    TypeText(*Data, "X");
+    ASSERT_NE(Data->Editor(), nullptr);
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("5\t50\tG\r\n")));
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    Data->HideEditor();
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetGruppe(0), "G");
+    EXPECT_EQ(Document().GruppenIndexOf("X"), -1);
+
+    Data->MoveTo(3, 1);
+    PressKey(*Data, Qt::Key_F2);
+    TypeText(*Data, "Y");
+    QApplication::clipboard()->setText(QStringLiteral("3\t30\tH\r\n"));
+    Action("ActPasteReplace")->trigger();
+    Data->HideEditor();
+    EXPECT_EQ(Document().GetGruppe(0), "H");
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
 } // namespace
