@@ -597,6 +597,13 @@ void TDlgRfPhi::closeEvent(QCloseEvent* AEvent)
     TDlgBase::closeEvent(AEvent);
 }
 
+void TDlgRfPhi::showEvent(QShowEvent* AEvent)
+{
+    TDlgBase::showEvent(AEvent);
+    UpdateGridInputMode();
+    UpdateActions();
+}
+
 // --- Commands --------------------------------------------------------------------------------
 
 QString TDlgRfPhi::DocumentFilter() const
@@ -645,6 +652,7 @@ void TDlgRfPhi::ActFileOpenExecute()
 
 void TDlgRfPhi::OpenFile(const QString& AFileName)
 {
+    ForceGridEditsToEnd();
     FreeEllipseInput();
     {
         const TWaitCursor wait;
@@ -687,6 +695,7 @@ void TDlgRfPhi::ActCopyExecute()
 
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
+    ForceGridEditsToEnd();
     FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
 }
 

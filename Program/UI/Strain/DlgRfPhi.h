@@ -54,6 +54,9 @@ public:
 protected:
     void AfterTranslation() override;
     void closeEvent(QCloseEvent* AEvent) override;
+    // A window another one has filled (the Panozzo window's hand-over) shows its input mode: a
+    // photograph without any outline brings no row signal that would set it.
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void BuildForm();
@@ -81,6 +84,8 @@ private:
     void UpdateStatisticValues();
     void UpdateEstimationRsAndRi();
     void UpdateGridInputMode();
+    // Ends every cell edit, so that a group typed but not yet applied goes to the row it was typed
+    // for before the rows are replaced (New, Open, paste, drop), never to a row of the new content.
     void ForceGridEditsToEnd();
     void ApplyPendingGroupEdit(TDrawGrid* AGrid);
     static void SetRowCount(TDrawGrid& AGrid, int AItems);

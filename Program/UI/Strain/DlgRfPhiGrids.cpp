@@ -97,8 +97,10 @@ void TDlgRfPhi::SetupGrids()
             grid->SetOption(goRangeSelect, true);
             grid->SetRowCount(2);
         }
-        // Typing Rf, Enter, phi, Enter, group, Enter goes along the row.
-        edRfPhi->SetOption(goAutoAdvanceRightDown, true);
+        // Typing Rf, Enter, phi, Enter, group, Enter goes along the row. The group and Ri-line grids
+        // go along their rows too; so Enter ends an edit there, and with it a group's rename.
+        for (TDrawGrid* grid : {edRfPhi, edGruppen, edRi})
+            grid->SetOption(goAutoAdvanceRightDown, true);
         // The grey box of the empty line makes a row.
         edRfPhi->SetOption(goGrayedCheckboxToggles, true);
         edRfPhi->SetColumnWidestText(cdRf, "00.000");
@@ -224,6 +226,7 @@ void TDlgRfPhi::BindDataGrid()
         auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
         if (selection == nullptr || selection->Container() == nullptr || FPlotInfo->HasPicture())
             return;
+        ForceGridEditsToEnd();
         FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
     };
 }

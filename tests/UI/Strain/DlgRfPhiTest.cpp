@@ -8,12 +8,15 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "Model/Strain/StrainConversions.h"
 #include "UI/Base/ClipboardTable.h"
+#include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
+#include "i18n/LanguageManager.h"
 
 #include "../Base/GridTestSupport.h"
 #include "../Base/ScriptedDialogs.h"
+#include "../Base/WindowTexts.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
 
@@ -21,9 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -281,16 +287,22 @@ TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
     EXPECT_GT(Document().GetCount(), 0);
     EXPECT_FALSE(Document().DataIsUnsaved());
 
-    const QString upper = Dir.filePath(QStringLiteral("TRACED.PAN"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), upper));
-    Dialogs->AnswerFileName(upper);
-    Action("ActFileOpen")->trigger();
     TPlotInfoPanozzo panozzo;
-    panozzo.LoadFromFile(upper);
+    panozzo.LoadFromFile(QStringLiteral(VLT_FIXTURES "/strain/example.pan"));
     TPlotInfoRfPhi converted;
     ConvertData(panozzo, converted);
     ASSERT_GT(converted.GetCount(), 0);
-    EXPECT_EQ(Document().GetCount(), converted.GetCount()) << "the outlines as ellipses";
+    // The extension decides in any case.
+    for (const char* name : {"TRACED.PAN", "traced.pan"})
+    {
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.pan"), path));
+        Document().SetDataIsUnsavedAndSignal(false);
+        Dialogs->AnswerFileName(path);
+        Action("ActFileOpen")->trigger();
+        EXPECT_EQ(Document().GetCount(), converted.GetCount()) << name << ": the outlines as ellipses";
+        EXPECT_TRUE(Document().FileName().isEmpty()) << name << ": a converted file is not this document's file";
+    }
 }
 
 TEST_F(DlgRfPhi, APictureThatCannotBeReadIsReportedWithItsName)
@@ -389,6 +401,216 @@ TEST_F(DlgRfPhi, NewFromImageOpensTheCaptureWindowAndKeepsRfAndPhiReadOnly)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window->EllipseInputWindow(), nullptr);
     EXPECT_FALSE(Data->Column(1).ReadOnly);
+}
+
+// Enter ends an edit in the group grid as in the data grid; a name typed anew there, erased
+// first and passing another group's name on the way ("B" on the way to "BC"), renames only its
+// own group, and only then.
+TEST_F(DlgRfPhi, AGroupIsRenamedByKeysWhenEnterEndsTheEdit)
+{
+    AddRows({{"2", "10"}, {"3", "20"}, {"4", "30"}});
+    Type(Data, 3, 1, "A");
+    Type(Data, 3, 2, "B");
+    ASSERT_EQ(Document().GetCountGruppen(), 3);
+    TDrawGrid* groups = Grid("edGruppen");
+    groups->setFocus();
+    groups->MoveTo(0, Document().GruppenIndexOf("A") + 1);
+    PressKey(*groups, Qt::Key_F2);
+    ASSERT_NE(groups->Editor(), nullptr);
+    QTest::keyClick(groups->Editor(), Qt::Key_Backspace);
+    TypeText(*groups, "BC");
+    EXPECT_EQ(Document().GetGruppe(0), "A") << "nothing renamed while typing";
+    PressKey(*groups, Qt::Key_Return);
+    EXPECT_EQ(groups->Editor(), nullptr);
+    EXPECT_EQ(Document().GetGruppe(0), "BC");
+    EXPECT_EQ(Document().GetGruppe(1), "B");
+    EXPECT_EQ(Document().GetGruppe(2), "");
+    EXPECT_EQ(Document().GetCountGruppen(), 3);
+    // An Ri value typed and confirmed with Enter closes its editor too.
+    Action("ActAddRiLine")->trigger();
+    TDrawGrid* ri = Grid("edRi");
+    ri->setFocus();
+    ri->MoveTo(1, 1);
+    PressKey(*ri, Qt::Key_F2);
+    QTest::keyClick(ri->Editor(), Qt::Key_Backspace);
+    QTest::keyClick(ri->Editor(), Qt::Key_Backspace);
+    QTest::keyClick(ri->Editor(), Qt::Key_Backspace);
+    TypeText(*ri, "2");
+    PressKey(*ri, Qt::Key_Return);
+    EXPECT_EQ(ri->Editor(), nullptr);
+    EXPECT_EQ(Document().GetRiLinesValue(0), "2");
+}
+
+TEST_F(DlgRfPhi, RiLinesAreSwitchedColouredAndRemovedInTheirGrid)
+{
+    Action("ActAddRiLine")->trigger();
+    Action("ActAddRiLine")->trigger();
+    TDrawGrid* ri = Grid("edRi");
+    ASSERT_EQ(ri->RowCount(), 3);
+    EXPECT_EQ(Drawn(ri, 1, 2), "1.5");
+    Type(ri, 1, 2, "1.8");
+    EXPECT_EQ(Document().GetRiLinesValue(1), "1.8");
+    Type(ri, 1, 3, "4");
+    EXPECT_EQ(Document().GetCountRiLines(), 2) << "lines are made only by the command";
+    ClickCell(*ri, 0, 1);
+    EXPECT_FALSE(Document().GetRiLinesShow(0));
+    Dialogs->AnswerColor(QColor(0xFF, 0, 0));
+    ClickCell(*ri, 2, 2);
+    EXPECT_EQ(Document().GetRiLinesColor(1), 0x0000FFu);
+    ClickCell(*ri, 2, 2);
+    EXPECT_EQ(Document().GetRiLinesColor(1), 0x0000FFu) << "a cancelled dialog keeps the colour";
+    ClickCell(*ri, 3, 1);
+    ASSERT_EQ(Document().GetCountRiLines(), 1);
+    EXPECT_EQ(Drawn(ri, 1, 1), "1.8");
+    EXPECT_EQ(ri->RowCount(), 2);
+}
+
+TEST_F(DlgRfPhi, ControlsWriteTheDocumentAndShowWhatItIsGiven)
+{
+    Control<QTabBar>("edScale")->setCurrentIndex(1);
+    EXPECT_EQ(Document().Scale(), smLinear);
+    Control<QSpinBox>("edTheta")->setValue(-30);
+    EXPECT_EQ(Document().Theta(), -30);
+    QTest::keyClicks(Control<QLineEdit>("edRs"), "5");
+    EXPECT_EQ(Document().Rs(), "25");
+    Control<QCheckBox>("edShowCounts")->setChecked(true);
+    EXPECT_TRUE(Document().ShowCounts());
+    Control<QCheckBox>("edDrawEstimatedRsRi")->setChecked(true);
+    EXPECT_TRUE(Document().ShowEstimationLine());
+    Control<QComboBox>("edCaseSelection")->setCurrentIndex(1);
+    EXPECT_EQ(Document().SelectedEstimation(), ecRsGreaterThanRiMax);
+    Control<TColorBox>("edColorHarmonisch")->SetSelected(0x0000FF);
+    EXPECT_EQ(Document().ColorHarmonischesMittel(), 0x0000FFu);
+    EXPECT_TRUE(Action("ActSave")->isEnabled());
+
+    Document().SetScale(smLogarithmic);
+    EXPECT_EQ(Control<QTabBar>("edScale")->currentIndex(), 0);
+    Document().SetRs("3");
+    EXPECT_EQ(Control<QLineEdit>("edRs")->text(), QStringLiteral("3"));
+    Document().SetTheta(45);
+    EXPECT_EQ(Control<QSpinBox>("edTheta")->value(), 45);
+    Document().SetColorVektorMittel(0x00FF00);
+    EXPECT_EQ(Control<TColorBox>("edColorVektormittel")->Selected(), 0x00FF00u);
+    Document().SetSelectedEstimation(ecRsSmallerThanRiMax);
+    EXPECT_EQ(Control<QComboBox>("edCaseSelection")->currentIndex(), 0);
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// A photograph traced in the Panozzo window without any outline yet still makes an Rf/phi
+// document of a photograph: rows come from the capture window only.
+TEST_F(DlgRfPhi, APhotographHandedOverWithoutOutlinesOpensInPhotographMode)
+{
+    auto* panozzo = TDlgBase::CreateForm<TDlgPanozzo>(&Owner);
+    panozzo->PlotInfo()->LoadPicture(PlainPicture());
+    panozzo->UpdateActions();
+    auto* rfphiAction = panozzo->findChild<QAction*>(QStringLiteral("ActRfPhi"));
+    ASSERT_TRUE(rfphiAction->isEnabled());
+    rfphiAction->trigger();
+    TDlgRfPhi* handedOver = nullptr;
+    for (TDlgRfPhi* window : Owner.findChildren<TDlgRfPhi*>())
+        if (window != Window.get())
+            handedOver = window;
+    ASSERT_NE(handedOver, nullptr);
+    EXPECT_TRUE(handedOver->PlotInfo()->HasPicture());
+    EXPECT_EQ(handedOver->PlotInfo()->GetCount(), 0);
+    auto* data = handedOver->findChild<TDrawGrid*>(QStringLiteral("edRfPhi"));
+    EXPECT_TRUE(data->Column(1).ReadOnly);
+    EXPECT_TRUE(data->Column(2).ReadOnly);
+    EXPECT_TRUE(handedOver->findChild<QAction*>(QStringLiteral("ActEllipseInput"))->isEnabled());
+    EXPECT_FALSE(handedOver->findChild<QAction*>(QStringLiteral("ActPasteAdd"))->isEnabled());
+}
+
+TEST_F(DlgRfPhi, FreedWithBothCompanionWindowsOpenLeavesNothingBehind)
+{
+    Document().LoadPicture(PlainPicture());
+    Document().AddEllipse(TEllipseInfo::Create(20, 10, 0.3, TPoint{60, 70}));
+    Action("ActChiSquared")->trigger();
+    Action("ActEllipseInput")->trigger();
+    QPointer<TDlgChiSquared> chi = Window->ChiSquaredWindow();
+    QPointer<TDlgEllipseInput> capture = Window->EllipseInputWindow();
+    ASSERT_FALSE(chi.isNull());
+    ASSERT_FALSE(capture.isNull());
+    Document().SetDataIsUnsavedAndSignal(false);
+    Window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chi.isNull());
+    EXPECT_TRUE(capture.isNull());
+}
+
+TEST_F(DlgRfPhi, ResultTextAndDiagramExport)
+{
+    AddRows({{"2", "10"}, {"3", "-20"}});
+    const QString result = Dir.filePath(QStringLiteral("result.txt"));
+    Dialogs->AnswerFileName(result);
+    Action("ActResultSaveAs")->trigger();
+    QFile file(result);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text.count(QStringLiteral(": ")), 6) << text.toStdString() << ": one line per result";
+
+    TExportParameters parameters;
+    parameters.FileName = Dir.filePath(QStringLiteral("plot.png"));
+    parameters.Width = 1000;
+    parameters.Height = 1000;
+    Dialogs->AnswerExport(parameters);
+    Action("ActSavePlotAs")->trigger();
+    EXPECT_EQ(Dialogs->Calls().back().Export.Width, 1000) << "the export dialog is preset to 1000 x 1000";
+    EXPECT_EQ(QImage(parameters.FileName).size(), QSize(1000, 1000));
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// A window that lived through a language switch shows what one made in the new language shows.
+TEST_F(DlgRfPhi, TextsFollowALanguageSwitch)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    manager.ChangeLanguage("en");
+    QCoreApplication::sendPostedEvents();
+    std::unique_ptr<TDlgRfPhi> fresh(TDlgBase::CreateForm<TDlgRfPhi>());
+    // Shown alike, so that both menu bars have made the same overflow menu.
+    fresh->resize(Window->size());
+    fresh->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
+    EXPECT_EQ(WindowTexts(*Window), WindowTexts(*fresh));
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("symmetric"));
+    EXPECT_EQ(Action("ActUseEstimatedRs")->text(), QStringLiteral("Rs from estimation"));
+    AddRows({{"2", "10"}});
+    Type(Data, 3, 1, "A");
+    Document().SetGruppenSymbolSize(0, ssLarge);
+    EXPECT_EQ(Drawn(Grid("edGruppen"), 3, 1), "Large");
+    std::string edited;
+    Grid("edGruppen")->OnGetEditText(Grid("edGruppen"), 3, 1, edited);
+    EXPECT_EQ(edited, "Groß") << "the cell edits the untranslated name";
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// A group being typed belongs to the row it is typed for: rows that replace the table (a drop, a
+// paste, a file) must not take it when the edit ends afterwards.
+TEST_F(DlgRfPhi, AGroupBeingTypedStaysWithItsRowWhenTheRowsAreReplaced)
+{
+    AddRows({{"2", "10"}});
+    Data->setFocus();
+    Data->MoveTo(3, 1);
+    PressKey(*Data, Qt::Key_F2);
+    TypeText(*Data, "X");
+    ASSERT_NE(Data->Editor(), nullptr);
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("5\t50\tG\r\n")));
+    Data->OnDragDrop(Data, &drag, 5, 5);
+    Data->HideEditor();
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetGruppe(0), "G");
+    EXPECT_EQ(Document().GruppenIndexOf("X"), -1);
+
+    Data->MoveTo(3, 1);
+    PressKey(*Data, Qt::Key_F2);
+    TypeText(*Data, "Y");
+    QApplication::clipboard()->setText(QStringLiteral("3\t30\tH\r\n"));
+    Action("ActPasteReplace")->trigger();
+    Data->HideEditor();
+    EXPECT_EQ(Document().GetGruppe(0), "H");
+    Document().SetDataIsUnsavedAndSignal(false);
 }
 
 } // namespace
