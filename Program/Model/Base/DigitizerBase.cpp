@@ -134,6 +134,14 @@ void TDigitizerBase::Cancel()
     SignalChange();
 }
 
+bool TDigitizerBase::CancelInProgress()
+{
+    if (!DigitizingInProgress())
+        return false;
+    Cancel();
+    return true;
+}
+
 void TDigitizerBase::DigitalisationComplete()
 {
     {

@@ -80,6 +80,9 @@ public:
     void AddPoint(TPoint AP);
     void UndoLastPoint();
     void Cancel();
+    // Cancels the object under construction, if there is one; reports whether there was, so that
+    // a right click either cancels or goes on to its other use.
+    bool CancelInProgress();
     // Creates the object, signals it on ObjectHasBeenDigitized and frees it (also when a listener
     // fails), then signals a change.
     void DigitalisationComplete();

@@ -206,12 +206,7 @@ void TDlgEllipseInput::closeEvent(QCloseEvent* AEvent)
 void TDlgEllipseInput::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
 {
     TDlgDigitizingBase::RightMouseButtonClicked(AX, AY, AShift);
-    if (Digitizer().DigitizingInProgress())
-    {
-        Digitizer().Cancel();
-        return;
-    }
-    if (FPlotInfo == nullptr)
+    if (Digitizer().CancelInProgress() || FPlotInfo == nullptr)
         return;
     // Rows without a digitised ellipse are passed over: their empty ellipse contains every point.
     for (std::int32_t i = 0; i < FPlotInfo->GetCount(); ++i)

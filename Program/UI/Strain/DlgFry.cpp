@@ -439,11 +439,8 @@ void TDlgFry::pbImageBasePaint(TCanvas& ACanvas)
 void TDlgFry::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
 {
     TDlgDigitizingBase::RightMouseButtonClicked(AX, AY, AShift);
-    if (Digitizer().DigitizingInProgress())
-    {
-        Digitizer().Cancel();
+    if (Digitizer().CancelInProgress())
         return;
-    }
     const std::int32_t index = FPlotInfo->IndexOf(Digitizer().CurrentMousePos());
     if (index >= 0)
         FPlotInfo->SetActive(index, !FPlotInfo->GetActive(index));
@@ -458,9 +455,7 @@ void TDlgFry::pbPunkterlMouseDown(QMouseEvent* AEvent)
         FEllipseDigitizer->AddPoint(p);
     else if (AEvent->button() == Qt::RightButton)
     {
-        if (FEllipseDigitizer->DigitizingInProgress())
-            FEllipseDigitizer->Cancel();
-        else
+        if (!FEllipseDigitizer->CancelInProgress())
             pmFryPlot->popup(pbPunkterl->mapToGlobal(AEvent->position().toPoint()));
     }
     pbPunkterl->update();

@@ -477,3 +477,17 @@ TEST(DigitizerBase, DistanceHoldsOverTheWholeIntRange)
         EXPECT_DOUBLE_EQ(TDigitizerBase::Distance(c.B, c.A), c.Expected);
     }
 }
+
+TEST(DigitizerBase, CancelInProgressCancelsOnlyAnObjectUnderConstruction)
+{
+    TTestDigitizer D;
+    TChangeCounter Changes(D);
+    EXPECT_FALSE(D.CancelInProgress());
+    EXPECT_EQ(D.Cancelled, 0);
+    EXPECT_EQ(Changes.Count, 0);
+
+    D.InProgress = true;
+    EXPECT_TRUE(D.CancelInProgress());
+    EXPECT_EQ(D.Cancelled, 1);
+    EXPECT_EQ(Changes.Count, 1);
+}
