@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace
@@ -133,6 +134,14 @@ void TDigitizerBase::Cancel()
     SignalChange();
 }
 
+bool TDigitizerBase::CancelInProgress()
+{
+    if (!DigitizingInProgress())
+        return false;
+    Cancel();
+    return true;
+}
+
 void TDigitizerBase::DigitalisationComplete()
 {
     {
@@ -199,4 +208,9 @@ void TDigitizerBase::DrawDigitizingObject(TCanvas& /*ACanvas*/, TGraphicsColor /
 void TDigitizerBase::SignalChange()
 {
     FDigitizerHasChanged.Signal(this);
+}
+
+double TDigitizerBase::Distance(TPoint A, TPoint B)
+{
+    return std::hypot(static_cast<double>(std::int64_t{A.X} - B.X), static_cast<double>(std::int64_t{A.Y} - B.Y));
 }

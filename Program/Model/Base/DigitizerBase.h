@@ -42,6 +42,9 @@ public:
     // Reads a PNG, JPEG or BMP picture. Anything else, or a file that cannot be read, raises
     // EVLTException with a message naming the file.
     static QImage ReadPicture(const QString& AFileName);
+    // The distance of two picture points in pixels, exact even for points near the ends of the
+    // int range (their difference does not fit an int there).
+    static double Distance(TPoint A, TPoint B);
 
     TBroadcaster& DigitizerHasChanged() { return FDigitizerHasChanged; }
     TBroadcaster& ObjectHasBeenDigitized() { return FObjectHasBeenDigitized; }
@@ -77,6 +80,9 @@ public:
     void AddPoint(TPoint AP);
     void UndoLastPoint();
     void Cancel();
+    // Cancels the object under construction, if there is one; reports whether there was, so that
+    // a right click either cancels or goes on to its other use.
+    bool CancelInProgress();
     // Creates the object, signals it on ObjectHasBeenDigitized and frees it (also when a listener
     // fails), then signals a change.
     void DigitalisationComplete();

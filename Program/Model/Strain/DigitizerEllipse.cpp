@@ -4,18 +4,7 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/Canvas.h"
 
-#include <cmath>
 #include <vector>
-
-namespace
-{
-
-double Distance(TPoint A, TPoint B)
-{
-    return std::hypot(static_cast<double>(std::int64_t{A.X} - B.X), static_cast<double>(std::int64_t{A.Y} - B.Y));
-}
-
-} // namespace
 
 void TDigitizerEllipse::DoAddPoint(TPoint AP)
 {

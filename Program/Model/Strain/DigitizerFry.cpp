@@ -15,9 +15,7 @@ constexpr int CSmallestScreenRadius = 2;
 
 std::int32_t TruncatedDistance(TPoint A, TPoint B)
 {
-    const double d =
-        std::hypot(static_cast<double>(std::int64_t{A.X} - B.X), static_cast<double>(std::int64_t{A.Y} - B.Y));
-    return static_cast<std::int32_t>(RoundClamped(std::trunc(d), 0, 2147483647));
+    return static_cast<std::int32_t>(RoundClamped(std::trunc(TDigitizerBase::Distance(A, B)), 0, 2147483647));
 }
 } // namespace
 

@@ -487,80 +487,46 @@ void TPlotInfoRfPhi::SetScale(TScaleMode AValue)
     SetDataIsUnsavedAndSignal(true);
 }
 
-namespace
-{
-
-// Stores a changed display setting and reports whether it changed.
-template <typename T> bool Store(T& AField, T AValue)
-{
-    if (AField == AValue)
-        return false;
-    AField = AValue;
-    return true;
-}
-
-} // namespace
-
 void TPlotInfoRfPhi::SetShowCounts(bool AValue)
 {
-    if (!Store(FShowCounts, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FStatisticsHaveChanged);
+    ChangeSetting(FShowCounts, AValue, FStatisticsHaveChanged);
 }
 
 void TPlotInfoRfPhi::SetShowHamonischesMittel(bool AValue)
 {
-    if (!Store(FShowHamonischesMittel, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FStatisticsHaveChanged);
+    ChangeSetting(FShowHamonischesMittel, AValue, FStatisticsHaveChanged);
 }
 
 void TPlotInfoRfPhi::SetShowVektorMittel(bool AValue)
 {
-    if (!Store(FShowVektorMittel, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FStatisticsHaveChanged);
+    ChangeSetting(FShowVektorMittel, AValue, FStatisticsHaveChanged);
 }
 
 void TPlotInfoRfPhi::SetColorHarmonischesMittel(TGraphicsColor AValue)
 {
-    if (!Store(FColorHarmonischesMittel, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FStatisticsHaveChanged);
+    ChangeSetting(FColorHarmonischesMittel, AValue, FStatisticsHaveChanged);
 }
 
 void TPlotInfoRfPhi::SetColorVektorMittel(TGraphicsColor AValue)
 {
-    if (!Store(FColorVektorMittel, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FStatisticsHaveChanged);
+    ChangeSetting(FColorVektorMittel, AValue, FStatisticsHaveChanged);
 }
 
 void TPlotInfoRfPhi::SetShowEstimationLine(bool AValue)
 {
-    if (!Store(FShowEstimationLine, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FEstimationHasChanged);
+    ChangeSetting(FShowEstimationLine, AValue, FEstimationHasChanged);
 }
 
 void TPlotInfoRfPhi::SetSelectedEstimation(TEstimationCase AValue)
 {
-    if (!Store(FSelectedEstimation, AValue))
-        return;
-    SetDataIsUnsavedAndSignal(true);
-    Signal(FEstimationHasChanged);
+    ChangeSetting(FSelectedEstimation, AValue, FEstimationHasChanged);
 }
 
 void TPlotInfoRfPhi::SetColorEstimationLine(TGraphicsColor AValue)
 {
-    if (!Store(FColorEstimationLine, AValue))
+    if (AValue == FColorEstimationLine)
         return;
+    FColorEstimationLine = AValue;
     Signal(FEstimationHasChanged);
     SetDataIsUnsavedAndSignal(true);
 }

@@ -188,6 +188,16 @@ private:
     TEllipseInput& NewInput();
     // Unless in radio silence.
     void Signal(TBroadcaster& ABroadcaster);
+    // A changed display setting is stored, marks the document unsaved and is then signalled on
+    // AChanged; an unchanged one does nothing.
+    template <typename T> void ChangeSetting(T& AField, T AValue, TBroadcaster& AChanged)
+    {
+        if (AField == AValue)
+            return;
+        AField = AValue;
+        SetDataIsUnsavedAndSignal(true);
+        Signal(AChanged);
+    }
     void SetAllDirty();
     void SignalRowChange(bool AGroupsChanged);
     void UpdateRs();

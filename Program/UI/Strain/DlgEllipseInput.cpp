@@ -7,6 +7,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Strain/StrainWindowSupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,8 +30,6 @@ constexpr int CColRf = 2;
 constexpr int CColPhi = 3;
 constexpr int CColGroup = 4;
 constexpr int CColDelete = 5;
-constexpr TGraphicsColor CActiveColor = 0x008000;
-constexpr TGraphicsColor CInactiveColor = 0x808080;
 
 // A row without a digitised ellipse: its ellipse would contain every point.
 bool HasEllipse(const TEllipseInfo& AEllipse)
@@ -207,12 +206,7 @@ void TDlgEllipseInput::closeEvent(QCloseEvent* AEvent)
 void TDlgEllipseInput::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
 {
     TDlgDigitizingBase::RightMouseButtonClicked(AX, AY, AShift);
-    if (Digitizer().DigitizingInProgress())
-    {
-        Digitizer().Cancel();
-        return;
-    }
-    if (FPlotInfo == nullptr)
+    if (Digitizer().CancelInProgress() || FPlotInfo == nullptr)
         return;
     // Rows without a digitised ellipse are passed over: their empty ellipse contains every point.
     for (std::int32_t i = 0; i < FPlotInfo->GetCount(); ++i)
@@ -236,15 +230,8 @@ void TDlgEllipseInput::pbImageBasePaint(TCanvas& ACanvas)
                 continue;
             const TGraphicsColor color = FPlotInfo->GetShowOf(i) ? CActiveColor : CInactiveColor;
             EllipseDigitizer().DrawEllipse(ACanvas, FPlotInfo->GetEllipse(i), true, color);
-            if (!edShowNumbers->isChecked())
-                continue;
-            const std::string number = IntToStr(i + 1);
-            const TTextExtent extent = ACanvas.TextExtent(number);
-            const TPoint center = Digitizer().LastCenter();
-            const TGraphicsColor brush = ACanvas.Brush.Color;
-            ACanvas.Brush.Color = color;
-            ACanvas.TextOut(center.X - extent.Width / 2, center.Y - extent.Height / 2, number);
-            ACanvas.Brush.Color = brush;
+            if (edShowNumbers->isChecked())
+                DrawItemNumber(ACanvas, Digitizer().LastCenter(), i + 1, color);
         }
     Digitizer().DrawDigitizingObject(ACanvas, edZeichenfarbe->Selected());
     if (edShowBaseAngle->isChecked())

@@ -14,6 +14,7 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/VetoTabBar.h"
+#include "UI/Strain/StrainWindowSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,20 +56,13 @@ TDlgFlinnHsue::TDlgFlinnHsue(QWidget* AOwner) : TDlgBase(AOwner)
     BuildMenus();
 
     FPlotInfo = std::make_unique<TPlotInfoFlinnHsue>();
-    FPlotInfo->InputHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { InputHasChanged(); }, CCookie);
-    FPlotInfo->FlinnOptionsHaveChanged().RegisterCallback(
-        this, [this](int, TObject*) { FlinnOptionsHaveChanged(); }, CCookie);
-    FPlotInfo->NadaiOptionsHaveChanged().RegisterCallback(
-        this, [this](int, TObject*) { NadaiOptionsHaveChanged(); }, CCookie);
-    FPlotInfo->FileStatusHasChanged().RegisterCallback(
-        this,
-        [this](int ACookie, TObject* APayload)
-        {
-            FileStatusHasChanged(ACookie, APayload);
-            UpdateActions();
-        },
-        CCookie);
+    RegisterHandlers(*this, CCookie,
+                     {
+                         {&FPlotInfo->InputHasChanged(), &TDlgFlinnHsue::InputHasChanged},
+                         {&FPlotInfo->FlinnOptionsHaveChanged(), &TDlgFlinnHsue::FlinnOptionsHaveChanged},
+                         {&FPlotInfo->NadaiOptionsHaveChanged(), &TDlgFlinnHsue::NadaiOptionsHaveChanged},
+                     });
+    ShowFileStatusOf(*this, *FPlotInfo, CCookie, &TDlgFlinnHsue::UpdateActions);
     FFlinnDiagramm = std::make_unique<TDiagrammFlinn>(FPlotInfo.get());
     FNadaiDiagramm = std::make_unique<TDiagrammNadai>(FPlotInfo.get());
     pbFlinn->SetDiagramm(FFlinnDiagramm.get());

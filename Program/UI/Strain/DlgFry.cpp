@@ -44,17 +44,8 @@
 namespace
 {
 constexpr int CCookie = 1;
-constexpr TGraphicsColor CActiveColor = 32768;
-constexpr TGraphicsColor CInactiveColor = 8421504;
 constexpr double CFryZoomStep = 0.5;
 constexpr int CAutoRepeatMs = 250;
-
-QLabel* NewLabel(QWidget* AParent, const char* AName)
-{
-    auto* label = new QLabel(AParent);
-    label->setObjectName(QString::fromLatin1(AName));
-    return label;
-}
 
 TColorBox* NewColorBox(QWidget* AParent, const char* AName)
 {
@@ -355,26 +346,17 @@ void TDlgFry::ConnectControls()
 
 void TDlgFry::RegisterDocumentCallbacks()
 {
-    FPlotInfo->FileStatusHasChanged().RegisterCallback(
-        this,
-        [this](int ACookie, TObject* APayload)
-        {
-            FileStatusHasChanged(ACookie, APayload);
-            UpdateActions();
-        },
-        CCookie);
-    const std::pair<TBroadcaster*, void (TDlgFry::*)()> callbacks[] = {
-        {&FPlotInfo->ListHasChanged(), &TDlgFry::ListHasChanged},
-        {&FPlotInfo->PictureHasChanged(), &TDlgFry::PictureHasChanged},
-        {&FPlotInfo->BaseAngleHasChanged(), &TDlgFry::BaseAngleHasChanged},
-        {&FPlotInfo->DataModeHasChanged(), &TDlgFry::DataModeHasChanged},
-        {&FPlotInfo->ModeHasChanged(), &TDlgFry::ModeHasChanged},
-        {&FPlotInfo->UserEllipseHasChanged(), &TDlgFry::UserEllipseHasChanged},
-        {&FPlotInfo->CalcEllipseHasChanged(), &TDlgFry::CalcEllipseHasChanged},
-    };
-    for (const auto& [broadcaster, handler] : callbacks)
-        broadcaster->RegisterCallback(
-            this, [this, handler = handler](int, TObject*) { (this->*handler)(); }, CCookie);
+    ShowFileStatusOf(*this, *FPlotInfo, CCookie, &TDlgFry::UpdateActions);
+    RegisterHandlers(*this, CCookie,
+                     {
+                         {&FPlotInfo->ListHasChanged(), &TDlgFry::ListHasChanged},
+                         {&FPlotInfo->PictureHasChanged(), &TDlgFry::PictureHasChanged},
+                         {&FPlotInfo->BaseAngleHasChanged(), &TDlgFry::BaseAngleHasChanged},
+                         {&FPlotInfo->DataModeHasChanged(), &TDlgFry::DataModeHasChanged},
+                         {&FPlotInfo->ModeHasChanged(), &TDlgFry::ModeHasChanged},
+                         {&FPlotInfo->UserEllipseHasChanged(), &TDlgFry::UserEllipseHasChanged},
+                         {&FPlotInfo->CalcEllipseHasChanged(), &TDlgFry::CalcEllipseHasChanged},
+                     });
 }
 
 void TDlgFry::AfterTranslation()
@@ -457,11 +439,8 @@ void TDlgFry::pbImageBasePaint(TCanvas& ACanvas)
 void TDlgFry::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
 {
     TDlgDigitizingBase::RightMouseButtonClicked(AX, AY, AShift);
-    if (Digitizer().DigitizingInProgress())
-    {
-        Digitizer().Cancel();
+    if (Digitizer().CancelInProgress())
         return;
-    }
     const std::int32_t index = FPlotInfo->IndexOf(Digitizer().CurrentMousePos());
     if (index >= 0)
         FPlotInfo->SetActive(index, !FPlotInfo->GetActive(index));
@@ -476,9 +455,7 @@ void TDlgFry::pbPunkterlMouseDown(QMouseEvent* AEvent)
         FEllipseDigitizer->AddPoint(p);
     else if (AEvent->button() == Qt::RightButton)
     {
-        if (FEllipseDigitizer->DigitizingInProgress())
-            FEllipseDigitizer->Cancel();
-        else
+        if (!FEllipseDigitizer->CancelInProgress())
             pmFryPlot->popup(pbPunkterl->mapToGlobal(AEvent->position().toPoint()));
     }
     pbPunkterl->update();

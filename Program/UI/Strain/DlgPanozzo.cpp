@@ -37,17 +37,7 @@
 namespace
 {
 constexpr int CCookie = 1;
-constexpr TGraphicsColor CActiveColor = 32768;
-constexpr TGraphicsColor CInactiveColor = 8421504;
 constexpr TGraphicsColor CYellow = 0x00FFFF;
-
-QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(AParent);
-    label->setObjectName(QString::fromLatin1(AName));
-    label->setAlignment(AAlignment);
-    return label;
-}
 } // namespace
 
 TDlgPanozzo::TDlgPanozzo(QWidget* TheOwner) : TDlgDigitizingBase(TheOwner, std::make_unique<TDigitizerPolygon>())
@@ -60,20 +50,13 @@ TDlgPanozzo::TDlgPanozzo(QWidget* TheOwner) : TDlgDigitizingBase(TheOwner, std::
     pbImageBase->SetOnPaint([this](TCanvas& ACanvas) { pbImagePaint(ACanvas); });
 
     FPlotInfo = std::make_unique<TPlotInfoPanozzo>();
-    FPlotInfo->FileStatusHasChanged().RegisterCallback(
-        this,
-        [this](int ACookie, TObject* APayload)
-        {
-            FileStatusHasChanged(ACookie, APayload);
-            UpdateActions();
-        },
-        CCookie);
-    FPlotInfo->PictureHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { PictureHasChanged(); }, CCookie);
-    FPlotInfo->ListOfPolygonsHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { ListOfPolygonsHasChanged(); }, CCookie);
-    FPlotInfo->BaseAngleHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { BaseAngleHasChanged(); }, CCookie);
+    ShowFileStatusOf(*this, *FPlotInfo, CCookie, &TDlgPanozzo::UpdateActions);
+    RegisterHandlers(*this, CCookie,
+                     {
+                         {&FPlotInfo->PictureHasChanged(), &TDlgPanozzo::PictureHasChanged},
+                         {&FPlotInfo->ListOfPolygonsHasChanged(), &TDlgPanozzo::ListOfPolygonsHasChanged},
+                         {&FPlotInfo->BaseAngleHasChanged(), &TDlgPanozzo::BaseAngleHasChanged},
+                     });
     FStrainEllipse = std::make_unique<TDiagrammPanozzoEllipse>(FPlotInfo.get());
     FVerteilung = std::make_unique<TDiagrammPanozzoVerteilung>(FPlotInfo.get());
     pbEllipse->SetDiagramm(FStrainEllipse.get());

@@ -14,6 +14,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/Named.h"
 #include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Strain/DlgChiSquared.h"
@@ -43,20 +44,6 @@
 namespace
 {
 constexpr int CCookie = 1;
-
-QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(AParent);
-    label->setObjectName(QString::fromLatin1(AName));
-    label->setAlignment(AAlignment);
-    return label;
-}
-
-template <class T> T* Named(T* AWidget, const char* AName)
-{
-    AWidget->setObjectName(QString::fromLatin1(AName));
-    return AWidget;
-}
 
 QFrame* Bevel(QWidget* AParent)
 {
@@ -368,31 +355,20 @@ void TDlgRfPhi::ConnectControls()
 
 void TDlgRfPhi::RegisterDocumentCallbacks()
 {
-    const std::pair<TBroadcaster*, void (TDlgRfPhi::*)()> callbacks[] = {
-        {&FPlotInfo->RfPhiListHasChanged(), &TDlgRfPhi::RfPhiListHasChanged},
-        {&FPlotInfo->GroupListHasChanged(), &TDlgRfPhi::GroupListHasChanged},
-        {&FPlotInfo->RiLinesHaveChanged(), &TDlgRfPhi::RiLinesHaveChanged},
-        {&FPlotInfo->RsThetaHaveChanged(), &TDlgRfPhi::RsThetaHaveChanged},
-    };
-    for (const auto& [broadcaster, handler] : callbacks)
-        broadcaster->RegisterCallback(
-            this, [this, handler = handler](int, TObject*) { (this->*handler)(); }, CCookie);
-    FPlotInfo->FileStatusHasChanged().RegisterCallback(
-        this,
-        [this](int ACookie, TObject* APayload)
-        {
-            FileStatusHasChanged(ACookie, APayload);
-            UpdateActions();
-        },
-        CCookie);
-    const std::pair<TBroadcaster*, void (TDlgRfPhi::*)()> display[] = {
-        {&FPlotInfo->ScaleHasChanged(), &TDlgRfPhi::ScaleHasChanged},
-        {&FPlotInfo->StatisticsHaveChanged(), &TDlgRfPhi::StatisticsHaveChanged},
-        {&FPlotInfo->EstimationHasChanged(), &TDlgRfPhi::EstimationHasChanged},
-    };
-    for (const auto& [broadcaster, handler] : display)
-        broadcaster->RegisterCallback(
-            this, [this, handler = handler](int, TObject*) { (this->*handler)(); }, CCookie);
+    RegisterHandlers(*this, CCookie,
+                     {
+                         {&FPlotInfo->RfPhiListHasChanged(), &TDlgRfPhi::RfPhiListHasChanged},
+                         {&FPlotInfo->GroupListHasChanged(), &TDlgRfPhi::GroupListHasChanged},
+                         {&FPlotInfo->RiLinesHaveChanged(), &TDlgRfPhi::RiLinesHaveChanged},
+                         {&FPlotInfo->RsThetaHaveChanged(), &TDlgRfPhi::RsThetaHaveChanged},
+                     });
+    ShowFileStatusOf(*this, *FPlotInfo, CCookie, &TDlgRfPhi::UpdateActions);
+    RegisterHandlers(*this, CCookie,
+                     {
+                         {&FPlotInfo->ScaleHasChanged(), &TDlgRfPhi::ScaleHasChanged},
+                         {&FPlotInfo->StatisticsHaveChanged(), &TDlgRfPhi::StatisticsHaveChanged},
+                         {&FPlotInfo->EstimationHasChanged(), &TDlgRfPhi::EstimationHasChanged},
+                     });
 }
 
 void TDlgRfPhi::AfterTranslation()

@@ -7,6 +7,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/Named.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -94,4 +95,11 @@ void DrawItemNumber(TCanvas& ACanvas, TPoint ACenter, int ANumber, TGraphicsColo
     const std::string text = IntToStr(ANumber);
     const TTextExtent extent = ACanvas.TextExtent(text);
     ACanvas.TextOut(ACenter.X - extent.Width / 2, ACenter.Y - extent.Height / 2, text);
+}
+
+QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment)
+{
+    auto* label = Named(new QLabel(AParent), AName);
+    label->setAlignment(AAlignment);
+    return label;
 }

@@ -1,26 +1,38 @@
 #pragma once
 
-// What the Panozzo and Fry windows do alike: the picture filter of "New from image", the result
-// table as a text file or on the clipboard, reading a photograph before the document is emptied,
-// and importing an Rf/phi file only when it was digitised on a photograph.
+// What the strain windows do alike: wiring a document's broadcasters to the window, the picture
+// filter of "New from image", the result table as a text file or on the clipboard, reading a
+// photograph before the document is emptied, and importing an Rf/phi file only when it was
+// digitised on a photograph.
 
+#include "Mathematik/Broadcaster.h"
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Types2D.h"
+#include "Model/Base/PlotInfoBase.h"
 #include "Model/Strain/StrainConversions.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/WaitCursor.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QWidget;
 class TCanvas;
 class TDataImportContainer;
-class TPlotInfoBase;
 class TPlotInfoRfPhi;
+
+// Items on the photograph: active ones in green, switched-off ones in grey.
+constexpr TGraphicsColor CActiveColor = 0x008000;
+constexpr TGraphicsColor CInactiveColor = 0x808080;
+
+// A label named AName (tests find it by the name), its text set later by the translation.
+QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // "New from image": when the document may be discarded, asks for a picture file and reads it;
 // nothing when the user declines, cancels, or the file is no picture (the user is told why). The
@@ -55,6 +67,32 @@ template <class TWindow, class TSource> TWindow* OpenConverted(TDlgBase& AFrom, 
     window->show();
     window->MyActFitExecute();
     return window;
+}
+
+// Each broadcaster calls its handler of AWindow (no arguments), registered under AWindow and
+// ACookie, so one UnregisterCallback(&AWindow, ACookie) per broadcaster removes it again.
+template <class TWindow>
+void RegisterHandlers(TWindow& AWindow, int ACookie,
+                      std::initializer_list<std::pair<TBroadcaster*, void (TWindow::*)()>> AHandlers)
+{
+    for (const auto& [broadcaster, handler] : AHandlers)
+        broadcaster->RegisterCallback(
+            &AWindow, [&AWindow, handler = handler](int, TObject*) { (AWindow.*handler)(); }, ACookie);
+}
+
+// The document's file state in AWindow's caption, after which the window updates its commands
+// (AUpdateActions), as saving enables or disables some of them.
+template <class TWindow>
+void ShowFileStatusOf(TWindow& AWindow, TPlotInfoBase& ADocument, int ACookie, void (TWindow::*AUpdateActions)())
+{
+    ADocument.FileStatusHasChanged().RegisterCallback(
+        &AWindow,
+        [&AWindow, AUpdateActions](int ACallbackCookie, TObject* APayload)
+        {
+            AWindow.FileStatusHasChanged(ACallbackCookie, APayload);
+            (AWindow.*AUpdateActions)();
+        },
+        ACookie);
 }
 
 // Pictures "*.png;*.jpg;*.bmp", PNG, JPEG, Windows bitmap, all files.

@@ -451,3 +451,43 @@ TEST(DigitizerBase, RefusesWhatIsNoPicture)
         }
     }
 }
+
+TEST(DigitizerBase, DistanceHoldsOverTheWholeIntRange)
+{
+    constexpr int Min = std::numeric_limits<int>::min();
+    constexpr int Max = std::numeric_limits<int>::max();
+    const struct
+    {
+        TPoint A;
+        TPoint B;
+        double Expected;
+    } cases[] = {
+        {{0, 0}, {0, 0}, 0.0},
+        {{0, 0}, {3, 4}, 5.0},
+        {{-3, 10}, {0, 6}, 5.0},
+        // The differences overflow an int here.
+        {{Min, 0}, {Max, 0}, 4294967295.0},
+        {{0, Max}, {0, Min}, 4294967295.0},
+        {{Min, Min}, {Max, Max}, 4294967295.0 * std::sqrt(2.0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.A.X << "," << c.A.Y << " to " << c.B.X << "," << c.B.Y);
+        EXPECT_DOUBLE_EQ(TDigitizerBase::Distance(c.A, c.B), c.Expected);
+        EXPECT_DOUBLE_EQ(TDigitizerBase::Distance(c.B, c.A), c.Expected);
+    }
+}
+
+TEST(DigitizerBase, CancelInProgressCancelsOnlyAnObjectUnderConstruction)
+{
+    TTestDigitizer D;
+    TChangeCounter Changes(D);
+    EXPECT_FALSE(D.CancelInProgress());
+    EXPECT_EQ(D.Cancelled, 0);
+    EXPECT_EQ(Changes.Count, 0);
+
+    D.InProgress = true;
+    EXPECT_TRUE(D.CancelInProgress());
+    EXPECT_EQ(D.Cancelled, 1);
+    EXPECT_EQ(Changes.Count, 1);
+}

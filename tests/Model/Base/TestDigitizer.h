@@ -29,6 +29,9 @@ public:
     int Undone = 0;
     int Cancelled = 0;
     bool ObjectFreed = false;
+    bool InProgress = false;
+
+    bool DigitizingInProgress() const override { return InProgress; }
 
 protected:
     void DoAddPoint(TPoint AP) override { Added.push_back(AP); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -384,6 +385,57 @@ TEST(PlotInfoRfPhi, ResetSignalsEverythingInOrderAndKeepsTheEstimationCase)
     EXPECT_EQ(document.Scale(), smLogarithmic);
     EXPECT_EQ(document.SelectedEstimation(), ecRsGreaterThanRiMax);
     EXPECT_FALSE(document.DataIsUnsaved());
+}
+
+TEST(PlotInfoRfPhi, ADisplaySettingChangeMarksUnsavedAndSignalsOnce)
+{
+    // Set(D, true) gives the setting another value than it has, Set(D, false) the one it has.
+    const struct
+    {
+        const char* Name;
+        const char* Signal;
+        std::function<void(TPlotInfoRfPhi&, bool)> Set;
+    } cases[] = {
+        {"scale", "scale",
+         [](TPlotInfoRfPhi& D, bool AOther)
+         { D.SetScale((D.Scale() == smLinear) == AOther ? smLogarithmic : smLinear); }},
+        {"counts", "statistics", [](TPlotInfoRfPhi& D, bool AOther) { D.SetShowCounts(D.ShowCounts() != AOther); }},
+        {"harmonic mean", "statistics",
+         [](TPlotInfoRfPhi& D, bool AOther) { D.SetShowHamonischesMittel(D.ShowHamonischesMittel() != AOther); }},
+        {"vector mean", "statistics",
+         [](TPlotInfoRfPhi& D, bool AOther) { D.SetShowVektorMittel(D.ShowVektorMittel() != AOther); }},
+        {"harmonic colour", "statistics",
+         [](TPlotInfoRfPhi& D, bool AOther)
+         { D.SetColorHarmonischesMittel(D.ColorHarmonischesMittel() ^ (AOther ? 0xFF : 0)); }},
+        {"vector colour", "statistics",
+         [](TPlotInfoRfPhi& D, bool AOther) { D.SetColorVektorMittel(D.ColorVektorMittel() ^ (AOther ? 0xFF : 0)); }},
+        {"estimation line", "estimation",
+         [](TPlotInfoRfPhi& D, bool AOther) { D.SetShowEstimationLine(D.ShowEstimationLine() != AOther); }},
+        {"estimation case", "estimation",
+         [](TPlotInfoRfPhi& D, bool AOther)
+         {
+             D.SetSelectedEstimation((D.SelectedEstimation() == ecRsGreaterThanRiMax) == AOther ? ecRsSmallerThanRiMax
+                                                                                                : ecRsGreaterThanRiMax);
+         }},
+        {"estimation colour", "estimation",
+         [](TPlotInfoRfPhi& D, bool AOther)
+         { D.SetColorEstimationLine(D.ColorEstimationLine() ^ (AOther ? 0xFF : 0)); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TPlotInfoRfPhi document;
+        TSignalLog log(document);
+        c.Set(document, false);
+        EXPECT_FALSE(document.DataIsUnsaved());
+        EXPECT_TRUE(log.Order.empty());
+
+        c.Set(document, true);
+        EXPECT_TRUE(document.DataIsUnsaved());
+        EXPECT_EQ(log.Order, std::vector<std::string>{c.Signal});
+        ASSERT_EQ(log.Payloads.size(), 1U);
+        EXPECT_EQ(log.Payloads.front(), &document);
+    }
 }
 
 } // namespace
