@@ -20,6 +20,11 @@
 #include "UI/Base/Named.h"
 #include "UI/Base/NetPlotControls.h"
 #include "UI/Base/WaitCursor.h"
+#include "UI/Harnisch/DlgHarnischIsolinien.h"
+#include "UI/Harnisch/DlgHarnischPAndTAxis.h"
+#include "UI/Harnisch/DlgHarnischRenderItems.h"
+#include "UI/Harnisch/DlgMatchingHarnischInputPlugIn.h"
+#include "UI/Harnisch/DlgSliplinesManager.h"
 #include "UI/Harnisch/LocationListBox.h"
 
 #include <QAction>
@@ -535,8 +540,8 @@ QString TDlgHarnisch::StrixelFilter() const
 void TDlgHarnisch::StartWithOneEmptyLocation()
 {
     FPlotInfo->Reset();
-    if (auto* panel = FCurrentlySelectedForm)
-        panel->update();
+    if (FCurrentlySelectedForm != nullptr)
+        FCurrentlySelectedForm->UpdateDisplay();
     ActLocationAddExecute();
     // An empty location is nothing the user could lose.
     FPlotInfo->SetDataIsUnsavedAndSignal(false);
@@ -592,7 +597,7 @@ void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName)
 void TDlgHarnisch::UpdateWindowContentAfterLoading()
 {
     if (FCurrentlySelectedForm != nullptr)
-        FCurrentlySelectedForm->update();
+        FCurrentlySelectedForm->UpdateDisplay();
     UpdateEdCertainty();
 }
 
@@ -767,10 +772,46 @@ void TDlgHarnisch::edFormSelectorChange()
 {
     if (!FFormIsCompletelyConstructed)
         return;
-    // The side panels join here.
-    const int index = edFormSelector->currentIndex();
-    if (index < 0 || index > 4)
+    if (FCurrentlySelectedForm != nullptr)
+    {
+        FCurrentlySelectedForm->OnChangeCast().UnregisterCallback(this, CCookie);
+        if (auto* isolinien = dynamic_cast<TDlgHarnischIsolinien*>(FCurrentlySelectedForm))
+            FLastShownIsolinienPage = isolinien->IsolinienSelector()->currentIndex();
+        delete FCurrentlySelectedForm;
+        FCurrentlySelectedForm = nullptr;
+    }
+    switch (edFormSelector->currentIndex())
+    {
+    case 0:
+        FCurrentlySelectedForm = CreateEmbedded<TDlgHarnischRenderItems>(this, pnPlugIn, false);
+        break;
+    case 1:
+        FCurrentlySelectedForm = CreateEmbedded<TDlgHarnischIsolinien>(this, pnPlugIn, false);
+        break;
+    case 2:
+        FCurrentlySelectedForm = CreateEmbedded<TDlgHarnischPAndTAxis>(this, pnPlugIn, false);
+        break;
+    case 3:
+        FCurrentlySelectedForm = CreateEmbedded<TDlgSliplinesManager>(this, pnPlugIn, false);
+        break;
+    case 4:
+        FCurrentlySelectedForm = CreateEmbedded<TDlgMatchingHarnischInputPlugIn>(this, pnPlugIn, false);
+        break;
+    default:
         throw Exception("Unerwarteter Index in edFormSelectorChange");
+    }
+    FCurrentlySelectedForm->SetPlotInfo(FPlotInfo.get());
+    FCurrentlySelectedForm->OnChangeCast().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
+    if (auto* search = dynamic_cast<TDlgMatchingHarnischInputPlugIn*>(FCurrentlySelectedForm))
+    {
+        search->SetLinear(FLastClickedLinear);
+        search->UserSelectedInput().RegisterCallback(
+            this, [this](int, TObject* APayload) { UserSelectedInput(APayload); }, CCookie);
+    }
+    if (auto* isolinien = dynamic_cast<TDlgHarnischIsolinien*>(FCurrentlySelectedForm))
+        isolinien->IsolinienSelector()->setCurrentIndex(FLastShownIsolinienPage);
+    FCurrentlySelectedForm->show();
 }
 
 bool TDlgHarnisch::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -827,7 +868,10 @@ void TDlgHarnisch::pbPlotMouseDown(Qt::MouseButton AButton, int AX, int AY)
     FLastClickedLinear = TLinear::Create(double(Round(clicked.Alpha())), double(Round(clicked.Phi())));
     if (AButton != Qt::LeftButton)
         return;
+    // The search panel comes with the point; one shown already takes it.
     edFormSelector->setCurrentIndex(4);
+    if (auto* search = dynamic_cast<TDlgMatchingHarnischInputPlugIn*>(FCurrentlySelectedForm))
+        search->SetLinear(FLastClickedLinear);
 }
 
 void TDlgHarnisch::edProjectionChange()

@@ -26,6 +26,7 @@ class TDDIHarnischLocation;
 class TDDIHarnischUserInput;
 class TDiagrammPaintBox;
 class TDiagrammRenderer;
+class TDlgHarnischPlugInBase;
 class TDrawGrid;
 class TLocationListBox;
 class TNetTracker;
@@ -43,8 +44,8 @@ public:
 
     TDiagrammRenderer* DiagrammPlot() const { return FDiagrammPlot.get(); }
     TPlotInfoHarnischDaten* PlotInfo() const { return FPlotInfo.get(); }
-    // The side panel embedded now; none while no panel class serves the selected tab.
-    TDlgBase* CurrentlySelectedForm() const { return FCurrentlySelectedForm; }
+    // The side panel embedded now.
+    TDlgHarnischPlugInBase* CurrentlySelectedForm() const { return FCurrentlySelectedForm; }
     // The net point of the last press on the plot, in whole degrees.
     TLinear LastClickedLinear() const { return FLastClickedLinear; }
     // Centre and radius of the net in the paint box, as drawn and as the mouse read-out uses them.
@@ -174,7 +175,7 @@ private:
 
     std::unique_ptr<TPlotInfoHarnischDaten> FPlotInfo;
     std::unique_ptr<TDiagrammRenderer> FDiagrammPlot;
-    TDlgBase* FCurrentlySelectedForm = nullptr;
+    TDlgHarnischPlugInBase* FCurrentlySelectedForm = nullptr;
     TLinear FLastClickedLinear;
     TNetTracker* FNetTracker = nullptr;
     THarnischUserInput* FInputToBeDragged = nullptr;

@@ -17,6 +17,9 @@
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/WindowTexts.h"
+#include "UI/Harnisch/DlgHarnischIsolinien.h"
+#include "UI/Harnisch/DlgHarnischPlugInBase.h"
+#include "UI/Harnisch/DlgMatchingHarnischInputPlugIn.h"
 #include "UI/Harnisch/LocationListBox.h"
 #include "i18n/LanguageManager.h"
 
@@ -969,6 +972,77 @@ TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
     Window->DiagrammPlot()->RemoveRenderItem(probe.get());
 }
 
+// One side panel at a time, on the window's document; the contour panel comes back with the set
+// it showed.
+TEST_F(DlgHarnisch, TheTabsEmbedTheirSidePanelOnTheDocument)
+{
+    auto* tabs = Control<QTabBar>("edFormSelector");
+    const std::vector<std::string> classes = {"TDlgHarnischRenderItems", "TDlgHarnischIsolinien",
+                                              "TDlgHarnischPAndTAxis", "TDlgSliplinesManager",
+                                              "TDlgMatchingHarnischInputPlugIn"};
+    for (int tab : {0, 1, 2, 3, 4, 0})
+    {
+        tabs->setCurrentIndex(tab);
+        TDlgHarnischPlugInBase* panel = Window->CurrentlySelectedForm();
+        ASSERT_NE(panel, nullptr) << tab;
+        EXPECT_EQ(panel->ClassName(), classes[std::size_t(tab)]);
+        EXPECT_EQ(panel->PlotInfo(), &Doc());
+        EXPECT_EQ(panel->parentWidget(), Control<QWidget>("pnPlugIn"));
+        EXPECT_EQ(Control<QWidget>("pnPlugIn")->findChildren<TDlgHarnischPlugInBase*>().size(), 1) << tab;
+    }
+    tabs->setCurrentIndex(1);
+    auto* isolinien = dynamic_cast<TDlgHarnischIsolinien*>(Window->CurrentlySelectedForm());
+    ASSERT_NE(isolinien, nullptr);
+    EXPECT_EQ(isolinien->IsolinienSelector()->currentIndex(), 0);
+    isolinien->IsolinienSelector()->setCurrentIndex(2);
+    tabs->setCurrentIndex(3);
+    tabs->setCurrentIndex(1);
+    isolinien = dynamic_cast<TDlgHarnischIsolinien*>(Window->CurrentlySelectedForm());
+    ASSERT_NE(isolinien, nullptr);
+    EXPECT_EQ(isolinien->IsolinienSelector()->currentIndex(), 2);
+}
+
+// A left click on the net shows the search panel at that point, or hands the point to the one
+// shown; a datum chosen there shows in the location list and the grid.
+TEST_F(DlgHarnisch, TheSearchPanelFindsTheDataAtAClickAndShowsTheChosenOne)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Doc().UpdateLocation(0, "A");
+    Act("ActLocationAdd")->trigger();
+    AddRow(Doc(), "10", "80", "100", "0", "Dextral");
+    AddRow(Doc(), "200", "30", "200", "30");
+    AddRow(Doc(), "90", "45", "90", "45");
+    Doc().RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(true);
+    List().setCurrentRow(0);
+
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const TPoint at =
+        Doc().Projector().Project(TLinear::Create(90, 45), Window->ProjectionCenter(), Window->ProjectionRadius());
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+    EXPECT_EQ(Control<QTabBar>("edFormSelector")->currentIndex(), 4);
+    auto* search = dynamic_cast<TDlgMatchingHarnischInputPlugIn*>(Window->CurrentlySelectedForm());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->Linear(), Window->LastClickedLinear());
+    EXPECT_EQ(Window->LastClickedLinear(), TLinear::Create(90, 45));
+    ASSERT_EQ(search->FoundMatches().size(), 1u);
+
+    const TPoint other =
+        Doc().Projector().Project(TLinear::Create(200, 30), Window->ProjectionCenter(), Window->ProjectionRadius());
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(other.X, other.Y));
+    EXPECT_EQ(Window->CurrentlySelectedForm(), search) << "the panel shown takes the point";
+    EXPECT_EQ(search->Linear(), TLinear::Create(200, 30));
+    ASSERT_EQ(search->FoundMatches().size(), 1u);
+
+    // Chosen there: its location is selected in the list and the document, its row in the grid.
+    TMatchingInput& match = *search->FoundMatches()[0];
+    EXPECT_EQ(match.LocationIndex(), 1);
+    search->UserSelectedInput().Signal(&match);
+    EXPECT_EQ(Doc().SelectedLocation(), 1);
+    EXPECT_EQ(List().currentRow(), 1);
+    EXPECT_EQ(Grid().Row(), 2);
+}
+
 // The picture export offers 1000 x 1000 pixels in the display kind shown.
 TEST_F(DlgHarnisch, ThePlotIsExportedAsAPictureOf1000By1000Pixels)
 {
@@ -1048,9 +1122,15 @@ TEST_F(DlgHarnisch, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_GE(window->width(), 956);
-        EXPECT_TRUE(NoTextIsCut(*window)) << language;
-        if (!screenshots.isEmpty())
-            window->grab().save(QStringLiteral("%1/harnisch-%2.png").arg(screenshots, language));
+        auto* tabs = window->findChild<QTabBar*>("edFormSelector");
+        for (int tab = 0; tab < tabs->count(); ++tab)
+        {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(NoTextIsCut(*window)) << language << ", side panel " << tab;
+            if (!screenshots.isEmpty())
+                window->grab().save(QStringLiteral("%1/harnisch-%2-%3.png").arg(screenshots, language).arg(tab));
+        }
         Dispose(window);
     }
     manager.ChangeLanguage(previous);
