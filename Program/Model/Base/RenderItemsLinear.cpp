@@ -8,8 +8,6 @@
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace
@@ -142,31 +140,15 @@ namespace
 // Planes worked out together before they are drawn: enough to share among the threads, few
 // enough to keep the points small.
 constexpr std::size_t CGrosskreisBlock = 8192;
-// Below this many planes one thread is quicker than starting others.
-constexpr std::size_t CGrosskreisParallelMin = 2048;
 
-// The points of the great circles of APlanes[AFirst, AFirst + ACount), on several threads when
-// there are many. Each thread fills its own part of the result, so the points, and everything
-// drawn or written from them, are those of one thread.
+// The points of the great circles of APlanes[AFirst, AFirst + ACount).
 void GrosskreisPointsOf(const TLinearList& APlanes, std::size_t AFirst, std::size_t ACount,
                         const TProjector& AProjector, TPoint ACenter, int ARadius,
                         std::vector<TGrosskreisPoints>& APoints)
 {
-    APoints.resize(ACount);
-    const auto compute = [&](std::size_t ABegin, std::size_t AEnd)
-    {
-        for (std::size_t i = ABegin; i < AEnd; ++i)
-            APoints[i] = GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APlanes[AFirst + i].ToNormal());
-    };
-    const std::size_t threads =
-        ACount < CGrosskreisParallelMin ? 1 : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    std::vector<std::future<void>> parts;
-    const std::size_t partSize = (ACount + threads - 1) / threads;
-    for (std::size_t begin = partSize; begin < ACount; begin += partSize)
-        parts.push_back(std::async(std::launch::async, compute, begin, std::min(ACount, begin + partSize)));
-    compute(0, std::min(ACount, partSize));
-    for (std::future<void>& part : parts)
-        part.get();
+    GrosskreisOfPolesPoints(
+        ACount, [&APlanes, AFirst](std::size_t AIndex) { return APlanes[AFirst + AIndex].ToNormal(); }, AProjector,
+        ACenter, ARadius, APoints);
 }
 } // namespace
 

@@ -6,9 +6,12 @@
 #include "Mathematik/Vector.h"
 #include "Model/Base/SVGWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -643,6 +646,34 @@ std::string GrosskreisPointsToSVGPath(const TGrosskreisPoints& APoints)
     path += 'L';
     AppendPoint(path, APoints.Closing);
     return path;
+}
+
+namespace
+{
+// Below this many planes one thread is quicker than starting others.
+constexpr std::size_t CGrosskreisParallelMin = 2048;
+} // namespace
+
+void GrosskreisOfPolesPoints(std::size_t ACount, const std::function<TLinear(std::size_t AIndex)>& APoleOf,
+                             const TProjector& AProjector, TPoint ACenter, int ARadius,
+                             std::vector<TGrosskreisPoints>& APoints)
+{
+    // Each thread fills its own part of the result.
+    APoints.resize(ACount);
+    const auto compute = [&](std::size_t ABegin, std::size_t AEnd)
+    {
+        for (std::size_t i = ABegin; i < AEnd; ++i)
+            APoints[i] = GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APoleOf(i));
+    };
+    const std::size_t threads =
+        ACount < CGrosskreisParallelMin ? 1 : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    std::vector<std::future<void>> parts;
+    const std::size_t partSize = (ACount + threads - 1) / threads;
+    for (std::size_t begin = partSize; begin < ACount; begin += partSize)
+        parts.push_back(std::async(std::launch::async, compute, begin, std::min(ACount, begin + partSize)));
+    compute(0, std::min(ACount, partSize));
+    for (std::future<void>& part : parts)
+        part.get();
 }
 
 void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,

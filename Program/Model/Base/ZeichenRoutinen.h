@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The kinds of slip-sense arrows.
 enum TArrowType
@@ -140,6 +141,13 @@ TGrosskreisPoints GrosskreisOfPolePoints(const TProjector& AProjector, TPoint AC
 // The canvas calls and the path data of DrawGrosskreisOfPole and GrosskreisOfPoleToSVGPath.
 void DrawGrosskreisPoints(TCanvas& ACanvas, const TGrosskreisPoints& APoints, TGraphicsColor AColor, int AWidth);
 std::string GrosskreisPointsToSVGPath(const TGrosskreisPoints& APoints);
+// The points of the half great circles of the poles APoleOf(0) .. APoleOf(ACount - 1) into
+// APoints (resized to ACount), on several threads when there are many. APoints[i] belongs to pole
+// i, so whatever is drawn or written from them keeps the list order. APoleOf is called from
+// several threads at once.
+void GrosskreisOfPolesPoints(std::size_t ACount, const std::function<TLinear(std::size_t AIndex)>& APoleOf,
+                             const TProjector& AProjector, TPoint ACenter, int ARadius,
+                             std::vector<TGrosskreisPoints>& APoints);
 
 // The whole small circle of angular radius ARadiusOfKleinKreisInRad about ACenterOfKleinKreis,
 // 361 points, pen width 2.

@@ -29,6 +29,9 @@ constexpr double CTickEnd = 3 * CDegToRad;
 
 // Pixels of the slip-sense arrow.
 constexpr double CArrowLength = 25;
+// Data whose great circles are worked out together: enough to share among threads, few enough to
+// keep the points small.
+constexpr std::size_t CCircleBlock = 8192;
 
 std::int64_t SquaredDistance(TPoint A, TPoint B)
 {
@@ -89,50 +92,68 @@ void TRIHarnischVersatz::CalculateData(TPoint ACenter, int ARadius, const TProje
                                        TDisplayKind ADisplayKind,
                                        const std::function<void(const TElement&)>& AElement) const
 {
-    ForEachDatumInItsPlane(
-        [&](const THarnisch& ADatum)
-        {
-            TElement element;
-            element.Pole = ADatum.Plane.ToNormal();
-            element.Striation = AProjector.Project(ADatum.Linear, ACenter, ARadius);
-            // The screen direction opposite to the striation's trend (y downward).
-            const TVector2D v =
-                TVector2D::Create(-std::sin(ADatum.Linear.GetAlphaRad()), std::cos(ADatum.Linear.GetAlphaRad()));
-            element.HasArrow = true;
-            switch (ADatum.Direction)
-            {
-            case hrNormal:
-                element.ArrowColor = FColorNormal;
-                element.Direction = -CArrowLength * v;
-                element.ArrowType = atNormal;
-                break;
-            case hrReverse:
-                element.ArrowColor = FColorReverse;
-                element.Direction = CArrowLength * v;
-                element.ArrowType = atReverse;
-                break;
-            case hrDextral:
-                element.ArrowColor = FColorDextral;
-                element.Direction = -CArrowLength * v;
-                element.ArrowType = atDextral;
-                break;
-            case hrSinistral:
-                // Along the trend in the picture file too: an exported figure that pointed the other
-                // way would show the opposite slip to the screen.
-                element.ArrowColor = FColorSinistral;
-                element.Direction = -CArrowLength * v;
-                element.ArrowType = atSinistral;
-                break;
-            case hrUnknown:
-                element.HasArrow = false;
-                break;
-            default:
-                throw Exception(Format("Unerwartete Versatzrichtung (%d) in TRIHarnischVersatz.Draw",
-                                       {std::int64_t(ADatum.Direction)}));
-            }
-            element.ArrowColor = ColorOrMonochrome(ADisplayKind, element.ArrowColor);
-            AElement(element);
-        });
+    // The great circles are worked out ahead, block by block, on several threads when there are
+    // many; the elements follow in list order.
+    std::vector<const THarnisch*> data;
+    ForEachDatumInItsPlane([&data](const THarnisch& ADatum) { data.push_back(&ADatum); });
+    std::vector<TGrosskreisPoints> circles;
+    for (std::size_t first = 0; first < data.size(); first += CCircleBlock)
+    {
+        const std::size_t count = std::min(CCircleBlock, data.size() - first);
+        GrosskreisOfPolesPoints(
+            count, [&data, first](std::size_t AIndex) { return data[first + AIndex]->Plane.ToNormal(); }, AProjector,
+            ACenter, ARadius, circles);
+        for (std::size_t i = 0; i < count; ++i)
+            AElement(VersatzElement(*data[first + i], circles[i], ACenter, ARadius, AProjector, ADisplayKind));
+    }
+}
+
+TRIHarnischVersatz::TElement TRIHarnischVersatz::VersatzElement(const THarnisch& ADatum,
+                                                                const TGrosskreisPoints& ACircle, TPoint ACenter,
+                                                                int ARadius, const TProjector& AProjector,
+                                                                TDisplayKind ADisplayKind) const
+{
+    TElement element;
+    element.Pole = ADatum.Plane.ToNormal();
+    element.Circle = &ACircle;
+    element.Striation = AProjector.Project(ADatum.Linear, ACenter, ARadius);
+    // The screen direction opposite to the striation's trend (y downward).
+    const TVector2D v =
+        TVector2D::Create(-std::sin(ADatum.Linear.GetAlphaRad()), std::cos(ADatum.Linear.GetAlphaRad()));
+    element.HasArrow = true;
+    switch (ADatum.Direction)
+    {
+    case hrNormal:
+        element.ArrowColor = FColorNormal;
+        element.Direction = -CArrowLength * v;
+        element.ArrowType = atNormal;
+        break;
+    case hrReverse:
+        element.ArrowColor = FColorReverse;
+        element.Direction = CArrowLength * v;
+        element.ArrowType = atReverse;
+        break;
+    case hrDextral:
+        element.ArrowColor = FColorDextral;
+        element.Direction = -CArrowLength * v;
+        element.ArrowType = atDextral;
+        break;
+    case hrSinistral:
+        // Along the trend in the picture file too: an exported figure that pointed the other
+        // way would show the opposite slip to the screen.
+        element.ArrowColor = FColorSinistral;
+        element.Direction = -CArrowLength * v;
+        element.ArrowType = atSinistral;
+        break;
+    case hrUnknown:
+        element.HasArrow = false;
+        break;
+    default:
+        throw Exception(
+            Format("Unerwartete Versatzrichtung (%d) in TRIHarnischVersatz.Draw", {std::int64_t(ADatum.Direction)}));
+    }
+    element.ArrowColor = ColorOrMonochrome(ADisplayKind, element.ArrowColor);
+    return element;
 }
 
 void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -142,7 +163,7 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
-                      DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, color, 1);
+                      DrawGrosskreisPoints(ACanvas, *AElement.Circle, color, 1);
                       DrawCircleSymbol(ACanvas, AElement.Striation, color, 8, true);
                       if (AElement.HasArrow)
                           DrawArrow(ACanvas, AElement.ArrowColor, AElement.Striation, AElement.Direction,
@@ -159,8 +180,7 @@ std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjec
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
-                      std::string elements =
-                          SVGPath(color, GrosskreisOfPoleToSVGPath(AProjector, ACenter, ARadius, AElement.Pole, 1));
+                      std::string elements = SVGPath(color, GrosskreisPointsToSVGPath(*AElement.Circle));
                       elements += CircleAsSVG(AElement.Striation, color, 8, true);
                       if (AElement.HasArrow)
                           elements += SVGArrow(ACenter, ARadius, HTMLColor(AElement.ArrowColor), AElement.Striation,

@@ -61,6 +61,8 @@ public:
     struct TElement
     {
         TLinear Pole;
+        // The points of the plane's great circle.
+        const TGrosskreisPoints* Circle = nullptr;
         TPoint Striation;
         bool HasArrow = false;
         TGraphicsColor ArrowColor = 0;
@@ -95,6 +97,10 @@ protected:
     void DoReset() override;
 
 private:
+    // The element of one datum whose great circle is ACircle.
+    TElement VersatzElement(const THarnisch& ADatum, const TGrosskreisPoints& ACircle, TPoint ACenter, int ARadius,
+                            const TProjector& AProjector, TDisplayKind ADisplayKind) const;
+
     TGraphicsColor FColorDextral = 0;
     TGraphicsColor FColorNormal = 0;
     TGraphicsColor FColorReverse = 0;
