@@ -210,8 +210,24 @@ void TCountingGridRichtungsDaten::UpdateKalottenSizeIfAutomatic()
 void TCountingGridRichtungsDaten::CountLinearsFromList()
 {
     ResetCounter();
+    FFlatCounts.assign(std::size_t(cRowCount) * cColCount, 0);
+    // The flat counts are in use for this loop only, also when a count overflows.
+    struct TFlatCountsInUse
+    {
+        std::int32_t*& Counting;
+        ~TFlatCountsInUse() { Counting = nullptr; }
+    } inUse{FCounting};
+    FCounting = FFlatCounts.data();
     for (const TLinear& linear : FList)
         Add(linear);
+    FCounting = nullptr;
+    for (std::size_t i = 0; i < FFlatCounts.size(); ++i)
+        CellAt(i).Increment(FFlatCounts[i]);
+}
+
+std::int32_t TCountingGridRichtungsDaten::CountAt(std::size_t AIndex) const
+{
+    return FCounting != nullptr ? FCounting[AIndex] : CellAt(AIndex).Value();
 }
 
 std::int32_t TCountingGridRichtungsDaten::GetCount() const
@@ -302,10 +318,21 @@ int TCountingGridRichtungsDaten::StartRow(const TLinear& ALinear)
 inline void TCountingGridRichtungsDaten::CountCellIf(bool ACounts, std::size_t AIndex, int AOrder,
                                                      TMaxCandidate& ACandidate)
 {
-    TCountingGridCell& cell = CellAt(AIndex);
-    cell.Increment(ACounts ? 1 : 0);
+    std::int32_t value = 0;
+    if (FCounting != nullptr)
+    {
+        if (__builtin_add_overflow(FCounting[AIndex], ACounts ? 1 : 0, &value))
+            TCountingGridCell::RaiseOverflow();
+        FCounting[AIndex] = value;
+    }
+    else
+    {
+        TCountingGridCell& cell = CellAt(AIndex);
+        cell.Increment(ACounts ? 1 : 0);
+        value = cell.Value();
+    }
     // Only a cell counted just now can rise above the maximum the direction started from.
-    if (cell.Value() > ACandidate.OldMax && AOrder < ACandidate.Order)
+    if (value > ACandidate.OldMax && AOrder < ACandidate.Order)
     {
         ACandidate.Order = AOrder;
         ACandidate.Index = AIndex;
@@ -321,9 +348,8 @@ void TCountingGridRichtungsDaten::TakeOverMaximum(const TMaxCandidate& ACandidat
 {
     if (ACandidate.Order == INT_MAX)
         return;
-    const TCountingGridCell& cell = CellAt(ACandidate.Index);
-    SetMaxValue(cell.Value());
-    SetMaxLinear(cell.Linear());
+    SetMaxValue(CountAt(ACandidate.Index));
+    SetMaxLinear(CellAt(ACandidate.Index).Linear());
 }
 
 void TCountingGridRichtungsDaten::AddTestingEveryCell(const TLinear& ALinear)

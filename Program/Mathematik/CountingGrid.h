@@ -45,9 +45,10 @@ public:
     // Count 0; direction and validity stay.
     virtual void Reset();
 
-private:
+    // The error of a count leaving the 32-bit range.
     [[noreturn]] static void RaiseOverflow();
 
+private:
     TLinear FLinear;
     bool FValid = false;
     std::int32_t FValue = 0;
@@ -110,6 +111,7 @@ protected:
     std::size_t IndexOf(std::int32_t ARow, std::int32_t ACol) const;
     // The cell at a row-major index, unchecked: for the counting loops of subclasses.
     TCountingGridCell& CellAt(std::size_t AIndex) { return *FGrid[AIndex]; }
+    const TCountingGridCell& CellAt(std::size_t AIndex) const { return *FGrid[AIndex]; }
 
 private:
     TBroadcaster FOnChangeBroadcast;
@@ -203,7 +205,15 @@ private:
     void CountColumns(int ARow, int AFirst, int ALast, int AOrder, const TVector3& AVector, double AHoehe,
                       TMaxCandidate& ACandidate);
 
+    // The count of a cell, in the flat counts while a recount runs, else in the cell.
+    std::int32_t CountAt(std::size_t AIndex) const;
+
     TLinearList FList;
+    // A recount counts into this flat array, one integer per cell in row-major order, and hands
+    // the counts to the cells at the end: counting then never reaches for 3751 separate objects.
+    // Null outside a recount (Add called on its own counts into the cells).
+    std::vector<std::int32_t> FFlatCounts;
+    std::int32_t* FCounting = nullptr;
     double FKalottenGroesseInProzent = 1.0;
     TKalottenMode FKalottenMode = kmAutomatic;
 

@@ -384,3 +384,43 @@ TEST(OrientationLayers, GreatCirclesFilledWithinOnePixelOfQtsStroke)
         EXPECT_EQ(PixelsWithoutPartner(stroked, filled), 0) << "width " << width;
     }
 }
+
+TEST(OrientationLayers, WideLinesFilledOnSeveralThreadsMatchThoseFilledOnOne)
+{
+    // Enough circles in one batch for the canvas to fill them in bands on several threads; in
+    // small batches it fills them on one. Two colours, so the order of overlapping lines shows.
+    const TPoint center{250, 250};
+    constexpr int radius = 230;
+    TProjector projector;
+    TLinearList red = RandomPlanes(400, 3);
+    TLinearList blue = RandomPlanes(400, 4);
+    const auto redCircles = TRIBase::Create<TRIGrosskreis>(&red);
+    const auto blueCircles = TRIBase::Create<TRIGrosskreis>(&blue);
+    blueCircles->SetColor(0xFF0000);
+    const auto paint = [&](bool AInSmallBatches)
+    {
+        QImage image(500, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        if (!AInSmallBatches)
+        {
+            redCircles->Draw(canvas, center, radius, projector, dkColor);
+            blueCircles->Draw(canvas, center, radius, projector, dkColor);
+            canvas.Flush();
+            return image;
+        }
+        for (const auto* layer : {&red, &blue})
+            for (std::size_t first = 0; first < layer->size(); first += 20)
+            {
+                TLinearList part(layer->begin() + static_cast<std::ptrdiff_t>(first),
+                                 layer->begin() + static_cast<std::ptrdiff_t>(std::min(first + 20, layer->size())));
+                const auto circles = TRIBase::Create<TRIGrosskreis>(&part);
+                circles->SetColor(layer == &red ? 0x0000FF : 0xFF0000);
+                circles->Draw(canvas, center, radius, projector, dkColor);
+            }
+        canvas.Flush();
+        return image;
+    };
+    EXPECT_TRUE(paint(false) == paint(true));
+}

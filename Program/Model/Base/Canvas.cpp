@@ -168,9 +168,12 @@ void TPainterCanvas::BeginLineBatch()
 
 void TPainterCanvas::EndLineBatch()
 {
-    if (FBatchDepth == 0 || --FBatchDepth > 0)
+    if (FBatchDepth == 0 || FBatchDepth-- > 1)
         return;
+    // The last polyline is still the batch's: filled like the others, before the batch ends.
+    ++FBatchDepth;
     FlushAll();
+    --FBatchDepth;
     FWideUsable = false;
 }
 
@@ -238,8 +241,10 @@ void FillSegment(const TFillTarget& ATarget, double x0, double y0, double x1, do
                  TDirtyRect& ADirty)
 {
     constexpr double CUnbounded = 1e9;
-    // Rows outside the target are skipped before anything is worked out.
-    if (std::max(y0, y1) + AHalf < ATarget.FirstRow || std::min(y0, y1) - AHalf > ATarget.LastRow + 1)
+    // Segments outside the target's rows are skipped before anything is worked out.
+    // The corners reach up to half the width times sqrt(2) beyond the ends.
+    const double reach = 1.5 * AHalf;
+    if (std::max(y0, y1) + reach < ATarget.FirstRow || std::min(y0, y1) - reach > ATarget.LastRow + 1)
         return;
     const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
     if (length == 0)

@@ -44,7 +44,19 @@ std::string IsoDateTime(const char* AText)
 class TFreeXLHandle
 {
 public:
-    explicit TFreeXLHandle(const std::string& APath) { Check(freexl_open(APath.c_str(), &FHandle)); }
+    explicit TFreeXLHandle(const std::string& APath)
+    {
+        // FreeXL may have begun a workbook when its open fails, and expects it closed then too;
+        // the destructor does not run for a constructor that throws.
+        const int Code = freexl_open(APath.c_str(), &FHandle);
+        if (Code != FREEXL_OK)
+        {
+            if (FHandle)
+                freexl_close(FHandle);
+            FHandle = nullptr;
+            Check(Code);
+        }
+    }
     ~TFreeXLHandle()
     {
         if (FHandle)

@@ -476,3 +476,12 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
     EXPECT_NE(ErrorOf([&] { SaveWorkbook(Workbook, Path("no/such/folder/x.ods")); }).find("gespeichert"),
               std::string::npos);
 }
+
+TEST_F(SpreadsheetFile, DamagedXlsThatFreeXLOpensFailsOnItsCellsAndIsClosed)
+{
+    // Found by fuzzing: FreeXL opens this damaged file, declares a first sheet of 20001 x 61
+    // cells and fails on one of them. Our layer reports the error and closes the library's
+    // handle; the memory FreeXL loses there is its own (see tests/lsan.supp).
+    const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "freexl-keeps-a-sheet.xls"); });
+    EXPECT_NE(Message.find("keine gültige Excel-Datei"), std::string::npos) << Message;
+}
