@@ -1,6 +1,7 @@
 #include "Model/Calculator/PlotInfoCalculations.h"
 
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -360,6 +361,27 @@ void TPlotInfoCalculations::Recalculate()
     FLinearListResult.SetValues(std::move(result));
 }
 
+namespace
+{
+// Pairs of planes, one from each list, are this many rows of A before they are worth threads.
+constexpr std::size_t CPairRowsParallelMin = 64;
+
+// ARoutine of every plane of AA with every plane of AB, rounded, in the order A by B. Rows of A are
+// shared among threads; each writes only its own results, so the list is that of one thread.
+void ForEachPair(const TLinearList& AA, const TLinearList& AB, TLinearList& AResult,
+                 TLinear (*ARoutine)(const TLinear&, const TLinear&))
+{
+    AResult.resize(AA.size() * AB.size());
+    ParallelFor(AA.size(), CPairRowsParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        for (std::size_t j = 0; j < AB.size(); ++j)
+                            AResult[i * AB.size() + j] = ARoutine(AA[i], AB[j]).RoundGrad();
+                });
+}
+} // namespace
+
 void TPlotInfoCalculations::CalculatePlanesFromVectors(TLinearList& AResult) const
 {
     AResult.reserve(FVectorTripletList.List().size());
@@ -376,10 +398,7 @@ void TPlotInfoCalculations::CalculateCrossSections(TLinearList& AResult) const
 {
     const TLinearList& a = FLinearListA.List();
     const TLinearList& b = FLinearListB.List();
-    AResult.reserve(a.size() * b.size());
-    for (const TLinear& planeA : a)
-        for (const TLinear& planeB : b)
-            AResult.push_back(CrossSectionOfTwoPlanes(planeA, planeB).RoundGrad());
+    ForEachPair(a, b, AResult, &CrossSectionOfTwoPlanes);
 }
 
 void TPlotInfoCalculations::CalculateAngleBetweenPlanes()
@@ -404,10 +423,7 @@ void TPlotInfoCalculations::CalculateSymmetryPlane(TLinearList& AResult)
 {
     const TLinearList& a = FLinearListA.List();
     const TLinearList& b = FLinearListB.List();
-    AResult.reserve(a.size() * b.size());
-    for (const TLinear& planeA : a)
-        for (const TLinear& planeB : b)
-            AResult.push_back(SymmetryPlane(planeA, planeB).RoundGrad());
+    ForEachPair(a, b, AResult, &SymmetryPlane);
     FLinearResult = CalculateCenterOfGravity(AResult).RoundGrad();
     FLinearListSym[0] = FLinearResult;
 }

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -122,6 +123,30 @@ TEST(PlotInfoCalculations, SixCalculationsAndTheirDegenerateCases)
     Fill(model.LinearListB(), {L(90, 60), L(90, 40)});
     EXPECT_EQ(model.LinearListResult().List(), (TLinearList{L(90, 40), L(90, 30)}));
     EXPECT_EQ(model.LinearResult(), CalculateCenterOfGravity({L(90, 40), L(90, 30)}).RoundGrad());
+}
+
+TEST(PlotInfoCalculations, LargeListsGiveThePairsInOrderAsOneThreadWould)
+{
+    // Enough rows of A to be shared among threads, and a row count that splits unevenly.
+    TLinearList a;
+    TLinearList b;
+    for (int i = 0; i < 203; ++i)
+        a.push_back(L((i * 37) % 360, (i * 11) % 91));
+    for (int j = 0; j < 13; ++j)
+        b.push_back(L((j * 53) % 360, (j * 7) % 91));
+    for (const auto& [mode, routine] :
+         {std::pair{cmCuttingLines, &CrossSectionOfTwoPlanes}, std::pair{cmSymmetryplane, &SymmetryPlane}})
+    {
+        T model;
+        model.SetMode(mode);
+        Fill(model.LinearListA(), a);
+        Fill(model.LinearListB(), b);
+        TLinearList expected;
+        for (const TLinear& planeA : a)
+            for (const TLinear& planeB : b)
+                expected.push_back(routine(planeA, planeB).RoundGrad());
+        EXPECT_EQ(model.LinearListResult().List(), expected) << "mode " << mode;
+    }
 }
 
 TEST(PlotInfoCalculations, MeanAngleIsTheAxialMeanOfTheAcuteAngles)
