@@ -7,6 +7,11 @@
 // Before the layer filled its wide lines itself and worked out its points on several threads that
 // ratio was 1.34 (4.27 s against 3.20 s); the goal was a third of the layer's time then, i.e. a
 // ratio of at most 0.45.
+//
+// The symbol layer (BM_LayerPaint<TRILinear>, 10^5 filled triangles of size 8) prints
+// "vs_qt_polygons", its time over that of QPainter drawing the same triangles directly
+// (BM_Symbols_DirectQPainter). With one polygon call per symbol the layer took 158-165 ms where
+// the direct drawing took 103-119 ms (same machine, one after the other), a ratio of about 1.5.
 
 #include "Mathematik/Projector.h"
 #include "Model/Base/Canvas.h"
@@ -114,7 +119,8 @@ double QtStrokeMilliseconds()
     return result;
 }
 
-void BM_Symbols_DirectQPainter(benchmark::State& AState)
+// The layer's filled triangles (size 8) drawn directly by QPainter, one polygon call each.
+std::vector<QPolygon> ProjectedTriangles()
 {
     TProjector projector;
     std::vector<QPolygon> triangles;
@@ -124,15 +130,38 @@ void BM_Symbols_DirectQPainter(benchmark::State& AState)
         triangles.push_back(
             QPolygon({QPoint(p.X, p.Y - 4), QPoint(p.X - 4, p.Y + 4), QPoint(p.X + 4, p.Y + 4), QPoint(p.X, p.Y - 4)}));
     }
+    return triangles;
+}
+
+void PaintTriangles(const std::vector<QPolygon>& ATriangles, QImage& AImage)
+{
+    QPainter painter(&AImage);
+    painter.setPen(QColor(0, 0, 255));
+    painter.setBrush(QColor(0, 0, 255));
+    for (const QPolygon& triangle : ATriangles)
+        painter.drawPolygon(triangle);
+}
+
+void BM_Symbols_DirectQPainter(benchmark::State& AState)
+{
+    const std::vector<QPolygon> triangles = ProjectedTriangles();
     QImage image = WhiteImage();
     for (auto _ : AState)
+        PaintTriangles(triangles, image);
+}
+
+// Milliseconds of drawing the triangles directly, measured once.
+double QtTrianglesMilliseconds()
+{
+    static const double result = []
     {
-        QPainter painter(&image);
-        painter.setPen(QColor(0, 0, 255));
-        painter.setBrush(QColor(0, 0, 255));
-        for (const QPolygon& triangle : triangles)
-            painter.drawPolygon(triangle);
-    }
+        const std::vector<QPolygon> triangles = ProjectedTriangles();
+        QImage image = WhiteImage();
+        const auto start = std::chrono::steady_clock::now();
+        PaintTriangles(triangles, image);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }();
+    return result;
 }
 
 // A layer over the 100,000 random orientations, painted into the image or written as SVG.
@@ -162,6 +191,9 @@ template <class TLayer> void BM_LayerPaint(benchmark::State& AState)
     }
     if constexpr (std::is_same_v<TLayer, TRIGrosskreis>)
         AState.counters["vs_qt_stroke"] = total / static_cast<double>(AState.iterations()) / QtStrokeMilliseconds();
+    if constexpr (std::is_same_v<TLayer, TRILinear>)
+        AState.counters["vs_qt_polygons"] =
+            total / static_cast<double>(AState.iterations()) / QtTrianglesMilliseconds();
 }
 
 template <class TLayer> void BM_LayerSVG(benchmark::State& AState)

@@ -2,7 +2,12 @@
 #include "Model/Base/RecordingCanvas.h"
 #include "SVGTestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
 
 namespace
 {
@@ -81,6 +86,71 @@ TEST(DrawSymbol, PolygonsRepeatTheirFirstVertexAndRestoreTheBrush)
 
     EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x00FF00, bsSolid}));
     EXPECT_EQ(canvas.Pen.Color, 0u);
+}
+
+TEST(DrawSymbol, SymbolsOfABatchHaveThePixelsOfSymbolsDrawnOneByOne)
+{
+    // Every kind, size and pen width (stamped or not), at random places over and beyond the edges, with lines and
+    // fills drawn between them; under a plain, a translated and a clipped painter and inside a
+    // line batch. Drawn one by one and inside a symbol batch, the images agree pixel for pixel.
+    const int sizes[] = {0, 1, 2, 3, 4, 7, 8, 12, 13, 40, 70};
+    const TGraphicsColor colors[] = {CRed, CBlue, 0x123456};
+    int configuration = 0;
+    for (int symbol = syTriangle; symbol <= syCircleFilled; ++symbol)
+        for (const int size : sizes)
+            for (const int penWidth : {0, 1, 2, 3})
+            {
+                const int variant = configuration++ % 4;
+                const auto draw = [&](bool ABatched)
+                {
+                    QImage image(90, 70, QImage::Format_RGB32);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    {
+                        if (variant == 1)
+                            painter.translate(7, -3);
+                        if (variant == 2)
+                            painter.setClipRect(10, 5, 50, 40);
+                        TPainterCanvas canvas(painter);
+                        std::optional<TCanvasLineBatch> lines;
+                        if (variant == 3)
+                            lines.emplace(canvas);
+                        std::optional<TCanvasSymbolBatch> batch;
+                        if (ABatched)
+                            batch.emplace(canvas);
+                        std::mt19937 generator(static_cast<unsigned>(configuration));
+                        std::uniform_int_distribution<int> x(-20, 110);
+                        std::uniform_int_distribution<int> y(-20, 90);
+                        canvas.Pen.Width = penWidth;
+                        for (int i = 0; i < 40; ++i)
+                        {
+                            DrawSymbol(static_cast<TSymbol>(symbol), canvas, {x(generator), y(generator)},
+                                       colors[static_cast<std::size_t>(i) % 3], size);
+                            if (i % 10 == 4)
+                            {
+                                const TCanvasStateSaver saver(canvas);
+                                canvas.Pen.Width = i % 20 == 4 ? 1 : 3;
+                                canvas.Pen.Mode = i % 30 == 4 ? pmXor : pmCopy;
+                                canvas.Line({x(generator), y(generator)}, {x(generator), y(generator)});
+                                canvas.Brush.Color = 0x00FF00;
+                                canvas.FillRect(x(generator), y(generator), x(generator), y(generator));
+                            }
+                        }
+                    } // the batches end and the canvas puts what it holds
+                    painter.end();
+                    return image;
+                };
+                const QImage single = draw(false);
+                const QImage batched = draw(true);
+                int differing = 0;
+                QPoint first;
+                for (int y = 0; y < single.height(); ++y)
+                    for (int x = 0; x < single.width(); ++x)
+                        if (single.pixel(x, y) != batched.pixel(x, y) && differing++ == 0)
+                            first = QPoint(x, y);
+                EXPECT_EQ(differing, 0) << "symbol " << symbol << ", size " << size << ", pen " << penWidth
+                                        << ", painter " << variant << ", first at " << first.x() << "," << first.y();
+            }
 }
 
 TEST(DrawSymbol, UnknownSymbolRaisesWithItsOrdinal)

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QRectF>
 
 #include <algorithm>
@@ -142,20 +143,17 @@ void TPainterCanvas::FlushPending()
     FPending.clear();
 }
 
-void TPainterCanvas::BeginLineBatch()
+bool TPainterCanvas::PrepareOverlay()
 {
-    if (FBatchDepth++ > 0)
-        return;
-    FlushAll();
     const QTransform transform = FPainter.deviceTransform();
     const QPaintDevice* device = FPainter.device();
-    FWideUsable = device != nullptr && device->width() > 0 && device->height() > 0 &&
-                  !FPainter.testRenderHint(QPainter::Antialiasing) &&
-                  FPainter.compositionMode() == QPainter::CompositionMode_SourceOver && FPainter.opacity() == 1.0 &&
-                  transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
-                  transform.dy() == std::round(transform.dy());
-    if (!FWideUsable)
-        return;
+    const bool usable = device != nullptr && device->width() > 0 && device->height() > 0 &&
+                        !FPainter.testRenderHint(QPainter::Antialiasing) &&
+                        FPainter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        FPainter.opacity() == 1.0 && transform.type() <= QTransform::TxTranslate &&
+                        transform.dx() == std::round(transform.dx()) && transform.dy() == std::round(transform.dy());
+    if (!usable)
+        return false;
     const QRect area(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
                      device->height());
     if (FWideLines.size() != area.size())
@@ -164,6 +162,15 @@ void TPainterCanvas::BeginLineBatch()
         FWideLines.fill(Qt::transparent);
     }
     FWideArea = area;
+    return true;
+}
+
+void TPainterCanvas::BeginLineBatch()
+{
+    if (FBatchDepth++ > 0)
+        return;
+    FlushAll();
+    FWideUsable = PrepareOverlay();
 }
 
 void TPainterCanvas::EndLineBatch()
@@ -180,7 +187,8 @@ void TPainterCanvas::EndLineBatch()
 bool TPainterCanvas::FillsWideLines(const TCanvasPen& APen) const
 {
     constexpr int CMaxFilledWidth = 64;
-    return FBatchDepth > 0 && FWideUsable && APen.Style == psSolid && APen.Width >= 2 && APen.Width <= CMaxFilledWidth;
+    return FBatchDepth > 0 && FWideUsable && APen.Style == psSolid && APen.Mode == pmCopy && APen.Width >= 2 &&
+           APen.Width <= CMaxFilledWidth;
 }
 
 namespace
@@ -367,6 +375,12 @@ void TPainterCanvas::PutWideLines()
     if (FDirtyRight < FDirtyLeft)
         return;
     const QRect dirty(QPoint(FDirtyLeft, FDirtyTop), QPoint(FDirtyRight, FDirtyBottom));
+    // The image holds copied pixels: it is put over the device as it is, also after an exclusive-or pen.
+    if (FPenApplied && FAppliedPen.Mode != pmCopy)
+    {
+        FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FAppliedPen.Mode = pmCopy;
+    }
     FPainter.drawImage(dirty.topLeft() + FWideArea.topLeft(), FWideLines, dirty);
     // Cleared for the next lines of the batch.
     for (int row = dirty.top(); row <= dirty.bottom(); ++row)
@@ -378,6 +392,184 @@ void TPainterCanvas::PutWideLines()
     FDirtyTop = 0;
     FDirtyRight = -1;
     FDirtyBottom = -1;
+}
+
+void TPainterCanvas::BeginSymbolBatch()
+{
+    if (FSymbolDepth++ > 0)
+        return;
+    FlushAll();
+    // Stamps stand for Qt's rasterizer only: other engines (printers, vector output) keep shapes.
+    FStampUsable =
+        FPainter.paintEngine() != nullptr && FPainter.paintEngine()->type() == QPaintEngine::Raster && PrepareOverlay();
+    if (!FStampUsable)
+        return;
+    FStampArea = FWideArea;
+    if (FPainter.hasClipping())
+    {
+        const QRectF clip = FPainter.clipBoundingRect();
+        const int left = static_cast<int>(std::ceil(clip.left()));
+        const int top = static_cast<int>(std::ceil(clip.top()));
+        FStampArea &= QRect(left, top, static_cast<int>(std::floor(clip.right())) - left,
+                            static_cast<int>(std::floor(clip.bottom())) - top);
+    }
+}
+
+void TPainterCanvas::EndSymbolBatch()
+{
+    if (FSymbolDepth == 0 || FSymbolDepth-- > 1)
+        return;
+    FlushAll();
+    FStampUsable = false;
+    FStamps.clear();
+    FLastStamp = 0;
+}
+
+namespace
+{
+// Shapes larger than this are drawn by Qt: a stamp would save little and keep much.
+constexpr int CMaxStampExtent = 64;
+// Stamps kept at once; a batch of one layer needs one.
+constexpr std::size_t CMaxStamps = 32;
+} // namespace
+
+bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t ACount)
+{
+    // Outlines of wider pens go through Qt's stroker in floating point, whose rounding depends on
+    // where the shape lies: only shapes with one-pixel outlines (or none) look the same everywhere.
+    if (FSymbolDepth == 0 || !FStampUsable || Pen.Mode != pmCopy || (Pen.Width > 1 && Pen.Style != psClear) ||
+        ACount == 0)
+        return false;
+    const QPoint origin(APoints[0].X, APoints[0].Y);
+    const auto matches = [&](const TStamp& AStamp)
+    {
+        if (AStamp.Ellipse != AEllipse || AStamp.Shape.size() != ACount || !(AStamp.Pen == Pen) ||
+            !(AStamp.Brush == Brush))
+            return false;
+        for (std::size_t i = 0; i < ACount; ++i)
+            if (AStamp.Shape[i] != QPoint(APoints[i].X, APoints[i].Y) - origin)
+                return false;
+        return true;
+    };
+    if (FLastStamp >= FStamps.size() || !matches(FStamps[FLastStamp]))
+    {
+        const auto found = std::find_if(FStamps.begin(), FStamps.end(), matches);
+        if (found != FStamps.end())
+            FLastStamp = static_cast<std::size_t>(found - FStamps.begin());
+        else
+        {
+            TStamp stamp;
+            stamp.Ellipse = AEllipse;
+            stamp.Pen = Pen;
+            stamp.Brush = Brush;
+            int left = 0;
+            int top = 0;
+            int right = 0;
+            int bottom = 0;
+            for (std::size_t i = 0; i < ACount; ++i)
+            {
+                const QPoint point = QPoint(APoints[i].X, APoints[i].Y) - origin;
+                stamp.Shape.push_back(point);
+                left = std::min(left, point.x());
+                top = std::min(top, point.y());
+                right = std::max(right, point.x());
+                bottom = std::max(bottom, point.y());
+            }
+            if (right - left > CMaxStampExtent || bottom - top > CMaxStampExtent)
+                return false;
+            // Room for the pen around the shape: square caps and bevel joins reach less than a
+            // pen width beyond the points.
+            const int margin = std::max(1, Pen.Width) + 2;
+            const QPoint offset(margin - left, margin - top);
+            QImage image(right - left + 1 + 2 * margin, bottom - top + 1 + 2 * margin,
+                         QImage::Format_ARGB32_Premultiplied);
+            stamp.Extent = QRect(-offset, image.size());
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setPen(QPen(ToQColor(Pen.Color), std::max(0, Pen.Width), ToQtPenStyle(Pen.Style)));
+                if (Brush.Style == bsClear)
+                    painter.setBrush(Qt::NoBrush);
+                else
+                    painter.setBrush(ToQColor(Brush.Color));
+                if (AEllipse)
+                {
+                    const QPoint corner = stamp.Shape[1] + offset;
+                    painter.drawEllipse(OutlineBox(offset.x(), offset.y(), corner.x(), corner.y()));
+                }
+                else
+                {
+                    QPolygon polygon(static_cast<int>(ACount));
+                    for (std::size_t i = 0; i < ACount; ++i)
+                        polygon[static_cast<int>(i)] = stamp.Shape[i] + offset;
+                    painter.drawPolygon(polygon);
+                }
+            }
+            stamp.Bounds = QRect();
+            for (int y = 0; y < image.height(); ++y)
+            {
+                const auto* const line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width();)
+                {
+                    if (qAlpha(line[x]) == 0)
+                    {
+                        ++x;
+                        continue;
+                    }
+                    const int start = x;
+                    while (x < image.width() && qAlpha(line[x]) != 0)
+                    {
+                        // A pixel Qt blended is not a copy of the colour: such a shape is not stamped.
+                        if (qAlpha(line[x]) != 255)
+                            return false;
+                        ++x;
+                    }
+                    stamp.Runs.push_back(TStampRun{y - offset.y(), start - offset.x(), x - start, stamp.Colors.size()});
+                    stamp.Colors.insert(stamp.Colors.end(), line + start, line + x);
+                    stamp.Bounds |= QRect(start - offset.x(), y - offset.y(), x - start, 1);
+                }
+            }
+            if (FStamps.size() >= CMaxStamps)
+                FStamps.clear();
+            FStamps.push_back(std::move(stamp));
+            FLastStamp = FStamps.size() - 1;
+        }
+    }
+    const TStamp& stamp = FStamps[FLastStamp];
+    if (!FStampArea.contains(stamp.Extent.translated(origin)))
+        return false;
+    // What was drawn before lies below: lines waiting to be drawn go first, wide ones into the
+    // image the stamp is copied into. The painter is left with the pen Qt would have drawn with,
+    // as for every shape.
+    FlushPending();
+    FillWidePolylines();
+    ApplyPen(Pen);
+    const QPoint place = origin - FWideArea.topLeft();
+    const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideLines.size());
+    if (bounds.isEmpty())
+        return true;
+    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
+    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (const TStampRun& run : stamp.Runs)
+    {
+        const int y = place.y() + run.Y;
+        if (y < bounds.top() || y > bounds.bottom())
+            continue;
+        const int x0 = place.x() + run.X;
+        const int first = std::max(x0, bounds.left());
+        const int last = std::min(x0 + run.Length - 1, bounds.right());
+        if (first > last)
+            continue;
+        const QRgb* const colors = stamp.Colors.data() + run.Colors + (first - x0);
+        std::copy(colors, colors + (last - first + 1), bits + y * stride + first);
+    }
+    TDirtyRect dirty{FDirtyLeft, FDirtyTop, FDirtyRight, FDirtyBottom};
+    dirty.Add(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
+    FDirtyLeft = dirty.Left;
+    FDirtyTop = dirty.Top;
+    FDirtyRight = dirty.Right;
+    FDirtyBottom = dirty.Bottom;
+    return true;
 }
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& APen)
@@ -445,6 +637,8 @@ void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
 
 void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
 {
+    if (!APoints.empty() && Stamped(false, APoints.data(), APoints.size()))
+        return;
     FlushAll();
     if (APoints.empty())
         return;
@@ -474,6 +668,9 @@ void TPainterCanvas::FillRect(int ALeft, int ATop, int ARight, int ABottom)
 
 void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
 {
+    const TPoint corners[2] = {{ALeft, ATop}, {ARight, ABottom}};
+    if (Stamped(true, corners, 2))
+        return;
     FlushAll();
     ApplyPen(Pen);
     ApplyBrush();

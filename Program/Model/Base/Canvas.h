@@ -136,6 +136,12 @@ public:
     // latest before anything else is drawn. Batches nest; TCanvasLineBatch opens and closes one.
     virtual void BeginLineBatch() {}
     virtual void EndLineBatch() {}
+    // Many small shapes follow (a layer of thousands of plot symbols), most of them equal but for
+    // their place: a canvas may draw a polygon or ellipse like one drawn before by copying that
+    // one's pixels, which must then be exactly the pixels it would have drawn. Anything else drawn
+    // in between lies above or below as drawn. Batches nest; TCanvasSymbolBatch opens and closes one.
+    virtual void BeginSymbolBatch() {}
+    virtual void EndSymbolBatch() {}
 
 protected:
     virtual void DoLine(TPoint AFrom, TPoint ATo) = 0;
@@ -173,6 +179,18 @@ private:
     TCanvas& FCanvas;
 };
 
+class TCanvasSymbolBatch
+{
+public:
+    explicit TCanvasSymbolBatch(TCanvas& ACanvas) : FCanvas(ACanvas) { FCanvas.BeginSymbolBatch(); }
+    TCanvasSymbolBatch(const TCanvasSymbolBatch&) = delete;
+    TCanvasSymbolBatch& operator=(const TCanvasSymbolBatch&) = delete;
+    ~TCanvasSymbolBatch() { FCanvas.EndSymbolBatch(); }
+
+private:
+    TCanvas& FCanvas;
+};
+
 // The start and span of an arc in Qt's form (sixteenths of a degree, anticlockwise on screen)
 // for the box and the two ray points of the canvas form.
 struct TQtArcAngles
@@ -197,6 +215,12 @@ TGraphicsColor FromQColor(const QColor& AColor);
 // centre lies inside are set. That agrees with Qt's aliased stroke to within one pixel (joins are
 // squared rather than bevelled). Where that image would not land pixel for pixel (antialiasing, a
 // scaling transform, another composition mode or opacity) Qt strokes as before.
+//
+// Inside a symbol batch, on a raster device, small polygons and ellipses are drawn once by Qt into
+// a stamp of their own; an equal shape (same points relative to each other, pen and brush) drawn
+// later is copied from the stamp into the same image as the wide lines, at its place. Qt fills and
+// outlines shapes with whole-pixel corners the same way wherever they lie, so the pixels are those
+// Qt would draw there.
 class TPainterCanvas final : public TCanvas
 {
 public:
@@ -221,6 +245,8 @@ public:
     std::optional<QRect> VisibleArea() const override;
     void BeginLineBatch() override;
     void EndLineBatch() override;
+    void BeginSymbolBatch() override;
+    void EndSymbolBatch() override;
 
 protected:
     void DoLine(TPoint AFrom, TPoint ATo) override;
@@ -237,6 +263,10 @@ private:
     void ApplyBrush();
     void ApplyFont();
     void FlushPending();
+    // Whether the painter puts an image of its device's size pixel for pixel; prepares that image.
+    bool PrepareOverlay();
+    // Draws the shape from a stamp when it may; false when it must be drawn by Qt.
+    bool Stamped(bool AEllipse, const TPoint* APoints, std::size_t ACount);
 
     QPainter& FPainter;
     // The lines collected so far and the pen they are drawn with.
@@ -269,4 +299,32 @@ private:
     };
     std::vector<QPoint> FWidePoints;
     std::vector<TWidePolyline> FWidePolylines;
+    // The open symbol batches, whether shapes are stamped in them, and the stamps made so far:
+    // the shape (its points relative to the first, or an ellipse's width and height), pen and
+    // brush, and the runs of pixels Qt set, relative to the first point.
+    int FSymbolDepth = 0;
+    bool FStampUsable = false;
+    // Where a shape lies wholly inside the device and the clip, in the painter's coordinates:
+    // Qt's outlines cut at an edge do not look like their uncut stamp.
+    QRect FStampArea;
+    struct TStampRun
+    {
+        int Y = 0;
+        int X = 0;
+        int Length = 0;
+        std::size_t Colors = 0;
+    };
+    struct TStamp
+    {
+        bool Ellipse = false;
+        std::vector<QPoint> Shape;
+        TCanvasPen Pen;
+        TCanvasBrush Brush;
+        QRect Bounds; // of the runs, relative to the first point
+        QRect Extent; // of the image the stamp was drawn into, relative to the first point
+        std::vector<TStampRun> Runs;
+        std::vector<QRgb> Colors;
+    };
+    std::vector<TStamp> FStamps;
+    std::size_t FLastStamp = 0;
 };

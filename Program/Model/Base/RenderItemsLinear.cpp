@@ -76,6 +76,8 @@ void TRILineareBase::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const T
         return;
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     const int size = SymbolSizeInPixel.at(static_cast<std::size_t>(FSymbolSize));
+    // Every symbol of the layer is the same shape: the canvas may copy the pixels of the first.
+    const TCanvasSymbolBatch batch(ACanvas);
     for (const TLinear& value : *List())
         DrawSymbol(FSymbol, ACanvas, AProjector.Project(value.ToDataType(DataType()), ACenter, ARadius), color, size);
 }
