@@ -153,6 +153,25 @@ TEST(DrawSymbol, SymbolsOfABatchHaveThePixelsOfSymbolsDrawnOneByOne)
             }
 }
 
+TEST(DrawSymbol, ABatchCopiesEqualSymbolsOntoThePainterWhenItEnds)
+{
+    // The comparison above holds only if the batch copies at all: inside it, equal symbols wait in
+    // the canvas's own image and reach the painter's image when the batch ends.
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TPainterCanvas canvas(painter);
+    {
+        const TCanvasSymbolBatch batch(canvas);
+        for (const TPoint center : {TPoint{10, 10}, TPoint{25, 20}})
+            DrawSymbol(syTriangleFilled, canvas, center, CRed, 8);
+        EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(25, 20), qRgb(255, 255, 255));
+    }
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(25, 20), qRgb(255, 0, 0));
+}
+
 TEST(DrawSymbol, UnknownSymbolRaisesWithItsOrdinal)
 {
     TRecordingCanvas canvas;
