@@ -168,10 +168,15 @@ TCountingGridRichtungsDaten::TCountingGridRichtungsDaten() : TCountingGridBase(c
 
 void TCountingGridRichtungsDaten::LoadLinearList(const TLinearList& ALinearList)
 {
+    LoadLinearListWithoutSignal(ALinearList);
+    SignalChange();
+}
+
+void TCountingGridRichtungsDaten::LoadLinearListWithoutSignal(const TLinearList& ALinearList)
+{
     FList = ALinearList;
     UpdateKalottenSizeIfAutomatic();
     CountLinearsFromList();
-    SignalChange();
 }
 
 void TCountingGridRichtungsDaten::SetKalottenGroesseInProzent(double AValue)

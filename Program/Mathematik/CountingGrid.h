@@ -145,6 +145,9 @@ public:
 
     // Copies the directions, sets the automatic cap, recounts and signals.
     void LoadLinearList(const TLinearList& ALinearList);
+    // LoadLinearList without the signal: touches nothing but this grid, so another thread may
+    // read ALinearList meanwhile; the caller signals afterwards.
+    void LoadLinearListWithoutSignal(const TLinearList& ALinearList);
     // A differing value (a NaN always differs) is stored, recounted and signalled; the mode stays.
     void SetKalottenGroesseInProzent(double AValue);
     // A differing mode is stored, the automatic cap applied, recounted and signalled.

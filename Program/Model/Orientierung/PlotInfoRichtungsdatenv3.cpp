@@ -17,6 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <future>
 
 #include <utility>
 
@@ -185,9 +187,35 @@ void TPlotInfoRichtungsdatenv3::CollectSelectedLinears(const TRDListNode& ANode)
 void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()
 {
     const TLinearList& list = GetSelectedLinears(FSelectedDataType);
-    FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
-    // The grid's change signal makes the contour manager follow in automatic mode.
-    FCountingGrid->LoadLinearList(list);
+    // Statistics and grid only read the list and touch nothing of each other: a long list is
+    // worked on by both at once, a short one is not worth a thread. The signals go out here, on
+    // this thread, afterwards and in the same order as one after the other.
+    constexpr std::size_t concurrentFrom = 20000;
+    if (list.size() < concurrentFrom)
+    {
+        FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
+        // The grid's change signal makes the contour manager follow in automatic mode.
+        FCountingGrid->LoadLinearList(list);
+        return;
+    }
+    TRichtungsStatistik& statistik = *FRichtungsStatistik;
+    const TDataType dataType = FSelectedDataType;
+    auto statistikDone = std::async(std::launch::async, [&statistik, &list, dataType]
+                                    { statistik.LoadLineareWithoutSignal(list, dataType); });
+    std::exception_ptr gridError;
+    try
+    {
+        FCountingGrid->LoadLinearListWithoutSignal(list);
+    }
+    catch (...)
+    {
+        gridError = std::current_exception();
+    }
+    statistikDone.get();
+    FRichtungsStatistik->SignalChange();
+    if (gridError)
+        std::rethrow_exception(gridError);
+    FCountingGrid->SignalChange();
 }
 
 void TPlotInfoRichtungsdatenv3::BeginBulkUpdate()
