@@ -168,13 +168,18 @@ TCountingGridRichtungsDaten::TCountingGridRichtungsDaten() : TCountingGridBase(c
 
 void TCountingGridRichtungsDaten::LoadLinearList(const TLinearList& ALinearList)
 {
-    LoadLinearListWithoutSignal(ALinearList);
+    LoadLinearList(std::make_shared<const TLinearList>(ALinearList));
+}
+
+void TCountingGridRichtungsDaten::LoadLinearList(std::shared_ptr<const TLinearList> ALinearList)
+{
+    LoadLinearListWithoutSignal(std::move(ALinearList));
     SignalChange();
 }
 
-void TCountingGridRichtungsDaten::LoadLinearListWithoutSignal(const TLinearList& ALinearList)
+void TCountingGridRichtungsDaten::LoadLinearListWithoutSignal(std::shared_ptr<const TLinearList> ALinearList)
 {
-    FList = ALinearList;
+    FList = ALinearList ? std::move(ALinearList) : std::make_shared<const TLinearList>();
     UpdateKalottenSizeIfAutomatic();
     CountLinearsFromList();
 }
@@ -223,7 +228,7 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
         ~TFlatCountsInUse() { Counting = nullptr; }
     } inUse{FCounting};
     FCounting = FFlatCounts.data();
-    for (const TLinear& linear : FList)
+    for (const TLinear& linear : *FList)
         Add(linear);
     FCounting = nullptr;
     for (std::size_t i = 0; i < FFlatCounts.size(); ++i)
@@ -237,7 +242,7 @@ std::int32_t TCountingGridRichtungsDaten::CountAt(std::size_t AIndex) const
 
 std::int32_t TCountingGridRichtungsDaten::GetCount() const
 {
-    return static_cast<std::int32_t>(FList.size());
+    return static_cast<std::int32_t>(FList->size());
 }
 
 double TCountingGridRichtungsDaten::AutomatischerGrenzwertFuerIsoline(std::int32_t AIsoLineNumber) const
@@ -255,7 +260,7 @@ double TCountingGridRichtungsDaten::AbsoluterGrenzwert(double ARelativerGrenzwer
 void TCountingGridRichtungsDaten::DoClear()
 {
     TCountingGridBase::DoClear();
-    FList.clear();
+    FList = std::make_shared<const TLinearList>();
 }
 
 void TCountingGridRichtungsDaten::DoReset()

@@ -420,6 +420,8 @@ TEST_F(PlotInfoRichtungsdatenv3Test, LongListGivesTheResultsOfTheSequentialPath)
 
     const TCountingGridRichtungsDaten& counted = *Doc.CountingGrid();
     EXPECT_EQ(counted.List(), values);
+    // The grid keeps the document's list itself, not a copy of it.
+    EXPECT_EQ(&counted.List(), &Doc.GetSelectedLinears(dtLinear));
     EXPECT_EQ(counted.KalottenGroesseInProzent(), grid.KalottenGroesseInProzent());
     EXPECT_EQ(counted.MaxValue(), grid.MaxValue());
     EXPECT_EQ(counted.MaxLinear(), grid.MaxLinear());
