@@ -168,10 +168,20 @@ TCountingGridRichtungsDaten::TCountingGridRichtungsDaten() : TCountingGridBase(c
 
 void TCountingGridRichtungsDaten::LoadLinearList(const TLinearList& ALinearList)
 {
-    FList = ALinearList;
+    LoadLinearList(std::make_shared<const TLinearList>(ALinearList));
+}
+
+void TCountingGridRichtungsDaten::LoadLinearList(std::shared_ptr<const TLinearList> ALinearList)
+{
+    LoadLinearListWithoutSignal(std::move(ALinearList));
+    SignalChange();
+}
+
+void TCountingGridRichtungsDaten::LoadLinearListWithoutSignal(std::shared_ptr<const TLinearList> ALinearList)
+{
+    FList = ALinearList ? std::move(ALinearList) : std::make_shared<const TLinearList>();
     UpdateKalottenSizeIfAutomatic();
     CountLinearsFromList();
-    SignalChange();
 }
 
 void TCountingGridRichtungsDaten::SetKalottenGroesseInProzent(double AValue)
@@ -218,7 +228,7 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
         ~TFlatCountsInUse() { Counting = nullptr; }
     } inUse{FCounting};
     FCounting = FFlatCounts.data();
-    for (const TLinear& linear : FList)
+    for (const TLinear& linear : *FList)
         Add(linear);
     FCounting = nullptr;
     for (std::size_t i = 0; i < FFlatCounts.size(); ++i)
@@ -232,7 +242,7 @@ std::int32_t TCountingGridRichtungsDaten::CountAt(std::size_t AIndex) const
 
 std::int32_t TCountingGridRichtungsDaten::GetCount() const
 {
-    return static_cast<std::int32_t>(FList.size());
+    return static_cast<std::int32_t>(FList->size());
 }
 
 double TCountingGridRichtungsDaten::AutomatischerGrenzwertFuerIsoline(std::int32_t AIsoLineNumber) const
@@ -250,7 +260,7 @@ double TCountingGridRichtungsDaten::AbsoluterGrenzwert(double ARelativerGrenzwer
 void TCountingGridRichtungsDaten::DoClear()
 {
     TCountingGridBase::DoClear();
-    FList.clear();
+    FList = std::make_shared<const TLinearList>();
 }
 
 void TCountingGridRichtungsDaten::DoReset()
@@ -499,9 +509,44 @@ void TCountingGridRichtungsDaten::CountColumns(int ARow, int AFirst, int ALast, 
     const double z = FRowZ[ARow];
     // Every cell of the window is incremented by 0 or 1: the edges of the windows are too
     // irregular for a branch on each test to be predicted.
-    for (int col = AFirst; col <= ALast; ++col)
-        CountCellIf(CellDot(x[col], y[col], z, AVector) + AHoehe >= 1.0, rowStart + std::size_t(col), AOrder + col,
-                    ACandidate);
+    if (FCounting != nullptr && AFirst <= ALast)
+    {
+        // A recount: a loop without branches over the flat counts, which the compiler can
+        // vectorise. A count wraps only from the largest value, which the unsigned sum shows as
+        // the smallest one. Before this direction no cell is above the maximum, so the cells
+        // above it now are those that just rose above it; the first of them is searched for only
+        // when there is one, which is rare.
+        std::int32_t* const counts = FCounting + rowStart;
+        const std::int32_t oldMax = ACandidate.OldMax;
+        bool wrapped = false;
+        bool rose = false;
+        for (int col = AFirst; col <= ALast; ++col)
+        {
+            const auto value =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(counts[col]) +
+                                          (CellDot(x[col], y[col], z, AVector) + AHoehe >= 1.0 ? 1u : 0u));
+            wrapped |= value == INT_MIN;
+            rose |= value > oldMax;
+            counts[col] = value;
+        }
+        if (wrapped)
+            TCountingGridCell::RaiseOverflow();
+        if (rose)
+            for (int col = AFirst; col <= ALast; ++col)
+                if (counts[col] > oldMax)
+                {
+                    if (AOrder + col < ACandidate.Order)
+                    {
+                        ACandidate.Order = AOrder + col;
+                        ACandidate.Index = rowStart + std::size_t(col);
+                    }
+                    break;
+                }
+    }
+    else
+        for (int col = AFirst; col <= ALast; ++col)
+            CountCellIf(CellDot(x[col], y[col], z, AVector) + AHoehe >= 1.0, rowStart + std::size_t(col), AOrder + col,
+                        ACandidate);
     // Column 120 is azimuth 360: the direction of column 0, with its own vector.
     if (AFirst == 0 && ALast >= 0 && CellDot(x[cRing], y[cRing], z, AVector) + AHoehe >= 1.0)
         CountCell(rowStart + cRing, AOrder + cRing, ACandidate);

@@ -139,12 +139,17 @@ public:
 
     const char* ClassName() const override { return "TCountingGridRichtungsDaten"; }
 
-    const TLinearList& List() const { return FList; }
+    const TLinearList& List() const { return *FList; }
     double KalottenGroesseInProzent() const { return FKalottenGroesseInProzent; }
     TKalottenMode KalottenMode() const { return FKalottenMode; }
 
     // Copies the directions, sets the automatic cap, recounts and signals.
     void LoadLinearList(const TLinearList& ALinearList);
+    // Keeps the list itself instead of a copy; whoever shares it must not change it any more.
+    void LoadLinearList(std::shared_ptr<const TLinearList> ALinearList);
+    // LoadLinearList without the signal: touches nothing but this grid, so another thread may
+    // read the list meanwhile; the caller signals afterwards.
+    void LoadLinearListWithoutSignal(std::shared_ptr<const TLinearList> ALinearList);
     // A differing value (a NaN always differs) is stored, recounted and signalled; the mode stays.
     void SetKalottenGroesseInProzent(double AValue);
     // A differing mode is stored, the automatic cap applied, recounted and signalled.
@@ -208,7 +213,8 @@ private:
     // The count of a cell, in the flat counts while a recount runs, else in the cell.
     std::int32_t CountAt(std::size_t AIndex) const;
 
-    TLinearList FList;
+    // Never null.
+    std::shared_ptr<const TLinearList> FList = std::make_shared<const TLinearList>();
     // A recount counts into this flat array, one integer per cell in row-major order, and hands
     // the counts to the cells at the end: counting then never reaches for 3751 separate objects.
     // Null outside a recount (Add called on its own counts into the cells).

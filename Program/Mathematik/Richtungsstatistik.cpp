@@ -114,11 +114,16 @@ bool AllPairsNonNegative(std::span<const TVector3> AVectors, TVector3 AAxis)
 
 void TRichtungsStatistik::LoadLineare(const std::vector<TLinear>& AList, TDataType ADataType)
 {
+    LoadLineareWithoutSignal(AList, ADataType);
+    SignalChange();
+}
+
+void TRichtungsStatistik::LoadLineareWithoutSignal(const std::vector<TLinear>& AList, TDataType ADataType)
+{
     FDataType = ADataType;
     FList = AList;
     SortLinearList(FList);
     CalculateStatistik();
-    SignalChange();
 }
 
 void TRichtungsStatistik::SetKonfidenz(double AValue)

@@ -35,6 +35,9 @@ public:
     // data), computes and signals once. ADataType decides only how the mean is
     // reported.
     void LoadLineare(const std::vector<TLinear>& AList, TDataType ADataType);
+    // LoadLineare without the signal: touches nothing but this object, so it may run on another
+    // thread beside readers of AList; the caller signals afterwards on its own thread.
+    void LoadLineareWithoutSignal(const std::vector<TLinear>& AList, TDataType ADataType);
     // Confidence of the cone in percent, 0 < AValue < 100 (else ERangeError). An
     // equal value does nothing; another recomputes and signals.
     void SetKonfidenz(double AValue);

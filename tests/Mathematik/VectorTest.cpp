@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -214,4 +215,28 @@ TEST(Vector, WholeDegreesGiveExactlyTheVectorsOfTheFormula)
                 EXPECT_EQ(std::signbit(got), std::signbit(want)) << alpha << " " << phi;
             }
         }
+}
+
+// Any other angle goes through one sine-and-cosine call per angle; both frames must still give
+// bit for bit the vectors of separate sine and cosine calls, which counts and statistics rely on.
+TEST(Vector, AnyAngleGivesExactlyTheVectorsOfSeparateSineAndCosine)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> any(-1000, 1000);
+    std::uniform_int_distribution<int> tenths(-3600, 7200);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const double alpha = i % 2 == 0 ? any(random) : tenths(random) / 10.0;
+        const double phi = i % 3 == 0 ? any(random) : tenths(random) / 40.0;
+        const double a = alpha * TLinear::CFactor;
+        const double p = phi * TLinear::CFactor;
+        const TVector3 down = TVector3::CreateLinear(TLinear::Create(alpha, phi));
+        const TVector3 geological = TVector3::CreateLinearGeological(TLinear::Create(alpha, phi));
+        ASSERT_EQ(down.X, std::cos(p) * std::cos(a)) << alpha << " " << phi;
+        ASSERT_EQ(down.Y, std::cos(p) * std::sin(a)) << alpha << " " << phi;
+        ASSERT_EQ(down.Z, std::sin(p)) << alpha << " " << phi;
+        ASSERT_EQ(geological.X, std::cos(p) * std::sin(a)) << alpha << " " << phi;
+        ASSERT_EQ(geological.Y, std::cos(p) * std::cos(a)) << alpha << " " << phi;
+        ASSERT_EQ(geological.Z, -std::sin(p)) << alpha << " " << phi;
+    }
 }

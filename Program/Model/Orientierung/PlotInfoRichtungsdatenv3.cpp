@@ -17,6 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <future>
 
 #include <utility>
 
@@ -138,7 +140,7 @@ void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
 
 const TLinearList& TPlotInfoRichtungsdatenv3::GetSelectedLinears(TDataType ADataType) const
 {
-    return FSelectedLinears.at(static_cast<std::size_t>(ADataType));
+    return *FSelectedLinears.at(static_cast<std::size_t>(ADataType));
 }
 
 void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
@@ -156,8 +158,8 @@ void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
 
 void TPlotInfoRichtungsdatenv3::UpdateSelectedLinears()
 {
-    for (TLinearList& list : FSelectedLinears)
-        list.clear();
+    for (auto& list : FSelectedLinears)
+        list = std::make_shared<TLinearList>();
     // The data root is walked whether it is checked or not.
     CollectSelectedLinears(*FDaten);
 }
@@ -172,7 +174,7 @@ void TPlotInfoRichtungsdatenv3::CollectSelectedLinears(const TRDListNode& ANode)
         if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
         {
             const TDataType dataType = list->DataType();
-            TLinearList& target = FSelectedLinears.at(static_cast<std::size_t>(dataType));
+            TLinearList& target = *FSelectedLinears.at(static_cast<std::size_t>(dataType));
             target.reserve(target.size() + list->Values().size());
             for (const TLinear& value : list->Values())
                 target.push_back(value.ToDataType(dataType));
@@ -184,10 +186,37 @@ void TPlotInfoRichtungsdatenv3::CollectSelectedLinears(const TRDListNode& ANode)
 
 void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()
 {
-    const TLinearList& list = GetSelectedLinears(FSelectedDataType);
-    FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
-    // The grid's change signal makes the contour manager follow in automatic mode.
-    FCountingGrid->LoadLinearList(list);
+    const std::shared_ptr<const TLinearList> shared = FSelectedLinears.at(static_cast<std::size_t>(FSelectedDataType));
+    const TLinearList& list = *shared;
+    // Statistics and grid only read the list and touch nothing of each other: a long list is
+    // worked on by both at once, a short one is not worth a thread. The signals go out here, on
+    // this thread, afterwards and in the same order as one after the other.
+    constexpr std::size_t concurrentFrom = 20000;
+    if (list.size() < concurrentFrom)
+    {
+        FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
+        // The grid's change signal makes the contour manager follow in automatic mode.
+        FCountingGrid->LoadLinearList(shared);
+        return;
+    }
+    TRichtungsStatistik& statistik = *FRichtungsStatistik;
+    const TDataType dataType = FSelectedDataType;
+    auto statistikDone = std::async(std::launch::async, [&statistik, &list, dataType]
+                                    { statistik.LoadLineareWithoutSignal(list, dataType); });
+    std::exception_ptr gridError;
+    try
+    {
+        FCountingGrid->LoadLinearListWithoutSignal(shared);
+    }
+    catch (...)
+    {
+        gridError = std::current_exception();
+    }
+    statistikDone.get();
+    FRichtungsStatistik->SignalChange();
+    if (gridError)
+        std::rethrow_exception(gridError);
+    FCountingGrid->SignalChange();
 }
 
 void TPlotInfoRichtungsdatenv3::BeginBulkUpdate()
@@ -461,8 +490,8 @@ void TPlotInfoRichtungsdatenv3::DoReset()
     FSelectedDataType = dtLinear;
     // The statistics forget the data of before as well, so that they and a saved file agree with
     // the empty tree.
-    for (TLinearList& list : FSelectedLinears)
-        list.clear();
+    for (auto& list : FSelectedLinears)
+        list = std::make_shared<TLinearList>();
     FSelectedLinearsPending = false;
     FInsideOnUpdate = 0;
     LoadSelectedLinearsIntoComponents();

@@ -178,7 +178,10 @@ private:
     std::unique_ptr<TRDStatistikNode> FStatistik;
     std::unique_ptr<TRDDiagrammNode> FDiagramm;
     std::unique_ptr<TRDIsolinienNode> FIsolinien;
-    std::array<TLinearList, 2> FSelectedLinears;
+    // Each selected list is handed to the counting grid as it is, shared, not copied: a new
+    // selection is a new list, so the grid's one never changes under it.
+    std::array<std::shared_ptr<TLinearList>, 2> FSelectedLinears{std::make_shared<TLinearList>(),
+                                                                 std::make_shared<TLinearList>()};
     TDataType FSelectedDataType = dtLinear;
     std::int32_t FInsideOnUpdate = 0;
     std::int32_t FBulkUpdateCount = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -368,6 +369,65 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportStrixelMakesOneListNamedAfterTheFile)
     // A file that cannot be read leaves the document empty.
     EXPECT_ANY_THROW(Doc.ImportStrixel(dir.filePath("fehlt.lin")));
     EXPECT_EQ(Doc.Daten()->Count(), 0);
+}
+
+// A long list is worked on by statistics and grid at once: every result must equal the one of
+// feeding both the same list one after the other, and each signals once, statistics first.
+TEST_F(PlotInfoRichtungsdatenv3Test, LongListGivesTheResultsOfTheSequentialPath)
+{
+    std::mt19937 random(24);
+    std::uniform_int_distribution<int> tenths(0, 3599);
+    std::uniform_int_distribution<int> plunge(0, 900);
+    TLinearList values;
+    for (int i = 0; i < 100000; ++i)
+        // Whole degrees and tenths, a cluster near 120/30 and scatter, as measured in the field.
+        values.push_back(i % 2 == 0 ? TLinear::Create(120 + (i % 41) / 2.0, 30 + (i % 23) / 10.0)
+                                    : TLinear::Create(tenths(random) / 10.0, plunge(random) / 10.0));
+    AddList<TRDLinearNode>(*Doc.Daten(), "L", {TLinear::Create(1, 1)});
+    std::vector<std::string> order;
+    Doc.RichtungsStatistik()->OnChangeBroadcast().RegisterCallback(
+        this, [&order](int, TObject*) { order.push_back("statistik"); }, 0);
+    Doc.CountingGrid()->OnChangeBroadcast().RegisterCallback(
+        this, [&order](int, TObject*) { order.push_back("grid"); }, 0);
+    auto* list = dynamic_cast<TRDLinearNode*>(Doc.Daten()->Nodes(0));
+    ASSERT_NE(list, nullptr);
+    list->SetValues(TLinearList(values));
+    EXPECT_EQ(order, (std::vector<std::string>{"statistik", "grid"}));
+
+    TRichtungsStatistik statistik;
+    statistik.LoadLineare(values, dtLinear);
+    TCountingGridRichtungsDaten grid;
+    grid.LoadLinearList(values);
+
+    const TRichtungsStatistik& actual = *Doc.RichtungsStatistik();
+    ASSERT_EQ(actual.GetCount(), statistik.GetCount());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(actual.List()[i], statistik.List()[i]) << i;
+    EXPECT_EQ(actual.RegelungsgradProzent(), statistik.RegelungsgradProzent());
+    EXPECT_EQ(actual.Konzentrationsparameter(), statistik.Konzentrationsparameter());
+    EXPECT_EQ(actual.Vertrauenskegel(), statistik.Vertrauenskegel());
+    EXPECT_EQ(actual.SphaerischerOeffnungsgrad(), statistik.SphaerischerOeffnungsgrad());
+    EXPECT_EQ(actual.SchwerpunktLinear(), statistik.SchwerpunktLinear());
+    EXPECT_EQ(actual.CenterOfGravityIsStable(), statistik.CenterOfGravityIsStable());
+    EXPECT_EQ(actual.Zylindrizitaet(), statistik.Zylindrizitaet());
+    EXPECT_EQ(actual.ZirkulaererOeffnungsgrad(), statistik.ZirkulaererOeffnungsgrad());
+    ASSERT_EQ(actual.GetEigenwerteValid(), statistik.GetEigenwerteValid());
+    for (int i = 1; i <= 3 && statistik.GetEigenwerteValid(); ++i)
+    {
+        EXPECT_EQ(actual.GetEigenwert(i), statistik.GetEigenwert(i)) << i;
+        EXPECT_EQ(actual.GetEigenLinear(i), statistik.GetEigenLinear(i)) << i;
+    }
+
+    const TCountingGridRichtungsDaten& counted = *Doc.CountingGrid();
+    EXPECT_EQ(counted.List(), values);
+    // The grid keeps the document's list itself, not a copy of it.
+    EXPECT_EQ(&counted.List(), &Doc.GetSelectedLinears(dtLinear));
+    EXPECT_EQ(counted.KalottenGroesseInProzent(), grid.KalottenGroesseInProzent());
+    EXPECT_EQ(counted.MaxValue(), grid.MaxValue());
+    EXPECT_EQ(counted.MaxLinear(), grid.MaxLinear());
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+            ASSERT_EQ(counted.GetValue(row, col), grid.GetValue(row, col)) << row << "/" << col;
 }
 
 } // namespace
