@@ -1,5 +1,7 @@
 #include "Model/Base/Canvas.h"
 
+#include "Mathematik/ParallelFor.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <numbers>
 #include <thread>
@@ -351,12 +352,12 @@ void TPainterCanvas::FillWidePolylines()
     };
     // The image is detached, if at all, before the threads write into it.
     (void)FWideLines.bits();
-    std::vector<std::future<void>> others;
-    for (int band = 1; band < bands; ++band)
-        others.push_back(std::async(std::launch::async, fillBand, band));
-    fillBand(0);
-    for (std::future<void>& other : others)
-        other.get();
+    ParallelFor(static_cast<std::size_t>(bands), 2,
+                [&fillBand](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t band = ABegin; band < AEnd; ++band)
+                        fillBand(static_cast<int>(band));
+                });
     TDirtyRect total{FDirtyLeft, FDirtyTop, FDirtyRight, FDirtyBottom};
     for (const TDirtyRect& part : dirty)
         if (part.Left <= part.Right)

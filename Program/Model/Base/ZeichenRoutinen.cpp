@@ -1,6 +1,7 @@
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RotationsMatrix.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Vector.h"
@@ -9,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace
@@ -660,20 +659,12 @@ void GrosskreisOfPolesPoints(std::size_t ACount, const std::function<TLinear(std
 {
     // Each thread fills its own part of the result.
     APoints.resize(ACount);
-    const auto compute = [&](std::size_t ABegin, std::size_t AEnd)
-    {
-        for (std::size_t i = ABegin; i < AEnd; ++i)
-            APoints[i] = GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APoleOf(i));
-    };
-    const std::size_t threads =
-        ACount < CGrosskreisParallelMin ? 1 : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    std::vector<std::future<void>> parts;
-    const std::size_t partSize = (ACount + threads - 1) / threads;
-    for (std::size_t begin = partSize; begin < ACount; begin += partSize)
-        parts.push_back(std::async(std::launch::async, compute, begin, std::min(ACount, begin + partSize)));
-    compute(0, std::min(ACount, partSize));
-    for (std::future<void>& part : parts)
-        part.get();
+    ParallelFor(ACount, CGrosskreisParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        APoints[i] = GrosskreisOfPolePoints(AProjector, ACenter, ARadius, APoleOf(i));
+                });
 }
 
 void DrawGrosskreisOfPole(TCanvas& ACanvas, const TProjector& AProjector, TPoint ACenter, int ARadius, TLinear APole,
