@@ -60,8 +60,7 @@ void TPlotInfoBase::LeaveRadioSilence()
 
 void TPlotInfoBase::SignalFileStatusHasChanged()
 {
-    if (!KeepRadioSilence())
-        FFileStatusHasChanged.Signal(this);
+    SignalUnlessSilent(FFileStatusHasChanged, this);
 }
 
 void TPlotInfoBase::SetDataIsUnsavedAndSignal(bool ANewState)

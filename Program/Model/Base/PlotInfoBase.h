@@ -88,6 +88,12 @@ public:
 
     // Signals FileStatusHasChanged with the document unless in radio silence.
     void SignalFileStatusHasChanged();
+    // The one way a document signals one of its broadcasters: not at all in radio silence.
+    void SignalUnlessSilent(TBroadcaster& ABroadcaster, TObject* APayload)
+    {
+        if (!KeepRadioSilence())
+            ABroadcaster.Signal(APayload);
+    }
     // The one way to mark the document changed or clean; signals only when the flag changes.
     void SetDataIsUnsavedAndSignal(bool ANewState);
     // Forgets the file: no name, clean, and a signal even in radio silence.

@@ -97,8 +97,7 @@ void TPlotInfoHarnischDaten::MarkEdited()
 
 void TPlotInfoHarnischDaten::SignalLocationsHaveChanged()
 {
-    if (!KeepRadioSilence())
-        FLocationsHaveChangedBroadcast.Signal(&FLocations);
+    SignalUnlessSilent(FLocationsHaveChangedBroadcast, &FLocations);
 }
 
 void TPlotInfoHarnischDaten::SignalInputHasChanged()
@@ -135,8 +134,7 @@ void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
         });
     FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data);
     CountPAndTAxes();
-    if (!KeepRadioSilence())
-        FSelectionOfHarnischDataHasChangedBroadcast.Signal(&FSelectedHarnischData);
+    SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
 }
 
 void TPlotInfoHarnischDaten::CountPAndTAxes()
@@ -218,8 +216,7 @@ void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet A
         return;
     FSelectionOfCertainty = AValue;
     MarkEdited();
-    if (!KeepRadioSilence())
-        FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
     CollectAndSignalSelectionOfHarnischData();
 }
 
@@ -619,8 +616,7 @@ void TPlotInfoHarnischDaten::DoReset()
     Projector().Reset();
     FMaxLocationNumber = 0;
     SignalLocationsHaveChanged();
-    if (!KeepRadioSilence())
-        FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
     CollectAndSignalSelectionOfHarnischData();
 }
 

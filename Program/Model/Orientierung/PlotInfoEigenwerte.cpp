@@ -229,7 +229,7 @@ void TPlotInfoEigenwerte::DoAfterReset()
     TPlotInfoBase::DoAfterReset();
     TTreeHasChanged payload(FRootNode.get());
     SignalNodes(payload);
-    SignalSelf(FScaleHasChanged);
+    SignalUnlessSilent(FScaleHasChanged, this);
     // The flag went back to off: a window's check box must follow it.
     FAutomaticAutoFitHasChanged.Signal(this);
 }
@@ -252,8 +252,8 @@ void TPlotInfoEigenwerte::DoLoadComplete()
         CalculateAutoFit();
     TTreeHasChanged payload(FRootNode.get());
     SignalNodes(payload);
-    SignalSelf(FDataHasChanged);
-    SignalSelf(FScaleHasChanged);
+    SignalUnlessSilent(FDataHasChanged, this);
+    SignalUnlessSilent(FScaleHasChanged, this);
     FAutomaticAutoFitHasChanged.Signal(this);
     FShowNumbersHasChanged.Signal(this);
 }
@@ -285,7 +285,7 @@ void TPlotInfoEigenwerte::StandardScale()
 {
     FNMax = CStandardNMax;
     FCMax = CStandardCMax;
-    SignalSelf(FScaleHasChanged);
+    SignalUnlessSilent(FScaleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -311,7 +311,7 @@ void TPlotInfoEigenwerte::CalculateAutoFit()
 void TPlotInfoEigenwerte::AutoFit()
 {
     CalculateAutoFit();
-    SignalSelf(FScaleHasChanged);
+    SignalUnlessSilent(FScaleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -355,7 +355,7 @@ void TPlotInfoEigenwerte::NodeUpdate(bool AIsBegin)
 {
     FOnUpdateNestLevel += AIsBegin ? 1 : -1;
     if (FOnUpdateNestLevel == 0)
-        SignalSelf(FDataHasChanged);
+        SignalUnlessSilent(FDataHasChanged, this);
 }
 
 void TPlotInfoEigenwerte::UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue)
@@ -474,14 +474,7 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
 
 void TPlotInfoEigenwerte::SignalNodes(TNodeHasChangedBase& APayload)
 {
-    if (!KeepRadioSilence())
-        FNodesHaveChanged.Signal(&APayload);
-}
-
-void TPlotInfoEigenwerte::SignalSelf(TBroadcaster& ABroadcaster)
-{
-    if (!KeepRadioSilence())
-        ABroadcaster.Signal(this);
+    SignalUnlessSilent(FNodesHaveChanged, &APayload);
 }
 
 // --- File ----------------------------------------------------------------------------------------

@@ -122,7 +122,6 @@ private:
     void CalculateAutoFit();
     // Unless in radio silence.
     void SignalNodes(TNodeHasChangedBase& APayload);
-    void SignalSelf(TBroadcaster& ABroadcaster);
     void RegisterVersion1Reader(TDataStreamer& ADataStreamer);
 
     bool FAutomaticAutoFit = false;

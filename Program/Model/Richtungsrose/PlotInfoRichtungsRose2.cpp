@@ -236,20 +236,17 @@ void TPlotInfoRichtungsRose2::SetMode(TMode AValue)
 
 void TPlotInfoRichtungsRose2::SignalPlotHasChanged()
 {
-    if (!KeepRadioSilence())
-        FPlotHasChanged.Signal(this);
+    SignalUnlessSilent(FPlotHasChanged, this);
 }
 
 void TPlotInfoRichtungsRose2::SignalModeHasChanged()
 {
-    if (!KeepRadioSilence())
-        FModeHasChanged.Signal(this);
+    SignalUnlessSilent(FModeHasChanged, this);
 }
 
 void TPlotInfoRichtungsRose2::SignalAnglesHaveChanged()
 {
-    if (!KeepRadioSilence())
-        FAnglesHaveChanged.Signal(this);
+    SignalUnlessSilent(FAnglesHaveChanged, this);
 }
 
 void TPlotInfoRichtungsRose2::SignalAll()

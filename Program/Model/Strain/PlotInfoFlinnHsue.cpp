@@ -96,25 +96,19 @@ TPlotInfoFlinnHsue::TPlotInfoFlinnHsue()
 
 TPlotInfoFlinnHsue::~TPlotInfoFlinnHsue() = default;
 
-void TPlotInfoFlinnHsue::Signal(TBroadcaster& ABroadcaster, TObject* APayload)
-{
-    if (!KeepRadioSilence())
-        ABroadcaster.Signal(APayload);
-}
-
 void TPlotInfoFlinnHsue::SignalInputHasChanged()
 {
-    Signal(FInputHasChanged, nullptr);
+    SignalUnlessSilent(FInputHasChanged, nullptr);
 }
 
 void TPlotInfoFlinnHsue::SignalFlinnOptionsHaveChanged()
 {
-    Signal(FFlinnOptionsHaveChanged, this);
+    SignalUnlessSilent(FFlinnOptionsHaveChanged, this);
 }
 
 void TPlotInfoFlinnHsue::SignalNadaiOptionsHaveChanged()
 {
-    Signal(FNadaiOptionsHaveChanged, this);
+    SignalUnlessSilent(FNadaiOptionsHaveChanged, this);
 }
 
 void TPlotInfoFlinnHsue::DoReset()

@@ -171,7 +171,6 @@ protected:
     void DoImportDataCompleted() override;
 
 private:
-    void Signal(TBroadcaster& ABroadcaster, TObject* APayload);
     // Appends empty rows up to AZeile; true when rows were appended.
     bool AddMissingRows(std::int32_t AZeile);
     void SetColumn(TEllipsoidInput& ARow, std::int32_t AIndex, const std::string& AValue, const char* AContext,

@@ -12,12 +12,6 @@ TPlotInfoFry::TPlotInfoFry() = default;
 
 TPlotInfoFry::~TPlotInfoFry() = default;
 
-void TPlotInfoFry::Signal(TBroadcaster& ABroadcaster)
-{
-    if (!KeepRadioSilence())
-        ABroadcaster.Signal(this);
-}
-
 void TPlotInfoFry::UpdateFryPointsAndMeans()
 {
     std::vector<TFryMarkerUse> markers;
@@ -47,13 +41,13 @@ void TPlotInfoFry::DoReset()
 void TPlotInfoFry::DoAfterReset()
 {
     TPlotInfoBase::DoAfterReset();
-    Signal(FListHasChanged);
-    Signal(FBaseAngleHasChanged);
-    Signal(FPictureHasChanged);
-    Signal(FDataModeHasChanged);
-    Signal(FModeHasChanged);
-    Signal(FUserEllipseHasChanged);
-    Signal(FCalcEllipseHasChanged);
+    SignalUnlessSilent(FListHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalUnlessSilent(FDataModeHasChanged, this);
+    SignalUnlessSilent(FModeHasChanged, this);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
 }
 
 void TPlotInfoFry::DoLoadComplete()
@@ -61,26 +55,26 @@ void TPlotInfoFry::DoLoadComplete()
     TPlotInfoBase::DoLoadComplete();
     UpdateFryPointsAndMeans();
     CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
-    Signal(FPictureHasChanged);
-    Signal(FListHasChanged);
-    Signal(FBaseAngleHasChanged);
-    Signal(FUserEllipseHasChanged);
-    Signal(FCalcEllipseHasChanged);
-    Signal(FModeHasChanged);
-    Signal(FDataModeHasChanged);
+    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalUnlessSilent(FListHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
+    SignalUnlessSilent(FModeHasChanged, this);
+    SignalUnlessSilent(FDataModeHasChanged, this);
     SetDataIsUnsavedAndSignal(false);
 }
 
 void TPlotInfoFry::LoadPicture(const QString& AFileName)
 {
     FPicture = TDigitizerBase::ReadPicture(AFileName);
-    Signal(FPictureHasChanged);
+    SignalUnlessSilent(FPictureHasChanged, this);
 }
 
 void TPlotInfoFry::LoadPicture(const QImage& APicture)
 {
     FPicture = APicture;
-    Signal(FPictureHasChanged);
+    SignalUnlessSilent(FPictureHasChanged, this);
 }
 
 // --- markers ---------------------------------------------------------------------------------
@@ -93,8 +87,8 @@ void TPlotInfoFry::MarkersHaveChanged()
         return;
     }
     UpdateFryPointsAndMeans();
-    Signal(FListHasChanged);
-    Signal(FCalcEllipseHasChanged);
+    SignalUnlessSilent(FListHasChanged, this);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
 }
 
 void TPlotInfoFry::EndBulkUpdate()
@@ -103,8 +97,8 @@ void TPlotInfoFry::EndBulkUpdate()
         return;
     FBulkChanged = false;
     UpdateFryPointsAndMeans();
-    Signal(FListHasChanged);
-    Signal(FCalcEllipseHasChanged);
+    SignalUnlessSilent(FListHasChanged, this);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
 }
 
 void TPlotInfoFry::Add(const TFryMarker& AFryInfo)
@@ -123,7 +117,7 @@ void TPlotInfoFry::Delete(std::int32_t AIndex)
     if (wasActive)
         MarkersHaveChanged();
     else if (FBulkDepth == 0)
-        Signal(FListHasChanged);
+        SignalUnlessSilent(FListHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -214,7 +208,7 @@ void TPlotInfoFry::SetCalcEllipseColor(TGraphicsColor AValue)
     if (AValue == FCalcEllipseColor)
         return;
     FCalcEllipseColor = AValue;
-    Signal(FCalcEllipseHasChanged);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -225,7 +219,7 @@ void TPlotInfoFry::SetCalcEllipseShow(bool AValue)
     FCalcEllipseShow = AValue;
     if (!GetCalcEllipseIsValid())
         return;
-    Signal(FCalcEllipseHasChanged);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -233,7 +227,7 @@ void TPlotInfoFry::AddUserEllipse(const TEllipseInfo& AEllipse)
 {
     FUserEllipse = AEllipse;
     CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
-    Signal(FUserEllipseHasChanged);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -242,7 +236,7 @@ void TPlotInfoFry::ClearUserEllipse()
     if (FUserEllipse.Haupt == 0)
         return;
     FUserEllipse.Haupt = 0;
-    Signal(FUserEllipseHasChanged);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -251,7 +245,7 @@ void TPlotInfoFry::SetUserEllipseColor(TGraphicsColor AValue)
     if (AValue == FUserEllipseColor)
         return;
     FUserEllipseColor = AValue;
-    Signal(FUserEllipseHasChanged);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -262,7 +256,7 @@ void TPlotInfoFry::SetUserEllipseShow(bool AValue)
     FUserEllipseShow = AValue;
     if (!GetUserEllipseIsValid())
         return;
-    Signal(FUserEllipseHasChanged);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -272,7 +266,7 @@ void TPlotInfoFry::SetBaseAngleInDeg(std::int64_t AValue)
     if (folded == FBaseAngleInDeg)
         return;
     FBaseAngleInDeg = folded;
-    Signal(FBaseAngleHasChanged);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -281,7 +275,7 @@ void TPlotInfoFry::SetBaseLineColor(TGraphicsColor AValue)
     if (AValue == FBaseLineColor)
         return;
     FBaseLineColor = AValue;
-    Signal(FBaseAngleHasChanged);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -290,7 +284,7 @@ void TPlotInfoFry::SetBaseLineShow(bool AValue)
     if (AValue == FBaseLineShow)
         return;
     FBaseLineShow = AValue;
-    Signal(FBaseAngleHasChanged);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -301,7 +295,7 @@ void TPlotInfoFry::SetDataMode(TFryDataMode AValue)
     FDataMode = AValue;
     if (AValue == fdmCenterOnly)
         SetMode(fmStandard);
-    Signal(FDataModeHasChanged);
+    SignalUnlessSilent(FDataModeHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -311,7 +305,7 @@ void TPlotInfoFry::SetMode(TFryMode AValue)
         return;
     FMode = AValue;
     UpdateFryPointsAndMeans();
-    Signal(FModeHasChanged);
+    SignalUnlessSilent(FModeHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 

@@ -140,7 +140,6 @@ protected:
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
-    void Signal(TBroadcaster& ABroadcaster);
     void MarkersHaveChanged();
     void EndBulkUpdate();
     void UpdateFryPointsAndMeans();

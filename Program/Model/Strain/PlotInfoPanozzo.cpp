@@ -94,12 +94,6 @@ TPlotInfoPanozzo::TPlotInfoPanozzo()
 
 TPlotInfoPanozzo::~TPlotInfoPanozzo() = default;
 
-void TPlotInfoPanozzo::Signal(TBroadcaster& ABroadcaster, TObject* APayload)
-{
-    if (!KeepRadioSilence())
-        ABroadcaster.Signal(APayload);
-}
-
 void TPlotInfoPanozzo::DoReset()
 {
     TPlotInfoBase::DoReset();
@@ -115,31 +109,31 @@ void TPlotInfoPanozzo::DoReset()
 void TPlotInfoPanozzo::DoAfterReset()
 {
     TPlotInfoBase::DoAfterReset();
-    Signal(FListOfPolygonsHasChanged, this);
-    Signal(FBaseAngleHasChanged, this);
-    Signal(FPictureHasChanged, this);
+    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FPictureHasChanged, this);
 }
 
 void TPlotInfoPanozzo::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
     UpdateProjectedLengths();
-    Signal(FPictureHasChanged, this);
-    Signal(FListOfPolygonsHasChanged, this);
-    Signal(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
     SetDataIsUnsavedAndSignal(false);
 }
 
 void TPlotInfoPanozzo::LoadPicture(const QString& AFileName)
 {
     FPicture = TDigitizerBase::ReadPicture(AFileName);
-    Signal(FPictureHasChanged, this);
+    SignalUnlessSilent(FPictureHasChanged, this);
 }
 
 void TPlotInfoPanozzo::LoadPicture(const QImage& APicture)
 {
     FPicture = APicture;
-    Signal(FPictureHasChanged, this);
+    SignalUnlessSilent(FPictureHasChanged, this);
 }
 
 void TPlotInfoPanozzo::ListHasChanged()
@@ -149,7 +143,7 @@ void TPlotInfoPanozzo::ListHasChanged()
     else
     {
         UpdateProjectedLengths();
-        Signal(FListOfPolygonsHasChanged, this);
+        SignalUnlessSilent(FListOfPolygonsHasChanged, this);
     }
     SetDataIsUnsavedAndSignal(true);
 }
@@ -160,7 +154,7 @@ void TPlotInfoPanozzo::EndBulkUpdate()
         return;
     FBulkChanged = false;
     UpdateProjectedLengths();
-    Signal(FListOfPolygonsHasChanged, this);
+    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
 }
 
 void TPlotInfoPanozzo::AddPolygon(const TPointArray& APolygon)
@@ -220,7 +214,7 @@ void TPlotInfoPanozzo::SetBaseAngleInDeg(std::int64_t AValue)
     if (folded == FBaseAngleInDeg)
         return;
     FBaseAngleInDeg = folded;
-    Signal(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 

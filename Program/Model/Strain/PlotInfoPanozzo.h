@@ -114,7 +114,6 @@ protected:
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
-    void Signal(TBroadcaster& ABroadcaster, TObject* APayload);
     void ListHasChanged();
     void EndBulkUpdate();
     void UpdateProjectedLengths();

@@ -35,12 +35,6 @@ TPlotInfoRfPhi::TPlotInfoRfPhi()
 
 TPlotInfoRfPhi::~TPlotInfoRfPhi() = default;
 
-void TPlotInfoRfPhi::Signal(TBroadcaster& ABroadcaster)
-{
-    if (!KeepRadioSilence())
-        ABroadcaster.Signal(this);
-}
-
 void TPlotInfoRfPhi::SetAllDirty()
 {
     FStatisticsAreDirty = true;
@@ -76,13 +70,13 @@ void TPlotInfoRfPhi::DoReset()
 void TPlotInfoRfPhi::DoAfterReset()
 {
     TPlotInfoBase::DoAfterReset();
-    Signal(FGroupListHasChanged);
-    Signal(FRfPhiListHasChanged);
-    Signal(FRiLinesHaveChanged);
-    Signal(FRsThetaHaveChanged);
-    Signal(FScaleHasChanged);
-    Signal(FStatisticsHaveChanged);
-    Signal(FEstimationHasChanged);
+    SignalUnlessSilent(FGroupListHasChanged, this);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
+    SignalUnlessSilent(FRsThetaHaveChanged, this);
+    SignalUnlessSilent(FScaleHasChanged, this);
+    SignalUnlessSilent(FStatisticsHaveChanged, this);
+    SignalUnlessSilent(FEstimationHasChanged, this);
 }
 
 void TPlotInfoRfPhi::DoBeforeLoad()
@@ -99,13 +93,13 @@ void TPlotInfoRfPhi::DoLoadComplete()
     RecountGroups();
     UpdateRs();
     UpdateTheta(FTheta);
-    Signal(FRfPhiListHasChanged);
-    Signal(FGroupListHasChanged);
-    Signal(FRiLinesHaveChanged);
-    Signal(FRsThetaHaveChanged);
-    Signal(FScaleHasChanged);
-    Signal(FStatisticsHaveChanged);
-    Signal(FEstimationHasChanged);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
+    SignalUnlessSilent(FGroupListHasChanged, this);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
+    SignalUnlessSilent(FRsThetaHaveChanged, this);
+    SignalUnlessSilent(FScaleHasChanged, this);
+    SignalUnlessSilent(FStatisticsHaveChanged, this);
+    SignalUnlessSilent(FEstimationHasChanged, this);
 }
 
 void TPlotInfoRfPhi::RecountGroups()
@@ -201,9 +195,9 @@ TEllipseInfo TPlotInfoRfPhi::GetEllipse(std::int32_t AIndex) const
 void TPlotInfoRfPhi::SignalRowChange(bool AGroupsChanged)
 {
     SetDataIsUnsavedAndSignal(true);
-    Signal(FRfPhiListHasChanged);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
     if (AGroupsChanged)
-        Signal(FGroupListHasChanged);
+        SignalUnlessSilent(FGroupListHasChanged, this);
 }
 
 void TPlotInfoRfPhi::SetSRf(std::int32_t AIndex, const std::string& AText)
@@ -268,10 +262,10 @@ void TPlotInfoRfPhi::SetGruppe(std::int32_t AIndex, const std::string& AName)
     if (oldName != AName)
     {
         SetDataIsUnsavedAndSignal(true);
-        Signal(FRfPhiListHasChanged);
+        SignalUnlessSilent(FRfPhiListHasChanged, this);
     }
     if (FCountChangesGruppenListe > 0)
-        Signal(FGroupListHasChanged);
+        SignalUnlessSilent(FGroupListHasChanged, this);
 }
 
 void TPlotInfoRfPhi::Remove(std::int32_t AIndex)
@@ -281,10 +275,10 @@ void TPlotInfoRfPhi::Remove(std::int32_t AIndex)
     FCountChangesGruppenListe = 0;
     FGruppenListe.Remove(FInput[static_cast<std::size_t>(AIndex)]->Gruppe());
     if (FCountChangesGruppenListe > 0)
-        Signal(FGroupListHasChanged);
+        SignalUnlessSilent(FGroupListHasChanged, this);
     FInput.erase(FInput.begin() + AIndex);
     SetAllDirty();
-    Signal(FRfPhiListHasChanged);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -305,7 +299,7 @@ void TPlotInfoRfPhi::SetBaseAngleRad(double AValue)
         input->SetBaseAngle(AValue);
     FStatisticsAreDirty = true;
     FChiSquaredIsDirty = true;
-    Signal(FRfPhiListHasChanged);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -317,8 +311,8 @@ void TPlotInfoRfPhi::SetGruppenName(std::int32_t AIndex, const std::string& ANam
         return;
     FGruppenListe.SetItem(AIndex, AName);
     SetDataIsUnsavedAndSignal(true);
-    Signal(FGroupListHasChanged);
-    Signal(FRfPhiListHasChanged);
+    SignalUnlessSilent(FGroupListHasChanged, this);
+    SignalUnlessSilent(FRfPhiListHasChanged, this);
 }
 
 void TPlotInfoRfPhi::SetGruppenColor(std::int32_t AIndex, TGraphicsColor AValue)
@@ -328,7 +322,7 @@ void TPlotInfoRfPhi::SetGruppenColor(std::int32_t AIndex, TGraphicsColor AValue)
     if (!FOnDisplayParameterChangeCalled)
         return;
     SetDataIsUnsavedAndSignal(true);
-    Signal(FGroupListHasChanged);
+    SignalUnlessSilent(FGroupListHasChanged, this);
 }
 
 void TPlotInfoRfPhi::SetGruppenSymbol(std::int32_t AIndex, TSymbol AValue)
@@ -338,7 +332,7 @@ void TPlotInfoRfPhi::SetGruppenSymbol(std::int32_t AIndex, TSymbol AValue)
     if (!FOnDisplayParameterChangeCalled)
         return;
     SetDataIsUnsavedAndSignal(true);
-    Signal(FGroupListHasChanged);
+    SignalUnlessSilent(FGroupListHasChanged, this);
 }
 
 void TPlotInfoRfPhi::SetGruppenSymbolSize(std::int32_t AIndex, TSymbolSize AValue)
@@ -348,7 +342,7 @@ void TPlotInfoRfPhi::SetGruppenSymbolSize(std::int32_t AIndex, TSymbolSize AValu
     if (!FOnDisplayParameterChangeCalled)
         return;
     SetDataIsUnsavedAndSignal(true);
-    Signal(FGroupListHasChanged);
+    SignalUnlessSilent(FGroupListHasChanged, this);
 }
 
 // --- Ri lines --------------------------------------------------------------------------------
@@ -386,7 +380,7 @@ void TPlotInfoRfPhi::SetRiLinesValue(std::int32_t AIndex, const std::string& AVa
     if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Ri() == AValue)
         return;
     FRiLines[static_cast<std::size_t>(AIndex)]->SetRi(AValue);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -395,7 +389,7 @@ void TPlotInfoRfPhi::SetRiLinesColor(std::int32_t AIndex, TGraphicsColor AValue)
     if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Color() == AValue)
         return;
     FRiLines[static_cast<std::size_t>(AIndex)]->SetColor(AValue);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -404,7 +398,7 @@ void TPlotInfoRfPhi::SetRiLinesShow(std::int32_t AIndex, bool AValue)
     if (AIndex < 0 || AIndex >= GetCountRiLines() || FRiLines[static_cast<std::size_t>(AIndex)]->Show() == AValue)
         return;
     FRiLines[static_cast<std::size_t>(AIndex)]->SetShow(AValue);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -426,7 +420,7 @@ void TPlotInfoRfPhi::AddRiLine()
         line->SetRi(Format("%.1f", {std::trunc(m) + 1}, settings));
     FRiLines.push_back(std::move(line));
     SetDataIsUnsavedAndSignal(true);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
 }
 
 void TPlotInfoRfPhi::RemoveRiLine(std::int32_t AIndex)
@@ -434,7 +428,7 @@ void TPlotInfoRfPhi::RemoveRiLine(std::int32_t AIndex)
     if (AIndex < 0 || AIndex >= GetCountRiLines())
         return;
     FRiLines.erase(FRiLines.begin() + AIndex);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -459,8 +453,8 @@ void TPlotInfoRfPhi::SetRs(const std::string& AText)
         return;
     FRs = AText;
     UpdateRs();
-    Signal(FRiLinesHaveChanged);
-    Signal(FRsThetaHaveChanged);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
+    SignalUnlessSilent(FRsThetaHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -470,10 +464,10 @@ void TPlotInfoRfPhi::SetTheta(std::int32_t AValue)
         return;
     FTheta = AValue;
     UpdateTheta(AValue);
-    Signal(FEstimationHasChanged);
-    Signal(FRiLinesHaveChanged);
+    SignalUnlessSilent(FEstimationHasChanged, this);
+    SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
-    Signal(FRsThetaHaveChanged);
+    SignalUnlessSilent(FRsThetaHaveChanged, this);
 }
 
 // --- display settings ------------------------------------------------------------------------
@@ -483,7 +477,7 @@ void TPlotInfoRfPhi::SetScale(TScaleMode AValue)
     if (AValue == FScale)
         return;
     FScale = AValue;
-    Signal(FScaleHasChanged);
+    SignalUnlessSilent(FScaleHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -527,7 +521,7 @@ void TPlotInfoRfPhi::SetColorEstimationLine(TGraphicsColor AValue)
     if (AValue == FColorEstimationLine)
         return;
     FColorEstimationLine = AValue;
-    Signal(FEstimationHasChanged);
+    SignalUnlessSilent(FEstimationHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
 }
 
@@ -584,7 +578,7 @@ void TPlotInfoRfPhi::CalculateStatistics()
     FDistribution90 = FSymmetrieIndexCalc <= FSymmetrieIndexLisle90 ? dAsymmetric : dSymmetric;
     FDistribution95 = FSymmetrieIndexCalc <= FSymmetrieIndexLisle95 ? dAsymmetric : dSymmetric;
     FStatisticsAreDirty = false;
-    Signal(FStatisticsHaveChanged);
+    SignalUnlessSilent(FStatisticsHaveChanged, this);
 }
 
 void TPlotInfoRfPhi::EnsureStatistics()
@@ -817,8 +811,8 @@ void TPlotInfoRfPhi::DoImportData(const TDataImportContainer& AContainer, TImpor
             FInput.clear();
             FGruppenListe.Clear();
             SetAllDirty();
-            Signal(FRfPhiListHasChanged);
-            Signal(FGroupListHasChanged);
+            SignalUnlessSilent(FRfPhiListHasChanged, this);
+            SignalUnlessSilent(FGroupListHasChanged, this);
         }
         std::int32_t target = GetCount();
         const std::int32_t first = target;

@@ -186,8 +186,6 @@ protected:
 
 private:
     TEllipseInput& NewInput();
-    // Unless in radio silence.
-    void Signal(TBroadcaster& ABroadcaster);
     // A changed display setting is stored, marks the document unsaved and is then signalled on
     // AChanged; an unchanged one does nothing.
     template <typename T> void ChangeSetting(T& AField, T AValue, TBroadcaster& AChanged)
@@ -196,7 +194,7 @@ private:
             return;
         AField = AValue;
         SetDataIsUnsavedAndSignal(true);
-        Signal(AChanged);
+        SignalUnlessSilent(AChanged, this);
     }
     void SetAllDirty();
     void SignalRowChange(bool AGroupsChanged);
