@@ -9,6 +9,9 @@
 #include "Model/Base/SVGWriter.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace
@@ -208,6 +211,57 @@ TCanvas& TDiagrammBase::CurrentCanvas() const
     if (FCanvas == nullptr)
         throw Exception(Format("Keine Zeichenfläche in %s", {std::string(ClassName())}));
     return *FCanvas;
+}
+
+TTextExtent TDiagrammBase::TextExtentInDrawing(const std::string& AText) const
+{
+    if (FCanvas != nullptr)
+        return FCanvas->TextExtent(AText);
+    // Fonts can only be measured with a GUI application; without one a generous estimate.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return TTextExtent{static_cast<int>(QString::fromStdString(AText).size()) * 8, 15};
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    return TTextExtent{metrics.horizontalAdvance(QString::fromStdString(AText)), metrics.height()};
+}
+
+namespace
+{
+// The start of a span of length ALength that begins at AStart, moved into [ALow, AHigh) as far as
+// it fits; a span longer than the room starts at ALow.
+int ShiftInto(int AStart, int ALength, int ALow, int AHigh)
+{
+    if (AStart + ALength > AHigh)
+        AStart = AHigh - ALength;
+    return std::max(AStart, ALow);
+}
+} // namespace
+
+TPoint TDiagrammBase::AnchorInsidePicture(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+                                          TVerticalAlignment AVerticalAlignment) const
+{
+    const TTextExtent extent = TextExtentInDrawing(AText);
+    const int toLeft = AHorizontalAlignment == taRightJustify ? extent.Width
+                       : AHorizontalAlignment == taCenter     ? extent.Width / 2
+                                                              : 0;
+    const int toTop = AVerticalAlignment == tvaBottom   ? extent.Height
+                      : AVerticalAlignment == tvaMiddle ? extent.Height / 2
+                                                        : 0;
+    const int left = FLeft - FLeftBorder + 1;
+    const int top = FTop - FTopBorder + 1;
+    const int right = FRight + FRightBorder - 1;
+    const int bottom = FBottom + FBottomBorder - 1;
+    return TPoint{ShiftInto(APos.X - toLeft, extent.Width, left, right) + toLeft,
+                  ShiftInto(APos.Y - toTop, extent.Height, top, bottom) + toTop};
+}
+
+void TDiagrammBase::PrintTextInside(const TPrintTextProc& APrint, TPoint APos, const std::string& AText,
+                                    TGraphicsColor AColor, TAlignment AHorizontalAlignment,
+                                    TVerticalAlignment AVerticalAlignment) const
+{
+    APrint(AnchorInsidePicture(APos, AText, AHorizontalAlignment, AVerticalAlignment), AText, AColor,
+           AHorizontalAlignment, AVerticalAlignment);
 }
 
 // --- Drawing routines ------------------------------------------------------------------------

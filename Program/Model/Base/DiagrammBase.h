@@ -27,6 +27,7 @@
 
 class TCanvas;
 class TPlotInfoBase;
+struct TTextExtent;
 
 // The procedure types through which diagrams draw; lines and circles use TDrawLineProc and
 // TDrawCircleProc.
@@ -133,6 +134,19 @@ protected:
     // anticlockwise as seen on screen.
     void CanvasDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);
     void SVGDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);
+
+    // The size a text takes in the current drawing: measured on the canvas, or for an SVG
+    // document in the font its texts name (12-pixel Verdana, or what the system puts in its place).
+    TTextExtent TextExtentInDrawing(const std::string& AText) const;
+    // The anchor of a text, moved just so far that the text's rectangle lies inside the picture
+    // (the drawing area with its borders) and off its outermost pixel, where an exported raster
+    // has its frame. A text that fits keeps its anchor; one wider than the picture starts at its
+    // left edge. Axis labels at the ends of a scale use it, so the font decides and not a border.
+    TPoint AnchorInsidePicture(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+                               TVerticalAlignment AVerticalAlignment) const;
+    // Writes the text through APrint at its anchor moved inside the picture.
+    void PrintTextInside(const TPrintTextProc& APrint, TPoint APos, const std::string& AText, TGraphicsColor AColor,
+                         TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment) const;
 
     // The colour as drawn in the current drawing.
     TGraphicsColor OutputColor(TGraphicsColor AColor) const { return ColorOrMonochrome(FDisplayKind, AColor); }

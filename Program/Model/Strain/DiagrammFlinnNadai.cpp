@@ -208,9 +208,11 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const int dx = RoundToPixel(l * std::cos(a));
         const int dy = RoundToPixel(l * std::sin(a));
         FDrawLine(o, {o.X - dx, o.Y - dy}, CBlack);
-        FPrintText({o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
+        PrintTextInside(FPrintText, {o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter,
+                        tvaMiddle);
         FDrawLine(o, {o.X + dx, o.Y - dy}, CBlack);
-        FPrintText({o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
+        PrintTextInside(FPrintText, {o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter,
+                        tvaMiddle);
     }
     for (int i = 1; i <= 4; ++i)
     {
@@ -219,8 +221,8 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const TPoint end{RoundToPixel(o.X - r / 2), start.Y};
         FDrawArc({RoundToPixel(o.X - r), RoundToPixel(o.Y - r)}, {RoundToPixel(o.X + r), RoundToPixel(o.Y + r)}, start,
                  end, CBlack);
-        FPrintText({start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings), CBlack, taCenter,
-                   tvaMiddle);
+        PrintTextInside(FPrintText, {start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings),
+                        CBlack, taCenter, tvaMiddle);
     }
     const TPoint p{o.X + l / 3, o.Y - l / 3};
     FPrintText(p, "ε", CBlack, taLeftJustify, tvaBottom);

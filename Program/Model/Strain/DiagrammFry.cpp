@@ -178,6 +178,26 @@ int TDiagrammFryKurve::X(int ADegree) const
     return Left() + TruncPixel((ADegree + 90) * FDx);
 }
 
+namespace
+{
+std::string TickLabel(int ADegree)
+{
+    return Format("%d°", {std::int64_t{ADegree}});
+}
+} // namespace
+
+int TDiagrammFryKurve::TickLabelStep() const
+{
+    int widest = 0;
+    for (int i = -9; i <= 9; ++i)
+        widest = std::max(widest, TextExtentInDrawing(TickLabel(10 * i)).Width);
+    const int needed = widest + TextExtentInDrawing(" ").Width;
+    for (const int step : {1, 3})
+        if (X(10 * step) - X(0) >= needed)
+            return step;
+    return 9;
+}
+
 template <class TGetter>
 void TDiagrammFryKurve::DrawCurve(TGetter AGetter, std::optional<int> ALineAt, TGraphicsColor AColor)
 {
@@ -211,13 +231,16 @@ void TDiagrammFryKurve::DrawDiagramm(TDisplayKind ADisplayKind)
     TDiagrammBase::DrawDiagramm(ADisplayKind);
     FDrawLine({Left(), Bottom()}, {Left(), Top()}, CBlack);
     FDrawLine({Left(), Bottom()}, {Right(), Bottom()}, CBlack);
-    FPrintText({0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
-    FPrintText({Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify, tvaBottom);
+    PrintTextInside(FPrintText, {0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
+    PrintTextInside(FPrintText, {Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify,
+                    tvaBottom);
+    const int labelStep = TickLabelStep();
     for (int i = -9; i <= 9; ++i)
     {
         const int x = X(10 * i);
         FDrawLine({x, Bottom()}, {x, Bottom() - 5}, CBlack);
-        FPrintText({x, Bottom() + 2}, Format("%d°", {std::int64_t{10 * i}}), CBlack, taCenter, tvaTop);
+        if (i % labelStep == 0)
+            PrintTextInside(FPrintText, {x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
     }
     DrawCurve([this](int ADegree) { return FPIFry->GetFryPlotMeans(ADegree); }, std::nullopt,
               FPIFry->CalcEllipseColor());

@@ -72,6 +72,9 @@ private:
     // (rounding noise included).
     template <class TGetter> void DrawCurve(TGetter AGetter, std::optional<int> ALineAt, TGraphicsColor AColor);
     int X(int ADegree) const;
+    // Every how many ticks of 10 degrees a label is written: 1, 3 or 9, the first at which the
+    // widest label and a space fit between neighbouring labels. -90, 0 and 90 are always labelled.
+    int TickLabelStep() const;
 
     TPlotInfoFry* FPIFry;
     TPrintTextProc FPrintText;

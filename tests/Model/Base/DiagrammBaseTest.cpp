@@ -37,6 +37,8 @@ public:
     TDrawEllipseProc DrawEllipse;
     TDrawPolylineProc DrawPolyline;
 
+    using TDiagrammBase::PrintTextInside;
+
 protected:
     void SetupCanvasProcedures() override
     {
@@ -313,6 +315,56 @@ TEST(DiagrammBase, CanvasTextIsPlacedByItsExtentWithoutBackground)
         EXPECT_EQ(canvas.Font.Color, 0x000000u);
         EXPECT_EQ(canvas.Brush.Style, bsSolid);
     }
+}
+
+TEST(DiagrammBase, TextsKeptInsideThePictureMoveOnlyAsFarAsNeeded)
+{
+    // A picture of 400 x 300: texts stay inside 1..398 x 1..298; "Abc" is 21 x 12.
+    struct TCase
+    {
+        const char* Name;
+        TPoint Anchor;
+        std::string Text;
+        TAlignment Horizontal;
+        TVerticalAlignment Vertical;
+        TPoint TopLeft;
+    };
+    const TCase cases[] = {
+        {"inside", {100, 50}, "Abc", taLeftJustify, tvaTop, {100, 50}},
+        {"over the right edge", {395, 150}, "Abc", taCenter, tvaMiddle, {378, 144}},
+        {"over the top-left corner", {2, 2}, "Abc", taRightJustify, tvaBottom, {1, 1}},
+        {"below the bottom", {200, 299}, "Abc", taCenter, tvaTop, {190, 287}},
+        {"wider than the picture", {200, 150}, std::string(60, 'W'), taCenter, tvaMiddle, {1, 144}},
+    };
+    for (const TCase& c : cases)
+    {
+        TTestDiagramm diagramm;
+        diagramm.Script = [&](TTestDiagramm& d)
+        { d.PrintTextInside(d.PrintText, c.Anchor, c.Text, 0, c.Horizontal, c.Vertical); };
+        TRecordingCanvas canvas;
+        diagramm.Draw(canvas, 400, 300, dkColor);
+        const auto texts = canvas.CallsOf(coText);
+        ASSERT_EQ(texts.size(), 1u) << c.Name;
+        EXPECT_EQ(texts[0].Points[0], c.TopLeft) << c.Name;
+        EXPECT_EQ(texts[0].Text, c.Text) << c.Name;
+    }
+
+    // SVG texts are measured in their own font and keep their alignment.
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.PrintTextInside(d.PrintText, {100, 50}, "Abc", 0, taCenter, tvaMiddle);
+        d.PrintTextInside(d.PrintText, {398, 150}, "Abc", 0, taCenter, tvaMiddle);
+    };
+    const std::vector<std::string> elements = SVGElements(diagramm);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_NE(elements[0].find("x=\"100\" y=\"50\""), std::string::npos) << elements[0];
+    const std::size_t x = elements[1].find("x=\"");
+    ASSERT_NE(x, std::string::npos);
+    const int anchor = std::atoi(elements[1].c_str() + x + 3);
+    EXPECT_LT(anchor, 398 - 8) << "moved left by half the text's width";
+    EXPECT_GT(anchor, 398 - 20);
+    EXPECT_NE(elements[1].find("text-anchor=\"middle\""), std::string::npos);
 }
 
 TEST(DiagrammBase, CirclesOpenAndFilled)

@@ -3,6 +3,7 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/RecordingCanvas.h"
+#include "Model/TextPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,31 @@ TEST(DiagrammNadai, EmptyDocumentFanAndArcs)
     diagram.Draw(canvas, 80, 80, dkColor);
     EXPECT_EQ(diagram.Laenge(), 100);
     EXPECT_EQ(diagram.Nullpunkt(), (TPoint{60, 150}));
+}
+
+// The fan fills the width or the height; the labels at the ends of the outermost rays and arc
+// reach past the borders and are moved inside.
+TEST(DiagrammNadai, LabelsLieInsideThePicture)
+{
+    TPlotInfoFlinnHsue document;
+    AddRow(document, "10", "5", "2");
+    const struct
+    {
+        int Width;
+        int Height;
+    } sizes[] = {{340, 470}, {600, 300}, {290, 260}};
+    for (const auto& size : sizes)
+    {
+        TDiagrammNadai diagram(&document);
+        TRecordingCanvas canvas;
+        diagram.Draw(canvas, size.Width, size.Height, dkColor);
+        EXPECT_TRUE(TextsLieInside(canvas, size.Width, size.Height)) << size.Width << " x " << size.Height;
+    }
+    // A label that fits stays where it belongs: "0" 15 pixels above the vertical ray.
+    TDiagrammNadai diagram(&document);
+    TRecordingCanvas canvas;
+    diagram.Draw(canvas, 340, 470, dkColor);
+    EXPECT_EQ(canvas.CallsOf(coText)[1].Points[0], (TPoint{160 - 3, 50 - 15 - 6}));
 }
 
 TEST(DiagrammNadai, PointsByLodeAndShearStrain)

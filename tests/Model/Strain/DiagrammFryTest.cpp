@@ -3,6 +3,7 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Strain/PlotInfoFry.h"
+#include "Model/TextPlacement.h"
 
 #include <QImage>
 #include <QPainter>
@@ -165,8 +166,9 @@ TEST(DiagrammFryKurve, AxesAndScaleAlwaysTheCurvesOnlyWithValues)
     TPlotInfoFry document;
     document.Reset();
     TDiagrammFryKurve diagram(&document);
+    // Wide enough for a label at every tick.
     TRecordingCanvas empty;
-    diagram.Draw(empty, CWidth, CHeight, dkColor);
+    diagram.Draw(empty, 2 * CWidth, CHeight, dkColor);
     std::vector<std::string> texts;
     for (const TCanvasCall& call : empty.CallsOf(coText))
         texts.push_back(call.Text);
@@ -199,6 +201,41 @@ TEST(DiagrammFryKurve, AxesAndScaleAlwaysTheCurvesOnlyWithValues)
     }
     EXPECT_GT(calculated, 100) << "the curve over 181 directions and its maximum";
     EXPECT_EQ(user, 0);
+}
+
+// In a narrow pane every third tick is labelled, in a very narrow one only -90, 0 and 90; the
+// ticks stay, and no two labels overlap or leave the picture.
+TEST(DiagrammFryKurve, TickLabelsAreThinnedOutWhereTheyWouldOverlap)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    TDiagrammFryKurve diagram(&document);
+    const struct
+    {
+        int Width;
+        std::vector<std::string> Labels;
+    } cases[] = {
+        {800,
+         {"-90°", "-80°", "-70°", "-60°", "-50°", "-40°", "-30°", "-20°", "-10°", "0°", "10°", "20°", "30°", "40°",
+          "50°", "60°", "70°", "80°", "90°"}},
+        {290, {"-90°", "-60°", "-30°", "0°", "30°", "60°", "90°"}},
+        {150, {"-90°", "0°", "90°"}},
+    };
+    for (const auto& c : cases)
+    {
+        TRecordingCanvas canvas;
+        diagram.Draw(canvas, c.Width, CHeight, dkColor);
+        std::vector<std::string> labels;
+        for (const TCanvasCall& call : canvas.CallsOf(coText))
+            if (call.Text != "d'" && call.Text != "Alpha'")
+                labels.push_back(call.Text);
+        EXPECT_EQ(labels, c.Labels) << c.Width;
+        EXPECT_EQ(canvas.CallsOf(coLine).size(), 2u + 19u) << c.Width;
+        EXPECT_TRUE(TextsLieInside(canvas, c.Width, CHeight)) << c.Width;
+        const std::vector<QRect> rectangles = TextRectangles(canvas);
+        for (std::size_t i = 3; i < rectangles.size(); ++i)
+            EXPECT_LT(rectangles[i - 1].right(), rectangles[i].left()) << c.Width << ": " << labels[i - 2];
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Mathematik/Linear.h"
 #include "Model/Base/RecordingCanvas.h"
+#include "Model/TextPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,29 @@ TEST(DiagrammRfPhi, AnEmptyDocumentShowsScalesAndBothMeanLines)
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
     const std::vector<std::string> linear = {"-90", "-45", " 0", "45", "90", " 0", "10", "20", "30", "40", "50"};
     EXPECT_EQ(Texts(canvas), linear);
+}
+
+// The labels at the right end of the phi axis and at the top of the logarithmic scale reach past
+// the borders; they are moved inside, the others stay under and beside their ticks.
+TEST(DiagrammRfPhi, AxisLabelsLieInsideThePicture)
+{
+    TPlotInfoRfPhi document;
+    document.Reset();
+    document.SetShowCounts(true);
+    TDiagrammRfPhi diagram(&document);
+    for (const TScaleMode scale : {smLogarithmic, smLinear})
+    {
+        document.SetScale(scale);
+        TRecordingCanvas canvas;
+        diagram.Draw(canvas, CWidth, CHeight, dkColor);
+        EXPECT_TRUE(TextsLieInside(canvas, CWidth, CHeight)) << "scale " << scale;
+        EXPECT_EQ(TopLeftOf(canvas, "-45").X, 114 - 10);
+    }
+    TRecordingCanvas canvas;
+    document.SetScale(smLogarithmic);
+    diagram.Draw(canvas, CWidth, CHeight, dkColor);
+    EXPECT_EQ(TopLeftOf(canvas, "90"), (TPoint{CWidth - 1 - 14, 290 - 6}));
+    EXPECT_EQ(TopLeftOf(canvas, " 4"), (TPoint{1, 1})) << "right-aligned at 14, off the frame, below the top";
 }
 
 TEST(DiagrammRfPhi, OnlyUsedRowsAreDrawnInTheirGroupsStyle)
