@@ -22,7 +22,7 @@
 
 // The corner of a grid square: (row r, column c), (r, c+1), (r+1, c), (r+1, c+1). In the
 // direction grid a larger row is a steeper dip and a larger column a larger azimuth.
-enum TDataLocation
+enum TDataLocation : int
 {
     dlLinksOben = 0,
     dlRechtsOben = 1,

@@ -22,7 +22,7 @@ struct TParameter
 };
 
 // What the fit of a conic to an ellipse met.
-enum TEllipseFitResult
+enum TEllipseFitResult : int
 {
     efrFailed = 0,
     efrOk = 1,

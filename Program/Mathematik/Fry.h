@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <vector>
 
-enum TFryDataMode
+enum TFryDataMode : int
 {
     fdmCenterOnly = 0,
     fdmWithRadius = 1
 };
 
-enum TFryMode
+enum TFryMode : int
 {
     fmStandard = 0,
     fmNormalized = 1

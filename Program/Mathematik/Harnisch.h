@@ -16,7 +16,7 @@
 #include <vector>
 
 // The ordinals are written nowhere, but the code tables are indexed by them: never reorder.
-enum THarnischVersatz
+enum THarnischVersatz : int
 {
     hrNormal = 0,
     hrReverse = 1,
@@ -25,7 +25,7 @@ enum THarnischVersatz
     hrUnknown = 4
 };
 
-enum THarnischInfoCertainty
+enum THarnischInfoCertainty : int
 {
     hicNone = 0,
     hicOne = 1,
@@ -43,7 +43,7 @@ constexpr THarnischInfoCertaintySet HarnischCertaintyBit(THarnischInfoCertainty 
 inline constexpr THarnischInfoCertaintySet CAllHarnischCertainties = 0x1F;
 
 // hsInvalidData is part of the enumeration but never produced.
-enum THarnischStatus
+enum THarnischStatus : int
 {
     hsOK = 0,
     hsAdjustable = 1,
@@ -53,7 +53,7 @@ enum THarnischStatus
 };
 
 // The six texts of a typed datum.
-enum THarnischInfoKind
+enum THarnischInfoKind : int
 {
     hikPlaneAlpha = 0,
     hikPlanePhi = 1,

@@ -85,7 +85,7 @@ private:
 // One end of an open polyline that lies on the primitive circle.
 struct TIsolineSegmentEndInfo
 {
-    enum TKind
+    enum TKind : int
     {
         kStart, // the first point
         kEnd    // the last point

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Turn of three points. The real and the integer tests agree in sign convention.
-enum TOrientation
+enum TOrientation : int
 {
     oCounterClockwise = 0,
     oCollinear = 1,

@@ -13,7 +13,7 @@ inline constexpr double CPi = std::numbers::pi;
 // One degree in radians.
 inline constexpr double CDegToRad = CPi / 180;
 
-enum TDataType
+enum TDataType : int
 {
     dtLinear = 0,
     dtPlane = 1

@@ -12,7 +12,7 @@
 // Small enumerations shared by every plot, their caption tables and the colour rule of
 // monochrome output. The ordinals are written to data files: never reorder.
 
-enum TSymbol
+enum TSymbol : int
 {
     syTriangle = 0,
     syTriangleFilled = 1,
@@ -24,20 +24,20 @@ enum TSymbol
     syCircleFilled = 7
 };
 
-enum TSymbolSize
+enum TSymbolSize : int
 {
     ssSmall = 0,
     ssNormal = 1,
     ssLarge = 2
 };
 
-enum TDisplayKind
+enum TDisplayKind : int
 {
     dkColor = 0,
     dkMonochrome = 1
 };
 
-enum TSphereType
+enum TSphereType : int
 {
     stUpper = 0,
     stLower = 1
@@ -45,19 +45,19 @@ enum TSphereType
 
 // The side of a contour piece or polyline, looking from its first to its last point, on which
 // the counts lie above the level.
-enum TDataDirection
+enum TDataDirection : int
 {
     ddRight = 0,
     ddLeft = 1
 };
 
-enum TKalottenMode
+enum TKalottenMode : int
 {
     kmAutomatic = 0,
     kmManual = 1
 };
 
-enum TIsolinienMode
+enum TIsolinienMode : int
 {
     imAutomatic = 0,
     imManual = 1

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-enum TVerteilungsArt
+enum TVerteilungsArt : int
 {
     vaCluster = 0,
     vaGuertel = 1

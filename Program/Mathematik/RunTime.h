@@ -66,7 +66,7 @@ char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASetting
 // beyond the double range and the file could not be read again.
 char* FloatToCharsRoundTrip(char* ABuffer, double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());
 
-enum TFloatFormat
+enum TFloatFormat : int
 {
     ffGeneral,
     ffExponent,

@@ -29,7 +29,7 @@
 #include <vector>
 
 // The canvas's state records and coordinate records are plain values.
-enum TPenStyle
+enum TPenStyle : int
 {
     psSolid,
     psDash,
@@ -38,7 +38,7 @@ enum TPenStyle
     psClear
 };
 
-enum TBrushStyle
+enum TBrushStyle : int
 {
     bsSolid,
     bsClear
@@ -47,7 +47,7 @@ enum TBrushStyle
 // How the pen's pixels meet what is already there: copied over it, or combined with it by
 // exclusive or (a rubber band drawn twice the same way leaves the picture as it was, and it shows
 // on any background).
-enum TPenMode
+enum TPenMode : int
 {
     pmCopy,
     pmXor

@@ -64,7 +64,7 @@ inline constexpr char CStartPropertyToken = '{';
 inline constexpr char CEndPropertyToken = '}';
 inline constexpr char CTextDelimiter = '"';
 
-enum TDataStreamToken
+enum TDataStreamToken : int
 {
     dstObjectStart,
     dstObjectEnd,

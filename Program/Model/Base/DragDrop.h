@@ -24,7 +24,7 @@ class TPlotInfoRichtungsdatenv3;
 class TPlotInfoEigenwerte;
 
 // Where a drop lands relative to the target; grids always use dmOnNode.
-enum TDropMode
+enum TDropMode : int
 {
     dmNowhere,
     dmAbove,

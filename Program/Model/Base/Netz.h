@@ -18,7 +18,7 @@
 
 class TCanvas;
 
-enum TPenPos
+enum TPenPos : int
 {
     ppUp = 0,
     ppDown = 1

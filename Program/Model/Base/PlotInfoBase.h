@@ -56,7 +56,7 @@ template <class TWork, class TEnd> void RunAndClose(TWork&& AWork, TEnd&& AEnd)
     AEnd();
 }
 
-enum TImportMode
+enum TImportMode : int
 {
     imReplace = 0,
     imAppend = 1

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum TCanvasOp
+enum TCanvasOp : int
 {
     coLine,
     coPolyline,

@@ -19,7 +19,7 @@
 #include <vector>
 
 // The kinds of slip-sense arrows.
-enum TArrowType
+enum TArrowType : int
 {
     atNormal = 0,
     atReverse = 1,
@@ -28,7 +28,7 @@ enum TArrowType
 };
 
 // How a point of a circle on the sphere joins the curve.
-enum TPointConnectMode
+enum TPointConnectMode : int
 {
     pcMoveTo = 0, // starts a new piece of the curve
     pcLineTo = 1  // continues the curve to the point

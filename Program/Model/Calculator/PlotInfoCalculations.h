@@ -24,7 +24,7 @@
 
 class TRIBase;
 
-enum TCalcMode
+enum TCalcMode : int
 {
     cmRotation = 0,
     cmPlane = 1,
@@ -38,7 +38,7 @@ class TPlotInfoCalculations : public TPlotInfoBase
 {
 public:
     // How planes are drawn: as poles, as great circles, or both.
-    enum TPlaneMode
+    enum TPlaneMode : int
     {
         pmPolar = 0,
         pmCircle = 1,
@@ -46,7 +46,7 @@ public:
     };
 
     // What the current mode takes and gives; a set is a bit mask of the ordinals.
-    enum TUsedElement
+    enum TUsedElement : int
     {
         ueVectorTriplet = 0,
         ueListA = 1,
@@ -61,7 +61,7 @@ public:
     using TUsedElements = std::uint32_t;
 
     // What the current mode draws; a set is a bit mask of the ordinals.
-    enum TVisualElement
+    enum TVisualElement : int
     {
         veLinearA = 0,
         vePolarA = 1,

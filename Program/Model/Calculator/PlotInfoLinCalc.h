@@ -22,7 +22,7 @@
 class TRIBase;
 class TSEBase;
 
-enum TPIMode
+enum TPIMode : int
 {
     piRotate = 0,
     piPolarPoint = 1,
@@ -41,7 +41,7 @@ class TPlotInfoLinCalc : public TPlotInfoBase
 {
 public:
     // How planes are drawn: as poles, as great circles, or both.
-    enum TPlaneMode
+    enum TPlaneMode : int
     {
         pmPolarPoint = 0,
         pmBigCircle = 1,
@@ -49,7 +49,7 @@ public:
     };
 
     // The bit numbers of what a mode shows; a set is a bit mask of them.
-    enum TVisibleElement
+    enum TVisibleElement : int
     {
         vseLinearA = 0,
         vsePlaneA = 1,

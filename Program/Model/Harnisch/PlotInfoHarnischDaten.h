@@ -87,7 +87,7 @@ private:
 using TMatchingInputList = std::vector<std::unique_ptr<TMatchingInput>>;
 
 // The field of a row that UpdateInput changes.
-enum TPlotInfoHarnischData
+enum TPlotInfoHarnischData : int
 {
     pidSelected = 0,
     pidPlaneAlpha = 1,
@@ -102,7 +102,7 @@ class TPlotInfoHarnischDaten : public TPlotInfoProjector
 {
 public:
     // The fixed places of the layers in RenderItems.
-    enum TRenderItemIndex
+    enum TRenderItemIndex : int
     {
         riNorth = 0,
         riScale = 1,

@@ -23,7 +23,7 @@
 class QIODevice;
 class TPlotInfoRichtungsdatenv3;
 
-enum TPlotInfoToken
+enum TPlotInfoToken : int
 {
     pitError = 0,
     pitEndOfProperty = 1,

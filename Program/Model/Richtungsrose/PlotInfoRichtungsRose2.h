@@ -25,7 +25,7 @@ class TRIRichtungsRose;
 class TRIRichtungsroseSkalierung;
 class TRIRichtungsroseAverage;
 
-enum TMode
+enum TMode : int
 {
     rmAngles = 0,
     rmMapLines = 1,

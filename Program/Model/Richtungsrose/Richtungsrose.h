@@ -18,13 +18,13 @@ public:
     using ERichtungsRose::ERichtungsRose;
 };
 
-enum TRichtungsroseDataKind
+enum TRichtungsroseDataKind : int
 {
     rrdBipolar = 0,
     rrdUnipolar = 1
 };
 
-enum TRichtungsroseKind
+enum TRichtungsroseKind : int
 {
     rrkBorders = 0,
     rrkCenter = 1,

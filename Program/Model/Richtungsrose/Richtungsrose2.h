@@ -25,20 +25,20 @@ public:
     using Exception::Exception;
 };
 
-enum TAngleDataKind
+enum TAngleDataKind : int
 {
     adkBipolar = 0, // a direction and its opposite are one line: each angle also counts at ±180
     adkUnipolar = 1
 };
 
-enum TRoseKind
+enum TRoseKind : int
 {
     rkBorders = 0, // sectors between the class borders
     rkCenter = 1,  // a polygon through the class centres
     rkFloating = 2 // classes of ClassSize every Inkrement degrees, as a polygon
 };
 
-enum TProportionality
+enum TProportionality : int
 {
     pRadius = 0, // the plot radius goes with the weight
     pArea = 1    // the sector area goes with the weight

@@ -70,7 +70,7 @@ struct TOrthodrome
     std::int64_t GetDistance() const;
 };
 
-enum TImportDataType
+enum TImportDataType : int
 {
     idtAngle = 0,
     idtLinear = 1,
@@ -78,7 +78,7 @@ enum TImportDataType
 };
 
 // The role of one table column in a route import.
-enum TColumnInfo
+enum TColumnInfo : int
 {
     ciIgnore = 0,
     ciStartLatitide = 1,

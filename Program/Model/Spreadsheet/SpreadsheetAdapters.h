@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-enum TOrcusFormat
+enum TOrcusFormat : int
 {
     ofXlsx,
     ofOds

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-enum TSpreadsheetFormat
+enum TSpreadsheetFormat : int
 {
     sfUnknown,
     sfXls,

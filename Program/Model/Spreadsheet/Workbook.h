@@ -28,7 +28,7 @@ inline constexpr int CSheetColCount = 16384;
 // any field table, and a hostile repeat count in a file cannot make the window hang.
 inline constexpr std::size_t CDefaultCellBudget = 10000000;
 
-enum TCellKind
+enum TCellKind : int
 {
     ckEmpty,
     ckNumber,

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-enum TFlinnHsueInputMode
+enum TFlinnHsueInputMode : int
 {
     fhimAchsen = 0,
     fhimElongationen = 1
 };
 
-enum TFlinnScaling
+enum TFlinnScaling : int
 {
     fsLinear = 0,
     fsLogarithmic = 1

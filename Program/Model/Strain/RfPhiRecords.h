@@ -18,31 +18,31 @@
 #include <string>
 #include <vector>
 
-enum TScaleMode
+enum TScaleMode : int
 {
     smLogarithmic = 0,
     smLinear = 1
 };
 
-enum TEstimationCase
+enum TEstimationCase : int
 {
     ecRsSmallerThanRiMax = 0,
     ecRsGreaterThanRiMax = 1
 };
 
-enum TDistribution
+enum TDistribution : int
 {
     dSymmetric = 0,
     dAsymmetric = 1
 };
 
-enum TQuadrantLocationHarmonic
+enum TQuadrantLocationHarmonic : int
 {
     qlhLessThanHarmonicAvg = 0,
     qlhGreaterOrEqualThanHarmonicAvg = 1
 };
 
-enum TQuadrantLocationVector
+enum TQuadrantLocationVector : int
 {
     qlvLessThanVectorAvg = 0,
     qlvGreaterOrEqualThanVectorAvg = 1
