@@ -51,7 +51,8 @@ void TDigitizerFry::DoAddPoint(TPoint AP)
 
 void TDigitizerFry::DoUndoLastPoint()
 {
-    Cancel();
+    // A marker has at most its centre: undoing it starts over. UndoLastPoint signals the change.
+    DoCancel();
 }
 
 void TDigitizerFry::DoCancel()

@@ -474,11 +474,7 @@ void TPlotInfoRfPhi::SetTheta(std::int32_t AValue)
 
 void TPlotInfoRfPhi::SetScale(TScaleMode AValue)
 {
-    if (AValue == FScale)
-        return;
-    FScale = AValue;
-    SignalUnlessSilent(FScaleHasChanged, this);
-    SetDataIsUnsavedAndSignal(true);
+    ChangeSetting(FScale, AValue, FScaleHasChanged);
 }
 
 void TPlotInfoRfPhi::SetShowCounts(bool AValue)
@@ -518,11 +514,7 @@ void TPlotInfoRfPhi::SetSelectedEstimation(TEstimationCase AValue)
 
 void TPlotInfoRfPhi::SetColorEstimationLine(TGraphicsColor AValue)
 {
-    if (AValue == FColorEstimationLine)
-        return;
-    FColorEstimationLine = AValue;
-    SignalUnlessSilent(FEstimationHasChanged, this);
-    SetDataIsUnsavedAndSignal(true);
+    ChangeSetting(FColorEstimationLine, AValue, FEstimationHasChanged);
 }
 
 // --- picture ---------------------------------------------------------------------------------

@@ -170,19 +170,31 @@ TEST(DigitizerFry, WithRadiusTheSecondClickSetsTheTruncatedDistance)
     }
 }
 
+// Each drops the centre with one change signal: the view repaints once.
 TEST(DigitizerFry, UndoCancelAndAModeChangeDropAWaitingCentre)
 {
-    for (const auto& drop :
-         std::vector<std::function<void(TDigitizerFry&)>>{[](TDigitizerFry& D) { D.UndoLastPoint(); },
-                                                          [](TDigitizerFry& D) { D.Cancel(); },
-                                                          [](TDigitizerFry& D) { D.SetMode(fdmCenterOnly); }})
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDigitizerFry&)> Drop;
+    } cases[] = {
+        {"undo", [](TDigitizerFry& D) { D.UndoLastPoint(); }},
+        {"cancel", [](TDigitizerFry& D) { D.Cancel(); }},
+        {"mode change", [](TDigitizerFry& D) { D.SetMode(fdmCenterOnly); }},
+    };
+    for (const auto& c : cases)
     {
         TDigitizerFry digitizer;
         Prepare(digitizer);
         digitizer.SetMode(fdmWithRadius);
         digitizer.AddPoint({20, 30});
-        drop(digitizer);
-        EXPECT_FALSE(digitizer.DigitizingInProgress());
+        int changes = 0;
+        digitizer.DigitizerHasChanged().RegisterCallback(
+            &changes, [&changes](int, TObject*) { ++changes; }, 0);
+        c.Drop(digitizer);
+        digitizer.DigitizerHasChanged().UnregisterCallback(&changes, 0);
+        EXPECT_FALSE(digitizer.DigitizingInProgress()) << c.Name;
+        EXPECT_EQ(changes, 1) << c.Name;
     }
 }
 

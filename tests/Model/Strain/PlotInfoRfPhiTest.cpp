@@ -14,11 +14,12 @@
 namespace
 {
 
-// Counts the signals of every broadcaster of a document, with their payloads.
+// Counts the signals of every broadcaster of a document, with their payloads and whether the
+// document was marked unsaved when the signal came.
 class TSignalLog
 {
 public:
-    explicit TSignalLog(TPlotInfoRfPhi& ADocument)
+    explicit TSignalLog(TPlotInfoRfPhi& ADocument) : FDocument(ADocument)
     {
         Watch(ADocument.RfPhiListHasChanged(), "rows");
         Watch(ADocument.GroupListHasChanged(), "groups");
@@ -32,12 +33,14 @@ public:
     std::map<std::string, int> Counts;
     std::vector<std::string> Order;
     std::vector<TObject*> Payloads;
+    std::vector<bool> UnsavedAtSignal;
 
     void Clear()
     {
         Counts.clear();
         Order.clear();
         Payloads.clear();
+        UnsavedAtSignal.clear();
     }
 
 private:
@@ -50,9 +53,12 @@ private:
                 ++Counts[AName];
                 Order.push_back(AName);
                 Payloads.push_back(APayload);
+                UnsavedAtSignal.push_back(FDocument.DataIsUnsaved());
             },
             1);
     }
+
+    TPlotInfoRfPhi& FDocument;
 };
 
 void AddRow(TPlotInfoRfPhi& ADocument, const std::string& ARf, const std::string& APhi, const std::string& AGroup = "")
@@ -433,6 +439,7 @@ TEST(PlotInfoRfPhi, ADisplaySettingChangeMarksUnsavedAndSignalsOnce)
         c.Set(document, true);
         EXPECT_TRUE(document.DataIsUnsaved());
         EXPECT_EQ(log.Order, std::vector<std::string>{c.Signal});
+        EXPECT_EQ(log.UnsavedAtSignal, std::vector<bool>{true}) << "a view redrawn on the signal shows the mark";
         ASSERT_EQ(log.Payloads.size(), 1U);
         EXPECT_EQ(log.Payloads.front(), &document);
     }
