@@ -5,6 +5,8 @@
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Base/LocaleFormat.h"
 
+#include <QImageReader>
+
 #include <exception>
 
 TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -13,6 +15,7 @@ TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, ar
     // Tables the user pastes or copies are in the user's number notation; data files never go
     // through this default.
     TDataImportContainer::SetDefaultFormatSettingsProvider(&LocaleFormatSettings);
+    QImageReader::setAllocationLimit(CPictureMemoryLimitMB);
 }
 
 bool TVltApplication::notify(QObject* AReceiver, QEvent* AEvent)
