@@ -438,6 +438,14 @@ int TDrawGrid::NeededWidth() const
     return result;
 }
 
+int TDrawGrid::NeededHeight(int ADataRows) const
+{
+    int result = 2 * frameWidth() + ADataRows * verticalHeader()->defaultSectionSize();
+    if (!horizontalHeader()->isHidden())
+        result += std::max(horizontalHeader()->sizeHint().height(), horizontalHeader()->minimumHeight());
+    return result;
+}
+
 int TDrawGrid::CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const
 {
     const TGridColumn* column = ColumnOf(ACol);

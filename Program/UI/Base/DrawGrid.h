@@ -200,6 +200,9 @@ public:
     // The width that shows every column at its current width without a horizontal scroll bar,
     // room for a vertical one included.
     int NeededWidth() const;
+    // The height that shows the title row and ADataRows rows whole, at a width without a
+    // horizontal scroll bar.
+    int NeededHeight(int ADataRows) const;
     // The left offset of a cell text by the column's alignment: 3 pixels in from the left, 3 from
     // the right, or centred 3 pixels left of the middle; 0 in a fixed column or outside the columns.
     int CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const;

@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
@@ -219,7 +220,7 @@ void TDlgHarnisch::BuildForm()
     layout->setContentsMargins(0, 0, 0, 0);
     // Never smaller than the controls need for their texts in the current language.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    auto* vertical = new QSplitter(Qt::Vertical, this);
+    auto* vertical = FVerticalSplitter = new QSplitter(Qt::Vertical, this);
     vertical->setChildrenCollapsible(false);
     layout->addWidget(vertical);
 
@@ -240,7 +241,7 @@ void TDlgHarnisch::BuildForm()
     upper->setStretchFactor(0, 1);
     upper->setSizes({682, 274});
 
-    auto* lower = new QSplitter(Qt::Horizontal, vertical);
+    auto* lower = FLowerSplitter = new QSplitter(Qt::Horizontal, vertical);
     lower->setChildrenCollapsible(false);
     BuildLocationPanel(lower);
     BuildDataPanel(lower);
@@ -255,6 +256,23 @@ void TDlgHarnisch::BuildForm()
     connect(edSphere, &QComboBox::currentIndexChanged, this, [this] { edSphereChange(); });
     connect(edDisplayKind, &QComboBox::currentIndexChanged, this,
             [this] { pbPlot->SetDisplayKind(SelectedDisplayKind()); });
+}
+
+void TDlgHarnisch::FitDefaultHeight()
+{
+    layout()->activate();
+    const int gridExtra =
+        std::max(0, edHarnischData->NeededHeight(CDefaultDataRows) - edHarnischData->minimumSizeHint().height());
+    const int lowerMinimum = FLowerSplitter->minimumSizeHint().height();
+    const int lower = std::max(lowerMinimum, pnData->minimumSizeHint().height() + gridExtra);
+    // Never taller than the screen has room for; a small screen then shows fewer rows.
+    const int room = screen()->availableGeometry().height() - (frameGeometry().height() - height());
+    const int needed = std::min(minimumSizeHint().height() - lowerMinimum + lower, room);
+    if (needed <= height())
+        return;
+    resize(width(), needed);
+    const int upper = FVerticalSplitter->minimumSizeHint().height() - lowerMinimum - FVerticalSplitter->handleWidth();
+    FVerticalSplitter->setSizes({upper, lower});
 }
 
 QWidget* TDlgHarnisch::BuildPlotPanel(QWidget* AParent)
@@ -358,7 +376,7 @@ QWidget* TDlgHarnisch::BuildLocationPanel(QWidget* AParent)
 
 QWidget* TDlgHarnisch::BuildDataPanel(QWidget* AParent)
 {
-    auto* pnData = Named(new QWidget(AParent), "pnData");
+    pnData = Named(new QWidget(AParent), "pnData");
     auto* dataLayout = new QVBoxLayout(pnData);
     dataLayout->setContentsMargins(2, 2, 2, 2);
     edHarnischData = Named(new TDrawGrid(pnData), "edHarnischData");
@@ -469,6 +487,18 @@ void TDlgHarnisch::AfterTranslation()
         box->setMinimumWidth(box->sizeHint().width());
     edHarnischData->setMinimumWidth(edHarnischData->NeededWidth());
     edHarnischData->Invalidate();
+}
+
+void TDlgHarnisch::showEvent(QShowEvent* AEvent)
+{
+    TDlgBase::showEvent(AEvent);
+    // The side panel shows with the window; only then do the panel and the translated texts give
+    // the layout its true height. Later showings keep the size the user gave.
+    if (!FDefaultHeightFitted)
+    {
+        FDefaultHeightFitted = true;
+        FitDefaultHeight();
+    }
 }
 
 void TDlgHarnisch::LoadCertaintyTexts()

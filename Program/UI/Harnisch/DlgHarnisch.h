@@ -19,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QTabBar;
 class QWidget;
 class TCanvas;
@@ -71,12 +72,17 @@ protected:
     void AfterTranslation() override;
     void closeEvent(QCloseEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void BuildForm();
     QWidget* BuildPlotPanel(QWidget* AParent);
     QWidget* BuildLocationPanel(QWidget* AParent);
     QWidget* BuildDataPanel(QWidget* AParent);
+    // Makes the window tall enough that, below the plot and the side panel now shown at their
+    // smallest, the data grid shows CDefaultDataRows rows.
+    void FitDefaultHeight();
+    static constexpr int CDefaultDataRows = 8;
     void BuildMenus();
     void RegisterDocumentCallbacks();
     void UnregisterDocumentCallbacks();
@@ -172,6 +178,9 @@ private:
     TLocationListBox* edLocations = nullptr;
     QLineEdit* edLocationName = nullptr;
     TDrawGrid* edHarnischData = nullptr;
+    QSplitter* FVerticalSplitter = nullptr;
+    QSplitter* FLowerSplitter = nullptr;
+    QWidget* pnData = nullptr;
 
     std::unique_ptr<TPlotInfoHarnischDaten> FPlotInfo;
     std::unique_ptr<TDiagrammRenderer> FDiagrammPlot;
@@ -185,4 +194,5 @@ private:
     int FTrackingItemIndex = 0;
     int FDisplayKindIndex = 0;
     bool FFormIsCompletelyConstructed = false;
+    bool FDefaultHeightFitted = false;
 };

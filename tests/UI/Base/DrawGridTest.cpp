@@ -49,6 +49,16 @@ TEST(DrawGrid, ColumnsFitTheirTitlesAndWidestTexts)
     QApplication::processEvents();
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    // At its needed height for eight rows, with a title of two lines, eight rows show whole and
+    // not a ninth.
+    grid.SetColumnTitle(0, "Fläche\r\nAzimut");
+    grid.SetTitleRowLines(2);
+    grid.resize(grid.NeededWidth(), grid.NeededHeight(8));
+    QApplication::processEvents();
+    EXPECT_GE(grid.viewport()->height(), 8 * grid.rowHeight(0));
+    EXPECT_LT(grid.viewport()->height(), 9 * grid.rowHeight(0));
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 7);
 }
 
 namespace

@@ -1101,6 +1101,35 @@ TEST_F(DlgHarnisch, ALanguageSwitchTranslatesEveryTextAndKeepsTheChoices)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
+// A new window opens with its tallest side panel; the data grid below still shows eight rows
+// whole, whichever panel is chosen then, in either language.
+TEST_F(DlgHarnisch, TheDataGridShowsEightRowsAtTheDefaultSize)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    for (const char* language : {"de", "en"})
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TDlgHarnisch* window = NewWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_GE(window->height(), 616);
+        auto* grid = window->findChild<TDrawGrid*>("edHarnischData");
+        auto* tabs = window->findChild<QTabBar*>("edFormSelector");
+        for (int tab = 0; tab < tabs->count(); ++tab)
+        {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_GE(grid->viewport()->height(), 8 * grid->rowHeight(0)) << language << ", side panel " << tab;
+            EXPECT_TRUE(NoTextIsCut(*window)) << language << ", side panel " << tab;
+        }
+        Dispose(window);
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 // At the size a new window has, with data and every layer on, no text is cut in either language.
 TEST_F(DlgHarnisch, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
 {
