@@ -1,12 +1,14 @@
 #include "ConvertRoutines.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,20 @@ TRCEigenValueBase* PointConfig(const TEVDataNode& ANode)
     if (dynamic_cast<const TEVPlaneNode*>(&ANode) != nullptr)
         return ANode.GetRenderPlane();
     return ANode.GetRenderLinear();
+}
+
+// The levels a group or list takes as eigenvalue nodes, its own included. A set's values are a
+// level below it and a folder keeps a level for its entries even when empty, so an empty group
+// needs one level more here than in the orientation data.
+int EigenvalueLevels(const TRDBaseNode& ANode)
+{
+    const auto* group = dynamic_cast<const TRDFolderNode*>(&ANode);
+    if (group == nullptr)
+        return 2;
+    int below = 1;
+    for (int i = 0; i < group->Count(); ++i)
+        below = std::max(below, EigenvalueLevels(*group->Nodes(i)));
+    return 1 + below;
 }
 
 template <class T> std::unique_ptr<T> CopyList(const TRDLinearListNode& AList)
@@ -112,7 +128,12 @@ void CopyFolder(const TEVFolderNode& ASource, TRDListNode* ATarget)
 
 void ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& ATarget)
 {
-    CopyFolder(*ASource.Daten(), ATarget.RootNode(), ATarget);
+    // Refused before anything is added, rather than stopping half-way at the group that is too deep.
+    const TRDListNode& root = *ASource.Daten();
+    for (int i = 0; i < root.Count(); ++i)
+        if (EigenvalueLevels(*root.Nodes(i)) > TPlotInfoEigenwerte::CMaxNodeLevel)
+            RaiseNestingTooDeep(TPlotInfoEigenwerte::CMaxNodeLevel - 1);
+    CopyFolder(root, ATarget.RootNode(), ATarget);
 }
 
 void ConvertData(const TPlotInfoEigenwerte& ASource, TPlotInfoRichtungsdatenv3& ATarget)

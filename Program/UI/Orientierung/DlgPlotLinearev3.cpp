@@ -59,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -753,10 +754,11 @@ void TDlgPlotLinearev3::ActCloneExecute()
 
 void TDlgPlotLinearev3::ActEigenwertDiagrammeExecute()
 {
-    auto* window = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
-    window->SetOnClose(OnClose());
+    // Data that cannot become eigenvalue data leave no hidden window behind.
+    std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget()));
     ConvertData(*FPlotInfo, *window->PlotInfo());
-    window->show();
+    window->SetOnClose(OnClose());
+    window.release()->show();
 }
 
 void TDlgPlotLinearev3::ActRichtungsRose2Execute()

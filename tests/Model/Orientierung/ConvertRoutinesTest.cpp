@@ -2,6 +2,7 @@
 
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -185,6 +186,44 @@ TEST(ConvertRoutines, EmptySourceLeavesTheTargetAlone)
     EXPECT_EQ(eigen.RootNode()->GetCount(), 0);
     ConvertData(eigen, orientation);
     EXPECT_EQ(orientation.Daten()->Count(), 0);
+}
+
+// An empty group may sit one level deeper in orientation data than an eigenvalue folder: such a
+// document is refused before anything is added; one level up it converts whole.
+TEST(ConvertRoutines, GroupsTooDeepForEigenvalueDataAreRefusedBeforeAnythingIsAdded)
+{
+    for (const int depth : {TPlotInfoRichtungsdatenv3::CMaxNodeLevel, TPlotInfoRichtungsdatenv3::CMaxNodeLevel - 1})
+    {
+        TPlotInfoRichtungsdatenv3 orientation;
+        orientation.Reset();
+        AddList<TRDLinearNode>(orientation, nullptr, "first", {{10, 20}});
+        TRDBaseNode* parent = nullptr;
+        for (int level = 1; level <= depth; ++level)
+        {
+            std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+            TRDFolderNode* added = folder.get();
+            orientation.AddNode(parent, std::move(folder));
+            parent = added;
+        }
+        TPlotInfoEigenwerte eigen;
+        eigen.Reset();
+        if (depth > TPlotInfoEigenwerte::CMaxNodeLevel - 1)
+        {
+            EXPECT_THROW(ConvertData(orientation, eigen), ENestingTooDeep) << depth;
+            EXPECT_EQ(eigen.RootNode()->GetCount(), 0) << depth;
+            EXPECT_FALSE(eigen.DataIsUnsaved()) << depth;
+            continue;
+        }
+        ConvertData(orientation, eigen);
+        ASSERT_EQ(eigen.RootNode()->GetCount(), 2);
+        int levels = 0;
+        for (const TEVBaseNode* node = eigen.RootNode()->GetNode(1); node != nullptr; ++levels)
+        {
+            const auto* folder = dynamic_cast<const TEVFolderNode*>(node);
+            node = folder != nullptr && folder->GetCount() > 0 ? folder->GetNode(0) : nullptr;
+        }
+        EXPECT_EQ(levels, depth);
+    }
 }
 
 } // namespace

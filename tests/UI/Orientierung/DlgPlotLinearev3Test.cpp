@@ -4,6 +4,7 @@
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -480,6 +481,23 @@ TEST_F(DlgPlotLinearev3, CloneIsIndependentAndEigenvalueWindowGetsTheData)
     EXPECT_EQ(dynamic_cast<TEVDataNode*>(eigen->PlotInfo()->RootNode()->GetNode(0))->GetCount(), 2);
     eigen->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     delete eigen;
+}
+
+// Groups nested too deep for eigenvalue data open no eigenvalue window, not even a hidden one.
+TEST_F(DlgPlotLinearev3, DataTooDeepForEigenvalueDataOpenNoEigenvalueWindow)
+{
+    TRDBaseNode* parent = nullptr;
+    for (int level = 1; level <= TPlotInfoRichtungsdatenv3::CMaxNodeLevel; ++level)
+    {
+        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+        TRDFolderNode* added = folder.get();
+        Doc().AddNode(parent, std::move(folder));
+        parent = added;
+    }
+    EXPECT_THROW(Act("ActEigenwertDiagramme")->trigger(), ENestingTooDeep);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TDlgEigenwerte*>(widget), nullptr);
+    Doc().SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgPlotLinearev3, StatisticsGoToTheClipboardAndToATextFile)
