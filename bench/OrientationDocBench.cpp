@@ -1,9 +1,10 @@
 // Opening an orientation-data file of 10^5 and 10^6 orientations: the document's whole load
 // (tree, statistics, counting grid and the contour levels traced once) against the streamer's
 // bare read of the same file (every value parsed into a list, nothing else). Loading recomputes
-// once at the end; the goal is three times the bare read. The third benchmark is that one
-// recomputation alone (statistics and grid fed the list), the part of a load that the reading
-// cannot make faster.
+// once at the end; the goal is three times the bare read, which the load benchmark prints as
+// "vs_bare_read" (the median load over the median of bare reads timed beside it, "bare_ms"). The
+// third benchmark is that one recomputation alone (statistics and grid fed the list), the part of
+// a load that the reading cannot make faster.
 
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
@@ -18,7 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -59,41 +63,72 @@ QString FileWithValues(std::int64_t ACount)
     return fileName;
 }
 
+// The streamer's bare read of AFileName: the document's objects pushed, every value parsed into
+// AValues, nothing else.
+void BareRead(const QString& AFileName, TLinearList& AValues)
+{
+    static TBenchObject object;
+    QFile file(AFileName);
+    file.open(QIODevice::ReadOnly);
+    TDataStreamer streamer(&file, nullptr);
+    for (const char* name : {"TPlotInfoRichtungsdatenv3", "TRDDatenNode", "TRDLinearNode"})
+        streamer.RegisterReader(name, [](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(&object); });
+    streamer.RegisterReader("Values", [&AValues](TDataStreamer& AStreamer, TPIObjectStack&)
+                            { AStreamer.ReadLinearValues(AValues); });
+    TPIObjectStack stack;
+    streamer.SkipBOM();
+    benchmark::DoNotOptimize(streamer.ReadString());
+    streamer.RunTokenLoop(stack);
+    benchmark::DoNotOptimize(AValues.data());
+}
+
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    const std::size_t middle = AValues.size() / 2;
+    return AValues.size() % 2 == 1 ? AValues[middle] : (AValues[middle - 1] + AValues[middle]) / 2;
+}
+
+template <class TWork> double Milliseconds(TWork AWork)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_OrientationDocLoad(benchmark::State& AState)
 {
     const QString fileName = FileWithValues(AState.range(0));
     TPlotInfoRichtungsdatenv3 document;
+    std::vector<double> loads;
     for (auto _ : AState)
     {
-        document.LoadFromFile(fileName);
-        TIsolinienManager& manager = *document.IsolinienManager();
-        for (std::int32_t i = 0; i < manager.GetCount(); ++i)
-            benchmark::DoNotOptimize(manager.GetLine(i)->GetLineCount());
+        loads.push_back(Milliseconds(
+            [&]
+            {
+                document.LoadFromFile(fileName);
+                TIsolinienManager& manager = *document.IsolinienManager();
+                for (std::int32_t i = 0; i < manager.GetCount(); ++i)
+                    benchmark::DoNotOptimize(manager.GetLine(i)->GetLineCount());
+            }));
     }
+    // Timed right after the loads, on the same machine state, as often (at least five times).
+    TLinearList values;
+    std::vector<double> bareReads;
+    while (bareReads.size() < std::max<std::size_t>(5, loads.size()))
+        bareReads.push_back(Milliseconds([&] { BareRead(fileName, values); }));
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    AState.counters["bare_ms"] = Median(bareReads);
+    AState.counters["vs_bare_read"] = Median(loads) / Median(bareReads);
 }
 BENCHMARK(BM_OrientationDocLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_OrientationDocStreamerBareRead(benchmark::State& AState)
 {
     const QString fileName = FileWithValues(AState.range(0));
-    TBenchObject object;
     TLinearList values;
     for (auto _ : AState)
-    {
-        QFile file(fileName);
-        file.open(QIODevice::ReadOnly);
-        TDataStreamer streamer(&file, nullptr);
-        for (const char* name : {"TPlotInfoRichtungsdatenv3", "TRDDatenNode", "TRDLinearNode"})
-            streamer.RegisterReader(name, [&object](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(&object); });
-        streamer.RegisterReader("Values", [&values](TDataStreamer& AStreamer, TPIObjectStack&)
-                                { AStreamer.ReadLinearValues(values); });
-        TPIObjectStack stack;
-        streamer.SkipBOM();
-        benchmark::DoNotOptimize(streamer.ReadString());
-        streamer.RunTokenLoop(stack);
-        benchmark::DoNotOptimize(values.data());
-    }
+        BareRead(fileName, values);
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_OrientationDocStreamerBareRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

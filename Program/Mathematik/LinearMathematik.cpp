@@ -89,32 +89,55 @@ TLinear CalculateStrikeFromPlane(const TLinear& APlane)
 namespace
 {
 // The running sum of unit vectors, each turned round where it points away from the mean so far:
-// axes of either sense add up.
+// axes of either sense add up. The rule proper compares |mean + v| with sqrt 2, the mean being
+// the sum divided by its length, which puts two square roots and a division between one vector
+// and the next. For a unit vector that rule only asks for the sign of sum . v, and wherever that
+// sign is beyond doubt (|sum . v| above a millionth of |sum|, a thousand million times any
+// rounding of either side) it is taken from the dot product alone; the mean is computed, just as
+// before, only for the rare vector nearly square to it, for vectors that are not of unit length
+// and for sums that are tiny or not finite. The sums are formed as before, so the result is the
+// same to the last bit.
 class TCenterOfGravitySum
 {
 public:
     void Add(const TVector3& AVector)
     {
-        if (FEmpty)
+        if (FCount++ == 0)
         {
             FSum = AVector;
-            FMean = AVector.UnitVector();
-            FEmpty = false;
             return;
         }
-        TVector3 V = AVector;
-        if ((FMean + V).Length() < CSqrt2)
-            V = V * -1.0;
-        FSum = FSum + V;
-        const double Length = FSum.Length();
-        FMean = Length > 0 ? TVector3::Create(FSum.X / Length, FSum.Y / Length, FSum.Z / Length) : FSum;
+        const TVector3 V = AVector;
+        const double Dot = FSum * V;
+        const double SumSquare = FSum * FSum;
+        const double VSquare = V * V;
+        bool Turn = Dot < 0;
+        if (!(Dot * Dot > CSureShare * SumSquare && SumSquare > CSmallestSumSquare &&
+              std::fabs(VSquare - 1) < CUnitTolerance)) [[unlikely]]
+            Turn = (Mean() + V).Length() < CSqrt2;
+        FSum = FSum + (Turn ? V * -1.0 : V);
     }
     const TVector3& Sum() const { return FSum; }
 
 private:
-    bool FEmpty = true;
+    // (sum . v)^2 against this share of |sum|^2: the dot product at least 1e-6 |sum|.
+    static constexpr double CSureShare = 1e-12;
+    // Below this |sum|^2 rounding is no longer relative.
+    static constexpr double CSmallestSumSquare = 1e-200;
+    // How far |v|^2 may be from 1 for the dot product to decide.
+    static constexpr double CUnitTolerance = 1e-9;
+
+    // The mean of the rule: the first vector made unit length, later the sum over its length.
+    TVector3 Mean() const
+    {
+        if (FCount == 2)
+            return FSum.UnitVector();
+        const double Length = FSum.Length();
+        return Length > 0 ? TVector3::Create(FSum.X / Length, FSum.Y / Length, FSum.Z / Length) : FSum;
+    }
+
+    std::size_t FCount = 0;
     TVector3 FSum = TVector3::Create(0, 0, 0);
-    TVector3 FMean = TVector3::Create(0, 0, 0);
 };
 } // namespace
 

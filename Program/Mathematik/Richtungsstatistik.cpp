@@ -167,7 +167,8 @@ void TRichtungsStatistik::CalculateStatistik()
 {
     FDataValid = false;
     FCenterOfGravityIsStable = true;
-    FVektoren = CreateArrayFromLinearListForRichtungsStatistik(FList);
+    // Into the array of the last computation: a long list then needs no fresh memory.
+    FillArrayFromLinearListForRichtungsStatistik(FList, FVektoren);
     const double N = static_cast<double>(FVektoren.size());
     FDataValid = !FVektoren.empty();
     if (!FDataValid)

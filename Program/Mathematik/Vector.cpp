@@ -1,5 +1,8 @@
 #include "Vector.h"
 
+#include "ParallelFor.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -173,12 +176,52 @@ std::ostream& operator<<(std::ostream& AStream, const TVector3& AVector)
 TVector3Array CreateArrayFromLinearListForRichtungsStatistik(const TLinearList& AList)
 {
     TVector3Array result;
-    result.reserve(AList.size());
-    for (const TLinear& linear : AList)
-        if (linear.Phi() != 0.0)
-            result.push_back(TVector3::CreateLinearGeological(linear));
-    for (const TLinear& linear : AList)
-        if (linear.Phi() == 0.0)
-            result.push_back(TVector3::CreateLinearGeological(linear));
+    FillArrayFromLinearListForRichtungsStatistik(AList, result);
     return result;
+}
+
+void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVector3Array& AResult)
+{
+    // Below this many items a thread costs more than it saves.
+    constexpr std::size_t CParallelMin = 1 << 15;
+    const std::size_t count = AList.size();
+    const std::size_t parts = count < CParallelMin ? 1 : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t partSize = (count + parts - 1) / parts;
+    const auto partBegin = [&](std::size_t APart)
+    { return AList.begin() + std::ptrdiff_t(std::min(count, APart * partSize)); };
+    const auto isInclined = [](const TLinear& ALinear) { return ALinear.Phi() != 0.0; };
+
+    // Each part's inclined items go behind those of the parts before it, its horizontal ones
+    // behind all inclined items and the horizontal ones of the parts before it.
+    std::vector<std::size_t> inclinedIn(parts);
+    ParallelFor(parts, 2,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t part = ABegin; part < AEnd; ++part)
+                        inclinedIn[part] = std::size_t(std::count_if(partBegin(part), partBegin(part + 1), isInclined));
+                });
+    std::size_t inclinedTotal = 0;
+    for (const std::size_t inclined : inclinedIn)
+        inclinedTotal += inclined;
+
+    AResult.resize(count);
+    ParallelFor(parts, 2,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t part = ABegin; part < AEnd; ++part)
+                    {
+                        std::size_t inclinedAt = 0;
+                        for (std::size_t before = 0; before < part; ++before)
+                            inclinedAt += inclinedIn[before];
+                        std::size_t horizontalAt = inclinedTotal + std::min(count, part * partSize) - inclinedAt;
+                        for (auto item = partBegin(part); item != partBegin(part + 1); ++item)
+                        {
+                            const TVector3 vector = TVector3::CreateLinearGeological(*item);
+                            if (isInclined(*item))
+                                AResult[inclinedAt++] = vector;
+                            else
+                                AResult[horizontalAt++] = vector;
+                        }
+                    }
+                });
 }

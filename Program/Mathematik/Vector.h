@@ -59,3 +59,6 @@ using TVector3Array = std::vector<TVector3>;
 // then the horizontal ones, each group in list order. The running mean of the statistics must
 // start from a vector that points into the lower hemisphere.
 TVector3Array CreateArrayFromLinearListForRichtungsStatistik(const TLinearList& AList);
+// The same vectors written into AResult, whose room is reused: a long list is converted on
+// several threads, each writing its own stretch of the result, so the array is the same.
+void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVector3Array& AResult);

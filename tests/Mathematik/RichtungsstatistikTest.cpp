@@ -271,3 +271,35 @@ TEST(Richtungsstatistik, StabilityAgreesWithThePairwiseTestOnLargeSets)
             EXPECT_EQ(Statistik.CenterOfGravityIsStable(), Expected) << Case.Name << " n=" << N;
         }
 }
+
+TEST(Richtungsstatistik, ReloadingGivesWhatAFreshObjectGives)
+{
+    // The object keeps its arrays from one load to the next: nothing of a longer list before may
+    // show in the results of a shorter one after it.
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<double> Azimuth(0, 360);
+    std::uniform_real_distribution<double> Plunge(0, 90);
+    std::vector<TLinear> Long, Short;
+    for (int I = 0; I < 60000; ++I)
+        Long.push_back(L(Azimuth(Random), Plunge(Random)));
+    for (int I = 0; I < 40000; ++I)
+        Short.push_back(L(150 + Azimuth(Random) / 20, I % 4 == 0 ? 0 : 30 + Plunge(Random) / 10));
+    TRichtungsStatistik Reused;
+    Reused.LoadLineare(Long, dtLinear);
+    Reused.LoadLineare(Short, dtLinear);
+    TRichtungsStatistik Fresh;
+    Fresh.LoadLineare(Short, dtLinear);
+
+    EXPECT_EQ(Reused.List(), Fresh.List());
+    EXPECT_EQ(ValueColumn(Reused), ValueColumn(Fresh));
+    const auto Values = [](const TRichtungsStatistik& AStatistik)
+    {
+        std::vector<double> Result = {AStatistik.RegelungsgradProzent(), AStatistik.Konzentrationsparameter(),
+                                      AStatistik.Vertrauenskegel(),      AStatistik.SphaerischerOeffnungsgrad(),
+                                      AStatistik.Zylindrizitaet(),       AStatistik.ZirkulaererOeffnungsgrad()};
+        for (int I = 1; I <= 3; ++I)
+            Result.push_back(AStatistik.GetEigenwert(I));
+        return Result;
+    };
+    EXPECT_EQ(Values(Reused), Values(Fresh));
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -137,6 +139,42 @@ TEST(VectorTest, StatisticsArrayPutsHorizontalDirectionsLast)
     for (std::size_t i = 0; i < vectors.size(); ++i)
         ExpectVectorNear(vectors[i], TVector3::CreateLinearGeological(expected[i]));
     EXPECT_TRUE(CreateArrayFromLinearListForRichtungsStatistik({}).empty());
+}
+
+TEST(VectorTest, LongStatisticsArraysAreTheSameFromSeveralThreads)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> azimuth(0, 360);
+    std::uniform_real_distribution<double> plunge(0, 90);
+    // Long enough for several threads, the horizontal items unevenly spread (none in the first
+    // stretch, many later), with -0 and NaN plunges among them.
+    TLinearList list;
+    for (int i = 0; i < 100003; ++i)
+    {
+        const bool horizontal = i > 40000 && (i % 3 == 0 || (i > 70000 && i < 72000));
+        list.push_back(TLinear::Create(azimuth(random), horizontal ? (i % 2 ? 0.0 : -0.0) : plunge(random)));
+    }
+    list[12] = TLinear::Create(list[12].Alpha(), std::numeric_limits<double>::quiet_NaN());
+    // The rule on one thread: inclined items first, then horizontal ones, each in list order.
+    TVector3Array expected;
+    for (const bool inclined : {true, false})
+        for (const TLinear& linear : list)
+            if ((linear.Phi() != 0.0) == inclined)
+                expected.push_back(TVector3::CreateLinearGeological(linear));
+    const auto sameBits = [](const TVector3Array& A, const TVector3Array& B)
+    { return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(TVector3)) == 0; };
+
+    EXPECT_TRUE(sameBits(CreateArrayFromLinearListForRichtungsStatistik(list), expected));
+    // Written over longer and shorter arrays of other vectors.
+    for (const std::size_t before : {std::size_t{150000}, std::size_t{10}})
+    {
+        TVector3Array reused(before, TVector3::Create(1, 2, 3));
+        FillArrayFromLinearListForRichtungsStatistik(list, reused);
+        EXPECT_TRUE(sameBits(reused, expected)) << before;
+    }
+    TVector3Array emptied(5, TVector3::Create(1, 2, 3));
+    FillArrayFromLinearListForRichtungsStatistik({}, emptied);
+    EXPECT_TRUE(emptied.empty());
 }
 
 TEST(VectorTest, Vector2D)

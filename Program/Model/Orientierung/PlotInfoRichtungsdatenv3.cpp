@@ -78,6 +78,22 @@ int SubtreeLevels(const TRDBaseNode& ANode)
     return 1 + below;
 }
 
+// Calls AVisit for every checked orientation list under ANode, in tree order. ANode itself is
+// walked whether it is checked or not; an unchecked node is skipped with its subtree.
+template <class TVisit> void ForEachSelectedList(const TRDListNode& ANode, const TVisit& AVisit)
+{
+    for (int i = 0; i < ANode.Count(); ++i)
+    {
+        const TRDBaseNode* child = ANode.Nodes(i);
+        if (!child->GetChecked())
+            continue;
+        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
+            AVisit(*list);
+        else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(child))
+            ForEachSelectedList(*folder, AVisit);
+    }
+}
+
 } // namespace
 
 TPlotInfoRichtungsdatenv3::TPlotInfoRichtungsdatenv3()
@@ -158,30 +174,26 @@ void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
 
 void TPlotInfoRichtungsdatenv3::UpdateSelectedLinears()
 {
-    for (auto& list : FSelectedLinears)
-        list = std::make_shared<TLinearList>();
-    // The data root is walked whether it is checked or not.
-    CollectSelectedLinears(*FDaten);
-}
-
-void TPlotInfoRichtungsdatenv3::CollectSelectedLinears(const TRDListNode& ANode)
-{
-    for (int i = 0; i < ANode.Count(); ++i)
+    // Sized first, so that many lists do not grow the selection again and again.
+    std::array<std::size_t, 2> sizes{};
+    ForEachSelectedList(*FDaten, [&](const TRDLinearListNode& AList)
+                        { sizes.at(std::size_t(AList.DataType())) += AList.Values().size(); });
+    for (std::size_t dataType = 0; dataType < FSelectedLinears.size(); ++dataType)
     {
-        const TRDBaseNode* child = ANode.Nodes(i);
-        if (!child->GetChecked())
-            continue;
-        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
-        {
-            const TDataType dataType = list->DataType();
-            TLinearList& target = *FSelectedLinears.at(static_cast<std::size_t>(dataType));
-            target.reserve(target.size() + list->Values().size());
-            for (const TLinear& value : list->Values())
-                target.push_back(value.ToDataType(dataType));
-        }
-        else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(child))
-            CollectSelectedLinears(*folder);
+        FSelectedLinears[dataType] = std::make_shared<TLinearList>();
+        FSelectedLinears[dataType]->reserve(sizes[dataType]);
     }
+    ForEachSelectedList(*FDaten,
+                        [&](const TRDLinearListNode& AList)
+                        {
+                            const TDataType dataType = AList.DataType();
+                            TLinearList& target = *FSelectedLinears.at(static_cast<std::size_t>(dataType));
+                            if (dataType == dtLinear)
+                                target.insert(target.end(), AList.Values().begin(), AList.Values().end());
+                            else
+                                for (const TLinear& value : AList.Values())
+                                    target.push_back(value.ToDataType(dataType));
+                        });
 }
 
 void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()

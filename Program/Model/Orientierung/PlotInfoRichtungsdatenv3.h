@@ -160,7 +160,6 @@ private:
 
     void SelectedLinearsHaveChanged();
     void UpdateSelectedLinears();
-    void CollectSelectedLinears(const TRDListNode& ANode);
     void LoadSelectedLinearsIntoComponents();
 
     // The file format (PlotInfoRichtungsdatenStreaming.cpp).

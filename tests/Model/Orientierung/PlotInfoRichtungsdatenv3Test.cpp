@@ -95,6 +95,29 @@ TEST_F(PlotInfoRichtungsdatenv3Test, SelectedDataTypeFeedsOnlyItsListsAndPlanesA
     EXPECT_FALSE(Doc.DataIsUnsaved());
 }
 
+TEST_F(PlotInfoRichtungsdatenv3Test, SelectionGathersTheCheckedListsInTreeOrder)
+{
+    const auto T = [](double AAlpha, double APhi) { return TLinear::Create(AAlpha, APhi); };
+    AddList<TRDLinearNode>(*Doc.Daten(), "L1", {T(1, 10), T(2, 20)});
+    auto* group = AddList<TRDFolderNode>(*Doc.Daten(), "G");
+    AddList<TRDPlaneNode>(*group, "P1", {T(90, 40), T(0, 90)});
+    AddList<TRDLinearNode>(*group, "Unchecked", {T(3, 30)})->SetChecked(false);
+    auto* inner = AddList<TRDFolderNode>(*group, "Inner");
+    AddList<TRDLinearNode>(*inner, "L2", {T(4, 40)});
+    auto* off = AddList<TRDFolderNode>(*group, "Off");
+    AddList<TRDLinearNode>(*off, "Hidden", {T(5, 50)});
+    off->SetChecked(false);
+    AddList<TRDLinearNode>(*group, "L3", {});
+    AddList<TRDPlaneNode>(*Doc.Daten(), "P2", {T(180, 10)});
+    AddList<TRDLinearNode>(*Doc.Daten(), "L4", {T(6, 60), T(7, 70)});
+
+    EXPECT_EQ(Doc.GetSelectedLinears(dtLinear), (TLinearList{T(1, 10), T(2, 20), T(4, 40), T(6, 60), T(7, 70)}));
+    EXPECT_EQ(Doc.GetSelectedLinears(dtPlane),
+              (TLinearList{T(90, 40).ToNormal(), T(0, 90).ToNormal(), T(180, 10).ToNormal()}));
+    EXPECT_EQ(Doc.RichtungsStatistik()->GetCount(), 5);
+    EXPECT_EQ(Doc.CountingGrid()->List(), Doc.GetSelectedLinears(dtLinear));
+}
+
 TEST_F(PlotInfoRichtungsdatenv3Test, CheckingRecomputesOncePerCascade)
 {
     auto* outer = AddList<TRDFolderNode>(*Doc.Daten(), "Outer");
