@@ -6,6 +6,8 @@
 
 #include "Workbook.h"
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,8 @@ enum TOrcusFormat
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them).
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
-// Reads all sheets of the ".xls" file at the local path (in the file system's encoding).
-void ReadXlsWorkbook(const std::string& APath, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
+void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
 
 // Write the workbook to a new file at the path (in the file system's encoding).
 void WriteXlsxWorkbook(const TWorkbook& AWorkbook, const std::string& APath);
