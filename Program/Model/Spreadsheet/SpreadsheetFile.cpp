@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -102,12 +103,14 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                         [&](TWorkbook& AWorkbook)
                         {
                             QString XlsPath;
-                            QTemporaryDir Folder;
+                            // The .xls reader reads only from a path; the folder costs more than
+                            // reading a small .xlsx, so the other formats go without.
+                            std::optional<QTemporaryDir> Folder;
                             if (AFormat == sfXls)
                             {
-                                // The .xls reader reads only from a path.
-                                QFile File(Folder.filePath(QStringLiteral("workbook.xls")));
-                                if (!Folder.isValid() || !File.open(QIODevice::WriteOnly) ||
+                                Folder.emplace();
+                                QFile File(Folder->filePath(QStringLiteral("workbook.xls")));
+                                if (!Folder->isValid() || !File.open(QIODevice::WriteOnly) ||
                                     File.write(ABytes.data(), static_cast<qint64>(ABytes.size())) !=
                                         static_cast<qint64>(ABytes.size()))
                                     throw ESpreadsheet("keine temporäre Datei");

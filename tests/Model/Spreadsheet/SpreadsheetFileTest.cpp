@@ -208,6 +208,32 @@ TEST_F(SpreadsheetFile, ReadsXlsxWithInlineStrings)
     EXPECT_EQ(Workbook.Sheet(0).CellCount(), 3u);
 }
 
+TEST(XlsxInlineStrings, TheLookForThemFindsTheTextWhereverThePiecesCutIt)
+{
+    // Near misses around the text, and the text at every place against pieces of every size.
+    const std::string Filler = "inlineSt inlineS_r inlinestr ";
+    for (std::size_t At = 0; At <= Filler.size(); ++At)
+        for (std::size_t Piece = 1; Piece <= 12; ++Piece)
+        {
+            SCOPED_TRACE(testing::Message() << "at " << At << ", pieces of " << Piece);
+            for (const bool Present : {true, false})
+            {
+                const std::string Bytes =
+                    Filler.substr(0, At) + (Present ? "inlineStr" : "inlineSt_") + Filler.substr(At);
+                std::size_t Offset = 0;
+                EXPECT_EQ(PiecesContain("inlineStr", Piece,
+                                        [&](char* ABuffer, std::size_t ASize)
+                                        {
+                                            const std::size_t Count = std::min(ASize, Bytes.size() - Offset);
+                                            std::memcpy(ABuffer, Bytes.data() + Offset, Count);
+                                            Offset += Count;
+                                            return Count;
+                                        }),
+                          Present);
+            }
+        }
+}
+
 TEST_F(SpreadsheetFile, ReadsXlsFixture)
 {
     const TWorkbook Workbook = LoadWorkbook(CFixtures + "workbook.xls");
