@@ -3,8 +3,10 @@
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,8 +183,22 @@ TEST_F(XlsReaderProcess, AFileThatCrashesFreeXLIsReportedAsDamagedAndTheProgramL
                   })
                   .find("beschädigt"),
               std::string::npos);
+    // Found by fuzzing: FreeXL's open hands iconv a pointer before a buffer on its stack. What
+    // follows depends on the stack; the file never opens.
+    const QString Underflow = QStringLiteral(VLT_FIXTURES "/spreadsheet/freexl-iconv-underflow.xls");
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Underflow); })
+                  .find("Die Tabelle \"" + Underflow.toStdString() + "\" kann nicht gelesen werden: "),
+              std::string::npos);
     // The helper still reads the intact file afterwards.
     EXPECT_EQ(LoadWorkbook(CWorkbookXls).SheetCount(), 2);
+}
+
+TEST_F(XlsReaderProcess, TheHelperIsLookedForBesideTheRunningProgram)
+{
+    // Where the build puts it beside the program, and where the program looks when nobody names it.
+    EXPECT_EQ(QFileInfo(QStringLiteral(VLT_XLSREAD)).fileName(), QStringLiteral("vlt-xlsread"));
+    SetXlsReaderProgram({});
+    EXPECT_EQ(XlsReaderProgram(), QCoreApplication::applicationDirPath() + QStringLiteral("/vlt-xlsread"));
 }
 
 TEST_F(XlsReaderProcess, TheFileNameReachesTheHelperUnchanged)
