@@ -1,3 +1,6 @@
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "TestFixtures.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +9,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The tests run from a folder of their own, not beside the .xls reading helper.
+    SetXlsReaderProgram(QStringLiteral(VLT_XLSREAD));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,5 @@
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "TestFixtures.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/VltApplication.h"
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TVltApplication app(argc, argv);
     SetDialogService(std::make_unique<TUnexpectedDialogs>());
+    // The tests run from a folder of their own, not beside the .xls reading helper.
+    SetXlsReaderProgram(QStringLiteral(VLT_XLSREAD));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,9 @@
 
 #include "Workbook.h"
 
+#include <QString>
+
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +23,12 @@ enum TOrcusFormat : int
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them).
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
-// Reads all sheets of the ".xls" file at the local path (in the file system's encoding).
-void ReadXlsWorkbook(const std::string& APath, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Whether the text occurs in the bytes that ARead(buffer, size) hands over, up to APieceSize at a
+// time (0 at the end), without holding them all: how that pass looks for inline strings at all.
+bool PiecesContain(std::string_view AText, std::size_t APieceSize,
+                   const std::function<std::size_t(char*, std::size_t)>& ARead);
+// Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
+void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
 
 // Write the workbook to a new file at the path (in the file system's encoding).
 void WriteXlsxWorkbook(const TWorkbook& AWorkbook, const std::string& APath);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -43,7 +44,7 @@ std::string ReasonOf(std::exception_ptr AError)
         Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : "." + Suffix.toStdString()}));
 }
 
-void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const std::string& AXlsPath, TWorkbook& AWorkbook,
+void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath, TWorkbook& AWorkbook,
                std::size_t ACellBudget)
 {
     switch (AFormat)
@@ -101,18 +102,20 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
     return ReadWorkbook(AFileName,
                         [&](TWorkbook& AWorkbook)
                         {
-                            std::string XlsPath;
-                            QTemporaryDir Folder;
+                            QString XlsPath;
+                            // The .xls reader reads only from a path; the folder costs more than
+                            // reading a small .xlsx, so the other formats go without.
+                            std::optional<QTemporaryDir> Folder;
                             if (AFormat == sfXls)
                             {
-                                // FreeXL reads only from a path.
-                                QFile File(Folder.filePath(QStringLiteral("workbook.xls")));
-                                if (!Folder.isValid() || !File.open(QIODevice::WriteOnly) ||
+                                Folder.emplace();
+                                QFile File(Folder->filePath(QStringLiteral("workbook.xls")));
+                                if (!Folder->isValid() || !File.open(QIODevice::WriteOnly) ||
                                     File.write(ABytes.data(), static_cast<qint64>(ABytes.size())) !=
                                         static_cast<qint64>(ABytes.size()))
                                     throw ESpreadsheet("keine temporäre Datei");
                                 File.close();
-                                XlsPath = QFile::encodeName(File.fileName()).toStdString();
+                                XlsPath = File.fileName();
                             }
                             ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget);
                         });
@@ -131,7 +134,7 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget)
                                 throw ESpreadsheet("die Datei kann nicht geöffnet werden");
                             if (FileFormat == sfXls)
                             {
-                                ReadXlsWorkbook(QFile::encodeName(AFileName).toStdString(), AWorkbook, ACellBudget);
+                                ReadXlsWorkbook(AFileName, AWorkbook, ACellBudget);
                                 return;
                             }
                             const QByteArray Bytes = File.readAll();

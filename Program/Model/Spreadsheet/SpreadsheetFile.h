@@ -29,6 +29,15 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefa
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
                             std::size_t ACellBudget = CDefaultCellBudget);
 
+// FreeXL, which reads ".xls", is not safe on damaged files: a helper program runs it in a
+// short-lived process of its own and hands the workbook over. By default that is "vlt-xlsread"
+// beside the running program; the tests, which run from folders of their own, name it here. The
+// helper is taken for hung, stopped and the file for damaged when it sends nothing for ASilenceMs.
+// An empty name goes back to the default.
+inline constexpr int CXlsReaderSilenceMs = 30000;
+void SetXlsReaderProgram(const QString& AProgram, int ASilenceMs = CXlsReaderSilenceMs);
+QString XlsReaderProgram();
+
 // Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
 // ESpreadsheet and writes nothing. The file is replaced only when the whole workbook was written.
 void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName);

@@ -11,6 +11,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -44,24 +46,60 @@ public:
     // The member's bytes; an empty array when the archive has no such member.
     QByteArray Read(const QString& AName) const
     {
-        const QByteArray Name = AName.toUtf8();
-        zip_stat_t Stat;
-        if (zip_stat(FArchive, Name.constData(), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
+        const TMember Member(FArchive, AName);
+        if (!Member.File)
             return {};
-        if (Stat.size > CMaxPartSize)
-            throw ESpreadsheet("Archivteil zu groß");
-        zip_file_t* File = zip_fopen(FArchive, Name.constData(), 0);
-        if (!File)
-            throw ESpreadsheet("Archivteil nicht lesbar");
-        QByteArray Result(static_cast<qsizetype>(Stat.size), Qt::Uninitialized);
-        const zip_int64_t Read = zip_fread(File, Result.data(), Stat.size);
-        zip_fclose(File);
-        if (Read < 0 || static_cast<zip_uint64_t>(Read) != Stat.size)
+        QByteArray Result(static_cast<qsizetype>(Member.Size), Qt::Uninitialized);
+        const zip_int64_t Read = zip_fread(Member.File, Result.data(), Member.Size);
+        if (Read < 0 || static_cast<zip_uint64_t>(Read) != Member.Size)
             throw ESpreadsheet("Archivteil nicht lesbar");
         return Result;
     }
 
+    // Whether the member holds the text. Most worksheets hold no inline string, and this look
+    // is all the time they cost beyond liborcus.
+    bool Contains(const QString& AName, std::string_view AText) const
+    {
+        const TMember Member(FArchive, AName);
+        return Member.File && PiecesContain(AText, 1 << 16,
+                                            [&](char* ABuffer, std::size_t ASize)
+                                            {
+                                                const zip_int64_t Read = zip_fread(Member.File, ABuffer, ASize);
+                                                if (Read < 0)
+                                                    throw ESpreadsheet("Archivteil nicht lesbar");
+                                                return static_cast<std::size_t>(Read);
+                                            });
+    }
+
 private:
+    // A member opened for reading, closed with the scope; no file when the archive has none.
+    struct TMember
+    {
+        TMember(zip_t* AArchive, const QString& AName)
+        {
+            const QByteArray Name = AName.toUtf8();
+            zip_stat_t Stat;
+            if (zip_stat(AArchive, Name.constData(), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
+                return;
+            if (Stat.size > CMaxPartSize)
+                throw ESpreadsheet("Archivteil zu groß");
+            Size = Stat.size;
+            File = zip_fopen(AArchive, Name.constData(), 0);
+            if (!File)
+                throw ESpreadsheet("Archivteil nicht lesbar");
+        }
+        ~TMember()
+        {
+            if (File)
+                zip_fclose(File);
+        }
+        TMember(const TMember&) = delete;
+        TMember& operator=(const TMember&) = delete;
+
+        zip_file_t* File = nullptr;
+        zip_uint64_t Size = 0;
+    };
+
     zip_t* FArchive = nullptr;
 };
 
@@ -141,6 +179,27 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
 }
 } // namespace
 
+bool PiecesContain(std::string_view AText, std::size_t APieceSize,
+                   const std::function<std::size_t(char*, std::size_t)>& ARead)
+{
+    if (AText.empty())
+        return true;
+    // The end of the previous piece stays before the next, for a text cut in two.
+    std::string Window(AText.size() - 1 + APieceSize, '\0');
+    std::size_t Kept = 0;
+    for (;;)
+    {
+        const std::size_t Read = ARead(Window.data() + Kept, APieceSize);
+        if (Read == 0)
+            return false;
+        const std::string_view Seen(Window.data(), Kept + Read);
+        if (Seen.find(AText) != std::string_view::npos)
+            return true;
+        Kept = std::min(AText.size() - 1, Seen.size());
+        std::memmove(Window.data(), Seen.data() + Seen.size() - Kept, Kept);
+    }
+}
+
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
     const TArchive Archive(ABytes);
@@ -148,9 +207,8 @@ void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::s
     TCellBudget Budget(ACellBudget);
     for (std::size_t I = 0; I < Parts.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
     {
-        const QByteArray Part = Archive.Read(Parts[I]);
         // Most files have no inline string at all: skip the second parse of their sheets.
-        if (Part.contains("inlineStr"))
-            ReadInlineStrings(Part, AWorkbook.Sheet(static_cast<int>(I)), Budget);
+        if (Archive.Contains(Parts[I], "inlineStr"))
+            ReadInlineStrings(Archive.Read(Parts[I]), AWorkbook.Sheet(static_cast<int>(I)), Budget);
     }
 }

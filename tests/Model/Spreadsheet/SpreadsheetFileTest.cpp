@@ -1,5 +1,6 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
+#include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
 
 #include <QFile>
@@ -67,20 +68,6 @@ std::string OdsContent(const std::string& ATables)
            ATables + "</office:spreadsheet></office:body></office:document-content>";
 }
 
-QByteArray FileBytes(const QString& AFileName)
-{
-    QFile File(AFileName);
-    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << AFileName.toStdString();
-    return File.readAll();
-}
-
-void WriteFile(const QString& AFileName, const QByteArray& ABytes)
-{
-    QFile File(AFileName);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    ASSERT_EQ(File.write(ABytes), ABytes.size());
-}
-
 void ExpectNumber(const TWorksheet& ASheet, int ARow, int ACol, double AValue)
 {
     const TSpreadsheetCell* Cell = ASheet.FindCell(ARow, ACol);
@@ -126,21 +113,6 @@ void ExpectSameWorkbook(const TWorkbook& ACopy, const TWorkbook& AOriginal, doub
             }
         }
     }
-}
-
-// The message of the ESpreadsheet that ARun raises; a test failure when it raises nothing.
-std::string ErrorOf(const std::function<void()>& ARun)
-{
-    try
-    {
-        ARun();
-    }
-    catch (const ESpreadsheet& E)
-    {
-        return E.what();
-    }
-    ADD_FAILURE() << "no ESpreadsheet";
-    return {};
 }
 
 // A workbook of several sheets with the texts and numbers that break writers.
@@ -234,6 +206,32 @@ TEST_F(SpreadsheetFile, ReadsXlsxWithInlineStrings)
     ExpectNumber(Workbook.Sheet(0), 0, 1, 2.25);
     ExpectText(Workbook.Sheet(0), 3, 4, "<&>");
     EXPECT_EQ(Workbook.Sheet(0).CellCount(), 3u);
+}
+
+TEST(XlsxInlineStrings, TheLookForThemFindsTheTextWhereverThePiecesCutIt)
+{
+    // Near misses around the text, and the text at every place against pieces of every size.
+    const std::string Filler = "inlineSt inlineS_r inlinestr ";
+    for (std::size_t At = 0; At <= Filler.size(); ++At)
+        for (std::size_t Piece = 1; Piece <= 12; ++Piece)
+        {
+            SCOPED_TRACE(testing::Message() << "at " << At << ", pieces of " << Piece);
+            for (const bool Present : {true, false})
+            {
+                const std::string Bytes =
+                    Filler.substr(0, At) + (Present ? "inlineStr" : "inlineSt_") + Filler.substr(At);
+                std::size_t Offset = 0;
+                EXPECT_EQ(PiecesContain("inlineStr", Piece,
+                                        [&](char* ABuffer, std::size_t ASize)
+                                        {
+                                            const std::size_t Count = std::min(ASize, Bytes.size() - Offset);
+                                            std::memcpy(ABuffer, Bytes.data() + Offset, Count);
+                                            Offset += Count;
+                                            return Count;
+                                        }),
+                          Present);
+            }
+        }
 }
 
 TEST_F(SpreadsheetFile, ReadsXlsFixture)
@@ -480,8 +478,8 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
 TEST_F(SpreadsheetFile, DamagedXlsThatFreeXLOpensFailsOnItsCellsAndIsClosed)
 {
     // Found by fuzzing: FreeXL opens this damaged file, declares a first sheet of 20001 x 61
-    // cells and fails on one of them. Our layer reports the error and closes the library's
-    // handle; the memory FreeXL loses there is its own (see tests/lsan.supp).
+    // cells and fails on one of them. The helper reports the library's error; the 19.5 MB that
+    // FreeXL loses there end with the helper's process.
     const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "freexl-keeps-a-sheet.xls"); });
     EXPECT_NE(Message.find("keine gültige Excel-Datei"), std::string::npos) << Message;
 }

@@ -1,6 +1,8 @@
 // ".xls" (BIFF2 to BIFF8) through FreeXL, which reads a file by its path, one sheet at a time.
 
-#include "SpreadsheetAdapters.h"
+#include "FreeXLReader.h"
+
+#include "Model/Spreadsheet/Workbook.h"
 
 #include <freexl.h>
 
@@ -46,13 +48,12 @@ class TFreeXLHandle
 public:
     explicit TFreeXLHandle(const std::string& APath)
     {
-        // FreeXL may have begun a workbook when its open fails, and expects it closed then too;
-        // the destructor does not run for a constructor that throws.
+        // A failed open has freed what FreeXL began (closing that handle frees it twice), or
+        // left it behind: either way it is not closed here. The reader runs in a process of its
+        // own that ends right after.
         const int Code = freexl_open(APath.c_str(), &FHandle);
         if (Code != FREEXL_OK)
         {
-            if (FHandle)
-                freexl_close(FHandle);
             FHandle = nullptr;
             Check(Code);
         }
@@ -71,7 +72,7 @@ private:
     const void* FHandle = nullptr;
 };
 
-void ReadSheet(const void* AHandle, TWorksheet& ASheet, TCellBudget& ABudget)
+void ReadSheet(const void* AHandle, TXlsStreamWriter& AStream)
 {
     unsigned int Rows = 0;
     unsigned short Cols = 0;
@@ -83,27 +84,22 @@ void ReadSheet(const void* AHandle, TWorksheet& ASheet, TCellBudget& ABudget)
         {
             FreeXL_CellValue Value;
             Check(freexl_get_cell_value(AHandle, Row, Col, &Value));
-            const int R = static_cast<int>(Row);
             switch (Value.type)
             {
             case FREEXL_CELL_INT:
-                ABudget.Spend();
-                ASheet.WriteNumber(R, Col, Value.value.int_value);
+                AStream.Number(Row, Col, Value.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                ABudget.Spend();
-                ASheet.WriteNumber(R, Col, Value.value.double_value);
+                AStream.Number(Row, Col, Value.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                ABudget.Spend();
-                ASheet.WriteText(R, Col, Value.value.text_value ? Value.value.text_value : "");
+                AStream.Text(Row, Col, Value.value.text_value ? Value.value.text_value : "");
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                ABudget.Spend();
-                ASheet.WriteText(R, Col, IsoDateTime(Value.value.text_value));
+                AStream.Text(Row, Col, IsoDateTime(Value.value.text_value));
                 break;
             default:
                 break;
@@ -112,7 +108,7 @@ void ReadSheet(const void* AHandle, TWorksheet& ASheet, TCellBudget& ABudget)
 }
 } // namespace
 
-void ReadXlsWorkbook(const std::string& APath, TWorkbook& AWorkbook, std::size_t ACellBudget)
+void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream)
 {
     TFreeXLHandle Handle(APath);
     unsigned int Password = 0;
@@ -121,15 +117,14 @@ void ReadXlsWorkbook(const std::string& APath, TWorkbook& AWorkbook, std::size_t
         throw ESpreadsheet("die Datei ist verschlüsselt");
     unsigned int SheetCount = 0;
     Check(freexl_get_info(Handle.Get(), FREEXL_BIFF_SHEET_COUNT, &SheetCount));
-    TCellBudget Budget(ACellBudget);
     for (unsigned int I = 0; I < SheetCount; ++I)
     {
         const auto Index = static_cast<unsigned short>(I);
         const char* Name = nullptr;
         Check(freexl_get_worksheet_name(Handle.Get(), Index, &Name));
-        Budget.Spend();
-        TWorksheet& Sheet = AWorkbook.AddSheet(Name ? Name : "");
+        AStream.Sheet(Name ? Name : "");
         Check(freexl_select_active_worksheet(Handle.Get(), Index));
-        ReadSheet(Handle.Get(), Sheet, Budget);
+        ReadSheet(Handle.Get(), AStream);
     }
+    AStream.End();
 }

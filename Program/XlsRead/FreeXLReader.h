@@ -1,0 +1,13 @@
+#pragma once
+
+// The one place that calls FreeXL. The library is not safe on damaged files, so only the helper
+// vlt-xlsread (a process of its own) and the fuzz target link it; the program reads the stream.
+
+#include "Model/Spreadsheet/XlsStream.h"
+
+#include <string>
+
+// Writes all sheets of the ".xls" file at the local path (in the file system's encoding) to the
+// stream and ends it. What FreeXL reports, an encrypted file and a sheet larger than ours raise
+// ESpreadsheet with a German reason; the stream is then left unended.
+void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream);

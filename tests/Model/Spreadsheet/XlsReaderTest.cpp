@@ -1,0 +1,263 @@
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Spreadsheet/XlsStream.h"
+#include "SpreadsheetTestSupport.h"
+#include "TestFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+const QString CWorkbookXls = QStringLiteral(VLT_FIXTURES "/spreadsheet/workbook.xls");
+
+// A stream as the helper writes it, built with the helper's own writer.
+std::string StreamOf(const std::function<void(TXlsStreamWriter&)>& AWrite)
+{
+    std::string Stream;
+    TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
+    AWrite(Writer);
+    return Stream;
+}
+
+std::string SampleStream()
+{
+    return StreamOf(
+        [](TXlsStreamWriter& AStream)
+        {
+            AStream.Sheet("Messungen äöü");
+            AStream.Text(0, 0, "Quarz <&> \"Ader\"");
+            AStream.Number(1, 0, -0.0);
+            AStream.Number(1, 1, 5e-324);
+            AStream.Number(1048575, 16383, std::numeric_limits<double>::quiet_NaN());
+            AStream.Sheet("");
+            AStream.Text(3, 2, std::string(70000, 'x'));
+            AStream.End();
+        });
+}
+
+// Reads the stream in pieces of the given size.
+TWorkbook ReadStream(std::string_view AStream, std::size_t APiece, std::size_t ABudget = CDefaultCellBudget)
+{
+    TWorkbook Workbook;
+    Workbook.RemoveAllSheets();
+    TXlsStreamReader Reader(Workbook, ABudget);
+    for (std::size_t At = 0; At < AStream.size(); At += APiece)
+        Reader.Feed(AStream.substr(At, APiece));
+    Reader.Finish();
+    return Workbook;
+}
+
+// An .xls that FreeXL 1.0.6 cannot open safely: with one byte of the fixture changed, its open
+// overruns a heap block and a later close frees memory twice.
+QByteArray DamagedXls()
+{
+    QByteArray Bytes = FileBytes(CWorkbookXls);
+    EXPECT_GT(Bytes.size(), 1768);
+    Bytes[1768] = static_cast<char>(0xFF);
+    return Bytes;
+}
+} // namespace
+
+TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
+{
+    const std::string Stream = SampleStream();
+    for (const std::size_t Piece : {std::size_t(1), std::size_t(7), std::size_t(65536), Stream.size()})
+    {
+        SCOPED_TRACE(Piece);
+        const TWorkbook Workbook = ReadStream(Stream, Piece);
+        ASSERT_EQ(Workbook.SheetCount(), 2);
+        const TWorksheet& First = Workbook.Sheet(0);
+        EXPECT_EQ(First.Name(), "Messungen äöü");
+        EXPECT_EQ(First.CellCount(), 4u);
+        ASSERT_NE(First.FindCell(0, 0), nullptr);
+        EXPECT_EQ(First.FindCell(0, 0)->Text, "Quarz <&> \"Ader\"");
+        ASSERT_NE(First.FindCell(1, 0), nullptr);
+        EXPECT_TRUE(std::signbit(First.FindCell(1, 0)->Number));
+        ASSERT_NE(First.FindCell(1, 1), nullptr);
+        EXPECT_EQ(First.FindCell(1, 1)->Number, 5e-324);
+        ASSERT_NE(First.FindCell(1048575, 16383), nullptr);
+        EXPECT_TRUE(std::isnan(First.FindCell(1048575, 16383)->Number));
+        EXPECT_EQ(Workbook.Sheet(1).Name(), "");
+        ASSERT_NE(Workbook.Sheet(1).FindCell(3, 2), nullptr);
+        EXPECT_EQ(Workbook.Sheet(1).FindCell(3, 2)->Text, std::string(70000, 'x'));
+    }
+}
+
+TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
+{
+    const std::string Stream = SampleStream();
+    // Cut off anywhere: the reader waits for the rest and then misses it.
+    for (std::size_t Size = 0; Size < Stream.size(); Size += (Size < 200 ? 1 : 997))
+        EXPECT_NE(ErrorOf([&] { ReadStream(std::string_view(Stream).substr(0, Size), 5); }).find("beschädigt"),
+                  std::string::npos)
+            << "cut at " << Size;
+
+    const std::string Header = Stream.substr(0, 8);
+    auto U32 = [](std::uint32_t AValue)
+    {
+        std::string Bytes;
+        for (int Shift = 0; Shift < 32; Shift += 8)
+            Bytes.push_back(static_cast<char>(AValue >> Shift & 0xFF));
+        return Bytes;
+    };
+    const std::string Sheet = "S" + U32(1) + "A";
+    const std::string Encrypted = "die Datei ist verschlüsselt";
+    const std::string Double(8, '\0');
+    struct TCase
+    {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason;
+    };
+    const std::vector<TCase> Cases{
+        {"empty", "", "beschädigt"},
+        {"not ours", "PK\x03\x04 and more bytes", "beschädigt"},
+        {"unknown record", Header + Sheet + "Z", "beschädigt"},
+        {"cell before any sheet", Header + "N" + U32(0) + U32(0) + Double + "E", "beschädigt"},
+        {"text longer than allowed", Header + "S" + U32(CXlsStreamMaxText + 1), "beschädigt"},
+        {"length of four gigabytes", Header + Sheet + "T" + U32(0) + U32(0) + U32(0xFFFFFFFF), "beschädigt"},
+        {"row beyond any int", Header + Sheet + "N" + U32(0x80000000) + U32(0) + Double + "E", "beschädigt"},
+        {"row beyond the sheet", Header + Sheet + "N" + U32(1048576) + U32(0) + Double + "E", "außerhalb"},
+        {"column beyond the sheet", Header + Sheet + "T" + U32(0) + U32(16384) + U32(1) + "x" + "E", "außerhalb"},
+        {"bytes after the end", Header + Sheet + "E" + "S", "beschädigt"},
+        {"failure reported", Header + Sheet + "F" + U32(static_cast<std::uint32_t>(Encrypted.size())) + Encrypted,
+         "verschlüsselt"},
+        {"failure without reason", Header + "F" + U32(0), "ungültiger Inhalt"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // Whole, and byte by byte: a length that cannot be right is refused before its bytes come.
+        for (const std::size_t Piece : {Case.Bytes.size() + 1, std::size_t(1)})
+        {
+            const std::string Message = ErrorOf([&] { ReadStream(Case.Bytes, Piece); });
+            EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
+        }
+    }
+
+    // The cell budget counts sheets and cells, as the readers in the program do.
+    EXPECT_EQ(ReadStream(Stream, Stream.size(), 7).CellCount(), 5u);
+    EXPECT_NE(ErrorOf([&] { ReadStream(Stream, Stream.size(), 6); }).find("mehr Zellen"), std::string::npos);
+}
+
+class XlsReaderProcess : public testing::Test
+{
+protected:
+    void TearDown() override { SetXlsReaderProgram(QStringLiteral(VLT_XLSREAD)); }
+
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    // A stand-in for the helper: a shell script that gets the file name as $1.
+    QString FakeHelper(const QString& AName, const QByteArray& AScript)
+    {
+        const QString FileName = Path(AName);
+        WriteFile(FileName, "#!/bin/sh\n" + AScript + "\n");
+        QFile::setPermissions(FileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return FileName;
+    }
+
+    QTemporaryDir FFolder;
+};
+
+TEST_F(XlsReaderProcess, AFileThatCrashesFreeXLIsReportedAsDamagedAndTheProgramLivesOn)
+{
+    const QByteArray Damaged = DamagedXls();
+    const QString FileName = Path("damaged.xls");
+    WriteFile(FileName, Damaged);
+    EXPECT_EQ(ErrorOf([&] { LoadWorkbook(FileName); }),
+              "Die Tabelle \"" + FileName.toStdString() + "\" kann nicht gelesen werden: die Datei ist beschädigt");
+    EXPECT_NE(ErrorOf(
+                  [&]
+                  {
+                      WorkbookFromBytes(std::string_view(Damaged.constData(), static_cast<std::size_t>(Damaged.size())),
+                                        sfXls, FileName);
+                  })
+                  .find("beschädigt"),
+              std::string::npos);
+    // Found by fuzzing: FreeXL's open hands iconv a pointer before a buffer on its stack. What
+    // follows depends on the stack; the file never opens.
+    const QString Underflow = QStringLiteral(VLT_FIXTURES "/spreadsheet/freexl-iconv-underflow.xls");
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Underflow); })
+                  .find("Die Tabelle \"" + Underflow.toStdString() + "\" kann nicht gelesen werden: "),
+              std::string::npos);
+    // The helper still reads the intact file afterwards.
+    EXPECT_EQ(LoadWorkbook(CWorkbookXls).SheetCount(), 2);
+}
+
+TEST_F(XlsReaderProcess, TheHelperIsLookedForBesideTheRunningProgram)
+{
+    // Where the build puts it beside the program, and where the program looks when nobody names it.
+    EXPECT_EQ(QFileInfo(QStringLiteral(VLT_XLSREAD)).fileName(), QStringLiteral("vlt-xlsread"));
+    SetXlsReaderProgram({});
+    EXPECT_EQ(XlsReaderProgram(), QCoreApplication::applicationDirPath() + QStringLiteral("/vlt-xlsread"));
+}
+
+TEST_F(XlsReaderProcess, TheFileNameReachesTheHelperUnchanged)
+{
+    // No shell between program and helper: quotes, spaces and $(...) are only characters.
+    const QString FileName = Path(QStringLiteral("a b'\"$(touch x);*.xls"));
+    ASSERT_TRUE(QFile::copy(CWorkbookXls, FileName));
+    const TWorkbook Workbook = LoadWorkbook(FileName);
+    ASSERT_EQ(Workbook.SheetCount(), 2);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "Messungen");
+    EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
+}
+
+TEST_F(XlsReaderProcess, AHelperThatFailsInAnyWayMeansADamagedFile)
+{
+    const std::string Whole = SampleStream();
+    WriteFile(Path("whole.xls"), QByteArray::fromStdString(Whole));
+    WriteFile(Path("cut.xls"), QByteArray::fromStdString(Whole.substr(0, Whole.size() / 2)));
+    struct TCase
+    {
+        const char* Name;
+        QString Program;
+        QString File;
+        const char* Reason;
+    };
+    const std::vector<TCase> Cases{
+        {"helper missing", Path("no-such-helper"), Path("whole.xls"), "fehlt oder startet nicht"},
+        {"helper not executable", CWorkbookXls, Path("whole.xls"), "fehlt oder startet nicht"},
+        {"crash", FakeHelper("crash", "kill -SEGV $$"), Path("whole.xls"), "die Datei ist beschädigt"},
+        {"crash after a whole stream", FakeHelper("late-crash", "cat \"$1\"; kill -ABRT $$"), Path("whole.xls"),
+         "die Datei ist beschädigt"},
+        {"exit code", FakeHelper("exit", "cat \"$1\"; exit 3"), Path("whole.xls"), "die Datei ist beschädigt"},
+        {"stream cut off", FakeHelper("cat", "cat \"$1\""), Path("cut.xls"), "die Datei ist beschädigt"},
+        {"no stream at all", FakeHelper("silent", "exit 0"), Path("whole.xls"), "die Datei ist beschädigt"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        SetXlsReaderProgram(Case.Program);
+        const std::string Message = ErrorOf([&] { LoadWorkbook(Case.File); });
+        EXPECT_NE(Message.find("Die Tabelle \"" + Case.File.toStdString() + "\" kann nicht gelesen werden: "),
+                  std::string::npos)
+            << Message;
+        EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
+    }
+    // The stand-in that passes the whole stream on reads like the real helper.
+    SetXlsReaderProgram(FakeHelper("cat", "cat \"$1\""));
+    EXPECT_EQ(LoadWorkbook(Path("whole.xls")).SheetCount(), 2);
+}
+
+TEST_F(XlsReaderProcess, AHelperThatHangsIsStopped)
+{
+    // Half a stream, then silence: the reading ends after the silence allowed, not when the
+    // helper would.
+    const std::string Whole = SampleStream();
+    WriteFile(Path("cut.xls"), QByteArray::fromStdString(Whole.substr(0, 100)));
+    SetXlsReaderProgram(FakeHelper("hang", "cat \"$1\"; exec sleep 60"), 300);
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("cut.xls")); }).find("hängt"), std::string::npos);
+    EXPECT_LT(Clock.elapsed(), 30000);
+}
