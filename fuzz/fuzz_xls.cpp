@@ -1,36 +1,22 @@
-// The ".xls" path in one process: FreeXL (as the helper vlt-xlsread runs it) writes the stream and
-// the program's side reads it back into a workbook. FreeXL's own faults on damaged files show up
-// here; the program is shielded from them by running the helper in a process of its own.
+// The ".xls" reader as the program runs it: FreeXL in the helper vlt-xlsread, the workbook read
+// back from its stream. FreeXL itself is not safe on damaged files, so the helper may crash on an
+// input; the program must then report the file as damaged, never crash or hang.
 
-#include "FreeXLReader.h"
+#include "FuzzXlsRead.h"
+#include "SpreadsheetFuzz.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
-#include <cstdint>
-#include <cstdlib>
+extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
+{
+    // QProcess wants an application object.
+    static QCoreApplication Application(*AArgc, *AArgv);
+    // Well below the fuzzer's -timeout, so that a hanging helper is an error, not a finding.
+    SetXlsReaderProgram(QStringLiteral(VLT_XLSREAD_PROGRAM), 10000);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    static QTemporaryDir Folder;
-    const QString FileName = Folder.filePath(QStringLiteral("fuzz.xls"));
-    QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly) ||
-        File.write(reinterpret_cast<const char*>(AData), static_cast<qint64>(ASize)) != static_cast<qint64>(ASize))
-        std::abort();
-    File.close();
-
-    TWorkbook Workbook;
-    Workbook.RemoveAllSheets();
-    TXlsStreamReader Reader(Workbook, 1000000);
-    TXlsStreamWriter Writer([&](std::string_view APiece) { Reader.Feed(APiece); });
-    try
-    {
-        ReadXlsFile(QFile::encodeName(FileName).toStdString(), Writer);
-        Reader.Finish();
-    }
-    catch (const ESpreadsheet&)
-    {
-    }
-    return 0;
+    return FuzzSpreadsheet(AData, ASize, sfXls);
 }

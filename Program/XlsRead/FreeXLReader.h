@@ -1,7 +1,7 @@
 #pragma once
 
 // The one place that calls FreeXL. The library is not safe on damaged files, so only the helper
-// vlt-xlsread (a process of its own) and the fuzz target link it; the program reads the stream.
+// vlt-xlsread (a process of its own) links it; the program reads the stream.
 
 #include "Model/Spreadsheet/XlsStream.h"
 
