@@ -313,6 +313,7 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
+    CheckZipEntrySizes(ABytes);
     TImportFactory Factory(AWorkbook, ACellBudget);
     if (AFormat == ofXlsx)
     {

@@ -21,6 +21,9 @@ enum TOrcusFormat : int
 
 // Reads all sheets of an ".xlsx" or ".ods" file's bytes into the (empty) workbook.
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Refuses an ".xlsx" or ".ods" archive whose entries claim sizes the file cannot hold (liborcus
+// allocates by them before it inflates anything); anything else is left to the library.
+void CheckZipEntrySizes(std::string_view ABytes);
 // The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them).
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // Whether the text occurs in the bytes that ARead(buffer, size) hands over, up to APieceSize at a

@@ -385,7 +385,20 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
         const char* Name;
         QByteArray Bytes;
     };
+    // An archive entry that claims four gigabytes, in the directory or in its local header: the
+    // library would allocate them before it inflates a byte.
+    const auto claimingHugeSize = [](QByteArray ABytes, const char* ASignature, int ASizeAt)
+    {
+        const qsizetype At = ABytes.indexOf(QByteArray(ASignature, 4));
+        const char Huge[] = {'\x06', '\x00', '\x00', '\xFE'};
+        ABytes.replace(At + ASizeAt, 4, QByteArray(Huge, 4));
+        return ABytes;
+    };
     const std::vector<TCase> Cases{
+        {"huge-in-directory.xlsx", claimingHugeSize(Xlsx, "PK\x01\x02", 24)},
+        {"huge-in-directory.ods", claimingHugeSize(Ods, "PK\x01\x02", 24)},
+        {"huge-in-local-header.xlsx", claimingHugeSize(Xlsx, "PK\x03\x04", 22)},
+        {"huge-in-local-header.ods", claimingHugeSize(Ods, "PK\x03\x04", 22)},
         {"empty.xlsx", {}},
         {"empty.ods", {}},
         {"empty.xls", {}},
