@@ -164,10 +164,23 @@ int RoundedSign(double ADelta)
 
 // SortLinAsc's sign, which is all the sort looks at, for a fraction of the cost; sorting a large
 // list spent most of its time rounding differences to integers only to compare them with zero.
+// Both signs are formed and one is picked without a branch: whether the azimuths tie is as hard
+// to foresee as a coin toss among neighbours, and a mispredicted jump cost more than the second
+// sign. Differences that RoundedSign hands to Round take the path of the rule, which looks at
+// the plunges only when the azimuths tie.
 int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
 {
-    const int alpha = RoundedSign(AItem2.Alpha() - AItem1.Alpha());
-    return alpha != 0 ? alpha : RoundedSign(AItem2.Phi() - AItem1.Phi());
+    constexpr double KSafe = 1e18;
+    const double alphaDelta = AItem2.Alpha() - AItem1.Alpha();
+    const double phiDelta = AItem2.Phi() - AItem1.Phi();
+    if (!(std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe)) [[unlikely]]
+    {
+        const int alpha = RoundedSign(alphaDelta);
+        return alpha != 0 ? alpha : RoundedSign(phiDelta);
+    }
+    const int alpha = int(alphaDelta > 0.5) - int(alphaDelta < -0.5);
+    const int phi = int(phiDelta > 0.5) - int(phiDelta < -0.5);
+    return alpha != 0 ? alpha : phi;
 }
 } // namespace
 
