@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -182,11 +183,43 @@ int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
     const int phi = int(phiDelta > 0.5) - int(phiDelta < -0.5);
     return alpha != 0 ? alpha : phi;
 }
+// SortLinAscSign for the sort, which can also take the stops of a partition word by word.
+struct TSortLinAscSign
+{
+    int operator()(const TLinear& AItem1, const TLinear& AItem2) const { return SortLinAscSign(AItem1, AItem2); }
+
+    // The signs of SortLinAscSign(APivot, item) reduced to the two bits the scans ask for, with
+    // no branch at all. False when a difference needs Round (huge or NaN): SortLinAscSign then
+    // decides, and raises, as always.
+    bool WordStops(const TLinear& APivot, const TLinear* AItems, int ACount, std::uint64_t& ALeft,
+                   std::uint64_t& ARight) const
+    {
+        constexpr double KSafe = 1e18;
+        bool safe = true;
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        for (int k = 0; k < ACount; ++k)
+        {
+            const double alphaDelta = AItems[k].Alpha() - APivot.Alpha();
+            const double phiDelta = AItems[k].Phi() - APivot.Phi();
+            safe &= std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe;
+            const bool alphaAbove = alphaDelta > 0.5;
+            const bool alphaBelow = alphaDelta < -0.5;
+            // Above the pivot: by azimuth, or by plunge where the azimuths tie; below likewise.
+            const bool above = alphaAbove || (!alphaBelow && phiDelta > 0.5);
+            const bool below = alphaBelow || (!alphaAbove && phiDelta < -0.5);
+            left |= std::uint64_t(!above) << k;
+            right |= std::uint64_t(!below) << k;
+        }
+        ALeft = left;
+        ARight = right;
+        return safe;
+    }
+};
 } // namespace
 
 void SortLinearList(TLinearList& AList)
 {
-    // Through a lambda the sort is made for this comparison and can inline it.
-    QuickSortParallel(AList,
-                      [](const TLinear& AItem1, const TLinear& AItem2) { return SortLinAscSign(AItem1, AItem2); });
+    // Through an object of its own the sort is made for this comparison and can inline it.
+    QuickSortParallel(AList, TSortLinAscSign{});
 }

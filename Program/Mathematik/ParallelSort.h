@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <future>
 #include <thread>
@@ -23,6 +24,18 @@ namespace RunTimeDetail
 inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
 // Ranges smaller than this are partitioned by QuickSortPartition itself.
 inline constexpr std::ptrdiff_t CClassifiedPartitionMin = 16;
+
+// A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
+// scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
+// where it cannot vouch for its bits; the items are then compared one by one.
+template <typename TCompare, typename T>
+concept CHasWordStops = requires(const TCompare& ACompare, const T& APivot, const T* AItems, int ACount,
+                                 std::uint64_t& ALeft, std::uint64_t& ARight)
+{
+    {
+        ACompare.WordStops(APivot, AItems, ACount, ALeft, ARight)
+        } -> std::same_as<bool>;
+};
 
 // Where the two scans of a partition stop, one bit per item of the range: the left scan stops at
 // an item that is not below the pivot, the right scan at one that is not above it.
@@ -103,11 +116,19 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
         const int bits = int(std::min<std::ptrdiff_t>(64, last + 1 - first));
         std::uint64_t left = 0;
         std::uint64_t right = 0;
-        for (int bit = 0; bit < bits; ++bit)
+        bool done = false;
+        if constexpr (CHasWordStops<TCompare, T>)
+            done = ACompare.WordStops(pivot, items + first, bits, left, right);
+        if (!done)
         {
-            const int sign = ACompare(pivot, items[first + bit]);
-            left |= std::uint64_t(sign <= 0) << bit;
-            right |= std::uint64_t(sign >= 0) << bit;
+            left = 0;
+            right = 0;
+            for (int bit = 0; bit < bits; ++bit)
+            {
+                const int sign = ACompare(pivot, items[first + bit]);
+                left |= std::uint64_t(sign <= 0) << bit;
+                right |= std::uint64_t(sign >= 0) << bit;
+            }
         }
         stops.Left[word] = left;
         stops.Right[word] = right;

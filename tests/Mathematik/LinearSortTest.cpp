@@ -98,6 +98,9 @@ TEST(LinearSort, PlungesBeyondTheComparisonMatterOnlyWhereAzimuthsTie)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     TLinearList list = {TLinear::Create(30, -1e300), TLinear::Create(10, 1e300), TLinear::Create(20, 10),
                         TLinear::Create(40, -1e300), TLinear::Create(5, 3),      TLinear::Create(50, 1e300)};
+    // Long enough for the partitions that compare a word of items at once.
+    for (int i = 0; i < 200; ++i)
+        list.push_back(TLinear::Create(60 + (i * 7919 % 200) * 1.5, i % 2 == 0 ? 1e300 : i % 90));
     TLinearList expected = list;
     QuickSort(expected, SortLinAsc);
     SortLinearList(list);
