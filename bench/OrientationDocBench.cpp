@@ -3,8 +3,8 @@
 // bare read of the same file (every value parsed into a list, nothing else). Loading recomputes
 // once at the end; the goal is three times the bare read, which the load benchmark prints as
 // "vs_bare_read" (the median load over the median of bare reads timed beside it, "bare_ms"). The
-// third benchmark is that one recomputation alone (statistics and grid fed the list), the part of
-// a load that the reading cannot make faster.
+// third benchmark is that one recomputation alone (statistics and grid fed the list, each timed on
+// its own), the part of a load that the reading cannot make faster.
 
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
@@ -138,12 +138,18 @@ void BM_OrientationDocRecompute(benchmark::State& AState)
     TPlotInfoRichtungsdatenv3 document;
     document.LoadFromFile(FileWithValues(AState.range(0)));
     const TLinearList list = document.GetSelectedLinears(dtLinear);
+    // The two shares one after the other, as medians: "statistics_ms" and "grid_ms". The load
+    // runs them side by side, so it waits for the longer one.
+    std::vector<double> statistics;
+    std::vector<double> grid;
     for (auto _ : AState)
     {
-        document.RichtungsStatistik()->LoadLineare(list, dtLinear);
-        document.CountingGrid()->LoadLinearList(list);
+        statistics.push_back(Milliseconds([&] { document.RichtungsStatistik()->LoadLineare(list, dtLinear); }));
+        grid.push_back(Milliseconds([&] { document.CountingGrid()->LoadLinearList(list); }));
     }
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    AState.counters["statistics_ms"] = Median(statistics);
+    AState.counters["grid_ms"] = Median(grid);
 }
 BENCHMARK(BM_OrientationDocRecompute)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

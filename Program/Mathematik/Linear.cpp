@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -164,16 +165,61 @@ int RoundedSign(double ADelta)
 
 // SortLinAsc's sign, which is all the sort looks at, for a fraction of the cost; sorting a large
 // list spent most of its time rounding differences to integers only to compare them with zero.
+// Both signs are formed and one is picked without a branch: whether the azimuths tie is as hard
+// to foresee as a coin toss among neighbours, and a mispredicted jump cost more than the second
+// sign. Differences that RoundedSign hands to Round take the path of the rule, which looks at
+// the plunges only when the azimuths tie.
 int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
 {
-    const int alpha = RoundedSign(AItem2.Alpha() - AItem1.Alpha());
-    return alpha != 0 ? alpha : RoundedSign(AItem2.Phi() - AItem1.Phi());
+    constexpr double KSafe = 1e18;
+    const double alphaDelta = AItem2.Alpha() - AItem1.Alpha();
+    const double phiDelta = AItem2.Phi() - AItem1.Phi();
+    if (!(std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe)) [[unlikely]]
+    {
+        const int alpha = RoundedSign(alphaDelta);
+        return alpha != 0 ? alpha : RoundedSign(phiDelta);
+    }
+    const int alpha = int(alphaDelta > 0.5) - int(alphaDelta < -0.5);
+    const int phi = int(phiDelta > 0.5) - int(phiDelta < -0.5);
+    return alpha != 0 ? alpha : phi;
 }
+// SortLinAscSign for the sort, which can also take the stops of a partition word by word.
+struct TSortLinAscSign
+{
+    int operator()(const TLinear& AItem1, const TLinear& AItem2) const { return SortLinAscSign(AItem1, AItem2); }
+
+    // The signs of SortLinAscSign(APivot, item) reduced to the two bits the scans ask for, with
+    // no branch at all. False when a difference needs Round (huge or NaN): SortLinAscSign then
+    // decides, and raises, as always.
+    bool WordStops(const TLinear& APivot, const TLinear* AItems, int ACount, std::uint64_t& ALeft,
+                   std::uint64_t& ARight) const
+    {
+        constexpr double KSafe = 1e18;
+        bool safe = true;
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        for (int k = 0; k < ACount; ++k)
+        {
+            const double alphaDelta = AItems[k].Alpha() - APivot.Alpha();
+            const double phiDelta = AItems[k].Phi() - APivot.Phi();
+            safe &= std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe;
+            const bool alphaAbove = alphaDelta > 0.5;
+            const bool alphaBelow = alphaDelta < -0.5;
+            // Above the pivot: by azimuth, or by plunge where the azimuths tie; below likewise.
+            const bool above = alphaAbove || (!alphaBelow && phiDelta > 0.5);
+            const bool below = alphaBelow || (!alphaAbove && phiDelta < -0.5);
+            left |= std::uint64_t(!above) << k;
+            right |= std::uint64_t(!below) << k;
+        }
+        ALeft = left;
+        ARight = right;
+        return safe;
+    }
+};
 } // namespace
 
 void SortLinearList(TLinearList& AList)
 {
-    // Through a lambda the sort is made for this comparison and can inline it.
-    QuickSortParallel(AList,
-                      [](const TLinear& AItem1, const TLinear& AItem2) { return SortLinAscSign(AItem1, AItem2); });
+    // Through an object of its own the sort is made for this comparison and can inline it.
+    QuickSortParallel(AList, TSortLinAscSign{});
 }

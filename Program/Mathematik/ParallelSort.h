@@ -5,6 +5,9 @@
 #include "RunTime.h"
 
 #include <algorithm>
+#include <bit>
+#include <concepts>
+#include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
@@ -12,27 +15,171 @@
 // The same sort with the same result, element for element: below the top splits the two parts of
 // a split are sorted on threads of their own. They never share an element, and each scan stays
 // within the part it sorts, so the threads need no locking. ACompare must be safe to call from
-// several threads at once.
+// several threads at once and must answer the same for the same two values.
 template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& AList, const TCompare& ACompare);
 
 namespace RunTimeDetail
 {
 // Parts smaller than this are not worth a thread of their own.
 inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
+// Ranges smaller than this are partitioned by QuickSortPartition itself.
+inline constexpr std::ptrdiff_t CClassifiedPartitionMin = 16;
 
-// QuickSortRange with the parts of the top ASplitLevels splits sorted concurrently.
+// A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
+// scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
+// where it cannot vouch for its bits; the items are then compared one by one.
+template <typename TCompare, typename T>
+concept CHasWordStops = requires(const TCompare& ACompare, const T& APivot, const T* AItems, int ACount,
+                                 std::uint64_t& ALeft, std::uint64_t& ARight)
+{
+    {
+        ACompare.WordStops(APivot, AItems, ACount, ALeft, ARight)
+        } -> std::same_as<bool>;
+};
+
+// Where the two scans of a partition stop, one bit per item of the range: the left scan stops at
+// an item that is not below the pivot, the right scan at one that is not above it.
+struct TPartitionStops
+{
+    std::vector<std::uint64_t> Left;
+    std::vector<std::uint64_t> Right;
+
+    bool IsLeft(std::ptrdiff_t AIndex) const { return (Left[Word(AIndex)] >> Bit(AIndex)) & 1; }
+    bool IsRight(std::ptrdiff_t AIndex) const { return (Right[Word(AIndex)] >> Bit(AIndex)) & 1; }
+    // The first left stop at AFrom or behind it, ALast at the latest.
+    std::ptrdiff_t NextLeft(std::ptrdiff_t AFrom, std::ptrdiff_t ALast) const
+    {
+        std::size_t word = Word(AFrom);
+        std::uint64_t bits = Left[word] >> Bit(AFrom);
+        if (bits != 0)
+            return std::min(ALast, AFrom + std::countr_zero(bits));
+        for (++word; word < Left.size(); ++word)
+            if (Left[word] != 0)
+                return std::min(ALast, std::ptrdiff_t(word * 64) + std::countr_zero(Left[word]));
+        return ALast;
+    }
+    // The last right stop at AFrom or before it, 0 at the earliest.
+    std::ptrdiff_t PreviousRight(std::ptrdiff_t AFrom) const
+    {
+        std::size_t word = Word(AFrom);
+        const std::uint64_t bits = Right[word] << (63 - Bit(AFrom));
+        if (bits != 0)
+            return AFrom - std::countl_zero(bits);
+        while (word-- > 0)
+            if (Right[word] != 0)
+                return std::ptrdiff_t(word * 64) + 63 - std::countl_zero(Right[word]);
+        return 0;
+    }
+    // The stops move with the items: the items at AI and AJ are swapped.
+    void Swap(std::ptrdiff_t AI, std::ptrdiff_t AJ)
+    {
+        const bool left = IsLeft(AI);
+        const bool right = IsRight(AI);
+        Set(Left, AI, IsLeft(AJ));
+        Set(Right, AI, IsRight(AJ));
+        Set(Left, AJ, left);
+        Set(Right, AJ, right);
+    }
+
+private:
+    static std::size_t Word(std::ptrdiff_t AIndex) { return std::size_t(AIndex) / 64; }
+    static unsigned Bit(std::ptrdiff_t AIndex) { return unsigned(AIndex % 64); }
+    static void Set(std::vector<std::uint64_t>& ABits, std::ptrdiff_t AIndex, bool AValue)
+    {
+        const std::uint64_t mask = std::uint64_t{1} << Bit(AIndex);
+        ABits[Word(AIndex)] = AValue ? ABits[Word(AIndex)] | mask : ABits[Word(AIndex)] & ~mask;
+    }
+};
+
+// QuickSortPartition with the very same swaps, found faster. Its scans compare the items with a
+// pivot whose value never changes (the original follows the pivot through the swaps only to read
+// the same value again), so every comparison can be made beforehand, all in one run with no
+// branch that depends on their outcome. The scans then jump from stop to stop through the bits,
+// which move with the items they describe. A sort spent much of its time on scans whose end the
+// processor could not foresee. Every item of the range is compared by the original too, so a
+// comparison that raises raises here as well (before any swap).
+template <typename T, typename TCompare>
+void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft,
+                                  std::ptrdiff_t ARight, std::ptrdiff_t& AI, std::ptrdiff_t& AJ)
+{
+    const std::ptrdiff_t last = ARight - ALeft;
+    const std::size_t words = std::size_t(last) / 64 + 1;
+    // One set of bits per thread: each thread partitions one range at a time.
+    thread_local TPartitionStops stops;
+    stops.Left.resize(words);
+    stops.Right.resize(words);
+    const T pivot = AList[std::size_t(ALeft + last / 2)];
+    T* const items = AList.data() + ALeft;
+    for (std::size_t word = 0; word < words; ++word)
+    {
+        const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
+        const int bits = int(std::min<std::ptrdiff_t>(64, last + 1 - first));
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        bool done = false;
+        if constexpr (CHasWordStops<TCompare, T>)
+            done = ACompare.WordStops(pivot, items + first, bits, left, right);
+        if (!done)
+        {
+            left = 0;
+            right = 0;
+            for (int bit = 0; bit < bits; ++bit)
+            {
+                const int sign = ACompare(pivot, items[first + bit]);
+                left |= std::uint64_t(sign <= 0) << bit;
+                right |= std::uint64_t(sign >= 0) << bit;
+            }
+        }
+        stops.Left[word] = left;
+        stops.Right[word] = right;
+    }
+
+    std::ptrdiff_t i = 0;
+    std::ptrdiff_t j = last;
+    do
+    {
+        i = stops.NextLeft(i, last);
+        j = stops.PreviousRight(j);
+        if (i <= j)
+        {
+            std::swap(items[i], items[j]);
+            stops.Swap(i, j);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    AI = ALeft + i;
+    AJ = ALeft + j;
+}
+
+// QuickSortPartition for short ranges, QuickSortPartitionClassified for the others.
+struct TQuickSortPartitionFast
+{
+    template <typename T, typename TCompare>
+    void operator()(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight,
+                    std::ptrdiff_t& AI, std::ptrdiff_t& AJ) const
+    {
+        if (ARight - ALeft + 1 < CClassifiedPartitionMin)
+            QuickSortPartition(AList, ACompare, ALeft, ARight, AI, AJ);
+        else
+            QuickSortPartitionClassified(AList, ACompare, ALeft, ARight, AI, AJ);
+    }
+};
+
+// QuickSortRange with TQuickSortPartitionFast and the parts of the top ASplitLevels splits sorted
+// concurrently.
 template <typename T, typename TCompare>
 void QuickSortRangeParallel(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft,
                             std::ptrdiff_t ARight, int ASplitLevels)
 {
     if (ASplitLevels <= 0 || ARight - ALeft < 2 * CParallelSortMinPart)
     {
-        QuickSortRange(AList, ACompare, ALeft, ARight);
+        QuickSortRange(AList, ACompare, ALeft, ARight, TQuickSortPartitionFast{});
         return;
     }
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = 0;
-    QuickSortPartition(AList, ACompare, ALeft, ARight, i, j);
+    TQuickSortPartitionFast{}(AList, ACompare, ALeft, ARight, i, j);
     // The future's destructor waits for the other part, also when this one throws.
     std::future<void> leftPart;
     if (ALeft < j)

@@ -132,11 +132,24 @@ void QuickSortPartition(std::vector<T>& AList, const TCompare& ACompare, std::pt
     AJ = j;
 }
 
+// QuickSortPartition as an object, the partition step that QuickSortRange takes by default.
+struct TQuickSortPartition
+{
+    template <typename T, typename TCompare>
+    void operator()(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight,
+                    std::ptrdiff_t& AI, std::ptrdiff_t& AJ) const
+    {
+        QuickSortPartition(AList, ACompare, ALeft, ARight, AI, AJ);
+    }
+};
+
 // One pass of the list sort over [ALeft, ARight]. The two parts a partition leaves are disjoint,
 // so handling the smaller one by recursion and the larger one in the loop gives the same order
-// as the original (which always recursed left) while keeping the depth logarithmic.
-template <typename T, typename TCompare>
-void QuickSortRange(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight)
+// as the original (which always recursed left) while keeping the depth logarithmic. APartition
+// is QuickSortPartition or a step with exactly its result.
+template <typename T, typename TCompare, typename TPartition = TQuickSortPartition>
+void QuickSortRange(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight,
+                    const TPartition& APartition = {})
 {
     std::ptrdiff_t left = ALeft;
     std::ptrdiff_t right = ARight;
@@ -144,17 +157,17 @@ void QuickSortRange(std::vector<T>& AList, const TCompare& ACompare, std::ptrdif
     {
         std::ptrdiff_t i = 0;
         std::ptrdiff_t j = 0;
-        QuickSortPartition(AList, ACompare, left, right, i, j);
+        APartition(AList, ACompare, left, right, i, j);
         if (j - left < right - i)
         {
             if (left < j)
-                QuickSortRange(AList, ACompare, left, j);
+                QuickSortRange(AList, ACompare, left, j, APartition);
             left = i;
         }
         else
         {
             if (i < right)
-                QuickSortRange(AList, ACompare, i, right);
+                QuickSortRange(AList, ACompare, i, right, APartition);
             right = j;
         }
     }

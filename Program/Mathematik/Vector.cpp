@@ -24,43 +24,57 @@ bool IsZeroComponent(double AValue)
     return std::fabs(static_cast<float>(AValue)) <= static_cast<float>(5e-15);
 }
 
-// Sine and cosine of whole degrees from -360 to 720, computed exactly as for any other angle
-// (degrees times TLinear::CFactor): results rounded to whole degrees, of which the calculations
-// turn a million back into vectors, then cost a look-up instead of a sine and a cosine.
-class TWholeDegrees
+// Sine and cosine of whole degrees and tenths from -360 to 720, computed exactly as for any
+// other angle (degrees times TLinear::CFactor): results rounded to whole degrees, of which the
+// calculations turn a million back into vectors, and orientations measured to a tenth of a
+// degree then cost a look-up instead of a sine and a cosine. Whole degrees take sin and cos,
+// tenths SinCos, as the vectors always got them.
+class TTenthDegrees
 {
 public:
-    static constexpr int CLow = -360;
-    static constexpr int CHigh = 720;
+    static constexpr int CLow = -3600;
+    static constexpr int CHigh = 7200;
 
-    TWholeDegrees()
+    TTenthDegrees()
     {
-        for (int degree = CLow; degree <= CHigh; ++degree)
+        for (int tenths = CLow; tenths <= CHigh; ++tenths)
         {
-            const double rad = degree * TLinear::CFactor;
-            FSin[static_cast<std::size_t>(degree - CLow)] = std::sin(rad);
-            FCos[static_cast<std::size_t>(degree - CLow)] = std::cos(rad);
+            const double rad = Degrees(tenths) * TLinear::CFactor;
+            const auto index = static_cast<std::size_t>(tenths - CLow);
+            if (tenths % 10 == 0)
+            {
+                FSin[index] = std::sin(rad);
+                FCos[index] = std::cos(rad);
+            }
+            else
+                SinCos(rad, FSin[index], FCos[index]);
         }
     }
-    // The index of a whole degree in the tables, or -1 (also for -0, whose sine is -0).
+    // The index of a whole degree or tenth in the tables, or -1 (also for -0, whose sine is -0).
     static int IndexOf(double ADegrees)
     {
-        if (!(ADegrees >= CLow && ADegrees <= CHigh) || ADegrees != std::trunc(ADegrees) ||
-            (ADegrees == 0 && std::signbit(ADegrees)))
+        if (!(ADegrees >= CLow / 10 && ADegrees <= CHigh / 10) || (ADegrees == 0 && std::signbit(ADegrees)))
             return -1;
-        return static_cast<int>(ADegrees) - CLow;
+        const int tenths = static_cast<int>(std::nearbyint(ADegrees * 10));
+        // Only the very value of the table's angle may use its sine and cosine.
+        if (Degrees(tenths) != ADegrees)
+            return -1;
+        return tenths - CLow;
     }
     double Sin(int AIndex) const { return FSin[static_cast<std::size_t>(AIndex)]; }
     double Cos(int AIndex) const { return FCos[static_cast<std::size_t>(AIndex)]; }
 
 private:
+    // The double nearest to ATenths / 10, the value that reading "12.3" gives.
+    static double Degrees(int ATenths) { return ATenths / 10.0; }
+
     std::array<double, CHigh - CLow + 1> FSin{};
     std::array<double, CHigh - CLow + 1> FCos{};
 };
 
-const TWholeDegrees& WholeDegrees()
+const TTenthDegrees& TenthDegrees()
 {
-    static const TWholeDegrees Result;
+    static const TTenthDegrees Result;
     return Result;
 }
 } // namespace
@@ -78,11 +92,11 @@ TVector3 TVector3::CreateLinear(const TLinear& ALinear)
 
 TVector3 TVector3::CreateLinearGeological(const TLinear& ALinear)
 {
-    const int alpha = TWholeDegrees::IndexOf(ALinear.Alpha());
-    const int phi = TWholeDegrees::IndexOf(ALinear.Phi());
+    const int alpha = TTenthDegrees::IndexOf(ALinear.Alpha());
+    const int phi = TTenthDegrees::IndexOf(ALinear.Phi());
     if (alpha >= 0 && phi >= 0)
     {
-        const TWholeDegrees& table = WholeDegrees();
+        const TTenthDegrees& table = TenthDegrees();
         return {table.Cos(phi) * table.Sin(alpha), table.Cos(phi) * table.Cos(alpha), -table.Sin(phi)};
     }
     double sinA = 0;
@@ -192,14 +206,11 @@ void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVec
     const auto isInclined = [](const TLinear& ALinear) { return ALinear.Phi() != 0.0; };
 
     // Each part's inclined items go behind those of the parts before it, its horizontal ones
-    // behind all inclined items and the horizontal ones of the parts before it.
+    // behind all inclined items and the horizontal ones of the parts before it. Counting is quick
+    // next to starting threads (on some machines a tenth of a millisecond each).
     std::vector<std::size_t> inclinedIn(parts);
-    ParallelFor(parts, 2,
-                [&](std::size_t ABegin, std::size_t AEnd)
-                {
-                    for (std::size_t part = ABegin; part < AEnd; ++part)
-                        inclinedIn[part] = std::size_t(std::count_if(partBegin(part), partBegin(part + 1), isInclined));
-                });
+    for (std::size_t part = 0; part < parts; ++part)
+        inclinedIn[part] = std::size_t(std::count_if(partBegin(part), partBegin(part + 1), isInclined));
     std::size_t inclinedTotal = 0;
     for (const std::size_t inclined : inclinedIn)
         inclinedTotal += inclined;

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,6 +57,30 @@ TEST(LinearSort, SortLinearListKeepsTheOrderOfSortLinAsc)
     }
 }
 
+TEST(LinearSort, OrderedAndUniformListsKeepTheOrderOfSortLinAsc)
+{
+    // Long runs that the scans of a partition cross without stopping, over many words of their
+    // stops, at lengths on both sides of the word size.
+    const std::vector<std::pair<const char*, double (*)(int, int)>> shapes = {
+        {"Ascending", [](int AI, int) { return AI * 0.7; }},
+        {"Descending", [](int AI, int) { return -AI * 0.7; }},
+        {"Equal", [](int, int) { return 42.0; }},
+        {"OrganPipe", [](int AI, int ACount) { return static_cast<double>(std::min(AI, ACount - AI)); }},
+        {"Sawtooth", [](int AI, int) { return static_cast<double>(AI % 70); }},
+    };
+    for (const auto& [name, shape] : shapes)
+        for (const int count : {15, 16, 17, 63, 64, 65, 127, 129, 1000, 70000})
+        {
+            TLinearList list;
+            for (int i = 0; i < count; ++i)
+                list.push_back(TLinear::Create(shape(i, count), (i * 37) % 91 / 4.0));
+            TLinearList expected = list;
+            QuickSort(expected, SortLinAsc);
+            SortLinearList(list);
+            ASSERT_EQ(Bits(list), Bits(expected)) << name << " " << count;
+        }
+}
+
 TEST(LinearSort, SortLinearListRaisesWhereSortLinAscRaises)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -62,6 +88,28 @@ TEST(LinearSort, SortLinearListRaisesWhereSortLinAscRaises)
     EXPECT_THROW(SortLinearList(withNaN), EInvalidOp);
     TLinearList withHuge = {TLinear::Create(1e300, 10), TLinear::Create(-1e300, 5), TLinear::Create(20, 10)};
     EXPECT_THROW(SortLinearList(withHuge), EInvalidOp);
+}
+
+TEST(LinearSort, PlungesBeyondTheComparisonMatterOnlyWhereAzimuthsTie)
+{
+    // The plunge is looked at only when the azimuths tie: huge plunges beside azimuths that all
+    // differ sort as SortLinAsc does, and raise once their azimuths tie with another. (A NaN
+    // plunge always raises: every item is compared with itself as a pivot.)
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TLinearList list = {TLinear::Create(30, -1e300), TLinear::Create(10, 1e300), TLinear::Create(20, 10),
+                        TLinear::Create(40, -1e300), TLinear::Create(5, 3),      TLinear::Create(50, 1e300)};
+    // Long enough for the partitions that compare a word of items at once.
+    for (int i = 0; i < 200; ++i)
+        list.push_back(TLinear::Create(60 + (i * 7919 % 200) * 1.5, i % 2 == 0 ? 1e300 : i % 90));
+    TLinearList expected = list;
+    QuickSort(expected, SortLinAsc);
+    SortLinearList(list);
+    EXPECT_EQ(Bits(list), Bits(expected));
+    for (const double plunge : {nan, 1e300})
+    {
+        TLinearList tied = {TLinear::Create(10, plunge), TLinear::Create(10.2, -1e300), TLinear::Create(20, 10)};
+        EXPECT_THROW(SortLinearList(tied), EInvalidOp) << plunge;
+    }
 }
 
 TEST(LinearSort, LargeListsSortedOnSeveralThreadsKeepTheSingleThreadedOrder)

@@ -141,6 +141,38 @@ TEST(VectorTest, StatisticsArrayPutsHorizontalDirectionsLast)
     EXPECT_TRUE(CreateArrayFromLinearListForRichtungsStatistik({}).empty());
 }
 
+TEST(VectorTest, GeologicalVectorsOfTenthsAreThoseOfTheSineAndCosine)
+{
+    // Whole degrees and tenths are looked up; each must be the very vector that the sine and
+    // cosine of the angle give, as for every other angle.
+    const auto bySine = [](const TLinear& ALinear)
+    {
+        double sinA = 0, cosA = 0, sinP = 0, cosP = 0;
+        ::sincos(ALinear.GetAlphaRad(), &sinA, &cosA);
+        ::sincos(ALinear.GetPhiRad(), &sinP, &cosP);
+        return TVector3::Create(cosP * sinA, cosP * cosA, -sinP);
+    };
+    int checked = 0;
+    for (int tenths = -3600; tenths <= 7200; ++tenths)
+        for (const double phi : {tenths / 10.0, 0.0, 30.0, 45.3, -12.7, 89.9, 90.0})
+        {
+            const TLinear linear = TLinear::Create(tenths / 10.0, phi);
+            const TVector3 expected = bySine(linear);
+            const TVector3 actual = TVector3::CreateLinearGeological(linear);
+            ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(TVector3)), 0) << linear;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 10801 * 7);
+    // Near misses and -0 are computed, not looked up.
+    for (const double alpha : {12.30000000001, -0.0, 720.05, 1e300})
+    {
+        const TLinear linear = TLinear::Create(alpha, 33.3);
+        const TVector3 expected = bySine(linear);
+        const TVector3 actual = TVector3::CreateLinearGeological(linear);
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof(TVector3)), 0) << linear;
+    }
+}
+
 TEST(VectorTest, LongStatisticsArraysAreTheSameFromSeveralThreads)
 {
     std::mt19937 random(7);
