@@ -322,6 +322,53 @@ inline TLinear LowerHemisphere(const TLinear& ALinear)
     return ALinear.ToPositiveDip();
 }
 
+// Sine and cosine of the whole degrees 0 .. 360.
+struct TWholeDegreeTable
+{
+    std::array<double, 361> Sin{};
+    std::array<double, 361> Cos{};
+
+    TWholeDegreeTable()
+    {
+        for (int degree = 0; degree <= 360; ++degree)
+        {
+            Sin[std::size_t(degree)] = std::sin(degree * TLinear::CFactor);
+            Cos[std::size_t(degree)] = std::cos(degree * TLinear::CFactor);
+        }
+    }
+};
+
+// Sine and cosine of an angle of 0 .. 360 degrees from those of its whole degrees and the short
+// series of the rest (below 0.0175 radians, where the first term left out is below 1e-16): within
+// a few units of the last place of the library's values, at a fraction of their cost.
+inline void NearSinCos(double ADegrees, double& ASin, double& ACos)
+{
+    static const TWholeDegreeTable table;
+    const int whole = std::clamp(static_cast<int>(ADegrees), 0, 360);
+    const double rest = (ADegrees - whole) * TLinear::CFactor;
+    const double rest2 = rest * rest;
+    const double sinRest = rest * (1.0 - rest2 * (1.0 / 6.0 - rest2 * (1.0 / 120.0)));
+    const double cosRest = 1.0 - rest2 * (0.5 - rest2 * (1.0 / 24.0 - rest2 * (1.0 / 720.0)));
+    ASin = table.Sin[std::size_t(whole)] * cosRest + table.Cos[std::size_t(whole)] * sinRest;
+    ACos = table.Cos[std::size_t(whole)] * cosRest - table.Sin[std::size_t(whole)] * sinRest;
+}
+
+// The unit vector of a lower-hemisphere direction, each part within 1e-14 of CreateLinear's.
+inline TVector3 NearVector(const TLinear& ALinear)
+{
+    double sinA = 0;
+    double cosA = 0;
+    double sinP = 0;
+    double cosP = 0;
+    NearSinCos(ALinear.Alpha(), sinA, cosA);
+    NearSinCos(ALinear.Phi(), sinP, cosP);
+    return {cosP * cosA, cosP * sinA, sinP};
+}
+
+// How far from 1 the left side of the test (dot + h) must be for a near vector to decide as the
+// exact one: its dot product differs by less than 1e-13, so beyond 1e-12 both fall on the same side.
+constexpr double cNearMargin = 1e-12;
+
 // Whether a cell (north and east part, down part times the direction's down part) counts by one
 // side of the axial test; with AAbsolute by both at once.
 template <bool AAbsolute>
@@ -340,11 +387,13 @@ using TDoublePair = double __attribute__((vector_size(16)));
 using TMaskPair = std::int64_t __attribute__((vector_size(16)));
 using TCountQuad = std::int32_t __attribute__((vector_size(16)));
 
-// Whether each of two cells counts by one side of the test: the operations of SideCounts, in its
-// order. -1 for a cell that counts, 0 for one that does not.
+// Whether each of two cells counts by one side of the test, -1 for a cell that counts and 0 for
+// one that does not: the operations of SideCounts, in its order, with the left side compared to
+// ALow. With a near vector ALow and AHigh are 1 -+ cNearMargin, and a cell between them is marked
+// in AUnsure; with the exact vector both are 1.
 template <bool AAbsolute>
 inline TMaskPair PairCounts(const double* AX, const double* AY, TDoublePair AVx, TDoublePair AVy, TDoublePair AZTimesVz,
-                            TDoublePair AHoehe)
+                            TDoublePair AHoehe, TDoublePair ALow, TDoublePair AHigh, TMaskPair& AUnsure)
 {
     TDoublePair x;
     TDoublePair y;
@@ -353,25 +402,31 @@ inline TMaskPair PairCounts(const double* AX, const double* AY, TDoublePair AVx,
     TDoublePair dot = x * AVx + y * AVy + AZTimesVz;
     if constexpr (AAbsolute)
         dot = reinterpret_cast<TDoublePair>(reinterpret_cast<TMaskPair>(dot) & INT64_MAX);
-    const TDoublePair one = {1.0, 1.0};
-    return dot + AHoehe >= one;
+    const TDoublePair left = dot + AHoehe;
+    const TMaskPair counts = left >= ALow;
+    AUnsure |= counts & ~(left >= AHigh);
+    return counts;
 }
 
-// Counts a block of four cells by one side of the test. The compiler does not turn SideCounts
-// into vector instructions by itself.
-template <bool AAbsolute>
+// Counts a block of four cells by one side of the test, or with AUndo takes exactly that count
+// back. The compiler does not turn SideCounts into vector instructions by itself.
+template <bool AAbsolute, bool AUndo>
 inline void CountBlock(const double* AX, const double* AY, std::int32_t* ACounts, TDoublePair AVx, TDoublePair AVy,
-                       TDoublePair AZTimesVz, TDoublePair AHoehe)
+                       TDoublePair AZTimesVz, TDoublePair AHoehe, TDoublePair ALow, TDoublePair AHigh,
+                       TMaskPair& AUnsure)
 {
     static_assert(TCountingGridRichtungsDaten::cBlockCells == 4);
-    const TMaskPair low = PairCounts<AAbsolute>(AX, AY, AVx, AVy, AZTimesVz, AHoehe);
-    const TMaskPair high = PairCounts<AAbsolute>(AX + 2, AY + 2, AVx, AVy, AZTimesVz, AHoehe);
+    const TMaskPair low = PairCounts<AAbsolute>(AX, AY, AVx, AVy, AZTimesVz, AHoehe, ALow, AHigh, AUnsure);
+    const TMaskPair high = PairCounts<AAbsolute>(AX + 2, AY + 2, AVx, AVy, AZTimesVz, AHoehe, ALow, AHigh, AUnsure);
     // Each 64-bit mask is two equal 32-bit halves: one of each makes the four counts' steps.
     const TCountQuad steps =
         __builtin_shufflevector(reinterpret_cast<TCountQuad>(low), reinterpret_cast<TCountQuad>(high), 0, 2, 4, 6);
     TCountQuad counts;
     std::memcpy(&counts, ACounts, sizeof counts);
-    counts -= steps;
+    if constexpr (AUndo)
+        counts += steps;
+    else
+        counts -= steps;
     std::memcpy(ACounts, &counts, sizeof counts);
 }
 
@@ -520,14 +575,15 @@ const TCountingGridRichtungsDaten::TBand& TCountingGridRichtungsDaten::BandOf(do
     return FWindows[std::size_t(std::clamp(band, 0, cBandCount - 1))];
 }
 
-bool TCountingGridRichtungsDaten::Prepare(const TLinear& ALinear, TDirection& ADirection) const
+bool TCountingGridRichtungsDaten::Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector) const
 {
     // An upward direction is the same axis as its lower-hemisphere form; counted as given it
     // would start outside the grid and count nowhere, yet still raise the number of data.
     if (!std::isfinite(ALinear.Alpha()) || !std::isfinite(ALinear.Phi()))
         return false;
     const TLinear linear = LowerHemisphere(ALinear);
-    ADirection.V = TVector3::CreateLinear(linear);
+    ADirection.Linear = linear;
+    ADirection.V = AExactVector ? TVector3::CreateLinear(linear) : NearVector(linear);
     ADirection.StartRow = StartRow(linear);
     // An azimuth of exactly 360 (which normalising can leave) lies at the end of column 119.
     ADirection.Column = std::clamp(static_cast<int>(linear.Alpha() / cDeltaAzimut), 0, cRing - 1);
@@ -602,32 +658,52 @@ void TCountingGridRichtungsDaten::CountSlice(std::size_t ABegin, std::size_t AEn
 {
     const double hoehe = FKalottenGroesseInProzent / 100.0;
     const TLinearList& list = *FList;
+    const TDoublePair hoehePair = {hoehe, hoehe};
+    const auto countDirection =
+        [&]<bool AAbsolute, bool AUndo>(const TDirection& ADirection, double ALow, double AHigh, TMaskPair& AUnsure)
+    {
+        const TDoublePair low = {ALow, ALow};
+        const TDoublePair high = {AHigh, AHigh};
+        ForEachBlock(
+            ADirection,
+            [&](int ARow, int AFirst, const TVector3& AVector)
+            {
+                const std::size_t start = std::size_t(ARow) * cRingPositions + std::size_t(AFirst);
+                const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
+                CountBlock<AAbsolute, AUndo>(FRingX.data() + start, FRingY.data() + start, ACounts.Ring.data() + start,
+                                             TDoublePair{AVector.X, AVector.X}, TDoublePair{AVector.Y, AVector.Y},
+                                             TDoublePair{zTimesVz, zTimesVz}, hoehePair, low, high, AUnsure);
+                if (!BlockHoldsColumnZero(AFirst))
+                    return;
+                const std::size_t last = std::size_t(ARow) * cColCount + cRing;
+                // Column 120 alone, as the first cell of a block that repeats it.
+                const double x[2] = {FCellX[last], 0.0};
+                const double y[2] = {FCellY[last], 0.0};
+                const bool counts =
+                    PairCounts<AAbsolute>(x, y, TDoublePair{AVector.X, AVector.X}, TDoublePair{AVector.Y, AVector.Y},
+                                          TDoublePair{zTimesVz, zTimesVz}, hoehePair, low, high, AUnsure)[0] != 0;
+                ACounts.Last[std::size_t(ARow)] += (AUndo ? -1 : 1) * (counts ? 1 : 0);
+            });
+    };
+    // Every direction is counted first with its near vector. Where that leaves a cell too close
+    // to the edge of the cap to be sure, the count is taken back and done again with the exact
+    // vector; elsewhere the near vector decides every cell as the exact one would.
     const auto countSlice = [&]<bool AAbsolute>()
     {
-        const TDoublePair hoehePair = {hoehe, hoehe};
         for (std::size_t i = ABegin; i < AEnd; ++i)
         {
             TDirection direction;
-            if (!Prepare(list[i], direction))
+            if (!Prepare(list[i], direction, false))
                 continue;
-            ForEachBlock(
-                direction,
-                [&](int ARow, int AFirst, const TVector3& AVector)
-                {
-                    const std::size_t start = std::size_t(ARow) * cRingPositions + std::size_t(AFirst);
-                    const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
-                    CountBlock<AAbsolute>(FRingX.data() + start, FRingY.data() + start, ACounts.Ring.data() + start,
-                                          TDoublePair{AVector.X, AVector.X}, TDoublePair{AVector.Y, AVector.Y},
-                                          TDoublePair{zTimesVz, zTimesVz}, hoehePair);
-                    if (BlockHoldsColumnZero(AFirst))
-                    {
-                        const std::size_t last = std::size_t(ARow) * cColCount + cRing;
-                        ACounts.Last[std::size_t(ARow)] +=
-                            SideCounts<AAbsolute>(FCellX[last], FCellY[last], zTimesVz, AVector.X, AVector.Y, hoehe)
-                                ? 1
-                                : 0;
-                    }
-                });
+            TMaskPair unsure = {0, 0};
+            countDirection.template operator()<AAbsolute, false>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin,
+                                                                 unsure);
+            if ((unsure[0] | unsure[1]) == 0)
+                continue;
+            countDirection.template operator()<AAbsolute, true>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin,
+                                                                unsure);
+            direction.V = TVector3::CreateLinear(direction.Linear);
+            countDirection.template operator()<AAbsolute, false>(direction, 1.0, 1.0, unsure);
         }
     };
     if (FEveryCellMode)

@@ -208,6 +208,8 @@ private:
     // A direction made ready for counting.
     struct TDirection
     {
+        // The lower-hemisphere form and its unit vector.
+        TLinear Linear;
         TVector3 V;
         // Trunc(azimuth / 3): the runs of its bands are placed from here.
         int Column = 0;
@@ -230,7 +232,9 @@ private:
     // The row that the counting starts from: Trunc(plunge) div 3.
     static int StartRow(const TLinear& ALinear);
     // False for a direction with a non-finite angle.
-    bool Prepare(const TLinear& ALinear, TDirection& ADirection) const;
+    // The vector is exact, or with AExactVector false found by a cheaper way to within 1e-14 in
+    // each part (for a first count that finds out whether the exact vector can matter).
+    bool Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector = true) const;
     void EnsureWindows();
     template <typename TVisit> void ForEachBlock(const TDirection& ADirection, TVisit&& AVisit) const;
     void CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
