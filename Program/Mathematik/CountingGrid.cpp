@@ -362,7 +362,7 @@ inline TVector3 NearVector(const TLinear& ALinear)
     double cosP = 0;
     NearSinCos(ALinear.Alpha(), sinA, cosA);
     NearSinCos(ALinear.Phi(), sinP, cosP);
-    return {cosP * cosA, cosP * sinA, sinP};
+    return TVector3::CreateLinear(sinA, cosA, sinP, cosP);
 }
 
 // How far from 1 the left side of the test (dot + h) must be for a near vector to decide as the
