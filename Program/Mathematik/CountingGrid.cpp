@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -277,15 +278,20 @@ void TCountingGridRichtungsDaten::DoReset()
 // of angular radius t around a plunge p in the band lies inside the cap of radius t + 0.25
 // degrees around the band's middle, whose reach along the row of dip d is the azimuth half-width
 // acos((cos t' - sin d sin q) / (cos d cos q)). Each window becomes a run of columns placed from
-// the direction's own column, wide enough for any azimuth within that column and rounded up to
-// a multiple of four cells, so that the loop over it has no remainder to deal with. A run holds
-// every cell the exact test can count; every cell in it gets that same test, on the same
-// vectors, so a run that reaches further than needed only tests cells that then do not count,
-// and the counts are those of testing every cell. No trigonometry is left in the loop over cells.
+// the direction's own column, wide enough for any azimuth within that column, cut into blocks of
+// four cells that are tested at once with vector instructions and without a branch per cell or
+// a loop of varying length per row. A run holds every cell the exact test can count; every cell
+// in it gets that same test, on the same vectors, so a run that reaches further than needed only
+// tests cells that then do not count, and the counts are those of testing every cell. No
+// trigonometry is left in the loop over cells.
 //
 // The two halves of the axial test are tested apart: a cell counts by the direction v when
 // v . w + h >= 1 and by its opposite when (-v) . w + h >= 1, and negating v negates the dot
 // product exactly. Below a height of 1 no cell can pass both.
+//
+// A recount counts slices of the list on several threads, each into counts of its own, and adds
+// them up; the maximum follows from the final counts (TakeOverMaximumOfRecount), so the order in
+// which the directions are counted does not matter.
 
 namespace
 {
@@ -314,10 +320,12 @@ inline TLinear LowerHemisphere(const TLinear& ALinear)
     const double phi = ALinear.Phi();
     if (alpha >= 0.0 && alpha < 360.0 && phi >= -90.0 && phi <= 90.0)
     {
-        if (phi >= 0.0)
-            return ALinear;
+        // Chosen by masks rather than branches: upward and downward directions come in any
+        // order, and a mispredicted branch costs more than working out both.
         const double turned = alpha + 180.0;
-        return TLinear::Create(turned >= 360.0 ? turned - 360.0 : turned, -phi);
+        const double turnedInRange = turned - (turned >= 360.0 ? 360.0 : 0.0);
+        const bool upward = phi < 0.0;
+        return TLinear::Create(upward ? turnedInRange : alpha, upward ? -phi : phi);
     }
     return ALinear.ToPositiveDip();
 }
@@ -585,8 +593,10 @@ bool TCountingGridRichtungsDaten::Prepare(const TLinear& ALinear, TDirection& AD
     ADirection.Linear = linear;
     ADirection.V = AExactVector ? TVector3::CreateLinear(linear) : NearVector(linear);
     ADirection.StartRow = StartRow(linear);
-    // An azimuth of exactly 360 (which normalising can leave) lies at the end of column 119.
-    ADirection.Column = std::clamp(static_cast<int>(linear.Alpha() / cDeltaAzimut), 0, cRing - 1);
+    // An azimuth of exactly 360 (which normalising can leave) lies at the end of column 119. The
+    // blocks reach far enough for any azimuth from the start to the end of its column, ends
+    // included, so a column one off for an azimuth within rounding of a column's edge is as good.
+    ADirection.Column = std::clamp(static_cast<int>(linear.Alpha() * (1.0 / cDeltaAzimut)), 0, cRing - 1);
     if (FEveryCellMode)
     {
         ADirection.Band = &FEveryCell;
@@ -732,13 +742,24 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
         slices[part].Ring.assign(std::size_t(cRowCount) * cRingPositions, 0);
     }
     {
-        // Each part counts its own slice into its own counts; the futures wait for their parts
-        // also when starting one fails.
+        // Each part counts its own slice into its own counts. A part that gets no thread of its
+        // own is counted here; the futures wait for their parts whatever happens.
         std::vector<std::future<void>> running;
+        std::vector<std::size_t> here = {0};
         for (std::size_t part = 1; part < parts; ++part)
-            running.push_back(std::async(std::launch::async, [this, &slices, part]
-                                         { CountSlice(slices[part].Begin, slices[part].End, slices[part]); }));
-        CountSlice(slices[0].Begin, slices[0].End, slices[0]);
+        {
+            try
+            {
+                running.push_back(std::async(std::launch::async, [this, &slices, part]
+                                             { CountSlice(slices[part].Begin, slices[part].End, slices[part]); }));
+            }
+            catch (const std::system_error&)
+            {
+                here.push_back(part);
+            }
+        }
+        for (std::size_t part : here)
+            CountSlice(slices[part].Begin, slices[part].End, slices[part]);
         for (std::future<void>& part : running)
             part.get();
     }
