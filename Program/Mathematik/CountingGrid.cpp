@@ -417,18 +417,57 @@ inline TMaskPair PairCounts(const double* AX, const double* AY, TDoublePair AVx,
 }
 
 // Counts a block of four cells by one side of the test, or with AUndo takes exactly that count
-// back. The compiler does not turn SideCounts into vector instructions by itself.
-template <bool AAbsolute, bool AUndo>
-inline void CountBlock(const double* AX, const double* AY, std::int32_t* ACounts, TDoublePair AVx, TDoublePair AVy,
-                       TDoublePair AZTimesVz, TDoublePair AHoehe, TDoublePair ALow, TDoublePair AHigh,
-                       TMaskPair& AUnsure)
+// back, and marks in AUnsure the cells too close to the edge of the cap to be sure of. The
+// compiler does not turn SideCounts into vector instructions by itself. AWide does the four at
+// once in the four-wide registers that newer processors have (only called from code compiled for
+// them); the results are the same, element by element.
+template <bool AAbsolute, bool AUndo, bool AWide>
+[[gnu::always_inline]] inline void CountBlock(const double* AX, const double* AY, std::int32_t* ACounts, double AVx,
+                                              double AVy, double AZTimesVz, double AHoehe, double ALow, double AHigh,
+                                              TCountQuad& AUnsure)
 {
     static_assert(TCountingGridRichtungsDaten::cBlockCells == 4);
-    const TMaskPair low = PairCounts<AAbsolute>(AX, AY, AVx, AVy, AZTimesVz, AHoehe, ALow, AHigh, AUnsure);
-    const TMaskPair high = PairCounts<AAbsolute>(AX + 2, AY + 2, AVx, AVy, AZTimesVz, AHoehe, ALow, AHigh, AUnsure);
-    // Each 64-bit mask is two equal 32-bit halves: one of each makes the four counts' steps.
-    const TCountQuad steps =
-        __builtin_shufflevector(reinterpret_cast<TCountQuad>(low), reinterpret_cast<TCountQuad>(high), 0, 2, 4, 6);
+    TCountQuad steps;
+    TCountQuad unsure;
+    if constexpr (AWide)
+    {
+        using TDoubleQuad = double __attribute__((vector_size(32)));
+        using TMaskQuad = std::int64_t __attribute__((vector_size(32)));
+        TDoubleQuad x;
+        TDoubleQuad y;
+        std::memcpy(&x, AX, sizeof x);
+        std::memcpy(&y, AY, sizeof y);
+        const TDoubleQuad vx = {AVx, AVx, AVx, AVx};
+        const TDoubleQuad vy = {AVy, AVy, AVy, AVy};
+        const TDoubleQuad zTimesVz = {AZTimesVz, AZTimesVz, AZTimesVz, AZTimesVz};
+        TDoubleQuad dot = x * vx + y * vy + zTimesVz;
+        if constexpr (AAbsolute)
+            dot = reinterpret_cast<TDoubleQuad>(reinterpret_cast<TMaskQuad>(dot) & INT64_MAX);
+        const TDoubleQuad left = dot + TDoubleQuad{AHoehe, AHoehe, AHoehe, AHoehe};
+        const TMaskQuad counts = left >= TDoubleQuad{ALow, ALow, ALow, ALow};
+        steps = __builtin_convertvector(counts, TCountQuad);
+        unsure = __builtin_convertvector(counts & ~(left >= TDoubleQuad{AHigh, AHigh, AHigh, AHigh}), TCountQuad);
+    }
+    else
+    {
+        const TDoublePair vx = {AVx, AVx};
+        const TDoublePair vy = {AVy, AVy};
+        const TDoublePair zTimesVz = {AZTimesVz, AZTimesVz};
+        const TDoublePair hoehe = {AHoehe, AHoehe};
+        const TDoublePair low = {ALow, ALow};
+        const TDoublePair high = {AHigh, AHigh};
+        TMaskPair unsureLow = {0, 0};
+        TMaskPair unsureHigh = {0, 0};
+        const TMaskPair countsLow = PairCounts<AAbsolute>(AX, AY, vx, vy, zTimesVz, hoehe, low, high, unsureLow);
+        const TMaskPair countsHigh =
+            PairCounts<AAbsolute>(AX + 2, AY + 2, vx, vy, zTimesVz, hoehe, low, high, unsureHigh);
+        // Each 64-bit mask is two equal 32-bit halves: one of each makes the four counts' steps.
+        steps = __builtin_shufflevector(reinterpret_cast<TCountQuad>(countsLow),
+                                        reinterpret_cast<TCountQuad>(countsHigh), 0, 2, 4, 6);
+        unsure = __builtin_shufflevector(reinterpret_cast<TCountQuad>(unsureLow),
+                                         reinterpret_cast<TCountQuad>(unsureHigh), 0, 2, 4, 6);
+    }
+    AUnsure |= unsure;
     TCountQuad counts;
     std::memcpy(&counts, ACounts, sizeof counts);
     if constexpr (AUndo)
@@ -664,62 +703,93 @@ void TCountingGridRichtungsDaten::Add(const TLinear& ALinear)
     TakeOverMaximum(candidate);
 }
 
-void TCountingGridRichtungsDaten::CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const
+template <bool AAbsolute, bool AWide>
+[[gnu::always_inline]] inline void TCountingGridRichtungsDaten::CountSliceWith(std::size_t ABegin, std::size_t AEnd,
+                                                                               TSliceCounts& ACounts) const
 {
     const double hoehe = FKalottenGroesseInProzent / 100.0;
     const TLinearList& list = *FList;
-    const TDoublePair hoehePair = {hoehe, hoehe};
     const auto countDirection =
-        [&]<bool AAbsolute, bool AUndo>(const TDirection& ADirection, double ALow, double AHigh, TMaskPair& AUnsure)
+        [&]<bool AUndo>(const TDirection& ADirection, double ALow, double AHigh, TCountQuad& AUnsure)
     {
-        const TDoublePair low = {ALow, ALow};
-        const TDoublePair high = {AHigh, AHigh};
-        ForEachBlock(
-            ADirection,
-            [&](int ARow, int AFirst, const TVector3& AVector)
-            {
-                const std::size_t start = std::size_t(ARow) * cRingPositions + std::size_t(AFirst);
-                const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
-                CountBlock<AAbsolute, AUndo>(FRingX.data() + start, FRingY.data() + start, ACounts.Ring.data() + start,
-                                             TDoublePair{AVector.X, AVector.X}, TDoublePair{AVector.Y, AVector.Y},
-                                             TDoublePair{zTimesVz, zTimesVz}, hoehePair, low, high, AUnsure);
-                if (!BlockHoldsColumnZero(AFirst))
-                    return;
-                const std::size_t last = std::size_t(ARow) * cColCount + cRing;
-                // Column 120 alone, as the first cell of a block that repeats it.
-                const double x[2] = {FCellX[last], 0.0};
-                const double y[2] = {FCellY[last], 0.0};
-                const bool counts =
-                    PairCounts<AAbsolute>(x, y, TDoublePair{AVector.X, AVector.X}, TDoublePair{AVector.Y, AVector.Y},
-                                          TDoublePair{zTimesVz, zTimesVz}, hoehePair, low, high, AUnsure)[0] != 0;
-                ACounts.Last[std::size_t(ARow)] += (AUndo ? -1 : 1) * (counts ? 1 : 0);
-            });
+        ForEachBlock(ADirection,
+                     [&](int ARow, int AFirst, const TVector3& AVector)
+                     {
+                         const std::size_t start = std::size_t(ARow) * cRingPositions + std::size_t(AFirst);
+                         const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
+                         CountBlock<AAbsolute, AUndo, AWide>(FRingX.data() + start, FRingY.data() + start,
+                                                             ACounts.Ring.data() + start, AVector.X, AVector.Y,
+                                                             zTimesVz, hoehe, ALow, AHigh, AUnsure);
+                         if (!BlockHoldsColumnZero(AFirst))
+                             return;
+                         const std::size_t last = std::size_t(ARow) * cColCount + cRing;
+                         // Column 120 alone, as the first cell of a block that repeats it.
+                         const double x[2] = {FCellX[last], 0.0};
+                         const double y[2] = {FCellY[last], 0.0};
+                         const TDoublePair pair = {1.0, 1.0};
+                         TMaskPair unsure = {0, 0};
+                         const bool counts =
+                             PairCounts<AAbsolute>(x, y, AVector.X * pair, AVector.Y * pair, zTimesVz * pair,
+                                                   hoehe * pair, ALow * pair, AHigh * pair, unsure)[0] != 0;
+                         AUnsure[0] |= static_cast<std::int32_t>(unsure[0]);
+                         ACounts.Last[std::size_t(ARow)] += (AUndo ? -1 : 1) * (counts ? 1 : 0);
+                     });
     };
-    // Every direction is counted first with its near vector. Where that leaves a cell too close
-    // to the edge of the cap to be sure, the count is taken back and done again with the exact
-    // vector; elsewhere the near vector decides every cell as the exact one would.
-    const auto countSlice = [&]<bool AAbsolute>()
+    // Directions are made ready a batch at a time: one after the other they are chains of
+    // dependent operations that the processor can work on side by side, which it cannot once
+    // each is followed by counting, whose loops end at places it cannot foresee.
+    constexpr std::size_t batchSize = 32;
+    std::array<TDirection, batchSize> batch;
+    for (std::size_t batchBegin = ABegin; batchBegin < AEnd; batchBegin += batchSize)
     {
-        for (std::size_t i = ABegin; i < AEnd; ++i)
+        std::size_t ready = 0;
+        for (std::size_t i = batchBegin; i < std::min(AEnd, batchBegin + batchSize); ++i)
+            ready += Prepare(list[i], batch[ready], false) ? 1 : 0;
+        // Every direction is counted first with its near vector. Where that leaves a cell too
+        // close to the edge of the cap to be sure, the count is taken back and done again with the
+        // exact vector; elsewhere the near vector decides every cell as the exact one would.
+        for (std::size_t k = 0; k < ready; ++k)
         {
-            TDirection direction;
-            if (!Prepare(list[i], direction, false))
+            TDirection& direction = batch[k];
+            TCountQuad unsure = {0, 0, 0, 0};
+            countDirection.template operator()<false>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin, unsure);
+            if ((unsure[0] | unsure[1] | unsure[2] | unsure[3]) == 0)
                 continue;
-            TMaskPair unsure = {0, 0};
-            countDirection.template operator()<AAbsolute, false>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin,
-                                                                 unsure);
-            if ((unsure[0] | unsure[1]) == 0)
-                continue;
-            countDirection.template operator()<AAbsolute, true>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin,
-                                                                unsure);
+            countDirection.template operator()<true>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin, unsure);
             direction.V = TVector3::CreateLinear(direction.Linear);
-            countDirection.template operator()<AAbsolute, false>(direction, 1.0, 1.0, unsure);
+            countDirection.template operator()<false>(direction, 1.0, 1.0, unsure);
         }
-    };
+    }
+}
+
+#if defined(__x86_64__)
+// The same loops compiled for processors with four-wide vector registers (and no fused
+// multiply-add, which would round differently), everything they call drawn in.
+template <bool AAbsolute>
+__attribute__((target("avx2"), flatten)) void
+TCountingGridRichtungsDaten::CountSliceWide(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const
+{
+    CountSliceWith<AAbsolute, true>(ABegin, AEnd, ACounts);
+}
+#endif
+
+void TCountingGridRichtungsDaten::CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const
+{
+#if defined(__x86_64__)
+    static const bool hasWide = __builtin_cpu_supports("avx2");
+    if (hasWide && FWideVectors)
+    {
+        if (FEveryCellMode)
+            CountSliceWide<true>(ABegin, AEnd, ACounts);
+        else
+            CountSliceWide<false>(ABegin, AEnd, ACounts);
+        return;
+    }
+#endif
     if (FEveryCellMode)
-        countSlice.template operator()<true>();
+        CountSliceWith<true, false>(ABegin, AEnd, ACounts);
     else
-        countSlice.template operator()<false>();
+        CountSliceWith<false, false>(ABegin, AEnd, ACounts);
 }
 
 void TCountingGridRichtungsDaten::CountLinearsFromList()

@@ -164,6 +164,9 @@ public:
     // The number of threads a recount may use: 0 (the default) chooses by the length of the list,
     // any other number splits every list into that many parts. For tests and measurements.
     void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }
+    // Whether counting may use four-wide vector instructions where the processor has them (the
+    // default); without, it tests two cells per instruction. For tests and measurements.
+    void SetWideVectors(bool AValue) { FWideVectors = AValue; }
 
     // Counts one direction: every cell within the cap around it, or around its opposite, rises by
     // one. An upward direction is counted as its lower-hemisphere form; a direction with a
@@ -238,6 +241,9 @@ private:
     void EnsureWindows();
     template <typename TVisit> void ForEachBlock(const TDirection& ADirection, TVisit&& AVisit) const;
     void CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
+    template <bool AAbsolute, bool AWide>
+    void CountSliceWith(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
+    template <bool AAbsolute> void CountSliceWide(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
     void TakeOverMaximumOfRecount(const std::vector<TSliceCounts>& ASlices, const std::vector<std::int64_t>& ATotals);
     // Whether the direction counts the cell, by the one test of every counting path.
     bool Counts(const TVector3& AVector, std::size_t AIndex, double AHoehe) const;
@@ -252,6 +258,7 @@ private:
     double FKalottenGroesseInProzent = 1.0;
     TKalottenMode FKalottenMode = kmAutomatic;
     unsigned FCountingThreads = 0;
+    bool FWideVectors = true;
 
     // The unit vectors (north-east-down) of the cells, computed once: the cells never change.
     // North and east part per cell; the down part is the same along a row.

@@ -378,16 +378,18 @@ TEST_P(IndexAgreesTest, WithTestingEveryCellAndWithTheRowScan)
         EXPECT_EQ(oneByOne.MaxValue(), direct.MaxValue());
         EXPECT_EQ(oneByOne.MaxLinear(), direct.MaxLinear());
 
-        for (unsigned threads : {0u, 1u, 3u, 8u})
-        {
-            SCOPED_TRACE(threads);
-            TCountingGridRichtungsDaten indexed;
-            indexed.SetCountingThreads(threads);
-            Manual(indexed, cap).LoadLinearList(list);
-            EXPECT_EQ(Counts(indexed), Counts(direct));
-            EXPECT_EQ(indexed.MaxValue(), direct.MaxValue());
-            EXPECT_EQ(indexed.MaxLinear(), direct.MaxLinear());
-        }
+        for (bool wide : {true, false})
+            for (unsigned threads : {0u, 1u, 3u, 8u})
+            {
+                SCOPED_TRACE(testing::Message() << threads << " threads, wide vectors " << wide);
+                TCountingGridRichtungsDaten indexed;
+                indexed.SetCountingThreads(threads);
+                indexed.SetWideVectors(wide);
+                Manual(indexed, cap).LoadLinearList(list);
+                EXPECT_EQ(Counts(indexed), Counts(direct));
+                EXPECT_EQ(indexed.MaxValue(), direct.MaxValue());
+                EXPECT_EQ(indexed.MaxLinear(), direct.MaxLinear());
+            }
 
         std::vector<std::int32_t> counts;
         std::int32_t max = 0;
