@@ -214,12 +214,12 @@ private:
         // The lower-hemisphere form and its unit vector.
         TLinear Linear;
         TVector3 V;
-        // Trunc(azimuth / 3): the runs of its bands are placed from here.
+        // Trunc(azimuth / 3): the blocks of its bands are placed from here.
         int Column = 0;
         // The row that counting starts from (Trunc(plunge) div 3): decides the order of cells.
         int StartRow = 0;
         const TBand* Band = nullptr;
-        // The runs of the opposite direction, null where it reaches no row.
+        // The blocks of the opposite direction, null where it reaches no row.
         const TBand* Opposite = nullptr;
     };
     struct TSliceCounts;
@@ -234,9 +234,9 @@ private:
 
     // The row that the counting starts from: Trunc(plunge) div 3.
     static int StartRow(const TLinear& ALinear);
-    // False for a direction with a non-finite angle.
-    // The vector is exact, or with AExactVector false found by a cheaper way to within 1e-14 in
-    // each part (for a first count that finds out whether the exact vector can matter).
+    // False for a direction with a non-finite angle. The vector is exact, or with AExactVector
+    // false found by a cheaper way to within 1e-14 in each part (for a first count that finds out
+    // whether the exact vector can matter).
     bool Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector = true) const;
     void EnsureWindows();
     template <typename TVisit> void ForEachBlock(const TDirection& ADirection, TVisit&& AVisit) const;
@@ -269,7 +269,7 @@ private:
     // p holding column p mod 120): a block of cells is always one stretch of memory.
     std::vector<double> FRingX;
     std::vector<double> FRingY;
-    // The runs of the cap height FWindowHoehe, for plunge bands of 0.5 degrees from -90 to 90;
+    // The blocks of the cap height FWindowHoehe, for plunge bands of 0.5 degrees from -90 to 90;
     // above a height of 0.9 (or for a height that is no number) FEveryCell counts every row.
     std::vector<TBand> FWindows;
     TBand FEveryCell;
