@@ -1,7 +1,8 @@
 // Density contours of large data sets: counting 10^3, 10^5 and 10^6 directions in the direction
-// grid at a 1 % cap (target: 10^5 in at most 20 ms on one core), each row also timing the same
+// grid at a 1 % cap (target: 10^5 in at most 10 ms on one core), each row also timing the same
 // job by testing every cell ("direct_ms") and printing how many times faster the cap index is
-// ("ratio"); and re-tracing the five automatic contour levels of 10^5 counted directions.
+// ("ratio") and how many times faster than before the counting runs ("speedup" against
+// "before_ms"); and re-tracing the five automatic contour levels of 10^5 counted directions.
 
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
@@ -48,30 +49,56 @@ double DirectMilliseconds(const TLinearList& AList)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Before the counting runs and the threads, on the machine of the closing note: 0.157, 23.1 and
+// 258 ms for 10^3, 10^5 and 10^6 directions (one thread, Release build).
+double CountingMillisecondsBefore(std::int64_t ACount)
+{
+    switch (ACount)
+    {
+    case 1000:
+        return 0.157;
+    case 100000:
+        return 23.1;
+    case 1000000:
+        return 258.0;
+    }
+    return 0.0;
+}
+
+// Counts on one thread (second argument 1) or on as many as the grid chooses (0).
 void BM_CountDirections(benchmark::State& AState)
 {
     const TLinearList list = RandomDirections(static_cast<std::size_t>(AState.range(0)));
     TCountingGridRichtungsDaten grid;
+    grid.SetCountingThreads(static_cast<unsigned>(AState.range(1)));
     ManualGrid(grid, 1.0);
+    double total = 0;
     for (auto _ : AState)
     {
+        const auto begin = std::chrono::steady_clock::now();
         grid.LoadLinearList(list);
         benchmark::DoNotOptimize(grid.MaxValue());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     }
+    const double indexed = total / static_cast<double>(AState.iterations());
     // One direct run for comparison, outside the timed loop.
-    const double direct = DirectMilliseconds(list);
-    const auto begin = std::chrono::steady_clock::now();
-    grid.LoadLinearList(list);
-    const double indexed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    AState.counters["direct_ms"] = direct;
-    AState.counters["ratio"] = direct / indexed;
+    AState.counters["direct_ms"] = DirectMilliseconds(list);
+    AState.counters["ratio"] = AState.counters["direct_ms"] / indexed;
+    AState.counters["before_ms"] = CountingMillisecondsBefore(AState.range(0));
+    AState.counters["speedup"] = AState.counters["before_ms"] / indexed;
     double hits = 0;
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < grid.ColCount(); ++c)
             hits += grid.GetValue(r, c);
     AState.counters["cells_per_dir"] = hits / double(list.size());
 }
-BENCHMARK(BM_CountDirections)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountDirections)
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // What a change of projection costs the picture: the five automatic levels traced again, as
 // outlines (0) or filled with their rings closed and holes cut in (1).

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -19,8 +23,9 @@ inline double CellDot(double AX, double AY, double AZ, const TVector3& AV)
 // Orders the cells in which counting visits them: rank of the row, then column.
 constexpr int cOrderStride = 128;
 
-// The ring of distinct azimuths; column 120 repeats column 0.
-constexpr int cRing = TCountingGridRichtungsDaten::cColCount - 1;
+// A recount gives each thread at least this many directions: for fewer, starting the thread and
+// summing its counts cost more than the counting it takes over.
+constexpr std::size_t cDirectionsPerThread = 16384;
 } // namespace
 
 // --- TCountingGridCell -------------------------------------------------------------------------
@@ -164,6 +169,19 @@ TCountingGridRichtungsDaten::TCountingGridRichtungsDaten() : TCountingGridBase(c
             FCellY.push_back(w.Y);
             FRowZ[row] = w.Z;
         }
+    FRingX.resize(std::size_t(cRowCount) * cRingPositions);
+    FRingY.resize(FRingX.size());
+    for (int row = 0; row < cRowCount; ++row)
+    {
+        for (int position = 0; position < cRingPositions; ++position)
+        {
+            const std::size_t cell = std::size_t(row) * cColCount + std::size_t(position % cRing);
+            FRingX[std::size_t(row) * cRingPositions + std::size_t(position)] = FCellX[cell];
+            FRingY[std::size_t(row) * cRingPositions + std::size_t(position)] = FCellY[cell];
+        }
+        for (int position = 0; position < cRing; position += cBlockCells)
+            FEveryCell.Blocks.push_back({static_cast<std::int8_t>(row), static_cast<std::int8_t>(position), 0});
+    }
 }
 
 void TCountingGridRichtungsDaten::LoadLinearList(const TLinearList& ALinearList)
@@ -217,29 +235,6 @@ void TCountingGridRichtungsDaten::UpdateKalottenSizeIfAutomatic()
         FKalottenGroesseInProzent = DefaultKalottenGroesse();
 }
 
-void TCountingGridRichtungsDaten::CountLinearsFromList()
-{
-    ResetCounter();
-    FFlatCounts.assign(std::size_t(cRowCount) * cColCount, 0);
-    // The flat counts are in use for this loop only, also when a count overflows.
-    struct TFlatCountsInUse
-    {
-        std::int32_t*& Counting;
-        ~TFlatCountsInUse() { Counting = nullptr; }
-    } inUse{FCounting};
-    FCounting = FFlatCounts.data();
-    for (const TLinear& linear : *FList)
-        Add(linear);
-    FCounting = nullptr;
-    for (std::size_t i = 0; i < FFlatCounts.size(); ++i)
-        CellAt(i).Increment(FFlatCounts[i]);
-}
-
-std::int32_t TCountingGridRichtungsDaten::CountAt(std::size_t AIndex) const
-{
-    return FCounting != nullptr ? FCounting[AIndex] : CellAt(AIndex).Value();
-}
-
 std::int32_t TCountingGridRichtungsDaten::GetCount() const
 {
     return static_cast<std::int32_t>(FList->size());
@@ -270,7 +265,7 @@ void TCountingGridRichtungsDaten::DoReset()
     UpdateKalottenSizeIfAutomatic();
 }
 
-// --- Counting one direction ----------------------------------------------------------------------
+// --- Counting ----------------------------------------------------------------------------------
 //
 // A cell counts a direction when |cell . direction| + h >= 1, h the cap height (cap size / 100).
 // Rows are counted in the order start row (Trunc(plunge) div 3), the rows above it downward,
@@ -282,9 +277,21 @@ void TCountingGridRichtungsDaten::DoReset()
 // reach. Those windows are worked out once per cap size for bands of 0.5 degrees of plunge: a cap
 // of angular radius t around a plunge p in the band lies inside the cap of radius t + 0.25
 // degrees around the band's middle, whose reach along the row of dip d is the azimuth half-width
-// acos((cos t' - sin d sin q) / (cos d cos q)). So the windows hold every cell the exact test can
-// count; every cell in them gets that same test, on the same vectors, and the counts are those of
-// testing every cell. No trigonometry is left in the loop over cells.
+// acos((cos t' - sin d sin q) / (cos d cos q)). Each window becomes a run of columns placed from
+// the direction's own column, wide enough for any azimuth within that column, cut into blocks of
+// four cells that are tested at once with vector instructions and without a branch per cell or
+// a loop of varying length per row. A run holds every cell the exact test can count; every cell
+// in it gets that same test, on the same vectors, so a run that reaches further than needed only
+// tests cells that then do not count, and the counts are those of testing every cell. No
+// trigonometry is left in the loop over cells.
+//
+// The two halves of the axial test are tested apart: a cell counts by the direction v when
+// v . w + h >= 1 and by its opposite when (-v) . w + h >= 1, and negating v negates the dot
+// product exactly. Below a height of 1 no cell can pass both.
+//
+// A recount counts slices of the list on several threads, each into counts of its own, and adds
+// them up; the maximum follows from the final counts (TakeOverMaximumOfRecount), so the order in
+// which the directions are counted does not matter.
 
 namespace
 {
@@ -304,61 +311,230 @@ inline int RowRank(int ARow, int AStartRow)
     return ARow < AStartRow ? AStartRow - ARow : ARow;
 }
 
-// The lower-hemisphere form of a finite direction; one already in range is taken as it is, which
-// is what ToPositiveDip gives for it.
+// The lower-hemisphere form of a finite direction, as ToPositiveDip gives it. A direction in
+// range is taken as it is; an upward one with its azimuth in range becomes (azimuth + 180,
+// -plunge), where subtracting 360 is exact and gives what the reduction by periods gives.
 inline TLinear LowerHemisphere(const TLinear& ALinear)
 {
-    if (ALinear.Alpha() >= 0.0 && ALinear.Alpha() < 360.0 && ALinear.Phi() >= 0.0 && ALinear.Phi() <= 90.0)
-        return ALinear;
+    const double alpha = ALinear.Alpha();
+    const double phi = ALinear.Phi();
+    if (alpha >= 0.0 && alpha < 360.0 && phi >= -90.0 && phi <= 90.0)
+    {
+        // Chosen by masks rather than branches: upward and downward directions come in any
+        // order, and a mispredicted branch costs more than working out both.
+        const double turned = alpha + 180.0;
+        const double turnedInRange = turned - (turned >= 360.0 ? 360.0 : 0.0);
+        const bool upward = phi < 0.0;
+        return TLinear::Create(upward ? turnedInRange : alpha, upward ? -phi : phi);
+    }
     return ALinear.ToPositiveDip();
 }
 
-// Floor for the small values of window bounds (above -1000), without a library call.
-inline int FloorSmall(double AValue)
+// Sine and cosine of the whole degrees 0 .. 360.
+struct TWholeDegreeTable
 {
-    return static_cast<int>(AValue + 1000.0) - 1000;
-}
-} // namespace
+    std::array<double, 361> Sin{};
+    std::array<double, 361> Cos{};
 
-int TCountingGridRichtungsDaten::StartRow(const TLinear& ALinear)
-{
-    return static_cast<int>(Trunc(ALinear.Phi())) / cDeltaPhi;
-}
-
-inline void TCountingGridRichtungsDaten::CountCellIf(bool ACounts, std::size_t AIndex, int AOrder,
-                                                     TMaxCandidate& ACandidate)
-{
-    std::int32_t value = 0;
-    if (FCounting != nullptr)
+    TWholeDegreeTable()
     {
-        if (__builtin_add_overflow(FCounting[AIndex], ACounts ? 1 : 0, &value))
-            TCountingGridCell::RaiseOverflow();
-        FCounting[AIndex] = value;
+        for (int degree = 0; degree <= 360; ++degree)
+        {
+            Sin[std::size_t(degree)] = std::sin(degree * TLinear::CFactor);
+            Cos[std::size_t(degree)] = std::cos(degree * TLinear::CFactor);
+        }
+    }
+};
+
+// Sine and cosine of an angle of 0 .. 360 degrees from those of its whole degrees and the short
+// series of the rest (below 0.0175 radians, where the first term left out is below 1e-16): within
+// a few units of the last place of the library's values, at a fraction of their cost.
+inline void NearSinCos(double ADegrees, double& ASin, double& ACos)
+{
+    static const TWholeDegreeTable table;
+    const int whole = std::clamp(static_cast<int>(ADegrees), 0, 360);
+    const double rest = (ADegrees - whole) * TLinear::CFactor;
+    const double rest2 = rest * rest;
+    const double sinRest = rest * (1.0 - rest2 * (1.0 / 6.0 - rest2 * (1.0 / 120.0)));
+    const double cosRest = 1.0 - rest2 * (0.5 - rest2 * (1.0 / 24.0 - rest2 * (1.0 / 720.0)));
+    ASin = table.Sin[std::size_t(whole)] * cosRest + table.Cos[std::size_t(whole)] * sinRest;
+    ACos = table.Cos[std::size_t(whole)] * cosRest - table.Sin[std::size_t(whole)] * sinRest;
+}
+
+// The unit vector of a lower-hemisphere direction, each part within 1e-14 of CreateLinear's.
+inline TVector3 NearVector(const TLinear& ALinear)
+{
+    double sinA = 0;
+    double cosA = 0;
+    double sinP = 0;
+    double cosP = 0;
+    NearSinCos(ALinear.Alpha(), sinA, cosA);
+    NearSinCos(ALinear.Phi(), sinP, cosP);
+    return TVector3::CreateLinear(sinA, cosA, sinP, cosP);
+}
+
+// How far from 1 the left side of the test (dot + h) must be for a near vector to decide as the
+// exact one: its dot product differs by less than 1e-13, so beyond 1e-12 both fall on the same side.
+constexpr double cNearMargin = 1e-12;
+
+// Whether a cell (north and east part, down part times the direction's down part) counts by one
+// side of the axial test; with AAbsolute by both at once.
+template <bool AAbsolute>
+inline bool SideCounts(double AX, double AY, double AZTimesVz, double AVx, double AVy, double AHoehe)
+{
+    double dot = AX * AVx + AY * AVy + AZTimesVz;
+    if constexpr (AAbsolute)
+        dot = std::abs(dot);
+    return dot + AHoehe >= 1.0;
+}
+
+// Two doubles, two 64-bit or four 32-bit integers side by side: the vector registers every
+// x86-64 has. Arithmetic on them is that of each element alone, rounded alike; a comparison gives
+// -1 for true and 0 for false in each element.
+using TDoublePair = double __attribute__((vector_size(16)));
+using TMaskPair = std::int64_t __attribute__((vector_size(16)));
+using TCountQuad = std::int32_t __attribute__((vector_size(16)));
+
+// Whether each of two cells counts by one side of the test, -1 for a cell that counts and 0 for
+// one that does not: the operations of SideCounts, in its order, with the left side compared to
+// ALow. With a near vector ALow and AHigh are 1 -+ cNearMargin, and a cell between them is marked
+// in AUnsure; with the exact vector both are 1.
+template <bool AAbsolute>
+inline TMaskPair PairCounts(const double* AX, const double* AY, TDoublePair AVx, TDoublePair AVy, TDoublePair AZTimesVz,
+                            TDoublePair AHoehe, TDoublePair ALow, TDoublePair AHigh, TMaskPair& AUnsure)
+{
+    TDoublePair x;
+    TDoublePair y;
+    std::memcpy(&x, AX, sizeof x);
+    std::memcpy(&y, AY, sizeof y);
+    TDoublePair dot = x * AVx + y * AVy + AZTimesVz;
+    if constexpr (AAbsolute)
+        dot = reinterpret_cast<TDoublePair>(reinterpret_cast<TMaskPair>(dot) & INT64_MAX);
+    const TDoublePair left = dot + AHoehe;
+    const TMaskPair counts = left >= ALow;
+    AUnsure |= counts & ~(left >= AHigh);
+    return counts;
+}
+
+// Counts a block of four cells by one side of the test, or with AUndo takes exactly that count
+// back, and marks in AUnsure the cells too close to the edge of the cap to be sure of. The
+// compiler does not turn SideCounts into vector instructions by itself. AWide does the four at
+// once in the four-wide registers that newer processors have (only called from code compiled for
+// them); the results are the same, element by element.
+template <bool AAbsolute, bool AUndo, bool AWide>
+[[gnu::always_inline]] inline void CountBlock(const double* AX, const double* AY, std::int32_t* ACounts, double AVx,
+                                              double AVy, double AZTimesVz, double AHoehe, double ALow, double AHigh,
+                                              TCountQuad& AUnsure)
+{
+    static_assert(TCountingGridRichtungsDaten::cBlockCells == 4);
+    TCountQuad steps;
+    TCountQuad unsure;
+    if constexpr (AWide)
+    {
+        using TDoubleQuad = double __attribute__((vector_size(32)));
+        using TMaskQuad = std::int64_t __attribute__((vector_size(32)));
+        TDoubleQuad x;
+        TDoubleQuad y;
+        std::memcpy(&x, AX, sizeof x);
+        std::memcpy(&y, AY, sizeof y);
+        const TDoubleQuad vx = {AVx, AVx, AVx, AVx};
+        const TDoubleQuad vy = {AVy, AVy, AVy, AVy};
+        const TDoubleQuad zTimesVz = {AZTimesVz, AZTimesVz, AZTimesVz, AZTimesVz};
+        TDoubleQuad dot = x * vx + y * vy + zTimesVz;
+        if constexpr (AAbsolute)
+            dot = reinterpret_cast<TDoubleQuad>(reinterpret_cast<TMaskQuad>(dot) & INT64_MAX);
+        const TDoubleQuad left = dot + TDoubleQuad{AHoehe, AHoehe, AHoehe, AHoehe};
+        const TMaskQuad counts = left >= TDoubleQuad{ALow, ALow, ALow, ALow};
+        steps = __builtin_convertvector(counts, TCountQuad);
+        unsure = __builtin_convertvector(counts & ~(left >= TDoubleQuad{AHigh, AHigh, AHigh, AHigh}), TCountQuad);
     }
     else
     {
-        TCountingGridCell& cell = CellAt(AIndex);
-        cell.Increment(ACounts ? 1 : 0);
-        value = cell.Value();
+        const TDoublePair vx = {AVx, AVx};
+        const TDoublePair vy = {AVy, AVy};
+        const TDoublePair zTimesVz = {AZTimesVz, AZTimesVz};
+        const TDoublePair hoehe = {AHoehe, AHoehe};
+        const TDoublePair low = {ALow, ALow};
+        const TDoublePair high = {AHigh, AHigh};
+        TMaskPair unsureLow = {0, 0};
+        TMaskPair unsureHigh = {0, 0};
+        const TMaskPair countsLow = PairCounts<AAbsolute>(AX, AY, vx, vy, zTimesVz, hoehe, low, high, unsureLow);
+        const TMaskPair countsHigh =
+            PairCounts<AAbsolute>(AX + 2, AY + 2, vx, vy, zTimesVz, hoehe, low, high, unsureHigh);
+        // Each 64-bit mask is two equal 32-bit halves: one of each makes the four counts' steps.
+        steps = __builtin_shufflevector(reinterpret_cast<TCountQuad>(countsLow),
+                                        reinterpret_cast<TCountQuad>(countsHigh), 0, 2, 4, 6);
+        unsure = __builtin_shufflevector(reinterpret_cast<TCountQuad>(unsureLow),
+                                         reinterpret_cast<TCountQuad>(unsureHigh), 0, 2, 4, 6);
     }
+    AUnsure |= unsure;
+    TCountQuad counts;
+    std::memcpy(&counts, ACounts, sizeof counts);
+    if constexpr (AUndo)
+        counts += steps;
+    else
+        counts -= steps;
+    std::memcpy(ACounts, &counts, sizeof counts);
+}
+
+// Whether a block of ring positions holds the azimuth 0, which column 120 repeats.
+inline bool BlockHoldsColumnZero(int AFirst)
+{
+    return AFirst == 0 || AFirst + TCountingGridRichtungsDaten::cBlockCells > TCountingGridRichtungsDaten::cRing;
+}
+} // namespace
+
+// The counts of one slice of the list, in the layout of the counting runs.
+struct TCountingGridRichtungsDaten::TSliceCounts
+{
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    // Per row the ring positions; position p counts for column p mod 120. A slice holds at most
+    // INT32_MAX directions, so no count of it can overflow.
+    std::vector<std::int32_t> Ring;
+    // Per row column 120.
+    std::array<std::int32_t, cRowCount> Last{};
+
+    // The count of a cell (row-major index of the grid).
+    std::int64_t At(std::size_t AIndex) const
+    {
+        const std::size_t row = AIndex / cColCount;
+        const std::size_t col = AIndex % cColCount;
+        if (col == std::size_t(cRing))
+            return Last[row];
+        const std::int64_t ring = Ring[row * cRingPositions + col];
+        return col < std::size_t(cBlockCells) ? ring + Ring[row * cRingPositions + col + cRing] : ring;
+    }
+};
+
+int TCountingGridRichtungsDaten::StartRow(const TLinear& ALinear)
+{
+    // The plunge of the lower hemisphere lies in 0 .. 90, where converting truncates as Trunc.
+    return static_cast<int>(ALinear.Phi()) / cDeltaPhi;
+}
+
+bool TCountingGridRichtungsDaten::Counts(const TVector3& AVector, std::size_t AIndex, double AHoehe) const
+{
+    return std::abs(CellDot(FCellX[AIndex], FCellY[AIndex], FRowZ[AIndex / cColCount], AVector)) + AHoehe >= 1.0;
+}
+
+void TCountingGridRichtungsDaten::CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate)
+{
+    TCountingGridCell& cell = CellAt(AIndex);
+    cell.Increment(1);
     // Only a cell counted just now can rise above the maximum the direction started from.
-    if (value > ACandidate.OldMax && AOrder < ACandidate.Order)
+    if (cell.Value() > ACandidate.OldMax && AOrder < ACandidate.Order)
     {
         ACandidate.Order = AOrder;
         ACandidate.Index = AIndex;
     }
 }
 
-inline void TCountingGridRichtungsDaten::CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate)
-{
-    CountCellIf(true, AIndex, AOrder, ACandidate);
-}
-
 void TCountingGridRichtungsDaten::TakeOverMaximum(const TMaxCandidate& ACandidate)
 {
     if (ACandidate.Order == INT_MAX)
         return;
-    SetMaxValue(CountAt(ACandidate.Index));
+    SetMaxValue(CellAt(ACandidate.Index).Value());
     SetMaxLinear(CellAt(ACandidate.Index).Linear());
 }
 
@@ -379,7 +555,7 @@ void TCountingGridRichtungsDaten::AddTestingEveryCell(const TVector3& AVector, i
         for (int col = 0; col < cColCount; ++col)
         {
             const std::size_t index = std::size_t(row) * cColCount + std::size_t(col);
-            if (std::abs(CellDot(FCellX[index], FCellY[index], FRowZ[row], AVector)) + AHoehe >= 1.0)
+            if (Counts(AVector, index, AHoehe))
                 CountCell(index, order + col, candidate);
         }
     }
@@ -388,15 +564,19 @@ void TCountingGridRichtungsDaten::AddTestingEveryCell(const TVector3& AVector, i
 
 void TCountingGridRichtungsDaten::UpdateWindows(double AHoehe)
 {
+    FWindowHoehe = AHoehe;
+    // A cap of most of the hemisphere holds nearly every cell; a negative or NaN size none.
+    FEveryCellMode = !(AHoehe >= 0.0 && AHoehe <= cMaxIndexedHoehe);
+    if (FEveryCellMode)
+        return;
     const double reach = std::acos(1.0 - AHoehe) + (cBandWidth / 2) * TLinear::CFactor + 1e-9;
     const double cosReach = std::cos(reach);
     FWindows.resize(cBandCount);
     for (int band = 0; band < cBandCount; ++band)
     {
-        TWindowBand& window = FWindows[band];
+        TBand& window = FWindows[std::size_t(band)];
+        window.Blocks.clear();
         const double q = (-90.0 + (band + 0.5) * cBandWidth) * TLinear::CFactor;
-        window.FirstRow = 0;
-        window.LastRow = -1;
         for (int row = 0; row < cRowCount; ++row)
         {
             const double d = cDeltaPhi * row * TLinear::CFactor;
@@ -414,140 +594,314 @@ void TCountingGridRichtungsDaten::UpdateWindows(double AHoehe)
                 else if (k <= 1.0)
                     halfWidth = std::acos(k) / TLinear::CFactor + cWindowSlack;
             }
-            window.HalfWidth[row] = halfWidth;
-            if (halfWidth >= 0.0)
-            {
-                if (window.LastRow < 0)
-                    window.FirstRow = row;
-                window.LastRow = row;
-            }
+            if (halfWidth < 0.0)
+                continue;
+            // Azimuths a - w .. a + w with a anywhere in column c (3c <= a < 3c + 3) lie in the
+            // columns c - Trunc(w / 3) .. c + Trunc(w / 3) + 1.
+            const int reachInColumns = halfWidth >= 180.0 ? cRing : static_cast<int>(halfWidth / cDeltaAzimut);
+            const int width = 2 * reachInColumns + 2;
+            const bool full = width > cRing;
+            for (int position = 0; position < (full ? cRing : width); position += cBlockCells)
+                window.Blocks.push_back({static_cast<std::int8_t>(row),
+                                         static_cast<std::int8_t>(full ? position : position - reachInColumns),
+                                         static_cast<std::int8_t>(full ? 0 : -1)});
         }
     }
-    FWindowHoehe = AHoehe;
 }
 
-const TCountingGridRichtungsDaten::TWindowBand& TCountingGridRichtungsDaten::BandOf(double APlunge) const
+void TCountingGridRichtungsDaten::EnsureWindows()
+{
+    const double hoehe = FKalottenGroesseInProzent / 100.0;
+    if (!(FWindowHoehe == hoehe))
+        UpdateWindows(hoehe);
+}
+
+const TCountingGridRichtungsDaten::TBand& TCountingGridRichtungsDaten::BandOf(double APlunge) const
 {
     const int band = static_cast<int>((APlunge + 90.0) / cBandWidth);
     return FWindows[std::size_t(std::clamp(band, 0, cBandCount - 1))];
 }
 
-void TCountingGridRichtungsDaten::Add(const TLinear& ALinear)
+bool TCountingGridRichtungsDaten::Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector) const
 {
     // An upward direction is the same axis as its lower-hemisphere form; counted as given it
     // would start outside the grid and count nowhere, yet still raise the number of data.
     if (!std::isfinite(ALinear.Alpha()) || !std::isfinite(ALinear.Phi()))
-        return;
+        return false;
     const TLinear linear = LowerHemisphere(ALinear);
-    const TVector3 v = TVector3::CreateLinear(linear);
-    const double hoehe = FKalottenGroesseInProzent / 100.0;
-    const int startRow = StartRow(linear);
-    // A cap of most of the hemisphere holds nearly every cell; a negative or NaN size none.
-    if (!(hoehe >= 0.0 && hoehe <= cMaxIndexedHoehe))
+    ADirection.Linear = linear;
+    ADirection.V = AExactVector ? TVector3::CreateLinear(linear) : NearVector(linear);
+    ADirection.StartRow = StartRow(linear);
+    // An azimuth of exactly 360 (which normalising can leave) lies at the end of column 119. The
+    // blocks reach far enough for any azimuth from the start to the end of its column, ends
+    // included, so a column one off for an azimuth within rounding of a column's edge is as good.
+    ADirection.Column = std::clamp(static_cast<int>(linear.Alpha() * (1.0 / cDeltaAzimut)), 0, cRing - 1);
+    if (FEveryCellMode)
     {
-        AddTestingEveryCell(v, startRow, hoehe);
-        return;
+        ADirection.Band = &FEveryCell;
+        ADirection.Opposite = nullptr;
+        return true;
     }
-    if (FWindowHoehe != hoehe)
-        UpdateWindows(hoehe);
-
-    TMaxCandidate candidate{MaxValue()};
-    CountBand(BandOf(linear.Phi()), linear.Alpha(), v, startRow, hoehe, candidate);
+    ADirection.Band = &BandOf(linear.Phi());
     // The opposite direction (plunge -p, azimuth + 180) reaches the grid only from near the
-    // primitive circle. Negating the vector is exact: the test sees the same |dot| there.
-    const TWindowBand& opposite = BandOf(-linear.Phi());
-    if (opposite.LastRow >= 0)
+    // primitive circle.
+    const TBand& opposite = BandOf(-linear.Phi());
+    ADirection.Opposite = opposite.Blocks.empty() ? nullptr : &opposite;
+    return true;
+}
+
+// AVisit(row, first ring position, vector of the side) for every block of the direction and,
+// apart, of its opposite. The blocks of a row cover each cell at most once.
+template <typename TVisit>
+void TCountingGridRichtungsDaten::ForEachBlock(const TDirection& ADirection, TVisit&& AVisit) const
+{
+    const auto visitBand = [&AVisit](const TBand& ABand, int AColumn, const TVector3& AVector)
     {
-        const double center = linear.Alpha() < 180.0 ? linear.Alpha() + 180.0 : linear.Alpha() - 180.0;
-        CountBand(opposite, center, -1.0 * v, startRow, hoehe, candidate);
+        for (const TBlock& block : ABand.Blocks)
+        {
+            int first = (AColumn & block.ColumnMask) + block.Offset;
+            first += first < 0 ? cRing : 0;
+            first -= first >= cRing ? cRing : 0;
+            AVisit(int(block.Row), first, AVector);
+        }
+    };
+    visitBand(*ADirection.Band, ADirection.Column, ADirection.V);
+    if (ADirection.Opposite != nullptr)
+    {
+        const int column =
+            ADirection.Column < cRing / 2 ? ADirection.Column + cRing / 2 : ADirection.Column - cRing / 2;
+        visitBand(*ADirection.Opposite, column, -1.0 * ADirection.V);
     }
+}
+
+void TCountingGridRichtungsDaten::Add(const TLinear& ALinear)
+{
+    EnsureWindows();
+    TDirection direction;
+    if (!Prepare(ALinear, direction))
+        return;
+    const double hoehe = FKalottenGroesseInProzent / 100.0;
+    TMaxCandidate candidate{MaxValue()};
+    const auto countSide = [&](std::size_t AIndex, int ARow, const TVector3& AVector)
+    {
+        const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
+        const bool counts =
+            FEveryCellMode ? SideCounts<true>(FCellX[AIndex], FCellY[AIndex], zTimesVz, AVector.X, AVector.Y, hoehe)
+                           : SideCounts<false>(FCellX[AIndex], FCellY[AIndex], zTimesVz, AVector.X, AVector.Y, hoehe);
+        if (counts)
+            CountCell(AIndex, RowRank(ARow, direction.StartRow) * cOrderStride + int(AIndex % cColCount), candidate);
+    };
+    ForEachBlock(direction,
+                 [&](int ARow, int AFirst, const TVector3& AVector)
+                 {
+                     const std::size_t rowStart = std::size_t(ARow) * cColCount;
+                     for (int position = AFirst; position < AFirst + cBlockCells; ++position)
+                         countSide(rowStart + std::size_t(position % cRing), ARow, AVector);
+                     if (BlockHoldsColumnZero(AFirst))
+                         countSide(rowStart + cRing, ARow, AVector);
+                 });
     TakeOverMaximum(candidate);
 }
 
-void TCountingGridRichtungsDaten::CountBand(const TWindowBand& ABand, double ACenter, const TVector3& AVector,
-                                            int AStartRow, double AHoehe, TMaxCandidate& ACandidate)
+template <bool AAbsolute, bool AWide>
+[[gnu::always_inline]] inline void TCountingGridRichtungsDaten::CountSliceWith(std::size_t ABegin, std::size_t AEnd,
+                                                                               TSliceCounts& ACounts) const
 {
-    constexpr double perDegree = 1.0 / cDeltaAzimut;
-    for (int row = ABand.FirstRow; row <= ABand.LastRow; ++row)
+    const double hoehe = FKalottenGroesseInProzent / 100.0;
+    const TLinearList& list = *FList;
+    const auto countDirection =
+        [&]<bool AUndo>(const TDirection& ADirection, double ALow, double AHigh, TCountQuad& AUnsure)
     {
-        const double halfWidth = ABand.HalfWidth[row];
-        if (halfWidth < 0.0)
-            continue;
-        const int order = RowRank(row, AStartRow) * cOrderStride;
-        if (halfWidth >= 180.0)
+        ForEachBlock(ADirection,
+                     [&](int ARow, int AFirst, const TVector3& AVector)
+                     {
+                         const std::size_t start = std::size_t(ARow) * cRingPositions + std::size_t(AFirst);
+                         const double zTimesVz = FRowZ[std::size_t(ARow)] * AVector.Z;
+                         CountBlock<AAbsolute, AUndo, AWide>(FRingX.data() + start, FRingY.data() + start,
+                                                             ACounts.Ring.data() + start, AVector.X, AVector.Y,
+                                                             zTimesVz, hoehe, ALow, AHigh, AUnsure);
+                         if (!BlockHoldsColumnZero(AFirst))
+                             return;
+                         const std::size_t last = std::size_t(ARow) * cColCount + cRing;
+                         // Column 120 alone, as the first cell of a block that repeats it.
+                         const double x[2] = {FCellX[last], 0.0};
+                         const double y[2] = {FCellY[last], 0.0};
+                         const TDoublePair pair = {1.0, 1.0};
+                         TMaskPair unsure = {0, 0};
+                         const bool counts =
+                             PairCounts<AAbsolute>(x, y, AVector.X * pair, AVector.Y * pair, zTimesVz * pair,
+                                                   hoehe * pair, ALow * pair, AHigh * pair, unsure)[0] != 0;
+                         AUnsure[0] |= static_cast<std::int32_t>(unsure[0]);
+                         ACounts.Last[std::size_t(ARow)] += (AUndo ? -1 : 1) * (counts ? 1 : 0);
+                     });
+    };
+    // Directions are made ready a batch at a time: one after the other they are chains of
+    // dependent operations that the processor can work on side by side, which it cannot once
+    // each is followed by counting, whose loops end at places it cannot foresee.
+    constexpr std::size_t batchSize = 32;
+    std::array<TDirection, batchSize> batch;
+    for (std::size_t batchBegin = ABegin; batchBegin < AEnd; batchBegin += batchSize)
+    {
+        std::size_t ready = 0;
+        for (std::size_t i = batchBegin; i < std::min(AEnd, batchBegin + batchSize); ++i)
+            ready += Prepare(list[i], batch[ready], false) ? 1 : 0;
+        // Every direction is counted first with its near vector. Where that leaves a cell too
+        // close to the edge of the cap to be sure, the count is taken back and done again with the
+        // exact vector; elsewhere the near vector decides every cell as the exact one would.
+        for (std::size_t k = 0; k < ready; ++k)
         {
-            CountColumns(row, 0, cRing - 1, order, AVector, AHoehe, ACandidate);
-            continue;
+            TDirection& direction = batch[k];
+            TCountQuad unsure = {0, 0, 0, 0};
+            countDirection.template operator()<false>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin, unsure);
+            if ((unsure[0] | unsure[1] | unsure[2] | unsure[3]) == 0)
+                continue;
+            countDirection.template operator()<true>(direction, 1.0 - cNearMargin, 1.0 + cNearMargin, unsure);
+            direction.V = TVector3::CreateLinear(direction.Linear);
+            countDirection.template operator()<false>(direction, 1.0, 1.0, unsure);
         }
-        // Columns first .. last around an azimuth in [0, 360): they may run past either end of
-        // the ring, never past both.
-        const int first = -FloorSmall((halfWidth - ACenter) * perDegree);
-        const int last = std::min(FloorSmall((ACenter + halfWidth) * perDegree), first + cRing - 1);
-        if (first < 0)
-        {
-            CountColumns(row, first + cRing, cRing - 1, order, AVector, AHoehe, ACandidate);
-            CountColumns(row, 0, last, order, AVector, AHoehe, ACandidate);
-        }
-        else if (last >= cRing)
-        {
-            CountColumns(row, first, cRing - 1, order, AVector, AHoehe, ACandidate);
-            CountColumns(row, 0, last - cRing, order, AVector, AHoehe, ACandidate);
-        }
-        else
-            CountColumns(row, first, last, order, AVector, AHoehe, ACandidate);
     }
 }
 
-void TCountingGridRichtungsDaten::CountColumns(int ARow, int AFirst, int ALast, int AOrder, const TVector3& AVector,
-                                               double AHoehe, TMaxCandidate& ACandidate)
+#if defined(__x86_64__)
+// The same loops compiled for processors with four-wide vector registers (and no fused
+// multiply-add, which would round differently), everything they call drawn in.
+template <bool AAbsolute>
+__attribute__((target("avx2"), flatten)) void
+TCountingGridRichtungsDaten::CountSliceWide(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const
 {
-    // Within a window the dot product is positive (the cap is below 90 %), so |dot| = dot, and a
-    // cell of the other window is never counted here.
-    const std::size_t rowStart = std::size_t(ARow) * cColCount;
-    const double* const x = FCellX.data() + rowStart;
-    const double* const y = FCellY.data() + rowStart;
-    const double z = FRowZ[ARow];
-    // Every cell of the window is incremented by 0 or 1: the edges of the windows are too
-    // irregular for a branch on each test to be predicted.
-    if (FCounting != nullptr && AFirst <= ALast)
+    CountSliceWith<AAbsolute, true>(ABegin, AEnd, ACounts);
+}
+#endif
+
+void TCountingGridRichtungsDaten::CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const
+{
+#if defined(__x86_64__)
+    static const bool hasWide = __builtin_cpu_supports("avx2");
+    if (hasWide && FWideVectors)
     {
-        // A recount: a loop without branches over the flat counts, which the compiler can
-        // vectorise. A count wraps only from the largest value, which the unsigned sum shows as
-        // the smallest one. Before this direction no cell is above the maximum, so the cells
-        // above it now are those that just rose above it; the first of them is searched for only
-        // when there is one, which is rare.
-        std::int32_t* const counts = FCounting + rowStart;
-        const std::int32_t oldMax = ACandidate.OldMax;
-        bool wrapped = false;
-        bool rose = false;
-        for (int col = AFirst; col <= ALast; ++col)
-        {
-            const auto value =
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(counts[col]) +
-                                          (CellDot(x[col], y[col], z, AVector) + AHoehe >= 1.0 ? 1u : 0u));
-            wrapped |= value == INT_MIN;
-            rose |= value > oldMax;
-            counts[col] = value;
-        }
-        if (wrapped)
-            TCountingGridCell::RaiseOverflow();
-        if (rose)
-            for (int col = AFirst; col <= ALast; ++col)
-                if (counts[col] > oldMax)
-                {
-                    if (AOrder + col < ACandidate.Order)
-                    {
-                        ACandidate.Order = AOrder + col;
-                        ACandidate.Index = rowStart + std::size_t(col);
-                    }
-                    break;
-                }
+        if (FEveryCellMode)
+            CountSliceWide<true>(ABegin, AEnd, ACounts);
+        else
+            CountSliceWide<false>(ABegin, AEnd, ACounts);
+        return;
     }
+#endif
+    if (FEveryCellMode)
+        CountSliceWith<true, false>(ABegin, AEnd, ACounts);
     else
-        for (int col = AFirst; col <= ALast; ++col)
-            CountCellIf(CellDot(x[col], y[col], z, AVector) + AHoehe >= 1.0, rowStart + std::size_t(col), AOrder + col,
-                        ACandidate);
-    // Column 120 is azimuth 360: the direction of column 0, with its own vector.
-    if (AFirst == 0 && ALast >= 0 && CellDot(x[cRing], y[cRing], z, AVector) + AHoehe >= 1.0)
-        CountCell(rowStart + cRing, AOrder + cRing, ACandidate);
+        CountSliceWith<false, false>(ABegin, AEnd, ACounts);
+}
+
+void TCountingGridRichtungsDaten::CountLinearsFromList()
+{
+    ResetCounter();
+    const std::size_t count = FList->size();
+    if (count == 0)
+        return;
+    EnsureWindows();
+    std::size_t parts = FCountingThreads;
+    if (parts == 0)
+        parts = std::clamp<std::size_t>(count / cDirectionsPerThread, 1,
+                                        std::max<std::size_t>(1, std::thread::hardware_concurrency()));
+    parts = std::clamp<std::size_t>(parts, (count - 1) / std::numeric_limits<std::int32_t>::max() + 1, count);
+    std::vector<TSliceCounts> slices(parts);
+    for (std::size_t part = 0; part < parts; ++part)
+    {
+        slices[part].Begin = count * part / parts;
+        slices[part].End = count * (part + 1) / parts;
+        slices[part].Ring.assign(std::size_t(cRowCount) * cRingPositions, 0);
+    }
+    {
+        // Each part counts its own slice into its own counts. A part that gets no thread of its
+        // own is counted here; the futures wait for their parts whatever happens.
+        std::vector<std::future<void>> running;
+        std::vector<std::size_t> here = {0};
+        for (std::size_t part = 1; part < parts; ++part)
+        {
+            try
+            {
+                running.push_back(std::async(std::launch::async, [this, &slices, part]
+                                             { CountSlice(slices[part].Begin, slices[part].End, slices[part]); }));
+            }
+            catch (const std::system_error&)
+            {
+                here.push_back(part);
+            }
+        }
+        for (std::size_t part : here)
+            CountSlice(slices[part].Begin, slices[part].End, slices[part]);
+        for (std::future<void>& part : running)
+            part.get();
+    }
+    // Sums of integers: the same in any order, so the same as counting on one thread.
+    std::vector<std::int64_t> totals(std::size_t(cRowCount) * cColCount, 0);
+    for (const TSliceCounts& slice : slices)
+        for (std::size_t i = 0; i < totals.size(); ++i)
+            totals[i] += slice.At(i);
+    for (std::int64_t total : totals)
+        if (total > std::numeric_limits<std::int32_t>::max())
+            TCountingGridCell::RaiseOverflow();
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        CellAt(i).Increment(static_cast<std::int32_t>(totals[i]));
+    TakeOverMaximumOfRecount(slices, totals);
+}
+
+// Counting one by one, the maximum rises with every cell that gets above it, so in the end it is
+// held by the cell that first reached the highest count: of the cells that end at it, the one
+// whose last count came first (in list order, then in counting order within the direction). A
+// cell's last count lies in the last slice that counted it; only the earliest of those slices
+// is looked through again, from its end and only for these cells.
+void TCountingGridRichtungsDaten::TakeOverMaximumOfRecount(const std::vector<TSliceCounts>& ASlices,
+                                                           const std::vector<std::int64_t>& ATotals)
+{
+    const std::int64_t max = *std::max_element(ATotals.begin(), ATotals.end());
+    if (max == 0)
+        return;
+    std::size_t slice = ASlices.size();
+    std::vector<std::size_t> cells;
+    for (std::size_t i = 0; i < ATotals.size(); ++i)
+    {
+        if (ATotals[i] != max)
+            continue;
+        std::size_t last = ASlices.size() - 1;
+        while (ASlices[last].At(i) == 0)
+            --last;
+        if (last < slice)
+        {
+            slice = last;
+            cells.clear();
+        }
+        if (last == slice)
+            cells.push_back(i);
+    }
+    const double hoehe = FKalottenGroesseInProzent / 100.0;
+    std::vector<bool> found(cells.size(), false);
+    std::size_t missing = cells.size();
+    std::size_t bestDirection = 0;
+    int bestOrder = INT_MAX;
+    std::size_t best = cells.front();
+    for (std::size_t i = ASlices[slice].End; i-- > ASlices[slice].Begin && missing > 0;)
+    {
+        TDirection direction;
+        if (!Prepare((*FList)[i], direction))
+            continue;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            if (found[k] || !Counts(direction.V, cells[k], hoehe))
+                continue;
+            found[k] = true;
+            --missing;
+            const int order =
+                RowRank(int(cells[k] / cColCount), direction.StartRow) * cOrderStride + int(cells[k] % cColCount);
+            // Found later means counted earlier.
+            if (bestOrder == INT_MAX || i < bestDirection || (i == bestDirection && order < bestOrder))
+            {
+                bestDirection = i;
+                bestOrder = order;
+                best = cells[k];
+            }
+        }
+    }
+    SetMaxValue(static_cast<std::int32_t>(max));
+    SetMaxLinear(CellAt(best).Linear());
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -157,8 +158,15 @@ public:
     // 100 / GetCount for 1 to 99 directions, else 1 %.
     double DefaultKalottenGroesse() const;
     void UpdateKalottenSizeIfAutomatic();
-    // Zeroes the counts and counts every direction of the list in list order.
+    // Zeroes the counts and counts every direction of the list, with the maximum that counting
+    // them one by one in list order gives. A long list is counted on several threads.
     void CountLinearsFromList();
+    // The number of threads a recount may use: 0 (the default) chooses by the length of the list,
+    // any other number splits every list into that many parts. For tests and measurements.
+    void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }
+    // Whether counting may use four-wide vector instructions where the processor has them (the
+    // default); without, it tests two cells per instruction. For tests and measurements.
+    void SetWideVectors(bool AValue) { FWideVectors = AValue; }
 
     // Counts one direction: every cell within the cap around it, or around its opposite, rises by
     // one. An upward direction is counted as its lower-hemisphere form; a direction with a
@@ -174,22 +182,49 @@ public:
     // GetCount x p / 100.
     double AbsoluterGrenzwert(double ARelativerGrenzwertInProzent) const override;
 
+    // The ring of distinct azimuths (column 120 repeats column 0); counting tests blocks of four
+    // neighbouring cells at once, and the positions of a row in the counting layout run on past
+    // the ring's end by one block, so that no block wraps.
+    static constexpr int cRing = cColCount - 1;
+    static constexpr int cBlockCells = 4;
+    static constexpr int cRingPositions = cRing + cBlockCells;
+
 protected:
     void DoClear() override;
     void DoReset() override;
 
 private:
-    // The azimuths a cap can reach from directions of one plunge band: per row the half-width in
-    // degrees around the direction's azimuth (negative: none, 180 or more: the whole row), and
-    // the first and last row reached.
-    struct TWindowBand
+    // Four neighbouring cells of one row that the cap around a direction can reach: ring positions
+    // from the direction's column plus Offset, or (ColumnMask 0) from Offset itself.
+    struct TBlock
     {
-        std::array<double, cRowCount> HalfWidth;
-        int FirstRow = 0;
-        int LastRow = -1;
+        std::int8_t Row = 0;
+        std::int8_t Offset = 0;
+        std::int8_t ColumnMask = -1;
     };
-    // The cell that takes over the maximum: the first one, in counting order, that rises above
-    // the maximum the direction started from.
+    // The blocks of the cap around any direction of one plunge band: per row one run of blocks
+    // placed from the direction's column, no wider than the ring, or the whole row.
+    struct TBand
+    {
+        std::vector<TBlock> Blocks;
+    };
+    // A direction made ready for counting.
+    struct TDirection
+    {
+        // The lower-hemisphere form and its unit vector.
+        TLinear Linear;
+        TVector3 V;
+        // Trunc(azimuth / 3): the blocks of its bands are placed from here.
+        int Column = 0;
+        // The row that counting starts from (Trunc(plunge) div 3): decides the order of cells.
+        int StartRow = 0;
+        const TBand* Band = nullptr;
+        // The blocks of the opposite direction, null where it reaches no row.
+        const TBand* Opposite = nullptr;
+    };
+    struct TSliceCounts;
+    // The cell that takes over the maximum when one direction is added: the first one, in
+    // counting order, that rises above the maximum the direction started from.
     struct TMaxCandidate
     {
         std::int32_t OldMax = 0;
@@ -199,36 +234,45 @@ private:
 
     // The row that the counting starts from: Trunc(plunge) div 3.
     static int StartRow(const TLinear& ALinear);
+    // False for a direction with a non-finite angle. The vector is exact, or with AExactVector
+    // false found by a cheaper way to within 1e-14 in each part (for a first count that finds out
+    // whether the exact vector can matter).
+    bool Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector = true) const;
+    void EnsureWindows();
+    template <typename TVisit> void ForEachBlock(const TDirection& ADirection, TVisit&& AVisit) const;
+    void CountSlice(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
+    template <bool AAbsolute, bool AWide>
+    void CountSliceWith(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
+    template <bool AAbsolute> void CountSliceWide(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
+    void TakeOverMaximumOfRecount(const std::vector<TSliceCounts>& ASlices, const std::vector<std::int64_t>& ATotals);
+    // Whether the direction counts the cell, by the one test of every counting path.
+    bool Counts(const TVector3& AVector, std::size_t AIndex, double AHoehe) const;
     void CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate);
-    void CountCellIf(bool ACounts, std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate);
     void TakeOverMaximum(const TMaxCandidate& ACandidate);
     void AddTestingEveryCell(const TVector3& AVector, int AStartRow, double AHoehe);
     void UpdateWindows(double AHoehe);
-    const TWindowBand& BandOf(double APlunge) const;
-    void CountBand(const TWindowBand& ABand, double ACenter, const TVector3& AVector, int AStartRow, double AHoehe,
-                   TMaxCandidate& ACandidate);
-    void CountColumns(int ARow, int AFirst, int ALast, int AOrder, const TVector3& AVector, double AHoehe,
-                      TMaxCandidate& ACandidate);
-
-    // The count of a cell, in the flat counts while a recount runs, else in the cell.
-    std::int32_t CountAt(std::size_t AIndex) const;
+    const TBand& BandOf(double APlunge) const;
 
     // Never null.
     std::shared_ptr<const TLinearList> FList = std::make_shared<const TLinearList>();
-    // A recount counts into this flat array, one integer per cell in row-major order, and hands
-    // the counts to the cells at the end: counting then never reaches for 3751 separate objects.
-    // Null outside a recount (Add called on its own counts into the cells).
-    std::vector<std::int32_t> FFlatCounts;
-    std::int32_t* FCounting = nullptr;
     double FKalottenGroesseInProzent = 1.0;
     TKalottenMode FKalottenMode = kmAutomatic;
+    unsigned FCountingThreads = 0;
+    bool FWideVectors = true;
 
     // The unit vectors (north-east-down) of the cells, computed once: the cells never change.
     // North and east part per cell; the down part is the same along a row.
     std::vector<double> FCellX;
     std::vector<double> FCellY;
     std::array<double, cRowCount> FRowZ{};
-    // The windows of the cap height FWindowHoehe, for plunge bands of 0.5 degrees from -90 to 90.
-    std::vector<TWindowBand> FWindows;
-    double FWindowHoehe = -1.0;
+    // The same north and east parts per row in ring positions (cRingPositions per row, position
+    // p holding column p mod 120): a block of cells is always one stretch of memory.
+    std::vector<double> FRingX;
+    std::vector<double> FRingY;
+    // The blocks of the cap height FWindowHoehe, for plunge bands of 0.5 degrees from -90 to 90;
+    // above a height of 0.9 (or for a height that is no number) FEveryCell counts every row.
+    std::vector<TBand> FWindows;
+    TBand FEveryCell;
+    double FWindowHoehe = std::numeric_limits<double>::quiet_NaN();
+    bool FEveryCellMode = true;
 };

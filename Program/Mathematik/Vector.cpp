@@ -87,7 +87,7 @@ TVector3 TVector3::CreateLinear(const TLinear& ALinear)
     double cosP = 0;
     SinCos(ALinear.GetAlphaRad(), sinA, cosA);
     SinCos(ALinear.GetPhiRad(), sinP, cosP);
-    return {cosP * cosA, cosP * sinA, sinP};
+    return CreateLinear(sinA, cosA, sinP, cosP);
 }
 
 TVector3 TVector3::CreateLinearGeological(const TLinear& ALinear)

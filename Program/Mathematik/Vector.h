@@ -17,6 +17,11 @@ struct TVector3
     static constexpr TVector3 Create(double AX, double AY, double AZ) { return {AX, AY, AZ}; }
     // Unit vector, X north, Y east, Z down.
     static TVector3 CreateLinear(const TLinear& ALinear);
+    // The same from the sine and cosine of azimuth and plunge, however they were found.
+    static TVector3 CreateLinear(double ASinAlpha, double ACosAlpha, double ASinPhi, double ACosPhi)
+    {
+        return {ACosPhi * ACosAlpha, ACosPhi * ASinAlpha, ASinPhi};
+    }
     // Unit vector, X east, Y north, Z up.
     static TVector3 CreateLinearGeological(const TLinear& ALinear);
 

@@ -315,8 +315,42 @@ TEST(CountingGridRichtungsDaten, NonFiniteDirectionCountsNowhereButIsInTheList)
     EXPECT_EQ(one.Grid.MaxValue(), 0);
 }
 
+// Directions where rounding decides: on columns, between them and one step of a double beside
+// them, on the primitive circle (where the opposite direction counts too) and just above and
+// below it, at and near the vertical, at azimuth 360 and below 0.
+TLinearList EdgeDirections()
+{
+    TLinearList result;
+    for (double azimuth : {0.0, -0.0, 1.5, 3.0, std::nextafter(3.0, 0.0), std::nextafter(3.0, 4.0), 4.5, 178.5, 180.0,
+                           181.5, 357.0, 358.5, 359.9999999999, 360.0, -1.5, 721.0})
+        for (double plunge : {0.0, -0.0, 1e-12, -1e-12, 1.5, 3.0, std::nextafter(3.0, 0.0), 4.5, 8.11, 45.0, 81.0, 84.0,
+                              88.5, 89.999999, 90.0, -90.0, -45.0, 91.0})
+            result.push_back(L(azimuth, plunge));
+    return result;
+}
+
+// Clusters of the same shape one after the other, so that several cells end at the same highest
+// count and the one reached first must win, also when the clusters fall into different parts of
+// a recount on several threads.
+TLinearList Clusters()
+{
+    TLinearList result;
+    for (const TLinear& center : {L(100, 40), L(280, 10), L(10, 88), L(45, 0), L(200, 60)})
+        for (int i = 0; i < 25; ++i)
+            result.push_back(L(center.Alpha() + (i % 5) * 0.3, center.Phi() + (i / 5) * 0.2));
+    return result;
+}
+
+TCountingGridRichtungsDaten& Manual(TCountingGridRichtungsDaten& AGrid, double ACap)
+{
+    AGrid.SetKalottenMode(kmManual);
+    AGrid.SetKalottenGroesseInProzent(ACap);
+    return AGrid;
+}
+
 // The index must find exactly the cells that testing every cell finds, and the rows must be
-// visited in the same order, since that decides which cell holds the maximum.
+// visited in the same order, since that decides which cell holds the maximum. A recount, on one
+// thread or split into parts on several, must give the same as adding the directions one by one.
 class IndexAgreesTest : public testing::TestWithParam<double>
 {
 };
@@ -324,32 +358,51 @@ class IndexAgreesTest : public testing::TestWithParam<double>
 TEST_P(IndexAgreesTest, WithTestingEveryCellAndWithTheRowScan)
 {
     const double cap = GetParam();
-    const TLinearList list = RandomDirections(cap < 5 ? 3000 : 400, 1234u + unsigned(cap * 100));
-    TCountingGridRichtungsDaten indexed;
-    indexed.SetKalottenMode(kmManual);
-    indexed.SetKalottenGroesseInProzent(cap);
-    indexed.LoadLinearList(list);
+    const std::vector<std::pair<const char*, TLinearList>> lists = {
+        {"random", RandomDirections(cap < 5 ? 3000 : 400, 1234u + unsigned(cap * 100))},
+        {"edges", EdgeDirections()},
+        {"clusters", Clusters()}};
+    for (const auto& [name, list] : lists)
+    {
+        SCOPED_TRACE(name);
+        TCountingGridRichtungsDaten direct;
+        Manual(direct, cap);
+        for (const TLinear& l : list)
+            direct.AddTestingEveryCell(l);
 
-    TCountingGridRichtungsDaten direct;
-    direct.SetKalottenMode(kmManual);
-    direct.SetKalottenGroesseInProzent(cap);
-    for (const TLinear& l : list)
-        direct.AddTestingEveryCell(l);
-    EXPECT_EQ(Counts(indexed), Counts(direct));
-    EXPECT_EQ(indexed.MaxValue(), direct.MaxValue());
-    EXPECT_EQ(indexed.MaxLinear(), direct.MaxLinear());
+        TCountingGridRichtungsDaten oneByOne;
+        Manual(oneByOne, cap);
+        for (const TLinear& l : list)
+            oneByOne.Add(l);
+        EXPECT_EQ(Counts(oneByOne), Counts(direct));
+        EXPECT_EQ(oneByOne.MaxValue(), direct.MaxValue());
+        EXPECT_EQ(oneByOne.MaxLinear(), direct.MaxLinear());
 
-    std::vector<std::int32_t> counts;
-    std::int32_t max = 0;
-    TLinear maxLinear;
-    CountByRowScan(indexed, list, cap, counts, max, maxLinear);
-    EXPECT_EQ(Counts(indexed), counts);
-    EXPECT_EQ(indexed.MaxValue(), max);
-    EXPECT_EQ(indexed.MaxLinear(), maxLinear);
+        for (bool wide : {true, false})
+            for (unsigned threads : {0u, 1u, 3u, 8u})
+            {
+                SCOPED_TRACE(testing::Message() << threads << " threads, wide vectors " << wide);
+                TCountingGridRichtungsDaten indexed;
+                indexed.SetCountingThreads(threads);
+                indexed.SetWideVectors(wide);
+                Manual(indexed, cap).LoadLinearList(list);
+                EXPECT_EQ(Counts(indexed), Counts(direct));
+                EXPECT_EQ(indexed.MaxValue(), direct.MaxValue());
+                EXPECT_EQ(indexed.MaxLinear(), direct.MaxLinear());
+            }
+
+        std::vector<std::int32_t> counts;
+        std::int32_t max = 0;
+        TLinear maxLinear;
+        CountByRowScan(direct, list, cap, counts, max, maxLinear);
+        EXPECT_EQ(Counts(direct), counts);
+        EXPECT_EQ(direct.MaxValue(), max);
+        EXPECT_EQ(direct.MaxLinear(), maxLinear);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CountingGridRichtungsDaten, IndexAgreesTest,
-                         testing::Values(0.01, 0.1, 0.3, 1.0, 2.5, 7.0, 30.0, 89.0, 95.0, 150.0));
+                         testing::Values(0.0, 0.01, 0.1, 0.3, 1.0, 2.5, 7.0, 30.0, 89.0, 90.0, 95.0, 150.0));
 
 TEST(CountingGridRichtungsDaten, ChangesRecountAndSignalOnce)
 {
