@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,14 @@ void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook&
 // Refuses an ".xlsx" or ".ods" archive whose entries claim sizes the file cannot hold (liborcus
 // allocates by them before it inflates anything); anything else is left to the library.
 void CheckZipEntrySizes(std::string_view ABytes);
-// The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them).
-void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads every member of an ".xlsx" or ".ods" archive to its end and refuses the archive when one
+// fails its checksum or does not come to the size its headers claim (liborcus trusts the claim
+// and would parse memory it never filled). Returns the names of the members that hold AText.
+std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText);
+// The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them),
+// from the worksheets among APartsWithInlineStrings (as VerifyZipMembers names them).
+void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                           const std::set<std::string>& APartsWithInlineStrings);
 // Whether the text occurs in the bytes that ARead(buffer, size) hands over, up to APieceSize at a
 // time (0 at the end), without holding them all: how that pass looks for inline strings at all.
 bool PiecesContain(std::string_view AText, std::size_t APieceSize,

@@ -41,7 +41,7 @@ std::string ReasonOf(std::exception_ptr AError)
 {
     const QString Suffix = QFileInfo(AFileName).suffix();
     throw ESpreadsheet(
-        Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : "." + Suffix.toStdString()}));
+        Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
 }
 
 void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath, TWorkbook& AWorkbook,

@@ -1,7 +1,8 @@
 // liborcus 0.17 drops the inline strings of an .xlsx (cells of type "inlineStr", which writers in
 // a streaming mode use instead of the shared strings) without telling. This pass reads them from
 // the archive itself: the workbook's list of sheets, their parts, and in each part only the
-// cells of that type.
+// cells of that type. Before liborcus sees the archive, every member is read through libzip
+// here once, checked, and looked through for that type.
 
 #include "SpreadsheetAdapters.h"
 
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -31,7 +34,7 @@ public:
         zip_source_t* Source = zip_source_buffer_create(ABytes.data(), ABytes.size(), 0, &Error);
         if (Source)
         {
-            FArchive = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+            FArchive = zip_open_from_source(Source, ZIP_RDONLY | ZIP_CHECKCONS, &Error);
             if (!FArchive)
                 zip_source_free(Source);
         }
@@ -56,19 +59,46 @@ public:
         return Result;
     }
 
-    // Whether the member holds the text. Most worksheets hold no inline string, and this look
-    // is all the time they cost beyond liborcus.
-    bool Contains(const QString& AName, std::string_view AText) const
+    // Reads every member to its end: libzip checks each against its checksum, and the bytes
+    // must come to the size the headers claim, which liborcus trusts (a member that inflates to
+    // less would leave it parsing memory it never filled). The names of the members that hold
+    // AText come back: most worksheets hold no inline string, and this pass is all the time
+    // they then cost beyond liborcus.
+    std::set<std::string> VerifyMembers(std::string_view AText) const
     {
-        const TMember Member(FArchive, AName);
-        return Member.File && PiecesContain(AText, 1 << 16,
-                                            [&](char* ABuffer, std::size_t ASize)
-                                            {
-                                                const zip_int64_t Read = zip_fread(Member.File, ABuffer, ASize);
-                                                if (Read < 0)
-                                                    throw ESpreadsheet("Archivteil nicht lesbar");
-                                                return static_cast<std::size_t>(Read);
-                                            });
+        std::set<std::string> Holding;
+        const zip_int64_t Count = zip_get_num_entries(FArchive, 0);
+        std::vector<char> Rest(1 << 16);
+        for (zip_int64_t I = 0; I < Count; ++I)
+        {
+            zip_stat_t Stat;
+            if (zip_stat_index(FArchive, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) ||
+                !(Stat.valid & ZIP_STAT_NAME))
+                throw ESpreadsheet("Archivteil nicht lesbar");
+            if (Stat.size > CMaxPartSize)
+                throw ESpreadsheet("Archivteil zu groß");
+            const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> File(zip_fopen_index(FArchive, zip_uint64_t(I), 0),
+                                                                         zip_fclose);
+            if (!File)
+                throw ESpreadsheet("Archivteil nicht lesbar");
+            zip_uint64_t Total = 0;
+            const auto ReadPiece = [&](char* ABuffer, std::size_t ASize)
+            {
+                const zip_int64_t Read = zip_fread(File.get(), ABuffer, ASize);
+                if (Read < 0)
+                    throw ESpreadsheet("Archivteil nicht lesbar");
+                Total += zip_uint64_t(Read);
+                return static_cast<std::size_t>(Read);
+            };
+            if (PiecesContain(AText, Rest.size(), ReadPiece))
+                Holding.insert(Stat.name);
+            while (ReadPiece(Rest.data(), Rest.size()) != 0)
+            {
+            }
+            if (Total != Stat.size)
+                throw ESpreadsheet("das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)");
+        }
+        return Holding;
     }
 
 private:
@@ -200,7 +230,13 @@ bool PiecesContain(std::string_view AText, std::size_t APieceSize,
     }
 }
 
-void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText)
+{
+    return TArchive(ABytes).VerifyMembers(AText);
+}
+
+void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                           const std::set<std::string>& APartsWithInlineStrings)
 {
     const TArchive Archive(ABytes);
     const std::vector<QString> Parts = SheetParts(Archive);
@@ -208,7 +244,7 @@ void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::s
     for (std::size_t I = 0; I < Parts.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
     {
         // Most files have no inline string at all: skip the second parse of their sheets.
-        if (Archive.Contains(Parts[I], "inlineStr"))
+        if (APartsWithInlineStrings.contains(Parts[I].toStdString()))
             ReadInlineStrings(Archive.Read(Parts[I]), AWorkbook.Sheet(static_cast<int>(I)), Budget);
     }
 }

@@ -399,6 +399,9 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
         {"huge-in-directory.ods", claimingHugeSize(Ods, "PK\x01\x02", 24)},
         {"huge-in-local-header.xlsx", claimingHugeSize(Xlsx, "PK\x03\x04", 22)},
         {"huge-in-local-header.ods", claimingHugeSize(Ods, "PK\x03\x04", 22)},
+        // Found by fuzzing: members that inflate to less than they claim had liborcus parse
+        // memory it never filled, which could end in its assertion and take the program down.
+        {"orcus-parser-overrun.xlsx", FileBytes(CFixtures + "orcus-parser-overrun.xlsx")},
         {"empty.xlsx", {}},
         {"empty.ods", {}},
         {"empty.xls", {}},
