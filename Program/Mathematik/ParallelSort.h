@@ -3,13 +3,12 @@
 // The list sort of RunTime.h on several threads, for lists large enough to be worth it.
 
 #include "RunTime.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
-#include <future>
-#include <thread>
 #include <vector>
 
 // The same sort with the same result, element for element: below the top splits the two parts of
@@ -180,15 +179,15 @@ void QuickSortRangeParallel(std::vector<T>& AList, const TCompare& ACompare, std
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = 0;
     TQuickSortPartitionFast{}(AList, ACompare, ALeft, ARight, i, j);
-    // The future's destructor waits for the other part, also when this one throws.
-    std::future<void> leftPart;
-    if (ALeft < j)
-        leftPart = std::async(std::launch::async, [&AList, &ACompare, ALeft, j, ASplitLevels]
-                              { QuickSortRangeParallel(AList, ACompare, ALeft, j, ASplitLevels - 1); });
-    if (i < ARight)
-        QuickSortRangeParallel(AList, ACompare, i, ARight, ASplitLevels - 1);
-    if (leftPart.valid())
-        leftPart.get();
+    // The pool's caller takes a part itself, so the recursion never waits for a queued part.
+    TWorkerPool::Instance().Run(2,
+                                [&AList, &ACompare, ALeft, ARight, i, j, ASplitLevels](std::size_t APart)
+                                {
+                                    if (APart == 0 && ALeft < j)
+                                        QuickSortRangeParallel(AList, ACompare, ALeft, j, ASplitLevels - 1);
+                                    else if (APart == 1 && i < ARight)
+                                        QuickSortRangeParallel(AList, ACompare, i, ARight, ASplitLevels - 1);
+                                });
 }
 } // namespace RunTimeDetail
 
@@ -198,7 +197,7 @@ template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& 
         return;
     // Enough levels for about two parts per core, so that uneven splits still keep them busy.
     int levels = 1;
-    for (unsigned parts = 2; parts < 2 * std::max(1u, std::thread::hardware_concurrency()); parts *= 2)
+    for (std::size_t parts = 2; parts < 2 * TWorkerPool::Instance().Concurrency(); parts *= 2)
         ++levels;
     RunTimeDetail::QuickSortRangeParallel(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1, levels);
 }
