@@ -219,24 +219,8 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
 
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = last;
-    const auto step = [&own, items, last, &i, &j]
-    {
-        i = own.NextLeft(i, last);
-        j = own.PreviousRight(j);
-        if (i <= j)
-        {
-            std::swap(items[i], items[j]);
-            own.Swap(i, j);
-            ++i;
-            --j;
-        }
-    };
     const std::size_t pairs = words >= CParallelClassifyMinWords ? SwapLeadingPairsParallel(own, items) : 0;
-    if (pairs == 0)
-        do
-            step();
-        while (i <= j);
-    else
+    if (pairs > 0)
     {
         // The scans go on from behind the last pair; they never reach the bits of the pairs
         // before it, which were left as they were.
@@ -245,9 +229,20 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
         own.Swap(left, right);
         i = left + 1;
         j = right - 1;
-        while (i <= j)
-            step();
     }
+    if (pairs == 0 || i <= j)
+        do
+        {
+            i = own.NextLeft(i, last);
+            j = own.PreviousRight(j);
+            if (i <= j)
+            {
+                std::swap(items[i], items[j]);
+                own.Swap(i, j);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
     AI = ALeft + i;
     AJ = ALeft + j;
 }
