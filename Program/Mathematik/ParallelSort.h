@@ -291,9 +291,10 @@ template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& 
 {
     if (AList.size() <= 1)
         return;
-    // Enough levels for about two parts per core, so that uneven splits still keep them busy.
+    // Up to 32 parts per core (parts still stop at CParallelSortMinPart): with the pool a part costs
+    // microseconds, and many small parts keep every core busy despite uneven splits or a busy machine.
     int levels = 1;
-    for (std::size_t parts = 2; parts < 2 * TWorkerPool::Instance().Concurrency(); parts *= 2)
+    for (std::size_t parts = 2; parts < 32 * TWorkerPool::Instance().Concurrency(); parts *= 2)
         ++levels;
     RunTimeDetail::QuickSortRangeParallel(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1, levels);
 }
