@@ -2,14 +2,14 @@
 
 // The list sort of RunTime.h on several threads, for lists large enough to be worth it.
 
+#include "ParallelFor.h"
 #include "RunTime.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
-#include <future>
-#include <thread>
 #include <vector>
 
 // The same sort with the same result, element for element: below the top splits the two parts of
@@ -24,6 +24,10 @@ namespace RunTimeDetail
 inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
 // Ranges smaller than this are partitioned by QuickSortPartition itself.
 inline constexpr std::ptrdiff_t CClassifiedPartitionMin = 16;
+// Ranges of at least this many words of 64 items have their comparisons made on several threads.
+inline constexpr std::size_t CParallelClassifyMinWords = 1024;
+// Fewer pairs than this are swapped on one thread.
+inline constexpr std::size_t CParallelSwapMinPairs = 8192;
 
 // A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
 // scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
@@ -70,6 +74,25 @@ struct TPartitionStops
                 return std::ptrdiff_t(word * 64) + 63 - std::countl_zero(Right[word]);
         return 0;
     }
+    // Counts the stops per word for NthLeft and NthRightFromBack.
+    void Count()
+    {
+        LeftBefore.resize(Left.size() + 1);
+        RightBefore.resize(Right.size() + 1);
+        LeftBefore[0] = 0;
+        RightBefore[0] = 0;
+        for (std::size_t word = 0; word < Left.size(); ++word)
+        {
+            LeftBefore[word + 1] = LeftBefore[word] + std::size_t(std::popcount(Left[word]));
+            RightBefore[word + 1] = RightBefore[word] + std::size_t(std::popcount(Right[word]));
+        }
+    }
+    std::size_t LeftCount() const { return LeftBefore.back(); }
+    std::size_t RightCount() const { return RightBefore.back(); }
+    // Where the AN-th left stop is, counted from 0 at the front; AN < LeftCount().
+    std::ptrdiff_t NthLeft(std::size_t AN) const { return Select(Left, LeftBefore, AN); }
+    // Where the AN-th right stop is, counted from 0 at the back; AN < RightCount().
+    std::ptrdiff_t NthRightFromBack(std::size_t AN) const { return Select(Right, RightBefore, RightCount() - 1 - AN); }
     // The stops move with the items: the items at AI and AJ are swapped.
     void Swap(std::ptrdiff_t AI, std::ptrdiff_t AJ)
     {
@@ -82,6 +105,21 @@ struct TPartitionStops
     }
 
 private:
+    // How many stops lie in the words before each word, valid after Count().
+    std::vector<std::size_t> LeftBefore;
+    std::vector<std::size_t> RightBefore;
+
+    static std::ptrdiff_t Select(const std::vector<std::uint64_t>& ABits, const std::vector<std::size_t>& ABefore,
+                                 std::size_t AN)
+    {
+        // The last word with at most AN stops before it holds the stop.
+        const std::size_t word =
+            std::size_t(std::upper_bound(ABefore.begin(), ABefore.end(), AN) - ABefore.begin()) - 1;
+        std::uint64_t bits = ABits[word];
+        for (std::size_t skip = AN - ABefore[word]; skip > 0; --skip)
+            bits &= bits - 1;
+        return std::ptrdiff_t(word * 64) + std::countr_zero(bits);
+    }
     static std::size_t Word(std::ptrdiff_t AIndex) { return std::size_t(AIndex) / 64; }
     static unsigned Bit(std::ptrdiff_t AIndex) { return unsigned(AIndex % 64); }
     static void Set(std::vector<std::uint64_t>& ABits, std::ptrdiff_t AIndex, bool AValue)
@@ -90,6 +128,43 @@ private:
         ABits[Word(AIndex)] = AValue ? ABits[Word(AIndex)] | mask : ABits[Word(AIndex)] & ~mask;
     }
 };
+
+// The first swaps of a partition, made on several threads. While the scans stay between the
+// items already swapped, the k-th pair they swap is the k-th left stop from the front and the k-th
+// right stop from the back of the bits as classified, as long as the former lies before the latter.
+// Those pairs never share an item, so they are swapped concurrently, reading the bits only. Returns
+// how many pairs were swapped; their bits are not moved.
+template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& AStops, T* AItems)
+{
+    AStops.Count();
+    std::size_t lo = 0;
+    std::size_t hi = std::min(AStops.LeftCount(), AStops.RightCount());
+    while (lo < hi)
+    {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (AStops.NthLeft(mid) < AStops.NthRightFromBack(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const std::size_t pairs = lo;
+    ParallelFor(pairs, CParallelSwapMinPairs,
+                [&AStops, AItems](std::size_t ABegin, std::size_t AEnd)
+                {
+                    if (ABegin == AEnd)
+                        return;
+                    std::ptrdiff_t left = AStops.NthLeft(ABegin);
+                    std::ptrdiff_t right = AStops.NthRightFromBack(ABegin);
+                    for (std::size_t pair = ABegin;;
+                         left = AStops.NextLeft(left + 1, right), right = AStops.PreviousRight(right - 1))
+                    {
+                        std::swap(AItems[left], AItems[right]);
+                        if (++pair == AEnd)
+                            break;
+                    }
+                });
+    return pairs;
+}
 
 // QuickSortPartition with the very same swaps, found faster. Its scans compare the items with a
 // pivot whose value never changes (the original follows the pivot through the swaps only to read
@@ -110,44 +185,64 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
     stops.Right.resize(words);
     const T pivot = AList[std::size_t(ALeft + last / 2)];
     T* const items = AList.data() + ALeft;
-    for (std::size_t word = 0; word < words; ++word)
+    // Named here: inside the parts, stops would be the bits of the thread that runs the part.
+    TPartitionStops& own = stops;
+    const auto classify = [&own, &ACompare, &pivot, items, last](std::size_t AFirstWord, std::size_t AEndWord)
     {
-        const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
-        const int bits = int(std::min<std::ptrdiff_t>(64, last + 1 - first));
-        std::uint64_t left = 0;
-        std::uint64_t right = 0;
-        bool done = false;
-        if constexpr (CHasWordStops<TCompare, T>)
-            done = ACompare.WordStops(pivot, items + first, bits, left, right);
-        if (!done)
+        for (std::size_t word = AFirstWord; word < AEndWord; ++word)
         {
-            left = 0;
-            right = 0;
-            for (int bit = 0; bit < bits; ++bit)
+            const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
+            const int bits = int(std::min<std::ptrdiff_t>(64, last + 1 - first));
+            std::uint64_t left = 0;
+            std::uint64_t right = 0;
+            bool done = false;
+            if constexpr (CHasWordStops<TCompare, T>)
+                done = ACompare.WordStops(pivot, items + first, bits, left, right);
+            if (!done)
             {
-                const int sign = ACompare(pivot, items[first + bit]);
-                left |= std::uint64_t(sign <= 0) << bit;
-                right |= std::uint64_t(sign >= 0) << bit;
+                left = 0;
+                right = 0;
+                for (int bit = 0; bit < bits; ++bit)
+                {
+                    const int sign = ACompare(pivot, items[first + bit]);
+                    left |= std::uint64_t(sign <= 0) << bit;
+                    right |= std::uint64_t(sign >= 0) << bit;
+                }
             }
+            own.Left[word] = left;
+            own.Right[word] = right;
         }
-        stops.Left[word] = left;
-        stops.Right[word] = right;
-    }
+    };
+    // The comparisons of a large range are independent of each other and fill words of their own,
+    // so they are split over the cores; the scans that follow stay on this thread.
+    ParallelFor(words, CParallelClassifyMinWords, classify);
 
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = last;
-    do
+    const std::size_t pairs = words >= CParallelClassifyMinWords ? SwapLeadingPairsParallel(own, items) : 0;
+    if (pairs > 0)
     {
-        i = stops.NextLeft(i, last);
-        j = stops.PreviousRight(j);
-        if (i <= j)
+        // The scans go on from behind the last pair; they never reach the bits of the pairs
+        // before it, which were left as they were.
+        const std::ptrdiff_t left = own.NthLeft(pairs - 1);
+        const std::ptrdiff_t right = own.NthRightFromBack(pairs - 1);
+        own.Swap(left, right);
+        i = left + 1;
+        j = right - 1;
+    }
+    if (pairs == 0 || i <= j)
+        do
         {
-            std::swap(items[i], items[j]);
-            stops.Swap(i, j);
-            ++i;
-            --j;
-        }
-    } while (i <= j);
+            i = own.NextLeft(i, last);
+            j = own.PreviousRight(j);
+            if (i <= j)
+            {
+                std::swap(items[i], items[j]);
+                own.Swap(i, j);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
     AI = ALeft + i;
     AJ = ALeft + j;
 }
@@ -180,15 +275,15 @@ void QuickSortRangeParallel(std::vector<T>& AList, const TCompare& ACompare, std
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = 0;
     TQuickSortPartitionFast{}(AList, ACompare, ALeft, ARight, i, j);
-    // The future's destructor waits for the other part, also when this one throws.
-    std::future<void> leftPart;
-    if (ALeft < j)
-        leftPart = std::async(std::launch::async, [&AList, &ACompare, ALeft, j, ASplitLevels]
-                              { QuickSortRangeParallel(AList, ACompare, ALeft, j, ASplitLevels - 1); });
-    if (i < ARight)
-        QuickSortRangeParallel(AList, ACompare, i, ARight, ASplitLevels - 1);
-    if (leftPart.valid())
-        leftPart.get();
+    // The pool's caller takes a part itself, so the recursion never waits for a queued part.
+    TWorkerPool::Instance().Run(2,
+                                [&AList, &ACompare, ALeft, ARight, i, j, ASplitLevels](std::size_t APart)
+                                {
+                                    if (APart == 0 && ALeft < j)
+                                        QuickSortRangeParallel(AList, ACompare, ALeft, j, ASplitLevels - 1);
+                                    else if (APart == 1 && i < ARight)
+                                        QuickSortRangeParallel(AList, ACompare, i, ARight, ASplitLevels - 1);
+                                });
 }
 } // namespace RunTimeDetail
 
@@ -196,9 +291,10 @@ template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& 
 {
     if (AList.size() <= 1)
         return;
-    // Enough levels for about two parts per core, so that uneven splits still keep them busy.
+    // Up to 32 parts per core (parts still stop at CParallelSortMinPart): with the pool a part costs
+    // microseconds, and many small parts keep every core busy despite uneven splits or a busy machine.
     int levels = 1;
-    for (unsigned parts = 2; parts < 2 * std::max(1u, std::thread::hardware_concurrency()); parts *= 2)
+    for (std::size_t parts = 2; parts < 32 * TWorkerPool::Instance().Concurrency(); parts *= 2)
         ++levels;
     RunTimeDetail::QuickSortRangeParallel(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1, levels);
 }

@@ -69,7 +69,7 @@ TEST(LinearSort, OrderedAndUniformListsKeepTheOrderOfSortLinAsc)
         {"Sawtooth", [](int AI, int) { return static_cast<double>(AI % 70); }},
     };
     for (const auto& [name, shape] : shapes)
-        for (const int count : {15, 16, 17, 63, 64, 65, 127, 129, 1000, 70000})
+        for (const int count : {15, 16, 17, 63, 64, 65, 127, 129, 1000, 70000, 200001})
         {
             TLinearList list;
             for (int i = 0; i < count; ++i)
