@@ -1,15 +1,13 @@
 #include "CountingGrid.h"
 
 #include "RunTime.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace
 {
@@ -801,8 +799,7 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
     EnsureWindows();
     std::size_t parts = FCountingThreads;
     if (parts == 0)
-        parts = std::clamp<std::size_t>(count / cDirectionsPerThread, 1,
-                                        std::max<std::size_t>(1, std::thread::hardware_concurrency()));
+        parts = std::clamp<std::size_t>(count / cDirectionsPerThread, 1, TWorkerPool::Instance().Concurrency());
     parts = std::clamp<std::size_t>(parts, (count - 1) / std::numeric_limits<std::int32_t>::max() + 1, count);
     std::vector<TSliceCounts> slices(parts);
     for (std::size_t part = 0; part < parts; ++part)
@@ -811,28 +808,9 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
         slices[part].End = count * (part + 1) / parts;
         slices[part].Ring.assign(std::size_t(cRowCount) * cRingPositions, 0);
     }
-    {
-        // Each part counts its own slice into its own counts. A part that gets no thread of its
-        // own is counted here; the futures wait for their parts whatever happens.
-        std::vector<std::future<void>> running;
-        std::vector<std::size_t> here = {0};
-        for (std::size_t part = 1; part < parts; ++part)
-        {
-            try
-            {
-                running.push_back(std::async(std::launch::async, [this, &slices, part]
-                                             { CountSlice(slices[part].Begin, slices[part].End, slices[part]); }));
-            }
-            catch (const std::system_error&)
-            {
-                here.push_back(part);
-            }
-        }
-        for (std::size_t part : here)
-            CountSlice(slices[part].Begin, slices[part].End, slices[part]);
-        for (std::future<void>& part : running)
-            part.get();
-    }
+    // Each part counts its own slice into its own counts, on the shared worker pool.
+    TWorkerPool::Instance().Run(parts, [this, &slices](std::size_t APart)
+                                { CountSlice(slices[APart].Begin, slices[APart].End, slices[APart]); });
     // Sums of integers: the same in any order, so the same as counting on one thread.
     std::vector<std::int64_t> totals(std::size_t(cRowCount) * cColCount, 0);
     for (const TSliceCounts& slice : slices)

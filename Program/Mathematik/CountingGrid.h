@@ -161,8 +161,8 @@ public:
     // Zeroes the counts and counts every direction of the list, with the maximum that counting
     // them one by one in list order gives. A long list is counted on several threads.
     void CountLinearsFromList();
-    // The number of threads a recount may use: 0 (the default) chooses by the length of the list,
-    // any other number splits every list into that many parts. For tests and measurements.
+    // The number of parts a recount is split into, each counted on the worker pool: 0 (the default)
+    // chooses by the length of the list. For tests and measurements.
     void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }
     // Whether counting may use four-wide vector instructions where the processor has them (the
     // default); without, it tests two cells per instruction. For tests and measurements.
