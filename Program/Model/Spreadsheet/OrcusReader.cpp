@@ -313,7 +313,6 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
-    CheckZipEntrySizes(ABytes);
     const std::set<std::string> PartsWithInlineStrings =
         VerifyZipMembers(ABytes, AFormat == ofXlsx ? std::string_view("inlineStr") : std::string_view());
     TImportFactory Factory(AWorkbook, ACellBudget);

@@ -22,12 +22,11 @@ enum TOrcusFormat : int
 
 // Reads all sheets of an ".xlsx" or ".ods" file's bytes into the (empty) workbook.
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget);
-// Refuses an ".xlsx" or ".ods" archive whose entries claim sizes the file cannot hold (liborcus
-// allocates by them before it inflates anything); anything else is left to the library.
-void CheckZipEntrySizes(std::string_view ABytes);
 // Reads every member of an ".xlsx" or ".ods" archive to its end and refuses the archive when one
-// fails its checksum or does not come to the size its headers claim (liborcus trusts the claim
-// and would parse memory it never filled). Returns the names of the members that hold AText.
+// fails its checksum, does not come to the size its headers claim or claims more than a
+// worksheet of the cell budget can take: liborcus allocates each member by the claim before it
+// inflates anything, and parses memory it never filled where the claim is too large. Returns the
+// names of the members that hold AText.
 std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText);
 // The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them),
 // from the worksheets among APartsWithInlineStrings (as VerifyZipMembers names them).

@@ -21,8 +21,9 @@
 
 namespace
 {
-// Parts larger than this are no worksheet we could show (the budget would stop it anyway).
-constexpr zip_uint64_t CMaxPartSize = zip_uint64_t(1) << 31;
+// The cell budget's sheets take well under this as XML; a larger claim is a damaged or hostile
+// file, which liborcus would allocate for before reading a byte.
+constexpr zip_uint64_t CMaxPartSize = zip_uint64_t(1) << 30;
 
 class TArchive
 {
