@@ -60,7 +60,7 @@ void TPlotInfoRfPhi::DoReset()
     FShowCounts = false;
     FTheta = 0;
     FEstimatedLine.SetThetaOffsetRad(0);
-    FRs = "2";
+    FRs = std::string("2"); // not = "2": GCC 12 warns falsely of an overflow there
     FShowEstimationLine = false;
     FColorEstimationLine = 0x8000;
     FEstimatedLine.SetColor(FColorEstimationLine);
