@@ -11,6 +11,10 @@
 #include <ostream>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Takes whole periods off a value before the stepwise reductions below run. Large values would
@@ -151,13 +155,16 @@ int SortLinAsc(const TLinear& AItem1, const TLinear& AItem2)
 
 namespace
 {
+// Differences below this are well inside the 64-bit range that Round converts to.
+constexpr double CSafeDelta = 1e18;
+
 // The sign of Round(ADelta) without converting to an integer: half to even makes exactly
 // [-0.5, 0.5] zero. Values Round cannot convert (NaN, beyond 64 bits) still go through it and
 // raise as before.
 int RoundedSign(double ADelta)
 {
-    constexpr double KSafe = 1e18; // well inside the 64-bit range; a NaN fails the test below
-    if (std::fabs(ADelta) < KSafe) [[likely]]
+    // A NaN fails the test.
+    if (std::fabs(ADelta) < CSafeDelta) [[likely]]
         return int(ADelta > 0.5) - int(ADelta < -0.5);
     const std::int64_t rounded = Round(ADelta);
     return rounded > 0 ? 1 : (rounded < 0 ? -1 : 0);
@@ -171,10 +178,9 @@ int RoundedSign(double ADelta)
 // the plunges only when the azimuths tie.
 int SortLinAscSign(const TLinear& AItem1, const TLinear& AItem2)
 {
-    constexpr double KSafe = 1e18;
     const double alphaDelta = AItem2.Alpha() - AItem1.Alpha();
     const double phiDelta = AItem2.Phi() - AItem1.Phi();
-    if (!(std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe)) [[unlikely]]
+    if (!(std::fabs(alphaDelta) < CSafeDelta && std::fabs(phiDelta) < CSafeDelta)) [[unlikely]]
     {
         const int alpha = RoundedSign(alphaDelta);
         return alpha != 0 ? alpha : RoundedSign(phiDelta);
@@ -194,22 +200,48 @@ struct TSortLinAscSign
     bool WordStops(const TLinear& APivot, const TLinear* AItems, int ACount, std::uint64_t& ALeft,
                    std::uint64_t& ARight) const
     {
-        constexpr double KSafe = 1e18;
-        bool safe = true;
         std::uint64_t left = 0;
         std::uint64_t right = 0;
-        for (int k = 0; k < ACount; ++k)
+        bool safe = true;
+        int k = 0;
+#if defined(__SSE2__)
+        // Two items at a time; the sort spends most of its time here.
+        const __m128d pivotAlpha = _mm_set1_pd(APivot.Alpha());
+        const __m128d pivotPhi = _mm_set1_pd(APivot.Phi());
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d minusHalf = _mm_set1_pd(-0.5);
+        const __m128d safeLimit = _mm_set1_pd(CSafeDelta);
+        const __m128d signBit = _mm_set1_pd(-0.0);
+        __m128d safePairs = _mm_cmpeq_pd(half, half);
+        for (; k + 1 < ACount; k += 2)
+        {
+            const __m128d alphaDelta = _mm_sub_pd(_mm_set_pd(AItems[k + 1].Alpha(), AItems[k].Alpha()), pivotAlpha);
+            const __m128d phiDelta = _mm_sub_pd(_mm_set_pd(AItems[k + 1].Phi(), AItems[k].Phi()), pivotPhi);
+            const __m128d alphaAbove = _mm_cmpgt_pd(alphaDelta, half);
+            const __m128d alphaBelow = _mm_cmplt_pd(alphaDelta, minusHalf);
+            // Above the pivot: by azimuth, or by plunge where the azimuths tie; below likewise.
+            const __m128d above = _mm_or_pd(alphaAbove, _mm_andnot_pd(alphaBelow, _mm_cmpgt_pd(phiDelta, half)));
+            const __m128d below = _mm_or_pd(alphaBelow, _mm_andnot_pd(alphaAbove, _mm_cmplt_pd(phiDelta, minusHalf)));
+            left |= std::uint64_t(~_mm_movemask_pd(above) & 3) << k;
+            right |= std::uint64_t(~_mm_movemask_pd(below) & 3) << k;
+            // Magnitudes below the limit; a NaN compares false.
+            safePairs = _mm_and_pd(safePairs, _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, alphaDelta), safeLimit),
+                                                         _mm_cmplt_pd(_mm_andnot_pd(signBit, phiDelta), safeLimit)));
+        }
+        safe = _mm_movemask_pd(safePairs) == 3;
+#endif
+        for (; k < ACount; ++k)
         {
             const double alphaDelta = AItems[k].Alpha() - APivot.Alpha();
             const double phiDelta = AItems[k].Phi() - APivot.Phi();
-            safe &= std::fabs(alphaDelta) < KSafe && std::fabs(phiDelta) < KSafe;
-            const bool alphaAbove = alphaDelta > 0.5;
-            const bool alphaBelow = alphaDelta < -0.5;
-            // Above the pivot: by azimuth, or by plunge where the azimuths tie; below likewise.
-            const bool above = alphaAbove || (!alphaBelow && phiDelta > 0.5);
-            const bool below = alphaBelow || (!alphaAbove && phiDelta < -0.5);
-            left |= std::uint64_t(!above) << k;
-            right |= std::uint64_t(!below) << k;
+            safe &= std::fabs(alphaDelta) < CSafeDelta && std::fabs(phiDelta) < CSafeDelta;
+            // Bits, not booleans: with && and || the compiler may branch on each comparison.
+            const std::uint64_t alphaAbove = alphaDelta > 0.5;
+            const std::uint64_t alphaBelow = alphaDelta < -0.5;
+            const std::uint64_t above = alphaAbove | (std::uint64_t(phiDelta > 0.5) & ~alphaBelow);
+            const std::uint64_t below = alphaBelow | (std::uint64_t(phiDelta < -0.5) & ~alphaAbove);
+            left |= (~above & 1) << k;
+            right |= (~below & 1) << k;
         }
         ALeft = left;
         ARight = right;

@@ -48,8 +48,6 @@ struct TPartitionStops
     std::vector<std::uint64_t> Left;
     std::vector<std::uint64_t> Right;
 
-    bool IsLeft(std::ptrdiff_t AIndex) const { return (Left[Word(AIndex)] >> Bit(AIndex)) & 1; }
-    bool IsRight(std::ptrdiff_t AIndex) const { return (Right[Word(AIndex)] >> Bit(AIndex)) & 1; }
     // The first left stop at AFrom or behind it, ALast at the latest.
     std::ptrdiff_t NextLeft(std::ptrdiff_t AFrom, std::ptrdiff_t ALast) const
     {
@@ -93,16 +91,6 @@ struct TPartitionStops
     std::ptrdiff_t NthLeft(std::size_t AN) const { return Select(Left, LeftBefore, AN); }
     // Where the AN-th right stop is, counted from 0 at the back; AN < RightCount().
     std::ptrdiff_t NthRightFromBack(std::size_t AN) const { return Select(Right, RightBefore, RightCount() - 1 - AN); }
-    // The stops move with the items: the items at AI and AJ are swapped.
-    void Swap(std::ptrdiff_t AI, std::ptrdiff_t AJ)
-    {
-        const bool left = IsLeft(AI);
-        const bool right = IsRight(AI);
-        Set(Left, AI, IsLeft(AJ));
-        Set(Right, AI, IsRight(AJ));
-        Set(Left, AJ, left);
-        Set(Right, AJ, right);
-    }
 
 private:
     // How many stops lie in the words before each word, valid after Count().
@@ -122,18 +110,13 @@ private:
     }
     static std::size_t Word(std::ptrdiff_t AIndex) { return std::size_t(AIndex) / 64; }
     static unsigned Bit(std::ptrdiff_t AIndex) { return unsigned(AIndex % 64); }
-    static void Set(std::vector<std::uint64_t>& ABits, std::ptrdiff_t AIndex, bool AValue)
-    {
-        const std::uint64_t mask = std::uint64_t{1} << Bit(AIndex);
-        ABits[Word(AIndex)] = AValue ? ABits[Word(AIndex)] | mask : ABits[Word(AIndex)] & ~mask;
-    }
 };
 
 // The first swaps of a partition, made on several threads. While the scans stay between the
 // items already swapped, the k-th pair they swap is the k-th left stop from the front and the k-th
 // right stop from the back of the bits as classified, as long as the former lies before the latter.
 // Those pairs never share an item, so they are swapped concurrently, reading the bits only. Returns
-// how many pairs were swapped; their bits are not moved.
+// how many pairs were swapped.
 template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& AStops, T* AItems)
 {
     AStops.Count();
@@ -169,8 +152,8 @@ template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& ASto
 // QuickSortPartition with the very same swaps, found faster. Its scans compare the items with a
 // pivot whose value never changes (the original follows the pivot through the swaps only to read
 // the same value again), so every comparison can be made beforehand, all in one run with no
-// branch that depends on their outcome. The scans then jump from stop to stop through the bits,
-// which move with the items they describe. A sort spent much of its time on scans whose end the
+// branch that depends on their outcome. The scans then jump from stop to stop through the bits.
+// A sort spent much of its time on scans whose end the
 // processor could not foresee. Every item of the range is compared by the original too, so a
 // comparison that raises raises here as well (before any swap).
 template <typename T, typename TCompare>
@@ -217,32 +200,32 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
     // so they are split over the cores; the scans that follow stay on this thread.
     ParallelFor(words, CParallelClassifyMinWords, classify);
 
+    // Every swap puts an item the left scan stops at where the right scan just stopped, and one
+    // the right scan stops at where the left scan did: neither scan gets past the last pair
+    // swapped. Bounded by that pair, the scans read only bits of items not moved yet, so the bits
+    // never need to follow a swap.
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = last;
+    std::ptrdiff_t leftBound = last;
+    std::ptrdiff_t rightBound = 0;
     const std::size_t pairs = words >= CParallelClassifyMinWords ? SwapLeadingPairsParallel(own, items) : 0;
     if (pairs > 0)
     {
-        // The scans go on from behind the last pair; they never reach the bits of the pairs
-        // before it, which were left as they were.
-        const std::ptrdiff_t left = own.NthLeft(pairs - 1);
-        const std::ptrdiff_t right = own.NthRightFromBack(pairs - 1);
-        own.Swap(left, right);
-        i = left + 1;
-        j = right - 1;
+        rightBound = own.NthLeft(pairs - 1);
+        leftBound = own.NthRightFromBack(pairs - 1);
+        i = rightBound + 1;
+        j = leftBound - 1;
     }
-    if (pairs == 0 || i <= j)
-        do
-        {
-            i = own.NextLeft(i, last);
-            j = own.PreviousRight(j);
-            if (i <= j)
-            {
-                std::swap(items[i], items[j]);
-                own.Swap(i, j);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
+    while (i <= j)
+    {
+        i = own.NextLeft(i, leftBound);
+        j = std::max(rightBound, own.PreviousRight(j));
+        if (i > j)
+            break;
+        std::swap(items[i], items[j]);
+        rightBound = i++;
+        leftBound = j--;
+    }
     AI = ALeft + i;
     AJ = ALeft + j;
 }
