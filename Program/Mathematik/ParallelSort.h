@@ -22,8 +22,6 @@ namespace RunTimeDetail
 {
 // Parts smaller than this are not worth a thread of their own.
 inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
-// Ranges smaller than this are partitioned by QuickSortPartition itself.
-inline constexpr std::ptrdiff_t CClassifiedPartitionMin = 16;
 // Ranges of at least this many words of 64 items have their comparisons made on several threads.
 inline constexpr std::size_t CParallelClassifyMinWords = 1024;
 // Fewer pairs than this are swapped on one thread.
@@ -149,98 +147,138 @@ template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& ASto
     return pairs;
 }
 
+// The stops of AItems[0, ACount), ACount <= 64, against APivot: bit k of ALeft where the left scan
+// stops at item k, of ARight where the right scan does.
+template <typename T, typename TCompare>
+void ClassifyWord(const TCompare& ACompare, const T& APivot, const T* AItems, int ACount, std::uint64_t& ALeft,
+                  std::uint64_t& ARight)
+{
+    if constexpr (CHasWordStops<TCompare, T>)
+        if (ACompare.WordStops(APivot, AItems, ACount, ALeft, ARight))
+            return;
+    ALeft = 0;
+    ARight = 0;
+    for (int bit = 0; bit < ACount; ++bit)
+    {
+        const int sign = ACompare(APivot, AItems[bit]);
+        ALeft |= std::uint64_t(sign <= 0) << bit;
+        ARight |= std::uint64_t(sign >= 0) << bit;
+    }
+}
+
+// The stops of a range of at most 64 items, held in two registers.
+struct TWordStops
+{
+    std::uint64_t Left = 0;
+    std::uint64_t Right = 0;
+
+    std::ptrdiff_t NextLeft(std::ptrdiff_t AFrom, std::ptrdiff_t ALast) const
+    {
+        const std::uint64_t bits = Left >> AFrom;
+        return bits != 0 ? std::min(ALast, AFrom + std::countr_zero(bits)) : ALast;
+    }
+    std::ptrdiff_t PreviousRight(std::ptrdiff_t AFrom) const
+    {
+        const std::uint64_t bits = Right << (63 - AFrom);
+        return bits != 0 ? AFrom - std::countl_zero(bits) : 0;
+    }
+};
+
+// The scans of QuickSortPartition from AI and AJ on, through the stops in AStops, and their swaps.
+// Every swap puts an item the left scan stops at where the right scan just stopped, and one the
+// right scan stops at where the left scan did: neither scan gets past the last pair swapped
+// (ALeftBound, ARightBound). Bounded by that pair, the scans read only bits of items not moved
+// yet, so the bits never need to follow a swap.
+template <typename T, typename TStops>
+void ScanAndSwap(const TStops& AStops, T* AItems, std::ptrdiff_t& AI, std::ptrdiff_t& AJ, std::ptrdiff_t ALeftBound,
+                 std::ptrdiff_t ARightBound)
+{
+    std::ptrdiff_t i = AI;
+    std::ptrdiff_t j = AJ;
+    while (i <= j)
+    {
+        i = AStops.NextLeft(i, ALeftBound);
+        j = std::max(ARightBound, AStops.PreviousRight(j));
+        if (i > j)
+            break;
+        std::swap(AItems[i], AItems[j]);
+        ARightBound = i++;
+        ALeftBound = j--;
+    }
+    AI = i;
+    AJ = j;
+}
+
 // QuickSortPartition with the very same swaps, found faster. Its scans compare the items with a
 // pivot whose value never changes (the original follows the pivot through the swaps only to read
 // the same value again), so every comparison can be made beforehand, all in one run with no
 // branch that depends on their outcome. The scans then jump from stop to stop through the bits.
-// A sort spent much of its time on scans whose end the
-// processor could not foresee. Every item of the range is compared by the original too, so a
-// comparison that raises raises here as well (before any swap).
+// A sort spent much of its time on scans whose end the processor could not foresee. Every item of
+// the range is compared by the original too, so a comparison that raises raises here as well
+// (before any swap).
 template <typename T, typename TCompare>
 void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft,
                                   std::ptrdiff_t ARight, std::ptrdiff_t& AI, std::ptrdiff_t& AJ)
 {
     const std::ptrdiff_t last = ARight - ALeft;
+    const T pivot = AList[std::size_t(ALeft + last / 2)];
+    T* const items = AList.data() + ALeft;
+    std::ptrdiff_t i = 0;
+    std::ptrdiff_t j = last;
+    if (last < 64)
+    {
+        // A word of stops: no memory of its own, no threads.
+        TWordStops stops;
+        ClassifyWord(ACompare, pivot, items, int(last + 1), stops.Left, stops.Right);
+        ScanAndSwap(stops, items, i, j, last, 0);
+        AI = ALeft + i;
+        AJ = ALeft + j;
+        return;
+    }
     const std::size_t words = std::size_t(last) / 64 + 1;
     // One set of bits per thread: each thread partitions one range at a time.
     thread_local TPartitionStops stops;
     stops.Left.resize(words);
     stops.Right.resize(words);
-    const T pivot = AList[std::size_t(ALeft + last / 2)];
-    T* const items = AList.data() + ALeft;
     // Named here: inside the parts, stops would be the bits of the thread that runs the part.
     TPartitionStops& own = stops;
-    const auto classify = [&own, &ACompare, &pivot, items, last](std::size_t AFirstWord, std::size_t AEndWord)
-    {
-        for (std::size_t word = AFirstWord; word < AEndWord; ++word)
-        {
-            const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
-            const int bits = int(std::min<std::ptrdiff_t>(64, last + 1 - first));
-            std::uint64_t left = 0;
-            std::uint64_t right = 0;
-            bool done = false;
-            if constexpr (CHasWordStops<TCompare, T>)
-                done = ACompare.WordStops(pivot, items + first, bits, left, right);
-            if (!done)
-            {
-                left = 0;
-                right = 0;
-                for (int bit = 0; bit < bits; ++bit)
-                {
-                    const int sign = ACompare(pivot, items[first + bit]);
-                    left |= std::uint64_t(sign <= 0) << bit;
-                    right |= std::uint64_t(sign >= 0) << bit;
-                }
-            }
-            own.Left[word] = left;
-            own.Right[word] = right;
-        }
-    };
     // The comparisons of a large range are independent of each other and fill words of their own,
     // so they are split over the cores; the scans that follow stay on this thread.
-    ParallelFor(words, CParallelClassifyMinWords, classify);
+    ParallelFor(words, CParallelClassifyMinWords,
+                [&own, &ACompare, &pivot, items, last](std::size_t AFirstWord, std::size_t AEndWord)
+                {
+                    for (std::size_t word = AFirstWord; word < AEndWord; ++word)
+                    {
+                        const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
+                        ClassifyWord(ACompare, pivot, items + first, int(std::min<std::ptrdiff_t>(64, last + 1 - first)),
+                                     own.Left[word], own.Right[word]);
+                    }
+                });
 
-    // Every swap puts an item the left scan stops at where the right scan just stopped, and one
-    // the right scan stops at where the left scan did: neither scan gets past the last pair
-    // swapped. Bounded by that pair, the scans read only bits of items not moved yet, so the bits
-    // never need to follow a swap.
-    std::ptrdiff_t i = 0;
-    std::ptrdiff_t j = last;
     std::ptrdiff_t leftBound = last;
     std::ptrdiff_t rightBound = 0;
     const std::size_t pairs = words >= CParallelClassifyMinWords ? SwapLeadingPairsParallel(own, items) : 0;
     if (pairs > 0)
     {
+        // The scans go on from behind the last pair.
         rightBound = own.NthLeft(pairs - 1);
         leftBound = own.NthRightFromBack(pairs - 1);
         i = rightBound + 1;
         j = leftBound - 1;
     }
-    while (i <= j)
-    {
-        i = own.NextLeft(i, leftBound);
-        j = std::max(rightBound, own.PreviousRight(j));
-        if (i > j)
-            break;
-        std::swap(items[i], items[j]);
-        rightBound = i++;
-        leftBound = j--;
-    }
+    ScanAndSwap(own, items, i, j, leftBound, rightBound);
     AI = ALeft + i;
     AJ = ALeft + j;
 }
 
-// QuickSortPartition for short ranges, QuickSortPartitionClassified for the others.
+// QuickSortPartitionClassified as an object, for QuickSortRange.
 struct TQuickSortPartitionFast
 {
     template <typename T, typename TCompare>
     void operator()(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft, std::ptrdiff_t ARight,
                     std::ptrdiff_t& AI, std::ptrdiff_t& AJ) const
     {
-        if (ARight - ALeft + 1 < CClassifiedPartitionMin)
-            QuickSortPartition(AList, ACompare, ALeft, ARight, AI, AJ);
-        else
-            QuickSortPartitionClassified(AList, ACompare, ALeft, ARight, AI, AJ);
+        QuickSortPartitionClassified(AList, ACompare, ALeft, ARight, AI, AJ);
     }
 };
 
