@@ -2,9 +2,9 @@
 // (tree, statistics, counting grid and the contour levels traced once) against the streamer's
 // bare read of the same file (every value parsed into a list, nothing else). Loading recomputes
 // once at the end; the goal is three times the bare read, which the load benchmark prints as
-// "vs_bare_read" (the median load over the median of bare reads timed beside it, "bare_ms"). The
-// third benchmark is that one recomputation alone (statistics and grid fed the list, each timed on
-// its own), the part of a load that the reading cannot make faster.
+// "vs_bare_read" (the median of each load over the bare read timed right after it; "bare_ms" is
+// the median bare read). The third benchmark is that one recomputation alone (statistics and grid
+// fed the list, each timed on its own), the part of a load that the reading cannot make faster.
 
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
@@ -100,26 +100,29 @@ void BM_OrientationDocLoad(benchmark::State& AState)
 {
     const QString fileName = FileWithValues(AState.range(0));
     TPlotInfoRichtungsdatenv3 document;
-    std::vector<double> loads;
+    TLinearList values;
+    std::vector<double> bareReads;
+    std::vector<double> ratios;
     for (auto _ : AState)
     {
-        loads.push_back(Milliseconds(
+        const double load = Milliseconds(
             [&]
             {
                 document.LoadFromFile(fileName);
                 TIsolinienManager& manager = *document.IsolinienManager();
                 for (std::int32_t i = 0; i < manager.GetCount(); ++i)
                     benchmark::DoNotOptimize(manager.GetLine(i)->GetLineCount());
-            }));
-    }
-    // Timed right after the loads, on the same machine state, as often (at least five times).
-    TLinearList values;
-    std::vector<double> bareReads;
-    while (bareReads.size() < std::max<std::size_t>(5, loads.size()))
+            });
+        // Each load is set against a bare read right after it: on a shared machine the speed of
+        // the processor changes from second to second, and a pair sees the same.
+        AState.PauseTiming();
         bareReads.push_back(Milliseconds([&] { BareRead(fileName, values); }));
+        ratios.push_back(load / bareReads.back());
+        AState.ResumeTiming();
+    }
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
     AState.counters["bare_ms"] = Median(bareReads);
-    AState.counters["vs_bare_read"] = Median(loads) / Median(bareReads);
+    AState.counters["vs_bare_read"] = Median(ratios);
 }
 BENCHMARK(BM_OrientationDocLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,10 @@
 
 #include "Exceptions.h"
 #include "LinearMathematik.h"
+#include "ParallelFor.h"
 #include "RunTime.h"
 #include "Translate.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,8 @@ constexpr std::size_t CPairwiseLimit = 64;
 // margin cannot have a negative dot product, even after rounding (angles from
 // arccos are good to about 1e-8 rad).
 constexpr double CAngleMargin = 1e-6;
+// Long lists are gone through in parts of this many vectors on several cores.
+constexpr std::size_t CChunkSize = 1 << 15;
 
 bool AllPairsNonNegativeBruteForce(std::span<const TVector3> AVectors)
 {
@@ -35,19 +39,46 @@ bool AllPairsNonNegativeBruteForce(std::span<const TVector3> AVectors)
 }
 
 // Whether some vector makes a negative dot product with ADirection; AFarthest
-// gets the index of the vector with the smallest product.
+// gets the index of the vector with the smallest product (the first of equal ones).
 bool HasNegativePartner(std::span<const TVector3> AVectors, const TVector3& ADirection, std::size_t& AFarthest)
 {
+    struct TChunk
+    {
+        double Smallest = 2;
+        std::size_t Farthest = 0;
+        bool Negative = false;
+        bool Found = false;
+    };
+    std::vector<TChunk> chunks((AVectors.size() + CChunkSize - 1) / CChunkSize);
+    ParallelFor(chunks.size(), 2,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t chunk = ABegin; chunk < AEnd; ++chunk)
+                    {
+                        TChunk& result = chunks[chunk];
+                        const std::size_t end = std::min(AVectors.size(), (chunk + 1) * CChunkSize);
+                        for (std::size_t I = chunk * CChunkSize; I < end; ++I)
+                        {
+                            const double D = AVectors[I] * ADirection;
+                            result.Negative = result.Negative || D < 0;
+                            if (D < result.Smallest)
+                            {
+                                result.Smallest = D;
+                                result.Farthest = I;
+                                result.Found = true;
+                            }
+                        }
+                    }
+                });
     double Smallest = 2;
     bool Negative = false;
-    for (std::size_t I = 0; I < AVectors.size(); ++I)
+    for (const TChunk& chunk : chunks)
     {
-        const double D = AVectors[I] * ADirection;
-        Negative = Negative || D < 0;
-        if (D < Smallest)
+        Negative = Negative || chunk.Negative;
+        if (chunk.Found && chunk.Smallest < Smallest)
         {
-            Smallest = D;
-            AFarthest = I;
+            Smallest = chunk.Smallest;
+            AFarthest = chunk.Farthest;
         }
     }
     return Negative;
@@ -79,12 +110,15 @@ bool AllPairsNonNegative(std::span<const TVector3> AVectors, TVector3 AAxis)
         return false;
 
     std::vector<double> Angles(AVectors.size());
+    ParallelFor(AVectors.size(), CChunkSize,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t I = ABegin; I < AEnd; ++I)
+                        Angles[I] = std::acos(std::clamp(AVectors[I] * AAxis, -1.0, 1.0));
+                });
     double Largest = 0;
-    for (std::size_t I = 0; I < AVectors.size(); ++I)
-    {
-        Angles[I] = std::acos(std::clamp(AVectors[I] * AAxis, -1.0, 1.0));
-        Largest = std::max(Largest, Angles[I]);
-    }
+    for (const double Angle : Angles)
+        Largest = std::max(Largest, Angle);
     // A vector nearer to the axis than Limit - Largest is within 90 degrees of
     // every other one; only the rest can form a negative pair.
     const double Limit = std::numbers::pi / 2 - CAngleMargin;
@@ -174,8 +208,23 @@ void TRichtungsStatistik::CalculateStatistik()
     if (!FDataValid)
         return;
 
-    FSummenVektor = CalculateCenterOfGravityVector(FVektoren);
-    FSummenEinheitsVektor = FSummenVektor.UnitVector();
+    // The centre of gravity (with the test of its stability) and the tensor read the same vectors
+    // and nothing of each other; each sums in one order of its own. A long list has them side by
+    // side.
+    const auto centre = [this]
+    {
+        FSummenVektor = CalculateCenterOfGravityVector(FVektoren);
+        FSummenEinheitsVektor = FSummenVektor.UnitVector();
+        FCenterOfGravityIsStable = AllPairsNonNegative(FVektoren, FSummenEinheitsVektor);
+    };
+    const auto tensor = [this] { FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren); };
+    if (FVektoren.size() < CChunkSize)
+    {
+        centre();
+        tensor();
+    }
+    else
+        TWorkerPool::Instance().Run(2, [&](std::size_t APart) { APart == 0 ? centre() : tensor(); });
     const double R = FSummenVektor.Length();
 
     FRegelungsgradProzent = std::abs((2 * R - N) * 100 / N);
@@ -200,9 +249,6 @@ void TRichtungsStatistik::CalculateStatistik()
         FVertrauenskegel = 0;
 
     FSchwerpunktLinear = FSummenEinheitsVektor.ToLinearGeologicalSystem().RoundGrad().ToDataType(FDataType);
-    FCenterOfGravityIsStable = AllPairsNonNegative(FVektoren, FSummenEinheitsVektor);
-
-    FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren);
     if (FOrientierungsTensor.GetEigenwerteValid())
         CalculateEigenStatistik();
 }

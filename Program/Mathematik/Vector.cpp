@@ -206,11 +206,14 @@ void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVec
     const auto isInclined = [](const TLinear& ALinear) { return ALinear.Phi() != 0.0; };
 
     // Each part's inclined items go behind those of the parts before it, its horizontal ones
-    // behind all inclined items and the horizontal ones of the parts before it. Counting is quick
-    // next to starting threads (on some machines a tenth of a millisecond each).
+    // behind all inclined items and the horizontal ones of the parts before it.
     std::vector<std::size_t> inclinedIn(parts);
-    for (std::size_t part = 0; part < parts; ++part)
-        inclinedIn[part] = std::size_t(std::count_if(partBegin(part), partBegin(part + 1), isInclined));
+    ParallelFor(parts, 2,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t part = ABegin; part < AEnd; ++part)
+                        inclinedIn[part] = std::size_t(std::count_if(partBegin(part), partBegin(part + 1), isInclined));
+                });
     std::size_t inclinedTotal = 0;
     for (const std::size_t inclined : inclinedIn)
         inclinedTotal += inclined;

@@ -272,6 +272,41 @@ TEST(Richtungsstatistik, StabilityAgreesWithThePairwiseTestOnLargeSets)
         }
 }
 
+TEST(Richtungsstatistik, StabilityOfLongListsGoneThroughInParts)
+{
+    // Long lists are searched in parts on several cores; the answers here are known by
+    // construction: a cluster narrower than 90 degrees is stable, and one line square to it or
+    // beyond, wherever it lies in the list, makes it unstable.
+    std::mt19937 Random(23);
+    std::uniform_real_distribution<double> Azimuth(100, 130);
+    std::uniform_real_distribution<double> Plunge(40, 60);
+    std::vector<TLinear> Cluster;
+    for (int I = 0; I < 100000; ++I)
+        Cluster.push_back(L(Azimuth(Random), Plunge(Random)));
+    struct TCase
+    {
+        const char* Name;
+        std::size_t At;
+        TLinear Outsider;
+        bool Stable;
+    };
+    const TCase Cases[] = {
+        {"ClusterAlone", 0, L(0, 0), true},
+        {"OpposedNearTheEnd", 99990, L(300, 10), false},
+        {"OpposedInAMiddlePart", 70000, L(290, 30), false},
+        {"OpposedAtTheStart", 0, L(310, 5), false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        std::vector<TLinear> Lines = Cluster;
+        if (!Case.Stable)
+            Lines.insert(Lines.begin() + std::ptrdiff_t(Case.At), Case.Outsider);
+        TRichtungsStatistik Statistik;
+        Statistik.LoadLineare(Lines, dtLinear);
+        EXPECT_EQ(Statistik.CenterOfGravityIsStable(), Case.Stable) << Case.Name;
+    }
+}
+
 TEST(Richtungsstatistik, ReloadingGivesWhatAFreshObjectGives)
 {
     // The object keeps its arrays from one load to the next: nothing of a longer list before may

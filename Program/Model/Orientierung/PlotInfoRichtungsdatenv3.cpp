@@ -7,6 +7,7 @@
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkerPool.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -17,8 +18,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <exception>
-#include <future>
 
 #include <utility>
 
@@ -211,23 +212,28 @@ void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()
         FCountingGrid->LoadLinearList(shared);
         return;
     }
-    TRichtungsStatistik& statistik = *FRichtungsStatistik;
-    const TDataType dataType = FSelectedDataType;
-    auto statistikDone = std::async(std::launch::async, [&statistik, &list, dataType]
-                                    { statistik.LoadLineareWithoutSignal(list, dataType); });
-    std::exception_ptr gridError;
-    try
-    {
-        FCountingGrid->LoadLinearListWithoutSignal(shared);
-    }
-    catch (...)
-    {
-        gridError = std::current_exception();
-    }
-    statistikDone.get();
+    // Each keeps its own error: the statistics' is raised first, as one after the other would.
+    std::array<std::exception_ptr, 2> errors;
+    TWorkerPool::Instance().Run(2,
+                                [&](std::size_t APart)
+                                {
+                                    try
+                                    {
+                                        if (APart == 0)
+                                            FRichtungsStatistik->LoadLineareWithoutSignal(list, FSelectedDataType);
+                                        else
+                                            FCountingGrid->LoadLinearListWithoutSignal(shared);
+                                    }
+                                    catch (...)
+                                    {
+                                        errors[APart] = std::current_exception();
+                                    }
+                                });
+    if (errors[0])
+        std::rethrow_exception(errors[0]);
     FRichtungsStatistik->SignalChange();
-    if (gridError)
-        std::rethrow_exception(gridError);
+    if (errors[1])
+        std::rethrow_exception(errors[1]);
     FCountingGrid->SignalChange();
 }
 
