@@ -4,6 +4,7 @@
 // several cores costs microseconds instead of a thread start (a tenth of a millisecond or more)
 // per part.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -46,5 +47,8 @@ private:
     std::condition_variable FWake;
     std::deque<std::shared_ptr<TBatch>> FQueue;
     bool FStopping = false;
+    // Parts queued and not taken yet (while stopping never 0), written under FMutex; idle
+    // workers watch it without the lock before they go to sleep.
+    std::atomic<std::size_t> FQueued{0};
     std::vector<std::thread> FWorkers;
 };
