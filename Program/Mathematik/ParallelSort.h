@@ -27,6 +27,9 @@ inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
 inline constexpr std::size_t CParallelClassifyMinWords = 1024;
 // Fewer pairs than this are swapped on one thread.
 inline constexpr std::size_t CParallelSwapMinPairs = 8192;
+// The swaps write all over the range, and parts of equal size took unequal times (the slowest
+// twice the fastest); many smaller parts, taken as threads become free, even that out.
+inline constexpr std::size_t CSwapPartsPerThread = 8;
 
 // A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
 // scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
@@ -130,21 +133,23 @@ template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& ASto
             hi = mid;
     }
     const std::size_t pairs = lo;
-    ParallelFor(pairs, CParallelSwapMinPairs,
-                [&AStops, AItems](std::size_t ABegin, std::size_t AEnd)
-                {
-                    if (ABegin == AEnd)
-                        return;
-                    std::ptrdiff_t left = AStops.NthLeft(ABegin);
-                    std::ptrdiff_t right = AStops.NthRightFromBack(ABegin);
-                    for (std::size_t pair = ABegin;;
-                         left = AStops.NextLeft(left + 1, right), right = AStops.PreviousRight(right - 1))
-                    {
-                        std::swap(AItems[left], AItems[right]);
-                        if (++pair == AEnd)
-                            break;
-                    }
-                });
+    ParallelFor(
+        pairs, CParallelSwapMinPairs,
+        [&AStops, AItems](std::size_t ABegin, std::size_t AEnd)
+        {
+            if (ABegin == AEnd)
+                return;
+            std::ptrdiff_t left = AStops.NthLeft(ABegin);
+            std::ptrdiff_t right = AStops.NthRightFromBack(ABegin);
+            for (std::size_t pair = ABegin;;
+                 left = AStops.NextLeft(left + 1, right), right = AStops.PreviousRight(right - 1))
+            {
+                std::swap(AItems[left], AItems[right]);
+                if (++pair == AEnd)
+                    break;
+            }
+        },
+        CSwapPartsPerThread);
     return pairs;
 }
 
