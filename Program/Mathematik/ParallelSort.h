@@ -14,8 +14,8 @@
 
 // The same sort with the same result, element for element: the ranges a split leaves are sorted
 // on threads of their own. They never share an element, and each scan stays within the range it
-// sorts, so the threads need no locking. ACompare must be safe to call from
-// several threads at once and must answer the same for the same two values.
+// sorts, so the threads need no locking. ACompare must be safe to call from several threads at
+// once and must answer the same for the same two values.
 template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& AList, const TCompare& ACompare);
 
 namespace RunTimeDetail

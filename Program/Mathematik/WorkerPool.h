@@ -2,7 +2,8 @@
 
 // A set of threads started once and kept for the program's life, so that splitting work onto
 // several cores costs microseconds instead of a thread start (a tenth of a millisecond or more)
-// per part.
+// per part. A thread that runs out of work looks for more for a moment before it sleeps, so work
+// that comes in quick succession does not wait for threads to wake.
 
 #include <atomic>
 #include <condition_variable>
