@@ -22,7 +22,7 @@ namespace RunTimeDetail
 {
 // Ranges of at least this many items are split before they are handed to threads; smaller ones
 // are sorted whole on one thread.
-inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
+inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 13;
 // Ranges of at least this many words of 64 items have their comparisons made on several threads.
 inline constexpr std::size_t CParallelClassifyMinWords = 1024;
 // Fewer pairs than this are swapped on one thread.
