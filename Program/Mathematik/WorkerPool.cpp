@@ -5,7 +5,9 @@
 #include <chrono>
 #include <exception>
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 struct TWorkerPool::TBatch
 {
@@ -24,9 +26,11 @@ namespace
 // nothing from more threads, which would only take turns.
 std::size_t UsableCores()
 {
+#if defined(__linux__)
     cpu_set_t cores;
     if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
         return std::size_t(std::max(1, CPU_COUNT(&cores)));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
