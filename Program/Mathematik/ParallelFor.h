@@ -11,12 +11,16 @@
 
 // AWork(ABegin, AEnd) is called once per part and must only write what belongs to its own indices;
 // the parts never overlap, so results stored by index are the same as from one thread. An
-// exception from any part reaches the caller after every part has ended.
-template <typename TWork> void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork)
+// exception from any part reaches the caller after every part has ended. With APartsPerThread > 1
+// the parts are smaller than one per core and go to the threads as they become free, for work
+// whose parts of equal size may take unequal times.
+template <typename TWork>
+void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork, std::size_t APartsPerThread = 1)
 {
     TWorkerPool& pool = TWorkerPool::Instance();
     const std::size_t threads = ACount < AParallelMin ? 1 : pool.Concurrency();
-    const std::size_t partSize = threads == 1 ? ACount : (ACount + threads - 1) / threads;
+    const std::size_t partSize =
+        threads == 1 ? ACount : (ACount + threads * APartsPerThread - 1) / (threads * APartsPerThread);
     if (partSize == 0)
         return AWork(0, 0);
     const std::size_t parts = (ACount + partSize - 1) / partSize;

@@ -12,20 +12,24 @@
 #include <cstdint>
 #include <vector>
 
-// The same sort with the same result, element for element: below the top splits the two parts of
-// a split are sorted on threads of their own. They never share an element, and each scan stays
-// within the part it sorts, so the threads need no locking. ACompare must be safe to call from
-// several threads at once and must answer the same for the same two values.
+// The same sort with the same result, element for element: the ranges a split leaves are sorted
+// on threads of their own. They never share an element, and each scan stays within the range it
+// sorts, so the threads need no locking. ACompare must be safe to call from several threads at
+// once and must answer the same for the same two values.
 template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& AList, const TCompare& ACompare);
 
 namespace RunTimeDetail
 {
-// Parts smaller than this are not worth a thread of their own.
-inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 14;
+// Ranges of at least this many items are split before they are handed to threads; smaller ones
+// are sorted whole on one thread.
+inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 13;
 // Ranges of at least this many words of 64 items have their comparisons made on several threads.
 inline constexpr std::size_t CParallelClassifyMinWords = 1024;
 // Fewer pairs than this are swapped on one thread.
 inline constexpr std::size_t CParallelSwapMinPairs = 8192;
+// The swaps write all over the range, and parts of equal size took unequal times (the slowest
+// twice the fastest); many smaller parts, taken as threads become free, even that out.
+inline constexpr std::size_t CSwapPartsPerThread = 8;
 
 // A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
 // scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
@@ -129,21 +133,23 @@ template <typename T> std::size_t SwapLeadingPairsParallel(TPartitionStops& ASto
             hi = mid;
     }
     const std::size_t pairs = lo;
-    ParallelFor(pairs, CParallelSwapMinPairs,
-                [&AStops, AItems](std::size_t ABegin, std::size_t AEnd)
-                {
-                    if (ABegin == AEnd)
-                        return;
-                    std::ptrdiff_t left = AStops.NthLeft(ABegin);
-                    std::ptrdiff_t right = AStops.NthRightFromBack(ABegin);
-                    for (std::size_t pair = ABegin;;
-                         left = AStops.NextLeft(left + 1, right), right = AStops.PreviousRight(right - 1))
-                    {
-                        std::swap(AItems[left], AItems[right]);
-                        if (++pair == AEnd)
-                            break;
-                    }
-                });
+    ParallelFor(
+        pairs, CParallelSwapMinPairs,
+        [&AStops, AItems](std::size_t ABegin, std::size_t AEnd)
+        {
+            if (ABegin == AEnd)
+                return;
+            std::ptrdiff_t left = AStops.NthLeft(ABegin);
+            std::ptrdiff_t right = AStops.NthRightFromBack(ABegin);
+            for (std::size_t pair = ABegin;;
+                 left = AStops.NextLeft(left + 1, right), right = AStops.PreviousRight(right - 1))
+            {
+                std::swap(AItems[left], AItems[right]);
+                if (++pair == AEnd)
+                    break;
+            }
+        },
+        CSwapPartsPerThread);
     return pairs;
 }
 
@@ -250,8 +256,9 @@ void QuickSortPartitionClassified(std::vector<T>& AList, const TCompare& ACompar
                     for (std::size_t word = AFirstWord; word < AEndWord; ++word)
                     {
                         const std::ptrdiff_t first = std::ptrdiff_t(word * 64);
-                        ClassifyWord(ACompare, pivot, items + first, int(std::min<std::ptrdiff_t>(64, last + 1 - first)),
-                                     own.Left[word], own.Right[word]);
+                        ClassifyWord(ACompare, pivot, items + first,
+                                     int(std::min<std::ptrdiff_t>(64, last + 1 - first)), own.Left[word],
+                                     own.Right[word]);
                     }
                 });
 
@@ -282,40 +289,50 @@ struct TQuickSortPartitionFast
     }
 };
 
-// QuickSortRange with TQuickSortPartitionFast and the parts of the top ASplitLevels splits sorted
-// concurrently.
-template <typename T, typename TCompare>
-void QuickSortRangeParallel(std::vector<T>& AList, const TCompare& ACompare, std::ptrdiff_t ALeft,
-                            std::ptrdiff_t ARight, int ASplitLevels)
-{
-    if (ASplitLevels <= 0 || ARight - ALeft < 2 * CParallelSortMinPart)
-    {
-        QuickSortRange(AList, ACompare, ALeft, ARight, TQuickSortPartitionFast{});
-        return;
-    }
-    std::ptrdiff_t i = 0;
-    std::ptrdiff_t j = 0;
-    TQuickSortPartitionFast{}(AList, ACompare, ALeft, ARight, i, j);
-    // The pool's caller takes a part itself, so the recursion never waits for a queued part.
-    TWorkerPool::Instance().Run(2,
-                                [&AList, &ACompare, ALeft, ARight, i, j, ASplitLevels](std::size_t APart)
-                                {
-                                    if (APart == 0 && ALeft < j)
-                                        QuickSortRangeParallel(AList, ACompare, ALeft, j, ASplitLevels - 1);
-                                    else if (APart == 1 && i < ARight)
-                                        QuickSortRangeParallel(AList, ACompare, i, ARight, ASplitLevels - 1);
-                                });
-}
 } // namespace RunTimeDetail
 
 template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& AList, const TCompare& ACompare)
 {
-    if (AList.size() <= 1)
-        return;
-    // Up to 32 parts per core (parts still stop at CParallelSortMinPart): with the pool a part costs
-    // microseconds, and many small parts keep every core busy despite uneven splits or a busy machine.
-    int levels = 1;
-    for (std::size_t parts = 2; parts < 32 * TWorkerPool::Instance().Concurrency(); parts *= 2)
-        ++levels;
-    RunTimeDetail::QuickSortRangeParallel(AList, ACompare, 0, static_cast<std::ptrdiff_t>(AList.size()) - 1, levels);
+    using namespace RunTimeDetail;
+    struct TRange
+    {
+        std::ptrdiff_t Left;
+        std::ptrdiff_t Right;
+    };
+    // The splits are only as even as the middle item happens to fall: on random data a chain of
+    // splits that each keep three quarters runs a dozen levels deep. So the large ranges are
+    // partitioned level by level, all ranges of a level at once and each large one on all cores,
+    // and the small ranges they leave are sorted whole, one per thread, the largest first.
+    std::vector<TRange> large;
+    std::vector<TRange> small;
+    const auto add = [&large, &small](const TRange& ARange)
+    {
+        if (ARange.Right - ARange.Left >= CParallelSortMinPart)
+            large.push_back(ARange);
+        else if (ARange.Left < ARange.Right)
+            small.push_back(ARange);
+    };
+    add({0, static_cast<std::ptrdiff_t>(AList.size()) - 1});
+    TWorkerPool& pool = TWorkerPool::Instance();
+    while (!large.empty())
+    {
+        std::vector<TRange> parts(2 * large.size());
+        pool.Run(large.size(),
+                 [&AList, &ACompare, &large, &parts](std::size_t AIndex)
+                 {
+                     const TRange range = large[AIndex];
+                     std::ptrdiff_t i = 0;
+                     std::ptrdiff_t j = 0;
+                     QuickSortPartitionClassified(AList, ACompare, range.Left, range.Right, i, j);
+                     parts[2 * AIndex] = {range.Left, j};
+                     parts[2 * AIndex + 1] = {i, range.Right};
+                 });
+        large.clear();
+        for (const TRange& part : parts)
+            add(part);
+    }
+    std::sort(small.begin(), small.end(),
+              [](const TRange& A, const TRange& B) { return A.Right - A.Left > B.Right - B.Left; });
+    pool.Run(small.size(), [&AList, &ACompare, &small](std::size_t AIndex)
+             { QuickSortRange(AList, ACompare, small[AIndex].Left, small[AIndex].Right, TQuickSortPartitionFast{}); });
 }

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 struct TWorkerPool::TBatch
 {
@@ -15,9 +20,50 @@ struct TWorkerPool::TBatch
     std::exception_ptr Error;
 };
 
+namespace
+{
+// The cores this process may run on: a process kept to fewer cores than the machine has gains
+// nothing from more threads, which would only take turns.
+std::size_t UsableCores()
+{
+#if defined(__linux__)
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return std::size_t(std::max(1, CPU_COUNT(&cores)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// How long a thread that has run out of work keeps looking for more before it sleeps. Waking a
+// sleeping thread took about a tenth of a millisecond on a virtual machine, longer than the parts
+// of many splits; work that follows within this time is taken up at once.
+constexpr std::chrono::microseconds CSpinTime{200};
+
+// Yields until AReady() holds or CSpinTime has passed; true if it holds.
+template <typename TReady> bool SpinUntil(const TReady& AReady)
+{
+    const auto end = std::chrono::steady_clock::now() + CSpinTime;
+    while (!AReady())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Takes ALock's mutex, trying without sleeping first: the pool's lock is held for moments only, but a
+// thread that sleeps on it wakes as slowly as one waiting for work.
+void LockSpinning(std::unique_lock<std::mutex>& ALock)
+{
+    if (!SpinUntil([&ALock] { return ALock.try_lock(); }))
+        ALock.lock();
+}
+} // namespace
+
 TWorkerPool& TWorkerPool::Instance()
 {
-    static TWorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    static TWorkerPool pool(UsableCores() - 1);
     return pool;
 }
 
@@ -33,6 +79,7 @@ TWorkerPool::~TWorkerPool()
     {
         std::lock_guard lock(FMutex);
         FStopping = true;
+        FQueued.store(1, std::memory_order_relaxed);
     }
     FWake.notify_all();
     for (std::thread& worker : FWorkers)
@@ -42,6 +89,7 @@ TWorkerPool::~TWorkerPool()
 std::size_t TWorkerPool::ClaimLocked(TBatch& ABatch)
 {
     const std::size_t index = ABatch.Next++;
+    FQueued.fetch_sub(1, std::memory_order_relaxed);
     // A batch leaves the queue with its last part, so the queue holds only batches with work left.
     if (ABatch.Next == ABatch.Count)
         FQueue.erase(std::find_if(FQueue.begin(), FQueue.end(),
@@ -81,8 +129,10 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
     batch->Work = &AWork;
     batch->Count = ACount;
     {
-        std::lock_guard lock(FMutex);
+        std::unique_lock lock(FMutex, std::defer_lock);
+        LockSpinning(lock);
         FQueue.push_back(batch);
+        FQueued.fetch_add(ACount, std::memory_order_relaxed);
     }
     if (ACount - 1 >= FWorkers.size())
         FWake.notify_all();
@@ -93,13 +143,15 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
     {
         std::size_t index = 0;
         {
-            std::lock_guard lock(FMutex);
+            std::unique_lock lock(FMutex, std::defer_lock);
+            LockSpinning(lock);
             if (batch->Next == ACount)
                 break;
             index = ClaimLocked(*batch);
         }
         Execute(*batch, index);
     }
+    SpinUntil([&batch, ACount] { return batch->Done.load(std::memory_order_acquire) == ACount; });
     for (std::size_t done = batch->Done.load(std::memory_order_acquire); done != ACount;
          done = batch->Done.load(std::memory_order_acquire))
         batch->Done.wait(done, std::memory_order_acquire);
@@ -111,10 +163,12 @@ void TWorkerPool::WorkerLoop()
 {
     for (;;)
     {
+        SpinUntil([this] { return FQueued.load(std::memory_order_relaxed) != 0; });
         std::shared_ptr<TBatch> batch;
         std::size_t index = 0;
         {
-            std::unique_lock lock(FMutex);
+            std::unique_lock lock(FMutex, std::defer_lock);
+            LockSpinning(lock);
             FWake.wait(lock, [this] { return FStopping || !FQueue.empty(); });
             if (FQueue.empty())
                 return;

@@ -2,8 +2,10 @@
 
 // A set of threads started once and kept for the program's life, so that splitting work onto
 // several cores costs microseconds instead of a thread start (a tenth of a millisecond or more)
-// per part.
+// per part. A thread that runs out of work looks for more for a moment before it sleeps, so work
+// that comes in quick succession does not wait for threads to wake.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -46,5 +48,8 @@ private:
     std::condition_variable FWake;
     std::deque<std::shared_ptr<TBatch>> FQueue;
     bool FStopping = false;
+    // Parts queued and not taken yet (while stopping never 0), written under FMutex; idle
+    // workers watch it without the lock before they go to sleep.
+    std::atomic<std::size_t> FQueued{0};
     std::vector<std::thread> FWorkers;
 };

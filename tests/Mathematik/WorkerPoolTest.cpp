@@ -78,21 +78,24 @@ TEST(WorkerPoolTest, NestedRunsDoNotDeadlock)
     }
 }
 
-// ParallelFor on the shared pool covers every index once, in parts that do not overlap, and
-// passes an exception on.
+// ParallelFor on the shared pool covers every index once, in parts that do not overlap, also
+// when split finer than one part per thread, and passes an exception on.
 TEST(WorkerPoolTest, ParallelForCoversEveryIndexOnce)
 {
-    for (const std::size_t count : {0u, 1u, 9u, 1000u, 100003u})
-    {
-        std::vector<int> hits(count);
-        ParallelFor(count, 8,
-                    [&hits](std::size_t ABegin, std::size_t AEnd)
-                    {
-                        for (std::size_t k = ABegin; k < AEnd; ++k)
-                            ++hits[k];
-                    });
-        EXPECT_EQ(hits, std::vector<int>(count, 1)) << count;
-    }
+    for (const std::size_t partsPerThread : {1u, 8u})
+        for (const std::size_t count : {0u, 1u, 9u, 1000u, 100003u})
+        {
+            std::vector<int> hits(count);
+            ParallelFor(
+                count, 8,
+                [&hits](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t k = ABegin; k < AEnd; ++k)
+                        ++hits[k];
+                },
+                partsPerThread);
+            EXPECT_EQ(hits, std::vector<int>(count, 1)) << count << " items, " << partsPerThread << " parts per thread";
+        }
     EXPECT_THROW(ParallelFor(1000, 8,
                              [](std::size_t ABegin, std::size_t)
                              {
