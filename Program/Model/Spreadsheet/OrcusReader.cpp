@@ -270,6 +270,8 @@ public:
     }
     void finalize() override {}
 
+    TCellBudget& Budget() { return FBudget; }
+
 private:
     TWorkbook& FWorkbook;
     TCellBudget FBudget;
@@ -313,18 +315,21 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
-    const std::set<std::string> PartsWithInlineStrings =
-        VerifyZipMembers(ABytes, AFormat == ofXlsx ? std::string_view("inlineStr") : std::string_view());
+    // The parts that need a pass of their own: inline strings in an .xlsx, repeated rows in an .ods.
+    const std::set<std::string> PartsToMend = VerifyZipMembers(
+        ABytes, AFormat == ofXlsx ? std::string_view("inlineStr") : std::string_view("number-rows-repeated"));
     TImportFactory Factory(AWorkbook, ACellBudget);
     if (AFormat == ofXlsx)
     {
         orcus::orcus_xlsx Filter(&Factory);
         Filter.read_stream(ABytes);
-        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, PartsWithInlineStrings);
+        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, PartsToMend);
     }
     else
     {
         orcus::orcus_ods Filter(&Factory);
         Filter.read_stream(ABytes);
+        if (PartsToMend.contains("content.xml"))
+            ReadOdsRowRepeats(ABytes, AWorkbook, Factory.Budget());
     }
 }

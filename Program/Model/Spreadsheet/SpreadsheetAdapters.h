@@ -56,13 +56,21 @@ class TCellBudget
 {
 public:
     explicit TCellBudget(std::size_t ALimit) : FLeft(ALimit) {}
-    void Spend()
+    void Spend() { Spend(1); }
+    // As many cells at once, or none when the budget cannot take them all.
+    void Spend(std::size_t ACount)
     {
-        if (FLeft == 0)
+        if (ACount > FLeft)
             throw ESpreadsheet("Die Datei enthält mehr Zellen, als gelesen werden können");
-        --FLeft;
+        FLeft -= ACount;
     }
 
 private:
     std::size_t FLeft;
 };
+
+// liborcus reads a ".ods" row that the file repeats (table:number-rows-repeated) once and leaves
+// its copies empty, though it counts them for the rows below. This pass gives every copy of a
+// row that liborcus has read with content the cells of that row, spending the budget liborcus
+// has left; copies past the sheet's last row raise ESpreadsheet, as cells there do.
+void ReadOdsRowRepeats(std::string_view ABytes, TWorkbook& AWorkbook, TCellBudget& ABudget);

@@ -2,7 +2,8 @@
 // a streaming mode use instead of the shared strings) without telling. This pass reads them from
 // the archive itself: the workbook's list of sheets, their parts, and in each part only the
 // cells of that type. Before liborcus sees the archive, every member is read through libzip
-// here once, checked, and looked through for that type.
+// here once, checked, and looked through for that type. The rows an ".ods" repeats, which
+// liborcus reads once, are read from the archive here as well.
 
 #include "SpreadsheetAdapters.h"
 
@@ -13,10 +14,14 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -208,6 +213,126 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
     if (Xml.hasError())
         throw ESpreadsheet("ungültiges XML in einem Tabellenblatt");
 }
+const QString CTableNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString COfficeNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+
+// A row element that stands for several rows: the first of them and how many there are.
+struct TRowRepeat
+{
+    int Row = 0;
+    int Count = 0;
+};
+
+// How many rows a row element stands for. liborcus reads the count right only when it is
+// written as the format asks, in digits; anything else it takes for another number of rows
+// (none for "", "x" or "0", fewer or a wrapped one for a sign or too many digits), so that the
+// rows below land elsewhere than the file means: such a count is refused.
+int RowRepeatCount(const QXmlStreamReader& AXml)
+{
+    const QXmlStreamAttributes Attributes = AXml.attributes();
+    if (!Attributes.hasAttribute(CTableNamespace, QStringLiteral("number-rows-repeated")))
+        return 1;
+    std::int64_t Count = 0;
+    for (const QChar C : Attributes.value(CTableNamespace, QStringLiteral("number-rows-repeated")))
+    {
+        if (C < u'0' || C > u'9')
+            throw ESpreadsheet("ungültige Zeilenwiederholung in einem Tabellenblatt");
+        Count = Count * 10 + (C.unicode() - u'0');
+        if (Count > std::numeric_limits<int>::max())
+            throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
+    }
+    if (Count < 1)
+        throw ESpreadsheet("ungültige Zeilenwiederholung in einem Tabellenblatt");
+    return static_cast<int>(Count);
+}
+
+// The row elements of more than one row in every sheet, the sheets in the file's order. Rows are
+// counted as liborcus counts them: every row element of the sheet, also inside groups and
+// header rows, each for as many rows as it repeats.
+std::vector<std::vector<TRowRepeat>> OdsRowRepeats(const QByteArray& AContent)
+{
+    std::vector<std::vector<TRowRepeat>> Result;
+    QXmlStreamReader Xml(AContent);
+    int Depth = 0;
+    int SpreadsheetDepth = -1;
+    int TableDepth = -1;
+    std::int64_t Row = 0;
+    while (!Xml.atEnd())
+    {
+        const QXmlStreamReader::TokenType Token = Xml.readNext();
+        if (Token == QXmlStreamReader::EndElement)
+        {
+            --Depth;
+            if (Depth == TableDepth)
+                TableDepth = -1;
+            continue;
+        }
+        if (Token != QXmlStreamReader::StartElement)
+            continue;
+        if (TableDepth >= 0 && Xml.name() == u"table-row" && Xml.namespaceUri() == CTableNamespace)
+        {
+            const int Count = RowRepeatCount(Xml);
+            // liborcus counts rows in 32 bits: beyond, it would wrap to rows at the top.
+            if (Row + Count > std::numeric_limits<int>::max())
+                throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
+            if (Count > 1)
+                Result.back().push_back({static_cast<int>(Row), Count});
+            Row += Count;
+            // The cells are liborcus's; a table inside a cell has rows of its own.
+            Xml.skipCurrentElement();
+            continue;
+        }
+        if (SpreadsheetDepth < 0 && Xml.name() == u"spreadsheet" && Xml.namespaceUri() == COfficeNamespace)
+            SpreadsheetDepth = Depth;
+        else if (SpreadsheetDepth >= 0 && Depth == SpreadsheetDepth + 1 && Xml.name() == u"table" &&
+                 Xml.namespaceUri() == CTableNamespace)
+        {
+            Result.emplace_back();
+            TableDepth = Depth;
+            Row = 0;
+        }
+        ++Depth;
+    }
+    if (Xml.hasError())
+        throw ESpreadsheet("ungültiges XML in einem Tabellenblatt");
+    return Result;
+}
+
+// Gives the copies of every repeated row the cells liborcus has read into its first row.
+void RepeatRows(TWorksheet& ASheet, const std::vector<TRowRepeat>& ARepeats, TCellBudget& ABudget)
+{
+    // Rows repeated behind the last cell are empty, such as the long run that closes most
+    // sheets: they cost no look at the cells.
+    std::vector<TRowRepeat> Filled;
+    const int UsedRows = ASheet.UsedRowCount();
+    std::copy_if(ARepeats.begin(), ARepeats.end(), std::back_inserter(Filled),
+                 [&](const TRowRepeat& ARepeat) { return ARepeat.Row < UsedRows; });
+    if (Filled.empty())
+        return;
+    const std::vector<TCellPosition> Positions = ASheet.SortedPositions();
+    const auto ByRow = [](const TCellPosition& APosition, int ARow) { return APosition.Row < ARow; };
+    for (const TRowRepeat& Repeat : Filled)
+    {
+        const auto First = std::lower_bound(Positions.begin(), Positions.end(), Repeat.Row, ByRow);
+        std::vector<std::pair<int, TSpreadsheetCell>> Cells;
+        for (auto It = First; It != Positions.end() && It->Row == Repeat.Row; ++It)
+            Cells.emplace_back(It->Col, *ASheet.FindCell(It->Row, It->Col));
+        if (Cells.empty())
+            continue;
+        if (std::int64_t(Repeat.Row) + Repeat.Count > CSheetRowCount)
+            throw ESpreadsheet(Format("Zelle (%d, %d) außerhalb des Tabellenblatts",
+                                      {std::int64_t(CSheetRowCount) + 1, std::int64_t(Cells.front().first) + 1}));
+        ABudget.Spend(Cells.size() * static_cast<std::size_t>(Repeat.Count - 1));
+        for (int Row = Repeat.Row + 1; Row < Repeat.Row + Repeat.Count; ++Row)
+            for (const auto& [Col, Cell] : Cells)
+            {
+                if (Cell.Kind == ckNumber)
+                    ASheet.WriteNumber(Row, Col, Cell.Number);
+                else
+                    ASheet.WriteText(Row, Col, Cell.Text);
+            }
+    }
+}
 } // namespace
 
 bool PiecesContain(std::string_view AText, std::size_t APieceSize,
@@ -248,4 +373,12 @@ void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::s
         if (APartsWithInlineStrings.contains(Parts[I].toStdString()))
             ReadInlineStrings(Archive.Read(Parts[I]), AWorkbook.Sheet(static_cast<int>(I)), Budget);
     }
+}
+
+void ReadOdsRowRepeats(std::string_view ABytes, TWorkbook& AWorkbook, TCellBudget& ABudget)
+{
+    const std::vector<std::vector<TRowRepeat>> Repeats =
+        OdsRowRepeats(TArchive(ABytes).Read(QStringLiteral("content.xml")));
+    for (std::size_t I = 0; I < Repeats.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
+        RepeatRows(AWorkbook.Sheet(static_cast<int>(I)), Repeats[I], ABudget);
 }

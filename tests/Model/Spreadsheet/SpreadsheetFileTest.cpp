@@ -295,6 +295,110 @@ TEST_F(SpreadsheetFile, ReadsHandMadeOdsWithRepeatsDatesAndCachedResults)
     EXPECT_EQ(Workbook.Sheet(1).CellCount(), 0u);
 }
 
+// The cells of the sheet as "row,col=text", row after row, from 0.
+std::string CellsOf(const TWorksheet& ASheet)
+{
+    std::string Result;
+    for (const TCellPosition& P : ASheet.SortedPositions())
+        Result += (Result.empty() ? "" : " ") + std::to_string(P.Row) + "," + std::to_string(P.Col) + "=" +
+                  ASheet.CellAsText(P.Row, P.Col, DefaultFormatSettings());
+    return Result;
+}
+
+TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
+{
+    // Office suites write consecutive equal rows as one repeated row: two equal readings in a row
+    // are common with whole-degree measurements.
+    const auto Number = [](const char* AValue, const char* AColumnRepeat = "1")
+    {
+        return std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + AValue +
+               "\" table:number-columns-repeated=\"" + AColumnRepeat + "\"/>";
+    };
+    const auto Text = [](const char* AText, const char* AColumnRepeat = "1")
+    {
+        return std::string("<table:table-cell office:value-type=\"string\" table:number-columns-repeated=\"") +
+               AColumnRepeat + "\"><text:p>" + AText + "</text:p></table:table-cell>";
+    };
+    const auto Row = [](const std::string& ACells, const char* ARepeat = nullptr)
+    {
+        return std::string("<table:table-row") +
+               (ARepeat ? std::string(" table:number-rows-repeated=\"") + ARepeat + "\"" : std::string()) + ">" +
+               ACells + "</table:table-row>";
+    };
+    const auto Table = [](const std::string& ARows)
+    { return "<table:table table:name=\"T\">" + ARows + "</table:table>"; };
+    const std::string Empty = "<table:table-cell table:number-columns-repeated=\"1024\"/>";
+
+    struct TCase
+    {
+        const char* Name;
+        std::string Tables;
+        std::vector<std::string> Sheets; // CellsOf each sheet
+        const char* Error = nullptr;     // a part of the message instead
+        std::size_t Budget = CDefaultCellBudget;
+    };
+    const std::vector<TCase> Cases{
+        {"in the middle of the data",
+         Table(Row(Number("1") + Number("2")) + Row(Number("7") + Text("x"), "3") + Row(Number("9"))),
+         {"0,0=1 0,1=2 1,0=7 1,1=x 2,0=7 2,1=x 3,0=7 3,1=x 4,0=9"}},
+        {"repeated cells, alone and in a repeated row",
+         Table(Row(Text("t", "3") + Number("4")) + Row(Text("u", "2") + Empty + Number("5"), "2") + Row(Number("6"))),
+         {"0,0=t 0,1=t 0,2=t 0,3=4 1,0=u 1,1=u 1,1026=5 2,0=u 2,1=u 2,1026=5 3,0=6"}},
+        {"in header rows and nested row groups",
+         Table("<table:table-header-rows>" + Row(Text("h"), "2") + "</table:table-header-rows><table:table-row-group>" +
+               Row(Number("5"), "2") + "<table:table-row-group>" + Row(Number("6"), "2") +
+               "</table:table-row-group></table:table-row-group>" + Row(Number("11"))),
+         {"0,0=h 1,0=h 2,0=5 3,0=5 4,0=6 5,0=6 6,0=11"}},
+        {"empty rows stay empty, to the sheet's end",
+         Table(Row(Number("1")) + Row(Empty, "3") + Row(Number("2")) + Row(Empty, "1048571")),
+         {"0,0=1 4,0=2"}},
+        {"each sheet its own rows",
+         Table(Row(Number("1"), "2")) + Table(Row(Empty, "5") + Row(Number("2")) + Row(Number("3"), "2")) +
+             Table(Row(Empty, "2")),
+         {"0,0=1 1,0=1", "5,0=2 6,0=3 7,0=3", ""}},
+        {"to the sheet's last row", Table(Row(Empty, "1048574") + Row(Number("1"), "2")), {"1048574,0=1 1048575,0=1"}},
+        {"budget just enough",
+         Table(Row(Number("1") + Number("2"), "5")),
+         {"0,0=1 0,1=2 1,0=1 1,1=2 2,0=1 2,1=2 "
+          "3,0=1 3,1=2 4,0=1 4,1=2"},
+         nullptr,
+         11},
+        {"budget one short", Table(Row(Number("1") + Number("2"), "5")), {}, "mehr Zellen", 10},
+        {"copies past the sheet's end", Table(Row(Number("1")) + Row(Number("2"), "1048576")), {}, "außerhalb"},
+        {"a whole sheet of copies", Table(Row(Number("1", "20"), "1048576")), {}, "mehr Zellen"},
+        // liborcus counts rows in 32 bits: there the last row would wrap round to row 1.
+        {"rows beyond what liborcus counts",
+         Table(Row(Number("5")) + Row(Empty, "2147483647") + Row(Empty, "2147483647") + Row(Empty, "2") +
+               Row(Number("1"))),
+         {},
+         "zu viele Zeilen"},
+        {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {}, "Zeilenwiederholung"},
+        {"count 0", Table(Row(Number("2"), "0")), {}, "Zeilenwiederholung"},
+        {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {}, "Zeilenwiederholung"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        MakeOds(Path("repeated.ods"), OdsContent(Case.Tables));
+        if (Case.Error)
+        {
+            EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("repeated.ods"), Case.Budget); }).find(Case.Error),
+                      std::string::npos);
+            continue;
+        }
+        const TWorkbook Workbook = LoadWorkbook(Path("repeated.ods"), Case.Budget);
+        ASSERT_EQ(Workbook.SheetCount(), static_cast<int>(Case.Sheets.size()));
+        for (int I = 0; I < Workbook.SheetCount(); ++I)
+            EXPECT_EQ(CellsOf(Workbook.Sheet(I)), Case.Sheets[static_cast<std::size_t>(I)]) << I;
+    }
+
+    // A row repeated down the whole sheet is read into every row.
+    MakeOds(Path("column.ods"), OdsContent(Table(Row(Number("1.5"), "1048576"))));
+    const TWorkbook Column = LoadWorkbook(Path("column.ods"));
+    EXPECT_EQ(Column.Sheet(0).CellCount(), std::size_t(CSheetRowCount));
+    ExpectNumber(Column.Sheet(0), CSheetRowCount - 1, 0, 1.5);
+}
+
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
 {
     const TWorkbook Original = AwkwardWorkbook();
@@ -457,10 +561,8 @@ TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)
                        "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
                        "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>"));
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("repeat.ods"), 1000); }).find("mehr Zellen"), std::string::npos);
-    // liborcus repeats the cells across the row but not the row down the sheet.
-    const TWorkbook Repeated = LoadWorkbook(Path("repeat.ods"));
-    EXPECT_LE(Repeated.CellCount(), std::size_t(CSheetColCount) * CSheetRowCount);
-    EXPECT_EQ(Repeated.Sheet(0).UsedColCount(), CSheetColCount);
+    // The cells across the row fit the budget, their copies down the sheet do not.
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("repeat.ods")); }).find("mehr Zellen"), std::string::npos);
     MakeOds(Path("wide.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row>"
                                          "<table:table-cell table:number-columns-repeated=\"16384\"/>"
                                          "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
