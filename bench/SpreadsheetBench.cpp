@@ -125,6 +125,30 @@ void BM_ReadXlsxDroppingCells(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadXlsxDroppingCells)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// An .ods of 10^5 numbers, with or without two empty rows below them (the second argument): only
+// a file that repeats rows gets the pass that reads the copies of repeated rows.
+void BM_ReadOdsIntoWorkbook(benchmark::State& AState)
+{
+    TWorkbook Numbers = NumberWorkbook(AState.range(0));
+    if (AState.range(1) != 0)
+        Numbers.Sheet(0).WriteNumber(Numbers.Sheet(0).UsedRowCount() + 2, 0, 1);
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("numbers.ods"));
+    SaveWorkbook(Numbers, FileName);
+    QFile File(FileName);
+    File.open(QIODevice::ReadOnly);
+    const QByteArray Bytes = File.readAll();
+    for (auto _ : AState)
+    {
+        TWorkbook Workbook =
+            WorkbookFromBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfOds,
+                              QStringLiteral("bench.ods"));
+        benchmark::DoNotOptimize(Workbook.CellCount());
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_ReadOdsIntoWorkbook)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {
     const TWorkbook Workbook = NumberWorkbook(AState.range(0));

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <orcus/sax_ns_parser.hpp>
+#include <orcus/xml_namespace.hpp>
 #include <zip.h>
 
 #include <algorithm>
@@ -213,8 +215,8 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
     if (Xml.hasError())
         throw ESpreadsheet("ungültiges XML in einem Tabellenblatt");
 }
-const QString CTableNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString COfficeNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+constexpr std::string_view CTableNamespace = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view COfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 
 // A row element that stands for several rows: the first of them and how many there are.
 struct TRowRepeat
@@ -227,17 +229,14 @@ struct TRowRepeat
 // written as the format asks, in digits; anything else it takes for another number of rows
 // (none for "", "x" or "0", fewer or a wrapped one for a sign or too many digits), so that the
 // rows below land elsewhere than the file means: such a count is refused.
-int RowRepeatCount(const QXmlStreamReader& AXml)
+int RowRepeatCount(std::string_view AText)
 {
-    const QXmlStreamAttributes Attributes = AXml.attributes();
-    if (!Attributes.hasAttribute(CTableNamespace, QStringLiteral("number-rows-repeated")))
-        return 1;
     std::int64_t Count = 0;
-    for (const QChar C : Attributes.value(CTableNamespace, QStringLiteral("number-rows-repeated")))
+    for (const char C : AText)
     {
-        if (C < u'0' || C > u'9')
+        if (C < '0' || C > '9')
             throw ESpreadsheet("ungültige Zeilenwiederholung in einem Tabellenblatt");
-        Count = Count * 10 + (C.unicode() - u'0');
+        Count = Count * 10 + (C - '0');
         if (Count > std::numeric_limits<int>::max())
             throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
     }
@@ -246,56 +245,86 @@ int RowRepeatCount(const QXmlStreamReader& AXml)
     return static_cast<int>(Count);
 }
 
-// The row elements of more than one row in every sheet, the sheets in the file's order. Rows are
-// counted as liborcus counts them: every row element of the sheet, also inside groups and
-// header rows, each for as many rows as it repeats.
+bool IsElement(const orcus::sax_ns_parser_element& AElement, std::string_view ANamespace, std::string_view AName)
+{
+    return AElement.name == AName && AElement.ns != orcus::XMLNS_UNKNOWN_ID && AElement.ns == ANamespace;
+}
+
+// Collects the row elements of more than one row in every sheet, the sheets in the file's
+// order. Rows are counted as liborcus counts them: every row element of the sheet, also inside
+// groups and header rows, each for as many rows as it repeats. liborcus's own parser reads the
+// XML here too, as fast as it reads it for the cells and with the same view of it.
+class TRowRepeatCollector : public orcus::sax_ns_handler
+{
+public:
+    using orcus::sax_ns_handler::attribute;
+
+    // The attributes of an element come before the element.
+    void attribute(const orcus::sax_ns_parser_attribute& AAttribute)
+    {
+        if (FTableDepth >= 0 && FRowDepth < 0 && AAttribute.name == "number-rows-repeated" &&
+            AAttribute.ns != orcus::XMLNS_UNKNOWN_ID && AAttribute.ns == CTableNamespace)
+            FCount = RowRepeatCount(AAttribute.value);
+    }
+
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        // The cells are liborcus's; a table inside a cell has rows of its own.
+        if (FRowDepth < 0)
+        {
+            if (FTableDepth >= 0 && IsElement(AElement, CTableNamespace, "table-row"))
+            {
+                // liborcus counts rows in 32 bits: beyond, it would wrap to rows at the top.
+                if (FRow + FCount > std::numeric_limits<int>::max())
+                    throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
+                if (FCount > 1)
+                    Repeats.back().push_back({static_cast<int>(FRow), FCount});
+                FRow += FCount;
+                FRowDepth = FDepth;
+            }
+            else if (FSpreadsheetDepth < 0 && IsElement(AElement, COfficeNamespace, "spreadsheet"))
+                FSpreadsheetDepth = FDepth;
+            else if (FSpreadsheetDepth >= 0 && FDepth == FSpreadsheetDepth + 1 &&
+                     IsElement(AElement, CTableNamespace, "table"))
+            {
+                Repeats.emplace_back();
+                FTableDepth = FDepth;
+                FRow = 0;
+            }
+        }
+        FCount = 1;
+        ++FDepth;
+    }
+
+    void end_element(const orcus::sax_ns_parser_element&)
+    {
+        --FDepth;
+        if (FDepth == FRowDepth)
+            FRowDepth = -1;
+        if (FDepth == FTableDepth)
+            FTableDepth = -1;
+    }
+
+    std::vector<std::vector<TRowRepeat>> Repeats;
+
+private:
+    int FDepth = 0;
+    int FSpreadsheetDepth = -1;
+    int FTableDepth = -1;
+    int FRowDepth = -1;
+    std::int64_t FRow = 0;
+    int FCount = 1;
+};
+
 std::vector<std::vector<TRowRepeat>> OdsRowRepeats(const QByteArray& AContent)
 {
-    std::vector<std::vector<TRowRepeat>> Result;
-    QXmlStreamReader Xml(AContent);
-    int Depth = 0;
-    int SpreadsheetDepth = -1;
-    int TableDepth = -1;
-    std::int64_t Row = 0;
-    while (!Xml.atEnd())
-    {
-        const QXmlStreamReader::TokenType Token = Xml.readNext();
-        if (Token == QXmlStreamReader::EndElement)
-        {
-            --Depth;
-            if (Depth == TableDepth)
-                TableDepth = -1;
-            continue;
-        }
-        if (Token != QXmlStreamReader::StartElement)
-            continue;
-        if (TableDepth >= 0 && Xml.name() == u"table-row" && Xml.namespaceUri() == CTableNamespace)
-        {
-            const int Count = RowRepeatCount(Xml);
-            // liborcus counts rows in 32 bits: beyond, it would wrap to rows at the top.
-            if (Row + Count > std::numeric_limits<int>::max())
-                throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
-            if (Count > 1)
-                Result.back().push_back({static_cast<int>(Row), Count});
-            Row += Count;
-            // The cells are liborcus's; a table inside a cell has rows of its own.
-            Xml.skipCurrentElement();
-            continue;
-        }
-        if (SpreadsheetDepth < 0 && Xml.name() == u"spreadsheet" && Xml.namespaceUri() == COfficeNamespace)
-            SpreadsheetDepth = Depth;
-        else if (SpreadsheetDepth >= 0 && Depth == SpreadsheetDepth + 1 && Xml.name() == u"table" &&
-                 Xml.namespaceUri() == CTableNamespace)
-        {
-            Result.emplace_back();
-            TableDepth = Depth;
-            Row = 0;
-        }
-        ++Depth;
-    }
-    if (Xml.hasError())
-        throw ESpreadsheet("ungültiges XML in einem Tabellenblatt");
-    return Result;
+    orcus::xmlns_repository Namespaces;
+    orcus::xmlns_context Context = Namespaces.create_context();
+    TRowRepeatCollector Collector;
+    orcus::sax_ns_parser<TRowRepeatCollector> Parser(AContent.constData(), static_cast<std::size_t>(AContent.size()),
+                                                     Context, Collector);
+    Parser.parse();
+    return std::move(Collector.Repeats);
 }
 
 // Gives the copies of every repeated row the cells liborcus has read into its first row.
