@@ -98,17 +98,22 @@ private:
     TDropResolver FResolver;
 };
 
-void BM_ReadXlsxIntoWorkbook(benchmark::State& AState)
+// Reads the file's bytes into a workbook, over and over.
+void ReadIntoWorkbook(benchmark::State& AState, const QByteArray& ABytes, TSpreadsheetFormat AFormat,
+                      const QString& AFileName)
 {
-    const QByteArray Bytes = XlsxBytes(AState.range(0));
     for (auto _ : AState)
     {
-        TWorkbook Workbook =
-            WorkbookFromBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfXlsx,
-                              QStringLiteral("bench.xlsx"));
+        TWorkbook Workbook = WorkbookFromBytes(
+            std::string_view(ABytes.constData(), static_cast<std::size_t>(ABytes.size())), AFormat, AFileName);
         benchmark::DoNotOptimize(Workbook.CellCount());
     }
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+
+void BM_ReadXlsxIntoWorkbook(benchmark::State& AState)
+{
+    ReadIntoWorkbook(AState, XlsxBytes(AState.range(0)), sfXlsx, QStringLiteral("bench.xlsx"));
 }
 BENCHMARK(BM_ReadXlsxIntoWorkbook)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -137,15 +142,7 @@ void BM_ReadOdsIntoWorkbook(benchmark::State& AState)
     SaveWorkbook(Numbers, FileName);
     QFile File(FileName);
     File.open(QIODevice::ReadOnly);
-    const QByteArray Bytes = File.readAll();
-    for (auto _ : AState)
-    {
-        TWorkbook Workbook =
-            WorkbookFromBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfOds,
-                              QStringLiteral("bench.ods"));
-        benchmark::DoNotOptimize(Workbook.CellCount());
-    }
-    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    ReadIntoWorkbook(AState, File.readAll(), sfOds, QStringLiteral("bench.ods"));
 }
 BENCHMARK(BM_ReadOdsIntoWorkbook)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
