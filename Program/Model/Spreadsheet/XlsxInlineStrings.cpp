@@ -215,6 +215,7 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
     if (Xml.hasError())
         throw ESpreadsheet("ungültiges XML in einem Tabellenblatt");
 }
+
 constexpr std::string_view CTableNamespace = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view COfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 
@@ -245,6 +246,7 @@ int RowRepeatCount(std::string_view AText)
     return static_cast<int>(Count);
 }
 
+// Whether the element has the name in the namespace, whatever prefix the file gives it.
 bool IsElement(const orcus::sax_ns_parser_element& AElement, std::string_view ANamespace, std::string_view AName)
 {
     return AElement.name == AName && AElement.ns != orcus::XMLNS_UNKNOWN_ID && AElement.ns == ANamespace;
