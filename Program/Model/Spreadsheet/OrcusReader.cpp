@@ -315,21 +315,22 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
-    // The parts that need a pass of their own: inline strings in an .xlsx, repeated rows in an .ods.
-    const std::set<std::string> PartsToMend = VerifyZipMembers(
-        ABytes, AFormat == ofXlsx ? std::string_view("inlineStr") : std::string_view("number-rows-repeated"));
+    // The .xlsx parts that need a pass of their own for their inline strings.
+    const std::set<std::string> PartsWithInlineStrings =
+        AFormat == ofXlsx ? VerifyZipMembers(ABytes, "inlineStr", "[Content_Types].xml")
+                          : VerifyZipMembers(ABytes, {}, "content.xml");
     TImportFactory Factory(AWorkbook, ACellBudget);
     if (AFormat == ofXlsx)
     {
         orcus::orcus_xlsx Filter(&Factory);
         Filter.read_stream(ABytes);
-        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, PartsToMend);
+        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, PartsWithInlineStrings);
     }
     else
     {
+        const TOdsRowRepeats Repeats = ReadOdsRowRepeats(ABytes);
         orcus::orcus_ods Filter(&Factory);
         Filter.read_stream(ABytes);
-        if (PartsToMend.contains("content.xml"))
-            ReadOdsRowRepeats(ABytes, AWorkbook, Factory.Budget());
+        RepeatOdsRows(Repeats, AWorkbook, Factory.Budget());
     }
 }

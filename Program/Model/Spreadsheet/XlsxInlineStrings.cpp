@@ -72,9 +72,10 @@ public:
     // less would leave it parsing memory it never filled). The names of the members that hold
     // AText come back: most worksheets hold no inline string, and this pass is all the time
     // they then cost beyond liborcus.
-    std::set<std::string> VerifyMembers(std::string_view AText) const
+    std::set<std::string> VerifyMembers(std::string_view AText, std::string_view ARequired) const
     {
         std::set<std::string> Holding;
+        bool RequiredSeen = false;
         const zip_int64_t Count = zip_get_num_entries(FArchive, 0);
         std::vector<char> Rest(1 << 16);
         for (zip_int64_t I = 0; I < Count; ++I)
@@ -98,6 +99,7 @@ public:
                 Total += zip_uint64_t(Read);
                 return static_cast<std::size_t>(Read);
             };
+            RequiredSeen = RequiredSeen || ARequired == Stat.name;
             if (PiecesContain(AText, Rest.size(), ReadPiece))
                 Holding.insert(Stat.name);
             while (ReadPiece(Rest.data(), Rest.size()) != 0)
@@ -106,6 +108,10 @@ public:
             if (Total != Stat.size)
                 throw ESpreadsheet("das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)");
         }
+        // liborcus finds the members its own way: where a damaged archive shows it others than
+        // here (a second directory), they would go unchecked.
+        if (!RequiredSeen)
+            throw ESpreadsheet("das Archiv ist beschädigt (ein nötiger Teil fehlt)");
         return Holding;
     }
 
@@ -219,13 +225,6 @@ void ReadInlineStrings(const QByteArray& APart, TWorksheet& ASheet, TCellBudget&
 constexpr std::string_view CTableNamespace = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view COfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 
-// A row element that stands for several rows: the first of them and how many there are.
-struct TRowRepeat
-{
-    int Row = 0;
-    int Count = 0;
-};
-
 // How many rows a row element stands for. liborcus reads the count right only when it is
 // written as the format asks, in digits; anything else it takes for another number of rows
 // (none for "", "x" or "0", fewer or a wrapped one for a sign or too many digits), so that the
@@ -274,8 +273,12 @@ public:
         // The cells are liborcus's; a table inside a cell has rows of its own.
         if (FRowDepth < 0)
         {
-            if (FTableDepth >= 0 && IsElement(AElement, CTableNamespace, "table-row"))
+            if (IsElement(AElement, CTableNamespace, "table-row"))
             {
+                // liborcus ends the program on a row of a row group or header rows outside every
+                // sheet; no sheet holds such a row, whatever it is in.
+                if (FTableDepth < 0)
+                    throw ESpreadsheet("eine Tabellenzeile außerhalb der Tabellenblätter");
                 // liborcus counts rows in 32 bits: beyond, it would wrap to rows at the top.
                 if (FRow + FCount > std::numeric_limits<int>::max())
                     throw ESpreadsheet("zu viele Zeilen in einem Tabellenblatt");
@@ -307,7 +310,7 @@ public:
             FTableDepth = -1;
     }
 
-    std::vector<std::vector<TRowRepeat>> Repeats;
+    TOdsRowRepeats Repeats;
 
 private:
     int FDepth = 0;
@@ -318,7 +321,7 @@ private:
     int FCount = 1;
 };
 
-std::vector<std::vector<TRowRepeat>> OdsRowRepeats(const QByteArray& AContent)
+TOdsRowRepeats OdsRowRepeats(const QByteArray& AContent)
 {
     orcus::xmlns_repository Namespaces;
     orcus::xmlns_context Context = Namespaces.create_context();
@@ -330,19 +333,19 @@ std::vector<std::vector<TRowRepeat>> OdsRowRepeats(const QByteArray& AContent)
 }
 
 // Gives the copies of every repeated row the cells liborcus has read into its first row.
-void RepeatRows(TWorksheet& ASheet, const std::vector<TRowRepeat>& ARepeats, TCellBudget& ABudget)
+void RepeatRows(TWorksheet& ASheet, const std::vector<TOdsRowRepeat>& ARepeats, TCellBudget& ABudget)
 {
     // Rows repeated behind the last cell are empty, such as the long run that closes most
     // sheets: they cost no look at the cells.
-    std::vector<TRowRepeat> Filled;
+    std::vector<TOdsRowRepeat> Filled;
     const int UsedRows = ASheet.UsedRowCount();
     std::copy_if(ARepeats.begin(), ARepeats.end(), std::back_inserter(Filled),
-                 [&](const TRowRepeat& ARepeat) { return ARepeat.Row < UsedRows; });
+                 [&](const TOdsRowRepeat& ARepeat) { return ARepeat.Row < UsedRows; });
     if (Filled.empty())
         return;
     const std::vector<TCellPosition> Positions = ASheet.SortedPositions();
     const auto ByRow = [](const TCellPosition& APosition, int ARow) { return APosition.Row < ARow; };
-    for (const TRowRepeat& Repeat : Filled)
+    for (const TOdsRowRepeat& Repeat : Filled)
     {
         const auto First = std::lower_bound(Positions.begin(), Positions.end(), Repeat.Row, ByRow);
         std::vector<std::pair<int, TSpreadsheetCell>> Cells;
@@ -387,9 +390,9 @@ bool PiecesContain(std::string_view AText, std::size_t APieceSize,
     }
 }
 
-std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText)
+std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText, std::string_view ARequired)
 {
-    return TArchive(ABytes).VerifyMembers(AText);
+    return TArchive(ABytes).VerifyMembers(AText, ARequired);
 }
 
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
@@ -406,10 +409,13 @@ void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::s
     }
 }
 
-void ReadOdsRowRepeats(std::string_view ABytes, TWorkbook& AWorkbook, TCellBudget& ABudget)
+TOdsRowRepeats ReadOdsRowRepeats(std::string_view ABytes)
 {
-    const std::vector<std::vector<TRowRepeat>> Repeats =
-        OdsRowRepeats(TArchive(ABytes).Read(QStringLiteral("content.xml")));
-    for (std::size_t I = 0; I < Repeats.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
-        RepeatRows(AWorkbook.Sheet(static_cast<int>(I)), Repeats[I], ABudget);
+    return OdsRowRepeats(TArchive(ABytes).Read(QStringLiteral("content.xml")));
+}
+
+void RepeatOdsRows(const TOdsRowRepeats& ARepeats, TWorkbook& AWorkbook, TCellBudget& ABudget)
+{
+    for (std::size_t I = 0; I < ARepeats.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
+        RepeatRows(AWorkbook.Sheet(static_cast<int>(I)), ARepeats[I], ABudget);
 }

@@ -506,6 +506,9 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
         // Found by fuzzing: members that inflate to less than they claim had liborcus parse
         // memory it never filled, which could end in its assertion and take the program down.
         {"orcus-parser-overrun.xlsx", FileBytes(CFixtures + "orcus-parser-overrun.xlsx")},
+        // Found by fuzzing: the archive's directory as libzip reads it is empty, liborcus finds
+        // the members elsewhere and read rows outside every sheet, which ended in its assertion.
+        {"orcus-second-directory.ods", FileBytes(CFixtures + "orcus-second-directory.ods")},
         {"empty.xlsx", {}},
         {"empty.ods", {}},
         {"empty.xls", {}},
@@ -540,6 +543,31 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("encrypted.xls")); }).find("verschlüsselt"), std::string::npos);
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("missing.ods")); }).find("missing.ods"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
+}
+
+TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreRefused)
+{
+    // liborcus ends the program on a row of a row group or of header rows that no sheet holds;
+    // such a file is refused, whatever else it has.
+    const std::string Cell = "<table:table-cell office:value-type=\"float\" office:value=\"45\"/>";
+    const std::string Row = "<table:table-row>" + Cell + "</table:table-row>";
+    const std::string Sheet = "<table:table table:name=\"T\">" + Row + "</table:table>";
+    const std::vector<std::pair<const char*, std::string>> Cases = {
+        {"header rows before the sheet", "<table:table-header-rows>" + Row + "</table:table-header-rows>" + Sheet},
+        {"header rows after the sheet", Sheet + "<table:table-header-rows>" + Row + "</table:table-header-rows>"},
+        {"row group without a sheet", "<table:table-row-group>" + Row + "</table:table-row-group>"},
+        {"row group in another element", "<table:tabl>"
+                                         "<table:table-row-group>" +
+                                             Row + "</table:table-row-group></table:tabl>"},
+        {"row beside the sheets", Row + Sheet},
+    };
+    for (const auto& [Name, Tables] : Cases)
+    {
+        MakeOds(Path("outside.ods"), OdsContent(Tables));
+        EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("außerhalb der Tabellenblätter"),
+                  std::string::npos)
+            << Name;
+    }
 }
 
 TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)
