@@ -130,8 +130,9 @@ void BM_ReadXlsxDroppingCells(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadXlsxDroppingCells)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// An .ods of 10^5 numbers, with or without two empty rows below them (the second argument): only
-// a file that repeats rows gets the pass that reads the copies of repeated rows.
+// An .ods of 10^5 numbers, with or without two empty rows below them (the second argument), which
+// the file writes as one repeated row: the rows are read before liborcus reads the file, and the
+// copies of a repeated row with content are filled after it.
 void BM_ReadOdsIntoWorkbook(benchmark::State& AState)
 {
     TWorkbook Numbers = NumberWorkbook(AState.range(0));
