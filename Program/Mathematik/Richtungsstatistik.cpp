@@ -49,36 +49,36 @@ bool HasNegativePartner(std::span<const TVector3> AVectors, const TVector3& ADir
         bool Negative = false;
         bool Found = false;
     };
-    std::vector<TChunk> chunks((AVectors.size() + CChunkSize - 1) / CChunkSize);
-    ParallelFor(chunks.size(), 2,
+    std::vector<TChunk> Chunks((AVectors.size() + CChunkSize - 1) / CChunkSize);
+    ParallelFor(Chunks.size(), 2,
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
-                    for (std::size_t chunk = ABegin; chunk < AEnd; ++chunk)
+                    for (std::size_t Part = ABegin; Part < AEnd; ++Part)
                     {
-                        TChunk& result = chunks[chunk];
-                        const std::size_t end = std::min(AVectors.size(), (chunk + 1) * CChunkSize);
-                        for (std::size_t I = chunk * CChunkSize; I < end; ++I)
+                        TChunk& Result = Chunks[Part];
+                        const std::size_t End = std::min(AVectors.size(), (Part + 1) * CChunkSize);
+                        for (std::size_t I = Part * CChunkSize; I < End; ++I)
                         {
                             const double D = AVectors[I] * ADirection;
-                            result.Negative = result.Negative || D < 0;
-                            if (D < result.Smallest)
+                            Result.Negative = Result.Negative || D < 0;
+                            if (D < Result.Smallest)
                             {
-                                result.Smallest = D;
-                                result.Farthest = I;
-                                result.Found = true;
+                                Result.Smallest = D;
+                                Result.Farthest = I;
+                                Result.Found = true;
                             }
                         }
                     }
                 });
     double Smallest = 2;
     bool Negative = false;
-    for (const TChunk& chunk : chunks)
+    for (const TChunk& Chunk : Chunks)
     {
-        Negative = Negative || chunk.Negative;
-        if (chunk.Found && chunk.Smallest < Smallest)
+        Negative = Negative || Chunk.Negative;
+        if (Chunk.Found && Chunk.Smallest < Smallest)
         {
-            Smallest = chunk.Smallest;
-            AFarthest = chunk.Farthest;
+            Smallest = Chunk.Smallest;
+            AFarthest = Chunk.Farthest;
         }
     }
     return Negative;
@@ -211,20 +211,20 @@ void TRichtungsStatistik::CalculateStatistik()
     // The centre of gravity (with the test of its stability) and the tensor read the same vectors
     // and nothing of each other; each sums in one order of its own. A long list has them side by
     // side.
-    const auto centre = [this]
+    const auto Centre = [this]
     {
         FSummenVektor = CalculateCenterOfGravityVector(FVektoren);
         FSummenEinheitsVektor = FSummenVektor.UnitVector();
         FCenterOfGravityIsStable = AllPairsNonNegative(FVektoren, FSummenEinheitsVektor);
     };
-    const auto tensor = [this] { FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren); };
+    const auto Tensor = [this] { FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren); };
     if (FVektoren.size() < CChunkSize)
     {
-        centre();
-        tensor();
+        Centre();
+        Tensor();
     }
     else
-        TWorkerPool::Instance().Run(2, [&](std::size_t APart) { APart == 0 ? centre() : tensor(); });
+        TWorkerPool::Instance().Run(2, [&](std::size_t APart) { APart == 0 ? Centre() : Tensor(); });
     const double R = FSummenVektor.Length();
 
     FRegelungsgradProzent = std::abs((2 * R - N) * 100 / N);
