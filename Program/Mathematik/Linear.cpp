@@ -194,15 +194,14 @@ struct TSortLinAscSign
 {
     int operator()(const TLinear& AItem1, const TLinear& AItem2) const { return SortLinAscSign(AItem1, AItem2); }
 
-    // The signs of SortLinAscSign(APivot, item) reduced to the two bits the scans ask for, with
-    // no branch at all. False when a difference needs Round (huge or NaN): SortLinAscSign then
-    // decides, and raises, as always.
+    // The signs of SortLinAscSign(APivot, item) reduced to the two bits the scans ask for, pairs
+    // of items in vector registers with no branch at all. False when a difference there needs
+    // Round (huge or NaN): SortLinAscSign then decides, and raises, as always.
     bool WordStops(const TLinear& APivot, const TLinear* AItems, int ACount, std::uint64_t& ALeft,
                    std::uint64_t& ARight) const
     {
         std::uint64_t left = 0;
         std::uint64_t right = 0;
-        bool safe = true;
         int k = 0;
 #if defined(__SSE2__)
         // Two items at a time; the sort spends most of its time here.
@@ -228,24 +227,20 @@ struct TSortLinAscSign
             safePairs = _mm_and_pd(safePairs, _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, alphaDelta), safeLimit),
                                                          _mm_cmplt_pd(_mm_andnot_pd(signBit, phiDelta), safeLimit)));
         }
-        safe = _mm_movemask_pd(safePairs) == 3;
+        if (_mm_movemask_pd(safePairs) != 3)
+            return false;
 #endif
+        // What is left over (an odd last item, or all without vector registers) takes the
+        // comparison itself.
         for (; k < ACount; ++k)
         {
-            const double alphaDelta = AItems[k].Alpha() - APivot.Alpha();
-            const double phiDelta = AItems[k].Phi() - APivot.Phi();
-            safe &= std::fabs(alphaDelta) < CSafeDelta && std::fabs(phiDelta) < CSafeDelta;
-            // Bits, not booleans: with && and || the compiler may branch on each comparison.
-            const std::uint64_t alphaAbove = alphaDelta > 0.5;
-            const std::uint64_t alphaBelow = alphaDelta < -0.5;
-            const std::uint64_t above = alphaAbove | (std::uint64_t(phiDelta > 0.5) & ~alphaBelow);
-            const std::uint64_t below = alphaBelow | (std::uint64_t(phiDelta < -0.5) & ~alphaAbove);
-            left |= (~above & 1) << k;
-            right |= (~below & 1) << k;
+            const int sign = SortLinAscSign(APivot, AItems[k]);
+            left |= std::uint64_t(sign <= 0) << k;
+            right |= std::uint64_t(sign >= 0) << k;
         }
         ALeft = left;
         ARight = right;
-        return safe;
+        return true;
     }
 };
 } // namespace
