@@ -315,20 +315,18 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 
 void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
-    // The .xlsx parts that need a pass of their own for their inline strings.
-    const std::set<std::string> PartsWithInlineStrings =
-        AFormat == ofXlsx ? VerifyZipMembers(ABytes, "inlineStr", "[Content_Types].xml")
-                          : VerifyZipMembers(ABytes, {}, "content.xml");
     TImportFactory Factory(AWorkbook, ACellBudget);
     if (AFormat == ofXlsx)
     {
+        // The parts that need a pass of their own for their inline strings.
+        const TVerifiedArchive Archive = VerifyZipMembers(ABytes, "inlineStr", "[Content_Types].xml");
         orcus::orcus_xlsx Filter(&Factory);
         Filter.read_stream(ABytes);
-        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, PartsWithInlineStrings);
+        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, Archive.Holding);
     }
     else
     {
-        const TOdsRowRepeats Repeats = ReadOdsRowRepeats(ABytes);
+        const TOdsRowRepeats Repeats = ReadOdsRowRepeats(VerifyZipMembers(ABytes, {}, "content.xml").Required);
         orcus::orcus_ods Filter(&Factory);
         Filter.read_stream(ABytes);
         RepeatOdsRows(Repeats, AWorkbook, Factory.Budget());

@@ -6,6 +6,7 @@
 
 #include "Workbook.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -26,8 +27,15 @@ void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook&
 // fails its checksum, does not come to the size its headers claim or claims more than a
 // worksheet of the cell budget can take: liborcus allocates each member by the claim before it
 // inflates anything, and parses memory it never filled where the claim is too large. An archive
-// without the member ARequired is refused too. Returns the names of the members that hold AText.
-std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText, std::string_view ARequired);
+// without the member ARequired is refused too.
+struct TVerifiedArchive
+{
+    // The names of the members that hold the text looked for.
+    std::set<std::string> Holding;
+    // The bytes of the required member.
+    QByteArray Required;
+};
+TVerifiedArchive VerifyZipMembers(std::string_view ABytes, std::string_view AText, std::string_view ARequired);
 // The inline strings of an ".xlsx" that liborcus has read into the workbook (liborcus drops them),
 // from the worksheets among APartsWithInlineStrings (as VerifyZipMembers names them).
 void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
@@ -78,10 +86,10 @@ struct TOdsRowRepeat
 // The repeated rows of every sheet, the sheets in the file's order.
 using TOdsRowRepeats = std::vector<std::vector<TOdsRowRepeat>>;
 
-// Reads the rows of the sheets in an ".ods" archive, to be done before liborcus reads it: raises
-// ESpreadsheet for what liborcus would misread or end the program on (a row outside every sheet,
-// a repeat count that is not plain digits or runs the rows past 2^31).
-TOdsRowRepeats ReadOdsRowRepeats(std::string_view ABytes);
+// Reads the rows of the sheets in an ".ods" archive's content.xml, to be done before liborcus
+// reads it: raises ESpreadsheet for what liborcus would misread or end the program on (a row
+// outside every sheet, a repeat count that is not plain digits or runs the rows past 2^31).
+TOdsRowRepeats ReadOdsRowRepeats(const QByteArray& AContent);
 // liborcus reads a ".ods" row that the file repeats (table:number-rows-repeated) once and leaves
 // its copies empty, though it counts them for the rows below. This pass gives every copy of a
 // row that liborcus has read with content the cells of that row, spending the budget liborcus

@@ -71,10 +71,10 @@ public:
     // must come to the size the headers claim, which liborcus trusts (a member that inflates to
     // less would leave it parsing memory it never filled). The names of the members that hold
     // AText come back: most worksheets hold no inline string, and this pass is all the time
-    // they then cost beyond liborcus.
-    std::set<std::string> VerifyMembers(std::string_view AText, std::string_view ARequired) const
+    // they then cost beyond liborcus. The required member's bytes are kept.
+    TVerifiedArchive VerifyMembers(std::string_view AText, std::string_view ARequired) const
     {
-        std::set<std::string> Holding;
+        TVerifiedArchive Result;
         bool RequiredSeen = false;
         const zip_int64_t Count = zip_get_num_entries(FArchive, 0);
         std::vector<char> Rest(1 << 16);
@@ -99,9 +99,22 @@ public:
                 Total += zip_uint64_t(Read);
                 return static_cast<std::size_t>(Read);
             };
-            RequiredSeen = RequiredSeen || ARequired == Stat.name;
-            if (PiecesContain(AText, Rest.size(), ReadPiece))
-                Holding.insert(Stat.name);
+            bool Holds = false;
+            if (ARequired == Stat.name && !RequiredSeen)
+            {
+                RequiredSeen = true;
+                // Kept whole for the pass that reads it after this one (its size is checked below).
+                Result.Required.resize(static_cast<qsizetype>(Stat.size));
+                std::size_t Got = 0;
+                for (std::size_t Piece = 1; Got < Stat.size && Piece != 0; Got += Piece)
+                    Piece = ReadPiece(Result.Required.data() + Got, Stat.size - Got);
+                Result.Required.truncate(static_cast<qsizetype>(Got));
+                Holds = std::string_view(Result.Required.constData(), Got).find(AText) != std::string_view::npos;
+            }
+            else
+                Holds = PiecesContain(AText, Rest.size(), ReadPiece);
+            if (Holds)
+                Result.Holding.insert(Stat.name);
             while (ReadPiece(Rest.data(), Rest.size()) != 0)
             {
             }
@@ -112,7 +125,7 @@ public:
         // here (a second directory), they would go unchecked.
         if (!RequiredSeen)
             throw ESpreadsheet("das Archiv ist beschädigt (ein nötiger Teil fehlt)");
-        return Holding;
+        return Result;
     }
 
 private:
@@ -321,17 +334,6 @@ private:
     int FCount = 1;
 };
 
-TOdsRowRepeats OdsRowRepeats(const QByteArray& AContent)
-{
-    orcus::xmlns_repository Namespaces;
-    orcus::xmlns_context Context = Namespaces.create_context();
-    TRowRepeatCollector Collector;
-    orcus::sax_ns_parser<TRowRepeatCollector> Parser(AContent.constData(), static_cast<std::size_t>(AContent.size()),
-                                                     Context, Collector);
-    Parser.parse();
-    return std::move(Collector.Repeats);
-}
-
 // Gives the copies of every repeated row the cells liborcus has read into its first row.
 void RepeatRows(TWorksheet& ASheet, const std::vector<TOdsRowRepeat>& ARepeats, TCellBudget& ABudget)
 {
@@ -390,7 +392,7 @@ bool PiecesContain(std::string_view AText, std::size_t APieceSize,
     }
 }
 
-std::set<std::string> VerifyZipMembers(std::string_view ABytes, std::string_view AText, std::string_view ARequired)
+TVerifiedArchive VerifyZipMembers(std::string_view ABytes, std::string_view AText, std::string_view ARequired)
 {
     return TArchive(ABytes).VerifyMembers(AText, ARequired);
 }
@@ -409,13 +411,19 @@ void ReadXlsxInlineStrings(std::string_view ABytes, TWorkbook& AWorkbook, std::s
     }
 }
 
-TOdsRowRepeats ReadOdsRowRepeats(std::string_view ABytes)
-{
-    return OdsRowRepeats(TArchive(ABytes).Read(QStringLiteral("content.xml")));
-}
-
 void RepeatOdsRows(const TOdsRowRepeats& ARepeats, TWorkbook& AWorkbook, TCellBudget& ABudget)
 {
     for (std::size_t I = 0; I < ARepeats.size() && static_cast<int>(I) < AWorkbook.SheetCount(); ++I)
         RepeatRows(AWorkbook.Sheet(static_cast<int>(I)), ARepeats[I], ABudget);
+}
+
+TOdsRowRepeats ReadOdsRowRepeats(const QByteArray& AContent)
+{
+    orcus::xmlns_repository Namespaces;
+    orcus::xmlns_context Context = Namespaces.create_context();
+    TRowRepeatCollector Collector;
+    orcus::sax_ns_parser<TRowRepeatCollector> Parser(AContent.constData(), static_cast<std::size_t>(AContent.size()),
+                                                     Context, Collector);
+    Parser.parse();
+    return std::move(Collector.Repeats);
 }
