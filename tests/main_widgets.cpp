@@ -1,4 +1,5 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "LeakCheckAtExit.h"
 #include "TestFixtures.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/VltApplication.h"
@@ -42,6 +43,7 @@ private:
 // The program's own application object, so that tests see exceptions handled as the program does.
 int main(int argc, char** argv)
 {
+    CheckLeaksWhenAlone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TVltApplication app(argc, argv);
     SetDialogService(std::make_unique<TUnexpectedDialogs>());
