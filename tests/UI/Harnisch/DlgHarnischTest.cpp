@@ -392,7 +392,7 @@ TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
     EXPECT_EQ(Doc().SelectionOfCertainty(), CAllHarnischCertainties & ~HarnischCertaintyBit(hicFour));
     EXPECT_EQ(Doc().SelectedHarnischData().size(), before - 1);
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(before - 1));
-    EXPECT_TRUE(Doc().DataIsUnsaved());
+    EXPECT_FALSE(Doc().DataIsUnsaved()) << "the file keeps no filter: closing loses nothing";
     // The document's filter shows in the boxes.
     Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicTwo));
     for (int k = 0; k < 5; ++k)
