@@ -186,7 +186,13 @@ TRIIsolinienBase::TRIIsolinienBase(TIsolinienManager* AIsolinienManager) : FMana
         [this](int, TObject* APayload)
         {
             if (auto* level = dynamic_cast<TIsolinie*>(APayload))
-                FRIIsolines.push_back(TRIBase::Create<TRIIsoLinie>(level));
+            {
+                // A level's drawing, filling and colour are settings of this layer: they are
+                // saved and drawn with it, so whoever listens to the layer hears them.
+                auto item = TRIBase::Create<TRIIsoLinie>(level);
+                item->SetOnChange([this](TRIBase*) { SignalChange(); });
+                FRIIsolines.push_back(std::move(item));
+            }
         },
         1);
     FRemoveHandle = FManager->OnRemoveIsolinieBroadcast().RegisterCallback(

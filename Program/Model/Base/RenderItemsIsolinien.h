@@ -4,8 +4,8 @@
 // closed polylines as polygons with the even-odd rule (holes are cut into their outer rings, so
 // they stay empty). Visibility and colour are the level's own: the layer reads and writes them
 // there. TRIIsolinienBase draws all levels of a contour manager through one TRIIsoLinie per
-// level, created and freed as the manager adds and removes levels; the fault-slip window uses
-// its three named kinds.
+// level, created and freed as the manager adds and removes levels; a change of any of these
+// level items is a change of the layer. The fault-slip window uses its three named kinds.
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Contourierer.h"

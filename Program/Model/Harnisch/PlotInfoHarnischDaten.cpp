@@ -60,9 +60,10 @@ TPlotInfoHarnischDaten::TPlotInfoHarnischDaten()
         for (const TGraphicsColor color : CIsolineColors)
             manager->AddIsoline()->SetColor(color);
 
-    // Every change of a layer, the stress state or the shape factor is an edit of the document.
-    for (const auto& item : FRenderItems)
-        item->SetOnChange([this](TRIBase*) { MarkEdited(); });
+    // Every change of a layer (a contour level's included), the stress state or the shape factor
+    // is an edit of the document.
+    FEditHandles.push_back(FRenderItems.ItemHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { MarkEdited(); }, 1));
     FEditHandles.push_back(FNormalSpannungen->StressesHaveChanged().RegisterCallback(
         this, [this](int, TObject*) { MarkEdited(); }, 1));
     FEditHandles.push_back(FSliplinesManager->ShapeFactorHasChanged().RegisterCallback(
@@ -71,8 +72,9 @@ TPlotInfoHarnischDaten::TPlotInfoHarnischDaten()
 
 TPlotInfoHarnischDaten::~TPlotInfoHarnischDaten()
 {
-    FNormalSpannungen->StressesHaveChanged().UnregisterCallback(FEditHandles[0]);
-    FSliplinesManager->ShapeFactorHasChanged().UnregisterCallback(FEditHandles[1]);
+    FRenderItems.ItemHasChanged().UnregisterCallback(FEditHandles[0]);
+    FNormalSpannungen->StressesHaveChanged().UnregisterCallback(FEditHandles[1]);
+    FSliplinesManager->ShapeFactorHasChanged().UnregisterCallback(FEditHandles[2]);
     // The layers go first: the contour layers are registered on the managers.
     FRenderItems.Clear();
 }
@@ -91,8 +93,15 @@ THarnischUserInputList* TPlotInfoHarnischDaten::GetUserInput() const
 
 void TPlotInfoHarnischDaten::MarkEdited()
 {
-    if (!Loading())
+    // A recount of the grids moves the contour levels' thresholds, which the file does not keep.
+    if (!Loading() && FRecounting == 0)
         SetDataIsUnsavedAndSignal(true);
+}
+
+template <class TWork> void TPlotInfoHarnischDaten::Recount(TWork&& AWork)
+{
+    ++FRecounting;
+    RunAndClose(AWork, [this] { --FRecounting; });
 }
 
 void TPlotInfoHarnischDaten::SignalLocationsHaveChanged()
@@ -132,7 +141,7 @@ void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
             if (ALocation.Selected() && AInput.Selected)
                 FSelectedHarnischData.Data.push_back(AInput.GetData());
         });
-    FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data);
+    Recount([this] { FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data); });
     CountPAndTAxes();
     SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
 }
@@ -149,8 +158,12 @@ void TPlotInfoHarnischDaten::CountPAndTAxes()
         p.push_back(pAxis);
         t.push_back(tAxis);
     }
-    FCGPAxis->LoadLinearList(p);
-    FCGTAxis->LoadLinearList(t);
+    Recount(
+        [&]
+        {
+            FCGPAxis->LoadLinearList(p);
+            FCGTAxis->LoadLinearList(t);
+        });
 }
 
 void TPlotInfoHarnischDaten::CalculateMeanPandMeanT()
@@ -214,8 +227,8 @@ void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet A
 {
     if (FSelectionOfCertainty == AValue)
         return;
+    // A filter of the analysis, not kept in the file: no edit.
     FSelectionOfCertainty = AValue;
-    MarkEdited();
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
     CollectAndSignalSelectionOfHarnischData();
 }

@@ -135,6 +135,7 @@ public:
     TIsolinienManager& IMTAxis() const { return *FIMTAxis; }
     TNormalSpannungen& NormalSpannungen() const { return *FNormalSpannungen; }
     TSliplinesManager& SliplinesManager() const { return *FSliplinesManager; }
+    TRenderItemList& RenderItems() { return FRenderItems; }
     const TRenderItemList& RenderItems() const { return FRenderItems; }
     const THarnischLocationList& Locations() const { return FLocations; }
     const THarnischList& SelectedHarnischData() const { return FSelectedHarnischData.Data; }
@@ -223,6 +224,8 @@ private:
     void SignalInputHasChanged();
     // Marks the document unsaved (not while loading).
     void MarkEdited();
+    // Runs a recount of the grids; what it changes marks nothing.
+    template <class TWork> void Recount(TWork&& AWork);
     std::string UniqueLocationName(const std::string& ABase) const;
 
     std::unique_ptr<TCountingGridRichtungsDaten> FCGPAxis;
@@ -249,6 +252,7 @@ private:
     TBroadcaster FSelectionOfHarnischDataHasChangedBroadcast;
     std::unique_ptr<TSliplinesManager> FSliplinesManager;
     bool FPandTAreDirty = true;
+    int FRecounting = 0;
     TLinear FMeanPAxis;
     TLinear FMeanTAxis;
     std::vector<TBroadcastHandle> FEditHandles;

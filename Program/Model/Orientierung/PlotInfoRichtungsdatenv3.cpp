@@ -104,6 +104,10 @@ TPlotInfoRichtungsdatenv3::TPlotInfoRichtungsdatenv3()
     FStatistikHandle = FRichtungsStatistik->OnChangeBroadcast().RegisterCallback(
         this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
     FCountingGrid = std::make_unique<TCountingGridRichtungsDaten>();
+    // The counting cap is kept in the file; the grid also recounts for every change of the
+    // counted data, each of which is an edit already.
+    FCountingGridHandle = FCountingGrid->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
     FContourierer = std::make_unique<TContourierer>(*FCountingGrid, Projector());
     FIsolinienManager = std::make_unique<TIsolinienManager>(*FContourierer);
     FAddIsolinieHandle = FIsolinienManager->OnAddIsolinieBroadcast().RegisterCallback(
@@ -131,6 +135,7 @@ TPlotInfoRichtungsdatenv3::~TPlotInfoRichtungsdatenv3()
     FIsolinienManager->OnRemoveIsolinieBroadcast().UnregisterCallback(FRemoveIsolinieHandle);
     FIsolinienManager->OnChangeBroadcast().UnregisterCallback(FIsolinienManagerHandle);
     FRichtungsStatistik->OnChangeBroadcast().UnregisterCallback(FStatistikHandle);
+    FCountingGrid->OnChangeBroadcast().UnregisterCallback(FCountingGridHandle);
     // The contour nodes draw the manager's levels, the statistics layers the statistics, and the
     // manager's levels count on the grid: free the users before what they use.
     FDaten.reset();

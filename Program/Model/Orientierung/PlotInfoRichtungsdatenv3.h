@@ -186,6 +186,7 @@ private:
     std::int32_t FBulkUpdateCount = 0;
     bool FSelectedLinearsPending = false;
     TBroadcastHandle FStatistikHandle = 0;
+    TBroadcastHandle FCountingGridHandle = 0;
     TBroadcastHandle FAddIsolinieHandle = 0;
     TBroadcastHandle FRemoveIsolinieHandle = 0;
     TBroadcastHandle FIsolinienManagerHandle = 0;

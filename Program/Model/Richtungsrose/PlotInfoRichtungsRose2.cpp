@@ -33,8 +33,8 @@ TPlotInfoRichtungsRose2::TPlotInfoRichtungsRose2()
     FRenderList.Add(TRIBase::Create<TRIScale>());
     FRISkalierung = FRenderList.Add(TRIBase::Create<TRIRichtungsroseSkalierung>(&FRichtungsrose));
     FRIAverage = FRenderList.Add(TRIBase::Create<TRIRichtungsroseAverage>(&FRichtungsrose));
-    for (const auto& item : FRenderList)
-        item->SetOnChange([this](TRIBase*) { RenderItemHasChanged(); });
+    FRenderList.ItemHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { RenderItemHasChanged(); }, 1);
 
     PrettyNames().Add("TPlotInfoRichtungsRose2", "PlotInfo");
     PrettyNames().Add("TRenderItemList", "RenderItems");
@@ -63,8 +63,7 @@ TPlotInfoRichtungsRose2::~TPlotInfoRichtungsRose2()
     FOrthodromes.SetOnUpdate({});
     FOrthodromes.SetOnDelete({});
     FRichtungsrose.SetDataNeeded({});
-    for (const auto& item : FRenderList)
-        item->SetOnChange({});
+    FRenderList.ItemHasChanged().UnregisterCallback(this, 1);
 }
 
 void TPlotInfoRichtungsRose2::LoadMap(const QString& AFileName)

@@ -37,9 +37,18 @@ TPlotInfoRichtungsrose::TPlotInfoRichtungsrose() : FFormatSettings(LocaleFormatS
     FRISkalierung = FRenderList.Add(TRIBase::Create<TRIRichtungsroseSkalierungV1>(&FRichtungsrose));
     FRISkalierung->SetFormatSettings(FFormatSettings);
     PrettyNames().Add("TRenderItemList", "RenderItems");
+    // The layers' settings and the classing are saved with the input: changing them is an edit.
+    FRenderList.ItemHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
+    FRichtungsrose.SettingsHaveChanged().RegisterCallback(
+        this, [this](int, TObject*) { SetDataIsUnsavedAndSignal(true); }, 1);
 }
 
-TPlotInfoRichtungsrose::~TPlotInfoRichtungsrose() = default;
+TPlotInfoRichtungsrose::~TPlotInfoRichtungsrose()
+{
+    FRenderList.ItemHasChanged().UnregisterCallback(this, 1);
+    FRichtungsrose.SettingsHaveChanged().UnregisterCallback(this, 1);
+}
 
 void TPlotInfoRichtungsrose::SetFormatSettings(const TFormatSettings& AValue)
 {

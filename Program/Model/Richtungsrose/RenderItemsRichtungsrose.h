@@ -89,8 +89,8 @@ public:
     std::string GetName() const override;
 
     TGraphicsColor TextColor() const { return FTextColor; }
-    // Stored without a change signal.
-    void SetTextColor(TGraphicsColor AValue) { FTextColor = AValue; }
+    // Signalled like every setting the window's panel offers: the document saves it.
+    void SetTextColor(TGraphicsColor AValue) { ChangeSetting(FTextColor, AValue); }
 
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;

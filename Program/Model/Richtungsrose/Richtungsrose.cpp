@@ -86,6 +86,7 @@ void TRichtungsrose::SetOffset(double AValue)
         return;
     FOffset = AValue;
     UpdateBucketList();
+    FSettingsHaveChanged.Signal(this);
 }
 
 void TRichtungsrose::SetClassSize(int AValue)
@@ -96,6 +97,7 @@ void TRichtungsrose::SetClassSize(int AValue)
         return;
     FClassSize = AValue;
     UpdateBucketList();
+    FSettingsHaveChanged.Signal(this);
 }
 
 void TRichtungsrose::SetInkrement(int AValue)
@@ -108,6 +110,7 @@ void TRichtungsrose::SetInkrement(int AValue)
     FInkrement = AValue;
     if (FKind == rrkFloating)
         UpdateBucketList();
+    FSettingsHaveChanged.Signal(this);
 }
 
 void TRichtungsrose::SetKind(TRichtungsroseKind AValue)
@@ -116,6 +119,7 @@ void TRichtungsrose::SetKind(TRichtungsroseKind AValue)
         return;
     FKind = AValue;
     UpdateBucketList();
+    FSettingsHaveChanged.Signal(this);
 }
 
 void TRichtungsrose::SetDataKind(TRichtungsroseDataKind AValue)
@@ -125,6 +129,7 @@ void TRichtungsrose::SetDataKind(TRichtungsroseDataKind AValue)
     FDataKind = AValue;
     CountAngles();
     SignalChange();
+    FSettingsHaveChanged.Signal(this);
 }
 
 void TRichtungsrose::SignalChange()

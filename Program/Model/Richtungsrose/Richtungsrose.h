@@ -95,6 +95,9 @@ public:
 
     TBroadcaster& ChangeBroadcast() { return FChangeBroadcast; }
     void SignalChange();
+    // A setting above took another value (payload the rose), after the change signal it causes:
+    // what the rose's owner saves changed, while a recount of the same angles changes nothing.
+    TBroadcaster& SettingsHaveChanged() { return FSettingsHaveChanged; }
 
 private:
     void SetupBuckets();
@@ -106,6 +109,7 @@ private:
     int FMaxCount = 0;
     double FOffset = 0;
     TBroadcaster FChangeBroadcast;
+    TBroadcaster FSettingsHaveChanged;
     int FClassSize = 20;
     TRichtungsroseDataKind FDataKind = rrdBipolar;
     int FInkrement = 5;

@@ -217,10 +217,10 @@ void TPlotInfoFry::SetCalcEllipseShow(bool AValue)
     if (AValue == FCalcEllipseShow)
         return;
     FCalcEllipseShow = AValue;
-    if (!GetCalcEllipseIsValid())
-        return;
-    SignalUnlessSilent(FCalcEllipseHasChanged, this);
+    // Kept in the file whether or not there is an ellipse to show.
     SetDataIsUnsavedAndSignal(true);
+    if (GetCalcEllipseIsValid())
+        SignalUnlessSilent(FCalcEllipseHasChanged, this);
 }
 
 void TPlotInfoFry::AddUserEllipse(const TEllipseInfo& AEllipse)
@@ -254,10 +254,10 @@ void TPlotInfoFry::SetUserEllipseShow(bool AValue)
     if (AValue == FUserEllipseShow)
         return;
     FUserEllipseShow = AValue;
-    if (!GetUserEllipseIsValid())
-        return;
-    SignalUnlessSilent(FUserEllipseHasChanged, this);
+    // Kept in the file whether or not there is an ellipse to show.
     SetDataIsUnsavedAndSignal(true);
+    if (GetUserEllipseIsValid())
+        SignalUnlessSilent(FUserEllipseHasChanged, this);
 }
 
 void TPlotInfoFry::SetBaseAngleInDeg(std::int64_t AValue)

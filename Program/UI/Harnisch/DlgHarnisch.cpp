@@ -164,15 +164,8 @@ void TDlgHarnisch::RegisterDocumentCallbacks()
             this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
     doc.FileStatusHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
-    // The document marks itself unsaved through each layer's change event; the plot chains on.
-    for (const auto& item : doc.RenderItems())
-        item->SetOnChange(
-            [this, previous = item->OnChange()](TRIBase* ASender)
-            {
-                if (previous)
-                    previous(ASender);
-                RepaintPlot();
-            });
+    doc.RenderItems().ItemHasChanged().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
 }
 
 void TDlgHarnisch::UnregisterDocumentCallbacks()
@@ -190,8 +183,7 @@ void TDlgHarnisch::UnregisterDocumentCallbacks()
     for (TIsolinienManager* manager : {&doc.IMDihedral(), &doc.IMPAxis(), &doc.IMTAxis()})
         manager->OnChangeBroadcast().UnregisterCallback(this, CCookie);
     doc.FileStatusHasChanged().UnregisterCallback(this, CCookie);
-    for (const auto& item : doc.RenderItems())
-        item->SetOnChange(nullptr);
+    doc.RenderItems().ItemHasChanged().UnregisterCallback(this, CCookie);
 }
 
 // --- Form ----------------------------------------------------------------------------------------

@@ -137,12 +137,15 @@ TEST(PlotInfoHarnischDaten, SignalsOfARowEditAndTheUnsavedMark)
         [&](int, TObject* APayload)
         { order.push_back("selected " + std::to_string(static_cast<TChangedLocationIndex*>(APayload)->Index)); },
         1);
-    // Changing only which location is shown is no edit.
+    // Changing only which location is shown, or which certainties are analysed, is no edit: the
+    // file keeps neither.
     d.Document.SetDataIsUnsavedAndSignal(false);
     d.Document.SetSelectedLocation(-1);
     d.Document.SetSelectedLocation(0);
-    EXPECT_FALSE(d.Document.DataIsUnsaved());
     EXPECT_EQ(order, (std::vector<std::string>{"selected -1", "input", "selected 0", "input"}));
+    d.Document.SetSelectionOfCertainty(HarnischCertaintyBit(hicThree));
+    d.Document.SetSelectionOfCertainty(CAllHarnischCertainties);
+    EXPECT_FALSE(d.Document.DataIsUnsaved());
 
     order.clear();
     TypeRow(d.Document, 0, "90", "60", "90", "60");
@@ -156,7 +159,6 @@ TEST(PlotInfoHarnischDaten, SignalsOfARowEditAndTheUnsavedMark)
                                            [&] { d.Document.SetReibung(45); },
                                            [&] { d.Document.SetSigma1(TLinear::Create(10, 80)); },
                                            [&] { d.Document.SliplinesManager().SetShapeFactor(0.3); },
-                                           [&] { d.Document.SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); },
                                            [&] { d.Document.UpdateLocation(0, "B"); },
                                            [&] { d.Document.Projector().SetProjectionType(ptStereographic); }};
     for (const auto& edit : edits)

@@ -107,7 +107,7 @@ TEST(PlotInfoFry, UserEllipse)
     EXPECT_FALSE(document.GetUserEllipseIsValid());
     EXPECT_EQ(document.GetUserEllipseR(), 0);
     document.SetUserEllipseShow(true);
-    EXPECT_FALSE(document.DataIsUnsaved());
+    EXPECT_TRUE(document.DataIsUnsaved()) << "the flag is kept in the file";
     document.AddUserEllipse(TEllipseInfo::Create(30, 10, 100 * CDegToRad, TPoint{1, 2}));
     EXPECT_TRUE(document.GetUserEllipseIsValid());
     EXPECT_EQ(document.GetUserEllipseR(), 3);
@@ -155,12 +155,13 @@ TEST(PlotInfoFry, ModesSettingsAndLookups)
     document.SetBaseAngleInDeg(-2147483648LL);
     EXPECT_EQ(document.BaseAngleInDeg(), 52);
 
-    // The calculated ellipse's show flag marks nothing while there is no ellipse.
+    // The calculated ellipse's show flag is kept in the file: switching it is an edit also while
+    // there is no ellipse to show.
     TPlotInfoFry clean;
     clean.Reset();
     clean.SetCalcEllipseShow(true);
     EXPECT_TRUE(clean.CalcEllipseShow());
-    EXPECT_FALSE(clean.DataIsUnsaved());
+    EXPECT_TRUE(clean.DataIsUnsaved());
 }
 
 // Two radius-0 markers in normalised mode made 0/0, and every later edit raised in Round.

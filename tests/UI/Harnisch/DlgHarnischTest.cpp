@@ -392,7 +392,7 @@ TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
     EXPECT_EQ(Doc().SelectionOfCertainty(), CAllHarnischCertainties & ~HarnischCertaintyBit(hicFour));
     EXPECT_EQ(Doc().SelectedHarnischData().size(), before - 1);
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(before - 1));
-    EXPECT_TRUE(Doc().DataIsUnsaved());
+    EXPECT_FALSE(Doc().DataIsUnsaved()) << "the file keeps no filter: closing loses nothing";
     // The document's filter shows in the boxes.
     Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicTwo));
     for (int k = 0; k < 5; ++k)
@@ -970,6 +970,41 @@ TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
         EXPECT_GT(draws(), before) << name;
     }
     Window->DiagrammPlot()->RemoveRenderItem(probe.get());
+}
+
+// A contour level's drawing, filling and colour go into the file: after each, the caption shows
+// the unsaved marker and closing the window asks before the change is lost.
+TEST_F(DlgHarnisch, ContourLevelEditsAreAskedForBeforeTheWindowCloses)
+{
+    Window->show();
+    AddRow(Doc(), "120", "45", "120", "45");
+    Control<QTabBar>("edFormSelector")->setCurrentIndex(1);
+    auto* panel = dynamic_cast<TDlgHarnischIsolinien*>(Window->CurrentlySelectedForm());
+    ASSERT_NE(panel, nullptr);
+    TDrawGrid& levels = *Control<TDrawGrid>("dgIsolinien");
+    const struct
+    {
+        const char* Name;
+        int Contours; // the selector's tab: right dihedra, P axes, T axes
+        int Col;
+    } cases[] = {{"Zeichnen", 0, 2}, {"Füllen", 1, 3}, {"Farbe", 2, 4}};
+    for (const auto& edit : cases)
+    {
+        panel->IsolinienSelector()->setCurrentIndex(edit.Contours);
+        Doc().SetDataIsUnsavedAndSignal(false);
+        const QByteArray saved = Doc().SaveToBytes();
+        if (edit.Col == 4)
+            Dialogs->AnswerColor(QColor(0x12, 0x34, 0x56));
+        ClickCell(levels, edit.Col, 2);
+        ASSERT_NE(Doc().SaveToBytes(), saved) << edit.Name;
+        EXPECT_TRUE(Doc().DataIsUnsaved()) << edit.Name;
+        EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << edit.Name;
+        const std::size_t asked = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        Window->close();
+        EXPECT_TRUE(Window->isVisible()) << edit.Name;
+        EXPECT_EQ(Dialogs->Calls().size(), asked + 1) << edit.Name;
+    }
 }
 
 // One side panel at a time, on the window's document; the contour panel comes back with the set
