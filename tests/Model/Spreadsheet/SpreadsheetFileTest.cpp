@@ -680,10 +680,11 @@ TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
 {
     // Every save made a folder in the system's temporary folder, which a killed save left behind
     // with a partial workbook. The workbook is made in memory and written beside the target as
-    // documents are; with no temporary folder at all, saving still works.
+    // documents are; where no temporary folder can be made at all, saving still works.
     const TWorkbook Workbook = AwkwardWorkbook();
     const QByteArray OldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(Path("no-such-folder")));
+    WriteFile(Path("no-folder"), "a file where the temporary folder would be");
+    qputenv("TMPDIR", QFile::encodeName(Path("no-folder")));
     for (const QString& Name : {QStringLiteral("new.xlsx"), QStringLiteral("new.ods")})
         EXPECT_NO_THROW(SaveWorkbook(Workbook, Path(Name))) << Name.toStdString();
     qputenv("TMPDIR", OldTemp);
@@ -704,7 +705,7 @@ TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
     EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
     EXPECT_EQ(FileBytes(Path("new.ods")), Before);
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx")}));
+              (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx"), QStringLiteral("no-folder")}));
 }
 
 TEST_F(SpreadsheetFile, DamagedXlsThatFreeXLOpensFailsOnItsCellsAndIsClosed)
