@@ -2,9 +2,8 @@
 
 #include "SpreadsheetAdapters.h"
 
-#include "Model/Base/DocumentFile.h"
-
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentFile.h"
 
 #include <QFile>
 #include <QFileInfo>

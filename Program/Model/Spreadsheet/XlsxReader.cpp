@@ -658,9 +658,8 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
 {
     const TZipArchive Archive(ABytes);
     Archive.VerifyMembers("[Content_Types].xml");
-    const TRelationship* Main = nullptr;
     const std::vector<TRelationship> PackageRelationships = ReadRelationships(Archive, {});
-    Main = FindRelationship(PackageRelationships, "officeDocument");
+    const TRelationship* Main = FindRelationship(PackageRelationships, "officeDocument");
     if (!Main)
         throw ESpreadsheet("das Archiv nennt keine Arbeitsmappe");
     TWorkbookHandler Workbook;
