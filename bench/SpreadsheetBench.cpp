@@ -1,6 +1,6 @@
-// Reading an .xlsx of 10^4, 10^5 and 10^6 numbers into the workbook, against the same parse into
-// an import factory that drops every cell: what our workbook adds to liborcus's own work
-// (target: at most 1.5 times the bare parse). Writing the same workbook as .ods against .xlsx;
+// Reading an .xlsx of 10^4, 10^5 and 10^6 numbers into the workbook by our reader, against
+// liborcus's parse of the same file into an import factory that drops every cell, the bare work
+// of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods against .xlsx;
 // compare the two lines of each size.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"

@@ -159,13 +159,22 @@ void AddMember(zip_t* AArchive, const char* AName, const QByteArray& ABytes, boo
         throw ESpreadsheet(ZipReason(AArchive));
 }
 
+// An archive written into memory: the caller puts the bytes where they belong.
 class TZipHandle
 {
 public:
-    explicit TZipHandle(const std::string& APath)
+    TZipHandle()
     {
-        int Error = 0;
-        FArchive = zip_open(APath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
+        zip_error_t Error;
+        zip_error_init(&Error);
+        FSource = zip_source_buffer_create(nullptr, 0, 0, &Error);
+        if (FSource)
+        {
+            // The source outlives the archive: the written bytes are read from it afterwards.
+            zip_source_keep(FSource);
+            FArchive = zip_open_from_source(FSource, ZIP_TRUNCATE, &Error);
+        }
+        zip_error_fini(&Error);
         if (!FArchive)
             throw ESpreadsheet("Das Archiv kann nicht angelegt werden");
     }
@@ -173,32 +182,43 @@ public:
     {
         if (FArchive)
             zip_discard(FArchive);
+        zip_source_free(FSource);
     }
     TZipHandle(const TZipHandle&) = delete;
     TZipHandle& operator=(const TZipHandle&) = delete;
 
     zip_t* Get() const { return FArchive; }
-    void Close()
+    QByteArray Close()
     {
         if (zip_close(FArchive) != 0)
             throw ESpreadsheet(ZipReason(FArchive));
         FArchive = nullptr;
+        zip_stat_t Stat;
+        if (zip_source_stat(FSource, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) || zip_source_open(FSource) != 0)
+            throw ESpreadsheet("Das Archiv kann nicht gelesen werden");
+        QByteArray Result(static_cast<qsizetype>(Stat.size), Qt::Uninitialized);
+        const zip_int64_t Read = zip_source_read(FSource, Result.data(), Stat.size);
+        zip_source_close(FSource);
+        if (Read < 0 || static_cast<zip_uint64_t>(Read) != Stat.size)
+            throw ESpreadsheet("Das Archiv kann nicht gelesen werden");
+        return Result;
     }
 
 private:
+    zip_source_t* FSource = nullptr;
     zip_t* FArchive = nullptr;
 };
 } // namespace
 
-void WriteOdsWorkbook(const TWorkbook& AWorkbook, const std::string& APath)
+QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook)
 {
     const QByteArray MimeType(CMimeType);
     const QByteArray Content = ContentXml(AWorkbook);
     const QByteArray Manifest = ManifestXml();
-    TZipHandle Archive(APath);
+    TZipHandle Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
     AddMember(Archive.Get(), "mimetype", MimeType, true);
     AddMember(Archive.Get(), "content.xml", Content, false);
     AddMember(Archive.Get(), "META-INF/manifest.xml", Manifest, false);
-    Archive.Close();
+    return Archive.Close();
 }

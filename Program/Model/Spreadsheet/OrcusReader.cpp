@@ -1,13 +1,14 @@
-// ".xlsx" and ".ods" through liborcus's import filters, fed by our own import factory: the filter
-// hands over sheets, cells, shared strings and the cached results of formulas, and the factory
-// writes them into the workbook. Formulas are never evaluated; styles are not read.
+// ".ods" through liborcus's import filter, fed by our own import factory: the filter hands over
+// sheets, cells, shared strings and the cached results of formulas, and the factory writes them
+// into the workbook. Formulas are never evaluated; styles are not read.
 
 #include "SpreadsheetAdapters.h"
 
 #include <orcus/exception.hpp>
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+
+#include "ZipArchive.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,13 +17,6 @@
 namespace
 {
 namespace ss = orcus::spreadsheet;
-
-// A number written in a file: "." as decimal separator, nothing around it.
-bool ParseFileNumber(std::string_view AText, double& AValue)
-{
-    return !AText.empty() && AText.front() != ' ' && AText.back() != ' ' &&
-           TryStrToFloat(AText, AValue, DefaultFormatSettings());
-}
 
 // Both file formats refer to cells in A1 notation ("B3", "$B$3", "B3:C4"); the xlsx filter
 // cannot work without a resolver.
@@ -208,25 +202,6 @@ private:
         FResultKind = ckEmpty;
         FResultText.clear();
     }
-    static std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, double ASecond)
-    {
-        char Buffer[64];
-        std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d", AYear, AMonth, ADay);
-        std::string Result = Buffer;
-        if (AHour != 0 || AMinute != 0 || ASecond != 0)
-        {
-            std::snprintf(Buffer, sizeof Buffer, "T%02d:%02d:%02d", AHour, AMinute, static_cast<int>(ASecond));
-            Result += Buffer;
-            const double Fraction = ASecond - static_cast<int>(ASecond);
-            if (Fraction > 0 && Fraction < 1)
-            {
-                std::snprintf(Buffer, sizeof Buffer, "%.3f", Fraction);
-                Result += std::string_view(Buffer).substr(1);
-            }
-        }
-        return Result;
-    }
-
     TWorksheet& FSheet;
     const TSharedStrings& FStrings;
     TCellBudget& FBudget;
@@ -282,6 +257,42 @@ private:
 };
 } // namespace
 
+bool ParseFileNumber(std::string_view AText, double& AValue)
+{
+    return !AText.empty() && AText.front() != ' ' && AText.back() != ' ' &&
+           TryStrToFloat(AText, AValue, DefaultFormatSettings());
+}
+
+std::string IsoTime(int AHour, int AMinute, double ASecond)
+{
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%02d:%02d:%02d", AHour, AMinute, static_cast<int>(ASecond));
+    std::string Result = Buffer;
+    const double Fraction = ASecond - static_cast<int>(ASecond);
+    if (Fraction > 0 && Fraction < 1)
+    {
+        std::snprintf(Buffer, sizeof Buffer, "%.3f", Fraction);
+        Result += std::string_view(Buffer).substr(1);
+    }
+    return Result;
+}
+
+std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, double ASecond)
+{
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d", AYear, AMonth, ADay);
+    std::string Result = Buffer;
+    if (AHour != 0 || AMinute != 0 || ASecond != 0)
+        Result += "T" + IsoTime(AHour, AMinute, ASecond);
+    return Result;
+}
+
+void CheckXmlDepth(int ADepth)
+{
+    if (ADepth > CMaxXmlDepth)
+        throw ESpreadsheet(Format("XML zu tief verschachtelt (mehr als %d Ebenen)", {std::int64_t(CMaxXmlDepth)}));
+}
+
 bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
 {
     std::size_t I = 0;
@@ -313,22 +324,11 @@ bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)
     return true;
 }
 
-void ReadOrcusWorkbook(std::string_view ABytes, TOrcusFormat AFormat, TWorkbook& AWorkbook, std::size_t ACellBudget)
+void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
     TImportFactory Factory(AWorkbook, ACellBudget);
-    if (AFormat == ofXlsx)
-    {
-        // The parts that need a pass of their own for their inline strings.
-        const TVerifiedArchive Archive = VerifyZipMembers(ABytes, "inlineStr", "[Content_Types].xml");
-        orcus::orcus_xlsx Filter(&Factory);
-        Filter.read_stream(ABytes);
-        ReadXlsxInlineStrings(ABytes, AWorkbook, ACellBudget, Archive.Holding);
-    }
-    else
-    {
-        const TOdsRowRepeats Repeats = ReadOdsRowRepeats(VerifyZipMembers(ABytes, {}, "content.xml").Required);
-        orcus::orcus_ods Filter(&Factory);
-        Filter.read_stream(ABytes);
-        RepeatOdsRows(Repeats, AWorkbook, Factory.Budget());
-    }
+    const TOdsRows Rows = ReadOdsRows(TZipArchive(ABytes).VerifyMembers("content.xml"));
+    orcus::orcus_ods Filter(&Factory);
+    Filter.read_stream(ABytes);
+    CompleteOdsSheets(Rows, AWorkbook, Factory.Budget());
 }

@@ -2,11 +2,12 @@
 
 #include "SpreadsheetAdapters.h"
 
+#include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -50,10 +51,10 @@ void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QStrin
     switch (AFormat)
     {
     case sfXlsx:
-        ReadOrcusWorkbook(ABytes, ofXlsx, AWorkbook, ACellBudget);
+        ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget);
         break;
     case sfOds:
-        ReadOrcusWorkbook(ABytes, ofOds, AWorkbook, ACellBudget);
+        ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget);
         break;
     case sfXls:
         ReadXlsWorkbook(AXlsPath, AWorkbook, ACellBudget);
@@ -126,22 +127,23 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget)
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat == sfUnknown)
         UnknownFormat(AFileName);
+    // Through the documents' way of reading a file: it refuses a FIFO or a device, which would
+    // block the window, and says why the system could not open or read the file.
+    QByteArray Bytes;
+    try
+    {
+        Bytes = ReadDocumentFile(AFileName);
+    }
+    catch (const EPlotInfoFileError& E)
+    {
+        throw ESpreadsheet(E.what());
+    }
     return ReadWorkbook(AFileName,
                         [&](TWorkbook& AWorkbook)
                         {
-                            QFile File(AFileName);
-                            if (!File.open(QIODevice::ReadOnly))
-                                throw ESpreadsheet("die Datei kann nicht geöffnet werden");
-                            if (FileFormat == sfXls)
-                            {
-                                ReadXlsWorkbook(AFileName, AWorkbook, ACellBudget);
-                                return;
-                            }
-                            const QByteArray Bytes = File.readAll();
-                            if (File.error() != QFileDevice::NoError)
-                                throw ESpreadsheet("die Datei kann nicht gelesen werden");
+                            // The helper that reads ".xls" opens the file itself.
                             ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
-                                      FileFormat, {}, AWorkbook, ACellBudget);
+                                      FileFormat, AFileName, AWorkbook, ACellBudget);
                         });
 }
 
@@ -150,31 +152,30 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat != sfXlsx && FileFormat != sfOds)
         UnknownFormat(AFileName);
+    QByteArray Bytes;
     try
     {
-        // The libraries write to a path of their own; the user's file is replaced only by the
-        // finished bytes, so a failure leaves it as it was.
-        QTemporaryDir Folder;
-        if (!Folder.isValid())
-            throw ESpreadsheet("kein Ordner für eine temporäre Datei");
-        const QString TempName =
-            Folder.filePath(FileFormat == sfXlsx ? QStringLiteral("workbook.xlsx") : QStringLiteral("workbook.ods"));
-        const std::string TempPath = QFile::encodeName(TempName).toStdString();
-        if (FileFormat == sfXlsx)
-            WriteXlsxWorkbook(AWorkbook, TempPath);
-        else
-            WriteOdsWorkbook(AWorkbook, TempPath);
-        QFile Temp(TempName);
-        if (!Temp.open(QIODevice::ReadOnly))
-            throw ESpreadsheet("die temporäre Datei fehlt");
-        const QByteArray Bytes = Temp.readAll();
-        QSaveFile File(AFileName);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !CommitSaveFile(File))
-            throw ESpreadsheet("die Datei kann nicht geschrieben werden");
+        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook) : OdsWorkbookBytes(AWorkbook);
     }
     catch (...)
     {
         throw ESpreadsheet(Format("Die Tabelle \"%s\" kann nicht gespeichert werden: %s",
                                   {AFileName.toStdString(), ReasonOf(std::current_exception())}));
+    }
+    // As the documents are saved: into a temporary file beside the target that replaces it only
+    // when all was written; a FIFO or a device in its place is refused, and failures name the
+    // system's reason.
+    try
+    {
+        WriteDocumentFile(AFileName,
+                          [&Bytes](QIODevice& AFile)
+                          {
+                              if (AFile.write(Bytes) != Bytes.size())
+                                  throw EWriteError("Die Tabelle wurde nicht ganz geschrieben");
+                          });
+    }
+    catch (const EPlotInfoFileError& E)
+    {
+        throw ESpreadsheet(E.what());
     }
 }

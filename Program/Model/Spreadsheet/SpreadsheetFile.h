@@ -21,9 +21,10 @@ enum TSpreadsheetFormat : int
 // The format of a file name by its extension, in any letter case.
 TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName);
 
-// Reads every sheet of the file. An unknown extension, a file that cannot be read, a file that
-// is no spreadsheet of its format, an encrypted one or one that hands over more than ACellBudget
-// cells raises ESpreadsheet.
+// Reads every sheet of the file. An unknown extension, a file that cannot be read (with the
+// system's reason, as documents give it), one that is no regular file (a folder, a FIFO, a
+// device), a file that is no spreadsheet of its format, an encrypted one or one that hands over
+// more than ACellBudget cells raises ESpreadsheet.
 TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget);
 // The same for the bytes of a file of the given format; AFileName only names it in messages.
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
@@ -39,5 +40,7 @@ void SetXlsReaderProgram(const QString& AProgram, int ASilenceMs = CXlsReaderSil
 QString XlsReaderProgram();
 
 // Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
-// ESpreadsheet and writes nothing. The file is replaced only when the whole workbook was written.
+// ESpreadsheet and writes nothing. As documents are saved, the file is replaced only when the
+// whole workbook was written, through a temporary file beside it; a target that is no regular
+// file is refused, and failures name the system's reason.
 void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName);

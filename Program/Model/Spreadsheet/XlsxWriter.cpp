@@ -9,7 +9,11 @@
 
 #include <xlsxwriter.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -76,6 +80,42 @@ void Check(lxw_error AError)
         throw ESpreadsheet(Format("Fehler der xlsx-Bibliothek: %s", {std::string(lxw_strerror(AError))}));
 }
 
+// The library writes only to a path. It gets one to a file in memory, which nothing can leave
+// behind: the file ends with its last descriptor, also when the program is killed.
+class TMemoryFile
+{
+public:
+    TMemoryFile() : FDescriptor(memfd_create("workbook.xlsx", MFD_CLOEXEC))
+    {
+        if (FDescriptor < 0)
+            throw ESpreadsheet("Die xlsx-Datei kann nicht angelegt werden");
+    }
+    ~TMemoryFile() { close(FDescriptor); }
+    TMemoryFile(const TMemoryFile&) = delete;
+    TMemoryFile& operator=(const TMemoryFile&) = delete;
+
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(FDescriptor); }
+    QByteArray Bytes() const
+    {
+        const off_t Size = lseek(FDescriptor, 0, SEEK_END);
+        if (Size < 0)
+            throw ESpreadsheet("Die xlsx-Datei kann nicht gelesen werden");
+        QByteArray Result(static_cast<qsizetype>(Size), Qt::Uninitialized);
+        for (qsizetype Done = 0; Done < Result.size();)
+        {
+            const ssize_t Read =
+                pread(FDescriptor, Result.data() + Done, static_cast<std::size_t>(Result.size() - Done), Done);
+            if (Read <= 0)
+                throw ESpreadsheet("Die xlsx-Datei kann nicht gelesen werden");
+            Done += Read;
+        }
+        return Result;
+    }
+
+private:
+    int FDescriptor;
+};
+
 // workbook_close writes the file and frees the workbook; it must run once, also when writing
 // stops on an error.
 class TWorkbookHandle
@@ -107,9 +147,10 @@ private:
 };
 } // namespace
 
-void WriteXlsxWorkbook(const TWorkbook& AWorkbook, const std::string& APath)
+QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook)
 {
-    TWorkbookHandle Workbook(APath);
+    const TMemoryFile File;
+    TWorkbookHandle Workbook(File.Path());
     const std::vector<std::string> Names = XlsxSheetNames(AWorkbook);
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
     {
@@ -131,4 +172,5 @@ void WriteXlsxWorkbook(const TWorkbook& AWorkbook, const std::string& APath)
         }
     }
     Workbook.Close();
+    return File.Bytes();
 }

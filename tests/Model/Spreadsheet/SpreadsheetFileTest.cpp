@@ -1,15 +1,21 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/FileSizeLimit.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -208,32 +214,6 @@ TEST_F(SpreadsheetFile, ReadsXlsxWithInlineStrings)
     EXPECT_EQ(Workbook.Sheet(0).CellCount(), 3u);
 }
 
-TEST(XlsxInlineStrings, TheLookForThemFindsTheTextWhereverThePiecesCutIt)
-{
-    // Near misses around the text, and the text at every place against pieces of every size.
-    const std::string Filler = "inlineSt inlineS_r inlinestr ";
-    for (std::size_t At = 0; At <= Filler.size(); ++At)
-        for (std::size_t Piece = 1; Piece <= 12; ++Piece)
-        {
-            SCOPED_TRACE(testing::Message() << "at " << At << ", pieces of " << Piece);
-            for (const bool Present : {true, false})
-            {
-                const std::string Bytes =
-                    Filler.substr(0, At) + (Present ? "inlineStr" : "inlineSt_") + Filler.substr(At);
-                std::size_t Offset = 0;
-                EXPECT_EQ(PiecesContain("inlineStr", Piece,
-                                        [&](char* ABuffer, std::size_t ASize)
-                                        {
-                                            const std::size_t Count = std::min(ASize, Bytes.size() - Offset);
-                                            std::memcpy(ABuffer, Bytes.data() + Offset, Count);
-                                            Offset += Count;
-                                            return Count;
-                                        }),
-                          Present);
-            }
-        }
-}
-
 TEST_F(SpreadsheetFile, ReadsXlsFixture)
 {
     const TWorkbook Workbook = LoadWorkbook(CFixtures + "workbook.xls");
@@ -397,6 +377,38 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
     const TWorkbook Column = LoadWorkbook(Path("column.ods"));
     EXPECT_EQ(Column.Sheet(0).CellCount(), std::size_t(CSheetRowCount));
     ExpectNumber(Column.Sheet(0), CSheetRowCount - 1, 0, 1.5);
+}
+
+TEST_F(SpreadsheetFile, OdsBooleansAndTimesAreRead)
+{
+    // liborcus dropped boolean and time cells, with or without their text.
+    const auto Cell = [](const std::string& AAttributes, const std::string& AText = {})
+    {
+        return "<table:table-cell " + AAttributes + ">" + (AText.empty() ? "" : "<text:p>" + AText + "</text:p>") +
+               "</table:table-cell>";
+    };
+    MakeOds(Path("values.ods"),
+            OdsContent("<table:table table:name=\"Werte\"><table:table-row>" +
+                       Cell("office:value-type=\"boolean\" office:boolean-value=\"true\"") +
+                       Cell("office:value-type=\"boolean\" office:boolean-value=\"false\"", "FALSCH") +
+                       Cell("office:value-type=\"time\" office:time-value=\"PT14H30M00S\"", "14:30") +
+                       Cell("table:number-columns-repeated=\"2\"") +
+                       Cell("office:value-type=\"time\" office:time-value=\"PT01H02M03.5S\"") +
+                       Cell("office:value-type=\"time\" office:time-value=\"P1DT2H\"") +
+                       "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
+                       Cell("office:value-type=\"boolean\" office:boolean-value=\"true\" "
+                            "table:number-columns-repeated=\"2\"") +
+                       Cell("office:value-type=\"float\" office:value=\"5\"") + "</table:table-row></table:table>"));
+    EXPECT_EQ(CellsOf(LoadWorkbook(Path("values.ods")).Sheet(0)),
+              "0,0=TRUE 0,1=FALSE 0,2=14:30:00 0,5=01:02:03.500 0,6=26:00:00 "
+              "1,0=TRUE 1,1=TRUE 1,2=5 2,0=TRUE 2,1=TRUE 2,2=5");
+
+    MakeOds(Path("bad-time.ods"), OdsContent("<table:table table:name=\"Werte\"><table:table-row>" + Cell("") +
+                                             Cell("office:value-type=\"time\" office:time-value=\"14:30\"") +
+                                             "</table:table-row></table:table>"));
+    const std::string Message = ErrorOf([&] { LoadWorkbook(Path("bad-time.ods")); });
+    EXPECT_NE(Message.find("Tabellenblatt \"Werte\", Zelle B1: ungültiger Wert \"14:30\""), std::string::npos)
+        << Message;
 }
 
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
@@ -617,8 +629,83 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
               std::string::npos)
         << Message;
     EXPECT_EQ(FileBytes(FileName), Before);
-    EXPECT_NE(ErrorOf([&] { SaveWorkbook(Workbook, Path("no/such/folder/x.ods")); }).find("gespeichert"),
-              std::string::npos);
+}
+
+TEST_F(SpreadsheetFile, FileErrorsNameTheSystemsReasonAndOnlyRegularFilesAreUsed)
+{
+    // Opening a FIFO hung the table editor and saving over one replaced it by a file; errors said
+    // only that the file could not be opened or written.
+    const TWorkbook Workbook = AwkwardWorkbook();
+    ASSERT_TRUE(QDir(FFolder.path()).mkdir(QStringLiteral("folder.xlsx")));
+    SaveWorkbook(Workbook, Path("locked.ods"));
+    QFile(Path("locked.ods")).setPermissions(QFileDevice::Permissions());
+    const bool PermissionsHold = !QFile(Path("locked.ods")).open(QIODevice::ReadOnly); // not for root
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Run;
+        std::string Reason;
+        bool Applies;
+    } Rows[] = {
+        {"open a missing file", [&] { LoadWorkbook(Path("missing.xlsx")); }, std::strerror(ENOENT), true},
+        {"open a folder", [&] { LoadWorkbook(Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
+        {"open without permission", [&] { LoadWorkbook(Path("locked.ods")); }, std::strerror(EACCES), PermissionsHold},
+        {"save into a missing folder", [&] { SaveWorkbook(Workbook, Path("missing/x.ods")); }, std::strerror(ENOENT),
+         true},
+        {"save over a folder", [&] { SaveWorkbook(Workbook, Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
+    };
+    for (const auto& Row : Rows)
+    {
+        if (!Row.Applies)
+            continue;
+        SCOPED_TRACE(Row.Name);
+        const std::string Message = ErrorOf(Row.Run);
+        EXPECT_NE(Message.find(FFolder.path().toStdString()), std::string::npos) << Message;
+        EXPECT_NE(Message.find(Row.Reason), std::string::npos) << Message;
+    }
+
+    for (const QString& Name : {QStringLiteral("fifo.xlsx"), QStringLiteral("fifo.ods"), QStringLiteral("fifo.xls")})
+    {
+        SCOPED_TRACE(Name.toStdString());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Path(Name)).constData(), 0600), 0);
+        EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path(Name)); }).find("keine gewöhnliche Datei"), std::string::npos);
+        if (SpreadsheetFormatOf(Name) != sfXls)
+            EXPECT_NE(ErrorOf([&] { SaveWorkbook(Workbook, Path(Name)); }).find("keine gewöhnliche Datei"),
+                      std::string::npos);
+        EXPECT_FALSE(QFileInfo(Path(Name)).isFile());
+    }
+}
+
+TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
+{
+    // Every save made a folder in the system's temporary folder, which a killed save left behind
+    // with a partial workbook. The workbook is made in memory and written beside the target as
+    // documents are; where no temporary folder can be made at all, saving still works.
+    const TWorkbook Workbook = AwkwardWorkbook();
+    const QByteArray OldTemp = qgetenv("TMPDIR");
+    WriteFile(Path("no-folder"), "a file where the temporary folder would be");
+    qputenv("TMPDIR", QFile::encodeName(Path("no-folder")));
+    for (const QString& Name : {QStringLiteral("new.xlsx"), QStringLiteral("new.ods")})
+        EXPECT_NO_THROW(SaveWorkbook(Workbook, Path(Name))) << Name.toStdString();
+    qputenv("TMPDIR", OldTemp);
+    ExpectSameWorkbook(LoadWorkbook(Path("new.ods")), Workbook, 0);
+
+    // A full disk: the old file stays, nothing is left beside it, the message says why.
+    const QByteArray Before = FileBytes(Path("new.ods"));
+    TWorkbook Large;
+    for (int I = 0; I < 20000; ++I)
+        Large.Sheet(0).WriteNumber(I, 0, I * 0.1);
+    std::string Message;
+    {
+        TFileSizeLimit Limit(static_cast<rlim_t>(Before.size() + 100));
+        ASSERT_TRUE(Limit.Active);
+        Message = ErrorOf([&] { SaveWorkbook(Large, Path("new.ods")); });
+    }
+    EXPECT_NE(Message.find(Path("new.ods").toStdString()), std::string::npos) << Message;
+    EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
+    EXPECT_EQ(FileBytes(Path("new.ods")), Before);
+    EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx"), QStringLiteral("no-folder")}));
 }
 
 TEST_F(SpreadsheetFile, DamagedXlsThatFreeXLOpensFailsOnItsCellsAndIsClosed)

@@ -1,0 +1,695 @@
+// ".xlsx" read by ourselves, part by part as the package names them: the package's relationships
+// lead to the workbook, the workbook's to its sheets, shared strings and styles, each target
+// resolved as the format defines it (from the package root when it starts with "/", else beside
+// the part that names it, with "." and ".." segments). No part is read by a guessed name. The
+// styles tell dates and times from numbers by the cells' number formats; formulas are never
+// evaluated, only their stored results kept.
+
+#include "SpreadsheetAdapters.h"
+#include "ZipArchive.h"
+
+#include <QDate>
+
+#include <orcus/sax_ns_parser.hpp>
+#include <orcus/xml_namespace.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace
+{
+namespace ns
+{
+// Each namespace comes in the transitional and in the strict form of the format.
+constexpr std::string_view CMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view CMainStrict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+constexpr std::string_view CRelationshipId = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view CRelationshipIdStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+constexpr std::string_view CPackageRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
+} // namespace ns
+
+std::string_view NamespaceOf(orcus::xmlns_id_t AId)
+{
+    return AId == orcus::XMLNS_UNKNOWN_ID ? std::string_view() : std::string_view(AId);
+}
+
+bool IsMain(const orcus::sax_ns_parser_element& AElement, std::string_view AName)
+{
+    const std::string_view Namespace = NamespaceOf(AElement.ns);
+    return AElement.name == AName && (Namespace == ns::CMain || Namespace == ns::CMainStrict);
+}
+
+// Whole non-negative numbers as the format writes them: digits only.
+std::optional<std::int64_t> ParseIndex(std::string_view AText)
+{
+    if (AText.empty() || AText.size() > 12)
+        return std::nullopt;
+    std::int64_t Value = 0;
+    for (const char C : AText)
+    {
+        if (C < '0' || C > '9')
+            return std::nullopt;
+        Value = Value * 10 + (C - '0');
+    }
+    return Value;
+}
+
+// The frame of every part's reader: the attributes of the element being started (the parser
+// hands them over before the element) and the depth of elements, refused beyond CMaxXmlDepth.
+class TPartHandler : public orcus::sax_ns_handler
+{
+public:
+    using orcus::sax_ns_handler::attribute;
+
+    void attribute(const orcus::sax_ns_parser_attribute& AAttribute)
+    {
+        FAttributes.push_back({NamespaceOf(AAttribute.ns), AAttribute.name, std::string(AAttribute.value)});
+    }
+
+protected:
+    // Called first by every start_element.
+    void Enter() { CheckXmlDepth(++FDepth); }
+    void Leave() { --FDepth; }
+
+    // The value of the element's attribute of that name without a namespace, or in one of the two.
+    const std::string* Attribute(std::string_view AName, std::string_view ANamespace = {},
+                                 std::string_view AOtherNamespace = {}) const
+    {
+        for (const TAttribute& A : FAttributes)
+            if (A.Name == AName &&
+                (A.Namespace == ANamespace || (!AOtherNamespace.empty() && A.Namespace == AOtherNamespace)))
+                return &A.Value;
+        return nullptr;
+    }
+    void ClearAttributes() { FAttributes.clear(); }
+
+    int FDepth = 0;
+
+private:
+    struct TAttribute
+    {
+        std::string_view Namespace;
+        std::string_view Name;
+        std::string Value;
+    };
+    // Namespace and name point into the parser's namespace repository and the part's bytes.
+    std::vector<TAttribute> FAttributes;
+};
+
+template <class THandler> void ParsePart(const QByteArray& APart, THandler& AHandler)
+{
+    orcus::xmlns_repository Namespaces;
+    orcus::xmlns_context Context = Namespaces.create_context();
+    orcus::sax_ns_parser<THandler> Parser(APart.constData(), static_cast<std::size_t>(APart.size()), Context, AHandler);
+    Parser.parse();
+}
+
+struct TRelationship
+{
+    std::string Id;
+    // The last segment of the relationship's type: "officeDocument", "worksheet", "styles", ...
+    std::string Kind;
+    // The part it leads to, resolved; empty for a target outside the package.
+    std::string Part;
+};
+
+// The part name of a relationship's target, as the package names its members (without the
+// leading "/"). ASource is the part that holds the relationship, empty for the package itself.
+std::string ResolveTarget(std::string_view ASource, std::string_view ATarget)
+{
+    std::vector<std::string_view> Segments;
+    const auto Append = [&Segments, ATarget](std::string_view APath)
+    {
+        while (!APath.empty())
+        {
+            const std::size_t Slash = APath.find('/');
+            const std::string_view Segment = APath.substr(0, Slash);
+            APath = Slash == std::string_view::npos ? std::string_view() : APath.substr(Slash + 1);
+            if (Segment.empty() || Segment == ".")
+                continue;
+            if (Segment == "..")
+            {
+                if (Segments.empty())
+                    throw ESpreadsheet(Format("ungültiges Ziel \"%s\"", {std::string(ATarget)}));
+                Segments.pop_back();
+            }
+            else
+                Segments.push_back(Segment);
+        }
+    };
+    if (!ATarget.starts_with('/'))
+    {
+        const std::size_t Slash = ASource.rfind('/');
+        Append(Slash == std::string_view::npos ? std::string_view() : ASource.substr(0, Slash));
+    }
+    Append(ATarget);
+    std::string Result;
+    for (const std::string_view Segment : Segments)
+        Result.append(Result.empty() ? "" : "/").append(Segment);
+    if (Result.empty())
+        throw ESpreadsheet(Format("ungültiges Ziel \"%s\"", {std::string(ATarget)}));
+    return Result;
+}
+
+class TRelationshipsHandler : public TPartHandler
+{
+public:
+    explicit TRelationshipsHandler(std::string_view ASource) : FSource(ASource) {}
+
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        Enter();
+        if (AElement.name == "Relationship" && NamespaceOf(AElement.ns) == ns::CPackageRelationships)
+        {
+            const std::string* Id = Attribute("Id");
+            const std::string* Type = Attribute("Type");
+            const std::string* Target = Attribute("Target");
+            const std::string* Mode = Attribute("TargetMode");
+            if (Id && Type && Target)
+            {
+                const bool External = Mode && *Mode == "External";
+                Relationships.push_back({*Id, Type->substr(Type->rfind('/') + 1),
+                                         External ? std::string() : ResolveTarget(FSource, *Target)});
+            }
+        }
+        ClearAttributes();
+    }
+    void end_element(const orcus::sax_ns_parser_element&) { Leave(); }
+
+    std::vector<TRelationship> Relationships;
+
+private:
+    std::string_view FSource;
+};
+
+// The relationships of a part (empty ASource: of the package), from the part the format names
+// for them; a part without relationships has none.
+std::vector<TRelationship> ReadRelationships(const TZipArchive& AArchive, const std::string& ASource)
+{
+    const std::size_t Slash = ASource.rfind('/');
+    const std::string Folder = Slash == std::string::npos ? std::string() : ASource.substr(0, Slash + 1);
+    const std::string Name = Slash == std::string::npos ? ASource : ASource.substr(Slash + 1);
+    const std::string RelationshipsPart = Folder + "_rels/" + Name + ".rels";
+    if (!AArchive.Contains(RelationshipsPart))
+        return {};
+    TRelationshipsHandler Handler(ASource);
+    ParsePart(AArchive.Read(RelationshipsPart), Handler);
+    return std::move(Handler.Relationships);
+}
+
+const TRelationship* FindRelationship(const std::vector<TRelationship>& ARelationships, std::string_view AKind)
+{
+    for (const TRelationship& R : ARelationships)
+        if (R.Kind == AKind && !R.Part.empty())
+            return &R;
+    return nullptr;
+}
+
+struct TSheetEntry
+{
+    std::string Name;
+    std::string RelationshipId;
+};
+
+class TWorkbookHandler : public TPartHandler
+{
+public:
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        Enter();
+        if (IsMain(AElement, "sheet"))
+        {
+            const std::string* Name = Attribute("name");
+            const std::string* Id = Attribute("id", ns::CRelationshipId, ns::CRelationshipIdStrict);
+            Sheets.push_back({Name ? *Name : std::string(), Id ? *Id : std::string()});
+        }
+        else if (IsMain(AElement, "workbookPr"))
+        {
+            const std::string* Date1904 = Attribute("date1904");
+            Uses1904 = Date1904 && (*Date1904 == "1" || *Date1904 == "true");
+        }
+        ClearAttributes();
+    }
+    void end_element(const orcus::sax_ns_parser_element&) { Leave(); }
+
+    std::vector<TSheetEntry> Sheets;
+    bool Uses1904 = false;
+};
+
+// The texts of a shared-string part: each item the joined text of its runs, without the
+// phonetic readings that some files add.
+class TSharedStringsHandler : public TPartHandler
+{
+public:
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        Enter();
+        if (IsMain(AElement, "si") && FItemDepth < 0)
+        {
+            FItemDepth = FDepth;
+            Strings.emplace_back();
+        }
+        else if (FItemDepth >= 0 && FPhoneticDepth < 0 && IsMain(AElement, "rPh"))
+            FPhoneticDepth = FDepth;
+        else if (FItemDepth >= 0 && FPhoneticDepth < 0 && IsMain(AElement, "t"))
+            FTextDepth = FDepth;
+        ClearAttributes();
+    }
+    void end_element(const orcus::sax_ns_parser_element&)
+    {
+        if (FDepth == FTextDepth)
+            FTextDepth = -1;
+        if (FDepth == FPhoneticDepth)
+            FPhoneticDepth = -1;
+        if (FDepth == FItemDepth)
+            FItemDepth = -1;
+        Leave();
+    }
+    void characters(std::string_view AText, bool)
+    {
+        if (FTextDepth >= 0)
+            Strings.back().append(AText);
+    }
+
+    std::vector<std::string> Strings;
+
+private:
+    int FItemDepth = -1;
+    int FPhoneticDepth = -1;
+    int FTextDepth = -1;
+};
+
+// How a number format shows a number: as it is, as a date (with its time of day when it has
+// one), as a time of day, or as hours elapsed.
+enum TDateKind : int
+{
+    dkNone,
+    dkDate,
+    dkTime,
+    dkElapsed
+};
+
+// The kind of a number format code by its date and time codes (y, m, d, h, s); quoted texts,
+// escaped characters and bracketed colours, conditions and locales are no codes. Only the
+// first section, for positive numbers, counts. "m" alone is a month, beside h or s a minute.
+TDateKind DateKindOfFormat(std::string_view ACode)
+{
+    bool Date = false;
+    bool Time = false;
+    bool MonthOrMinute = false;
+    for (std::size_t I = 0; I < ACode.size(); ++I)
+    {
+        const char C = static_cast<char>(ACode[I] | 0x20);
+        if (ACode[I] == '"')
+            I = std::min(ACode.find('"', I + 1), ACode.size());
+        else if (ACode[I] == '\\' || ACode[I] == '_' || ACode[I] == '*')
+            ++I;
+        else if (ACode[I] == '[')
+        {
+            const std::size_t Close = std::min(ACode.find(']', I + 1), ACode.size());
+            const std::string_view Inside = ACode.substr(I + 1, Close - I - 1);
+            if (!Inside.empty() && Inside.find_first_not_of("hHmMsS") == std::string_view::npos)
+                return dkElapsed;
+            I = Close;
+        }
+        else if (ACode[I] == ';')
+            break;
+        else if (C == 'y' || C == 'd')
+            Date = true;
+        else if (C == 'h' || C == 's')
+            Time = true;
+        else if (C == 'm')
+            MonthOrMinute = true;
+    }
+    if (Date || (MonthOrMinute && !Time))
+        return dkDate;
+    return Time ? dkTime : dkNone;
+}
+
+// The codes of the built-in number formats that show dates or times. 27 to 36 and 50 to 58 are
+// dates in the East Asian forms of the format; their codes depend on the locale.
+std::string_view BuiltInFormat(std::int64_t AId)
+{
+    switch (AId)
+    {
+    case 14:
+        return "mm-dd-yy";
+    case 15:
+        return "d-mmm-yy";
+    case 16:
+        return "d-mmm";
+    case 17:
+        return "mmm-yy";
+    case 18:
+        return "h:mm AM/PM";
+    case 19:
+        return "h:mm:ss AM/PM";
+    case 20:
+        return "h:mm";
+    case 21:
+        return "h:mm:ss";
+    case 22:
+        return "m/d/yy h:mm";
+    case 45:
+        return "mm:ss";
+    case 46:
+        return "[h]:mm:ss";
+    case 47:
+        return "mmss.0";
+    default:
+        return (AId >= 27 && AId <= 36) || (AId >= 50 && AId <= 58) ? "yyyy-mm-dd" : "General";
+    }
+}
+
+// The date kind of every cell format (the styles' list of cell formats, by index).
+class TStylesHandler : public TPartHandler
+{
+public:
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        Enter();
+        if (IsMain(AElement, "numFmt"))
+        {
+            const std::string* Id = Attribute("numFmtId");
+            const std::string* Code = Attribute("formatCode");
+            if (const auto Index = Id ? ParseIndex(*Id) : std::nullopt; Index && Code)
+                FFormats[*Index] = DateKindOfFormat(*Code);
+        }
+        else if (IsMain(AElement, "cellXfs"))
+            FCellFormatsDepth = FDepth;
+        else if (FCellFormatsDepth >= 0 && FDepth == FCellFormatsDepth + 1 && IsMain(AElement, "xf"))
+        {
+            const std::string* Id = Attribute("numFmtId");
+            FCellFormats.push_back(Id ? ParseIndex(*Id).value_or(0) : 0);
+        }
+        ClearAttributes();
+    }
+    void end_element(const orcus::sax_ns_parser_element&)
+    {
+        if (FDepth == FCellFormatsDepth)
+            FCellFormatsDepth = -1;
+        Leave();
+    }
+
+    // The formats of the cell formats are known once the whole part is read: files may list
+    // them after the cell formats.
+    std::vector<TDateKind> DateKinds() const
+    {
+        std::vector<TDateKind> Result;
+        Result.reserve(FCellFormats.size());
+        for (const std::int64_t Id : FCellFormats)
+        {
+            const auto Custom = FFormats.find(Id);
+            Result.push_back(Custom != FFormats.end() ? Custom->second : DateKindOfFormat(BuiltInFormat(Id)));
+        }
+        return Result;
+    }
+
+private:
+    std::map<std::int64_t, TDateKind> FFormats;
+    std::vector<std::int64_t> FCellFormats;
+    int FCellFormatsDepth = -1;
+};
+
+// The largest day the format knows, 9999-12-31 in the 1900 date system.
+constexpr double CMaxSerialDay = 2958466;
+
+// A number shown by a date or time format as ISO text like the ".ods" reader's dates, or
+// nothing when it lies outside the dates the format knows.
+std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses1904)
+{
+    if (!std::isfinite(AValue) || AValue < 0 || AValue >= CMaxSerialDay)
+        return std::nullopt;
+    constexpr std::int64_t CDayMs = 86400000;
+    const auto Total = static_cast<std::int64_t>(std::llround(AValue * double(CDayMs)));
+    const std::int64_t Days = Total / CDayMs;
+    const std::int64_t Ms = Total % CDayMs;
+    const auto Hour = static_cast<int>(Ms / 3600000);
+    const auto Minute = static_cast<int>(Ms / 60000 % 60);
+    const double Second = double(Ms % 60000) / 1000;
+    if (AKind == dkTime)
+        return IsoTime(Hour, Minute, Second);
+    if (AKind == dkElapsed)
+        return IsoTime(static_cast<int>(Days * 24 + Hour), Minute, Second);
+    QDate Date;
+    if (AUses1904)
+        Date = QDate(1904, 1, 1).addDays(Days);
+    // The 1900 system counts a 29 February 1900 that never was, as day 60.
+    else if (Days == 60)
+        return IsoDateTime(1900, 2, 29, Hour, Minute, Second);
+    else
+        Date = QDate(1899, 12, Days < 60 ? 31 : 30).addDays(Days);
+    return IsoDateTime(Date.year(), Date.month(), Date.day(), Hour, Minute, Second);
+}
+
+// What the cells of a sheet refer to.
+struct TWorkbookContext
+{
+    std::vector<std::string> Strings;
+    // The shared-string part the workbook names but the archive lacks.
+    std::string MissingStrings;
+    std::vector<TDateKind> DateKinds;
+    bool Uses1904 = false;
+};
+
+// The cells of one worksheet part. Errors name the cell where there is one; the caller adds
+// the sheet.
+class TSheetHandler : public TPartHandler
+{
+public:
+    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget)
+        : FSheet(ASheet), FContext(AContext), FBudget(ABudget)
+    {
+    }
+
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        Enter();
+        if (FCellDepth >= 0)
+            StartInCell(AElement);
+        else if (IsMain(AElement, "row"))
+            StartRow();
+        else if (IsMain(AElement, "c"))
+            StartCell();
+        ClearAttributes();
+    }
+    void end_element(const orcus::sax_ns_parser_element&)
+    {
+        if (FDepth == FCollectDepth)
+            FCollect = nullptr;
+        if (FDepth == FPhoneticDepth)
+            FPhoneticDepth = -1;
+        if (FDepth == FCellDepth)
+        {
+            FCellDepth = -1;
+            EndCell();
+        }
+        Leave();
+    }
+    void characters(std::string_view AText, bool)
+    {
+        if (FCollect)
+            FCollect->append(AText);
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
+    [[noreturn]] void FailInCell(const std::string& AReason) const
+    {
+        Fail(Format("Zelle %s%d: %s", {ColumnLetters(FCol), std::int64_t(FRow) + 1, AReason}));
+    }
+
+    void StartRow()
+    {
+        const std::string* Number = Attribute("r");
+        if (!Number)
+            ++FRow;
+        else if (const auto Row = ParseIndex(*Number); Row && *Row >= 1 && *Row <= CSheetRowCount)
+            FRow = static_cast<int>(*Row - 1);
+        else
+            Fail(Format("ungültige Zeilennummer \"%s\"", {*Number}));
+        FCol = -1;
+    }
+
+    void StartCell()
+    {
+        FCellDepth = FDepth;
+        if (const std::string* Reference = Attribute("r"))
+        {
+            if (!ParseCellAddress(*Reference, FRow, FCol))
+                Fail(Format("ungültige Zellbezeichnung \"%s\"", {*Reference}));
+        }
+        else
+            ++FCol;
+        if (FRow < 0 || FCol >= CSheetColCount)
+            Fail("Zelle außerhalb des Tabellenblatts");
+        const std::string* Type = Attribute("t");
+        FType = Type ? *Type : std::string("n");
+        const std::string* Style = Attribute("s");
+        const auto StyleIndex = Style ? ParseIndex(*Style) : std::optional<std::int64_t>(0);
+        if (!StyleIndex)
+            FailInCell(Format("ungültiges Zellformat \"%s\"", {*Style}));
+        FDateKind = *StyleIndex < std::int64_t(FContext.DateKinds.size())
+                        ? FContext.DateKinds[static_cast<std::size_t>(*StyleIndex)]
+                        : dkNone;
+        FValue.reset();
+        FInline.reset();
+    }
+
+    void StartInCell(const orcus::sax_ns_parser_element& AElement)
+    {
+        if (FCollect || FPhoneticDepth >= 0)
+            return;
+        if (FDepth == FCellDepth + 1 && IsMain(AElement, "v"))
+            Collect(FValue);
+        else if (FDepth == FCellDepth + 1 && IsMain(AElement, "is"))
+            FInline.emplace();
+        else if (FInline && IsMain(AElement, "rPh"))
+            FPhoneticDepth = FDepth;
+        else if (FInline && IsMain(AElement, "t"))
+        {
+            FCollect = &*FInline;
+            FCollectDepth = FDepth;
+        }
+    }
+    void Collect(std::optional<std::string>& ATarget)
+    {
+        ATarget.emplace();
+        FCollect = &*ATarget;
+        FCollectDepth = FDepth;
+    }
+
+    void EndCell()
+    {
+        if (FType == "inlineStr")
+            WriteText(FInline.value_or(std::string()));
+        // A cell without a value holds nothing: a formatted empty cell, or a formula whose
+        // result the file does not store (some writers give it an empty value).
+        else if (!FValue || FValue->empty())
+            return;
+        else if (FType == "n")
+            WriteNumber();
+        else if (FType == "s")
+            WriteText(SharedString());
+        else if (FType == "str" || FType == "e" || FType == "d")
+            WriteText(*FValue);
+        else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
+            WriteText(*FValue == "1" ? "TRUE" : "FALSE");
+        else if (FType == "b")
+            FailInCell(Format("ungültiger Wahrheitswert \"%s\"", {*FValue}));
+        else
+            FailInCell(Format("unbekannter Zelltyp \"%s\"", {FType}));
+    }
+
+    void WriteNumber()
+    {
+        double Value = 0;
+        if (!ParseFileNumber(*FValue, Value))
+            FailInCell(Format("\"%s\" ist keine Zahl", {*FValue}));
+        if (FDateKind != dkNone)
+            if (const std::optional<std::string> Text = DateText(Value, FDateKind, FContext.Uses1904))
+            {
+                WriteText(*Text);
+                return;
+            }
+        FBudget.Spend();
+        FSheet.WriteNumber(FRow, FCol, Value);
+    }
+    void WriteText(const std::string& AText)
+    {
+        FBudget.Spend();
+        FSheet.WriteText(FRow, FCol, AText);
+    }
+    const std::string& SharedString() const
+    {
+        const std::optional<std::int64_t> Index = ParseIndex(*FValue);
+        if (Index && *Index < std::int64_t(FContext.Strings.size()))
+            return FContext.Strings[static_cast<std::size_t>(*Index)];
+        if (!FContext.MissingStrings.empty())
+            FailInCell(Format("der Teil \"%s\" fehlt", {FContext.MissingStrings}));
+        FailInCell(Format("Verweis auf einen Text, den es nicht gibt (%s)", {*FValue}));
+    }
+
+    TWorksheet& FSheet;
+    const TWorkbookContext& FContext;
+    TCellBudget& FBudget;
+    int FRow = -1;
+    int FCol = -1;
+    // The cell being read: its depth, type, date kind, value and inline text.
+    int FCellDepth = -1;
+    std::string FType;
+    TDateKind FDateKind = dkNone;
+    std::optional<std::string> FValue;
+    std::optional<std::string> FInline;
+    // Where the characters of the element being read go, and the depth that ends it.
+    std::string* FCollect = nullptr;
+    int FCollectDepth = -1;
+    int FPhoneticDepth = -1;
+};
+
+TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships)
+{
+    TWorkbookContext Context;
+    if (const TRelationship* Strings = FindRelationship(ARelationships, "sharedStrings"))
+    {
+        if (AArchive.Contains(Strings->Part))
+        {
+            TSharedStringsHandler Handler;
+            ParsePart(AArchive.Read(Strings->Part), Handler);
+            Context.Strings = std::move(Handler.Strings);
+        }
+        else
+            Context.MissingStrings = Strings->Part;
+    }
+    if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
+    {
+        TStylesHandler Handler;
+        ParsePart(AArchive.Read(Styles->Part), Handler);
+        Context.DateKinds = Handler.DateKinds();
+    }
+    return Context;
+}
+} // namespace
+
+void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+{
+    const TZipArchive Archive(ABytes);
+    Archive.VerifyMembers("[Content_Types].xml");
+    const std::vector<TRelationship> PackageRelationships = ReadRelationships(Archive, {});
+    const TRelationship* Main = FindRelationship(PackageRelationships, "officeDocument");
+    if (!Main)
+        throw ESpreadsheet("das Archiv nennt keine Arbeitsmappe");
+    TWorkbookHandler Workbook;
+    ParsePart(Archive.Read(Main->Part), Workbook);
+    const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
+    TWorkbookContext Context = ReadContext(Archive, Relationships);
+    Context.Uses1904 = Workbook.Uses1904;
+
+    TCellBudget Budget(ACellBudget);
+    for (const TSheetEntry& Entry : Workbook.Sheets)
+    {
+        Budget.Spend();
+        TWorksheet& Sheet = AWorkbook.AddSheet(Entry.Name);
+        const auto Found = std::find_if(Relationships.begin(), Relationships.end(),
+                                        [&](const TRelationship& R) { return R.Id == Entry.RelationshipId; });
+        try
+        {
+            if (Found == Relationships.end() || Found->Part.empty())
+                throw ESpreadsheet(Format("kein Verweis \"%s\"", {Entry.RelationshipId}));
+            // Chart and dialog sheets hold no cells.
+            if (Found->Kind == "chartsheet" || Found->Kind == "dialogsheet")
+                continue;
+            if (Found->Kind != "worksheet")
+                throw ESpreadsheet(Format("der Verweis \"%s\" führt zu keinem Tabellenblatt", {Entry.RelationshipId}));
+            TSheetHandler Handler(Sheet, Context, Budget);
+            ParsePart(Archive.Read(Found->Part), Handler);
+        }
+        catch (const std::exception& E)
+        {
+            throw ESpreadsheet(Format("Tabellenblatt \"%s\": %s", {Entry.Name, std::string(E.what())}));
+        }
+    }
+}

@@ -1,0 +1,334 @@
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "SpreadsheetTestSupport.h"
+#include "TestFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const QString CFixtures = QStringLiteral(VLT_FIXTURES "/spreadsheet/");
+
+using TParts = std::map<std::string, std::string>;
+
+// An archive of the parts, written to the file.
+void MakeArchive(const QString& AFileName, const TParts& AParts)
+{
+    int Error = 0;
+    zip_t* Archive = zip_open(QFile::encodeName(AFileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
+    ASSERT_NE(Archive, nullptr);
+    for (const auto& [Name, Bytes] : AParts)
+        ASSERT_GE(zip_file_add(Archive, Name.c_str(), zip_source_buffer(Archive, Bytes.data(), Bytes.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(Archive), 0);
+}
+
+const std::string CMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+std::string Relationships(const std::vector<std::pair<std::string, std::string>>& AKindsAndTargets)
+{
+    std::string Result = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int Id = 0;
+    for (const auto& [Kind, Target] : AKindsAndTargets)
+        Result += "<Relationship Id=\"rId" + std::to_string(++Id) +
+                  "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + Kind +
+                  "\" Target=\"" + Target + "\"/>";
+    return Result + "</Relationships>";
+}
+
+std::string WorkbookXml(const std::string& AWorkbookPr = {})
+{
+    return "<workbook xmlns=\"" + CMain +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" + AWorkbookPr +
+           "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+std::string SheetXml(const std::string& ASheetData)
+{
+    return "<worksheet xmlns=\"" + CMain + "\"><sheetData>" + ASheetData + "</sheetData></worksheet>";
+}
+
+std::string StylesXml(const std::string& ANumFmts, const std::vector<int>& ACellFormats)
+{
+    std::string Xfs;
+    for (const int Id : ACellFormats)
+        Xfs += "<xf numFmtId=\"" + std::to_string(Id) + "\"/>";
+    return "<styleSheet xmlns=\"" + CMain + "\"><numFmts>" + ANumFmts + "</numFmts><cellXfs>" + Xfs +
+           "</cellXfs></styleSheet>";
+}
+
+// A workbook of one sheet "S" at the usual places, with shared strings and styles.
+TParts XlsxParts(const std::string& ASheetData, const std::string& AStyles = StylesXml({}, {0}),
+                 const std::string& AWorkbook = WorkbookXml())
+{
+    return {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+            {"_rels/.rels", Relationships({{"officeDocument", "xl/workbook.xml"}})},
+            {"xl/workbook.xml", AWorkbook},
+            {"xl/_rels/workbook.xml.rels", Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                                          {"sharedStrings", "sharedStrings.xml"},
+                                                          {"styles", "styles.xml"}})},
+            {"xl/worksheets/sheet1.xml", SheetXml(ASheetData)},
+            {"xl/sharedStrings.xml", "<sst xmlns=\"" + CMain + "\"><si><t>Text</t></si></sst>"},
+            {"xl/styles.xml", AStyles}};
+}
+
+// The cells of the sheet as the table editor shows them, row after row: "B2=text", numbers
+// marked "#" ("C1=#2.5").
+std::string ShownCells(const TWorksheet& ASheet)
+{
+    std::string Result;
+    for (const TCellPosition& P : ASheet.SortedPositions())
+        Result += (Result.empty() ? "" : " ") + ColumnLetters(P.Col) + std::to_string(P.Row + 1) + "=" +
+                  (ASheet.GetKind(P.Row, P.Col) == ckNumber ? "#" : "") +
+                  ASheet.CellAsText(P.Row, P.Col, DefaultFormatSettings());
+    return Result;
+}
+
+class XlsxReader : public testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    TWorkbook Load(const TParts& AParts)
+    {
+        MakeArchive(Path("book.xlsx"), AParts);
+        return LoadWorkbook(Path("book.xlsx"));
+    }
+    std::string ErrorOfLoading(const TParts& AParts)
+    {
+        MakeArchive(Path("book.xlsx"), AParts);
+        return ErrorOf([&] { LoadWorkbook(Path("book.xlsx")); });
+    }
+
+    QTemporaryDir FFolder;
+};
+} // namespace
+
+TEST(ForeignWorkbooks, EveryCellReadsAsTheTableEditorShowsIt)
+{
+    // Written by openpyxl (which pandas uses) and odfpy: the numbers of the openpyxl files were
+    // lost, its dates came as serial numbers and its formula without a result as "Nan".
+    const std::string First = "A1=Azimut B1=Einfallen C1=Grüße <&> "
+                              "A2=#123.5 B2=#45 C2=#-0.001 "
+                              "A3=#1E+300 B3=#7 C3=#0.1 "
+                              "A4=2024-03-05 B4=14:30:00 C4=2024-03-05T14:30:00 "
+                              "A5=TRUE B5=FALSE";
+    for (const char* Name : {"openpyxl.xlsx", "openpyxl-relative.xlsx", "odfpy.ods"})
+    {
+        SCOPED_TRACE(Name);
+        const TWorkbook Workbook = LoadWorkbook(CFixtures + Name);
+        ASSERT_EQ(Workbook.SheetCount(), 2);
+        EXPECT_EQ(Workbook.Sheet(0).Name(), "Messungen");
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), First);
+        EXPECT_EQ(Workbook.Sheet(1).Name(), "Zweites äöü");
+        EXPECT_EQ(ShownCells(Workbook.Sheet(1)), "A1=Zweites Blatt B1=#42");
+    }
+}
+
+TEST_F(XlsxReader, RelationshipTargetsAreResolvedAsThePackageDefinesThem)
+{
+    // Every part is found by its relationship: from the package root when the target starts with
+    // "/", else beside the part that names it, with "." and ".." segments; part names compared
+    // without regard to case. Decoys at the usual names must not be read.
+    struct TTarget
+    {
+        const char* Target;
+        const char* Part;
+    };
+    const struct
+    {
+        const char* Name;
+        TTarget Workbook, Sheet, Strings, Styles;
+    } Cases[] = {
+        {"relative",
+         {"xl/workbook.xml", "xl/workbook.xml"},
+         {"worksheets/s.xml", "xl/worksheets/s.xml"},
+         {"strings.xml", "xl/strings.xml"},
+         {"styles.xml", "xl/styles.xml"}},
+        {"absolute",
+         {"/xl/workbook.xml", "xl/workbook.xml"},
+         {"/xl/worksheets/s.xml", "xl/worksheets/s.xml"},
+         {"/xl/strings.xml", "xl/strings.xml"},
+         {"/xl/styles.xml", "xl/styles.xml"}},
+        {"dots",
+         {"./xl/../xl/workbook.xml", "xl/workbook.xml"},
+         {"./worksheets/../worksheets/s.xml", "xl/worksheets/s.xml"},
+         {"../xl/strings.xml", "xl/strings.xml"},
+         {"worksheets/../styles.xml", "xl/styles.xml"}},
+        {"elsewhere",
+         {"/book/main.xml", "book/main.xml"},
+         {"../data/s.xml", "data/s.xml"},
+         {"../strings/sst.xml", "strings/sst.xml"},
+         {"/book/st.xml", "book/st.xml"}},
+        {"letter case",
+         {"XL/Workbook.xml", "xl/workbook.xml"},
+         {"/Xl/WorkSheets/S.XML", "xl/worksheets/s.xml"},
+         {"Strings.xml", "xl/strings.xml"},
+         {"STYLES.xml", "xl/styles.xml"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // The usual parts stay as decoys that must not be read.
+        TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>666</v></c></row>");
+        const std::string Part = Case.Workbook.Part;
+        const std::size_t Slash = Part.rfind('/');
+        Parts["_rels/.rels"] = Relationships({{"officeDocument", Case.Workbook.Target}});
+        Parts[Part] = WorkbookXml();
+        Parts[Part.substr(0, Slash + 1) + "_rels/" + Part.substr(Slash + 1) + ".rels"] = Relationships(
+            {{"worksheet", Case.Sheet.Target}, {"sharedStrings", Case.Strings.Target}, {"styles", Case.Styles.Target}});
+        Parts[Case.Sheet.Part] = SheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                          "<c r=\"C1\" s=\"1\"><v>45356</v></c></row>");
+        Parts[Case.Strings.Part] = "<sst xmlns=\"" + CMain + "\"><si><t>a</t></si><si><t>b</t></si></sst>";
+        Parts[Case.Styles.Part] = StylesXml({}, {0, 14});
+        const TWorkbook Workbook = Load(Parts);
+        ASSERT_EQ(Workbook.SheetCount(), 1);
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=#7 B1=b C1=2024-03-05");
+    }
+}
+
+TEST_F(XlsxReader, DatesAndTimesAreToldByTheCellsNumberFormat)
+{
+    // A date-time of 2024-03-05 14:30 read as 45356.6041666667. The built-in date and time
+    // formats and custom formats made of date and time codes give ISO text; other formats keep
+    // the number.
+    const struct
+    {
+        bool Uses1904;
+        int FormatId; // 164 and up: the custom code below
+        const char* Code;
+        const char* Value;
+        const char* Shown;
+    } Cases[] = {
+        {false, 0, "", "45356.6041666667", "#45356.6041666667"},
+        {false, 2, "", "45356", "#45356"},
+        {false, 14, "", "45356", "2024-03-05"},
+        {false, 14, "", "45356.6041666667", "2024-03-05T14:30:00"},
+        {false, 22, "", "45356.6041666667", "2024-03-05T14:30:00"},
+        {false, 21, "", "0.6041666666666666", "14:30:00"},
+        {false, 20, "", "45356.6041666667", "14:30:00"},
+        {false, 45, "", "0.000405092592592593", "00:00:35"},
+        {false, 46, "", "1.25", "30:00:00"},
+        {false, 30, "", "45356", "2024-03-05"},
+        {false, 164, "dd.mm.yyyy hh:mm", "45356.5", "2024-03-05T12:00:00"},
+        {false, 164, "yyyy-mm-dd;@", "45356", "2024-03-05"},
+        {false, 164, "[$-407]mmmm\\ yy", "45352", "2024-03-01"},
+        {false, 164, "[hh]:mm", "2.5", "60:00:00"},
+        {false, 164, "h:mm:ss.000", "0.500005787037037", "12:00:00.500"},
+        {false, 164, "\"day \"0.0", "2.5", "#2.5"},
+        {false, 164, "[Red]0.00;[Blue]-0.00", "3", "#3"},
+        {false, 164, "0.00E+00", "31", "#31"},
+        {false, 164, "@", "12", "#12"},
+        {false, 14, "", "1", "1900-01-01"},
+        {false, 14, "", "59", "1900-02-28"},
+        {false, 14, "", "60", "1900-02-29"},
+        {false, 14, "", "61", "1900-03-01"},
+        {false, 14, "", "-1", "#-1"},
+        {false, 14, "", "2958466", "#2958466"},
+        {true, 14, "", "0", "1904-01-01"},
+        {true, 22, "", "43894.6041666667", "2024-03-05T14:30:00"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.FormatId << " " << Case.Code << " " << Case.Value);
+        const std::string Custom = Case.FormatId >= 164
+                                       ? "<numFmt numFmtId=\"164\" formatCode=\"" + std::string(Case.Code) + "\"/>"
+                                       : std::string();
+        // The "&" of codes such as "[$-407]" needs no escape; quotes do.
+        std::string Styles = StylesXml(Custom, {0, Case.FormatId});
+        for (std::size_t At = 0; (At = Styles.find("\"day \"", At)) != std::string::npos;)
+            Styles.replace(At, 6, "&quot;day &quot;");
+        const TWorkbook Workbook =
+            Load(XlsxParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>" + std::string(Case.Value) + "</v></c></row>", Styles,
+                           WorkbookXml(Case.Uses1904 ? "<workbookPr date1904=\"1\"/>" : "")));
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), std::string("A1=") + Case.Shown);
+    }
+}
+
+TEST_F(XlsxReader, FormulasWithoutAStoredResultAreEmpty)
+{
+    const TWorkbook Workbook = Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><f>1+1</f><v></v></c>"
+                                              "<c r=\"C1\"><f>1+1</f><v>2</v></c><c r=\"D1\" t=\"str\"><f>\"a\"</f>"
+                                              "<v>a</v></c><c r=\"E1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"));
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "C1=#2 D1=a E1=#DIV/0!");
+}
+
+TEST_F(XlsxReader, CellsItCannotTakeAreErrorsNamingFileSheetAndCell)
+{
+    const std::string Cell = "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" ";
+    const struct
+    {
+        const char* Name;
+        std::string SheetData;
+        std::string Part; // replaced ("" removes it)
+        std::string PartContent;
+        const char* Reason;
+    } Cases[] = {
+        {"unknown type", Cell + "t=\"x\"><v>1</v></c></row>", {}, {}, "Zelle B2: unbekannter Zelltyp \"x\""},
+        {"no such shared string", Cell + "t=\"s\"><v>5</v></c></row>", {}, {}, "Zelle B2: Verweis auf einen Text"},
+        {"shared strings missing",
+         Cell + "t=\"s\"><v>0</v></c></row>",
+         "xl/sharedStrings.xml",
+         {},
+         "Zelle B2: der Teil \"xl/sharedStrings.xml\" fehlt"},
+        {"no number", Cell + "><v>1,5</v></c></row>", {}, {}, "Zelle B2: \"1,5\" ist keine Zahl"},
+        {"no truth value", Cell + "t=\"b\"><v>yes</v></c></row>", {}, {}, "Zelle B2: ungültiger Wahrheitswert"},
+        {"bad address", "<row r=\"2\"><c r=\"2B\"><v>1</v></c></row>", {}, {}, "ungültige Zellbezeichnung \"2B\""},
+        {"sheet part missing",
+         Cell + "/></row>",
+         "xl/worksheets/sheet1.xml",
+         {},
+         "der Teil \"xl/worksheets/sheet1.xml\" fehlt"},
+        {"no relationships", Cell + "/></row>", "xl/_rels/workbook.xml.rels", {}, "kein Verweis \"rId1\""},
+        {"relationship to no sheet", Cell + "/></row>", "xl/_rels/workbook.xml.rels",
+         Relationships({{"styles", "styles.xml"}, {"worksheet", "worksheets/sheet1.xml"}}),
+         "der Verweis \"rId1\" führt zu keinem Tabellenblatt"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TParts Parts = XlsxParts(Case.SheetData);
+        if (!Case.Part.empty() && Case.PartContent.empty())
+            Parts.erase(Case.Part);
+        else if (!Case.Part.empty())
+            Parts[Case.Part] = Case.PartContent;
+        const std::string Message = ErrorOfLoading(Parts);
+        EXPECT_NE(Message.find("Die Tabelle \"" + Path("book.xlsx").toStdString() +
+                               "\" kann nicht gelesen werden: Tabellenblatt \"S\""),
+                  std::string::npos)
+            << Message;
+        EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
+    }
+}
+
+TEST_F(XlsxReader, DeeplyNestedXmlIsRefusedAtOnce)
+{
+    // A sheet nesting a million elements opened after seconds as an empty sheet, without a word.
+    std::string Nested;
+    Nested.reserve(7000000);
+    for (int I = 0; I < 1000000; ++I)
+        Nested += "<a>";
+    for (int I = 0; I < 1000000; ++I)
+        Nested += "</a>";
+    const std::string Message = ErrorOfLoading(XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + Nested));
+    EXPECT_NE(Message.find("Tabellenblatt \"S\""), std::string::npos) << Message;
+    EXPECT_NE(Message.find("XML zu tief verschachtelt"), std::string::npos) << Message;
+
+    TParts Ods{{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+               {"content.xml",
+                "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+                "<table:table table:name=\"T\"><table:table-row><table:table-cell>" +
+                    Nested +
+                    "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+                    "</office:document-content>"}};
+    MakeArchive(Path("deep.ods"), Ods);
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("deep.ods")); }).find("XML zu tief verschachtelt"), std::string::npos);
+}
