@@ -79,9 +79,11 @@ inline std::optional<TMembers> Unpack(std::string_view ABytes)
     return Members;
 }
 
-// A valid archive of the members, stored or deflated; nothing when libzip refuses (a name taken
-// twice is written once).
-inline std::optional<std::string> Pack(const TMembers& AMembers, bool ADeflate)
+// A valid archive of the members, stored; nothing when libzip refuses (a name taken twice is
+// written once). Deflating would cost more than the reader takes for the whole workbook (zlib
+// clears a quarter megabyte for each member); the seeds' deflated members and the mutations of
+// raw bytes keep the reader's inflating in the fuzzing.
+inline std::optional<std::string> Pack(const TMembers& AMembers)
 {
     zip_source_t* Buffer = zip_source_buffer_create(nullptr, 0, 0, nullptr);
     zip_t* Archive = OpenOn(Buffer, ZIP_TRUNCATE);
@@ -102,8 +104,7 @@ inline std::optional<std::string> Pack(const TMembers& AMembers, bool ADeflate)
         }
         // Fixed times: the same members give the same bytes, so the corpus keeps no copies.
         zip_file_set_mtime(Archive, zip_uint64_t(Index), 0, 0);
-        zip_set_file_compression(Archive, zip_uint64_t(Index), ADeflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 ADeflate ? 1 : 0);
+        zip_set_file_compression(Archive, zip_uint64_t(Index), ZIP_CM_STORE, 0);
     }
     if (zip_close(Archive) != 0)
     {
@@ -122,20 +123,14 @@ inline std::optional<std::string> Pack(const TMembers& AMembers, bool ADeflate)
     return Result;
 }
 
-// Writes the members as an archive into the fuzzer's buffer: stored when that fits, else
-// deflated; 0 when neither fits.
+// Writes the members as an archive into the fuzzer's buffer; 0 when it does not fit.
 inline std::size_t Emit(const TMembers& AMembers, std::uint8_t* AData, std::size_t AMaxSize)
 {
-    for (const bool Deflate : {false, true})
-    {
-        const std::optional<std::string> Packed = Pack(AMembers, Deflate);
-        if (Packed && !Packed->empty() && Packed->size() <= AMaxSize)
-        {
-            std::memcpy(AData, Packed->data(), Packed->size());
-            return Packed->size();
-        }
-    }
-    return 0;
+    const std::optional<std::string> Packed = Pack(AMembers);
+    if (!Packed || Packed->empty() || Packed->size() > AMaxSize)
+        return 0;
+    std::memcpy(AData, Packed->data(), Packed->size());
+    return Packed->size();
 }
 
 // libFuzzer's own mutation of a string, within AMaxSize bytes.
@@ -169,8 +164,8 @@ inline std::size_t Mutate(std::uint8_t* AData, std::size_t ASize, std::size_t AM
 
     TMembers& Parts = *Members;
     const std::size_t Index = PickMember(Parts, Random);
-    // Room for growth: what the archive may still take, and at least a little.
-    const std::size_t Room = std::max<std::size_t>(AMaxSize > ASize ? AMaxSize - ASize : 0, 64);
+    // Room for growth: what the archive may still take.
+    const std::size_t Room = AMaxSize > ASize ? AMaxSize - ASize : 0;
     if (Choice == 1)
     {
         // Another name: a part the reader looks for under a name it does not expect, or a
@@ -187,7 +182,8 @@ inline std::size_t Mutate(std::uint8_t* AData, std::size_t ASize, std::size_t AM
     else
         MutateText(Parts[Index].Bytes, Parts[Index].Bytes.size() + Room);
     const std::size_t Size = Emit(Parts, AData, AMaxSize);
-    // Too large for the buffer as an archive: the raw bytes then.
+    // Too large for the buffer as an archive (a longer name, another member's bytes): the raw
+    // bytes then.
     return Size != 0 ? Size : LLVMFuzzerMutate(AData, ASize, AMaxSize);
 }
 

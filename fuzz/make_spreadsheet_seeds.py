@@ -18,11 +18,13 @@ CT = "application/vnd.openxmlformats-officedocument.spreadsheetml"
 
 
 def write(path, members):
-    """A deflated archive of (name, text) members in the order given; ".ods" stores its first."""
+    """An archive of (name, text) members in the order given, stored: the mutator writes stored
+    archives, and a deflated seed would set the fuzzer's largest input too small for its stored
+    form. The fixtures among the seeds are deflated."""
     with zipfile.ZipFile(path, "w") as archive:
         for name, text in members:
             info = zipfile.ZipInfo(name, date_time=(2024, 3, 5, 14, 30, 0))
-            info.compress_type = zipfile.ZIP_STORED if name == "mimetype" else zipfile.ZIP_DEFLATED
+            info.compress_type = zipfile.ZIP_STORED
             archive.writestr(info, text.encode("utf-8"))
 
 
