@@ -1,12 +1,14 @@
 // The reading of the ".xls" helper vlt-xlsread, in this process: FreeXL on the bytes as a file,
-// the stream the helper would send, and the program's reading of that stream into a workbook.
-// fuzz_xls goes through the helper as the program does, at the pace of one process a file; this
-// target runs thousands of files a second. FreeXL itself carries no coverage hooks (a Debian
-// library): the fuzzer is guided by our side of the reading, and the sanitizers see what FreeXL
-// does through the C library (copies, string functions, allocations).
+// the stream the helper would send, and the program's reading of that stream into a workbook,
+// which must never find the stream broken. fuzz_xls goes through the helper as the program does,
+// a process started for every file. FreeXL itself carries no coverage hooks (a Debian library):
+// the fuzzer is guided by our side of the reading, and the sanitizers see what FreeXL does
+// through the C library (copies, string functions, iconv, allocations).
 //
-// The helper exists because FreeXL crashes on some damaged files; such a crash ends this target,
-// and its input belongs with the helper's regression files (tests/fixtures/spreadsheet).
+// FreeXL crashes on damaged files within the first few inputs, which is why the program runs it
+// in the helper: fuzz/fuzz_xlsread.options lets the fuzzer go on past such crashes and keep them.
+// A crash input whose stack has no FreeXL frame is a fault of ours; one in FreeXL belongs with
+// the helper's regression files (tests/fixtures/spreadsheet) only when the program mishandles it.
 
 #include "FreeXLReader.h"
 

@@ -4,7 +4,8 @@
 # inline strings, styles with date formats, relationship targets absolute, relative and with "..",
 # repeated rows and cells, dates, times, booleans, formulas with and without a result). The fuzz
 # targets' mutator keeps inputs archives and changes their parts, so a part missing here is a part
-# the fuzzer hardly reaches. Needs only Python's standard library; run from the project folder:
+# the fuzzer hardly reaches. The .xls seed of fuzz_xls and fuzz_xlsread needs python3-xlwt, the rest
+# only Python's standard library; run from the project folder:
 # /usr/bin/python3 fuzz/make_spreadsheet_seeds.py
 import os
 import zipfile
@@ -234,5 +235,32 @@ def ods_seeds(folder):
     ods(os.path.join(folder, "plain.ods"), plain, styles=False)
 
 
+def xls_seed(folders):
+    """A small .xls of every kind of cell. FreeXL keeps a sheet densely and the helper walks every
+    cell of it: a seed with a far cell (as the test fixture has) runs at one input a second."""
+    import datetime
+
+    import xlwt
+
+    book = xlwt.Workbook(encoding="utf-8")
+    first = book.add_sheet("Messungen")
+    first.write(0, 0, "Azimut")
+    first.write(0, 1, 45)
+    first.write(1, 0, 123.5)
+    first.write(1, 1, -0.001)
+    first.write(2, 0, "Quarz <&> \"Ader\"")
+    first.write(2, 1, True)
+    first.write(3, 0, datetime.date(2024, 3, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+    first.write(3, 1, datetime.datetime(2024, 3, 5, 14, 30), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM"))
+    first.write(4, 0, datetime.time(14, 30), xlwt.easyxf(num_format_str="HH:MM:SS"))
+    first.write(4, 1, xlwt.Formula("A2*2"))
+    second = book.add_sheet("Zweites Blatt äöü")
+    second.write(0, 0, "Grüße aus Köln")
+    second.write(5, 3, 0.1)
+    for folder in folders:
+        book.save(os.path.join(folder, "small.xls"))
+
+
 xlsx_seeds(os.path.join(HERE, "corpus", "fuzz_xlsx"))
 ods_seeds(os.path.join(HERE, "corpus", "fuzz_ods"))
+xls_seed([os.path.join(HERE, "corpus", "fuzz_xls"), os.path.join(HERE, "corpus", "fuzz_xlsread")])
