@@ -1,5 +1,7 @@
-// The ".ods" reader (liborcus).
+// The ".ods" reader on workbooks whose parts (content, manifest, styles) are mutated inside a
+// valid archive.
 
+#include "ArchiveMutator.h"
 #include "SpreadsheetFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)

@@ -1,5 +1,7 @@
-// The ".xlsx" reader (liborcus, with our pass for inline strings).
+// The ".xlsx" reader on workbooks whose parts (sheets, shared strings, workbook, relationships,
+// content types) are mutated inside a valid archive.
 
+#include "ArchiveMutator.h"
 #include "SpreadsheetFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)

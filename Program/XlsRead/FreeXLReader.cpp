@@ -6,6 +6,8 @@
 
 #include <freexl.h>
 
+#include <exception>
+#include <new>
 #include <string>
 
 namespace
@@ -127,4 +129,20 @@ void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream)
         ReadSheet(Handle.Get(), AStream);
     }
     AStream.End();
+}
+
+void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
+{
+    try
+    {
+        ReadXlsFile(APath, AStream);
+    }
+    catch (const std::bad_alloc&)
+    {
+        AStream.Failure("zu wenig Speicher");
+    }
+    catch (const std::exception& E)
+    {
+        AStream.Failure(E.what());
+    }
 }

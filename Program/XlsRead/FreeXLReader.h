@@ -11,3 +11,7 @@
 // stream and ends it. What FreeXL reports, an encrypted file and a sheet larger than ours raise
 // ESpreadsheet with a German reason; the stream is then left unended.
 void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream);
+
+// What the helper does with a file: ReadXlsFile, and whatever that raises ends the stream as a
+// failure with its reason. The fuzz target of the reading runs this in its own process.
+void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream);

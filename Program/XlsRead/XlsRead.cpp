@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <new>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -66,18 +64,7 @@ int main(int argc, char** argv)
     }
     LimitThisProcess();
     TXlsStreamWriter Stream(WriteOut);
-    try
-    {
-        ReadXlsFile(argv[1], Stream);
-    }
-    catch (const std::bad_alloc&)
-    {
-        Stream.Failure("zu wenig Speicher");
-    }
-    catch (const std::exception& E)
-    {
-        Stream.Failure(E.what());
-    }
+    WriteXlsStream(argv[1], Stream);
     // What FreeXL loses on a damaged file goes with the process: no leak check, no destructors.
     _exit(0);
 }

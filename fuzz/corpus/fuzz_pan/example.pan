@@ -1,0 +1,1 @@
+﻿"1.0";<TPlotInfoPanozzo;{BaseAngle;15;}{Image;"";}<Data;<Polygon;0;5;0;0;10;0;10;10;0;10;0;0;><Polygon;1;4;0;0;10;0;10;10;0;10;>>>
