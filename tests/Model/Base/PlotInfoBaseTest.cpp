@@ -1,4 +1,5 @@
 #include "Model/Base/PlotInfoBase.h"
+#include "FileSizeLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
 
@@ -9,11 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include <functional>
@@ -413,34 +412,6 @@ TEST(PlotInfoBase, FileErrorsNameTheFileAndTheReason)
     }
 }
 
-// Lets files of this process grow to ABytes only while it lives, as a full disk would: a write
-// beyond fails with the system's reason instead of stopping the process.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t ABytes)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOldLimit);
-        rlimit limit = FOldLimit;
-        limit.rlim_cur = ABytes;
-        Active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOldLimit);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-    bool Active = false;
-
-private:
-    rlimit FOldLimit{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
 TEST(PlotInfoBase, FullDiskNamesTheFileAndTheSystemsReason)
 {
     // A full disk said only "Stream write error". Whether the write fails while the document is
@@ -460,19 +431,7 @@ TEST(PlotInfoBase, FullDiskNamesTheFileAndTheSystemsReason)
         Document.SaveToFile(FileName);
         const QByteArray Saved = ReadFile(FileName);
         Document.Lines.assign(Row.LineCount, std::string(60, 'x'));
-        std::string Message;
-        {
-            TFileSizeLimit Limit(1024);
-            ASSERT_TRUE(Limit.Active);
-            try
-            {
-                Document.SaveToFile(FileName);
-            }
-            catch (const EPlotInfoFileError& E)
-            {
-                Message = E.what();
-            }
-        }
+        const std::string Message = FailureOnAFullDisk<EPlotInfoFileError>([&] { Document.SaveToFile(FileName); });
         EXPECT_NE(Message.find(FileName.toStdString()), std::string::npos) << Message;
         EXPECT_NE(Message.find("nicht gespeichert"), std::string::npos) << Message;
         EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
