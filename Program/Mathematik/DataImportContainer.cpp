@@ -197,7 +197,8 @@ double TDataImportContainer::GetFloat(int ARow, int ACol) const
     const std::string& Text = GetText(ARow, ACol);
     double Value = 0;
     if (!TryCellToFloat(Text, FFormatSettings, Value))
-        throw EDataImportContainer(Format("%s: %s ist keine Fließkommazahl", {std::string(ClassName()), Text}));
+        throw EDataImportContainer(
+            Format("%s: %s ist keine Fließkommazahl", {std::string(ClassName()), TextExcerpt(Text)}));
     return Value;
 }
 
@@ -206,7 +207,8 @@ std::int32_t TDataImportContainer::GetInteger(int ARow, int ACol) const
     const std::string& Text = GetText(ARow, ACol);
     std::int32_t Value = 0;
     if (!TryCellToInteger(Text, Value))
-        throw EDataImportContainer(Format("%s: %s ist keine ganze Zahl", {std::string(ClassName()), Text}));
+        throw EDataImportContainer(
+            Format("%s: %s ist keine ganze Zahl", {std::string(ClassName()), TextExcerpt(Text)}));
     return Value;
 }
 

@@ -776,7 +776,7 @@ double StrToFloat(std::string_view AText, const TFormatSettings& ASettings)
 {
     double value = 0;
     if (!TryStrToFloat(AText, value, ASettings))
-        throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {std::string(AText)}));
+        throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {TextExcerpt(AText)}));
     return value;
 }
 
@@ -795,7 +795,7 @@ std::int64_t StrToInt(std::string_view AText)
 {
     std::int64_t value = 0;
     if (!TryStrToInt(AText, value))
-        throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {std::string(AText)}));
+        throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {TextExcerpt(AText)}));
     return value;
 }
 
@@ -803,6 +803,80 @@ std::int64_t StrToIntDef(std::string_view AText, std::int64_t ADefault)
 {
     std::int64_t value = 0;
     return TryStrToInt(AText, value) ? value : ADefault;
+}
+
+std::size_t Utf8SequenceLength(std::string_view ABytes, std::size_t APos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(ABytes[APos + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80)
+    {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    else
+    {
+        return 0;
+    }
+    if (APos + length > ABytes.size())
+        return 0;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+    {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+std::string TextExcerpt(std::string_view AText, std::size_t AMaxCharacters)
+{
+    static constexpr char CHexDigits[] = "0123456789ABCDEF";
+    std::string result;
+    std::size_t pos = 0;
+    for (std::size_t characters = 0; pos < AText.size() && characters < AMaxCharacters; ++characters)
+    {
+        const auto lead = static_cast<unsigned char>(AText[pos]);
+        const std::size_t length = Utf8SequenceLength(AText, pos);
+        if (length == 0 || lead < 0x20 || lead == 0x7F)
+        {
+            result += "\\x";
+            result += CHexDigits[lead >> 4];
+            result += CHexDigits[lead & 0x0F];
+            ++pos;
+        }
+        else
+        {
+            result.append(AText.substr(pos, length));
+            pos += length;
+        }
+    }
+    if (pos < AText.size())
+        result += "…";
+    return result;
 }
 
 std::string IntToStr(std::int64_t AValue)

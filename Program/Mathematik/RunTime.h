@@ -90,6 +90,18 @@ std::int64_t StrToIntDef(std::string_view AText, std::int64_t ADefault);
 
 std::string IntToStr(std::int64_t AValue);
 
+// Length of the well-formed UTF-8 sequence starting at APos, 0 when there is none (overlong
+// forms, surrogates and code points above U+10FFFF are not well-formed).
+std::size_t Utf8SequenceLength(std::string_view ABytes, std::size_t APos);
+
+// How many characters of a text read from a file a message quotes.
+inline constexpr std::size_t CExcerptLength = 60;
+// A text read from a file as a message quotes it: its first AMaxCharacters characters, then "…"
+// when there are more; control characters and bytes that are not valid UTF-8 appear as escapes
+// (\xNN), each counting as one character. A file may hold megabytes where a message expects a
+// word, or bytes no font shows: the message stays short and readable whatever the file holds.
+std::string TextExcerpt(std::string_view AText, std::size_t AMaxCharacters = CExcerptLength);
+
 // The run-time library's quicksort (middle pivot, Hoare partition) over a vector, with a
 // three-way comparison (<0, 0, >0). Unlike std::sort it is defined for comparators that are
 // no strict weak order, and the order of equal items matches the original list sort.

@@ -294,6 +294,52 @@ TEST(RunTimeParse, StrToFloatAcceptsPlainNumbersOnly)
     }
 }
 
+TEST(RunTimeText, ExcerptOfAFileTextForAMessage)
+{
+    const auto Repeat = [](std::string_view APiece, std::size_t ACount)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < ACount; ++i)
+            text += APiece;
+        return text;
+    };
+    const std::string sixty(CExcerptLength, 'a');
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        std::string Excerpt;
+    } rows[] = {
+        {"short text", "Version 2.0", "Version 2.0"},
+        {"empty", "", ""},
+        {"exactly the length", sixty, sixty},
+        {"one character more", sixty + "b", sixty + "…"},
+        {"letters of two bytes count once", Repeat("ä", CExcerptLength + 1), Repeat("ä", CExcerptLength) + "…"},
+        {"cut between characters, never inside one", std::string(CExcerptLength - 1, 'a') + "äb",
+         std::string(CExcerptLength - 1, 'a') + "ä…"},
+        {"bytes that are no UTF-8", "a\xFC\xC3(\xED\xA0\x80z", "a\\xFC\\xC3(\\xED\\xA0\\x80z"},
+        {"control characters", std::string("a\0b\r\n\x7F", 6), "a\\x00b\\x0D\\x0A\\x7F"},
+        {"an escape counts as one character", std::string(CExcerptLength + 5, '\xFF'),
+         Repeat("\\xFF", CExcerptLength) + "…"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TextExcerpt(row.Text), row.Excerpt) << row.Name;
+    EXPECT_EQ(TextExcerpt("abcdef", 3), "abc…");
+
+    // The conversions quote what they could not read as an excerpt.
+    try
+    {
+        StrToFloat(std::string(1'000'000, '7') + "x");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EConvertError& e)
+    {
+        // Compared by its start: a failure prints no megabyte.
+        EXPECT_EQ(std::string(e.what()).substr(0, 200),
+                  "\"" + std::string(CExcerptLength, '7') + "…\" ist kein gültiger Gleitkommawert.");
+    }
+}
+
 TEST(RunTimeParse, StrToIntAcceptsDecimalInt64)
 {
     struct TCase

@@ -490,8 +490,9 @@ TEST(DataStreamer, DamagedIntegersRaise)
     EXPECT_EQ(MessageOf<Exception>(read("1+;")), "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 43 = ord(+)");
     EXPECT_EQ(MessageOf<Exception>(read("--1;")), "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 45 = ord(-)");
     EXPECT_EQ(MessageOf<Exception>(read("1.5;")), "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 46 = ord(.)");
+    // A byte that is no text on its own shows as an escape.
     EXPECT_EQ(MessageOf<Exception>(read("\xC4;")),
-              "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 196 = ord(\xC3\x84)");
+              "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 196 = ord(\\xC4)");
     EXPECT_THROW(read("9223372036854775808;")(), EIntOverflow);
     EXPECT_THROW(read("-9223372036854775809;")(), EIntOverflow);
     EXPECT_THROW(read("99999999999999999999999;")(), EIntOverflow);
@@ -863,12 +864,12 @@ TEST(DataStreamer, FuzzerFindingsLoadOrFailCleanly)
         {"datatype-out-of-range.bin", "TDatastreamer.ReadDatatype: gelesener Wert (2)"},
         {"deeply-nested-unknown.bin", ""},
         {"empty-float.bin", MessageOf<EConvertError>([] { StrToFloat(""); })},
-        {"high-byte-in-name.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadValueName: 255 = ord(\xC3\xBF)"},
+        {"high-byte-in-name.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadValueName: 255 = ord(\\xFF)"},
         {"huge-count-short-data.bin", "Stream read error"},
         {"integer-overflow.bin", "Arithmetic overflow"},
         // The document object never closes: the file was cut short.
         {"loads-items-and-values.bin", "Stream read error"},
-        {"nul-in-integer.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 0 = ord("},
+        {"nul-in-integer.bin", "Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 0 = ord(\\x00)"},
         {"object-in-wrong-parent.bin",
          "ReadItem: Es wurde ein Objekt der Klasse TFuzzDocument erwartet, aber TFuzzItem"},
         {"object-on-empty-stack.bin",

@@ -24,21 +24,10 @@ static_assert(CFloatToStrCapacity + 1 <= CWriteSlack);
 
 const char CByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
 
-// A byte as the character it would show in an error message; bytes above 127 as their Latin-1
-// character, so that the message stays valid UTF-8.
-std::string ByteAsChar(unsigned char AByte)
-{
-    if (AByte < 0x80)
-    {
-        return std::string(1, static_cast<char>(AByte));
-    }
-    return {static_cast<char>(0xC0 | (AByte >> 6)), static_cast<char>(0x80 | (AByte & 0x3F))};
-}
-
 [[noreturn]] void RaiseUnexpectedContent(const char* AOperation, unsigned char AByte)
 {
     throw Exception(Format("Unerwarteter Dateiinhalt in TDataStreamer.%s: %d = ord(%s)",
-                           {std::string(AOperation), std::int64_t(AByte), ByteAsChar(AByte)}));
+                           {std::string(AOperation), std::int64_t(AByte), TextExcerpt(std::string(1, char(AByte)))}));
 }
 
 [[noreturn]] void RaiseWriteError()

@@ -134,12 +134,7 @@ void TDiagrammBase::SaveAsSVG(const QString& AFileName, int AWidth, int AHeight,
         text.append(line.data(), static_cast<qsizetype>(line.size()));
         text.append(CSVGLineBreak);
     }
-    WriteDocumentFile(AFileName,
-                      [&text](QIODevice& AFile)
-                      {
-                          if (AFile.write(text) != text.size())
-                              throw EWriteError("Stream write error");
-                      });
+    WriteDocumentBytes(AFileName, text);
 }
 
 std::vector<std::string> TDiagrammBase::CreateSVGDocument(int AWidth, int AHeight, TDisplayKind ADisplayKind)

@@ -83,6 +83,16 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
                        AFileName, WriteFailureReason(file));
 }
 
+void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes)
+{
+    WriteDocumentFile(AFileName,
+                      [&ABytes](QIODevice& AFile)
+                      {
+                          if (AFile.write(ABytes) != ABytes.size())
+                              throw EWriteError("Stream write error");
+                      });
+}
+
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad)
 {
     try

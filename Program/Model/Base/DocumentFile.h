@@ -28,6 +28,8 @@ QByteArray ReadDocumentFile(const QString& AFileName);
 // written; the old file stays untouched otherwise. An existing AFileName that is no regular file
 // is refused before anything is written.
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
+// WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
+void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);
 // Replaces the file of an open QSaveFile by what was written to it; false when that failed. The
 // bytes still buffered are written out first and checked: commit() alone replaced the old file
 // with a cut one when a full disk refused just those last bytes, and reported success.

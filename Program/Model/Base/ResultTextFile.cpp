@@ -1,13 +1,10 @@
 #include "ResultTextFile.h"
 
-#include "DataStreamer.h"
 #include "DocumentFile.h"
 
-#include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 
 #include <QByteArray>
-#include <QIODevice>
 
 void SaveResultTable(const TDataImportContainer& ATable, const QString& AFileName)
 {
@@ -17,10 +14,5 @@ void SaveResultTable(const TDataImportContainer& ATable, const QString& AFileNam
         text += QByteArray::fromStdString(Format("%s: %s", {ATable.GetText(row, 0), ATable.GetText(row, 1)}));
         text += '\n';
     }
-    WriteDocumentFile(AFileName,
-                      [&text](QIODevice& AFile)
-                      {
-                          if (AFile.write(text) != text.size())
-                              throw EWriteError("Stream write error");
-                      });
+    WriteDocumentBytes(AFileName, text);
 }

@@ -1,7 +1,11 @@
 #include "TextFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "DocumentFile.h"
+
+#include "Mathematik/RunTime.h"
+
+#include <QByteArray>
+#include <QString>
 
 namespace
 {
@@ -29,51 +33,6 @@ void AppendUtf8(std::string& AOut, char32_t ACode)
         AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
         AOut += static_cast<char>(0x80 | (ACode & 0x3F));
     }
-}
-
-// Length of the well-formed UTF-8 sequence starting at APos, 0 when there is none (overlong
-// forms, surrogates and code points above U+10FFFF are not well-formed).
-std::size_t Utf8SequenceLength(std::string_view ABytes, std::size_t APos)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(ABytes[APos + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        length = 2;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    }
-    else
-    {
-        return 0;
-    }
-    if (APos + length > ABytes.size())
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-    {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
 }
 
 } // namespace
@@ -138,15 +97,14 @@ std::vector<std::string> TextToLines(std::string_view ABytes)
 
 std::vector<std::string> LoadTextLines(const std::string& AFileName)
 {
-    // A device or a FIFO would block or read without end.
-    if (const QFileInfo info(QString::fromStdString(AFileName)); info.exists() && !info.isFile())
-        throw EFOpenError("Datei \"" + AFileName + "\" kann nicht geöffnet werden: keine gewöhnliche Datei");
-    QFile file(QString::fromStdString(AFileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Datei \"" + AFileName +
-                          "\" kann nicht geöffnet werden: " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError("Datei \"" + AFileName + "\" kann nicht gelesen werden: " + file.errorString().toStdString());
+    QByteArray bytes;
+    try
+    {
+        bytes = ReadDocumentFile(QString::fromStdString(AFileName));
+    }
+    catch (const EPlotInfoFileError& E)
+    {
+        throw EFOpenError(E.what());
+    }
     return TextToLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -28,5 +28,6 @@ std::vector<std::string> SplitLines(std::string_view AText);
 // DecodeText, then SplitLines.
 std::vector<std::string> TextToLines(std::string_view ABytes);
 
-// The file's lines (TextToLines of its bytes); a file that cannot be read raises EFOpenError.
+// The file's lines (TextToLines of its bytes); a file that cannot be read, or is no regular
+// file, raises EFOpenError with ReadDocumentFile's message.
 std::vector<std::string> LoadTextLines(const std::string& AFileName);

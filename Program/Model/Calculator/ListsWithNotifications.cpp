@@ -8,22 +8,12 @@
 #include "Model/LinearParser.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
 
 namespace
 {
-// Writes the text whole or not at all: a failed write leaves an old file as it was.
-void WriteTextFile(const QString& AFileName, const QByteArray& AText)
-{
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AText) != AText.size() || !CommitSaveFile(file))
-        throw EFOpenError(Format("Die Datei \"%s\" konnte nicht geschrieben werden: %s",
-                                 {AFileName.toStdString(), file.errorString().toStdString()}));
-}
-
 // One field of a ".vec" line in the writer's notation: an optional minus, digits with at most
 // one ".", at least one digit, then optionally "E", an optional sign and at least one digit.
 // Empty is 0. Anything else, and a number too large for a double, is no field.
@@ -124,7 +114,7 @@ void TLinearListWithNotifications::SaveAsStrixel(const QString& AFileName) const
     QByteArray text = QFileInfo(AFileName).fileName().toUtf8() + "\r\n";
     for (const TLinear& value : List())
         text += QByteArray::fromStdString(Format("%.0f,%.0f", {value.Alpha(), value.Phi()})) + "\r\n";
-    WriteTextFile(AFileName, text);
+    WriteDocumentBytes(AFileName, text);
 }
 
 // --- TVectorTripletList ----------------------------------------------------------------------
@@ -213,5 +203,5 @@ void TVectorTripletList::Save(const QString& AFileName) const
         }
         text += "\r\n";
     }
-    WriteTextFile(AFileName, text);
+    WriteDocumentBytes(AFileName, text);
 }

@@ -100,7 +100,8 @@ public:
     void Export(TDataImportContainer& AContainer) const;
     // A file that cannot be read raises before the list is touched. One signal.
     void LoadFromStrixel(const QString& AFileName, bool AAppend);
-    // The file's own name as the title line, then "azimuth,dip" in whole degrees; CR LF.
+    // The file's own name as the title line, then "azimuth,dip" in whole degrees; CR LF. A file
+    // that cannot be written raises EPlotInfoFileError with the system's reason.
     void SaveAsStrixel(const QString& AFileName) const;
 
 private:
@@ -144,6 +145,7 @@ public:
     // A file that cannot be read raises before the list is touched. Lines that do not fit are
     // skipped. One signal.
     void Load(const QString& AFileName, bool AAppend);
-    // One line a triplet, nine numbers with "." joined by ";", CR LF.
+    // One line a triplet, nine numbers with "." joined by ";", CR LF. A file that cannot be
+    // written raises EPlotInfoFileError with the system's reason.
     void Save(const QString& AFileName) const;
 };

@@ -212,7 +212,8 @@ void TPlotInfoHarnischDaten::RegisterReader(const std::string& AVersion, TDataSt
 {
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
     if (AVersion != "1.0")
-        throw Exception(Format("Unerwartete Dateiversion: %s in TPlotInfoHarnischData.LoadFromStream", {AVersion}));
+        throw Exception(
+            Format("Unerwartete Dateiversion: %s in TPlotInfoHarnischData.LoadFromStream", {TextExcerpt(AVersion)}));
     RegisterDocumentReaders(ADataStreamer);
     RegisterRenderItemReaders(ADataStreamer);
     RegisterLocationReaders(ADataStreamer);

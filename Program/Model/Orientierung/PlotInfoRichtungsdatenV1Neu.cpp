@@ -53,7 +53,8 @@ public:
         std::int64_t value = 0;
         if (!TryStrToInt(text, value) || value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max())
-            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {DecodeText(text)}));
+            throw EConvertError(
+                Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {TextExcerpt(DecodeText(text))}));
         return static_cast<std::int32_t>(value);
     }
 
@@ -64,7 +65,8 @@ public:
             throw Exception("Kein String zum Umwanden in ReadFloat");
         double value = 0;
         if (!TryStrToFloat(text, value, DefaultFormatSettings()))
-            throw EConvertError(Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {DecodeText(text)}));
+            throw EConvertError(
+                Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {TextExcerpt(DecodeText(text))}));
         return value;
     }
 

@@ -609,7 +609,7 @@ TRDRenderItemNode* TPlotInfoRichtungsdatenv3::RenderItemNodeAsRead(const TPIObje
     auto* list = AStack.TOSAs<TRDListNode>("TRDRenderItemNode", "TRDListNode");
     TRDRenderItemNode* node = FindRenderItemByName(list, AName);
     if (node == nullptr)
-        throw EDataStreamer(
-            Format(Tr("PlotInfoRichtungsdaten", "Die Ebene %s gehört nicht zu %s."), {AName, list->Name()}));
+        throw EDataStreamer(Format(Tr("PlotInfoRichtungsdaten", "Die Ebene %s gehört nicht zu %s."),
+                                   {TextExcerpt(AName), TextExcerpt(list->Name())}));
     return node;
 }

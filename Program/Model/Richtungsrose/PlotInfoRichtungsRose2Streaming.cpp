@@ -172,7 +172,8 @@ void TPlotInfoRichtungsRose2::RegisterReader(const std::string& AVersion, TDataS
     else if (AVersion == "1.0")
         RegisterReaderVersion1(ADataStreamer);
     else
-        throw EPIRichtungsrose(Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {AVersion}));
+        throw EPIRichtungsrose(
+            Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {TextExcerpt(AVersion)}));
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
 }
 

@@ -276,7 +276,8 @@ void TPlotInfoRichtungsrose::RegisterReader(const std::string& AVersion, TDataSt
 {
     // Only the layout this document writes: another version would open as an empty document.
     if (AVersion != "1.0")
-        throw EPIRichtungsrose(Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {AVersion}));
+        throw EPIRichtungsrose(
+            Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {TextExcerpt(AVersion)}));
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
     const TReadProc pushDocument = [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); };
     ADataStreamer.RegisterReader("TPlotInfoRichtungsrose", pushDocument);

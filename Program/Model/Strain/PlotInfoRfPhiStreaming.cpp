@@ -277,7 +277,7 @@ void TPlotInfoRfPhi::ReadGroups(TDataStreamer& ADataStreamer, TPIObjectStack& AS
         const std::string name = ADataStreamer.ReadString();
         TGruppenListe::TItem* item = FGruppenListe.GetItemByName(name);
         if (item == nullptr)
-            throw Exception(Format("Gruppe %s nicht gefunden", {name}));
+            throw Exception(Format("Gruppe %s nicht gefunden", {TextExcerpt(name)}));
         item->Color = ReadColorValue(ADataStreamer);
         item->Symbol = ADataStreamer.ReadSymbol();
         item->SymbolSize = ADataStreamer.ReadSymbolSize();

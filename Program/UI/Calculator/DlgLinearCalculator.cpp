@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -144,10 +143,7 @@ void TDlgLinearCalculator::SaveResults(const QString& AFileName) const
     QByteArray text;
     for (int row = 0; row < lbResult->count(); ++row)
         text += lbResult->item(row)->text().toUtf8() + "\r\n";
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !CommitSaveFile(file))
-        throw Exception(tr("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(AFileName).toStdString() + " " +
-                        file.errorString().toStdString());
+    WriteDocumentBytes(AFileName, text);
 }
 
 void TDlgLinearCalculator::ActCloseExecute()

@@ -1,5 +1,7 @@
 #include "UI/Richtungsrose/DlgImportCSV.h"
 
+#include "Mathematik/RunTime.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/DialogService.h"
@@ -8,7 +10,7 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,11 +21,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 namespace
 {
 constexpr int CDefaultColumnWidth = 77;
+// How many characters of a cell the preview shows: more than a widened column holds, and a
+// cell of a file's one huge line is laid out in no time. The import reads the whole cell.
+constexpr std::size_t CPreviewLength = 200;
 
 QLineEdit* OneCharacterEdit(QWidget* AParent, const char* AName)
 {
@@ -86,7 +91,7 @@ TDlgImportCSV::TDlgImportCSV(QWidget* AOwner) : TDlgBase(AOwner, Qt::Dialog)
     {
         const int row = ARow - 1;
         if (row >= 0 && row < FContainer.GetRowCount() && ACol >= 0 && ACol < FContainer.GetColCount())
-            ACanvas.TextOut(ARect.left(), ARect.top(), FContainer.GetText(row, ACol));
+            ACanvas.TextOut(ARect.left(), ARect.top(), TextExcerpt(FContainer.GetText(row, ACol), CPreviewLength));
     };
     connect(edGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int AIndex) { edGridHeaderClick(AIndex); });
@@ -144,10 +149,23 @@ void TDlgImportCSV::SetFileName(const QString& AValue)
     FFileName = AValue;
     edFilename->setText(AValue);
     FS.clear();
-    QFile file(AValue);
-    if (!AValue.isEmpty() && file.open(QIODevice::ReadOnly))
-        FS = file.readAll();
+    // A name that does not exist shows nothing; a file that is there but cannot be read (a
+    // folder, a FIFO, a file without permission) says why.
+    QString error;
+    if (!AValue.isEmpty() && QFileInfo::exists(AValue))
+    {
+        try
+        {
+            FS = ReadDocumentFile(AValue);
+        }
+        catch (const EPlotInfoFileError& E)
+        {
+            error = QString::fromUtf8(E.what());
+        }
+    }
     UpdateImport();
+    if (!error.isEmpty())
+        DialogService().ShowError(this, error);
 }
 
 void TDlgImportCSV::ActOpenExecute()
@@ -227,8 +245,8 @@ QString TDlgImportCSV::RoleName(TColumnInfo AInfo) const
 
 void TDlgImportCSV::UpdateImport()
 {
-    std::istringstream stream(FS.toStdString());
-    FContainer.LoadFromStream(stream, FColSeparator);
+    // Parsed where the file's bytes are: a copy of a file of hundreds of megabytes costs seconds.
+    FContainer.ParseString(std::string_view(FS.constData(), static_cast<std::size_t>(FS.size())), FColSeparator);
     const int columns = FContainer.GetColCount();
     FColumnInfo.resize(static_cast<std::size_t>(columns), ciIgnore);
     std::vector<TGridColumn> gridColumns(static_cast<std::size_t>(columns),

@@ -28,7 +28,8 @@ public:
     ~TDlgImportCSV() override;
 
     const QString& FileName() const { return FFileName; }
-    // Shows the file (a name that does not exist shows nothing).
+    // Shows the file (a name that does not exist shows nothing); a file that cannot be read, or
+    // is no regular file, shows nothing and an error message that says why.
     void SetFileName(const QString& AValue);
     // The list the imports write into (lent).
     TOrthodromeList* Orthodromes() const { return FOrthodromes; }

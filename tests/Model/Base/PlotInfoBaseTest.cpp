@@ -1,4 +1,5 @@
 #include "Model/Base/PlotInfoBase.h"
+#include "FileSizeLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/FileSizeLimit.h"
@@ -10,11 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include <functional>
@@ -433,19 +432,7 @@ TEST(PlotInfoBase, FullDiskNamesTheFileAndTheSystemsReason)
         Document.SaveToFile(FileName);
         const QByteArray Saved = ReadFile(FileName);
         Document.Lines.assign(Row.LineCount, std::string(60, 'x'));
-        std::string Message;
-        {
-            TFileSizeLimit Limit(1024);
-            ASSERT_TRUE(Limit.Active);
-            try
-            {
-                Document.SaveToFile(FileName);
-            }
-            catch (const EPlotInfoFileError& E)
-            {
-                Message = E.what();
-            }
-        }
+        const std::string Message = FailureOnAFullDisk<EPlotInfoFileError>([&] { Document.SaveToFile(FileName); });
         EXPECT_NE(Message.find(FileName.toStdString()), std::string::npos) << Message;
         EXPECT_NE(Message.find("nicht gespeichert"), std::string::npos) << Message;
         EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;

@@ -1,12 +1,17 @@
 #include "Model/Calculator/ListsWithNotifications.h"
 
+#include "FileSizeLimit.h"
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -140,8 +145,7 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("punkte.vec"));
     TVectorTripletList list;
-    list.Add(TVectorTriplet::Create({1, -2.5, 0.1 + 0.2}, {1e-5, -1.5e-7, 123456789012345.0},
-                                    {-2.5e200, -0.0, 1e300}));
+    list.Add(TVectorTriplet::Create({1, -2.5, 0.1 + 0.2}, {1e-5, -1.5e-7, 123456789012345.0}, {-2.5e200, -0.0, 1e300}));
     list.Add(Triplet(42));
     list.Save(file);
     const QByteArray text = ReadFile(file);
@@ -178,6 +182,37 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     EXPECT_EQ(heard, 4);
     EXPECT_THROW(read.Load(dir.filePath(QStringLiteral("fehlt.vec")), false), EFOpenError);
     EXPECT_EQ(heard, 4);
+}
+
+TEST(ListFiles, FullDiskNamesTheFileAndTheSystemsReason)
+{
+    // Saving a ".vec" onto a full disk said "Unknown error". The old file stays as it was.
+    TVectorTripletList triplets;
+    TLinearListWithNotifications lines;
+    for (int i = 0; i < 500; ++i)
+    {
+        triplets.Add(Triplet(i));
+        lines.Add(TLinear::Create(i % 360, 45));
+    }
+    const struct
+    {
+        const char* Name;
+        std::function<void(const QString&)> Save;
+    } rows[] = {
+        {"punkte.vec", [&](const QString& AFileName) { triplets.Save(AFileName); }},
+        {"linien.lin", [&](const QString& AFileName) { lines.SaveAsStrixel(AFileName); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QString::fromLatin1(row.Name));
+        WriteFile(file, "alt");
+        const std::string message = FailureOnAFullDisk<EPlotInfoFileError>([&] { row.Save(file); });
+        EXPECT_NE(message.find(file.toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+        EXPECT_EQ(ReadFile(file), QByteArray("alt"));
+    }
 }
 
 TEST(VectorTripletList, TablesInAndOut)

@@ -1,6 +1,7 @@
 #include "UI/Richtungsrose/DlgOrthodrome.h"
 
 #include "LocaleGuard.h"
+#include "Model/Base/RecordingCanvas.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ScriptedDialogs.h"
@@ -15,8 +16,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -155,6 +161,72 @@ TEST_F(DlgOrthodrome, AMissingFileShowsAnEmptyPreviewAndImportsNothing)
         });
     Window->ActFileOpenAccept(Dir.filePath(QStringLiteral("missing.csv")));
     EXPECT_EQ(Document.Orthodromes().GetCount(), 1);
+    EXPECT_TRUE(Dialogs->Calls().empty()) << "a name that does not exist shows nothing";
+}
+
+TEST_F(DlgOrthodrome, AFileThatIsThereButCannotBeReadSaysWhy)
+{
+    // A FIFO hung the dialog; a folder or a file without permission showed an empty table and
+    // no word why.
+    const QString fifo = Dir.filePath(QStringLiteral("fifo.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = Dir.filePath(QStringLiteral("locked.csv"));
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1;2;3;4\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    struct TRow
+    {
+        QString FileName;
+        QString Reason;
+    };
+    std::vector<TRow> rows = {{Dir.path(), QStringLiteral("keine gewöhnliche Datei")},
+                              {fifo, QStringLiteral("keine gewöhnliche Datei")}};
+    // The superuser reads every file.
+    if (::geteuid() != 0)
+        rows.push_back({locked, QStringLiteral("Permission denied")});
+    for (const TRow& row : rows)
+    {
+        SCOPED_TRACE(row.FileName.toStdString());
+        const std::size_t before = Dialogs->Calls().size();
+        Window->SetRunImportDialog([](TDlgImportCSV& ADialog) { EXPECT_EQ(ADialog.Container().GetRowCount(), 0); });
+        Window->ActFileOpenAccept(row.FileName);
+        ASSERT_EQ(Dialogs->Calls().size(), before + 1);
+        const auto& call = Dialogs->Calls().back();
+        EXPECT_EQ(call.Type, mtError);
+        EXPECT_TRUE(call.Text.contains(row.FileName)) << call.Text.toStdString();
+        EXPECT_TRUE(call.Text.contains(row.Reason)) << call.Text.toStdString();
+    }
+}
+
+TEST_F(DlgOrthodrome, AHugeCellIsCutInThePreviewAndImportedWhole)
+{
+    // A file of one line of hundreds of megabytes: laying out that one cell took minutes and
+    // gigabytes. The preview shows its start; the import still reads every digit.
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::string longitude = "16.4" + std::string(20'000'000, '0') + "1";
+    Import(QByteArray::fromStdString("47.1;15.4;48.2;" + longitude + "\r\n"),
+           [&](TDlgImportCSV& ADialog)
+           {
+               ASSERT_EQ(ADialog.Container().GetColCount(), 4);
+               EXPECT_TRUE(ADialog.Container().GetText(0, 3) == longitude) << "the cell holds the whole value";
+               auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
+               TRecordingCanvas canvas;
+               grid->OnDrawCell(grid, 3, 1, QRect(0, 0, 77, 20), canvas);
+               const std::vector<TCanvasCall> texts = canvas.CallsOf(coText);
+               ASSERT_EQ(texts.size(), 1u);
+               EXPECT_LE(texts[0].Text.size(), 400u);
+               EXPECT_EQ(texts[0].Text.substr(0, 10), "16.4000000");
+               GiveRole(ADialog, 0, "ActStartLatitude");
+               GiveRole(ADialog, 1, "ActStartLongitude");
+               GiveRole(ADialog, 2, "ActEndLatitude");
+               GiveRole(ADialog, 3, "ActEndLongitude");
+               Trigger(ADialog, "ActPaste");
+           });
+    ASSERT_EQ(Document.Orthodromes().GetCount(), 1);
+    EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(47.1, 15.4, 48.2, 16.4));
 }
 
 TEST_F(DlgOrthodrome, RoutesCopiedInOneWindowPasteIntoAnother)
