@@ -2,7 +2,6 @@
 #include "FileSizeLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
-#include "Model/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
-#include "Model/FileSizeLimit.h"
+#include "FileSizeLimit.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
