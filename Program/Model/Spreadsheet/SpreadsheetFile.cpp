@@ -167,12 +167,7 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
     // system's reason.
     try
     {
-        WriteDocumentFile(AFileName,
-                          [&Bytes](QIODevice& AFile)
-                          {
-                              if (AFile.write(Bytes) != Bytes.size())
-                                  throw EWriteError("Die Tabelle wurde nicht ganz geschrieben");
-                          });
+        WriteDocumentBytes(AFileName, Bytes);
     }
     catch (const EPlotInfoFileError& E)
     {
