@@ -134,11 +134,15 @@ TVector3 TVector3::OrientToPositiveZ() const
 
 TLinear TVector3::ToLinear() const
 {
-    constexpr double pi = std::numbers::pi;
     double length = Length();
     if (length == 0.0)
         length = 1e-6;
-    const double phi = std::asin(Z / length);
+    return TLinear::CreateRad(AzimuthRad(), std::asin(Z / length));
+}
+
+double TVector3::AzimuthRad() const
+{
+    constexpr double pi = std::numbers::pi;
     double a;
     if (X != 0.0)
         a = std::atan(Y / X);
@@ -152,7 +156,7 @@ TLinear TVector3::ToLinear() const
         a += pi;
     if (X > 0.0 && Y < 0.0)
         a += 2.0 * pi;
-    return TLinear::CreateRad(TLinear::Modulo(a, 2.0 * pi), phi);
+    return TLinear::Modulo(a, 2.0 * pi);
 }
 
 TLinear TVector3::ToLinearGeologicalSystem() const
