@@ -1,6 +1,7 @@
 #include "CountingGrid.h"
 
 #include "RunTime.h"
+#include "ParallelFor.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
@@ -21,9 +22,9 @@ inline double CellDot(double AX, double AY, double AZ, const TVector3& AV)
 // Orders the cells in which counting visits them: rank of the row, then column.
 constexpr int cOrderStride = 128;
 
-// A recount gives each thread at least this many directions: for fewer, starting the thread and
-// summing its counts cost more than the counting it takes over.
-constexpr std::size_t cDirectionsPerThread = 16384;
+// A recount gives each part at least this many directions: for fewer, handing the part to a thread
+// and summing its counts cost more than the counting it takes over.
+constexpr std::size_t cDirectionsPerPart = 4096;
 } // namespace
 
 // --- TCountingGridCell -------------------------------------------------------------------------
@@ -799,7 +800,8 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
     EnsureWindows();
     std::size_t parts = FCountingThreads;
     if (parts == 0)
-        parts = std::clamp<std::size_t>(count / cDirectionsPerThread, 1, TWorkerPool::Instance().Concurrency());
+        parts = std::clamp<std::size_t>(count / cDirectionsPerPart, 1,
+                                        TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread);
     parts = std::clamp<std::size_t>(parts, (count - 1) / std::numeric_limits<std::int32_t>::max() + 1, count);
     std::vector<TSliceCounts> slices(parts);
     for (std::size_t part = 0; part < parts; ++part)

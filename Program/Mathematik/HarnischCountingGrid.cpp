@@ -1,8 +1,15 @@
 #include "HarnischCountingGrid.h"
 
 #include "RunTime.h"
+#include "WorkerPool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -29,6 +36,63 @@ constexpr int cRingLimit = 121;
 // Below this the side of a cell is decided on the exact azimuth comparison: the fast sign of a
 // dot product and the comparison of azimuths can disagree only within rounding of the boundary.
 constexpr double cBoundary = 1e-9;
+
+// The cells are tested in blocks of this many, two vector registers of four doubles.
+constexpr std::size_t cBlock = 8;
+
+// A list is split into parts of at least this many data, each counted on its own; a thread that
+// the machine holds back holds back only such a part, while the others take the rest.
+constexpr std::size_t cMinDataPerPart = 128;
+constexpr std::size_t cPartsPerThread = 8;
+
+// Sine and cosine of an angle in degrees to within about 1e-14, without a call into the maths
+// library: preparing a datum took longer than testing all its cells. Ample for sides that are
+// decided only at least cBoundary away from the boundary. False for angles too large to reduce.
+bool SinCosDegrees(double ADegrees, double& ASin, double& ACos)
+{
+    if (!(std::abs(ADegrees) <= 1e6))
+        return false;
+    const double quadrant = std::nearbyint(ADegrees / 90);
+    const double r = (ADegrees - 90 * quadrant) * CDegToRad;
+    const double r2 = r * r;
+    // Taylor series on [-pi/4, pi/4]; the first term left out is below 3e-14.
+    const double s =
+        r * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 +
+                                                                                              r2 / 6227020800.0))))));
+    const double c =
+        1 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+                                                                                         r2 / 479001600.0)))));
+    switch (static_cast<long long>(quadrant) & 3)
+    {
+    case 0:
+        ASin = s;
+        ACos = c;
+        break;
+    case 1:
+        ASin = c;
+        ACos = -s;
+        break;
+    case 2:
+        ASin = -s;
+        ACos = -c;
+        break;
+    default:
+        ASin = -c;
+        ACos = s;
+        break;
+    }
+    return true;
+}
+
+// The azimuth of R.Rotate(ADirection) in radians, as that line carries it (in degrees), without
+// working out its plunge.
+double RotatedAzimuthRad(const TRotationsMatrix& AR, const TVector3& ADirection)
+{
+    TVector3 w = AR * ADirection;
+    if (w.Z < 0.0)
+        w = -1.0 * w;
+    return TLinear::CreateRad(w.AzimuthRad(), 0).GetAlphaRad();
+}
 
 // The whole-degree direction of a raster point given in tenths of the net radius.
 TLinear RasterDirection(int ADx, int ADy)
@@ -65,7 +129,37 @@ TCountingGridRightDihedral::TCountingGridRightDihedral() : TCountingGridBase(cRo
                 FValidIndex.push_back(IndexOf(row, col));
                 FValidVector.push_back(TVector3::CreateLinear(GetLinear(row, col)));
             }
+    // The padding repeats the last cell, whose counts are never read: zero vectors would be too
+    // close to call for every datum.
+    const std::size_t padded = (FValidVector.size() + cBlock - 1) / cBlock * cBlock;
+    FCellX.assign(padded, FValidVector.back().X);
+    FCellY.assign(padded, FValidVector.back().Y);
+    FCellZ.assign(padded, FValidVector.back().Z);
+    for (std::size_t i = 0; i < FValidVector.size(); ++i)
+    {
+        FCellX[i] = FValidVector[i].X;
+        FCellY[i] = FValidVector[i].Y;
+        FCellZ[i] = FValidVector[i].Z;
+    }
 }
+
+struct TCountingGridRightDihedral::TSideArrays
+{
+    std::vector<double> SX, SY, SZ, DX, DY, DZ;
+    // Where each datum stands in the stretch counted.
+    std::vector<std::size_t> Index;
+
+    void Add(const TSides& ASides, std::size_t AIndex)
+    {
+        SX.push_back(ASides.Side[0]);
+        SY.push_back(ASides.Side[1]);
+        SZ.push_back(ASides.Side[2]);
+        DX.push_back(ASides.Down[0]);
+        DY.push_back(ASides.Down[1]);
+        DZ.push_back(ASides.Down[2]);
+        Index.push_back(AIndex);
+    }
+};
 
 void TCountingGridRightDihedral::LoadHarnischList(const THarnischList& AList)
 {
@@ -77,8 +171,83 @@ void TCountingGridRightDihedral::LoadHarnischList(const THarnischList& AList)
 void TCountingGridRightDihedral::CountDataFromList()
 {
     ResetCounter();
-    for (const THarnisch& harnisch : FList)
-        Add(harnisch);
+    const std::size_t count = FList.size();
+    if (count == 0)
+        return;
+    TWorkerPool& pool = TWorkerPool::Instance();
+    const std::size_t parts =
+        std::clamp<std::size_t>(count / cMinDataPerPart, 1, pool.Concurrency() * cPartsPerThread);
+    std::vector<TPartCounts> counts(parts);
+    for (std::size_t part = 0; part < parts; ++part)
+    {
+        counts[part].Begin = count * part / parts;
+        counts[part].End = count * (part + 1) / parts;
+    }
+    pool.Run(parts,
+             [this, &counts](std::size_t APart)
+             {
+                 TPartCounts& part = counts[APart];
+                 part.Counts.assign(FCellX.size(), 0);
+                 CountData(FList.data() + part.Begin, part.End - part.Begin, part.Counts.data());
+             });
+    // Sums of integers: the same in any order, so the same as counting one datum after the other.
+    std::vector<std::int64_t> totals(FValidVector.size(), 0);
+    for (const TPartCounts& part : counts)
+        for (std::size_t i = 0; i < totals.size(); ++i)
+            totals[i] += part.Counts[i];
+    for (std::size_t i = 0; i < totals.size(); ++i)
+    {
+        if (totals[i] > std::numeric_limits<std::int32_t>::max())
+            TCountingGridCell::RaiseOverflow();
+        CellAt(FValidIndex[i]).Increment(std::int32_t(totals[i]));
+    }
+    const std::int64_t max = *std::max_element(totals.begin(), totals.end());
+    if (max == 0)
+        return;
+    SetMaxLinear(CellAt(FValidIndex[FirstToReachMaximum(counts, totals)]).Linear());
+    SetMaxValue(std::int32_t(max));
+}
+
+// Counting one datum after the other, the maximum rises with every cell that gets above it, so
+// in the end it is held by the cell that reached the highest count first: of the cells that end
+// at it, the one whose last count came first (in list order, then in row order). A cell's last
+// count lies in the last part that counted it; only the earliest of those parts is gone through
+// again, from its end and only for these cells.
+std::size_t TCountingGridRightDihedral::FirstToReachMaximum(const std::vector<TPartCounts>& AParts,
+                                                            const std::vector<std::int64_t>& ATotals) const
+{
+    const std::int64_t max = *std::max_element(ATotals.begin(), ATotals.end());
+    std::vector<std::size_t> lastPart;
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < ATotals.size(); ++i)
+    {
+        if (ATotals[i] != max)
+            continue;
+        std::size_t last = AParts.size() - 1;
+        while (AParts[last].Counts[i] == 0)
+            --last;
+        candidates.push_back(i);
+        lastPart.push_back(last);
+    }
+    const std::size_t earliest = *std::min_element(lastPart.begin(), lastPart.end());
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (lastPart[k] == earliest)
+            open.push_back(candidates[k]);
+    // Going back from the part's end, the first datum that counts an open cell made that cell's
+    // last count; the cells found last reached the maximum first, and of those found at the same
+    // datum the first in row order.
+    std::vector<std::int64_t> counts(FCellX.size());
+    for (std::size_t i = AParts[earliest].End; i-- > AParts[earliest].Begin;)
+    {
+        CountData(&FList[i], 1, counts.data());
+        const auto counted = [&counts](std::size_t ACell) { return counts[ACell] != 0; };
+        if (std::all_of(open.begin(), open.end(), counted))
+            return open.front();
+        open.erase(std::remove_if(open.begin(), open.end(), counted), open.end());
+    }
+    // Not reached: every open cell was counted in that part.
+    return open.front();
 }
 
 TCountingGridRightDihedral::TRotatedDatum TCountingGridRightDihedral::Prepare(const THarnisch& AHarnisch)
@@ -89,9 +258,9 @@ TCountingGridRightDihedral::TRotatedDatum TCountingGridRightDihedral::Prepare(co
     // vertical: the plane normal to it becomes horizontal and the fault plane vertical.
     const TLinear axis = TLinear::Create(AHarnisch.Linear.Alpha() + 90, 0);
     result.R = TRotationsMatrix::Create(axis, (AHarnisch.Linear.Phi() - 90) * CDegToRad);
-    const TLinear rotatedPole = result.R.Rotate(pole);
-    result.VX = std::cos(rotatedPole.GetAlphaRad());
-    result.VY = std::sin(rotatedPole.GetAlphaRad());
+    const double rotatedPole = RotatedAzimuthRad(result.R, TVector3::CreateLinear(pole));
+    result.VX = std::cos(rotatedPole);
+    result.VY = std::sin(rotatedPole);
     const double kx = std::cos(pole.GetAlphaRad());
     const double ky = std::sin(pole.GetAlphaRad());
     if ((kx + result.VX) * (kx + result.VX) + (ky + result.VY) * (ky + result.VY) <= 2)
@@ -103,14 +272,65 @@ TCountingGridRightDihedral::TRotatedDatum TCountingGridRightDihedral::Prepare(co
     return result;
 }
 
+TCountingGridRightDihedral::TSides TCountingGridRightDihedral::SidesOf(const TRotatedDatum& ADatum)
+{
+    TSides result;
+    const double sign = ADatum.Sense == hrReverse ? -1.0 : 1.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        result.Side[j] =
+            sign * (ADatum.VX * ADatum.R.GetEntry(1, j + 1) + ADatum.VY * ADatum.R.GetEntry(2, j + 1));
+        result.Down[j] = ADatum.R.GetEntry(3, j + 1);
+    }
+    return result;
+}
+
+// Prepare's steps on vectors: the pole from the plane's angles, the rotation from the striation's,
+// the rotated pole's azimuth as its horizontal part. Each differs from Prepare's value by rounding
+// only, far below cBoundary, except where an azimuth is ill-defined or a comparison of
+// azimuths is within rounding of its limit; there Prepare decides.
+bool TCountingGridRightDihedral::SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense,
+                                                  TSides& ASides)
+{
+    // Planes dipping 0 to 90 degrees: the pole is then (azimuth + 180, 90 - dip) as it stands.
+    if (!(AHarnisch.Plane.Phi() >= 0 && AHarnisch.Plane.Phi() <= 90))
+        return false;
+    double sinA = 0, cosA = 0, sinP = 0, cosP = 0, sinLA = 0, cosLA = 0, sinLP = 0, cosLP = 0;
+    if (!SinCosDegrees(AHarnisch.Plane.Alpha(), sinA, cosA) || !SinCosDegrees(AHarnisch.Plane.Phi(), sinP, cosP) ||
+        !SinCosDegrees(AHarnisch.Linear.Alpha(), sinLA, cosLA) || !SinCosDegrees(AHarnisch.Linear.Phi(), sinLP, cosLP))
+        return false;
+    const TVector3 pole{-sinP * cosA, -sinP * sinA, cosP};
+    // About the horizontal line at the striation's azimuth + 90 by its plunge - 90 degrees.
+    const TRotationsMatrix r = TRotationsMatrix::Create(TVector3{-sinLA, cosLA, 0}, sinLP, -cosLP);
+    const TVector3 w = r * pole;
+    const double horizontal = std::sqrt(w.X * w.X + w.Y * w.Y);
+    if (!(horizontal >= 1e-4))
+        return false;
+    double vx = w.X / horizontal;
+    double vy = w.Y / horizontal;
+    // The pole's own azimuth is the plane's turned round.
+    const double towardsPole = -cosA * vx - sinA * vy;
+    if (std::abs(towardsPole) < cBoundary)
+        return false;
+    if (towardsPole < 0)
+    {
+        vx = -vx;
+        vy = -vy;
+    }
+    const double sign = ASense == hrReverse ? -1.0 : 1.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        ASides.Side[j] = sign * (vx * r.GetEntry(1, j + 1) + vy * r.GetEntry(2, j + 1));
+        ASides.Down[j] = r.GetEntry(3, j + 1);
+    }
+    return true;
+}
+
 bool TCountingGridRightDihedral::OnPSideByAzimuth(const TRotatedDatum& ADatum, const TVector3& ACell)
 {
-    TVector3 w = ADatum.R * ACell;
-    if (w.Z < 0.0)
-        w = -1.0 * w;
-    const TLinear rotated = w.ToLinear();
-    const double ux = std::cos(rotated.GetAlphaRad());
-    const double uy = std::sin(rotated.GetAlphaRad());
+    const double azimuth = RotatedAzimuthRad(ADatum.R, ACell);
+    const double ux = std::cos(azimuth);
+    const double uy = std::sin(azimuth);
     const double f = (ADatum.VX + ux) * (ADatum.VX + ux) + (ADatum.VY + uy) * (ADatum.VY + uy);
     return f >= 2;
 }
@@ -126,32 +346,135 @@ void TCountingGridRightDihedral::CountCell(std::size_t AValidIndex)
     }
 }
 
+void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const
+{
+    TSideArrays data;
+    for (std::size_t i = 0; i < ACount; ++i)
+    {
+        const THarnischVersatz sense = AFirst[i].ConvertDirection().Direction;
+        if (sense != hrNormal && sense != hrReverse)
+            continue;
+        TSides sides;
+        if (!SidesFromVectors(AFirst[i], sense, sides))
+            sides = SidesOf(Prepare(AFirst[i]));
+        data.Add(sides, i);
+    }
+    std::vector<TUnsureCells> unsure;
+#if defined(__x86_64__)
+    static const bool hasWide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (hasWide && FWideVectors)
+        CountBlocksWide(data, ACounts, unsure);
+    else
+#endif
+        CountBlocks(data, ACounts, unsure);
+    // The cells too close to call are decided as the rule states it, on azimuths; each datum is
+    // prepared for that once.
+    std::sort(unsure.begin(), unsure.end(), [](const TUnsureCells& A, const TUnsureCells& B)
+              { return A.Datum < B.Datum || (A.Datum == B.Datum && A.Block < B.Block); });
+    std::size_t prepared = ACount;
+    TRotatedDatum datum;
+    for (const TUnsureCells& cells : unsure)
+    {
+        const std::size_t index = data.Index[cells.Datum];
+        if (index != prepared)
+        {
+            datum = Prepare(AFirst[index]);
+            prepared = index;
+        }
+        for (std::size_t bit = 0; bit < cBlock; ++bit)
+        {
+            const std::size_t cell = cells.Block * cBlock + bit;
+            if ((cells.Cells >> bit & 1) != 0 && cell < FValidVector.size() &&
+                OnPSideByAzimuth(datum, FValidVector[cell]) == (datum.Sense == hrNormal))
+                ++ACounts[cell];
+        }
+    }
+}
+
+// A cell is counted where the product of Side * c and Down * c exceeds cBoundary; where it lies
+// within cBoundary of 0 either factor may be too small for its sign to be sure, and the cell
+// goes to AUnsure.
+void TCountingGridRightDihedral::CountBlocks(const TSideArrays& AData, std::int64_t* ACounts,
+                                             std::vector<TUnsureCells>& AUnsure) const
+{
+    for (std::size_t block = 0; block < FCellX.size() / cBlock; ++block)
+        for (std::size_t k = 0; k < AData.Index.size(); ++k)
+        {
+            unsigned unsure = 0;
+            for (std::size_t bit = 0; bit < cBlock; ++bit)
+            {
+                const std::size_t i = block * cBlock + bit;
+                const double side = AData.SX[k] * FCellX[i] + AData.SY[k] * FCellY[i] + AData.SZ[k] * FCellZ[i];
+                const double down = AData.DX[k] * FCellX[i] + AData.DY[k] * FCellY[i] + AData.DZ[k] * FCellZ[i];
+                const double product = side * down;
+                ACounts[i] += product > cBoundary ? 1 : 0;
+                unsure |= product > cBoundary || product < -cBoundary ? 0u : 1u << bit;
+            }
+            if (unsure != 0)
+                AUnsure.push_back({k, block, unsure});
+        }
+}
+
+#if defined(__x86_64__)
+// CountBlocks four cells to a register: a block's cells and counts stay in registers while the
+// data pass by.
+__attribute__((target("avx2,fma"))) void
+TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64_t* ACounts,
+                                            std::vector<TUnsureCells>& AUnsure) const
+{
+    const __m256d above = _mm256_set1_pd(cBoundary);
+    const __m256d below = _mm256_set1_pd(-cBoundary);
+    const std::size_t count = AData.Index.size();
+    for (std::size_t block = 0; block < FCellX.size() / cBlock; ++block)
+    {
+        const std::size_t first = block * cBlock;
+        const __m256d x0 = _mm256_loadu_pd(&FCellX[first]);
+        const __m256d y0 = _mm256_loadu_pd(&FCellY[first]);
+        const __m256d z0 = _mm256_loadu_pd(&FCellZ[first]);
+        const __m256d x1 = _mm256_loadu_pd(&FCellX[first + 4]);
+        const __m256d y1 = _mm256_loadu_pd(&FCellY[first + 4]);
+        const __m256d z1 = _mm256_loadu_pd(&FCellZ[first + 4]);
+        __m256i counted0 = _mm256_setzero_si256();
+        __m256i counted1 = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const __m256d sx = _mm256_broadcast_sd(&AData.SX[k]);
+            const __m256d sy = _mm256_broadcast_sd(&AData.SY[k]);
+            const __m256d sz = _mm256_broadcast_sd(&AData.SZ[k]);
+            const __m256d dx = _mm256_broadcast_sd(&AData.DX[k]);
+            const __m256d dy = _mm256_broadcast_sd(&AData.DY[k]);
+            const __m256d dz = _mm256_broadcast_sd(&AData.DZ[k]);
+            const __m256d p0 = _mm256_mul_pd(_mm256_fmadd_pd(sx, x0, _mm256_fmadd_pd(sy, y0, _mm256_mul_pd(sz, z0))),
+                                             _mm256_fmadd_pd(dx, x0, _mm256_fmadd_pd(dy, y0, _mm256_mul_pd(dz, z0))));
+            const __m256d p1 = _mm256_mul_pd(_mm256_fmadd_pd(sx, x1, _mm256_fmadd_pd(sy, y1, _mm256_mul_pd(sz, z1))),
+                                             _mm256_fmadd_pd(dx, x1, _mm256_fmadd_pd(dy, y1, _mm256_mul_pd(dz, z1))));
+            const __m256d hit0 = _mm256_cmp_pd(p0, above, _CMP_GT_OQ);
+            const __m256d hit1 = _mm256_cmp_pd(p1, above, _CMP_GT_OQ);
+            // A comparison mask is -1 in every lane that holds.
+            counted0 = _mm256_sub_epi64(counted0, _mm256_castpd_si256(hit0));
+            counted1 = _mm256_sub_epi64(counted1, _mm256_castpd_si256(hit1));
+            const int sure = _mm256_movemask_pd(_mm256_or_pd(hit0, _mm256_cmp_pd(p0, below, _CMP_LT_OQ))) |
+                             _mm256_movemask_pd(_mm256_or_pd(hit1, _mm256_cmp_pd(p1, below, _CMP_LT_OQ))) << 4;
+            if (sure != 0xFF)
+                AUnsure.push_back({k, block, ~unsigned(sure) & 0xFFu});
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&ACounts[first]),
+                            _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&ACounts[first])),
+                                             counted0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&ACounts[first + 4]),
+                            _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&ACounts[first + 4])),
+                                             counted1));
+    }
+}
+#endif
+
 void TCountingGridRightDihedral::Add(const THarnisch& AHarnisch)
 {
-    const TRotatedDatum datum = Prepare(AHarnisch);
-    if (datum.Sense != hrNormal && datum.Sense != hrReverse)
-        return;
-    const bool countPSide = datum.Sense == hrNormal;
-    double m[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m[i][j] = datum.R.GetEntry(i + 1, j + 1);
+    std::vector<std::int64_t> counts(FCellX.size(), 0);
+    CountData(&AHarnisch, 1, counts.data());
     for (std::size_t i = 0; i < FValidVector.size(); ++i)
-    {
-        const TVector3& c = FValidVector[i];
-        const double wx = m[0][0] * c.X + m[0][1] * c.Y + m[0][2] * c.Z;
-        const double wy = m[1][0] * c.X + m[1][1] * c.Y + m[1][2] * c.Z;
-        const double wz = m[2][0] * c.X + m[2][1] * c.Y + m[2][2] * c.Z;
-        // The rotated direction is taken at its lower end, so an upward one turns round.
-        const double dot = (wz < 0 ? -1.0 : 1.0) * (datum.VX * wx + datum.VY * wy);
-        bool pSide;
-        if (std::abs(dot) > cBoundary && std::abs(wz) > cBoundary)
-            pSide = dot > 0;
-        else
-            pSide = OnPSideByAzimuth(datum, c);
-        if (pSide == countPSide)
+        if (counts[i] != 0)
             CountCell(i);
-    }
 }
 
 void TCountingGridRightDihedral::AddRotatingEveryCell(const THarnisch& AHarnisch)

@@ -50,6 +50,9 @@ public:
 protected:
     void DoClear() override;
 
+    // Whether the cells are tested four at a time on processors that can (the default); for tests.
+    void SetWideVectors(bool AValue) { FWideVectors = AValue; }
+
 private:
     // What counting needs of one datum: the rotation that turns its striation vertical, the side
     // of its P dihedron after that rotation, and its sense (normal or reverse; unknown counts
@@ -61,15 +64,61 @@ private:
         double VY = 0;
         THarnischVersatz Sense = hrUnknown;
     };
+    // The same test as plain vectors: a cell c is counted where Side * c and Down * c have the
+    // same sign. Down is the line that the rotation turns vertical, so its sign tells which end
+    // of the rotated cell lies below; Side is the rotated P side taken back before the rotation,
+    // negated for reverse sense.
+    struct TSides
+    {
+        double Side[3];
+        double Down[3];
+    };
+    // The data of a stretch of the list that count, their sides one array per coordinate.
+    struct TSideArrays;
+    // Cells whose side a datum leaves too close to call: the datum's place in its stretch, a block
+    // of cells and one bit per cell of the block.
+    struct TUnsureCells
+    {
+        std::size_t Datum;
+        std::size_t Block;
+        unsigned Cells;
+    };
+    // The counts of one part of the list, one per valid cell.
+    struct TPartCounts
+    {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        std::vector<std::int64_t> Counts;
+    };
 
     static TRotatedDatum Prepare(const THarnisch& AHarnisch);
+    static TSides SidesOf(const TRotatedDatum& ADatum);
+    // The sides worked out from the vectors of plane and striation, without the azimuths of
+    // Prepare; false where the two could differ in a count (near-vertical rotated pole, a pole
+    // whose side is within rounding of a right angle, angles out of range).
+    static bool SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense, TSides& ASides);
     // Whether the cell, rotated, lies on the P side: decided on the exact azimuth comparison.
     static bool OnPSideByAzimuth(const TRotatedDatum& ADatum, const TVector3& ACell);
+    // Adds to ACounts (one per cell, padded) the counts of the data [AFirst, AFirst + ACount).
+    void CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const;
+    void CountBlocks(const TSideArrays& AData, std::int64_t* ACounts, std::vector<TUnsureCells>& AUnsure) const;
+#if defined(__x86_64__)
+    void CountBlocksWide(const TSideArrays& AData, std::int64_t* ACounts, std::vector<TUnsureCells>& AUnsure) const;
+#endif
+    // The valid cell that reached the highest of the total counts first, as counting the list in
+    // order finds it.
+    std::size_t FirstToReachMaximum(const std::vector<TPartCounts>& AParts,
+                                    const std::vector<std::int64_t>& ATotals) const;
     void CountCell(std::size_t AValidIndex);
 
     THarnischList FList;
     // The valid cells in row order: their index in the grid and their unit vector
-    // (north-east-down), computed once.
+    // (north-east-down), computed once; the coordinates also one array each, padded to whole
+    // blocks with copies of the last cell.
     std::vector<std::size_t> FValidIndex;
     std::vector<TVector3> FValidVector;
+    std::vector<double> FCellX;
+    std::vector<double> FCellY;
+    std::vector<double> FCellZ;
+    bool FWideVectors = true;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Work on the indices [0, ACount) split into contiguous parts, one per core, when there are at
+// Work on the indices [0, ACount) split into contiguous parts, a few per core, when there are at
 // least AParallelMin of them; fewer are done on the calling thread, where starting threads would
 // cost more than it saves.
 
@@ -9,13 +9,19 @@
 #include <algorithm>
 #include <cstddef>
 
+// How many parts work is split into per thread of the pool. The parts go to the threads as they
+// become free: on a machine where other programs keep the cores busy, a thread may wait for its
+// core for milliseconds, and then it holds back only its own part while the others take the rest,
+// where with one part per thread the whole split would wait for it.
+inline constexpr std::size_t CParallelPartsPerThread = 4;
+
 // AWork(ABegin, AEnd) is called once per part and must only write what belongs to its own indices;
 // the parts never overlap, so results stored by index are the same as from one thread. An
-// exception from any part reaches the caller after every part has ended. With APartsPerThread > 1
-// the parts are smaller than one per core and go to the threads as they become free, for work
-// whose parts of equal size may take unequal times.
+// exception from any part reaches the caller after every part has ended. APartsPerThread larger
+// than the default suits work whose parts of equal size may take unequal times.
 template <typename TWork>
-void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork, std::size_t APartsPerThread = 1)
+void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork,
+                 std::size_t APartsPerThread = CParallelPartsPerThread)
 {
     TWorkerPool& pool = TWorkerPool::Instance();
     const std::size_t threads = ACount < AParallelMin ? 1 : pool.Concurrency();

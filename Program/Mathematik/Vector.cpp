@@ -134,11 +134,15 @@ TVector3 TVector3::OrientToPositiveZ() const
 
 TLinear TVector3::ToLinear() const
 {
-    constexpr double pi = std::numbers::pi;
     double length = Length();
     if (length == 0.0)
         length = 1e-6;
-    const double phi = std::asin(Z / length);
+    return TLinear::CreateRad(AzimuthRad(), std::asin(Z / length));
+}
+
+double TVector3::AzimuthRad() const
+{
+    constexpr double pi = std::numbers::pi;
     double a;
     if (X != 0.0)
         a = std::atan(Y / X);
@@ -152,7 +156,7 @@ TLinear TVector3::ToLinear() const
         a += pi;
     if (X > 0.0 && Y < 0.0)
         a += 2.0 * pi;
-    return TLinear::CreateRad(TLinear::Modulo(a, 2.0 * pi), phi);
+    return TLinear::Modulo(a, 2.0 * pi);
 }
 
 TLinear TVector3::ToLinearGeologicalSystem() const
@@ -200,7 +204,8 @@ void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVec
     // Below this many items a thread costs more than it saves.
     constexpr std::size_t CParallelMin = 1 << 15;
     const std::size_t count = AList.size();
-    const std::size_t parts = count < CParallelMin ? 1 : TWorkerPool::Instance().Concurrency();
+    const std::size_t parts =
+        count < CParallelMin ? 1 : TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread;
     const std::size_t partSize = (count + parts - 1) / parts;
     const auto partBegin = [&](std::size_t APart)
     { return AList.begin() + std::ptrdiff_t(std::min(count, APart * partSize)); };

@@ -35,6 +35,8 @@ struct TVector3
     // Orientation of a north-east-down vector; keeps its hemisphere (upward gives a negative
     // plunge); not normalised. The zero vector gives (0, 0).
     TLinear ToLinear() const;
+    // The azimuth of ToLinear in radians, [0, 2 pi), without working out the plunge.
+    double AzimuthRad() const;
     // Lower-hemisphere orientation of an east-north-up vector, normalised. A vertical vector
     // gets the azimuth 90.
     TLinear ToLinearGeologicalSystem() const;

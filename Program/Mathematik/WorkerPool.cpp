@@ -38,16 +38,37 @@ std::size_t UsableCores()
 // sleeping thread took about a tenth of a millisecond on a virtual machine, longer than the parts
 // of many splits; work that follows within this time is taken up at once.
 constexpr std::chrono::microseconds CSpinTime{200};
+// A yield that keeps a thread away longer than this gave its core to another thread that was
+// waiting for one (a yield with no one waiting returns within a microsecond or two).
+constexpr std::chrono::microseconds CYieldGaveCoreAway{20};
+// After that, a thread goes to sleep at once whenever it waits, for this long: on a machine with
+// more runnable threads than cores, looking for work takes time from threads that have work,
+// among them this program's own.
+constexpr std::chrono::milliseconds CBusyMachineFor{20};
 
-// Yields until AReady() holds or CSpinTime has passed; true if it holds.
+// Until when this thread takes the machine for busy.
+thread_local std::chrono::steady_clock::time_point busyUntil;
+
+// Yields until AReady() holds or CSpinTime has passed; true if it holds. Looks only once while the
+// machine was last seen busy.
 template <typename TReady> bool SpinUntil(const TReady& AReady)
 {
-    const auto end = std::chrono::steady_clock::now() + CSpinTime;
+    auto now = std::chrono::steady_clock::now();
+    if (now < busyUntil)
+        return AReady();
+    const auto end = now + CSpinTime;
     while (!AReady())
     {
-        if (std::chrono::steady_clock::now() >= end)
+        if (now >= end)
             return false;
         std::this_thread::yield();
+        const auto back = std::chrono::steady_clock::now();
+        if (back - now > CYieldGaveCoreAway)
+        {
+            busyUntil = back + CBusyMachineFor;
+            return AReady();
+        }
+        now = back;
     }
     return true;
 }

@@ -3,7 +3,8 @@
 // A set of threads started once and kept for the program's life, so that splitting work onto
 // several cores costs microseconds instead of a thread start (a tenth of a millisecond or more)
 // per part. A thread that runs out of work looks for more for a moment before it sleeps, so work
-// that comes in quick succession does not wait for threads to wake.
+// that comes in quick succession does not wait for threads to wake; on a machine where other
+// threads wait for a core it sleeps at once, so that it takes no time from them.
 
 #include <atomic>
 #include <condition_variable>

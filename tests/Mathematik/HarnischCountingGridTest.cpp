@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -300,6 +302,49 @@ TEST(HarnischCountingGrid, CountsLikeTheStepByStepRuleOnRandomData)
             direct.AddRotatingEveryCell(h);
         EXPECT_EQ(Counts(direct), expected.Counts) << "seed " << seed;
         EXPECT_EQ(direct.MaxLinear(), expected.MaxLinear);
+    }
+}
+
+// Long lists are counted in parts side by side; counts and maximum must be those of counting one
+// datum after the other. Where several cells end at the highest count, the maximum belongs to the
+// cell that reached it first, which need not lie in the last part nor first in row order.
+TEST(HarnischCountingGrid, LongListsCountLikeOneDatumAfterTheOther)
+{
+    const THarnisch normal = H(L(120, 50), L(120, 50), hrNormal);
+    const THarnisch reverse = H(L(120, 50), L(120, 50), hrReverse);
+    const THarnisch unknown = H(L(10, 20), L(10, 20), hrUnknown);
+    const auto repeated = [](std::initializer_list<std::pair<THarnisch, std::size_t>> ARuns)
+    {
+        THarnischList result;
+        for (const auto& [datum, count] : ARuns)
+            result.insert(result.end(), count, datum);
+        return result;
+    };
+    const struct
+    {
+        const char* Name;
+        THarnischList List;
+    } cases[] = {
+        {"random", RandomFaults(2000, 4)},
+        {"normal, then as many reverse", repeated({{normal, 300}, {reverse, 300}, {unknown, 40}})},
+        {"reverse, then as many normal", repeated({{reverse, 300}, {normal, 300}, {unknown, 40}})},
+        {"reverse, then one more normal", repeated({{reverse, 300}, {normal, 301}})},
+        {"one datum throughout", repeated({{normal, 1000}})},
+    };
+    for (const auto& c : cases)
+    {
+        TCountingGridRightDihedral grid;
+        grid.LoadHarnischList(c.List);
+        const TReference expected = CountStepByStep(grid, c.List);
+        EXPECT_EQ(Counts(grid), expected.Counts) << c.Name;
+        EXPECT_EQ(grid.MaxValue(), expected.MaxValue) << c.Name;
+        EXPECT_EQ(grid.MaxLinear(), expected.MaxLinear) << c.Name;
+
+        TCountingGridRightDihedral oneByOne;
+        for (const THarnisch& h : c.List)
+            oneByOne.Add(h);
+        EXPECT_EQ(Counts(oneByOne), expected.Counts) << c.Name;
+        EXPECT_EQ(oneByOne.MaxLinear(), expected.MaxLinear) << c.Name;
     }
 }
 

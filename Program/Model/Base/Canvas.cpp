@@ -11,7 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <thread>
 
 void TCanvas::LineTo(TPoint APoint)
 {
@@ -336,7 +335,7 @@ void TPainterCanvas::FillWidePolylines()
     const int bands =
         FWidePoints.size() < CParallelFillMin
             ? 1
-            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(1, height / 16));
+            : std::clamp(static_cast<int>(TWorkerPool::Instance().Concurrency()), 1, std::max(1, height / 16));
     const int bandHeight = (height + bands - 1) / bands;
     std::vector<TDirtyRect> dirty(static_cast<std::size_t>(bands));
     const auto fillBand = [this, bandHeight, height, &dirty](int ABand)

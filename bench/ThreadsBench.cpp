@@ -1,0 +1,97 @@
+// The threaded paths of the program, each timed by the wall clock as a user waits for it: the
+// list sort, the direction statistics, the counting grid, the points of great circles with their
+// painting (the right-dihedra count is BM_CountRightDihedra). On their own they show little; their point is the
+// comparison that bench/threads-under-load makes: the same runs on all cores and pinned to one
+// core (where the worker pool has no workers), each on the machine as it is and beside a load
+// generator that keeps twice as many threads busy as there are cores. A desktop program shares
+// its machine: no threaded path may then take longer than the same work on one core.
+
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/Projector.h"
+#include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/RunTime.h"
+#include "Model/Base/Canvas.h"
+#include "Model/Base/RenderItemsLinear.h"
+#include "Model/Base/ZeichenRoutinen.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+// Directions spread evenly over the sphere: every part of the net and of the sort occurs.
+TLinearList EvenDirections(std::size_t ACount)
+{
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> azimuth(0, 360);
+    std::uniform_real_distribution<double> z(0, 1);
+    TLinearList result;
+    result.reserve(ACount);
+    for (std::size_t i = 0; i < ACount; ++i)
+        result.push_back(TLinear::Create(azimuth(random), std::asin(z(random)) / TLinear::CFactor));
+    return result;
+}
+
+void BM_ThreadsSort(benchmark::State& AState)
+{
+    const TLinearList list = EvenDirections(std::size_t(AState.range(0)));
+    for (auto _ : AState)
+    {
+        TLinearList copy = list;
+        SortLinearList(copy);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_ThreadsSort)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ThreadsStatistik(benchmark::State& AState)
+{
+    const TLinearList list = EvenDirections(std::size_t(AState.range(0)));
+    TRichtungsStatistik statistik;
+    for (auto _ : AState)
+    {
+        statistik.LoadLineare(list, dtLinear);
+        benchmark::DoNotOptimize(statistik.Vertrauenskegel());
+    }
+}
+BENCHMARK(BM_ThreadsStatistik)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counting at a cap of 1 % of the net's area, as the orientation document does by default.
+void BM_ThreadsCountingGrid(benchmark::State& AState)
+{
+    const TLinearList list = EvenDirections(std::size_t(AState.range(0)));
+    TCountingGridRichtungsDaten grid;
+    grid.SetKalottenMode(kmManual);
+    grid.SetKalottenGroesseInProzent(1.0);
+    for (auto _ : AState)
+    {
+        grid.LoadLinearList(list);
+        benchmark::DoNotOptimize(grid.MaxValue());
+    }
+}
+BENCHMARK(BM_ThreadsCountingGrid)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The great circles of planes as their layer draws them: points worked out on several threads,
+// wide lines filled in bands of rows on several threads.
+void BM_ThreadsGreatCircles(benchmark::State& AState)
+{
+    TLinearList list = EvenDirections(std::size_t(AState.range(0)));
+    const auto layer = TRIBase::Create<TRIGrosskreis>(&list);
+    layer->SetColor(0xFF0000);
+    TProjector projector;
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    for (auto _ : AState)
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        layer->Draw(canvas, TPoint{500, 500}, 475, projector, dkColor);
+        canvas.Flush();
+    }
+}
+BENCHMARK(BM_ThreadsGreatCircles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
