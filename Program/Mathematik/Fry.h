@@ -39,10 +39,11 @@ struct TFryMarker
 // derived where the means need it.
 using TFryCloud = std::vector<TKoordinate>;
 
-// The most active markers a cloud is built for, and the memory that cloud takes. Beyond them the
-// memory grows past a gigabyte with the square of the markers (30 000 markers would need 14 GB),
-// so a document refuses them before it allocates anything.
-constexpr std::int64_t CMaxFryMarkers = 8192;
+// The most active markers a cloud is built for (17 million points, 256 MB), and the memory a cloud
+// takes. The memory grows with the square of the markers (8000 markers: 1 GB, 30 000: 14 GB), and
+// filling a gigabyte takes tens of seconds where memory is slow to come by, so a document refuses
+// more markers before it allocates anything; a Fry analysis rarely uses more than a thousand.
+constexpr std::int64_t CMaxFryMarkers = 4096;
 std::int64_t FryCloudBytes(std::int64_t AActiveMarkers);
 
 // Raises EFryCloudTooLarge, naming the markers, the memory they would need and the bound, when

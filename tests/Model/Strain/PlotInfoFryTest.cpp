@@ -290,17 +290,17 @@ QByteArray FryFileWithMarkers(std::int64_t ACount, std::int64_t AActive)
 // switched off cost no cloud and do not count.
 TEST(FryFile, MoreActiveMarkersThanTheCloudIsMadeForAreRefused)
 {
-    ASSERT_EQ(CMaxFryMarkers, 8192);
+    ASSERT_EQ(CMaxFryMarkers, 4096);
     struct TCase
     {
         std::int64_t Markers;
         const char* Message;
     };
     for (const TCase c :
-         {TCase{CMaxFryMarkers + 1, "Die Fry-Punktwolke von 8193 aktiven Markern bräuchte 1025 MB Arbeitsspeicher. "
-                                    "Höchstens 8192 aktive Marker (1024 MB) sind möglich."},
+         {TCase{CMaxFryMarkers + 1, "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
+                                    "Höchstens 4096 aktive Marker (256 MB) sind möglich."},
           TCase{30000, "Die Fry-Punktwolke von 30000 aktiven Markern bräuchte 13733 MB Arbeitsspeicher. "
-                       "Höchstens 8192 aktive Marker (1024 MB) sind möglich."}})
+                       "Höchstens 4096 aktive Marker (256 MB) sind möglich."}})
     {
         TPlotInfoFry document;
         try

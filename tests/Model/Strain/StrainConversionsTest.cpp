@@ -140,7 +140,7 @@ TEST(StrainConversions, EmptySourcesGiveEmptyTargetsWithPictureAndAngle)
 }
 
 // A source of more shown objects than a Fry cloud is made for is refused before the Fry document
-// is emptied, so the window keeps what it showed and no cloud of 67 million points or more is
+// is emptied, so the window keeps what it showed and no cloud of 17 million points or more is
 // allocated.
 TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
 {
@@ -159,8 +159,8 @@ TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
                 panozzo.AddPolygon({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}});
             }
         });
-    const std::string message = "Die Fry-Punktwolke von 8193 aktiven Markern bräuchte 1025 MB Arbeitsspeicher. "
-                                "Höchstens 8192 aktive Marker (1024 MB) sind möglich.";
+    const std::string message = "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
+                                "Höchstens 4096 aktive Marker (256 MB) sind möglich.";
     for (const auto& convert :
          std::initializer_list<std::function<void(TPlotInfoFry&)>>{
              [&rfphi](TPlotInfoFry& AFry) { ConvertData(rfphi, AFry); },
