@@ -5,13 +5,16 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -96,43 +99,88 @@ BENCHMARK(BM_EigenDocStreamerBareRead)->Arg(100000)->Unit(benchmark::kMillisecon
 namespace
 {
 
-// Opening a file of 20,000 folders with one line set each: the tensors of the tree are summed
-// once when the file is complete, so the load grows linearly with the folders (it summed every
-// folder's siblings again for each folder read).
-QString EigenFileWithFolders(std::int64_t ACount)
+// Opening a file of 10^4, 10^5 and 10^6 folders with one line set each, into the document alone
+// and into the eigenvalue window with its data tree and render tree: both grow linearly with the
+// folders, so the time per folder ("us_per_folder", also items per second) stays about the same
+// from 10^4 to 10^6 (the window took 15 s for 10^3 folders and 20 times that for twice as many:
+// each row it added looked for its parent's row by walking every row, and each step of that walk
+// searched the siblings). The file is made by repeating the text of one folder, so that making it
+// does not depend on the code being measured.
+QByteArray EigenFileWithFolders(std::int64_t ACount)
 {
-    static QTemporaryDir dir;
     TPlotInfoEigenwerte document;
-    // Built the way a load builds: the sums once at the end.
-    document.RootNode()->SetUpdatesDeferred(true);
-    for (std::int64_t i = 0; i < ACount; ++i)
+    for (int i = 0; i < 2; ++i)
     {
         auto group = TBaseNode::Create<TEVFolderNode>();
         group->SetUseInCalculations(true);
         auto* folder = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(group)));
         auto node = TBaseNode::Create<TEVLinearNode>();
         node->SetUseInCalculations(true);
-        static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)))
-            ->AddValues({TLinear::Create(static_cast<double>(i % 360), static_cast<double>(i % 91))});
+        static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)))->AddValues({TLinear::Create(40, 30)});
     }
-    document.RootNode()->SetUpdatesDeferred(false);
-    document.RootNode()->UpdateSubtree();
-    const QString fileName = dir.filePath(QStringLiteral("folders-%1.ewd").arg(ACount));
-    document.SaveToFile(fileName);
-    return fileName;
+    const QByteArray two = document.SaveToBytes();
+    const qsizetype first = two.indexOf("<Folder;");
+    const qsizetype second = two.indexOf("<Folder;", first + 1);
+    const QByteArray folder = two.mid(first, second - first);
+    QByteArray result = two.left(first);
+    result.reserve(result.size() + folder.size() * ACount + 16);
+    for (std::int64_t i = 0; i < ACount; ++i)
+        result += folder;
+    return result + two.mid(second + folder.size());
 }
 
 void BM_EigenDocLoadManyFolders(benchmark::State& AState)
 {
-    const QString fileName = EigenFileWithFolders(AState.range(0));
-    TPlotInfoEigenwerte document;
+    const QByteArray file = EigenFileWithFolders(AState.range(0));
+    double seconds = 0;
     for (auto _ : AState)
     {
-        document.LoadFromFile(fileName);
-        benchmark::DoNotOptimize(document.RootNode()->TensorLinear().Count());
+        // A new document each time, so that every load starts from the same empty state; it is
+        // freed outside the timing.
+        auto document = std::make_unique<TPlotInfoEigenwerte>();
+        const auto start = std::chrono::steady_clock::now();
+        document->LoadFromBytes(file);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(document->RootNode()->TensorLinear().Count());
+        AState.PauseTiming();
+        document.reset();
+        AState.ResumeTiming();
     }
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    AState.counters["us_per_folder"] =
+        seconds * 1e6 / static_cast<double>(AState.iterations()) / static_cast<double>(AState.range(0));
 }
-BENCHMARK(BM_EigenDocLoadManyFolders)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenDocLoadManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("folders.ewd"));
+    {
+        QFile file(fileName);
+        file.open(QIODevice::WriteOnly);
+        file.write(EigenFileWithFolders(AState.range(0)));
+    }
+    double seconds = 0;
+    for (auto _ : AState)
+    {
+        AState.PauseTiming();
+        std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
+        window->show();
+        AState.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        window->OpenFile(fileName);
+        // A paint lays the trees out as the screen would.
+        benchmark::DoNotOptimize(window->grab());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        AState.PauseTiming();
+        window.reset();
+        AState.ResumeTiming();
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    AState.counters["us_per_folder"] =
+        seconds * 1e6 / static_cast<double>(AState.iterations()) / static_cast<double>(AState.range(0));
+}
+BENCHMARK(BM_EigenWindowOpenManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -58,7 +58,7 @@ double BarePairsMilliseconds(const std::vector<TFryMarkerUse>& AMarkers)
 void BM_Fry_Rebuild(benchmark::State& AState)
 {
     const std::vector<TFryMarkerUse> markers = Markers(AState.range(0));
-    std::vector<TFryPoint> points;
+    TFryCloud points;
     TFryMeans means;
     double rebuildMs = 0;
     for (auto _ : AState)

@@ -2,8 +2,12 @@
 
 #include "Linear.h"
 #include "RunTime.h"
+#include "Translate.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 namespace
 {
@@ -17,14 +21,33 @@ int NearestDegree(double AAngleInRad)
     return std::isfinite(degree) ? static_cast<int>(degree) : 0;
 }
 
+// Whole megabytes (2^20 bytes), rounded up.
+std::int64_t Megabytes(std::int64_t ABytes)
+{
+    constexpr std::int64_t CMegabyte = std::int64_t{1} << 20;
+    return ABytes / CMegabyte + (ABytes % CMegabyte != 0 ? 1 : 0);
+}
+
 } // namespace
 
-TFryPoint TFryPoint::Create(double AX, double AY)
+std::int64_t FryCloudBytes(std::int64_t AActiveMarkers)
 {
-    TFryPoint point;
-    point.Kart = TKoordinate::Create(AX, AY);
-    point.Polar = TPolarKoordinate::Create(point.Kart);
-    return point;
+    // In 128 bits: a count read from a file may be anything.
+    __extension__ using TWide = __int128;
+    const TWide markers = AActiveMarkers < 2 ? 0 : AActiveMarkers;
+    const TWide bytes = markers * (markers - 1) * TWide{sizeof(TKoordinate)};
+    return bytes > TWide{INT64_MAX} ? INT64_MAX : static_cast<std::int64_t>(bytes);
+}
+
+void RequireFryCloudFits(std::int64_t AActiveMarkers)
+{
+    if (AActiveMarkers <= CMaxFryMarkers)
+        return;
+    throw EFryCloudTooLarge(
+        Format(Tr("Fry", "Die Fry-Punktwolke von %d aktiven Markern bräuchte %d MB Arbeitsspeicher. "
+                         "Höchstens %d aktive Marker (%d MB) sind möglich."),
+               {AActiveMarkers, Megabytes(FryCloudBytes(AActiveMarkers)), CMaxFryMarkers,
+                Megabytes(FryCloudBytes(CMaxFryMarkers))}));
 }
 
 int FoldFryDegree(std::int64_t ADegree)
@@ -36,16 +59,29 @@ int FoldFryDegree(std::int64_t ADegree)
     return static_cast<int>(folded - 90);
 }
 
-void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, std::vector<TFryPoint>& APoints)
+void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints)
 {
-    APoints.clear();
+    // Freed, not only emptied: a smaller cloud must not keep the memory of a larger one, and a
+    // larger one is allocated only after the old one is gone.
+    TFryCloud().swap(APoints);
     std::vector<TFryMarker> active;
     for (const auto& use : AMarkers)
         if (use.Active)
             active.push_back(use.Marker);
+    RequireFryCloudFits(static_cast<std::int64_t>(active.size()));
     if (active.size() < 2)
         return;
-    APoints.reserve(active.size() * (active.size() - 1));
+    try
+    {
+        APoints.reserve(active.size() * (active.size() - 1));
+    }
+    catch (const std::bad_alloc&)
+    {
+        const auto markers = static_cast<std::int64_t>(active.size());
+        throw EFryCloudTooLarge(
+            Format(Tr("Fry", "Für die Fry-Punktwolke von %d aktiven Markern (%d MB) reicht der Arbeitsspeicher nicht."),
+                   {markers, Megabytes(FryCloudBytes(markers))}));
+    }
     for (std::size_t a = 0; a < active.size(); ++a)
         for (std::size_t b = 0; b < active.size(); ++b)
         {
@@ -56,7 +92,7 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
             const double dy = static_cast<double>(std::int64_t{active[a].Center.Y} - active[b].Center.Y);
             if (AMode == fmStandard)
             {
-                APoints.push_back(TFryPoint::Create(dx, dy));
+                APoints.push_back(TKoordinate::Create(dx, dy));
                 continue;
             }
             const double radii = static_cast<double>(std::int64_t{active[a].Radius} + active[b].Radius);
@@ -65,20 +101,21 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
                 continue;
             const double alpha = std::atan2(dy, dx);
             const double d = std::sqrt(dx * dx + dy * dy) / radii;
-            APoints.push_back(TFryPoint::Create(d * std::cos(alpha), d * std::sin(alpha)));
+            APoints.push_back(TKoordinate::Create(d * std::cos(alpha), d * std::sin(alpha)));
         }
 }
 
-void CalculateFryMeans(const std::vector<TFryPoint>& APoints, TFryMeans& AResult)
+void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
 {
     TMeanArray sum;
     TMeanArray lowest;
     lowest.Fill(CNoRadius);
     std::array<std::int64_t, 180> count{};
-    for (const TFryPoint& point : APoints)
+    for (const TKoordinate& kart : APoints)
     {
-        const int g = NearestDegree(point.Polar.AngleInRad());
-        const double radius = point.Polar.Radius();
+        const TPolarKoordinate point = TPolarKoordinate::Create(kart);
+        const int g = NearestDegree(point.AngleInRad());
+        const double radius = point.Radius();
         for (int offset = -2; offset <= 2; ++offset)
         {
             const int k = FoldFryDegree(g + offset);

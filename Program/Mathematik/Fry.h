@@ -5,6 +5,7 @@
 // curve of an ellipse the user draws.
 
 #include "Ellipse.h"
+#include "Exceptions.h"
 #include "Koordinaten.h"
 #include "Types2D.h"
 
@@ -33,14 +34,21 @@ struct TFryMarker
     static TFryMarker Create(int AX, int AY, std::int32_t ARadius) { return TFryMarker{TPoint{AX, AY}, ARadius}; }
 };
 
-// One point of the cloud, Cartesian and polar (angle in [0, 2 pi)).
-struct TFryPoint
-{
-    TKoordinate Kart{};
-    TPolarKoordinate Polar{};
+// The Fry point cloud as it is kept: the Cartesian coordinates of each point and nothing more. A
+// cloud of n markers has n (n - 1) points; their polar form (angle in [0, 2 pi) and radius) is
+// derived where the means need it.
+using TFryCloud = std::vector<TKoordinate>;
 
-    static TFryPoint Create(double AX, double AY);
-};
+// The most active markers a cloud is built for (17 million points, 256 MB), and the memory a cloud
+// takes. The memory grows with the square of the markers (8000 markers: 1 GB, 30 000: 14 GB), and
+// filling a gigabyte takes tens of seconds where memory is slow to come by, so a document refuses
+// more markers before it allocates anything; a Fry analysis rarely uses more than a thousand.
+constexpr std::int64_t CMaxFryMarkers = 4096;
+std::int64_t FryCloudBytes(std::int64_t AActiveMarkers);
+
+// Raises EFryCloudTooLarge, naming the markers, the memory they would need and the bound, when
+// AActiveMarkers exceed CMaxFryMarkers.
+void RequireFryCloudFits(std::int64_t AActiveMarkers);
 
 // 180 values, one per whole degree from -90 to 89.
 class TMeanArray
@@ -53,6 +61,13 @@ public:
 private:
     static std::size_t Index(int ADegree) { return static_cast<std::size_t>(ADegree + 90); }
     std::array<double, 180> FValues{};
+};
+
+// A cloud that would take more memory than a document may hold, or than the system can give.
+class EFryCloudTooLarge : public EVLTException
+{
+public:
+    using EVLTException::EVLTException;
 };
 
 // -90..89 for any whole degree (by whole half-turns).
@@ -68,7 +83,11 @@ struct TFryMarkerUse
 // The cloud of all ordered pairs (A, B) of distinct active markers, A outer: the vector A - B, or
 // in fmNormalized its direction with the centre distance in units of the two radii summed. Pairs
 // whose radii sum to 0 (or less) have no normalised distance and are left out.
-void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, std::vector<TFryPoint>& APoints);
+//
+// The old cloud is freed before the new one is allocated, so at most one is held. More active
+// markers than CMaxFryMarkers raise EFryCloudTooLarge, and memory the system cannot give raises
+// EFryCloudTooLarge too; APoints is then empty.
+void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints);
 
 struct TFryMeans
 {
@@ -82,7 +101,7 @@ struct TFryMeans
 // Mean distance per direction (each point counted at its nearest whole degree and the two on
 // either side), smoothed over five degrees; the ellipse along the largest mean with the ratio of
 // largest to smallest mean, its long half-axis the mean of the lowest radii about that direction.
-void CalculateFryMeans(const std::vector<TFryPoint>& APoints, TFryMeans& AResult);
+void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult);
 
 // The polar radius per direction of the ellipse scaled to unit area, minus 1, less its minimum;
 // all 0 for an ellipse without area.

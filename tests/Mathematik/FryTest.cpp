@@ -14,19 +14,17 @@ TEST(FryPoints, EveryOrderedPairOfActiveMarkers)
     const std::vector<TFryMarkerUse> markers = {{TFryMarker::Create(10, 20, 2), true},
                                                 {TFryMarker::Create(13, 24, 3), true},
                                                 {TFryMarker::Create(100, 100, 1), false}};
-    std::vector<TFryPoint> points;
+    TFryCloud points;
     CalculateFryPoints(markers, fmStandard, points);
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0].Kart, TKoordinate::Create(-3, -4));
-    EXPECT_EQ(points[1].Kart, TKoordinate::Create(3, 4));
-    EXPECT_NEAR(points[1].Polar.Radius(), 5, 1e-12);
-    EXPECT_NEAR(points[0].Polar.AngleInRad(), std::atan2(-4.0, -3.0) + 2 * CPi, 1e-12);
+    EXPECT_EQ(points[0], TKoordinate::Create(-3, -4));
+    EXPECT_EQ(points[1], TKoordinate::Create(3, 4));
 
     // Normalised: the centre distance 5 in units of the radii summed (5) gives unit length.
     CalculateFryPoints(markers, fmNormalized, points);
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_NEAR(points[1].Kart.X, 0.6, 1e-12);
-    EXPECT_NEAR(points[1].Kart.Y, 0.8, 1e-12);
+    EXPECT_NEAR(points[1].X, 0.6, 1e-12);
+    EXPECT_NEAR(points[1].Y, 0.8, 1e-12);
 }
 
 // Two markers without radius (a second click on a centre) have no normalised distance.
@@ -34,28 +32,28 @@ TEST(FryPoints, NormalisedPairsWithoutRadiiAreSkipped)
 {
     const std::vector<TFryMarkerUse> markers = {
         {TFryMarker::Create(0, 0, 0), true}, {TFryMarker::Create(5, 0, 0), true}, {TFryMarker::Create(0, 5, 1), true}};
-    std::vector<TFryPoint> points;
+    TFryCloud points;
     CalculateFryPoints(markers, fmNormalized, points);
     EXPECT_EQ(points.size(), 4u);
-    for (const TFryPoint& point : points)
-        EXPECT_TRUE(std::isfinite(point.Kart.X) && std::isfinite(point.Kart.Y));
+    for (const TKoordinate& point : points)
+        EXPECT_TRUE(std::isfinite(point.X) && std::isfinite(point.Y));
 }
 
 TEST(FryPoints, FarApartFileCoordinatesDoNotOverflow)
 {
     const std::vector<TFryMarkerUse> markers = {{TFryMarker::Create(-2000000000, 0, 1), true},
                                                 {TFryMarker::Create(2000000000, 0, 1), true}};
-    std::vector<TFryPoint> points;
+    TFryCloud points;
     CalculateFryPoints(markers, fmStandard, points);
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0].Kart.X, -4000000000.0);
+    EXPECT_EQ(points[0].X, -4000000000.0);
 }
 
 TEST(FryMeans, TwoMarkersGiveTwoOppositeDirections)
 {
     // Points at 0 and 180 degrees, radius 10: both count at -90..89 index 0 (0 and 180 fold
     // together), smoothed over the neighbours.
-    const std::vector<TFryPoint> points = {TFryPoint::Create(10, 0), TFryPoint::Create(-10, 0)};
+    const TFryCloud points = {TKoordinate::Create(10, 0), TKoordinate::Create(-10, 0)};
     TFryMeans means;
     CalculateFryMeans(points, means);
     // Directions -2..2 hold the mean 10; smoothing over five: 10 at 0, 8 at +-1, 6, 4, 2 beyond.
@@ -77,9 +75,9 @@ TEST(FryMeans, AngleRoundingAndFolding)
     EXPECT_EQ(FoldFryDegree(-2147483648LL), FoldFryDegree(-2147483648LL + 180LL * 1000000));
     // A point at 359.6 degrees counts at 360, folded to 0; one at 90 degrees at -90.
     TFryMeans means;
-    CalculateFryMeans({TFryPoint::Create(std::cos(359.6 * CDegToRad), std::sin(359.6 * CDegToRad))}, means);
+    CalculateFryMeans({TKoordinate::Create(std::cos(359.6 * CDegToRad), std::sin(359.6 * CDegToRad))}, means);
     EXPECT_NEAR(means.Means[0], 1, 1e-12);
-    CalculateFryMeans({TFryPoint::Create(0, 3)}, means);
+    CalculateFryMeans({TKoordinate::Create(0, 3)}, means);
     EXPECT_NEAR(means.Means[-90], 3, 1e-12);
     EXPECT_NEAR(means.Means[89], 12.0 / 5, 1e-12);
 }
@@ -87,13 +85,13 @@ TEST(FryMeans, AngleRoundingAndFolding)
 TEST(FryMeans, AnEvenCloudGivesAValidEllipseAlongTheLargestMean)
 {
     // Points all round, twice as far along 30 degrees as across.
-    std::vector<TFryPoint> points;
+    TFryCloud points;
     for (int degree = 0; degree < 360; ++degree)
     {
         const double t = degree * CDegToRad;
         const double r =
             10 / std::sqrt(std::pow(std::cos(t - 30 * CDegToRad) / 2, 2) + std::pow(std::sin(t - 30 * CDegToRad), 2));
-        points.push_back(TFryPoint::Create(r * std::cos(t), r * std::sin(t)));
+        points.push_back(TKoordinate::Create(r * std::cos(t), r * std::sin(t)));
     }
     TFryMeans means;
     CalculateFryMeans(points, means);

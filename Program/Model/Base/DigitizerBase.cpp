@@ -1,6 +1,7 @@
 #include "DigitizerBase.h"
 
 #include "Canvas.h"
+#include "PictureLimit.h"
 #include "ScaledPictureCache.h"
 
 #include "Mathematik/Exceptions.h"
@@ -57,6 +58,8 @@ QImage TDigitizerBase::ReadPicture(const QString& AFileName)
                                                                                 "Das Format %1 wird nicht unterstützt.")
                                                         .arg(QString::fromLatin1(Format)))
                                 .toStdString());
+    if (const QString TooLarge = PictureTooLargeMessage(Reader); !TooLarge.isEmpty())
+        throw EVLTException(PictureError(AFileName, TooLarge).toStdString());
     QImage Result = Reader.read();
     if (Result.isNull())
         throw EVLTException(PictureError(AFileName, Reader.errorString()).toStdString());

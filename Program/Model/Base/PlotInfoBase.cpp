@@ -1,10 +1,12 @@
 #include "PlotInfoBase.h"
 
+#include "Model/Base/PictureLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 
 #include <limits>
 
@@ -321,11 +323,24 @@ QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
     // megabytes); a const view, so the decoder never writes into it.
     const QByteArray Base64 = QByteArray::fromRawData(Text.data(), qsizetype(Text.size()));
     const auto Decoded = QByteArray::fromBase64Encoding(Base64, QByteArray::AbortOnBase64DecodingErrors);
-    QImage Picture;
-    if (!Decoded || !Picture.loadFromData(*Decoded, "PNG"))
-        throw EDataStreamer(
+    const auto NotPng = []
+    {
+        return EDataStreamer(
             QCoreApplication::translate("TPlotInfoBase", "Das gespeicherte Bild ist kein gültiges PNG-Bild.")
                 .toStdString());
+    };
+    if (!Decoded)
+        throw NotPng();
+    QBuffer Buffer;
+    Buffer.setData(*Decoded);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, "PNG");
+    // A valid picture beyond the limit is refused as too large, from its header alone.
+    if (const QString TooLarge = PictureTooLargeMessage(Reader); !TooLarge.isEmpty())
+        throw EDataStreamer(TooLarge.toStdString());
+    const QImage Picture = Reader.read();
+    if (Picture.isNull())
+        throw NotPng();
     return Picture;
 }
 

@@ -114,23 +114,23 @@ void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
 
 void TDiagrammFry::DrawPoints()
 {
-    const std::vector<TFryPoint>& points = FPIFry->FryPoints();
+    const TFryCloud& points = FPIFry->FryPoints();
     std::optional<QRect> area;
     if (FSkipHiddenPoints && Canvas() != nullptr)
         area = Canvas()->VisibleArea();
     if (!area)
     {
-        for (const TFryPoint& point : points)
-            FDrawPoint(ScreenOf(FTransformer, point.Kart), CPointRadius, true, CBlack);
+        for (const TKoordinate& point : points)
+            FDrawPoint(ScreenOf(FTransformer, point), CPointRadius, true, CBlack);
         return;
     }
     // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
     // changes no pixel.
     const QRect reach = area->adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
     std::vector<bool> drawn(static_cast<std::size_t>(reach.width()) * static_cast<std::size_t>(reach.height()), false);
-    for (const TFryPoint& point : points)
+    for (const TKoordinate& point : points)
     {
-        const TPoint p = ScreenOf(FTransformer, point.Kart);
+        const TPoint p = ScreenOf(FTransformer, point);
         if (!reach.contains(p.X, p.Y))
             continue;
         const std::size_t index =

@@ -18,8 +18,25 @@ void TPlotInfoFry::UpdateFryPointsAndMeans()
     markers.reserve(FInput.size());
     for (const auto& input : FInput)
         markers.push_back(TFryMarkerUse{input->Marker(), input->Active()});
-    CalculateFryPoints(markers, FMode, FFryPoints);
+    try
+    {
+        CalculateFryPoints(markers, FMode, FFryPoints);
+    }
+    catch (...)
+    {
+        // The results of the empty cloud rather than of one that is gone.
+        CalculateFryMeans(FFryPoints, FMeans);
+        throw;
+    }
     CalculateFryMeans(FFryPoints, FMeans);
+}
+
+void TPlotInfoFry::RequireRoomForOneMoreActive() const
+{
+    // A bulk update may switch markers off after adding them; its cloud is checked when it is
+    // built at the end.
+    if (FBulkDepth == 0)
+        RequireFryCloudFits(FActiveCount + 1);
 }
 
 // --- life cycle ------------------------------------------------------------------------------
@@ -28,6 +45,7 @@ void TPlotInfoFry::DoReset()
 {
     TPlotInfoBase::DoReset();
     FInput.clear();
+    FActiveCount = 0;
     FBaseAngleInDeg = 0;
     FPicture = QImage();
     FDataMode = fdmCenterOnly;
@@ -103,7 +121,9 @@ void TPlotInfoFry::EndBulkUpdate()
 
 void TPlotInfoFry::Add(const TFryMarker& AFryInfo)
 {
+    RequireRoomForOneMoreActive();
     FInput.push_back(std::make_unique<TFryInput>(AFryInfo));
+    ++FActiveCount;
     SetDataIsUnsavedAndSignal(true);
     MarkersHaveChanged();
 }
@@ -114,6 +134,8 @@ void TPlotInfoFry::Delete(std::int32_t AIndex)
         return;
     const bool wasActive = FInput[static_cast<std::size_t>(AIndex)]->Active();
     FInput.erase(FInput.begin() + AIndex);
+    if (wasActive)
+        --FActiveCount;
     if (wasActive)
         MarkersHaveChanged();
     else if (FBulkDepth == 0)
@@ -137,7 +159,10 @@ void TPlotInfoFry::SetActive(std::int32_t AIndex, bool AValue)
 {
     if (AIndex < 0 || AIndex >= GetCount() || FInput[static_cast<std::size_t>(AIndex)]->Active() == AValue)
         return;
+    if (AValue)
+        RequireRoomForOneMoreActive();
     FInput[static_cast<std::size_t>(AIndex)]->SetActive(AValue);
+    FActiveCount += AValue ? 1 : -1;
     MarkersHaveChanged();
     SetDataIsUnsavedAndSignal(true);
 }
@@ -165,7 +190,7 @@ TKoordinate TPlotInfoFry::GetFryPoint(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= GetFryPointCount())
         throw EListError(Format("Unerwarteter Index (%d) in GetFryPoint", {std::int64_t{AIndex}}));
-    return FFryPoints[static_cast<std::size_t>(AIndex)].Kart;
+    return FFryPoints[static_cast<std::size_t>(AIndex)];
 }
 
 double TPlotInfoFry::GetFryPlotMeans(std::int64_t AAngleInDeg) const
@@ -448,6 +473,10 @@ void TPlotInfoFry::ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& ASta
     const std::int32_t radius = ADataStreamer.ReadInteger32();
     if (radius < 0)
         throw Exception(Format("Ungültiger Radius (%d) in Marker", {std::int64_t{radius}}));
+    // A file of more active markers than a cloud is made for is refused when the cloud is built
+    // at the end of the load, before it is allocated, with the file's own count in the message.
+    if (active)
+        ++FActiveCount;
     FInput.push_back(std::make_unique<TFryInput>(TFryMarker::Create(x, y, radius)));
     FInput.back()->SetActive(active);
     AStack.Push(FInput.back().get());

@@ -65,12 +65,15 @@ public:
     void LoadPicture(const QImage& APicture);
 
     // --- markers ---
+    // A marker beyond CMaxFryMarkers active ones raises EFryCloudTooLarge and is not added.
     void Add(const TFryMarker& AFryInfo);
     void Delete(std::int32_t AIndex);
     std::int32_t GetCount() const { return static_cast<std::int32_t>(FInput.size()); }
     // A bad index raises EListError.
     TFryMarker GetMarker(std::int32_t AIndex) const;
     bool GetActive(std::int32_t AIndex) const;
+    // Switching on a marker beyond CMaxFryMarkers active ones raises EFryCloudTooLarge and
+    // changes nothing.
     void SetActive(std::int32_t AIndex, bool AValue);
     // The first marker (active or not) whose circle holds the point, border included; -1 if none.
     std::int32_t IndexOf(TPoint APoint) const;
@@ -79,7 +82,7 @@ public:
     std::int32_t GetFryPointCount() const { return static_cast<std::int32_t>(FFryPoints.size()); }
     // A bad index raises EListError "Unerwarteter Index (%d) in GetFryPoint".
     TKoordinate GetFryPoint(std::int32_t AIndex) const;
-    const std::vector<TFryPoint>& FryPoints() const { return FFryPoints; }
+    const TFryCloud& FryPoints() const { return FFryPoints; }
     // Directions measured from the reference line.
     double GetFryPlotMeans(std::int64_t AAngleInDeg) const;
     double GetUserEllipseMeans(std::int64_t AAngleInDeg) const;
@@ -124,7 +127,9 @@ public:
     std::unique_ptr<TDataImportContainer> CreateDataImportContainer(const TFormatSettings& ASettings) const;
 
     // Marker additions, deletions and switches inside rebuild the cloud once at the end, with one
-    // list and one calculated-ellipse signal; the results equal those of the single steps.
+    // list and one calculated-ellipse signal; the results equal those of the single steps. The
+    // bound on active markers is checked then, not at each step: a caller that may exceed it
+    // checks first (RequireFryCloudFits).
     template <class TWork> void InBulkUpdate(TWork&& AWork)
     {
         ++FBulkDepth;
@@ -143,6 +148,9 @@ private:
     void MarkersHaveChanged();
     void EndBulkUpdate();
     void UpdateFryPointsAndMeans();
+    // Raises EFryCloudTooLarge when one more active marker would exceed the bound (outside bulk
+    // updates).
+    void RequireRoomForOneMoreActive() const;
     void RegisterPropertyReaders(TDataStreamer& ADataStreamer);
     void ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
     void WritePlotInfo(TDataStreamer& ADataStreamer) const;
@@ -157,7 +165,7 @@ private:
     bool FCalcEllipseShow = false;
     TFryDataMode FDataMode = fdmCenterOnly;
     TBroadcaster FDataModeHasChanged;
-    std::vector<TFryPoint> FFryPoints;
+    TFryCloud FFryPoints;
     TBroadcaster FListHasChanged;
     std::vector<std::unique_ptr<TFryInput>> FInput;
     TFryMode FMode = fmStandard;
@@ -170,6 +178,8 @@ private:
     bool FUserEllipseShow = false;
     TMeanArray FUserEllipseD;
     TFryInputListTag FInputTag;
+    // The active markers in FInput, so that the bound is checked before a marker is taken in.
+    std::int64_t FActiveCount = 0;
     int FBulkDepth = 0;
     bool FBulkChanged = false;
 };

@@ -72,14 +72,7 @@ void TTVMBase::ClaimEvents(unsigned AEvents)
 
 TVirtualNode* TTVMBase::FindVirtualNode(const TObject* AUserData) const
 {
-    if (!FTree)
-        return nullptr;
-    for (TVirtualNode* node = FTree->GetFirst(); node != nullptr; node = FTree->GetNext(node))
-    {
-        if (node->Data() == AUserData)
-            return node;
-    }
-    return nullptr;
+    return FTree ? FTree->FindNode(AUserData) : nullptr;
 }
 
 void TTVMBase::RemoveNodeWithChildren(TVirtualNode* AVirtualNode)

@@ -8,13 +8,19 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <iterator>
 
 int TVirtualNode::IndexOf(const TVirtualNode* AChild) const
 {
-    const auto it =
-        std::find_if(FChildren.begin(), FChildren.end(),
-                     [AChild](const std::unique_ptr<TVirtualNode>& AItem) { return AItem.get() == AChild; });
-    return it == FChildren.end() ? -1 : static_cast<int>(it - FChildren.begin());
+    if (AChild == nullptr || AChild->FIndex < 0 || AChild->FIndex >= ChildCount() || Child(AChild->FIndex) != AChild)
+        return -1;
+    return AChild->FIndex;
+}
+
+void TVirtualNode::RenumberChildren(std::size_t AFirst)
+{
+    for (std::size_t i = AFirst; i < FChildren.size(); ++i)
+        FChildren[i]->FIndex = static_cast<int>(i);
 }
 
 // --- TVirtualTreeModel ---------------------------------------------------------------------------
@@ -149,6 +155,8 @@ TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TO
     auto node = std::make_unique<TVirtualNode>(AParent, AData);
     TVirtualNode* result = node.get();
     container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
+    container->RenumberChildren(static_cast<std::size_t>(position));
+    FRowsOfData.emplace(AData, result);
     endInsertRows();
     return result;
 }
@@ -160,7 +168,12 @@ void TVirtualTreeModel::RemoveLeaf(TVirtualNode* ANode)
     if (row < 0)
         return;
     beginRemoveRows(IndexOf(ANode->Parent()), row, row);
+    const auto [first, last] = FRowsOfData.equal_range(ANode->Data());
+    const auto entry = std::find_if(first, last, [ANode](const auto& AEntry) { return AEntry.second == ANode; });
+    if (entry != last)
+        FRowsOfData.erase(entry);
     container->FChildren.erase(container->FChildren.begin() + row);
+    container->RenumberChildren(static_cast<std::size_t>(row));
     endRemoveRows();
 }
 
@@ -168,7 +181,22 @@ void TVirtualTreeModel::Clear()
 {
     beginResetModel();
     FRoot->FChildren.clear();
+    FRowsOfData.clear();
     endResetModel();
+}
+
+TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const
+{
+    const auto [first, last] = FRowsOfData.equal_range(AData);
+    if (first == last)
+        return nullptr;
+    if (std::next(first) == last)
+        return first->second;
+    // An object shown in several rows: the first of them in document order.
+    for (TVirtualNode* node = FTree->GetFirst(); node != nullptr; node = FTree->GetNext(node))
+        if (node->Data() == AData)
+            return node;
+    return nullptr;
 }
 
 void TVirtualTreeModel::RowChanged(TVirtualNode* ANode)

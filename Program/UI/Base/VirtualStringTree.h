@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One row of the tree.
@@ -29,6 +30,8 @@ public:
     TObject* Data() const { return FData; }
     int ChildCount() const { return static_cast<int>(FChildren.size()); }
     TVirtualNode* Child(int AIndex) const { return FChildren[static_cast<std::size_t>(AIndex)].get(); }
+    // The row of a child, -1 for a row that is not one; without a search, since the view asks it
+    // for every row it lays out and a folder may hold tens of thousands.
     int IndexOf(const TVirtualNode* AChild) const;
 
     bool CheckBox() const { return FCheckBox; }
@@ -38,8 +41,13 @@ private:
     friend class TVirtualStringTree;
     friend class TVirtualTreeModel;
 
+    // Numbers FIndex of the children from AFirst on.
+    void RenumberChildren(std::size_t AFirst);
+
     TVirtualNode* FParent;
     TObject* FData;
+    // The row under the parent, kept by the model.
+    int FIndex = -1;
     std::vector<std::unique_ptr<TVirtualNode>> FChildren;
     bool FCheckBox = false;
     bool FChecked = false;
@@ -77,10 +85,15 @@ public:
     void RemoveLeaf(TVirtualNode* ANode);
     void Clear();
     void RowChanged(TVirtualNode* ANode);
+    // The first row in document order that shows the object; nullptr when none does.
+    TVirtualNode* FindRow(const TObject* AData) const;
 
 private:
     TVirtualStringTree* FTree;
     std::unique_ptr<TVirtualNode> FRoot;
+    // The rows of each object, so that the managers find a node's row without walking the tree
+    // once per row they add (which made filling a tree of n folders cost n^2 steps and more).
+    std::unordered_multimap<const TObject*, TVirtualNode*> FRowsOfData;
 };
 
 // Paints every row through the tree's draw-text event.
@@ -140,6 +153,8 @@ public:
     // In document order: first, then next (depth first, parents before children).
     TVirtualNode* GetFirst() const;
     TVirtualNode* GetNext(const TVirtualNode* ANode) const;
+    // The first row in document order that shows the object; nullptr when none does.
+    TVirtualNode* FindNode(const TObject* AData) const { return FModel->FindRow(AData); }
     // All rows, at every level.
     int RowCount() const;
 

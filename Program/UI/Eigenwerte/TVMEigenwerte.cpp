@@ -339,18 +339,20 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     tree->viewport()->update();
 }
 
-void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder)
+void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend)
 {
     if (ANode == nullptr)
         return;
-    EnsureRow(ANode, AParentFolder, true);
-    EnsureRow(ANode, AParentFolder, false);
+    EnsureRow(ANode, AParentFolder, true, AAppend);
+    EnsureRow(ANode, AParentFolder, false, AAppend);
+    // The children in their order: when each is reached, none after it has rows. Looking for
+    // such rows anyway cost a walk over the later siblings per child, n^2 for a folder of n.
     if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode))
         for (int i = 0; i < folder->GetCount(); ++i)
-            AddChildren(folder->GetNode(i), ANode);
+            AddChildren(folder->GetNode(i), ANode, true);
 }
 
-void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear)
+void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
 {
     if (!ANode->RenderConfigValid(ALinear))
         return;
@@ -360,16 +362,16 @@ void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFo
     TVirtualNode* parentRow = AParentFolder != nullptr && AParentFolder->RenderConfigValid(ALinear)
                                   ? FindVirtualNode(AParentFolder->GetRenderConfig(ALinear))
                                   : nullptr;
-    InsertRow(config, parentRow, ANode, AParentFolder, ALinear);
+    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend);
 }
 
 TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                                               TEVBaseNode* AParentFolder, bool ALinear)
+                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
 {
     TVirtualStringTree* tree = Tree();
     // The first later sibling of the node that has a row of this kind keeps the data tree's order.
     TVirtualNode* siblingRow = nullptr;
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder))
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder); folder != nullptr && !AAppend)
         for (int i = folder->IndexOf(ANode) + 1; i > 0 && i < folder->GetCount() && siblingRow == nullptr; ++i)
         {
             const TEVBaseNode* sibling = folder->GetNode(i);
@@ -391,6 +393,6 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     TEVBaseNode* node = config->OwnerNode();
     TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
-    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear());
+    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false);
     Tree()->Expand(row);
 }

@@ -86,10 +86,14 @@ protected:
                          int AColumn) override;
 
 private:
-    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder);
+    // The rows of ANode and everything below it. AAppend: no later sibling of ANode has rows yet
+    // (the rows are being made in the data tree's order), so ANode's rows go to the end.
+    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend = false);
     // Makes sure the row of ANode's configuration of one kind exists, in the data tree's order.
-    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear);
+    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
+    // Without AAppend the row goes before the first later sibling of ANode that has a row of this
+    // kind, which is looked for.
     TVirtualNode* InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                            TEVBaseNode* AParentFolder, bool ALinear);
+                            TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
     void ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload);
 };

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -61,12 +62,13 @@ template <class TWindow> TWindow* CloneWindow(TWindow& ASource)
 // the conversions, shown, its picture fitted.
 template <class TWindow, class TSource> TWindow* OpenConverted(TDlgBase& AFrom, const TSource& ASource)
 {
-    auto* window = TDlgBase::CreateForm<TWindow>(AFrom.parentWidget());
+    // Owned here until it is shown: a conversion the target refuses leaves no hidden window.
+    std::unique_ptr<TWindow> window(TDlgBase::CreateForm<TWindow>(AFrom.parentWidget()));
     window->SetOnClose(AFrom.OnClose());
     ConvertData(ASource, *window->PlotInfo());
     window->show();
     window->MyActFitExecute();
-    return window;
+    return window.release();
 }
 
 // Each broadcaster calls its handler of AWindow (no arguments), registered under AWindow and

@@ -276,4 +276,53 @@ TEST(FryFile, DamagedFilesFail)
     }
 }
 
+// A ".fry" text of ACount markers on a grid, the first AActive of them active.
+QByteArray FryFileWithMarkers(std::int64_t ACount, std::int64_t AActive)
+{
+    QByteArray text("\xEF\xBB\xBF\"1.0\";<TPlotInfoFry;<Data;");
+    for (std::int64_t i = 0; i < ACount; ++i)
+        text += QStringLiteral("<Marker;%1;%2;%3;4;>").arg(i < AActive ? 1 : 0).arg(i % 1000).arg(i / 1000).toLatin1();
+    return text + ">>";
+}
+
+// Every ordered pair of active markers is a point of the cloud, so a file of a few hundred
+// kilobytes could ask for gigabytes (30 000 markers: 14 GB). Such a file is refused before the
+// cloud is allocated, with the markers, the memory and the bound in the message; markers that are
+// switched off cost no cloud and do not count.
+TEST(FryFile, MoreActiveMarkersThanTheCloudIsMadeForAreRefused)
+{
+    ASSERT_EQ(CMaxFryMarkers, 4096);
+    struct TCase
+    {
+        std::int64_t Markers;
+        const char* Message;
+    };
+    for (const TCase c :
+         {TCase{CMaxFryMarkers + 1, "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
+                                    "Höchstens 4096 aktive Marker (256 MB) sind möglich."},
+          TCase{30000, "Die Fry-Punktwolke von 30000 aktiven Markern bräuchte 13733 MB Arbeitsspeicher. "
+                       "Höchstens 4096 aktive Marker (256 MB) sind möglich."}})
+    {
+        TPlotInfoFry document;
+        try
+        {
+            document.LoadFromBytes(FryFileWithMarkers(c.Markers, c.Markers));
+            ADD_FAILURE() << c.Markers;
+        }
+        catch (const EFryCloudTooLarge& e)
+        {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_EQ(document.GetCount(), 0);
+        EXPECT_EQ(document.GetFryPointCount(), 0);
+    }
+
+    TPlotInfoFry document;
+    document.LoadFromBytes(FryFileWithMarkers(30000, 3));
+    EXPECT_EQ(document.GetCount(), 30000);
+    EXPECT_EQ(document.GetFryPointCount(), 6);
+    EXPECT_THROW(RequireFryCloudFits(30000), EFryCloudTooLarge);
+    RequireFryCloudFits(CMaxFryMarkers);
+}
+
 } // namespace

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -134,6 +137,48 @@ TEST(StrainConversions, EmptySourcesGiveEmptyTargetsWithPictureAndAngle)
     ConvertData(emptyRfPhi, target);
     EXPECT_EQ(target.GetCount(), 0);
     EXPECT_FALSE(target.DataIsUnsaved());
+}
+
+// A source of more shown objects than a Fry cloud is made for is refused before the Fry document
+// is emptied, so the window keeps what it showed and no cloud of 17 million points or more is
+// allocated.
+TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
+{
+    const std::int32_t count = CMaxFryMarkers + 1;
+    TPlotInfoRfPhi rfphi;
+    for (std::int32_t i = 0; i < count; ++i)
+        rfphi.AddEllipse(TEllipseInfo::Create(6, 3, 0.2, TPoint{i % 1000 * 20, i / 1000 * 20}));
+    TPlotInfoPanozzo panozzo;
+    panozzo.InBulkUpdate(
+        [&]
+        {
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const int x = i % 1000 * 20;
+                const int y = i / 1000 * 20;
+                panozzo.AddPolygon({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}});
+            }
+        });
+    const std::string message = "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
+                                "Höchstens 4096 aktive Marker (256 MB) sind möglich.";
+    for (const auto& convert :
+         std::initializer_list<std::function<void(TPlotInfoFry&)>>{
+             [&rfphi](TPlotInfoFry& AFry) { ConvertData(rfphi, AFry); },
+             [&panozzo](TPlotInfoFry& AFry) { ConvertData(panozzo, AFry); }})
+    {
+        TPlotInfoFry fry;
+        fry.Add(TFryMarker::Create(1, 2, 3));
+        try
+        {
+            convert(fry);
+            ADD_FAILURE();
+        }
+        catch (const EFryCloudTooLarge& e)
+        {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(fry.GetCount(), 1);
+    }
 }
 
 } // namespace

@@ -98,6 +98,40 @@ TEST_F(TVMBaseTest, FindsTheFirstRowOfAnObjectShownTwice)
     EXPECT_EQ(manager.FindVirtualNode(Item(1)), first->Child(0));
 }
 
+// Rows know their place and the model knows the rows of each object, so that the view and the
+// managers find them without searching; both follow inserts and removals anywhere.
+TEST_F(TVMBaseTest, RowNumbersAndRowsOfObjectsFollowInsertsAndRemovals)
+{
+    Fill();
+    TTVMBase manager(&Tree);
+    const auto rowOf = [this](int AItem)
+    {
+        TVirtualNode* node = Tree.FindNode(Item(AItem));
+        const TVirtualNode* container = node->Parent() != nullptr ? node->Parent() : Tree.Model()->Root();
+        EXPECT_EQ(Tree.Model()->IndexOf(node).row(), container->IndexOf(node));
+        return container->IndexOf(node);
+    };
+    EXPECT_EQ(rowOf(0), 0);
+    EXPECT_EQ(rowOf(5), 1);
+    EXPECT_EQ(rowOf(4), 2);
+    EXPECT_EQ(Tree.Model()->Root()->IndexOf(Tree.FindNode(Item(1))), -1) << "not a top-level row";
+
+    manager.RemoveNodeWithChildren(manager.FindVirtualNode(Item(5)));
+    EXPECT_EQ(rowOf(4), 1);
+    Tree.InsertBefore(Tree.FindNode(Item(0)), Item(5));
+    EXPECT_EQ(rowOf(5), 0);
+    EXPECT_EQ(rowOf(0), 1);
+    EXPECT_EQ(rowOf(4), 2);
+
+    // An object shown twice: once its first row goes, the other one is found.
+    TVirtualNode* again = Tree.AddChild(nullptr, Item(3));
+    EXPECT_EQ(manager.FindVirtualNode(Item(3)), Tree.FindNode(Item(2))->Child(0));
+    manager.RemoveNodeWithChildren(Tree.FindNode(Item(2)));
+    EXPECT_EQ(manager.FindVirtualNode(Item(3)), again);
+    EXPECT_EQ(manager.FindVirtualNode(Item(2)), nullptr);
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"c", "a", "a1", "b", "a21"}));
+}
+
 TEST_F(TVMBaseTest, FocusChangesAreBroadcastAsTheRowObject)
 {
     Fill();

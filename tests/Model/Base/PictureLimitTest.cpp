@@ -1,0 +1,97 @@
+#include "Model/Base/PictureLimit.h"
+
+#include "Mathematik/Exceptions.h"
+#include "Model/Base/DataStreamer.h"
+#include "Model/Base/DigitizerBase.h"
+#include "Model/Base/PlotInfoBase.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// The memory pictures read may take, set for one test and put back after it.
+class TAllocationLimitGuard
+{
+public:
+    explicit TAllocationLimitGuard(int AMegabytes) : FBefore(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(AMegabytes);
+    }
+    TAllocationLimitGuard(const TAllocationLimitGuard&) = delete;
+    TAllocationLimitGuard& operator=(const TAllocationLimitGuard&) = delete;
+    ~TAllocationLimitGuard() { QImageReader::setAllocationLimit(FBefore); }
+
+private:
+    int FBefore;
+};
+
+QByteArray Png(int AWidth, int AHeight)
+{
+    QImage picture(AWidth, AHeight, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    return bytes;
+}
+
+// The picture property of a document file, as the streamer reads it.
+QImage ReadStoredPicture(const QByteArray& APng)
+{
+    QByteArray text = '"' + APng.toBase64() + "\";";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TDataStreamer streamer(&buffer, nullptr);
+    return TPlotInfoBase::ReadPicture(streamer);
+}
+
+// A valid picture that needs more memory than pictures may take (a photograph of 16 000 x 16 000
+// pixels needs a gigabyte) is refused before it is decoded, as too large, with its size, the
+// memory it needs and the limit. A document holding one reported it as no valid PNG.
+TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
+{
+    const TAllocationLimitGuard limit(1);
+    const QByteArray tooLarge = Png(600, 600); // 1.4 MB as read
+    const std::string message = "Das Bild von 600 × 600 Pixeln ist zu groß: es bräuchte 2 MB Arbeitsspeicher, "
+                                "höchstens 1 MB sind möglich.";
+    try
+    {
+        (void)ReadStoredPicture(tooLarge);
+        ADD_FAILURE() << "stored picture read";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(e.what(), message);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("photograph.png"));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tooLarge);
+    file.close();
+    try
+    {
+        (void)TDigitizerBase::ReadPicture(fileName);
+        ADD_FAILURE() << "picture file read";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+
+    // One megabyte exactly still fits.
+    EXPECT_EQ(ReadStoredPicture(Png(512, 512)).size(), QSize(512, 512));
+}
+
+} // namespace
