@@ -11,9 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    const std::vector<std::string> lines = TextToLines(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    const std::string text = DecodeText(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    const std::vector<std::string> lines = SplitLines(text);
     THarnischParser parser;
-    parser.LoadFromLines(lines);
+    parser.LoadFromText(text);
     if (parser.List().size() + (lines.empty() ? 0 : 1) > lines.size())
         std::abort();
     for (const auto& input : parser.List())

@@ -628,6 +628,10 @@ char* FloatToChars(char* ABuffer, double AValue, const TFormatSettings& ASetting
 
 char* FloatToCharsRoundTrip(char* ABuffer, double AValue, const TFormatSettings& ASettings)
 {
+    // A value that is a whole number of ten-thousandths below 1E10 is the correctly rounded
+    // quotient of two exact doubles, and so exactly what its text reads back to: no need to read.
+    if (char* end = FewDecimalsChars(ABuffer, AValue, ASettings); end != nullptr)
+        return end;
     char* end = FloatToChars(ABuffer, AValue, ASettings);
     if (!std::isfinite(AValue))
         return end;

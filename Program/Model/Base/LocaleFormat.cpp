@@ -1,4 +1,5 @@
 #include "LocaleFormat.h"
+#include "LocaleFormatScope.h"
 
 #include <QLocale>
 
@@ -14,7 +15,11 @@ char AsciiOr(const QString& AText, char AFallback)
 
 } // namespace
 
-TFormatSettings LocaleFormatSettings()
+namespace
+{
+thread_local const TFormatSettings* GScopedSettings = nullptr;
+
+TFormatSettings QueryLocaleFormatSettings()
 {
     const QLocale locale;
     TFormatSettings result;
@@ -23,6 +28,22 @@ TFormatSettings LocaleFormatSettings()
     if (result.ThousandSeparator == result.DecimalSeparator)
         result.ThousandSeparator = result.DecimalSeparator == '.' ? ',' : '.';
     return result;
+}
+} // namespace
+
+TFormatSettings LocaleFormatSettings()
+{
+    return GScopedSettings != nullptr ? *GScopedSettings : QueryLocaleFormatSettings();
+}
+
+TLocaleFormatScope::TLocaleFormatScope() : FSettings(LocaleFormatSettings()), FOuter(GScopedSettings)
+{
+    GScopedSettings = &FSettings;
+}
+
+TLocaleFormatScope::~TLocaleFormatScope()
+{
+    GScopedSettings = FOuter;
 }
 
 std::string ConvertSeparators(const std::string& AText, const std::string& ADecimalSeparatorInStream,

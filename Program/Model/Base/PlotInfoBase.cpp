@@ -1,5 +1,6 @@
 #include "PlotInfoBase.h"
 
+#include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/PictureLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -128,6 +129,7 @@ void TPlotInfoBase::DoImportDataCompleted()
 
 void TPlotInfoBase::ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
 {
+    const TLocaleFormatScope notation;
     DoImportData(AContainer, AImportMode);
     DoImportDataCompleted();
 }
@@ -192,6 +194,7 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
     const std::int32_t SilenceBefore = FSuppressSignalsCount;
+    const TLocaleFormatScope notation;
     DoBeforeLoad();
     try
     {

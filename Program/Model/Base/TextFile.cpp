@@ -49,8 +49,12 @@ std::string DecodeText(std::string_view ABytes)
         const auto lead = static_cast<unsigned char>(ABytes[pos]);
         if (lead < 0x80)
         {
-            result += static_cast<char>(lead);
-            ++pos;
+            // A run of plain ASCII, the whole of most files, goes over in one piece.
+            std::size_t end = pos + 1;
+            while (end < ABytes.size() && static_cast<unsigned char>(ABytes[end]) < 0x80)
+                ++end;
+            result.append(ABytes.substr(pos, end - pos));
+            pos = end;
             continue;
         }
         const std::size_t length = Utf8SequenceLength(ABytes, pos);
@@ -69,24 +73,7 @@ std::string DecodeText(std::string_view ABytes)
 std::vector<std::string> SplitLines(std::string_view AText)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < AText.size())
-    {
-        const char c = AText[pos];
-        if (c != '\r' && c != '\n')
-        {
-            ++pos;
-            continue;
-        }
-        lines.emplace_back(AText.substr(start, pos - start));
-        ++pos;
-        if (c == '\r' && pos < AText.size() && AText[pos] == '\n')
-            ++pos;
-        start = pos;
-    }
-    if (start < AText.size())
-        lines.emplace_back(AText.substr(start));
+    ForEachLine(AText, [&lines](std::string_view ALine) { lines.emplace_back(ALine); });
     return lines;
 }
 
@@ -95,7 +82,7 @@ std::vector<std::string> TextToLines(std::string_view ABytes)
     return SplitLines(DecodeText(ABytes));
 }
 
-std::vector<std::string> LoadTextLines(const std::string& AFileName)
+std::string LoadText(const std::string& AFileName)
 {
     QByteArray bytes;
     try
@@ -106,5 +93,10 @@ std::vector<std::string> LoadTextLines(const std::string& AFileName)
     {
         throw EFOpenError(E.what());
     }
-    return TextToLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return DecodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::vector<std::string> LoadTextLines(const std::string& AFileName)
+{
+    return SplitLines(LoadText(AFileName));
 }

@@ -21,13 +21,39 @@ public:
 // belong to one is read as Windows-1252. A leading UTF-8 byte-order mark is dropped.
 std::string DecodeText(std::string_view ABytes);
 
-// Lines ended by CR LF, LF or a lone CR, without their line ends. A final line end starts no
-// further line; the empty text has no lines.
+// Calls AOnLine with every line of AText, ended by CR LF, LF or a lone CR, without its line end
+// and without copying it. A final line end starts no further line; the empty text has no lines.
+template <class TOnLine> void ForEachLine(std::string_view AText, TOnLine&& AOnLine)
+{
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < AText.size())
+    {
+        const char c = AText[pos];
+        if (c != '\r' && c != '\n')
+        {
+            ++pos;
+            continue;
+        }
+        AOnLine(AText.substr(start, pos - start));
+        ++pos;
+        if (c == '\r' && pos < AText.size() && AText[pos] == '\n')
+            ++pos;
+        start = pos;
+    }
+    if (start < AText.size())
+        AOnLine(AText.substr(start));
+}
+
+// The lines of ForEachLine, copied.
 std::vector<std::string> SplitLines(std::string_view AText);
 
 // DecodeText, then SplitLines.
 std::vector<std::string> TextToLines(std::string_view ABytes);
 
-// The file's lines (TextToLines of its bytes); a file that cannot be read, or is no regular
-// file, raises EFOpenError with ReadDocumentFile's message.
+// The file's text (DecodeText of its bytes); a file that cannot be read, or is no regular file,
+// raises EFOpenError with ReadDocumentFile's message.
+std::string LoadText(const std::string& AFileName);
+
+// The file's lines (SplitLines of LoadText).
 std::vector<std::string> LoadTextLines(const std::string& AFileName);

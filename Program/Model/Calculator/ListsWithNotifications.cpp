@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -139,23 +140,39 @@ void TVectorTripletList::ParseContainer(const TDataImportContainer& AContainer, 
     }
 }
 
-std::optional<TVectorTriplet> TVectorTripletList::ParseLine(std::string_view ALine)
+namespace
+{
+
+// The nine numbers of a line of a ".vec" file without its line end: fields split at every ";".
+std::optional<TVectorTriplet> ParseFields(std::string_view AFields)
 {
     std::array<double, 9> values{};
     std::size_t fields = 0;
     std::size_t start = 0;
-    for (std::size_t end = ALine.find(';'); end != std::string_view::npos; end = ALine.find(';', start))
+    for (;;)
     {
-        const std::optional<double> value = ParseField(ALine.substr(start, end - start));
+        const std::size_t end = std::min(AFields.find(';', start), AFields.size());
+        const std::optional<double> value = ParseField(AFields.substr(start, end - start));
         if (!value || fields == values.size())
             return std::nullopt;
         values[fields++] = *value;
+        if (end == AFields.size())
+            break;
         start = end + 1;
     }
-    // Characters behind the last ";" belong to no field: the caller appends one, so there are none.
-    if (start != ALine.size() || fields != values.size())
+    if (fields != values.size())
         return std::nullopt;
     return FromCoordinates(values);
+}
+
+} // namespace
+
+std::optional<TVectorTriplet> TVectorTripletList::ParseLine(std::string_view ALine)
+{
+    // Characters behind the last ";" belong to no field.
+    if (ALine.empty() || ALine.back() != ';')
+        return std::nullopt;
+    return ParseFields(ALine.substr(0, ALine.size() - 1));
 }
 
 void TVectorTripletList::Import(const TDataImportContainer& AContainer, bool AAppend)
@@ -180,12 +197,15 @@ void TVectorTripletList::Export(TDataImportContainer& AContainer) const
 
 void TVectorTripletList::Load(const QString& AFileName, bool AAppend)
 {
-    const std::vector<std::string> lines = LoadTextLines(AFileName.toStdString());
+    const std::string text = LoadText(AFileName.toStdString());
     if (!AAppend)
         Values().clear();
-    for (const std::string& line : lines)
-        if (const std::optional<TVectorTriplet> triplet = ParseLine(line + ";"))
-            Values().push_back(*triplet);
+    ForEachLine(text,
+                [this](std::string_view ALine)
+                {
+                    if (const std::optional<TVectorTriplet> triplet = ParseFields(ALine))
+                        Values().push_back(*triplet);
+                });
     SignalChange();
 }
 

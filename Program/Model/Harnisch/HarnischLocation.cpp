@@ -3,6 +3,7 @@
 #include "Model/Base/TextFile.h"
 
 #include <array>
+#include <utility>
 
 THarnischLocation::THarnischLocation(const std::string& AName) : FName(AName) {}
 
@@ -18,19 +19,26 @@ std::unique_ptr<THarnischLocation> THarnischLocation::Clone() const
 
 void THarnischParser::LoadFromFile(const std::string& AFileName)
 {
-    LoadFromLines(LoadTextLines(AFileName));
+    LoadFromText(LoadText(AFileName));
 }
 
-void THarnischParser::LoadFromLines(const std::vector<std::string>& ALines)
+void THarnischParser::LoadFromText(std::string_view AText)
 {
     FList.clear();
-    THarnischUserInput working;
-    working.Selected = true;
-    working.SetCertainty(InternalHarnischInfoCertainty[hicFour]);
-    // The first line is the file's title.
-    for (std::size_t i = 1; i < ALines.size(); ++i)
-        if (ParseLine(ALines[i], working))
-            FList.push_back(working.Clone());
+    bool title = true;
+    ForEachLine(AText,
+                [this, &title](std::string_view ALine)
+                {
+                    // The first line is the file's title.
+                    if (std::exchange(title, false))
+                        return;
+                    // A fresh row for every line, kept when the line is a datum: the same row as a
+                    // clone of one working row, whose texts are parsed afresh from an empty row.
+                    auto input = std::make_unique<THarnischUserInput>();
+                    input->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
+                    if (ParseLine(ALine, *input))
+                        FList.push_back(std::move(input));
+                });
 }
 
 bool THarnischParser::ParseLine(std::string_view ALine, THarnischUserInput& AInput)

@@ -46,11 +46,12 @@ public:
     const char* ClassName() const override { return "THarnischParser"; }
 
     const THarnischUserInputList& List() const { return FList; }
+    THarnischUserInputList& List() { return FList; }
 
     // Replaces the list by the rows of the file; a file that cannot be read raises EFOpenError.
     void LoadFromFile(const std::string& AFileName);
-    // The same for the lines of a file (the title line included).
-    void LoadFromLines(const std::vector<std::string>& ALines);
+    // The same for the decoded text of a file (the title line included).
+    void LoadFromText(std::string_view AText);
     // Parses one data line into the texts of AInput; true when the line is a complete datum.
     static bool ParseLine(std::string_view ALine, THarnischUserInput& AInput);
 

@@ -1,10 +1,12 @@
 #include "HarnischUserInput.h"
 
+#include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 
+#include <algorithm>
 #include <limits>
 
-bool TryHarnischNumber(const std::string& AText, std::int32_t& AValue)
+bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue)
 {
     // The typed texts were always read with -2147483647 standing for "no number".
     constexpr std::int64_t cNoNumber = -2147483647;
@@ -16,26 +18,83 @@ bool TryHarnischNumber(const std::string& AText, std::int32_t& AValue)
     return true;
 }
 
+// --- texts -------------------------------------------------------------------------------------
+
+THarnischUserInput::TTexts::TTexts(const TTexts& AOther) : FEnds(AOther.FEnds)
+{
+    if (AOther.FChars != nullptr)
+    {
+        FChars = std::make_unique_for_overwrite<char[]>(FEnds.back());
+        std::copy_n(AOther.FChars.get(), FEnds.back(), FChars.get());
+    }
+}
+
+THarnischUserInput::TTexts& THarnischUserInput::TTexts::operator=(const TTexts& AOther)
+{
+    if (this != &AOther)
+    {
+        TTexts copy(AOther);
+        FChars = std::move(copy.FChars);
+        FEnds = copy.FEnds;
+    }
+    return *this;
+}
+
+std::string_view THarnischUserInput::TTexts::Get(THarnischInfoKind AKind) const
+{
+    const auto kind = std::size_t(AKind);
+    const std::uint32_t start = kind == 0 ? 0 : FEnds[kind - 1];
+    if (FEnds[kind] == start)
+        return {};
+    return {FChars.get() + start, FEnds[kind] - start};
+}
+
+void THarnischUserInput::TTexts::Set(THarnischInfoKind AKind, std::string_view AValue)
+{
+    const auto kind = std::size_t(AKind);
+    const std::uint32_t start = kind == 0 ? 0 : FEnds[kind - 1];
+    const std::uint32_t oldLength = FEnds[kind] - start;
+    const std::uint32_t total = FEnds.back();
+    if (AValue.size() > std::numeric_limits<std::uint32_t>::max() - (total - oldLength))
+        throw ERangeError("Die Texte einer Harnisch-Zeile sind zu lang.");
+    const auto newTotal = std::uint32_t(total - oldLength + AValue.size());
+    // A new block of exactly the new size: the texts before, the new one, the texts behind.
+    std::unique_ptr<char[]> chars;
+    if (newTotal > 0)
+    {
+        chars = std::make_unique_for_overwrite<char[]>(newTotal);
+        // std::copy_n, not memcpy: the old block is null while all texts are empty.
+        std::copy_n(FChars.get(), start, chars.get());
+        std::copy_n(AValue.data(), AValue.size(), chars.get() + start);
+        std::copy_n(FChars.get() + FEnds[kind], total - FEnds[kind], chars.get() + start + AValue.size());
+    }
+    FChars = std::move(chars);
+    const auto shift = std::int64_t(AValue.size()) - oldLength;
+    for (std::size_t i = kind; i < FEnds.size(); ++i)
+        FEnds[i] = std::uint32_t(FEnds[i] + shift);
+}
+
+// --- row ---------------------------------------------------------------------------------------
+
 std::unique_ptr<THarnischUserInput> THarnischUserInput::Clone() const
 {
     auto result = std::make_unique<THarnischUserInput>();
     result->Selected = Selected;
-    result->SetPlaneAlpha(FPlaneAlpha);
-    result->SetPlanePhi(FPlanePhi);
-    result->SetLinearAlpha(FLinearAlpha);
-    result->SetLinearPhi(FLinearPhi);
-    result->SetDirection(FDirection);
-    result->SetCertainty(FCertainty);
+    result->SetPlaneAlpha(PlaneAlpha());
+    result->SetPlanePhi(PlanePhi());
+    result->SetLinearAlpha(LinearAlpha());
+    result->SetLinearPhi(LinearPhi());
+    result->SetDirection(Direction());
+    result->SetCertainty(Certainty());
     return result;
 }
 
 template <typename TApply>
-void THarnischUserInput::SetNumber(std::string& AField, THarnischInfoKind AKind, const std::string& AValue,
-                                   TApply AApply)
+void THarnischUserInput::SetNumber(THarnischInfoKind AKind, std::string_view AValue, TApply AApply)
 {
-    if (AField == AValue)
+    if (FTexts.Get(AKind) == AValue)
         return;
-    AField = AValue;
+    FTexts.Set(AKind, AValue);
     FValid &= THarnischInfoKinds(~HarnischKindBit(AKind));
     std::int32_t number = 0;
     if (TryHarnischNumber(AValue, number))
@@ -45,35 +104,35 @@ void THarnischUserInput::SetNumber(std::string& AField, THarnischInfoKind AKind,
     }
 }
 
-void THarnischUserInput::SetPlaneAlpha(const std::string& AValue)
+void THarnischUserInput::SetPlaneAlpha(std::string_view AValue)
 {
-    SetNumber(FPlaneAlpha, hikPlaneAlpha, AValue,
+    SetNumber(hikPlaneAlpha, AValue,
               [this](double AAngle) { FHarnisch.Plane = TLinear::Create(AAngle, FHarnisch.Plane.Phi()); });
 }
 
-void THarnischUserInput::SetPlanePhi(const std::string& AValue)
+void THarnischUserInput::SetPlanePhi(std::string_view AValue)
 {
-    SetNumber(FPlanePhi, hikPlanePhi, AValue,
+    SetNumber(hikPlanePhi, AValue,
               [this](double AAngle) { FHarnisch.Plane = TLinear::Create(FHarnisch.Plane.Alpha(), AAngle); });
 }
 
-void THarnischUserInput::SetLinearAlpha(const std::string& AValue)
+void THarnischUserInput::SetLinearAlpha(std::string_view AValue)
 {
-    SetNumber(FLinearAlpha, hikLinearAlpha, AValue,
+    SetNumber(hikLinearAlpha, AValue,
               [this](double AAngle) { FHarnisch.Linear = TLinear::Create(AAngle, FHarnisch.Linear.Phi()); });
 }
 
-void THarnischUserInput::SetLinearPhi(const std::string& AValue)
+void THarnischUserInput::SetLinearPhi(std::string_view AValue)
 {
-    SetNumber(FLinearPhi, hikLinearPhi, AValue,
+    SetNumber(hikLinearPhi, AValue,
               [this](double AAngle) { FHarnisch.Linear = TLinear::Create(FHarnisch.Linear.Alpha(), AAngle); });
 }
 
-void THarnischUserInput::SetDirection(const std::string& AValue)
+void THarnischUserInput::SetDirection(std::string_view AValue)
 {
-    if (FDirection == AValue)
+    if (Direction() == AValue)
         return;
-    FDirection = AValue;
+    FTexts.Set(hikDirection, AValue);
     FValid &= THarnischInfoKinds(~HarnischKindBit(hikDirection));
     FHarnisch.Direction = hrUnknown;
     for (std::size_t i = 0; i < InternalHarnischVersatz.size(); ++i)
@@ -84,11 +143,11 @@ void THarnischUserInput::SetDirection(const std::string& AValue)
         }
 }
 
-void THarnischUserInput::SetCertainty(const std::string& AValue)
+void THarnischUserInput::SetCertainty(std::string_view AValue)
 {
-    if (FCertainty == AValue)
+    if (Certainty() == AValue)
         return;
-    FCertainty = AValue;
+    FTexts.Set(hikCertainty, AValue);
     FValid &= THarnischInfoKinds(~HarnischKindBit(hikCertainty));
     for (std::size_t i = 0; i < InternalHarnischInfoCertainty.size(); ++i)
         if (AValue == InternalHarnischInfoCertainty[i])
@@ -96,12 +155,6 @@ void THarnischUserInput::SetCertainty(const std::string& AValue)
             FHarnisch.Certainty = THarnischInfoCertainty(i);
             FValid |= HarnischKindBit(hikCertainty);
         }
-}
-
-bool THarnischUserInput::IsEmpty() const
-{
-    return FPlaneAlpha.empty() && FPlanePhi.empty() && FLinearAlpha.empty() && FLinearPhi.empty() &&
-           FDirection.empty() && FCertainty.empty();
 }
 
 THarnischStatus THarnischUserInput::GetStatus() const

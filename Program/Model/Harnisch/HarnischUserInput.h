@@ -7,8 +7,11 @@
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/Object.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class THarnischUserInput : public TObject
@@ -23,26 +26,26 @@ public:
     // A new input with the same Selected whose texts are set (and so parsed) afresh.
     [[nodiscard]] std::unique_ptr<THarnischUserInput> Clone() const;
 
-    const std::string& PlaneAlpha() const { return FPlaneAlpha; }
-    const std::string& PlanePhi() const { return FPlanePhi; }
-    const std::string& LinearAlpha() const { return FLinearAlpha; }
-    const std::string& LinearPhi() const { return FLinearPhi; }
+    std::string_view PlaneAlpha() const { return FTexts.Get(hikPlaneAlpha); }
+    std::string_view PlanePhi() const { return FTexts.Get(hikPlanePhi); }
+    std::string_view LinearAlpha() const { return FTexts.Get(hikLinearAlpha); }
+    std::string_view LinearPhi() const { return FTexts.Get(hikLinearPhi); }
     // Internal codes (InternalHarnischVersatz, InternalHarnischInfoCertainty), never user texts.
-    const std::string& Direction() const { return FDirection; }
-    const std::string& Certainty() const { return FCertainty; }
+    std::string_view Direction() const { return FTexts.Get(hikDirection); }
+    std::string_view Certainty() const { return FTexts.Get(hikCertainty); }
 
     // A whole number in the 32-bit range (optional sign, surrounding blanks) replaces its angle
     // in the record; any other text leaves the field invalid and the record's angle as it was.
-    void SetPlaneAlpha(const std::string& AValue);
-    void SetPlanePhi(const std::string& AValue);
-    void SetLinearAlpha(const std::string& AValue);
-    void SetLinearPhi(const std::string& AValue);
+    void SetPlaneAlpha(std::string_view AValue);
+    void SetPlanePhi(std::string_view AValue);
+    void SetLinearAlpha(std::string_view AValue);
+    void SetLinearPhi(std::string_view AValue);
     // An internal code sets the sense; any other text gives hrUnknown and an invalid field.
-    void SetDirection(const std::string& AValue);
+    void SetDirection(std::string_view AValue);
     // An internal code sets the certainty; any other text keeps it and leaves the field invalid.
-    void SetCertainty(const std::string& AValue);
+    void SetCertainty(std::string_view AValue);
 
-    bool IsEmpty() const;
+    bool IsEmpty() const { return FTexts.IsEmpty(); }
     const THarnisch& GetData() const { return FHarnisch; }
     THarnischInfoKinds Valid() const { return FValid; }
     // hsWrong unless all six texts parsed; else the record's misfit class.
@@ -55,17 +58,30 @@ public:
     bool Selected = true;
 
 private:
-    // Stores the text; when it is a whole number, hands it to AApply and marks the kind valid.
-    template <typename TApply>
-    void SetNumber(std::string& AField, THarnischInfoKind AKind, const std::string& AValue, TApply AApply);
+    // The six texts one after the other in a single block, in the order of THarnischInfoKind:
+    // documents hold hundreds of thousands of rows of a few characters each, and six strings of
+    // their own would cost six times the characters in bookkeeping alone.
+    class TTexts
+    {
+    public:
+        TTexts() = default;
+        TTexts(const TTexts& AOther);
+        TTexts& operator=(const TTexts& AOther);
 
-    std::string FDirection;
+        std::string_view Get(THarnischInfoKind AKind) const;
+        void Set(THarnischInfoKind AKind, std::string_view AValue);
+        bool IsEmpty() const { return FEnds.back() == 0; }
+
+    private:
+        std::unique_ptr<char[]> FChars;
+        std::array<std::uint32_t, 6> FEnds{}; // end of each text in FChars
+    };
+
+    // Stores the text; when it is a whole number, hands it to AApply and marks the kind valid.
+    template <typename TApply> void SetNumber(THarnischInfoKind AKind, std::string_view AValue, TApply AApply);
+
     THarnisch FHarnisch;
-    std::string FLinearAlpha;
-    std::string FLinearPhi;
-    std::string FPlaneAlpha;
-    std::string FPlanePhi;
-    std::string FCertainty;
+    TTexts FTexts;
     THarnischInfoKinds FValid = 0;
 };
 
@@ -74,4 +90,4 @@ using THarnischUserInputList = std::vector<std::unique_ptr<THarnischUserInput>>;
 // The number that a typed angle text stands for: a whole number in the 32-bit range, with
 // optional sign and surrounding blanks. Decimals, hex, the empty text and -2147483647 (the marker
 // of "no number") are refused.
-bool TryHarnischNumber(const std::string& AText, std::int32_t& AValue);
+bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue);

@@ -535,8 +535,9 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
     THarnischParser parser;
     parser.LoadFromFile(AFileName);
     THarnischLocation& location = FLocations[FSelectedLocation];
-    for (const auto& input : parser.List())
-        location.List().push_back(input->Clone());
+    // The parser's rows were parsed afresh and die with it: they join the location as they are.
+    location.List().insert(location.List().end(), std::make_move_iterator(parser.List().begin()),
+                           std::make_move_iterator(parser.List().end()));
     MarkEdited();
     SignalInputHasChanged();
     CollectAndSignalSelectionOfHarnischData();

@@ -141,12 +141,12 @@ void WriteUserInput(TDataStreamer& ADataStreamer, const TObject& AObject)
 {
     const auto& input = dynamic_cast<const THarnischUserInput&>(AObject);
     TPlotInfoBase::WriteProperty(ADataStreamer, "Selected", input.Selected);
-    TPlotInfoBase::WriteProperty(ADataStreamer, "PlaneAlpha", std::string_view(input.PlaneAlpha()));
-    TPlotInfoBase::WriteProperty(ADataStreamer, "PlanePhi", std::string_view(input.PlanePhi()));
-    TPlotInfoBase::WriteProperty(ADataStreamer, "LinearAlpha", std::string_view(input.LinearAlpha()));
-    TPlotInfoBase::WriteProperty(ADataStreamer, "LinearPhi", std::string_view(input.LinearPhi()));
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Versatz", std::string_view(input.Direction()));
-    TPlotInfoBase::WriteProperty(ADataStreamer, "Certainty", std::string_view(input.Certainty()));
+    TPlotInfoBase::WriteProperty(ADataStreamer, "PlaneAlpha", input.PlaneAlpha());
+    TPlotInfoBase::WriteProperty(ADataStreamer, "PlanePhi", input.PlanePhi());
+    TPlotInfoBase::WriteProperty(ADataStreamer, "LinearAlpha", input.LinearAlpha());
+    TPlotInfoBase::WriteProperty(ADataStreamer, "LinearPhi", input.LinearPhi());
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Versatz", input.Direction());
+    TPlotInfoBase::WriteProperty(ADataStreamer, "Certainty", input.Certainty());
 }
 
 // --- Reading -------------------------------------------------------------------------------------

@@ -39,25 +39,65 @@ int FoldDegreeMinus90To90(std::int64_t AValue)
 
 // --- TPolygonInput ---------------------------------------------------------------------------
 
-TPolygonInput::TPolygonInput(const TPointArray& APolygon) : FPolygon(APolygon)
+namespace
 {
-    for (int a = 0; a < 180; ++a)
-        FLength[static_cast<std::size_t>(a)] = CalculateProjectedLength(a);
+
+struct TDirections
+{
+    std::array<double, 180> Cos;
+    std::array<double, 180> Sin;
+};
+
+const TDirections& Directions()
+{
+    static const TDirections directions = []
+    {
+        TDirections result{};
+        for (std::size_t a = 0; a < 180; ++a)
+        {
+            result.Cos[a] = std::cos(static_cast<double>(a) * CDegToRad);
+            result.Sin[a] = std::sin(static_cast<double>(a) * CDegToRad);
+        }
+        return result;
+    }();
+    return directions;
 }
 
-double TPolygonInput::CalculateProjectedLength(int AAngleInDeg) const
+} // namespace
+
+double TPolygonInput::ProjectedLength(std::int64_t AAngleInDeg) const
 {
-    const double c = std::cos(AAngleInDeg * CDegToRad);
-    const double s = std::sin(AAngleInDeg * CDegToRad);
+    const auto a = static_cast<std::size_t>(FoldDegree0To179(AAngleInDeg));
+    const double c = Directions().Cos[a];
+    const double s = Directions().Sin[a];
     double sum = 0;
     for (std::size_t i = 0; i + 1 < FPolygon.size(); ++i)
         sum += std::fabs((FPolygon[i + 1].X * c - FPolygon[i + 1].Y * s) - (FPolygon[i].X * c - FPolygon[i].Y * s));
     return sum;
 }
 
-double TPolygonInput::ProjectedLength(std::int64_t AAngleInDeg) const
+void TPolygonInput::AddProjectedLengths(std::array<double, 180>& ASums) const
 {
-    return FLength[static_cast<std::size_t>(FoldDegree0To179(AAngleInDeg))];
+    // Segment by segment over all degrees at once (the compiler runs the degrees side by side);
+    // each degree still adds its segments in order from 0, so the sums are those of
+    // ProjectedLength to the last bit.
+    const TDirections& directions = Directions();
+    std::array<double, 180> lengths{};
+    for (std::size_t i = 0; i + 1 < FPolygon.size(); ++i)
+    {
+        const double x0 = FPolygon[i].X;
+        const double y0 = FPolygon[i].Y;
+        const double x1 = FPolygon[i + 1].X;
+        const double y1 = FPolygon[i + 1].Y;
+        for (std::size_t a = 0; a < 180; ++a)
+        {
+            const double c = directions.Cos[a];
+            const double s = directions.Sin[a];
+            lengths[a] += std::fabs((x1 * c - y1 * s) - (x0 * c - y0 * s));
+        }
+    }
+    for (std::size_t a = 0; a < 180; ++a)
+        ASums[a] += lengths[a];
 }
 
 bool TPolygonInput::NumberOfIntersectionsAreOdd(TPoint APoint, TPoint AEnd) const
@@ -117,6 +157,7 @@ void TPlotInfoPanozzo::DoAfterReset()
 void TPlotInfoPanozzo::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
+    FReadPoints = TPointArray();
     UpdateProjectedLengths();
     SignalUnlessSilent(FPictureHasChanged, this);
     SignalUnlessSilent(FListOfPolygonsHasChanged, this);
@@ -226,8 +267,7 @@ void TPlotInfoPanozzo::UpdateProjectedLengths()
     FProjectedLengths.fill(0);
     for (const auto& input : FInput)
         if (input->Active())
-            for (int a = 0; a < 180; ++a)
-                FProjectedLengths[static_cast<std::size_t>(a)] += input->ProjectedLength(a);
+            input->AddProjectedLengths(FProjectedLengths);
     for (int a = 0; a < 180; ++a)
     {
         const double sum = FProjectedLengths[static_cast<std::size_t>(a)];
@@ -347,15 +387,16 @@ void TPlotInfoPanozzo::ReadPolygon(TDataStreamer& ADataStreamer, TPIObjectStack&
     const std::int32_t count = ADataStreamer.ReadInteger32();
     if (count < 0)
         throw Exception(Format("Ungültige Anzahl Punkte (%d) in Polygon", {std::int64_t{count}}));
-    // Read one point at a time: the count comes from the file, the points must be there.
-    TPointArray points;
+    // Read one point at a time: the count comes from the file, the points must be there. They
+    // gather in one buffer for the whole load, and each outline takes an exact copy.
+    FReadPoints.clear();
     for (std::int32_t i = 0; i < count; ++i)
     {
         const std::int32_t x = ADataStreamer.ReadInteger32();
         const std::int32_t y = ADataStreamer.ReadInteger32();
-        points.push_back(TPoint{x, y});
+        FReadPoints.push_back(TPoint{x, y});
     }
-    FInput.push_back(std::make_unique<TPolygonInput>(points));
+    FInput.push_back(std::make_unique<TPolygonInput>(FReadPoints));
     FInput.back()->SetActive(active);
     AStack.Push(FInput.back().get());
 }

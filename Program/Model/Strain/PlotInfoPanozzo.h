@@ -5,8 +5,8 @@
 // direction of the largest sum gives the long axis of the strain ellipse, the ratio of smallest
 // to largest sum its ellipticity. Saved as ".pan" files of version "1.0".
 //
-// Each outline's 180 projected lengths are computed once, when it is created; edits re-sum them,
-// and a change of the reference angle only shifts the index at which the sums are read.
+// Every change of the outlines re-sums the projected lengths of the active ones; a change of the
+// reference angle only shifts the index at which the sums are read.
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/MyMathRoutines.h"
@@ -19,13 +19,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One traced outline in picture pixels (y up); a traced outline repeats its first point at the end.
 class TPolygonInput : public TObject
 {
 public:
-    explicit TPolygonInput(const TPointArray& APolygon);
+    explicit TPolygonInput(TPointArray APolygon) : FPolygon(std::move(APolygon)) {}
 
     const char* ClassName() const override { return "TPolygonInput"; }
 
@@ -34,16 +35,19 @@ public:
     const TPointArray& Polygon() const { return FPolygon; }
     // The projected length for any whole degree (folded into 0..179).
     double ProjectedLength(std::int64_t AAngleInDeg) const;
+    // Adds the projected length of every whole degree 0..179 to ASums[degree].
+    void AddProjectedLengths(std::array<double, 180>& ASums) const;
     // Inside or on an edge; an outline of fewer than 3 points contains nothing.
     bool IsPointInside(TPoint APoint) const;
 
 private:
-    double CalculateProjectedLength(int AAngleInDeg) const;
     bool NumberOfIntersectionsAreOdd(TPoint APoint, TPoint AEnd) const;
 
+    // The lengths are computed from the points whenever they are summed, not kept: 180 doubles
+    // per outline are twenty times the points of a grain traced with a few clicks, and summing
+    // them all costs little more than summing kept ones.
     bool FActive = true;
     TPointArray FPolygon;
-    std::array<double, 180> FLength{};
 };
 
 class TPolygonInputListTag : public TObject
@@ -132,4 +136,5 @@ private:
     TPolygonInputListTag FInputTag;
     int FBulkDepth = 0;
     bool FBulkChanged = false;
+    TPointArray FReadPoints; // the points of the outline being read
 };

@@ -39,17 +39,17 @@ std::string CellText(const THarnischUserInput& AInput, int ACol)
     switch (ACol)
     {
     case 2:
-        return AInput.PlaneAlpha();
+        return std::string(AInput.PlaneAlpha());
     case 3:
-        return AInput.PlanePhi();
+        return std::string(AInput.PlanePhi());
     case 4:
-        return AInput.LinearAlpha();
+        return std::string(AInput.LinearAlpha());
     case 5:
-        return AInput.LinearPhi();
+        return std::string(AInput.LinearPhi());
     case 6:
-        return FromInternalVersatzToUIVersatz(AInput.Direction());
+        return FromInternalVersatzToUIVersatz(std::string(AInput.Direction()));
     case 7:
-        return FromInternalCertaintyToUICertainty(AInput.Certainty());
+        return FromInternalCertaintyToUICertainty(std::string(AInput.Certainty()));
     default:
         return {};
     }

@@ -109,8 +109,10 @@ void TDlgMatchingHarnischInputPlugIn::ScanForMatchesAndUpdateCheckListBox()
     {
         const THarnischUserInput& input = *match->Input();
         auto* entry = new QListWidgetItem(
-            QString::fromStdString(Format("%s/%s %s/%s %s", {input.PlaneAlpha(), input.PlanePhi(), input.LinearAlpha(),
-                                                             input.LinearPhi(), match->LocationName()})),
+            QString::fromStdString(Format("%s/%s %s/%s %s",
+                                           {std::string(input.PlaneAlpha()), std::string(input.PlanePhi()),
+                                            std::string(input.LinearAlpha()), std::string(input.LinearPhi()),
+                                            match->LocationName()})),
             edMatches);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(input.Selected ? Qt::Checked : Qt::Unchecked);

@@ -185,12 +185,12 @@ void TDlgSpreadSheet::LoadHarnischDaten(const QString& AFileName)
         for (const std::unique_ptr<THarnischUserInput>& item : location.List())
         {
             const THarnischUserInput& input = *item;
-            sheet.NumberOrText(row, 1, input.PlaneAlpha());
-            sheet.NumberOrText(row, 2, input.PlanePhi());
-            sheet.NumberOrText(row, 3, input.LinearAlpha());
-            sheet.NumberOrText(row, 4, input.LinearPhi());
-            sheet.Text(row, 5, FirstCharacter(input.Direction()));
-            sheet.Text(row, 6, FirstCharacter(input.Certainty()));
+            sheet.NumberOrText(row, 1, std::string(input.PlaneAlpha()));
+            sheet.NumberOrText(row, 2, std::string(input.PlanePhi()));
+            sheet.NumberOrText(row, 3, std::string(input.LinearAlpha()));
+            sheet.NumberOrText(row, 4, std::string(input.LinearPhi()));
+            sheet.Text(row, 5, FirstCharacter(std::string(input.Direction())));
+            sheet.Text(row, 6, FirstCharacter(std::string(input.Certainty())));
             ++row;
         }
     }

@@ -155,6 +155,33 @@ TEST(HarnischUserInput, AnAdjustedUpwardStriationKeepsItsSense)
     EXPECT_EQ(t, TLinear::Create(270, 50));
 }
 
+// The six texts share one block: changing one to a longer, a shorter or the empty text, or to a
+// piece of itself, leaves the others as they were, and a copy owns texts of its own.
+TEST(HarnischUserInput, EachTextKeepsItsOwnValueWhateverTheOthersBecome)
+{
+    THarnischUserInput input;
+    Fill(input, "120", "45", "130", "40", "Reverse", "3 Eher sicher");
+    input.SetLinearAlpha("a text much longer than the others, typed by mistake");
+    input.SetPlanePhi("");
+    input.SetDirection(input.Direction().substr(0, 3));
+    THarnischUserInput copy = input;
+    input.SetPlaneAlpha("7");
+    EXPECT_EQ(input.PlaneAlpha(), "7");
+    EXPECT_EQ(copy.PlaneAlpha(), "120");
+    for (const THarnischUserInput* row : {&input, &copy})
+    {
+        EXPECT_EQ(row->PlanePhi(), "");
+        EXPECT_EQ(row->LinearAlpha(), "a text much longer than the others, typed by mistake");
+        EXPECT_EQ(row->LinearPhi(), "40");
+        EXPECT_EQ(row->Direction(), "Rev");
+        EXPECT_EQ(row->Certainty(), "3 Eher sicher");
+        EXPECT_EQ(row->Valid(), HarnischKindBit(hikPlaneAlpha) | HarnischKindBit(hikLinearPhi) |
+                                    HarnischKindBit(hikCertainty));
+    }
+    Fill(input, "", "", "", "", "", "");
+    EXPECT_TRUE(input.IsEmpty());
+}
+
 TEST(HarnischUserInput, CloneParsesAfresh)
 {
     THarnischUserInput input;
