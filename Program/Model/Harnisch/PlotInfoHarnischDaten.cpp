@@ -521,8 +521,13 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
         throw EPlotInfoHarnischData(Format("Kann %s nicht laden, da keine Location ausgewählt ist.", {AFileName}));
     THarnischParser parser;
     parser.LoadFromFile(AFileName);
-    THarnischLocation& location = FLocations[FSelectedLocation];
-    for (const auto& input : parser.List())
+    AppendInputs(parser.List());
+}
+
+void TPlotInfoHarnischDaten::AppendInputs(const THarnischUserInputList& AInputs)
+{
+    THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt zum Anhängen");
+    for (const auto& input : AInputs)
         location.List().push_back(input->Clone());
     MarkEdited();
     SignalInputHasChanged();
