@@ -534,10 +534,16 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
         throw EPlotInfoHarnischData(Format("Kann %s nicht laden, da keine Location ausgewählt ist.", {AFileName}));
     THarnischParser parser;
     parser.LoadFromFile(AFileName);
-    THarnischLocation& location = FLocations[FSelectedLocation];
-    // The parser's rows were parsed afresh and die with it: they join the location as they are.
-    location.List().insert(location.List().end(), std::make_move_iterator(parser.List().begin()),
-                           std::make_move_iterator(parser.List().end()));
+    AppendInputs(std::move(parser.List()));
+}
+
+void TPlotInfoHarnischDaten::AppendInputs(THarnischUserInputList&& AInputs)
+{
+    THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt zum Anhängen");
+    // The rows were parsed afresh for this: they join the location as they are.
+    location.List().insert(location.List().end(), std::make_move_iterator(AInputs.begin()),
+                           std::make_move_iterator(AInputs.end()));
+    AInputs.clear();
     MarkEdited();
     SignalInputHasChanged();
     CollectAndSignalSelectionOfHarnischData();

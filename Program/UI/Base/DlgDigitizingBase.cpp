@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -335,7 +336,18 @@ void TDlgDigitizingBase::MyActOutExecute()
 
 void TDlgDigitizingBase::MyActFitExecute()
 {
-    FDigitizer->Fit(pbImageBase->width(), pbImageBase->height());
+    // A window filled before it shows (the capture window of a new photograph) would fit the
+    // picture into the pane's placeholder size and show a thumbnail.
+    FFitWhenShown = !pbImageBase->isVisible();
+    if (!FFitWhenShown)
+        FDigitizer->Fit(pbImageBase->width(), pbImageBase->height());
+}
+
+void TDlgDigitizingBase::showEvent(QShowEvent* AEvent)
+{
+    TDlgBase::showEvent(AEvent);
+    if (FFitWhenShown)
+        MyActFitExecute();
 }
 
 void TDlgDigitizingBase::LeftMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers /*AShift*/)

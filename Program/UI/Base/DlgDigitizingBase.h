@@ -97,9 +97,13 @@ public:
     // Zoom with the picture's top-left corner fixed on the screen.
     void MyActInExecute();
     void MyActOutExecute();
+    // Fits the picture into the pane. Before the window is first shown the pane has no size of
+    // its own yet; the fit then waits until the window shows.
     void MyActFitExecute();
 
 protected:
+    void showEvent(QShowEvent* AEvent) override;
+
     virtual void LeftMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift);
     virtual void RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift);
 
@@ -132,4 +136,5 @@ private:
     bool FMouseWheelPressed = false;
     TPoint FMousePosWhenPressed{0, 0};
     TPoint FOffsetWhenPressed{0, 0};
+    bool FFitWhenShown = false;
 };

@@ -113,15 +113,21 @@ TDlgExportParameter::TDlgExportParameter(QWidget* AOwner) : TDlgBase(AOwner, Qt:
     Buttons->addWidget(btnCancel);
     Buttons->addStretch();
 
+    lblSaveHint = Named(new QLabel(this), "lblSaveHint");
+    lblSaveHint->setWordWrap(true);
+    lblSaveHint->setAlignment(Qt::AlignHCenter);
+
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(lblFilename);
     Layout->addLayout(FileRow);
     Layout->addLayout(SizeRow);
     Layout->addWidget(edAutoOpen, 0, Qt::AlignHCenter);
     Layout->addLayout(Buttons);
+    Layout->addWidget(lblSaveHint);
 
     for (QLineEdit* Edit : {edFilename, edWidth, edHeight})
         connect(Edit, &QLineEdit::textChanged, this, &TDlgExportParameter::ActionListUpdate);
+    connect(edFilename, &QLineEdit::textEdited, this, &TDlgExportParameter::edFilenameEdited);
     ActionListUpdate();
 }
 
@@ -141,6 +147,7 @@ void TDlgExportParameter::AfterTranslation()
     SetBaseCaption(tr("Exportparameter"));
     FFilter = BuildFilter({tr("Scalable Vector Graphic"), QStringLiteral("*.svg"), tr("Portable Network Graphic"),
                            QStringLiteral("*.png"), tr("Windows Bitmap"), QStringLiteral("*.bmp")});
+    ActionListUpdate();
 }
 
 QString TDlgExportParameter::FileName() const
@@ -151,6 +158,23 @@ QString TDlgExportParameter::FileName() const
 void TDlgExportParameter::SetFileName(const QString& AValue)
 {
     edFilename->setText(AValue);
+    FPreset = AValue;
+}
+
+void TDlgExportParameter::edFilenameEdited(const QString& AText)
+{
+    // A second export presets the name of the first; a path typed after it, without selecting
+    // the old name first, is meant as the new name, not as an addition to the old one.
+    if (FPreset.isEmpty() || !AText.startsWith(FPreset))
+    {
+        FPreset.clear();
+        return;
+    }
+    const QString Typed = AText.mid(FPreset.size());
+    if (Typed.isEmpty() || !QDir::isAbsolutePath(Typed))
+        return;
+    FPreset.clear();
+    edFilename->setText(Typed);
 }
 
 int TDlgExportParameter::Width() const
@@ -203,7 +227,21 @@ bool TDlgExportParameter::AutoOpen() const
 
 void TDlgExportParameter::ActionListUpdate()
 {
-    ActExport->setEnabled(FolderOfFileExists(FileName()) && Width() > 0 && Height() > 0);
+    const QString Hint = SaveHint();
+    ActExport->setEnabled(Hint.isEmpty());
+    lblSaveHint->setText(Hint);
+    lblSaveHint->setVisible(!Hint.isEmpty());
+}
+
+QString TDlgExportParameter::SaveHint() const
+{
+    if (!FolderOfFileExists(FileName()))
+        return tr("Speichern geht erst, wenn der Ordner des Dateinamens existiert.");
+    if (Width() <= 0)
+        return tr("Speichern geht erst, wenn die Breite eine ganze Zahl über 0 ist.");
+    if (Height() <= 0)
+        return tr("Speichern geht erst, wenn die Höhe eine ganze Zahl über 0 ist.");
+    return {};
 }
 
 bool TDlgExportParameter::RasterCanBeAllocated(int AWidth, int AHeight)

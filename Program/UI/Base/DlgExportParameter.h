@@ -36,7 +36,8 @@ public:
     void SetDisplayKind(TDisplayKind AValue);
     bool AutoOpen() const;
 
-    // Save is enabled only when the file's folder exists and width and height are integers above 0.
+    // Save is enabled only when the file's folder exists and width and height are integers above 0;
+    // while it is not, lblSaveHint says which of them is wrong.
     void ActionListUpdate();
 
     // The largest raster a PNG or BMP export may ask for, in bytes.
@@ -55,6 +56,10 @@ private:
     void ActCancelExecute();
     void FirstFileChoice();
     void AutoQuit();
+    // An absolute path typed or pasted behind the preset name replaces it.
+    void edFilenameEdited(const QString& AText);
+    // Why Save is disabled; empty when it is not.
+    QString SaveHint() const;
 
     QLineEdit* edFilename;
     QLineEdit* edWidth;
@@ -71,8 +76,11 @@ private:
     QLabel* lblFilename;
     QLabel* lblWidth;
     QLabel* lblHeight;
+    QLabel* lblSaveHint;
 
     QString FFilter;
+    // The name set by the caller or the file dialog, as long as the user only added to it.
+    QString FPreset;
     bool FRepeatedShow = false;
     bool FCancelMeansQuit = false;
 };

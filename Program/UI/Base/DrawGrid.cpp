@@ -247,6 +247,15 @@ void TDrawGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AMode
         AModel->setData(AIndex, editor->currentText(), Qt::EditRole);
 }
 
+void TDrawGridDelegate::updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
+                                             const QModelIndex& AIndex) const
+{
+    QStyledItemDelegate::updateEditorGeometry(AEditor, AOption, AIndex);
+    const int width = FGrid->PickListEditorWidth(AIndex.column());
+    if (width > AEditor->width())
+        AEditor->resize(width, AEditor->height());
+}
+
 bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
 {
     auto* widget = qobject_cast<QWidget*>(AObject);
@@ -425,7 +434,7 @@ int TDrawGrid::NeededColumnWidth(int ACol) const
         widest == FWidestTexts.end() || widest->second.empty()
             ? 0
             : fontMetrics().horizontalAdvance(QString::fromStdString(widest->second)) + 2 * CCellTextMargin + 1;
-    return std::max({column->Width, title, text});
+    return std::max({column->Width, title, text, PickListEditorWidth(ACol)});
 }
 
 int TDrawGrid::NeededWidth() const
@@ -482,6 +491,7 @@ void TDrawGrid::SetColumnEditor(int ACol, TCellEditorKind AKind, std::vector<std
     TGridColumn& column = FColumns[static_cast<std::size_t>(ACol)];
     column.Editor = AKind;
     column.PickList = std::move(APickList);
+    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
 }
 
 void TDrawGrid::SetTitleRowLines(int ALines)
@@ -584,7 +594,7 @@ bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
         OnKeyDown(this, key, AShift);
     if (key == 0)
         return true;
-    return DefaultKey(key);
+    return DefaultKey(key, AShift);
 }
 
 void TDrawGrid::ProcessKeyUp(int AKey, Qt::KeyboardModifiers AShift)
@@ -607,7 +617,7 @@ void TDrawGrid::keyReleaseEvent(QKeyEvent* AEvent)
 void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
 {
     const int key = VirtualKeyOf(AEvent->key());
-    if (key != 0 && key != VK_TAB && key != VK_ESCAPE)
+    if (key != 0 && key != VK_ESCAPE)
     {
         ProcessKey(key, AEvent->modifiers());
         AEvent->accept();
@@ -628,11 +638,21 @@ void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
         AEvent->accept();
         return;
     }
-    // Typing opens the editor on the cursor cell; Tab leaves the grid.
+    // Typing opens the editor on the cursor cell and goes into it.
+    FOpenPickList = true;
     QTableView::keyPressEvent(AEvent);
+    FOpenPickList = false;
 }
 
-bool TDrawGrid::DefaultKey(int AKey)
+bool TDrawGrid::focusNextPrevChild(bool ANext)
+{
+    if (!HasOption(goEditing))
+        return QTableView::focusNextPrevChild(ANext);
+    ProcessKey(VK_TAB, ANext ? Qt::NoModifier : Qt::ShiftModifier);
+    return true;
+}
+
+bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
 {
     const int pageRows = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
     switch (AKey)
@@ -668,9 +688,14 @@ bool TDrawGrid::DefaultKey(int AKey)
         ShowEditor();
         return true;
     case VK_TAB:
+    {
+        const bool backwards = AShift.testFlag(Qt::ShiftModifier);
+        if (HasOption(goEditing) && TabToEditableCell(backwards))
+            return true;
         HideEditor();
-        focusNextChild();
+        QTableView::focusNextPrevChild(!backwards);
         return true;
+    }
     case VK_RETURN:
         // Enter confirms the cell; with an advance option it goes on to the next one.
         if (HasOption(goAutoAdvanceRightDown) || HasOption(goAutoAdvanceDown))
@@ -700,6 +725,61 @@ void TDrawGrid::AdvanceRightDown()
         if (row >= RowCount() || (col == FCol && row == FRow) || MoveTo(col, row))
             return;
     }
+}
+
+bool TDrawGrid::TabToEditableCell(bool ABackwards)
+{
+    // This row and the next are searched, no further: a row the owner refuses to leave refuses
+    // every cell beyond it, and a long list must not be walked cell by cell.
+    const int step = ABackwards ? -1 : 1;
+    int col = FCol;
+    int row = FRow;
+    bool found = false;
+    for (int tries = 0; tries < 2 * ColCount(); ++tries)
+    {
+        col += step;
+        if (col >= ColCount())
+        {
+            col = FFixedCols;
+            ++row;
+        }
+        else if (col < FFixedCols)
+        {
+            col = ColCount() - 1;
+            --row;
+        }
+        // Past the last row a grid that adds rows by Down adds one here too, so rows are typed
+        // one after the other with Tab alone.
+        if (!ABackwards && row == RowCount() && HasOption(goAutoAddRows))
+        {
+            SetRowCount(row + 1);
+            if (OnRowInserted)
+                OnRowInserted(this, FCol, row);
+        }
+        if (row < FixedRows() || row >= RowCount())
+            break;
+        if (!CellIsEditable(col, row))
+            continue;
+        found = true;
+        if (MoveTo(col, row))
+        {
+            // A pick list waits closed for a click or a key, which then drop it down.
+            if (Column(col).Editor == ekText)
+                ShowEditor();
+            // What is typed replaces the cell's text, as in a cell reached by typing.
+            if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()))
+                editor->selectAll();
+            return true;
+        }
+    }
+    return found;
+}
+
+void TDrawGrid::ShowEditorWithList()
+{
+    FOpenPickList = true;
+    ShowEditor();
+    FOpenPickList = false;
 }
 
 void TDrawGrid::AppendRowAndMoveDown()
@@ -742,8 +822,9 @@ void TDrawGrid::mousePressEvent(QMouseEvent* AEvent)
         FPressedCol = col;
         FPressedRow = row;
     }
-    else if (onCursor)
-        ShowEditor();
+    else if (onCursor || Column(col).Editor != ekText)
+        // A pick list offers its entries at the first click; a text cell is edited at the second.
+        ShowEditorWithList();
 }
 
 void TDrawGrid::mouseMoveEvent(QMouseEvent* AEvent)
@@ -876,8 +957,32 @@ QWidget* TDrawGrid::CreateCellEditor(QWidget* AParent, int ACol)
     return editor;
 }
 
+int TDrawGrid::PickListEditorWidth(int ACol) const
+{
+    const TGridColumn* column = ColumnOf(ACol);
+    if (column == nullptr || column->Editor != ekPickList || column->PickList.empty())
+        return 0;
+    // Measured on a list box of the kind the editor is, so that frame, margins and arrow count
+    // as the style draws them.
+    QComboBox probe;
+    probe.setFont(font());
+    for (const std::string& item : column->PickList)
+        probe.addItem(QString::fromStdString(item));
+    return probe.sizeHint().width();
+}
+
 void TDrawGrid::EditorOpened(QWidget* AEditor)
 {
+    // The editor is placed after it is made: the list drops down once it stands in its cell.
+    if (auto* comboBox = qobject_cast<QComboBox*>(AEditor); comboBox != nullptr && FOpenPickList)
+        QMetaObject::invokeMethod(
+            comboBox,
+            [comboBox]
+            {
+                if (comboBox->isVisible())
+                    comboBox->showPopup();
+            },
+            Qt::QueuedConnection);
     FEditor = AEditor;
     FEditCol = FCol;
     FEditRow = FRow;

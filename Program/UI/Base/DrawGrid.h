@@ -12,6 +12,10 @@
 // a handler that sets the key to 0 keeps the grid from acting on it; OnKeyUp follows when the key is
 // let go. The cell editor reports every change of its text through OnSetEditText at once, so that
 // handlers always see what is typed, and OnEditingDone when it closes.
+//
+// In an editable grid Tab and Shift+Tab take the editor to the next or previous editable cell,
+// on into the next or previous row; only where no such cell is left do they leave the grid. A
+// pick list opens its entries when its cell is clicked or typed into.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
@@ -143,6 +147,9 @@ public:
                           const QModelIndex& AIndex) const override;
     void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
+    // A pick list is never narrower than its longest entry, whatever the column's width.
+    void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
+                              const QModelIndex& AIndex) const override;
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -241,7 +248,7 @@ public:
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
-    // used. The editor and the grid's key event both come here.
+    // used. The editor and the grid's key event both come here; VK_TAB with Shift goes backwards.
     bool ProcessKey(int AKey, Qt::KeyboardModifiers AShift);
     // Lets a key go: OnKeyUp, where the key's effect on the cursor can be seen and corrected.
     void ProcessKeyUp(int AKey, Qt::KeyboardModifiers AShift);
@@ -283,6 +290,8 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+    // Qt hands Tab and Shift+Tab here before any key handler sees them.
+    bool focusNextPrevChild(bool ANext) override;
 
 private:
     friend class TDrawGridModel;
@@ -295,13 +304,22 @@ private:
     TCheckBoxState CheckboxState(int ACol, int ARow) const;
     void ToggleCheckbox(int ACol, int ARow);
     // The grid's own answer to a key nobody took.
-    bool DefaultKey(int AKey);
+    bool DefaultKey(int AKey, Qt::KeyboardModifiers AShift);
+    // Tab: the cursor and the editor go to the next (or previous) cell that can be edited, in this
+    // row or the next (previous) one, which goAutoAddRows appends after the last; cells the owner
+    // refuses are passed over. False when there is no such cell, so that Tab leaves the grid.
+    bool TabToEditableCell(bool ABackwards);
+    // Opens the editor as a click or typing does: a pick list shows its entries at once.
+    void ShowEditorWithList();
     // Enter under goAutoAdvanceRightDown: the next cell the cursor may go to, rightwards then in
     // the following rows.
     void AdvanceRightDown();
     void AppendRowAndMoveDown();
     // The editor of a column's kind, owned by AParent.
     QWidget* CreateCellEditor(QWidget* AParent, int ACol);
+    // The width a pick-list editor needs to show the longest entry of the column whole; 0 for
+    // other columns.
+    int PickListEditorWidth(int ACol) const;
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
@@ -319,6 +337,8 @@ private:
     std::string FEditStartText;
     int FEditCol = -1;
     int FEditRow = -1;
+    // The editor about to open was asked for by a click or by typing: a pick list drops down.
+    bool FOpenPickList = false;
     // Paints the open ekSymbolList editor; goes before the editor does.
     std::unique_ptr<TSymbolComboboxWrapper> FSymbolEditorPainter;
     int FTitleRowLines = 1;

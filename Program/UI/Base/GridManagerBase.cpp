@@ -389,7 +389,7 @@ void TGridManagerBase::RefuseKey(int& AKey)
     SystemBeep();
 }
 
-void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers)
+void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift)
 {
     DebugHelper::Report("KeyDown: Key=%d, Row=%d, Col=%d", AKey, ASender->Row(), ASender->Col());
     if (!FEditable)
@@ -410,6 +410,15 @@ void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModi
         break;
     case VK_DOWN:
         KeyDown(AKey, r, c);
+        break;
+    case VK_TAB:
+        // At the end of the row Tab goes on as Enter does: a complete row is written and the
+        // editor starts on the next one. Elsewhere the grid takes the editor to the next cell.
+        if (!AShift.testFlag(Qt::ShiftModifier) && !CursorOnCheckboxColumn() && FGrid->Col() >= FLastEditableColumn)
+        {
+            KeyReturn(AKey, r, c);
+            FGrid->ShowEditor();
+        }
         break;
     default:
         break;

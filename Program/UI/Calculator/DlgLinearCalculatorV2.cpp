@@ -234,6 +234,21 @@ QWidget* TDlgLinearCalculatorV2::BuildInputPanel()
     layout->setRowStretch(7, 1);
     layout->setColumnStretch(2, 1);
     layout->setColumnStretch(5, 1);
+    // What a mode hides keeps its room: the rows stand still when the mode changes, so a click
+    // aimed at one box never lands in another.
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lblInput1Phi, lblInput2, edAzimut2, edFallwinkel2, edColorInput2, lblAngle,
+                                         edAngle, edPlaneMode, edTreatLinearAsPlane})
+    {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+        // Measured as it will be shown, also before it ever was.
+        widget->ensurePolished();
+    }
+    // A caption a mode leaves empty keeps the height of a line of text.
+    for (QLabel* label : {lblInput1Alpha, lblInput1Phi, lblInput2, lblAngle, lblCaptionResult, lblResult})
+        label->setMinimumHeight(label->fontMetrics().height());
 
     connect(edMode, &QComboBox::currentIndexChanged, this, [this] { edModeChange(); });
     connect(edAzimut1, &QSpinBox::valueChanged, this, [this] { edSpinEditWrapChange(edAzimut1); });

@@ -9,6 +9,7 @@
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
+#include "Model/Harnisch/HarnischLocation.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/ClipboardTable.h"
@@ -592,10 +593,7 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
     {
         const TWaitCursor wait;
         if (QFileInfo(AFileName).suffix().toUpper() == "SLI")
-        {
-            FPlotInfo->Reset();
-            LoadStrixel8Sli(AFileName);
-        }
+            LoadStrixel8Sli(AFileName, true);
         else
             FPlotInfo->LoadFromFile(AFileName);
     }
@@ -609,11 +607,16 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
     UpdateWindowContentAfterLoading();
 }
 
-void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName)
+void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName, bool AReset)
 {
+    // The file is read whole before the document changes: one that cannot be read changes nothing.
+    THarnischParser parser;
+    parser.LoadFromFile(AFileName.toStdString());
+    if (AReset)
+        FPlotInfo->Reset();
     FPlotInfo->AddLocation(QFileInfo(AFileName).completeBaseName().toStdString());
     FPlotInfo->SetSelectedLocation(FPlotInfo->Locations().Count() - 1);
-    FPlotInfo->AppendFromFile(AFileName.toStdString());
+    FPlotInfo->AppendInputs(std::move(parser.List()));
 }
 
 void TDlgHarnisch::UpdateWindowContentAfterLoading()
@@ -628,8 +631,17 @@ void TDlgHarnisch::ActImportExecute()
     TFileDialogOptions options;
     options.Filter = StrixelFilter();
     options.DefaultExt = "sli";
-    if (DialogService().OpenFileName(this, options))
-        LoadStrixel8Sli(options.FileName);
+    if (!DialogService().OpenFileName(this, options))
+        return;
+    try
+    {
+        const TWaitCursor wait;
+        LoadStrixel8Sli(options.FileName, false);
+    }
+    catch (const std::exception& E)
+    {
+        DialogService().ShowError(this, QString::fromUtf8(E.what()));
+    }
 }
 
 void TDlgHarnisch::ActAppendExecute()

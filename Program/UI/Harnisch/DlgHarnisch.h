@@ -59,7 +59,9 @@ public:
     // is reported; a document reset by the failure gets one empty location, as a new one has.
     void OpenFile(const QString& AFileName);
     // Appends the data of a ".sli" file as a new location named after the file and selects it.
-    void LoadStrixel8Sli(const QString& AFileName);
+    // The rows of a ".sli" file as a new location named after the file, selected; AReset empties
+    // the document first, once the file has been read.
+    void LoadStrixel8Sli(const QString& AFileName, bool AReset);
     void UpdateWindowContentAfterLoading();
 
     // The drag objects of a location (the entry last pressed in the list) and of a data row (the

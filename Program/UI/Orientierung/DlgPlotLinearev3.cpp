@@ -593,7 +593,12 @@ void TDlgPlotLinearev3::ActCloseExecute()
 
 void TDlgPlotLinearev3::AddNewNode(std::unique_ptr<TRDBaseNode> ANode)
 {
+    TRDBaseNode* node = ANode.get();
     FPlotInfo->AddNode(IdentifyParentForNodeOperation(), std::move(ANode));
+    // A new line or plane list is there to be filled: focused, the grid shows it and pasting goes
+    // into it at once.
+    if (dynamic_cast<TRDLinearListNode*>(node) != nullptr)
+        FTreeViewManager->SetFocusedNode(node);
 }
 
 void TDlgPlotLinearev3::ActFolderAddExecute()

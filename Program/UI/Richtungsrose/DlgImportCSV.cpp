@@ -252,6 +252,11 @@ void TDlgImportCSV::UpdateImport()
     std::vector<TGridColumn> gridColumns(static_cast<std::size_t>(columns),
                                          TGridColumn{{}, taLeftJustify, cbsAuto, CDefaultColumnWidth});
     edGrid->SetColumns(std::move(gridColumns));
+    // Every column is made wide enough for every role's name at once: a role given later widens
+    // nothing, so the columns stay where the user aims the next click.
+    for (int col = 0; col < columns; ++col)
+        for (const TColumnInfo info : {ciIgnore, ciStartLatitide, ciStartLongitude, ciEndLatitude, ciEndLongitude})
+            edGrid->SetColumnTitle(col, RoleName(info).toStdString());
     edGrid->SetRowCount(std::max(FContainer.GetRowCount() + 1, 2));
     ShowColumnRoles();
 }

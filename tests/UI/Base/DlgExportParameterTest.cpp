@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,54 @@ TEST_F(DlgExportParameter, SaveIsEnabledOnlyForAnExistingFolderAndPositiveSizes)
         EXPECT_EQ(Save()->isEnabled(), Case.Enabled) << Case.Name;
         EXPECT_EQ(Dialog->findChild<QAction*>(QStringLiteral("ActExport"))->isEnabled(), Case.Enabled) << Case.Name;
     }
+}
+
+// A disabled Save says why, in the user's language; the first thing wrong is named.
+TEST_F(DlgExportParameter, ADisabledSaveSaysWhy)
+{
+    auto* Hint = Dialog->findChild<QLabel*>(QStringLiteral("lblSaveHint"));
+    ASSERT_NE(Hint, nullptr);
+    Dialog->show();
+    Type("edFilename", InFolder(QStringLiteral("netz.png")));
+    Type("edWidth", QStringLiteral("400"));
+    Type("edHeight", QStringLiteral("300"));
+    EXPECT_TRUE(Save()->isEnabled());
+    EXPECT_FALSE(Hint->isVisible());
+    Type("edFilename", InFolder(QStringLiteral("fehlt/netz.png")));
+    EXPECT_FALSE(Save()->isEnabled());
+    EXPECT_TRUE(Hint->isVisible());
+    EXPECT_EQ(Hint->text(), QStringLiteral("Speichern geht erst, wenn der Ordner des Dateinamens existiert."));
+    LanguageManager().ChangeLanguage(QStringLiteral("en"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(Hint->text(), QStringLiteral("Save needs a file name whose folder exists."));
+    Type("edFilename", InFolder(QStringLiteral("netz.png")));
+    Type("edWidth", QStringLiteral("abc"));
+    EXPECT_EQ(Hint->text(), QStringLiteral("Save needs a width that is a whole number above 0."));
+    Type("edWidth", QStringLiteral("400"));
+    Type("edHeight", QStringLiteral("0"));
+    EXPECT_EQ(Hint->text(), QStringLiteral("Save needs a height that is a whole number above 0."));
+    LanguageManager().ChangeLanguage(QStringLiteral("de"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// On a second export the name of the first is preset; a path typed after it without selecting
+// it first once made "...rose.png/home/...svg" and greyed Save out. A typed absolute path
+// replaces the preset; anything else typed is added as before.
+TEST_F(DlgExportParameter, AnAbsolutePathTypedAfterThePresetReplacesIt)
+{
+    auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("edFilename"));
+    Dialog->SetWidth(1000);
+    Dialog->SetHeight(1000);
+    Dialog->SetFileName(InFolder(QStringLiteral("rose.png")));
+    Edit->end(false);
+    QTest::keyClicks(Edit, InFolder(QStringLiteral("netz.svg")));
+    EXPECT_EQ(Dialog->FileName(), InFolder(QStringLiteral("netz.svg")));
+    EXPECT_TRUE(Save()->isEnabled());
+
+    Dialog->SetFileName(InFolder(QStringLiteral("rose")));
+    Edit->end(false);
+    QTest::keyClicks(Edit, QStringLiteral(".png"));
+    EXPECT_EQ(Dialog->FileName(), InFolder(QStringLiteral("rose.png")));
 }
 
 TEST_F(DlgExportParameter, PropertiesGoThroughTheControls)

@@ -138,6 +138,89 @@ TEST_F(DrawGridTable, EnterAdvancesByOption)
     }
 }
 
+struct TTabCase
+{
+    const char* Name;
+    Qt::KeyboardModifiers Modifiers;
+    bool RefuseColumnB;
+    std::pair<int, int> From;
+    std::pair<int, int> To;
+    bool LeavesTheGrid;
+};
+
+// Tab and Shift+Tab take the editor to the next or previous editable cell, over the button
+// column and into the next or previous row; only where none is left do they leave the grid. Tab
+// once left the grid at once, and what was typed next went nowhere.
+TEST_F(DrawGridTable, TabMovesTheEditorFromCellToCell)
+{
+    const TTabCase cases[] = {
+        {"right within the row", Qt::NoModifier, false, {0, 1}, {1, 1}, false},
+        {"over the button column into the next row", Qt::NoModifier, false, {2, 1}, {0, 2}, false},
+        {"past a column the owner refuses", Qt::NoModifier, true, {0, 1}, {2, 1}, false},
+        {"back within the row", Qt::ShiftModifier, false, {2, 2}, {1, 2}, false},
+        {"back into the previous row", Qt::ShiftModifier, false, {0, 2}, {2, 1}, false},
+        {"past the last cell of the grid", Qt::NoModifier, false, {2, 2}, {2, 2}, true},
+        {"before the first cell of the grid", Qt::ShiftModifier, false, {0, 1}, {0, 1}, true},
+    };
+    for (const TTabCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Grid.OnSelectCell = nullptr;
+        ASSERT_TRUE(Grid.MoveTo(c.From.first, c.From.second));
+        if (c.RefuseColumnB)
+            Grid.OnSelectCell = [](TDrawGrid*, int ACol, int, bool& ACanSelect) { ACanSelect = ACol != 1; };
+        Grid.setFocus();
+        TypeText(Grid, "7");
+        ASSERT_NE(Grid.Editor(), nullptr);
+        PressKey(Grid, Qt::Key_Tab, c.Modifiers);
+        EXPECT_EQ(Cell(c.From.first, c.From.second), "7") << "what was typed stays in its cell";
+        EXPECT_EQ(Cursor(), c.To);
+        if (c.LeavesTheGrid)
+        {
+            EXPECT_EQ(Grid.Editor(), nullptr);
+            continue;
+        }
+        ASSERT_NE(Grid.Editor(), nullptr) << "the editor went along";
+        TypeText(Grid, "42");
+        EXPECT_EQ(Cell(c.To.first, c.To.second), "42") << "typing replaces the text of the cell reached";
+        PressKey(Grid, Qt::Key_Escape);
+    }
+}
+
+// A pick list is as wide as its longest entry needs, also in a narrow column, and the column
+// widens to it; its entries drop down at the first click on the cell and when the cell is typed
+// into. The German certainty once showed as "4 Sehr siche", and only a second click opened it.
+TEST_F(DrawGridTable, PickListsFitTheirLongestEntryAndOpenAtOnce)
+{
+    const std::vector<std::string> entries{"4 Sehr sicher", "3 Eher sicher", "2 Wenig sicher", "1 Na ja", "0 Unsicher"};
+    Grid.SetColumnEditor(2, ekPickList, entries);
+    QComboBox probe;
+    probe.setFont(Grid.font());
+    for (const std::string& entry : entries)
+        probe.addItem(QString::fromStdString(entry));
+    const int needed = probe.sizeHint().width();
+    EXPECT_GE(Grid.columnWidth(2), needed);
+
+    Grid.setColumnWidth(2, 40);
+    ASSERT_TRUE(Grid.MoveTo(0, 1));
+    ClickCell(Grid, 2, 2);
+    EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+    auto* box = qobject_cast<QComboBox*>(Grid.Editor());
+    ASSERT_NE(box, nullptr) << "the first click opens the list";
+    EXPECT_GE(box->width(), needed) << "a narrow column does not cut the entries";
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    PressKey(Grid, Qt::Key_Escape);
+    ASSERT_EQ(Grid.Editor(), nullptr);
+
+    TypeText(Grid, "3");
+    box = qobject_cast<QComboBox*>(Grid.Editor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Cell(2, 2), "3 Eher sicher") << "the typed key chose its entry";
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+}
+
 // Every way out of a cell editor reports the end of the edit once, after what was typed; Escape
 // first puts the old text back. Nothing is reported while keys are typed.
 TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
@@ -156,7 +239,10 @@ TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
         ASSERT_NE(Grid.Editor(), nullptr);
         EXPECT_EQ(Count("done 0,1"), 0);
         PressKey(Grid, key);
-        EXPECT_EQ(Grid.Editor(), nullptr);
+        // Tab takes the editor on to the next cell; the other ways close it.
+        if (key == Qt::Key_Tab)
+            EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+        EXPECT_EQ(Grid.Editor() != nullptr, key == Qt::Key_Tab);
         ASSERT_EQ(Count("done 0,1"), 1);
         EXPECT_EQ(Log.back(), "done 0,1");
         EXPECT_EQ(Cell(0, 1), key == Qt::Key_Escape ? "7" : "12");

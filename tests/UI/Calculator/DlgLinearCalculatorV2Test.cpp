@@ -20,9 +20,11 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -134,6 +136,48 @@ TEST_F(DlgLinearCalculatorV2, ModeDecidesInputsResultAndActions)
     Spin("edFallwinkel1")->setValue(30);
     EXPECT_EQ(Text("lblResult"), QStringLiteral("( 180 / 60)"));
     EXPECT_EQ(Model().ListA()[0], TLinear::Create(0, 30));
+}
+
+// Switching the mode once moved the input rows by about 20 pixels, so a click aimed at one box hit
+// another. Every row keeps its height and place in every mode, and the number boxes keep their
+// place whole; a mode only hides what it needs not (labels may change their width with their text).
+TEST_F(DlgLinearCalculatorV2, InputRowsKeepTheirPlaceInEveryMode)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    const char* boxes[] = {"edAzimut1", "edFallwinkel1", "edAzimut2", "edFallwinkel2", "edAngle"};
+    // The colour boxes stretch with the half's width; they keep their left edge.
+    const char* colours[] = {"edColorInput1", "edColorInput2"};
+    const char* rows[] = {"edMode",    "lblInput1Alpha", "lblInput2",           "lblAngle",
+                          "lblResult", "edColorResult",  "edTreatLinearAsPlane"};
+    std::map<std::string, QRect> places;
+    const auto keeps = [&](const char* AName, const QRect& APlace, int AMode)
+    {
+        // The plane-mode box, once first shown, measures up to two pixels other than before;
+        // that leads no click astray.
+        const auto [known, isNew] = places.emplace(AName, APlace);
+        EXPECT_NEAR(known->second.top(), APlace.top(), 2) << AName << " in mode " << AMode;
+        EXPECT_NEAR(known->second.bottom(), APlace.bottom(), 2) << AName << " in mode " << AMode;
+        EXPECT_EQ(known->second.left(), APlace.left()) << AName << " in mode " << AMode;
+        EXPECT_EQ(known->second.width(), APlace.width()) << AName << " in mode " << AMode;
+    };
+    for (int mode = 0; mode <= 10; ++mode)
+    {
+        Control<QComboBox>("edMode")->setCurrentIndex(mode);
+        QCoreApplication::processEvents();
+        for (const char* name : boxes)
+            keeps(name, Control<QWidget>(name)->geometry(), mode);
+        for (const char* name : colours)
+        {
+            const QRect place = Control<QWidget>(name)->geometry();
+            keeps(name, QRect(place.left(), place.top(), 1, place.height()), mode);
+        }
+        for (const char* name : rows)
+        {
+            const QRect place = Control<QWidget>(name)->geometry();
+            keeps(name, QRect(0, place.top(), 1, place.height()), mode);
+        }
+    }
 }
 
 TEST_F(DlgLinearCalculatorV2, AzimuthsAnglesAndViewWrapAround)

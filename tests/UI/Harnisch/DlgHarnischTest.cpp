@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -277,6 +278,52 @@ TEST_F(DlgHarnisch, TypingARowCreatesTheDatumAndEnterAdvancesRightThenDown)
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
     // After the last cell Enter goes to the first cell of the next row, when there is one.
     EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_EQ(Grid().Col(), 7);
+}
+
+// Tab takes what is typed along the row, and a pick list drops down at the key typed into it, as
+// wide as its longest entry. Tab once left the grid, and "61", "115" and "59" typed after it went
+// nowhere; the German certainty list showed "4 Sehr siche".
+TEST_F(DlgHarnisch, TabTakesTheTypingAlongTheRowAndPickListsOpenOnAKey)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    ClickCell(Grid(), 2, 1);
+    for (const char* value : {"135", "61", "115", "59"})
+    {
+        TypeText(Grid(), value);
+        PressKey(Grid(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(Rows(Doc(), 0), 1);
+    const THarnischUserInput& input = *(*Doc().GetUserInput())[0];
+    EXPECT_EQ(input.PlaneAlpha(), "135");
+    EXPECT_EQ(input.PlanePhi(), "61");
+    EXPECT_EQ(input.LinearAlpha(), "115");
+    EXPECT_EQ(input.LinearPhi(), "59");
+    EXPECT_EQ(Grid().Col(), 6);
+    EXPECT_TRUE(Grid().hasFocus() || Grid().isAncestorOf(QApplication::focusWidget()));
+
+    TypeText(Grid(), "D");
+    EXPECT_EQ(input.Direction(), "Dextral");
+    auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+    ASSERT_NE(box, nullptr);
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    PressKey(Grid(), Qt::Key_Tab);
+    EXPECT_EQ(Grid().Col(), 7);
+    TypeText(Grid(), "2");
+    EXPECT_EQ(input.Certainty(), "2 Wenig sicher");
+    box = qobject_cast<QComboBox*>(Grid().Editor());
+    ASSERT_NE(box, nullptr);
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    EXPECT_GE(box->width(), box->sizeHint().width()) << "no entry is cut";
+    EXPECT_TRUE(NoTextIsCut(*Window));
+    PressKey(Grid(), Qt::Key_Tab);
+    EXPECT_EQ(Grid().Row(), 2) << "on into the next row";
+    EXPECT_EQ(Grid().Col(), 2);
+    PressKey(Grid(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Grid().Row(), 1) << "and back";
     EXPECT_EQ(Grid().Col(), 7);
 }
 
@@ -779,6 +826,38 @@ TEST_F(DlgHarnisch, AFailedOpenIsReportedAndLeavesOneEmptyLocation)
     Window->OpenFile(dir.filePath("fehlt.hd"));
     EXPECT_EQ(Dialogs->Calls().size(), 2u);
     EXPECT_EQ(Rows(Doc(), 0), 1);
+}
+
+// A Strixel file that cannot be read changes nothing, neither by Open nor by Import: Open once
+// emptied the document first, Import left an empty location named after the file.
+TEST_F(DlgHarnisch, AStrixelFileThatCannotBeReadChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Steinbruch.sli")));
+    const QString folder = dir.filePath(QStringLiteral("Steinbruch.sli"));
+    const QString missing = dir.filePath(QStringLiteral("Halde.sli"));
+    Window->OpenFile(CTwoLocations);
+    Doc().SetSelectedLocation(1);
+    const QByteArray before = Doc().SaveToBytes();
+    const std::vector<std::string> names = Names(Doc());
+    for (const QString& file : {folder, missing})
+    {
+        SCOPED_TRACE(file.toStdString());
+        Window->OpenFile(file);
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+        EXPECT_EQ(Names(Doc()), names);
+        EXPECT_EQ(Doc().SaveToBytes(), before);
+        EXPECT_EQ(Doc().FileName(), CTwoLocations);
+
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(file);
+        Act("ActImport")->trigger();
+        ASSERT_EQ(Dialogs->Calls().size(), calls + 2);
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+        EXPECT_EQ(Names(Doc()), names);
+        EXPECT_EQ(Doc().SelectedLocation(), 1);
+        EXPECT_EQ(Doc().SaveToBytes(), before);
+    }
 }
 
 // New, Open and Close once dropped unsaved data without asking.

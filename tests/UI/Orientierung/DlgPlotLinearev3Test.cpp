@@ -324,6 +324,26 @@ TEST_F(DlgPlotLinearev3, NodeShortcutsActInTheTreeOnly)
     EXPECT_EQ(Act("ActCopyNode")->shortcut(), QKeySequence("Ctrl+C")) << "the menus still show the keys";
 }
 
+// After "Add plane" or "Add line" the new list is focused, so that the grid shows it and pasting
+// goes into it at once; the focus once stayed where it was and Paste stayed disabled.
+TEST_F(DlgPlotLinearev3, AnAddedListIsFocusedAndTakesAPasteAtOnce)
+{
+    for (const char* action : {"ActPlaneAdd", "ActLinearAdd"})
+    {
+        SCOPED_TRACE(action);
+        Focus(Daten());
+        Act(action)->trigger();
+        auto* list = dynamic_cast<TRDLinearListNode*>(Daten()->Nodes(Daten()->Count() - 1));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Window->TreeViewManager()->GetFocusedNode(), list);
+        QApplication::clipboard()->setText("10\t20\r\n30\t40\r\n");
+        ASSERT_TRUE(Act("ActPasteLinear")->isEnabled());
+        Act("ActPasteLinear")->trigger();
+        EXPECT_EQ(list->GetDataCount(), 2);
+        EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 3) << "the grid shows the new list";
+    }
+}
+
 TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
 {
     TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(45.5, 60)});

@@ -6,6 +6,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Richtungsrose/DlgImportCSV.h"
+#include "i18n/LanguageManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,45 @@ TEST_F(DlgOrthodrome, RolesMoveBetweenColumnsAndStayByPositionWhenTheSeparatorCh
     ASSERT_EQ(Document.Orthodromes().GetCount(), 4) << "append twice doubles the rows";
     EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(1.5, 2, 3, 5));
     EXPECT_EQ(Document.Orthodromes().GetItem(3), TOrthodrome::Create(6, 7, 8, 10));
+}
+
+// Giving a column its role once widened its title, so the columns to its right moved under the
+// mouse and the next click gave the role to the wrong column. In both languages the columns stay
+// where they are while roles are given.
+TEST_F(DlgOrthodrome, ColumnsStayInPlaceWhileRolesAreGiven)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    for (const char* language : {"de", "en"})
+    {
+        SCOPED_TRACE(language);
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        Import("1;2;3;4;5\n6;7;8;9;10\n",
+               [&](TDlgImportCSV& ADialog)
+               {
+                   auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
+                   const auto positions = [grid]
+                   {
+                       std::vector<int> result;
+                       for (int col = 0; col < grid->ColCount(); ++col)
+                           result.push_back(grid->columnViewportPosition(col));
+                       result.push_back(grid->columnWidth(grid->ColCount() - 1));
+                       return result;
+                   };
+                   const std::vector<int> before = positions();
+                   const char* roles[] = {"ActStartLatitude", "ActStartLongitude", "ActEndLatitude", "ActEndLongitude"};
+                   for (int col = 0; col < 4; ++col)
+                   {
+                       GiveRole(ADialog, col, roles[col]);
+                       EXPECT_EQ(positions(), before) << "after the role of column " << col;
+                   }
+                   GiveRole(ADialog, 4, "ActStartLatitude");
+                   EXPECT_EQ(positions(), before);
+               });
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 TEST_F(DlgOrthodrome, AMissingFileShowsAnEmptyPreviewAndImportsNothing)

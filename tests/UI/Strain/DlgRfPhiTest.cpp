@@ -1,6 +1,7 @@
 #include "UI/Strain/DlgRfPhi.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Model/Base/DigitizerBase.h"
 #include "Model/Base/DragDrop.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Strain/PlotInfoFry.h"
@@ -10,6 +11,7 @@
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Strain/DlgEllipseInput.h"
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
 #include "i18n/LanguageManager.h"
@@ -401,6 +403,43 @@ TEST_F(DlgRfPhi, NewFromImageOpensTheCaptureWindowAndKeepsRfAndPhiReadOnly)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window->EllipseInputWindow(), nullptr);
     EXPECT_FALSE(Data->Column(1).ReadOnly);
+}
+
+// The capture window of a new photograph shows the picture fitted into its pane as it opens; it
+// once showed a thumbnail in the corner, fitted into the pane before the window had its size.
+TEST_F(DlgRfPhi, TheCaptureWindowFitsThePhotographWhenItOpens)
+{
+    Dialogs->AnswerFileName(WritePicture(Dir, "ellipses.png", 2400, 1800));
+    Action("ActNewFromPicture")->trigger();
+    TDlgEllipseInput* capture = Window->EllipseInputWindow();
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(capture));
+    auto* pane = capture->findChild<QWidget*>(QStringLiteral("pbImageBase"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GT(pane->width(), 300);
+    const double fitted = std::min(pane->width() / 2400.0, pane->height() / 1800.0);
+    EXPECT_NEAR(capture->Digitizer().ZoomFaktor(), fitted, 1e-9);
+}
+
+// Tab goes from the Rf cell to the phi cell; "30" typed there once went into the group column.
+TEST_F(DlgRfPhi, TabTakesTheTypingToTheNextCell)
+{
+    ClickCell(*Data, 1, 1);
+    TypeText(*Data, "2");
+    PressKey(*Data, Qt::Key_Tab);
+    TypeText(*Data, "30");
+    PressKey(*Data, Qt::Key_Return);
+    ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetSRf(0), "2");
+    EXPECT_EQ(Document().GetSPhi(0), "30");
+    EXPECT_EQ(Document().GetGruppe(0), "");
+    EXPECT_EQ(Data->Col(), 3);
+    PressKey(*Data, Qt::Key_Tab, Qt::ShiftModifier);
+    PressKey(*Data, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Data->Col(), 1) << "Shift+Tab goes back";
+    TypeText(*Data, "3");
+    PressKey(*Data, Qt::Key_Return);
+    EXPECT_EQ(Document().GetSRf(0), "3");
 }
 
 // Enter ends an edit in the group grid as in the data grid; a name typed anew there, erased
