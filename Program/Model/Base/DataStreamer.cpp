@@ -218,6 +218,9 @@ void TDataStreamer::PutByte(char AByte)
 
 void TDataStreamer::AppendBytes(const char* ABytes, std::size_t ACount)
 {
+    // An empty text may have no storage at all: memcpy must not see its null pointer.
+    if (ACount == 0)
+        return;
     if (ACount < CWriteChunk)
     {
         if (FWriteSize + ACount > CWriteChunk + CWriteSlack)
