@@ -18,13 +18,17 @@ namespace
 {
 namespace ss = orcus::spreadsheet;
 
-// Both file formats refer to cells in A1 notation ("B3", "$B$3", "B3:C4"); the xlsx filter
-// cannot work without a resolver.
+// The file refers to cells in A1 notation behind the sheet's name and a dot ("$Gelände.$B$3",
+// "'a.b'.B3", ".B3", ranges "$T.$B$3:.$C$4"), as named ranges do, which liborcus resolves though
+// the workbook keeps none: the sheet is dropped, and an address it cannot take ends the reading.
 class TReferenceResolver : public ss::iface::import_reference_resolver
 {
 public:
     ss::src_address_t resolve_address(std::string_view AAddress) override
     {
+        // The cell's part holds no dot, a sheet's name may.
+        if (const std::size_t Dot = AAddress.rfind('.'); Dot != std::string_view::npos)
+            AAddress.remove_prefix(Dot + 1);
         int Row = 0;
         int Col = 0;
         if (!ParseCellAddress(AAddress, Row, Col))

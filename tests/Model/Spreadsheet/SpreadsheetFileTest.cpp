@@ -655,6 +655,24 @@ TEST_F(SpreadsheetFile, OdsNumberStylesLeaveTheValuesAsTheyAre)
     }
 }
 
+TEST_F(SpreadsheetFile, OdsNamedRangesAreNoObstacle)
+{
+    // Office suites name a range by its sheet and cells; such files were refused as having an
+    // invalid cell address. The workbook keeps no names, the cells read as ever.
+    for (const char* Range : {"$T.$A$1:.$B$2", "$'a.b'.$A$1:$'a.b'.$B$2", "T.A1", ".A1:.B1"})
+    {
+        SCOPED_TRACE(Range);
+        MakeOds(Path("named.ods"),
+                OdsContent("<table:table table:name=\"T\"><table:table-row>"
+                           "<table:table-cell office:value-type=\"float\" office:value=\"45\"/>"
+                           "</table:table-row></table:table><table:named-expressions>"
+                           "<table:named-range table:name=\"Daten\" table:base-cell-address=\"$T.$A$1\" "
+                           "table:cell-range-address=\"" +
+                           std::string(Range) + "\"/></table:named-expressions>"));
+        EXPECT_EQ(CellsOf(LoadWorkbook(Path("named.ods")).Sheet(0)), "0,0=45");
+    }
+}
+
 TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
 {
     // Found by fuzzing: liborcus ended the program on properties of columns or rows in a style of
