@@ -160,12 +160,44 @@ def ods(path, tables, styles=True):
                 '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
                 + ('<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>'
                    if styles else "") + "</manifest:manifest>")
-    # No number styles (number:date-style and its kin) yet: liborcus 0.17 dereferences a null
-    # pointer on each of them in content.xml while the import factory has no styles to give it.
+    # Number styles of every kind as office suites write them for formatted cells, and the styles
+    # of cells, columns and rows.
     automatic = ('<office:automatic-styles>'
-                 '<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>'
+                 '<number:date-style style:name="N1" number:automatic-order="true"><number:day number:style="long"/>'
+                 '<number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text>'
+                 '<number:year/><number:text> </number:text><number:hours/><number:text>:</number:text>'
+                 '<number:minutes number:style="long"/></number:date-style>'
+                 '<number:time-style style:name="N2" number:truncate-on-overflow="false"><number:hours/>'
+                 '<number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text>'
+                 '<number:seconds number:style="long" number:decimal-places="1"/><number:am-pm/></number:time-style>'
+                 '<number:number-style style:name="N3P0" style:volatile="true"><number:number number:decimal-places="2"'
+                 ' number:min-integer-digits="1" number:grouping="true"/></number:number-style>'
+                 '<number:number-style style:name="N3"><style:text-properties fo:color="#ff0000"/>'
+                 '<number:text>-</number:text><number:scientific-number number:decimal-places="2" '
+                 'number:min-integer-digits="1" number:min-exponent-digits="2"/>'
+                 '<style:map style:condition="value()&gt;=0" style:apply-style-name="N3P0"/></number:number-style>'
+                 '<number:number-style style:name="N4"><number:fraction number:min-integer-digits="0" '
+                 'number:min-numerator-digits="1" number:min-denominator-digits="1"/></number:number-style>'
+                 '<number:percentage-style style:name="N5"><number:number number:decimal-places="1" '
+                 'number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>'
+                 '<number:currency-style style:name="N6"><number:number number:decimal-places="2" '
+                 'number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text>'
+                 '<number:currency-symbol number:language="de" number:country="DE">€</number:currency-symbol>'
+                 '</number:currency-style>'
+                 '<number:boolean-style style:name="N7"><number:boolean/></number:boolean-style>'
+                 '<number:text-style style:name="N8"><number:text>Wert: </number:text><number:text-content/>'
+                 '</number:text-style>'
+                 + "".join(f'<style:style style:name="ce{k}" style:family="table-cell" style:parent-style-name='
+                           f'"Default" style:data-style-name="N{k}"><style:table-cell-properties '
+                           'fo:background-color="#ffff00"/><style:text-properties fo:font-weight="bold"/>'
+                           '</style:style>' for k in range(1, 9)) +
                  '<style:style style:name="co1" style:family="table-column">'
-                 '<style:table-column-properties style:column-width="2.5cm"/></style:style>'
+                 '<style:table-column-properties fo:break-before="auto" style:column-width="2.5cm"/></style:style>'
+                 '<style:style style:name="ro1" style:family="table-row">'
+                 '<style:table-row-properties style:row-height="0.452cm" fo:break-before="auto" '
+                 'style:use-optimal-row-height="true"/></style:style>'
+                 '<style:style style:name="ta1" style:family="table" style:master-page-name="Default">'
+                 '<style:table-properties table:display="true" style:writing-mode="lr-tb"/></style:style>'
                  '</office:automatic-styles>')
     content = (XML + f'<office:document-content {ODS_NS} office:version="1.2">{automatic}'
                f"<office:body><office:spreadsheet>{tables}</office:spreadsheet></office:body>"
@@ -192,8 +224,10 @@ def row(cells, repeat=None):
 
 def ods_seeds(folder):
     values = (
-        '<table:table table:name="Gelände"><table:table-column table:style-name="co1" '
-        'table:number-columns-repeated="4"/><table:table-column/>'
+        '<table:table table:name="Gelände" table:style-name="ta1"><table:table-column table:style-name="co1" '
+        'table:number-columns-repeated="4"/><table:table-column table:default-cell-style-name="ce3"/>'
+        + '<table:table-row table:style-name="ro1">'
+        + cell('office:value-type="string"', "A &amp; B") + "</table:table-row>"
         + row(cell('office:value-type="string"', "A &amp; B") + cell("", repeat=2)
               + cell('office:value-type="float" office:value="0.1"', "0,1")
               + '<table:table-cell office:value-type="string"><text:p>zwei<text:s text:c="2"/>Leer<text:tab/>'
@@ -201,11 +235,15 @@ def ods_seeds(folder):
               '<text:a>Link</text:a></text:p></table:table-cell>')
         + row(cell(""), repeat=3)
         + row(cell('table:style-name="ce1" office:value-type="date" office:date-value="2024-03-05"', "05.03.24")
-              + cell('office:value-type="date" office:date-value="2024-03-05T14:30:00.5"', "x")
-              + cell('office:value-type="time" office:time-value="PT14H30M00S"', "14:30")
-              + cell('office:value-type="boolean" office:boolean-value="true"', "WAHR")
-              + cell('office:value-type="percentage" office:value="0.25"', "25 %")
-              + cell('office:value-type="currency" office:currency="EUR" office:value="-3.5"', "-3,50 €"))
+              + cell('table:style-name="ce1" office:value-type="date" office:date-value="2024-03-05T14:30:00.5"', "x")
+              + cell('table:style-name="ce2" office:value-type="time" office:time-value="PT14H30M00S"', "14:30")
+              + cell('table:style-name="ce7" office:value-type="boolean" office:boolean-value="true"', "WAHR")
+              + cell('table:style-name="ce5" office:value-type="percentage" office:value="0.25"', "25 %")
+              + cell('table:style-name="ce6" office:value-type="currency" office:currency="EUR" office:value="-3.5"',
+                     "-3,50 €")
+              + cell('table:style-name="ce3" office:value-type="float" office:value="-1234.5"', "-1,23E+03")
+              + cell('table:style-name="ce4" office:value-type="float" office:value="0.5"', "1/2")
+              + cell('table:style-name="ce8" office:value-type="string"', "Wert: Text"))
         + "<table:table-header-rows>" + row(cell('office:value-type="string"', "Kopf", repeat=2))
         + "</table:table-header-rows><table:table-row-group>"
         + row(cell('table:formula="of:=[.B2]*2" office:value-type="float" office:value="0.2"', "0,2")

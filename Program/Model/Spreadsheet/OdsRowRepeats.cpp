@@ -1,14 +1,12 @@
 // liborcus 0.17 reads a row that an ".ods" repeats once and leaves its copies empty, and drops
-// boolean and time cells. The rows of every sheet are read from content.xml here, before
-// liborcus sees it, and what it missed is filled in after; the same pass refuses what liborcus
-// would misread or end the program on.
+// boolean, time, percentage and currency cells. The rows of every sheet are read from content.xml
+// here, before liborcus sees it, and what it missed is filled in after; the same pass refuses what
+// liborcus would misread or end the program on.
 
 #include "SpreadsheetAdapters.h"
+#include "XmlMarkup.h"
 
 #include <QByteArray>
-
-#include <orcus/sax_ns_parser.hpp>
-#include <orcus/xml_namespace.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +22,7 @@ namespace
 {
 constexpr std::string_view CTableNamespace = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view COfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view CStyleNamespace = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 
 // How many rows a row element stands for. liborcus reads the count right only when it is
 // written as the format asks, in digits; anything else it takes for another number of rows
@@ -117,8 +116,10 @@ public:
     {
         if (AAttribute.ns == orcus::XMLNS_UNKNOWN_ID)
             return;
-        if (FTableDepth >= 0 && FRowDepth < 0 && AAttribute.name == "number-rows-repeated" &&
-            AAttribute.ns == CTableNamespace)
+        if (AAttribute.name == "family" && AAttribute.ns == CStyleNamespace)
+            FFamily = AAttribute.value;
+        else if (FTableDepth >= 0 && FRowDepth < 0 && AAttribute.name == "number-rows-repeated" &&
+                 AAttribute.ns == CTableNamespace)
             FCount = RowRepeatCount(AAttribute.value);
         else if (FSpreadsheetDepth >= 0 && FDepth == FSpreadsheetDepth + 1 && AAttribute.name == "name" &&
                  AAttribute.ns == CTableNamespace)
@@ -133,11 +134,14 @@ public:
             else if ((AAttribute.name == "boolean-value" || AAttribute.name == "time-value") &&
                      AAttribute.ns == COfficeNamespace)
                 FValue = AAttribute.value;
+            else if (AAttribute.name == "value" && AAttribute.ns == COfficeNamespace)
+                FNumberValue = AAttribute.value;
         }
     }
 
     void start_element(const orcus::sax_ns_parser_element& AElement)
     {
+        CheckStyle(AElement);
         // A table inside a cell has rows of its own.
         if (FRowDepth >= 0 && FDepth == FRowDepth + 1 &&
             (IsElement(AElement, CTableNamespace, "table-cell") ||
@@ -175,7 +179,9 @@ public:
         FCount = 1;
         FValueType.clear();
         FValue.clear();
+        FNumberValue.clear();
         FTableName.clear();
+        FFamily.clear();
         CheckXmlDepth(++FDepth);
     }
 
@@ -186,17 +192,41 @@ public:
             FRowDepth = -1;
         if (FDepth == FTableDepth)
             FTableDepth = -1;
+        if (FDepth == FStyleDepth)
+            FStyleDepth = -1;
     }
 
     TOdsRows Sheets;
 
 private:
-    // A cell of the row: liborcus reads most, but drops booleans and times.
+    // liborcus reads the properties of columns and rows in a style, which must be one for columns
+    // or rows, and ends the program on them in a style of another family (or of none). It reads
+    // them only straight inside a style, and refuses a style inside a style before it reads on.
+    void CheckStyle(const orcus::sax_ns_parser_element& AElement)
+    {
+        if (IsElement(AElement, CStyleNamespace, "style"))
+        {
+            FStyleDepth = FDepth;
+            FStyleFamily = FFamily;
+        }
+        else if (FStyleDepth >= 0 && FDepth == FStyleDepth + 1)
+        {
+            if (IsElement(AElement, CStyleNamespace, "table-column-properties") && FStyleFamily != "table-column")
+                throw ESpreadsheet("Spalteneigenschaften in einer Formatvorlage, die keine Spalten formatiert");
+            if (IsElement(AElement, CStyleNamespace, "table-row-properties") && FStyleFamily != "table-row")
+                throw ESpreadsheet("Zeileneigenschaften in einer Formatvorlage, die keine Zeilen formatiert");
+        }
+    }
+
+    // A cell of the row: liborcus reads most, but drops booleans, times, percentages and amounts
+    // of money. The last two are numbers in office:value as a float cell's; a boolean or time
+    // cell has its value in an attribute of its own.
     void StartCell()
     {
         const std::int64_t Col = FCol;
         FCol += FCount;
-        if (FValueType != "boolean" && FValueType != "time")
+        const bool IsNumber = FValueType == "percentage" || FValueType == "currency";
+        if (FValueType != "boolean" && FValueType != "time" && !IsNumber)
             return;
         const auto Fail = [&](const std::string& AReason)
         {
@@ -207,22 +237,31 @@ private:
         };
         if (FCol > CSheetColCount || FRowStart >= CSheetRowCount)
             Fail("Zelle außerhalb des Tabellenblatts");
+        TSpreadsheetCell Cell;
         std::optional<std::string> Text;
-        if (FValueType == "time")
+        if (IsNumber && ParseFileNumber(FNumberValue, Cell.Number))
+            Cell.Kind = ckNumber;
+        else if (FValueType == "time")
             Text = OdsTimeText(FValue);
-        else if (FValue == "true" || FValue == "1")
+        else if (FValueType == "boolean" && (FValue == "true" || FValue == "1"))
             Text = "TRUE";
-        else if (FValue == "false" || FValue == "0")
+        else if (FValueType == "boolean" && (FValue == "false" || FValue == "0"))
             Text = "FALSE";
-        if (!Text)
-            Fail(Format("ungültiger Wert \"%s\"", {FValue}));
-        Sheets.back().Values.push_back({static_cast<int>(FRowStart), static_cast<int>(Col), FCount, *Text});
+        if (Text)
+        {
+            Cell.Kind = ckText;
+            Cell.Text = std::move(*Text);
+        }
+        if (Cell.Kind == ckEmpty)
+            Fail(Format("ungültiger Wert \"%s\"", {IsNumber ? FNumberValue : FValue}));
+        Sheets.back().Values.push_back({static_cast<int>(FRowStart), static_cast<int>(Col), FCount, std::move(Cell)});
     }
 
     int FDepth = 0;
     int FSpreadsheetDepth = -1;
     int FTableDepth = -1;
     int FRowDepth = -1;
+    int FStyleDepth = -1;
     std::int64_t FRow = 0;
     // The first row of the row element being read, and the column of its next cell.
     std::int64_t FRowStart = 0;
@@ -230,7 +269,10 @@ private:
     int FCount = 1;
     std::string FValueType;
     std::string FValue;
+    std::string FNumberValue;
     std::string FTableName;
+    std::string FFamily;
+    std::string FStyleFamily;
 };
 
 // Gives the copies of every repeated row the cells liborcus has read into its first row.
@@ -260,12 +302,7 @@ void RepeatRows(TWorksheet& ASheet, const std::vector<TOdsRowRepeat>& ARepeats, 
         ABudget.Spend(Cells.size() * static_cast<std::size_t>(Repeat.Count - 1));
         for (int Row = Repeat.Row + 1; Row < Repeat.Row + Repeat.Count; ++Row)
             for (const auto& [Col, Cell] : Cells)
-            {
-                if (Cell.Kind == ckNumber)
-                    ASheet.WriteNumber(Row, Col, Cell.Number);
-                else
-                    ASheet.WriteText(Row, Col, Cell.Text);
-            }
+                ASheet.WriteCell(Row, Col, Cell);
     }
 }
 } // namespace
@@ -279,7 +316,7 @@ void CompleteOdsSheets(const TOdsRows& ARows, TWorkbook& AWorkbook, TCellBudget&
         {
             ABudget.Spend(static_cast<std::size_t>(Value.Count));
             for (int Col = Value.Col; Col < Value.Col + Value.Count; ++Col)
-                Sheet.WriteText(Value.Row, Col, Value.Text);
+                Sheet.WriteCell(Value.Row, Col, Value.Value);
         }
         RepeatRows(Sheet, ARows[I].Repeats, ABudget);
     }
@@ -287,11 +324,7 @@ void CompleteOdsSheets(const TOdsRows& ARows, TWorkbook& AWorkbook, TCellBudget&
 
 TOdsRows ReadOdsRows(const QByteArray& AContent)
 {
-    orcus::xmlns_repository Namespaces;
-    orcus::xmlns_context Context = Namespaces.create_context();
     TRowRepeatCollector Collector;
-    orcus::sax_ns_parser<TRowRepeatCollector> Parser(AContent.constData(), static_cast<std::size_t>(AContent.size()),
-                                                     Context, Collector);
-    Parser.parse();
+    ParseXmlPart(AContent, Collector);
     return std::move(Collector.Sheets);
 }

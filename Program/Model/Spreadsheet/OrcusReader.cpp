@@ -1,6 +1,6 @@
 // ".ods" through liborcus's import filter, fed by our own import factory: the filter hands over
 // sheets, cells, shared strings and the cached results of formulas, and the factory writes them
-// into the workbook. Formulas are never evaluated; styles are not read.
+// into the workbook. Formulas are never evaluated; styles are taken and dropped.
 
 #include "SpreadsheetAdapters.h"
 
@@ -18,13 +18,17 @@ namespace
 {
 namespace ss = orcus::spreadsheet;
 
-// Both file formats refer to cells in A1 notation ("B3", "$B$3", "B3:C4"); the xlsx filter
-// cannot work without a resolver.
+// The file refers to cells in A1 notation behind the sheet's name and a dot ("$Gelände.$B$3",
+// "'a.b'.B3", ".B3", ranges "$T.$B$3:.$C$4"), as named ranges do, which liborcus resolves though
+// the workbook keeps none: the sheet is dropped, and an address it cannot take ends the reading.
 class TReferenceResolver : public ss::iface::import_reference_resolver
 {
 public:
     ss::src_address_t resolve_address(std::string_view AAddress) override
     {
+        // The cell's part holds no dot, a sheet's name may.
+        if (const std::size_t Dot = AAddress.rfind('.'); Dot != std::string_view::npos)
+            AAddress.remove_prefix(Dot + 1);
         int Row = 0;
         int Col = 0;
         if (!ParseCellAddress(AAddress, Row, Col))
@@ -75,6 +79,81 @@ public:
 private:
     std::vector<std::string> FStrings;
     std::string FSegments;
+};
+
+// The styles of the file, which the workbook does not keep: dates and times come to the sheets as
+// such, whatever their number format. liborcus 0.17 needs somewhere to put them all the same: it
+// dereferences the factory's styles on every number style (a date, time, number or percentage
+// format of a cell, which office suites write for every formatted cell), though the factory may
+// give none.
+class TDroppedStyles : public ss::iface::import_styles
+{
+public:
+    void set_font_count(std::size_t) override {}
+    void set_font_bold(bool) override {}
+    void set_font_italic(bool) override {}
+    void set_font_name(std::string_view) override {}
+    void set_font_size(double) override {}
+    void set_font_underline(ss::underline_t) override {}
+    void set_font_underline_width(ss::underline_width_t) override {}
+    void set_font_underline_mode(ss::underline_mode_t) override {}
+    void set_font_underline_type(ss::underline_type_t) override {}
+    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_strikethrough_style(ss::strikethrough_style_t) override {}
+    void set_strikethrough_type(ss::strikethrough_type_t) override {}
+    void set_strikethrough_width(ss::strikethrough_width_t) override {}
+    void set_strikethrough_text(ss::strikethrough_text_t) override {}
+    std::size_t commit_font() override { return 0; }
+
+    void set_fill_count(std::size_t) override {}
+    void set_fill_pattern_type(ss::fill_pattern_t) override {}
+    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    std::size_t commit_fill() override { return 0; }
+
+    void set_border_count(std::size_t) override {}
+    void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
+    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
+                          ss::color_elem_t) override
+    {
+    }
+    void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
+    std::size_t commit_border() override { return 0; }
+
+    void set_cell_hidden(bool) override {}
+    void set_cell_locked(bool) override {}
+    void set_cell_print_content(bool) override {}
+    void set_cell_formula_hidden(bool) override {}
+    std::size_t commit_cell_protection() override { return 0; }
+
+    void set_number_format_count(std::size_t) override {}
+    void set_number_format_identifier(std::size_t) override {}
+    void set_number_format_code(std::string_view) override {}
+    std::size_t commit_number_format() override { return 0; }
+
+    void set_cell_xf_count(std::size_t) override {}
+    void set_cell_style_xf_count(std::size_t) override {}
+    void set_dxf_count(std::size_t) override {}
+    void set_xf_font(std::size_t) override {}
+    void set_xf_fill(std::size_t) override {}
+    void set_xf_border(std::size_t) override {}
+    void set_xf_protection(std::size_t) override {}
+    void set_xf_number_format(std::size_t) override {}
+    void set_xf_style_xf(std::size_t) override {}
+    void set_xf_apply_alignment(bool) override {}
+    void set_xf_horizontal_alignment(ss::hor_alignment_t) override {}
+    void set_xf_vertical_alignment(ss::ver_alignment_t) override {}
+    std::size_t commit_cell_xf() override { return 0; }
+    std::size_t commit_cell_style_xf() override { return 0; }
+    std::size_t commit_dxf() override { return 0; }
+
+    void set_cell_style_count(std::size_t) override {}
+    void set_cell_style_name(std::string_view) override {}
+    void set_cell_style_xf(std::size_t) override {}
+    void set_cell_style_builtin(std::size_t) override {}
+    void set_cell_style_parent_name(std::string_view) override {}
+    std::size_t commit_cell_style() override { return 0; }
 };
 
 // One sheet of the workbook as the filters see it. Every position is checked: the filters do
@@ -135,10 +214,7 @@ public:
         for (ss::row_t I = 1; I <= ARangeSize; ++I)
         {
             Check(ARow + I, ACol);
-            if (Copy.Kind == ckNumber)
-                FSheet.WriteNumber(ARow + I, ACol, Copy.Number);
-            else
-                FSheet.WriteText(ARow + I, ACol, Copy.Text);
+            FSheet.WriteCell(ARow + I, ACol, Copy);
         }
     }
     ss::range_size_t get_sheet_size() const override { return {CSheetRowCount, CSheetColCount}; }
@@ -218,6 +294,7 @@ public:
     TImportFactory(TWorkbook& AWorkbook, std::size_t ACellBudget) : FWorkbook(AWorkbook), FBudget(ACellBudget) {}
 
     ss::iface::import_shared_strings* get_shared_strings() override { return &FStrings; }
+    ss::iface::import_styles* get_styles() override { return &FStyles; }
     ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override
     {
         return &FResolver;
@@ -251,6 +328,7 @@ private:
     TWorkbook& FWorkbook;
     TCellBudget FBudget;
     TSharedStrings FStrings;
+    TDroppedStyles FStyles;
     TReferenceResolver FResolver;
     std::vector<std::unique_ptr<TImportSheet>> FSheets;
     std::vector<std::string> FNames;

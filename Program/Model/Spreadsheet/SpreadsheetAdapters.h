@@ -43,6 +43,13 @@ inline constexpr int CMaxXmlDepth = 256;
 // Raises ESpreadsheet when ADepth exceeds CMaxXmlDepth.
 void CheckXmlDepth(int ADepth);
 
+// Raises ESpreadsheet, naming the byte and what is wrong there, unless every piece of markup in the
+// text is complete: tags closed by ">", attribute values quoted and closed, references "&name;",
+// "&#digits;" and "&#xhex;" whole, comments, CDATA sections, declarations and processing
+// instructions ended, and the root element ended. Whether the elements nest is left to the parser,
+// which checks it. liborcus's XML parser must see nothing else (XmlMarkup.h).
+void CheckXmlMarkup(std::string_view AText);
+
 // A cell address in A1 notation ("B3", "$B$3") as row and column from 0; false for anything else
 // and for positions outside the sheet.
 bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol);
@@ -71,13 +78,14 @@ struct TOdsRowRepeat
     int Row = 0;
     int Count = 0;
 };
-// A boolean or time cell of an ".ods" (which liborcus drops), for Count columns from Col.
+// A cell of an ".ods" that liborcus drops (a boolean, time, percentage or currency), for Count
+// columns from Col.
 struct TOdsCellValue
 {
     int Row = 0;
     int Col = 0;
     int Count = 1;
-    std::string Text;
+    TSpreadsheetCell Value;
 };
 // What liborcus does not read of one sheet.
 struct TOdsSheetRows
@@ -90,11 +98,12 @@ struct TOdsSheetRows
 using TOdsRows = std::vector<TOdsSheetRows>;
 
 // Reads the rows of the sheets in an ".ods" archive's content.xml, to be done before liborcus
-// reads it: raises ESpreadsheet for what liborcus would misread or end the program on (a row
-// outside every sheet, a repeat count that is not plain digits or runs the rows past 2^31) and
-// for a boolean or time cell whose value is none.
+// reads it: raises ESpreadsheet for what liborcus would misread or end the program on (broken
+// markup, a row outside every sheet, a repeat count that is not plain digits or runs the rows past
+// 2^31, properties of columns or rows in a style of another family) and for a boolean, time,
+// percentage or currency cell whose value is none.
 TOdsRows ReadOdsRows(const QByteArray& AContent);
-// Completes the sheets liborcus has read: the boolean and time cells, then the copies of every
+// Completes the sheets liborcus has read: the cells it drops, then the copies of every
 // row the file repeats (table:number-rows-repeated), which liborcus reads once and leaves empty,
 // though it counts them for the rows below. Every copy of a row with content gets the cells of
 // that row, spending the budget liborcus has left; copies past the sheet's last row raise

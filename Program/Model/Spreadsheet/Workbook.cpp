@@ -152,6 +152,14 @@ void TWorksheet::WriteText(int ARow, int ACol, std::string AText)
     Grow(ARow, ACol);
 }
 
+void TWorksheet::WriteCell(int ARow, int ACol, const TSpreadsheetCell& ACell)
+{
+    if (ACell.Kind == ckNumber)
+        WriteNumber(ARow, ACol, ACell.Number);
+    else
+        WriteText(ARow, ACol, ACell.Text);
+}
+
 void TWorksheet::ClearCell(int ARow, int ACol)
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)

@@ -74,6 +74,8 @@ public:
     // An empty text empties the cell.
     void WriteText(int ARow, int ACol, std::string AText);
     void ClearCell(int ARow, int ACol);
+    // A copy of the cell: its number, or its text (empty for an empty cell).
+    void WriteCell(int ARow, int ACol, const TSpreadsheetCell& ACell);
     // Empties the whole sheet; the name stays.
     void Clear();
 

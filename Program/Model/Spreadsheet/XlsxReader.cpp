@@ -6,6 +6,7 @@
 // evaluated, only their stored results kept.
 
 #include "SpreadsheetAdapters.h"
+#include "XmlMarkup.h"
 #include "ZipArchive.h"
 
 #include <QDate>
@@ -99,14 +100,6 @@ private:
     std::vector<TAttribute> FAttributes;
 };
 
-template <class THandler> void ParsePart(const QByteArray& APart, THandler& AHandler)
-{
-    orcus::xmlns_repository Namespaces;
-    orcus::xmlns_context Context = Namespaces.create_context();
-    orcus::sax_ns_parser<THandler> Parser(APart.constData(), static_cast<std::size_t>(APart.size()), Context, AHandler);
-    Parser.parse();
-}
-
 struct TRelationship
 {
     std::string Id;
@@ -196,7 +189,7 @@ std::vector<TRelationship> ReadRelationships(const TZipArchive& AArchive, const 
     if (!AArchive.Contains(RelationshipsPart))
         return {};
     TRelationshipsHandler Handler(ASource);
-    ParsePart(AArchive.Read(RelationshipsPart), Handler);
+    ParseXmlPart(AArchive.Read(RelationshipsPart), Handler);
     return std::move(Handler.Relationships);
 }
 
@@ -638,7 +631,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
         if (AArchive.Contains(Strings->Part))
         {
             TSharedStringsHandler Handler;
-            ParsePart(AArchive.Read(Strings->Part), Handler);
+            ParseXmlPart(AArchive.Read(Strings->Part), Handler);
             Context.Strings = std::move(Handler.Strings);
         }
         else
@@ -647,7 +640,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
     {
         TStylesHandler Handler;
-        ParsePart(AArchive.Read(Styles->Part), Handler);
+        ParseXmlPart(AArchive.Read(Styles->Part), Handler);
         Context.DateKinds = Handler.DateKinds();
     }
     return Context;
@@ -663,7 +656,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     if (!Main)
         throw ESpreadsheet("das Archiv nennt keine Arbeitsmappe");
     TWorkbookHandler Workbook;
-    ParsePart(Archive.Read(Main->Part), Workbook);
+    ParseXmlPart(Archive.Read(Main->Part), Workbook);
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
     TWorkbookContext Context = ReadContext(Archive, Relationships);
     Context.Uses1904 = Workbook.Uses1904;
@@ -685,7 +678,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
             if (Found->Kind != "worksheet")
                 throw ESpreadsheet(Format("der Verweis \"%s\" führt zu keinem Tabellenblatt", {Entry.RelationshipId}));
             TSheetHandler Handler(Sheet, Context, Budget);
-            ParsePart(Archive.Read(Found->Part), Handler);
+            ParseXmlPart(Archive.Read(Found->Part), Handler);
         }
         catch (const std::exception& E)
         {

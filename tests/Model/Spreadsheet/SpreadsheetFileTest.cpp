@@ -64,14 +64,19 @@ void MakeOds(const QString& AFileName, const std::string& AContent)
     ASSERT_EQ(zip_close(Archive), 0);
 }
 
-std::string OdsContent(const std::string& ATables)
+// A content.xml of the sheets, with the automatic styles given (number styles and the styles of
+// cells, columns and rows).
+std::string OdsContent(const std::string& ATables, const std::string& AAutomaticStyles = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-           "<office:body><office:spreadsheet>" +
-           ATables + "</office:spreadsheet></office:body></office:document-content>";
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\">"
+           "<office:automatic-styles>" +
+           AAutomaticStyles + "</office:automatic-styles><office:body><office:spreadsheet>" + ATables +
+           "</office:spreadsheet></office:body></office:document-content>";
 }
 
 void ExpectNumber(const TWorksheet& ASheet, int ARow, int ACol, double AValue)
@@ -379,9 +384,9 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
     ExpectNumber(Column.Sheet(0), CSheetRowCount - 1, 0, 1.5);
 }
 
-TEST_F(SpreadsheetFile, OdsBooleansAndTimesAreRead)
+TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
 {
-    // liborcus dropped boolean and time cells, with or without their text.
+    // liborcus dropped boolean, time, percentage and currency cells, with or without their text.
     const auto Cell = [](const std::string& AAttributes, const std::string& AText = {})
     {
         return "<table:table-cell " + AAttributes + ">" + (AText.empty() ? "" : "<text:p>" + AText + "</text:p>") +
@@ -395,20 +400,30 @@ TEST_F(SpreadsheetFile, OdsBooleansAndTimesAreRead)
                        Cell("table:number-columns-repeated=\"2\"") +
                        Cell("office:value-type=\"time\" office:time-value=\"PT01H02M03.5S\"") +
                        Cell("office:value-type=\"time\" office:time-value=\"P1DT2H\"") +
+                       Cell("office:value-type=\"percentage\" office:value=\"0.125\"", "12,5 %") +
+                       Cell("office:value-type=\"currency\" office:currency=\"EUR\" office:value=\"-3.5\" "
+                            "table:number-columns-repeated=\"2\"",
+                            "-3,50 €") +
                        "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
                        Cell("office:value-type=\"boolean\" office:boolean-value=\"true\" "
                             "table:number-columns-repeated=\"2\"") +
                        Cell("office:value-type=\"float\" office:value=\"5\"") + "</table:table-row></table:table>"));
     EXPECT_EQ(CellsOf(LoadWorkbook(Path("values.ods")).Sheet(0)),
-              "0,0=TRUE 0,1=FALSE 0,2=14:30:00 0,5=01:02:03.500 0,6=26:00:00 "
+              "0,0=TRUE 0,1=FALSE 0,2=14:30:00 0,5=01:02:03.500 0,6=26:00:00 0,7=0.125 0,8=-3.5 0,9=-3.5 "
               "1,0=TRUE 1,1=TRUE 1,2=5 2,0=TRUE 2,1=TRUE 2,2=5");
 
-    MakeOds(Path("bad-time.ods"), OdsContent("<table:table table:name=\"Werte\"><table:table-row>" + Cell("") +
-                                             Cell("office:value-type=\"time\" office:time-value=\"14:30\"") +
-                                             "</table:table-row></table:table>"));
-    const std::string Message = ErrorOf([&] { LoadWorkbook(Path("bad-time.ods")); });
-    EXPECT_NE(Message.find("Tabellenblatt \"Werte\", Zelle B1: ungültiger Wert \"14:30\""), std::string::npos)
-        << Message;
+    for (const auto& [Attributes, Value] :
+         {std::pair<const char*, const char*>{"office:value-type=\"time\" office:time-value=\"14:30\"", "14:30"},
+          {"office:value-type=\"percentage\" office:value=\"12,5\"", "12,5"},
+          {"office:value-type=\"currency\"", ""}})
+    {
+        MakeOds(Path("bad-value.ods"), OdsContent("<table:table table:name=\"Werte\"><table:table-row>" + Cell("") +
+                                                  Cell(Attributes, "x") + "</table:table-row></table:table>"));
+        const std::string Message = ErrorOf([&] { LoadWorkbook(Path("bad-value.ods")); });
+        EXPECT_NE(Message.find(std::string("Tabellenblatt \"Werte\", Zelle B1: ungültiger Wert \"") + Value + "\""),
+                  std::string::npos)
+            << Message;
+    }
 }
 
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
@@ -579,6 +594,135 @@ TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreRefused)
         EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("außerhalb der Tabellenblätter"),
                   std::string::npos)
             << Name;
+    }
+}
+
+TEST_F(SpreadsheetFile, OdsNumberStylesLeaveTheValuesAsTheyAre)
+{
+    // Office suites give every formatted cell a style that names a number style; liborcus ended
+    // the program on each number style. The values read as they do without a format: dates and
+    // times as ISO text, numbers as numbers.
+    const std::vector<std::pair<const char*, std::string>> NumberStyles = {
+        {"date", "<number:date-style style:name=\"N\"><number:day number:style=\"long\"/><number:text>.</number:text>"
+                 "<number:month/><number:text>.</number:text><number:year/></number:date-style>"},
+        {"date and time",
+         "<number:date-style style:name=\"N\"><number:year/><number:text>-</number:text><number:month/>"
+         "<number:text> </number:text><number:hours/><number:text>:</number:text><number:minutes/>"
+         "</number:date-style>"},
+        {"time", "<number:time-style style:name=\"N\" number:truncate-on-overflow=\"false\"><number:hours/>"
+                 "<number:text>:</number:text><number:minutes/><number:text>:</number:text>"
+                 "<number:seconds number:decimal-places=\"1\"/></number:time-style>"},
+        {"number", "<number:number-style style:name=\"N\"><number:number number:decimal-places=\"2\" "
+                   "number:min-integer-digits=\"1\" number:grouping=\"true\"/></number:number-style>"},
+        {"scientific", "<number:number-style style:name=\"N\"><number:scientific-number number:decimal-places=\"2\" "
+                       "number:min-exponent-digits=\"2\"/></number:number-style>"},
+        {"fraction", "<number:number-style style:name=\"N\"><number:fraction number:min-numerator-digits=\"1\" "
+                     "number:min-denominator-digits=\"1\"/></number:number-style>"},
+        {"percentage", "<number:percentage-style style:name=\"N\"><number:number number:decimal-places=\"1\"/>"
+                       "<number:text>%</number:text></number:percentage-style>"},
+        {"currency", "<number:currency-style style:name=\"N\"><number:number number:decimal-places=\"2\"/>"
+                     "<number:text> </number:text><number:currency-symbol>€</number:currency-symbol>"
+                     "</number:currency-style>"},
+        {"boolean", "<number:boolean-style style:name=\"N\"><number:boolean/></number:boolean-style>"},
+        {"text", "<number:text-style style:name=\"N\"><number:text>Wert: </number:text><number:text-content/>"
+                 "</number:text-style>"},
+        {"negative in red", "<number:number-style style:name=\"N0\"><number:number/></number:number-style>"
+                            "<number:number-style style:name=\"N\"><style:text-properties fo:color=\"#ff0000\" "
+                            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"/>"
+                            "<number:text>-</number:text><number:number/>"
+                            "<style:map style:condition=\"value()&gt;=0\" style:apply-style-name=\"N0\"/>"
+                            "</number:number-style>"},
+    };
+    const auto Cell = [](const std::string& AAttributes)
+    { return "<table:table-cell table:style-name=\"ce1\" " + AAttributes + "><text:p>x</text:p></table:table-cell>"; };
+    const std::string Tables = "<table:table table:name=\"T\"><table:table-row>" +
+                               Cell("office:value-type=\"date\" office:date-value=\"2024-03-05\"") +
+                               Cell("office:value-type=\"date\" office:date-value=\"2024-03-05T14:30:00\"") +
+                               Cell("office:value-type=\"time\" office:time-value=\"PT14H30M00S\"") +
+                               Cell("office:value-type=\"float\" office:value=\"-1234.5\"") +
+                               Cell("office:value-type=\"percentage\" office:value=\"0.25\"") +
+                               Cell("office:value-type=\"currency\" office:currency=\"EUR\" office:value=\"3.5\"") +
+                               Cell("office:value-type=\"boolean\" office:boolean-value=\"true\"") +
+                               Cell("office:value-type=\"string\"") + "</table:table-row></table:table>";
+    for (const auto& [Name, NumberStyle] : NumberStyles)
+    {
+        SCOPED_TRACE(Name);
+        MakeOds(Path("styled.ods"),
+                OdsContent(Tables, NumberStyle + "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
+                                                 "style:data-style-name=\"N\"/>"));
+        EXPECT_EQ(CellsOf(LoadWorkbook(Path("styled.ods")).Sheet(0)),
+                  "0,0=2024-03-05 0,1=2024-03-05T14:30:00 0,2=14:30:00 0,3=-1234.5 0,4=0.25 0,5=3.5 0,6=TRUE 0,7=x");
+    }
+}
+
+TEST_F(SpreadsheetFile, OdsNamedRangesAreNoObstacle)
+{
+    // Office suites name a range by its sheet and cells; such files were refused as having an
+    // invalid cell address. The workbook keeps no names, the cells read as ever.
+    for (const char* Range : {"$T.$A$1:.$B$2", "$'a.b'.$A$1:$'a.b'.$B$2", "T.A1", ".A1:.B1"})
+    {
+        SCOPED_TRACE(Range);
+        MakeOds(Path("named.ods"),
+                OdsContent("<table:table table:name=\"T\"><table:table-row>"
+                           "<table:table-cell office:value-type=\"float\" office:value=\"45\"/>"
+                           "</table:table-row></table:table><table:named-expressions>"
+                           "<table:named-range table:name=\"Daten\" table:base-cell-address=\"$T.$A$1\" "
+                           "table:cell-range-address=\"" +
+                           std::string(Range) + "\"/></table:named-expressions>"));
+        EXPECT_EQ(CellsOf(LoadWorkbook(Path("named.ods")).Sheet(0)), "0,0=45");
+    }
+}
+
+TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
+{
+    // Found by fuzzing: liborcus ended the program on properties of columns or rows in a style of
+    // another family, and its XML parser read past the end of content.xml or ended the program on
+    // broken markup (also in our own pass over the rows, which runs that parser first).
+    const std::string Document = "<office:document-content "
+                                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                 "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                                 "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\">";
+    const std::string Styles = Document + "<office:automatic-styles>";
+    const std::string End = "</office:automatic-styles></office:document-content>";
+    const std::string ColumnStyle = "<style:style style:name=\"c\" style:family=\"table-cell\">"
+                                    "<style:table-column-properties/></style:style>";
+    const struct
+    {
+        const char* Name;
+        std::string Content;
+        const char* Reason;
+    } Cases[] = {
+        {"column properties in a cell style", Styles + ColumnStyle + End, "Spalteneigenschaften"},
+        {"column properties in a style without family",
+         Styles + "<style:style style:name=\"c\"><style:table-column-properties/></style:style>" + End,
+         "Spalteneigenschaften"},
+        {"row properties in a column style",
+         Styles +
+             "<style:style style:name=\"r\" style:family=\"table-column\"><style:table-row-properties/>"
+             "</style:style>" +
+             End,
+         "Zeileneigenschaften"},
+        {"styles in a sheet",
+         OdsContent("<table:table table:name=\"T\"><office:automatic-styles>" + ColumnStyle +
+                    "</office:automatic-styles></table:table>"),
+         "Spalteneigenschaften"},
+        {"reference running past the declaration", "<?xml a=\"&b\"?>;", "unvollständiger Verweis"},
+        {"reference without its end in a value", Document + "<a b=\"&lt\"/>" + End, "unvollständiger Verweis"},
+        {"value cut off", Document + "<a b=\"&amp;", "Attributwert ohne Ende"},
+        {"value in single quotes cut off", Document + "<a b='&amp;", "Attributwert ohne Ende"},
+        {"comment cut off", Document + "<!-- x", "Kommentar ohne Ende"},
+        {"CDATA cut off", Document + "<![CDATA[", "CDATA-Abschnitt ohne Ende"},
+        {"comment as the last of an open document", Document + "<!---->", "das Wurzelelement endet nicht"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        MakeOds(Path("broken.ods"), Case.Content);
+        const std::string Message = ErrorOf([&] { LoadWorkbook(Path("broken.ods")); });
+        EXPECT_TRUE(
+            Message.starts_with("Die Tabelle \"" + Path("broken.ods").toStdString() + "\" kann nicht gelesen werden: "))
+            << Message;
+        EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
     }
 }
 

@@ -332,3 +332,21 @@ TEST_F(XlsxReader, DeeplyNestedXmlIsRefusedAtOnce)
     MakeArchive(Path("deep.ods"), Ods);
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("deep.ods")); }).find("XML zu tief verschachtelt"), std::string::npos);
 }
+
+TEST_F(XlsxReader, BrokenMarkupInAnyPartIsRefused)
+{
+    // liborcus's XML parser, which the reader uses, ended the program on a comment that the end
+    // of a part cuts off.
+    for (const char* Part : {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
+                             "xl/sharedStrings.xml", "xl/styles.xml"})
+    {
+        SCOPED_TRACE(Part);
+        TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+        Parts[Part] = Parts[Part].substr(0, Parts[Part].rfind("</")) + "<!-- x";
+        const std::string Message = ErrorOfLoading(Parts);
+        EXPECT_TRUE(
+            Message.starts_with("Die Tabelle \"" + Path("book.xlsx").toStdString() + "\" kann nicht gelesen werden: "))
+            << Message;
+        EXPECT_NE(Message.find("Kommentar ohne Ende"), std::string::npos) << Message;
+    }
+}

@@ -1,0 +1,198 @@
+#include "SpreadsheetAdapters.h"
+
+#include <cstdint>
+
+namespace
+{
+// White space as liborcus's parser skips it: every control character too.
+bool IsSpace(char AChar)
+{
+    return static_cast<unsigned char>(AChar) <= ' ';
+}
+
+bool IsNameStart(char AChar)
+{
+    const auto Byte = static_cast<unsigned char>(AChar);
+    return ((Byte | 0x20) >= 'a' && (Byte | 0x20) <= 'z') || Byte == '_' || Byte == ':' || Byte >= 0x80;
+}
+
+bool IsNameChar(char AChar)
+{
+    return IsNameStart(AChar) || (AChar >= '0' && AChar <= '9') || AChar == '-' || AChar == '.';
+}
+
+bool IsHexDigit(char AChar)
+{
+    return (AChar >= '0' && AChar <= '9') || ((AChar | 0x20) >= 'a' && (AChar | 0x20) <= 'f');
+}
+
+// Walks the text piece by piece; each step takes the position of a piece and gives the position
+// behind it, or fails.
+class TMarkupCheck
+{
+public:
+    explicit TMarkupCheck(std::string_view AText) : FText(AText) {}
+
+    // Up to the end of the root element, where the parser stops.
+    void Run() const
+    {
+        std::size_t At = 0;
+        std::int64_t Depth = 0;
+        while (At < FText.size())
+        {
+            const char Char = FText[At];
+            if (Char == '&')
+                At = Reference(At);
+            else if (Char != '<')
+                ++At;
+            else if (Starts(At, "<!--"))
+                At = Until(At + 4, "-->", "Kommentar ohne Ende");
+            else if (Starts(At, "<![CDATA["))
+                At = Until(At + 9, "]]>", "CDATA-Abschnitt ohne Ende");
+            else if (Starts(At, "<!"))
+                At = Declaration(At + 2);
+            else if (Starts(At, "<?"))
+                At = Attributes(Name(At + 2), "?>");
+            else if (Starts(At, "</"))
+            {
+                At = Space(Name(At + 2));
+                if (At >= FText.size() || FText[At] != '>')
+                    Fail(At, "Ende-Tag ohne \">\"");
+                if (--Depth <= 0)
+                    return;
+                ++At;
+            }
+            else
+            {
+                const std::size_t End = Attributes(Name(At + 1), ">");
+                if (FText[End - 2] != '/')
+                    ++Depth;
+                else if (Depth == 0)
+                    return;
+                At = End;
+            }
+        }
+        // A comment or CDATA section that only the end of the root element follows is the last
+        // the parser can take: it wants more than three bytes behind their start.
+        Fail(At, "das Wurzelelement endet nicht");
+    }
+
+private:
+    [[noreturn]] void Fail(std::size_t AAt, const char* AReason) const
+    {
+        throw ESpreadsheet(Format("beschädigtes XML bei Byte %d: %s", {std::int64_t(AAt), std::string(AReason)}));
+    }
+
+    bool Starts(std::size_t AAt, std::string_view AMarkup) const { return FText.substr(AAt).starts_with(AMarkup); }
+
+    std::size_t Space(std::size_t AAt) const
+    {
+        while (AAt < FText.size() && IsSpace(FText[AAt]))
+            ++AAt;
+        return AAt;
+    }
+
+    std::size_t Name(std::size_t AAt) const
+    {
+        if (AAt >= FText.size() || !IsNameStart(FText[AAt]))
+            Fail(AAt, "Name erwartet");
+        while (AAt < FText.size() && IsNameChar(FText[AAt]))
+            ++AAt;
+        return AAt;
+    }
+
+    std::size_t Until(std::size_t AAt, std::string_view AEnd, const char* AReason) const
+    {
+        const std::size_t End = FText.find(AEnd, AAt);
+        if (End == std::string_view::npos)
+            Fail(AAt, AReason);
+        return End + AEnd.size();
+    }
+
+    // "&name;", "&#digits;" or "&#xhex;": the parser takes everything up to the next ";" for the
+    // reference, across quotes and tags.
+    std::size_t Reference(std::size_t AAt) const
+    {
+        std::size_t End = AAt + 1;
+        const auto Skip = [&](bool (*AIsPart)(char))
+        {
+            const std::size_t Start = End;
+            while (End < FText.size() && AIsPart(FText[End]))
+                ++End;
+            return End > Start;
+        };
+        bool Whole = false;
+        if (Starts(End, "#x"))
+        {
+            End += 2;
+            Whole = Skip(IsHexDigit);
+        }
+        else if (Starts(End, "#"))
+        {
+            ++End;
+            Whole = Skip([](char AChar) { return AChar >= '0' && AChar <= '9'; });
+        }
+        else
+            Whole = End < FText.size() && IsNameStart(FText[End]) && Skip(IsNameChar);
+        if (!Whole || End >= FText.size() || FText[End] != ';')
+            Fail(AAt, "unvollständiger Verweis (&...;)");
+        return End + 1;
+    }
+
+    std::size_t Value(std::size_t AAt) const
+    {
+        const char Quote = FText[AAt];
+        for (std::size_t At = AAt + 1; At < FText.size();)
+        {
+            const char Char = FText[At];
+            if (Char == Quote)
+                return At + 1;
+            if (Char == '<')
+                Fail(At, "\"<\" in einem Attributwert");
+            At = Char == '&' ? Reference(At) : At + 1;
+        }
+        Fail(AAt, "Attributwert ohne Ende");
+    }
+
+    // The attributes of a tag or declaration from behind its name, up to and past AEnd (">" of a
+    // tag, which may be "/>", or "?>").
+    std::size_t Attributes(std::size_t AAt, std::string_view AEnd) const
+    {
+        for (;;)
+        {
+            AAt = Space(AAt);
+            if (Starts(AAt, AEnd))
+                return AAt + AEnd.size();
+            if (AEnd == ">" && Starts(AAt, "/>"))
+                return AAt + 2;
+            if (AAt >= FText.size())
+                Fail(AAt, "Tag ohne Ende");
+            AAt = Space(Name(AAt));
+            if (AAt >= FText.size() || FText[AAt] != '=')
+                Fail(AAt, "\"=\" nach dem Attributnamen erwartet");
+            AAt = Space(AAt + 1);
+            if (AAt >= FText.size() || (FText[AAt] != '"' && FText[AAt] != '\''))
+                Fail(AAt, "Attributwert ohne Anführungszeichen");
+            AAt = Value(AAt);
+        }
+    }
+
+    // "<!DOCTYPE ...>" and its kin up to their ">", quoted texts taken whole.
+    std::size_t Declaration(std::size_t AAt) const
+    {
+        while (AAt < FText.size() && FText[AAt] != '>')
+            AAt = FText[AAt] == '"' || FText[AAt] == '\'' ? Until(AAt + 1, FText.substr(AAt, 1), "Text ohne Ende")
+                                                          : AAt + 1;
+        if (AAt >= FText.size())
+            Fail(AAt, "Deklaration ohne Ende");
+        return AAt + 1;
+    }
+
+    std::string_view FText;
+};
+} // namespace
+
+void CheckXmlMarkup(std::string_view AText)
+{
+    TMarkupCheck(AText).Run();
+}

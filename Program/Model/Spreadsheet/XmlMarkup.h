@@ -1,0 +1,26 @@
+#pragma once
+
+// The parts of ".xlsx" and ".ods" files are read by liborcus's XML parser for its speed. Where the
+// markup of a part is broken, that parser reads past the end of the part or ends the program on
+// its assertions: an attribute value, comment or CDATA section that the end of the part cuts off,
+// a reference ("&amp;") whose ";" lies beyond the closing quote of its value. Every part is
+// checked (CheckXmlMarkup) before the parser sees it; the check costs a fraction of the parse.
+
+#include "SpreadsheetAdapters.h"
+
+#include <QByteArray>
+
+#include <orcus/sax_ns_parser.hpp>
+#include <orcus/xml_namespace.hpp>
+
+#include <cstddef>
+
+// Runs liborcus's parser, with namespaces, over the part once its markup has been checked.
+template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& AHandler)
+{
+    CheckXmlMarkup(std::string_view(APart.constData(), static_cast<std::size_t>(APart.size())));
+    orcus::xmlns_repository Namespaces;
+    orcus::xmlns_context Context = Namespaces.create_context();
+    orcus::sax_ns_parser<THandler> Parser(APart.constData(), static_cast<std::size_t>(APart.size()), Context, AHandler);
+    Parser.parse();
+}
