@@ -274,6 +274,9 @@ void TPlotInfoRichtungsRose2::DoAfterReset()
 
 void TPlotInfoRichtungsRose2::DoLoadComplete()
 {
+    // A file may leave the increment out or set the class size after it: what it leaves must still
+    // be a pair that the file saved from it can be read back as.
+    FRichtungsrose.SetInkrement(FRichtungsrose.Inkrement());
     TPlotInfoProjector::DoLoadComplete();
     SignalAll();
 }

@@ -348,6 +348,12 @@ TEST(RoseFile, ReadersRefuseWhatTheProgramNeverWrites)
          "\"Line\""},
         {"an increment that does not divide", "\"2.0\";<PlotInfo;<Richtungsrose;{Size;20;}{Inkrement;3;}>>",
          "Ungültiges Inkrement 3 für Klassengröße 20"},
+        // The file saved from such a rose could not be read back.
+        {"a class size that the default increment does not divide",
+         "\"2.0\";<PlotInfo;<Richtungsrose;{Size;72;}>>", "Ungültiges Inkrement 5 für Klassengröße 72"},
+        {"a class size after an increment that does not divide it",
+         "\"2.0\";<PlotInfo;<Richtungsrose;{Inkrement;10;}{Size;72;}>>",
+         "Ungültiges Inkrement 10 für Klassengröße 72"},
         {"a data kind beyond the enumeration", "\"2.0\";<PlotInfo;<Richtungsrose;{DataKind;2;}>>",
          "Unerwarteter Wert (2) für RichtungsroseDataKind."},
         {"a filled flag on the north arrow", "\"2.0\";<PlotInfo;<RenderItems;<RINorth;{Filled;1;}>>>", "Filled"},
