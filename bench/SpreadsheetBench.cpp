@@ -1,10 +1,11 @@
 // Reading an .xlsx of 10^4, 10^5 and 10^6 numbers into the workbook by our reader, against
 // liborcus's parse of the same file into an import factory that drops every cell, the bare work
-// of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods against .xlsx;
-// compare the two lines of each size.
+// of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods
+// against .xlsx; compare the two lines of each size. Reading an .ods, and the check of its markup alone.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Spreadsheet/ZipArchive.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -146,6 +147,24 @@ void BM_ReadOdsIntoWorkbook(benchmark::State& AState)
     ReadIntoWorkbook(AState, File.readAll(), sfOds, QStringLiteral("bench.ods"));
 }
 BENCHMARK(BM_ReadOdsIntoWorkbook)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// The check of the markup that every part gets before liborcus's parser sees it, on the content.xml
+// of the same .ods of 10^5 numbers: compare with the read of the whole file above.
+void BM_CheckOdsContentMarkup(benchmark::State& AState)
+{
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("numbers.ods"));
+    SaveWorkbook(NumberWorkbook(AState.range(0)), FileName);
+    QFile File(FileName);
+    File.open(QIODevice::ReadOnly);
+    const QByteArray Bytes = File.readAll();
+    const QByteArray Content =
+        TZipArchive(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))).Read("content.xml");
+    for (auto _ : AState)
+        CheckXmlMarkup(std::string_view(Content.constData(), static_cast<std::size_t>(Content.size())));
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_CheckOdsContentMarkup)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {

@@ -72,8 +72,8 @@ public:
                 At = End;
             }
         }
-        // A comment or CDATA section that only the end of the root element follows is the last
-        // the parser can take: it wants more than three bytes behind their start.
+        // Complete markup as well: the parser ends the program where fewer than four bytes follow
+        // the start of a comment's or CDATA section's text, which the root's end tag would give.
         Fail(At, "das Wurzelelement endet nicht");
     }
 
