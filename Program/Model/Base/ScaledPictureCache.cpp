@@ -25,11 +25,21 @@ const QImage& TScaledPictureCache::Level(std::size_t ALevel)
     if (FPyramid.empty())
         FPyramid.push_back(FPicture.convertToFormat(FPicture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                                : QImage::Format_RGB32));
-    while (FPyramid.size() <= ALevel)
+    if (FPyramid.size() <= ALevel)
+        FPyramid.resize(ALevel + 1);
+    if (FPyramid[ALevel].isNull())
     {
-        const QImage& Last = FPyramid.back();
-        FPyramid.push_back(
-            Last.scaled(Last.width() / 2, Last.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Made straight from the smallest level already there that is larger, not through every
+        // halving between: the smooth reduction averages all pixels it covers either way, and the
+        // halvings of a photograph near the size limit would be hundreds of megabytes the first
+        // paint has to fill only to throw them away.
+        std::size_t From = ALevel - 1;
+        while (FPyramid[From].isNull())
+            --From;
+        const QImage& Source = FPyramid[From];
+        const int Shift = static_cast<int>(ALevel - From);
+        FPyramid[ALevel] = Source.scaled(Source.width() >> Shift, Source.height() >> Shift, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
     }
     return FPyramid[ALevel];
 }

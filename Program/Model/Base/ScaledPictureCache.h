@@ -12,11 +12,12 @@ class TCanvas;
 
 // Draws a picture reduced in size without scaling it again for every paint.
 //
-// Halvings of the picture are made when first needed, and a reduction is made from the smallest
-// halving still at least as large, so its cost follows the size of the result, not of the
-// picture. A reduction up to 4 megapixels is kept whole; a larger one (a big photograph near its
-// full size) is kept only for the part that is seen, grown by half of it on every side, so that
-// mouse moves and short pans reuse it.
+// Halvings of the picture are made when first needed, each straight from the smallest one
+// already made that is larger (not through the halvings between), and a reduction is made from
+// the smallest halving still at least as large, so after the first its cost follows the size of
+// the result, not of the picture. A reduction up to 4 megapixels is kept whole; a larger one (a
+// big photograph near its full size) is kept only for the part that is seen, grown by half of it
+// on every side, so that mouse moves and short pans reuse it.
 class TScaledPictureCache
 {
 public:
