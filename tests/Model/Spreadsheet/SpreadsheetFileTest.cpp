@@ -814,8 +814,10 @@ TEST_F(SpreadsheetFile, FileErrorsNameTheSystemsReasonAndOnlyRegularFilesAreUsed
         ASSERT_EQ(::mkfifo(QFile::encodeName(Path(Name)).constData(), 0600), 0);
         EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path(Name)); }).find("keine gewöhnliche Datei"), std::string::npos);
         if (SpreadsheetFormatOf(Name) != sfXls)
+        {
             EXPECT_NE(ErrorOf([&] { SaveWorkbook(Workbook, Path(Name)); }).find("keine gewöhnliche Datei"),
                       std::string::npos);
+        }
         EXPECT_FALSE(QFileInfo(Path(Name)).isFile());
     }
 }
