@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -105,7 +106,10 @@ namespace
 // from 10^4 to 10^6 (the window took 15 s for 10^3 folders and 20 times that for twice as many:
 // each row it added looked for its parent's row by walking every row, and each step of that walk
 // searched the siblings). The file is made by repeating the text of one folder, so that making it
-// does not depend on the code being measured.
+// does not depend on the code being measured. Each load starts with the heap given back to the
+// system (malloc_trim): a folder takes about 2 KB, and where a smaller size could reuse pages that
+// an earlier one had touched while the largest had to fault in new ones, the largest looked
+// slower per folder by the cost of touching fresh memory alone.
 QByteArray EigenFileWithFolders(std::int64_t ACount)
 {
     TPlotInfoEigenwerte document;
@@ -137,12 +141,18 @@ void BM_EigenDocLoadManyFolders(benchmark::State& AState)
     {
         // A new document each time, so that every load starts from the same empty state; it is
         // freed outside the timing.
+        AState.PauseTiming();
+        malloc_trim(0);
+        const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
+        AState.ResumeTiming();
         auto document = std::make_unique<TPlotInfoEigenwerte>();
         const auto start = std::chrono::steady_clock::now();
         document->LoadFromBytes(file);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(document->RootNode()->TensorLinear().Count());
         AState.PauseTiming();
+        AState.counters["heap_per_folder"] =
+            (static_cast<double>(mallinfo2().uordblks) - heapBefore) / static_cast<double>(AState.range(0));
         document.reset();
         AState.ResumeTiming();
     }
@@ -165,6 +175,7 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
     for (auto _ : AState)
     {
         AState.PauseTiming();
+        malloc_trim(0);
         std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
         window->show();
         AState.ResumeTiming();
