@@ -102,7 +102,7 @@ void BM_RoseMapPictureOnly(benchmark::State& AState)
         TDataStreamer streamer(&buffer, nullptr);
         streamer.ReadToken();
         streamer.ReadName();
-        benchmark::DoNotOptimize(TPlotInfoBase::ReadPicture(streamer).width());
+        benchmark::DoNotOptimize(TPlotInfoBase::ReadPicture(streamer).Width());
     }
 }
 BENCHMARK(BM_RoseMapPictureOnly)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -108,15 +108,34 @@ void TDigitizerBase::SetDy(int AValue)
 
 bool TDigitizerBase::PictureAvailable() const
 {
-    return !FPicture.isNull() && FPicture.width() > 0 && FPicture.height() > 0;
+    return !FPicture.IsNull();
 }
 
-void TDigitizerBase::LoadPicture(const QImage& APicture)
+void TDigitizerBase::LoadPicture(const TStoredPicture& APicture)
 {
     FPicture = APicture;
-    FScaledPicture->SetPicture(FPicture);
-    FKoordinatenTransformer.SetZeroY(FPicture.height());
+    FFullPicture = QImage();
+    FScaledPicture->SetPicture(FPicture.Display());
+    FKoordinatenTransformer.SetZeroY(FPicture.Height());
     SignalChange();
+}
+
+bool TDigitizerBase::NeedsFullPicture() const
+{
+    if (!PictureAvailable() || !FPicture.DisplayIsReduced() || !FFullPicture.isNull())
+        return false;
+    const TPoint Shift = FKoordinatenTransformer.Dezoom({FPicture.Width(), FPicture.Height()});
+    return Shift.X > FPicture.Display().width() || Shift.Y > FPicture.Display().height();
+}
+
+void TDigitizerBase::LoadFullPicture()
+{
+    if (!FFullPicture.isNull() || !FPicture.DisplayIsReduced())
+        return;
+    FFullPicture = FPicture.Full();
+    // Bytes that do not decode a second time leave the display copy shown, magnified.
+    if (!FFullPicture.isNull())
+        FScaledPicture->SetPicture(FFullPicture);
 }
 
 void TDigitizerBase::AddPoint(TPoint AP)
@@ -175,11 +194,11 @@ void TDigitizerBase::DoAfterReset()
 
 void TDigitizerBase::Fit(int AWidth, int AHeight)
 {
-    if (static_cast<long long>(FPicture.width()) * FPicture.height() == 0)
+    if (!PictureAvailable())
         return;
     const TPoint MousePosVorher = FKoordinatenTransformer.ScreenFromMath(FCurrentMousePos);
     const double MinZoomFaktor =
-        std::min(static_cast<double>(AWidth) / FPicture.width(), static_cast<double>(AHeight) / FPicture.height());
+        std::min(static_cast<double>(AWidth) / FPicture.Width(), static_cast<double>(AHeight) / FPicture.Height());
     FKoordinatenTransformer.SetZoomFaktor(LimitZoom(MinZoomFaktor));
     FKoordinatenTransformer.SetDx(0);
     FKoordinatenTransformer.SetDy(0);
@@ -191,16 +210,19 @@ void TDigitizerBase::DrawImage(TCanvas& ACanvas)
 {
     if (!PictureAvailable())
         return;
-    const TPoint Shift = FKoordinatenTransformer.Dezoom({FPicture.width(), FPicture.height()});
+    const TPoint Shift = FKoordinatenTransformer.Dezoom({FPicture.Width(), FPicture.Height()});
     if (Shift.X <= 0 || Shift.Y <= 0)
         return;
+    if (NeedsFullPicture())
+        LoadFullPicture();
+    const QImage& Shown = FFullPicture.isNull() ? FPicture.Display() : FFullPicture;
     const int Left = FKoordinatenTransformer.Dx();
     const int Top = FKoordinatenTransformer.Dy();
-    // At the picture's own size it is drawn as it is, and a magnified one is drawn by the painter,
-    // which scales only the pixels inside the paint box; reductions come from the cache.
-    if (Shift.X >= FPicture.width() && Shift.Y >= FPicture.height())
+    // At the shown picture's own size it is drawn as it is, and a magnified one is drawn by the
+    // painter, which scales only the pixels inside the paint box; reductions come from the cache.
+    if (Shift.X >= Shown.width() && Shift.Y >= Shown.height())
     {
-        ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, FPicture);
+        ACanvas.StretchDraw(Left, Top, Left + Shift.X, Top + Shift.Y, Shown);
         return;
     }
     FScaledPicture->Draw(ACanvas, {Left, Top}, Shift, ACanvas.VisibleArea());

@@ -5,6 +5,7 @@
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Object.h"
 #include "Mathematik/Types2D.h"
+#include "Model/Base/StoredPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -72,10 +73,18 @@ public:
     int Dy() const { return FKoordinatenTransformer.Dy(); }
     void SetDy(int AValue);
 
-    const QImage& Picture() const { return FPicture; }
+    const TStoredPicture& Picture() const { return FPicture; }
     bool PictureAvailable() const;
-    // Takes a copy of the picture; ZeroY becomes its height.
-    void LoadPicture(const QImage& APicture);
+    // Takes the picture (a stored one shares its bytes); ZeroY becomes its height. It is shown
+    // from its display copy until the zoom asks for more pixels than that has.
+    void LoadPicture(const TStoredPicture& APicture);
+    // Whether the present zoom shows the picture at more pixels than its display copy has and
+    // the whole picture has not been decoded yet (LoadFullPicture).
+    bool NeedsFullPicture() const;
+    // Decodes the whole picture, once, to be shown from then on (seconds for a photograph near
+    // the picture memory limit: the window shows the hourglass meanwhile). DrawImage does it
+    // itself when needed.
+    void LoadFullPicture();
 
     void AddPoint(TPoint AP);
     void UndoLastPoint();
@@ -94,7 +103,8 @@ public:
     void Fit(int AWidth, int AHeight);
     // Draws the picture at the offset, scaled by the zoom. A reduced picture is kept between
     // paints (TScaledPictureCache), so a repaint after a mouse move or a short pan costs one copy
-    // of the visible pixels, even for very large photographs.
+    // of the visible pixels, even for very large photographs. It is made from the display copy
+    // while that has pixels enough, else from the whole picture.
     void DrawImage(TCanvas& ACanvas);
 
     virtual bool DigitizingInProgress() const { return false; }
@@ -120,7 +130,9 @@ private:
     TBroadcaster FDigitizerHasChanged;
     TKoordinatenTransformer FKoordinatenTransformer;
     TBroadcaster FObjectHasBeenDigitized;
-    QImage FPicture;
+    TStoredPicture FPicture;
+    // The whole picture once decoded for a zoom beyond the display copy; null before.
+    QImage FFullPicture;
     TPoint FLastCenter{0, 0};
 
     std::unique_ptr<TScaledPictureCache> FScaledPicture;

@@ -300,24 +300,19 @@ void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view
     ADataStreamer.WriteToken(dstPropertyEnd);
 }
 
-void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const QImage& AValue)
+void TPlotInfoBase::WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const TStoredPicture& AValue)
 {
-    QByteArray Png;
-    if (!AValue.isNull())
-    {
-        QBuffer Buffer(&Png);
-        Buffer.open(QIODevice::WriteOnly);
-        if (!AValue.save(&Buffer, "PNG"))
-            throw EDataStreamer(
-                QCoreApplication::translate("TPlotInfoBase", "Das Bild kann nicht als PNG gespeichert werden.")
-                    .toStdString());
-    }
+    const QByteArray Png = AValue.Png();
+    if (!AValue.IsNull() && Png.isEmpty())
+        throw EDataStreamer(
+            QCoreApplication::translate("TPlotInfoBase", "Das Bild kann nicht als PNG gespeichert werden.")
+                .toStdString());
     // Written straight from the Base64 bytes: a photograph's text is tens of megabytes.
     const QByteArray Base64 = Png.toBase64();
     WriteProperty(ADataStreamer, AName, std::string_view(Base64.constData(), std::size_t(Base64.size())));
 }
 
-QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
+TStoredPicture TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
 {
     const std::string Text = ADataStreamer.ReadString();
     if (Text.empty())
@@ -341,8 +336,8 @@ QImage TPlotInfoBase::ReadPicture(TDataStreamer& ADataStreamer)
     // A valid picture beyond the limit is refused as too large, from its header alone.
     if (const QString TooLarge = PictureTooLargeMessage(Reader); !TooLarge.isEmpty())
         throw EDataStreamer(TooLarge.toStdString());
-    const QImage Picture = Reader.read();
-    if (Picture.isNull())
+    TStoredPicture Picture = TStoredPicture::ReadPng(Reader, *Decoded);
+    if (Picture.IsNull())
         throw NotPng();
     return Picture;
 }

@@ -21,8 +21,8 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/Object.h"
 #include "Mathematik/Projector.h"
+#include "Model/Base/StoredPicture.h"
 
-#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -137,12 +137,15 @@ public:
     // The count, then every line.
     static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName,
                               const std::vector<std::string>& AValue);
-    // The picture as PNG in Base64 (standard alphabet, padded, one line); a null image as "".
-    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const QImage& AValue);
+    // The picture as PNG in Base64 (standard alphabet, padded, one line): the bytes it was read
+    // from, unchanged; a null picture as "".
+    static void WriteProperty(TDataStreamer& ADataStreamer, std::string_view AName, const TStoredPicture& AValue);
     // "Active" and "Color" of a render item: what every item's writer starts with.
     static void WriteRIBase(TDataStreamer& ADataStreamer, const TObject& AObject);
-    // Reads a picture property's value: "" gives a null image; text that is no Base64 PNG raises.
-    static QImage ReadPicture(TDataStreamer& ADataStreamer);
+    // Reads a picture property's value: "" gives a null picture; text that is no Base64 PNG, or
+    // the PNG of a picture beyond the picture memory limit, raises. Only the display copy is
+    // decoded (TStoredPicture).
+    static TStoredPicture ReadPicture(TDataStreamer& ADataStreamer);
 
 protected:
     virtual void DoReset() {}

@@ -259,7 +259,7 @@ void TPlotInfoRichtungsRose2::DoReset()
 {
     TPlotInfoProjector::DoReset();
     SetMode(rmAngles);
-    FMap = QImage();
+    FMap = TStoredPicture();
     FOrthodromes.Clear();
     FRichtungsrose.Reset();
     for (const auto& item : FRenderList)

@@ -65,8 +65,8 @@ public:
     TBroadcaster& PlotHasChanged() { return FPlotHasChanged; }
 
     // The map picture of the map-line mode.
-    const QImage& Map() const { return FMap; }
-    void SetMap(const QImage& AValue) { FMap = AValue; }
+    const TStoredPicture& Map() const { return FMap; }
+    void SetMap(const TStoredPicture& AValue) { FMap = AValue; }
     // Reads a PNG, JPEG or BMP file into Map; a file that is no picture raises and leaves Map
     // as it was. No signal.
     void LoadMap(const QString& AFileName);
@@ -129,7 +129,7 @@ private:
 
     TWeightedAngleList FAngles;
     TBroadcaster FAnglesHaveChanged;
-    QImage FMap;
+    TStoredPicture FMap;
     TMaplineList FMapLines;
     TMode FMode = rmAngles;
     TBroadcaster FModeHasChanged;

@@ -47,7 +47,7 @@ void TPlotInfoFry::DoReset()
     FInput.clear();
     FActiveCount = 0;
     FBaseAngleInDeg = 0;
-    FPicture = QImage();
+    FPicture = TStoredPicture();
     FDataMode = fdmCenterOnly;
     FMode = fmStandard;
     FUserEllipse.Haupt = 0;
@@ -89,7 +89,7 @@ void TPlotInfoFry::LoadPicture(const QString& AFileName)
     SignalUnlessSilent(FPictureHasChanged, this);
 }
 
-void TPlotInfoFry::LoadPicture(const QImage& APicture)
+void TPlotInfoFry::LoadPicture(const TStoredPicture& APicture)
 {
     FPicture = APicture;
     SignalUnlessSilent(FPictureHasChanged, this);

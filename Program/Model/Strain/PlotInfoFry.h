@@ -14,7 +14,6 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/PlotInfoBase.h"
 
-#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -59,10 +58,11 @@ public:
     TBroadcaster& PictureHasChanged() { return FPictureHasChanged; }
     TBroadcaster& UserEllipseHasChanged() { return FUserEllipseHasChanged; }
 
-    const QImage& Picture() const { return FPicture; }
+    const TStoredPicture& Picture() const { return FPicture; }
     // Reads through TDigitizerBase::ReadPicture (a clear error naming the file); picture signal.
     void LoadPicture(const QString& AFileName);
-    void LoadPicture(const QImage& APicture);
+    // Takes the picture (a stored one shares its bytes with APicture).
+    void LoadPicture(const TStoredPicture& APicture);
 
     // --- markers ---
     // A marker beyond CMaxFryMarkers active ones raises EFryCloudTooLarge and is not added.
@@ -170,7 +170,7 @@ private:
     std::vector<std::unique_ptr<TFryInput>> FInput;
     TFryMode FMode = fmStandard;
     TBroadcaster FModeHasChanged;
-    QImage FPicture;
+    TStoredPicture FPicture;
     TBroadcaster FPictureHasChanged;
     TEllipseInfo FUserEllipse{};
     TGraphicsColor FUserEllipseColor = 255;

@@ -142,7 +142,7 @@ void TPlotInfoPanozzo::DoReset()
     FAngleWithMaxLength = 0;
     FMaxLength = 0;
     FMinLength = 0;
-    FPicture = QImage();
+    FPicture = TStoredPicture();
     FProjectedLengths.fill(0);
 }
 
@@ -171,7 +171,7 @@ void TPlotInfoPanozzo::LoadPicture(const QString& AFileName)
     SignalUnlessSilent(FPictureHasChanged, this);
 }
 
-void TPlotInfoPanozzo::LoadPicture(const QImage& APicture)
+void TPlotInfoPanozzo::LoadPicture(const TStoredPicture& APicture)
 {
     FPicture = APicture;
     SignalUnlessSilent(FPictureHasChanged, this);

@@ -13,7 +13,6 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/PlotInfoBase.h"
 
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -72,10 +71,11 @@ public:
     TBroadcaster& ListOfPolygonsHasChanged() { return FListOfPolygonsHasChanged; }
     TBroadcaster& BaseAngleHasChanged() { return FBaseAngleHasChanged; }
 
-    const QImage& Picture() const { return FPicture; }
+    const TStoredPicture& Picture() const { return FPicture; }
     // Reads through TDigitizerBase::ReadPicture (a clear error naming the file); picture signal.
     void LoadPicture(const QString& AFileName);
-    void LoadPicture(const QImage& APicture);
+    // Takes the picture (a stored one shares its bytes with APicture).
+    void LoadPicture(const TStoredPicture& APicture);
 
     void AddPolygon(const TPointArray& APolygon);
     void Delete(std::int32_t AIndex);
@@ -127,7 +127,7 @@ private:
     std::int32_t FBaseAngleInDeg = 0;
     std::vector<std::unique_ptr<TPolygonInput>> FInput;
     TBroadcaster FListOfPolygonsHasChanged;
-    QImage FPicture;
+    TStoredPicture FPicture;
     TBroadcaster FPictureHasChanged;
     std::int32_t FAngleWithMaxLength = 0;
     double FMinLength = 0.0;

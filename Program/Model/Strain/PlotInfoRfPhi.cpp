@@ -56,7 +56,7 @@ void TPlotInfoRfPhi::DoReset()
     FShowHamonischesMittel = true;
     FColorHarmonischesMittel = 0;
     FColorVektorMittel = 0;
-    FPicture = QImage();
+    FPicture = TStoredPicture();
     FShowCounts = false;
     FTheta = 0;
     FEstimatedLine.SetThetaOffsetRad(0);
@@ -524,7 +524,7 @@ void TPlotInfoRfPhi::LoadPicture(const QString& AFileName)
     FPicture = TDigitizerBase::ReadPicture(AFileName);
 }
 
-void TPlotInfoRfPhi::LoadPicture(const QImage& APicture)
+void TPlotInfoRfPhi::LoadPicture(const TStoredPicture& APicture)
 {
     FPicture = APicture;
 }

@@ -16,7 +16,6 @@
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Strain/RfPhiRecords.h"
 
-#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -131,11 +130,12 @@ public:
     void SetColorEstimationLine(TGraphicsColor AValue);
 
     // --- picture: neither signals nor marks unsaved; the callers do what follows ---
-    const QImage& Picture() const { return FPicture; }
-    bool HasPicture() const { return !FPicture.isNull(); }
+    const TStoredPicture& Picture() const { return FPicture; }
+    bool HasPicture() const { return !FPicture.IsNull(); }
     // Reads through TDigitizerBase::ReadPicture (PNG, JPEG, BMP; a clear error naming the file).
     void LoadPicture(const QString& AFileName);
-    void LoadPicture(const QImage& APicture);
+    // Takes the picture (a stored one shares its bytes with APicture).
+    void LoadPicture(const TStoredPicture& APicture);
 
     // --- statistics (recomputed on query when dirty) ---
     double GetHarmonischesMittel();
@@ -227,7 +227,7 @@ private:
     double FBaseAngleRad = 0.0;
     TBroadcaster FGroupListHasChanged;
     TGruppenListe FGruppenListe;
-    QImage FPicture;
+    TStoredPicture FPicture;
     TBroadcaster FRfPhiListHasChanged;
     std::vector<std::unique_ptr<TEllipseInput>> FInput;
     std::vector<std::unique_ptr<TRiLine>> FRiLines;

@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "Named.h"
+#include "WaitCursor.h"
 
 #include "Mathematik/MyMathRoutines.h"
 #include "Model/Base/Canvas.h"
@@ -111,6 +112,8 @@ void TDigitizingPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 {
     if (!FOnPaint)
         return;
+    if (FOnBeforePaint)
+        FOnBeforePaint();
     QPainter Painter(this);
     FPaintErrors.Run(this,
                      [&]
@@ -191,6 +194,17 @@ TDlgDigitizingBase::TDlgDigitizingBase(QWidget* AOwner, std::unique_ptr<TDigitiz
     Buttons->addStretch(1);
     pbImageBase = Named(new TDigitizingPaintBox(pnImageBase), "pbImageBase");
     pbImageBase->setMinimumSize(1, 1);
+    // Only a paint decides whether the whole of a large photograph is needed: the zoom before a
+    // fit that follows a load at once is never shown. The decoding takes seconds; the hourglass
+    // shows meanwhile.
+    pbImageBase->SetOnBeforePaint(
+        [this]
+        {
+            if (!FDigitizer->NeedsFullPicture())
+                return;
+            const TWaitCursor Wait;
+            FDigitizer->LoadFullPicture();
+        });
     pbImageBase->SetOnMouseDown([this](QMouseEvent* AEvent) { pbImageBaseMouseDown(AEvent); });
     pbImageBase->SetOnMouseMove([this](QMouseEvent* AEvent) { pbImageBaseMouseMove(AEvent); });
     pbImageBase->SetOnMouseUp([this](QMouseEvent* AEvent) { pbImageBaseMouseUp(AEvent); });

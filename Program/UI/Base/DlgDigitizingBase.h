@@ -20,7 +20,8 @@ class TCanvas;
 class TDigitizerBase;
 
 // The paint box of a digitising window: paints through the canvas adapter with the handler the
-// window sets, and hands its mouse events to the window. It tracks the mouse, so moves arrive
+// window sets (after the window's preparation for painting, if it sets one), and hands its mouse
+// events to the window. It tracks the mouse, so moves arrive
 // without a button held. A paint that fails ends the paint; its message is shown once, after it.
 class TDigitizingPaintBox : public QWidget
 {
@@ -34,6 +35,7 @@ public:
     explicit TDigitizingPaintBox(QWidget* AParent = nullptr);
 
     void SetOnPaint(TPaintEvent AValue) { FOnPaint = std::move(AValue); }
+    void SetOnBeforePaint(std::function<void()> AValue) { FOnBeforePaint = std::move(AValue); }
     void SetOnMouseDown(TMouseEvent AValue) { FOnMouseDown = std::move(AValue); }
     void SetOnMouseMove(TMouseEvent AValue) { FOnMouseMove = std::move(AValue); }
     void SetOnMouseUp(TMouseEvent AValue) { FOnMouseUp = std::move(AValue); }
@@ -48,6 +50,7 @@ protected:
 
 private:
     TPaintEvent FOnPaint;
+    std::function<void()> FOnBeforePaint;
     TMouseEvent FOnMouseDown;
     TMouseEvent FOnMouseMove;
     TMouseEvent FOnMouseUp;

@@ -271,7 +271,7 @@ void TDlgPanozzo::showEvent(QShowEvent* AEvent)
 void TDlgPanozzo::UpdateActions()
 {
     ActionListUpdate();
-    const bool picture = FPlotInfo != nullptr && FPlotInfo->Picture().width() > 0;
+    const bool picture = FPlotInfo != nullptr && !FPlotInfo->Picture().IsNull();
     const auto enable = [this](const char* AName, bool AOn)
     { findChild<QAction*>(QString::fromLatin1(AName))->setEnabled(AOn); };
     enable("ActSave", picture && FPlotInfo->DataIsUnsaved() && !FPlotInfo->FileName().isEmpty());

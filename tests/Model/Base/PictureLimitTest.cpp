@@ -4,8 +4,8 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/PlotInfoBase.h"
+#include "Model/Base/StoredPictureSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -37,21 +37,7 @@ QByteArray Png(int AWidth, int AHeight)
 {
     QImage picture(AWidth, AHeight, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, "PNG"));
-    return bytes;
-}
-
-// The picture property of a document file, as the streamer reads it.
-QImage ReadStoredPicture(const QByteArray& APng)
-{
-    QByteArray text = '"' + APng.toBase64() + "\";";
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    TDataStreamer streamer(&buffer, nullptr);
-    return TPlotInfoBase::ReadPicture(streamer);
+    return PngOf(picture);
 }
 
 // A valid picture that needs more memory than pictures may take (a photograph of 16 000 x 16 000
@@ -91,7 +77,7 @@ TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
     }
 
     // One megabyte exactly still fits.
-    EXPECT_EQ(ReadStoredPicture(Png(512, 512)).size(), QSize(512, 512));
+    EXPECT_EQ(ReadStoredPicture(Png(512, 512)).Size(), QSize(512, 512));
 }
 
 } // namespace

@@ -109,7 +109,8 @@ protected:
                                      for (auto& Line : Lines)
                                          Line = S.ReadString();
                                  });
-        AStreamer.RegisterReader("Picture", [this](TDataStreamer& S, TPIObjectStack&) { Picture = ReadPicture(S); });
+        AStreamer.RegisterReader("Picture",
+                                 [this](TDataStreamer& S, TPIObjectStack&) { Picture = ReadPicture(S).Full(); });
         AStreamer.RegisterReader("Type",
                                  [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadProjectionType(S, AStack); });
         AStreamer.RegisterReader("Sphere", [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadSphere(S, AStack); });
@@ -269,7 +270,7 @@ TEST(PlotInfoBase, PictureTextEmptyGivesNoPictureAndGarbageIsALoadError)
         TDataStreamer Streamer(&Buffer, nullptr);
         return TPlotInfoBase::ReadPicture(Streamer);
     };
-    EXPECT_TRUE(Read("\"\";").isNull());
+    EXPECT_TRUE(Read("\"\";").IsNull());
     EXPECT_THROW(Read("\"kein Bild\";"), Exception) << "no Base64";
     EXPECT_THROW(Read("\"aGFsbG8=\";"), Exception) << "Base64, but no PNG";
 }

@@ -295,7 +295,7 @@ TEST(RoseFile, SaveLoadSaveIsByteEqualInEveryMode)
         EXPECT_EQ(Counted(reloaded.Richtungsrose()), FreshCount(reloaded));
         if (mode == rmMapLines)
         {
-            EXPECT_EQ(reloaded.Map().size(), map.size());
+            EXPECT_EQ(reloaded.Map().Size(), map.size());
             EXPECT_EQ(reloaded.NorthBearing(), 15);
             EXPECT_EQ(reloaded.Angles().Items(), document.Angles().Items());
         }
@@ -310,7 +310,7 @@ TEST(RoseFile, GoldenFilesOfBothVersions)
     EXPECT_EQ(document.NorthBearing(), 10);
     ASSERT_EQ(document.MapLines().GetCount(), 2);
     EXPECT_EQ(document.Angles().GetItem(0), TWeightedAngle::Create(80, 10)) << "90 - bearing 10";
-    EXPECT_FALSE(document.Map().isNull());
+    EXPECT_FALSE(document.Map().IsNull());
     EXPECT_EQ(Saved(document), Fixture("map-2.0.rr"));
 
     TPlotInfoRichtungsRose2 earlier;
@@ -401,7 +401,7 @@ TEST(PlotInfoRichtungsRose2, LoadMapKeepsTheOldPictureOnFailure)
     ASSERT_TRUE(picture.save(png));
     TPlotInfoRichtungsRose2 document;
     document.LoadMap(png);
-    EXPECT_EQ(document.Map().size(), QSize(8, 6));
+    EXPECT_EQ(document.Map().Size(), QSize(8, 6));
     EXPECT_ANY_THROW(document.LoadMap(WriteFile(dir, "map.jpg", "no picture")));
-    EXPECT_EQ(document.Map().size(), QSize(8, 6));
+    EXPECT_EQ(document.Map().Size(), QSize(8, 6));
 }

@@ -226,7 +226,7 @@ TEST(FryFile, RoundTripAndGoldenFile)
     EXPECT_EQ(loaded.UserEllipse().Neben, 4.25);
     EXPECT_EQ(loaded.UserEllipse().Center, (TPoint{-3, 9}));
     EXPECT_EQ(loaded.GetUserEllipseMeans(3), document.GetUserEllipseMeans(3));
-    EXPECT_EQ(loaded.Picture().size(), picture.size());
+    EXPECT_EQ(loaded.Picture().Size(), picture.size());
     EXPECT_FALSE(loaded.DataIsUnsaved());
 
     QFile file(VLT_FIXTURES "/strain/example.fry");
@@ -235,7 +235,7 @@ TEST(FryFile, RoundTripAndGoldenFile)
     TPlotInfoFry fromFile;
     fromFile.LoadFromBytes(golden);
     EXPECT_EQ(fromFile.SaveToBytes(), golden);
-    EXPECT_TRUE(fromFile.Picture().isNull());
+    EXPECT_TRUE(fromFile.Picture().IsNull());
     EXPECT_EQ(fromFile.BaseAngleInDeg(), 20);
     EXPECT_TRUE(fromFile.BaseLineShow());
     EXPECT_EQ(fromFile.CalcEllipseColor(), 65280u);

@@ -171,7 +171,7 @@ TEST(PanozzoFile, RoundTripAndGoldenFile)
     EXPECT_FALSE(loaded.GetActive(1));
     EXPECT_EQ(loaded.GetPolygon(1), CRectangle);
     EXPECT_EQ(loaded.BaseAngleInDeg(), -30);
-    EXPECT_EQ(loaded.Picture().size(), picture.size());
+    EXPECT_EQ(loaded.Picture().Size(), picture.size());
     EXPECT_EQ(loaded.MaxLength(), document.MaxLength());
     EXPECT_FALSE(loaded.DataIsUnsaved());
 
@@ -183,7 +183,7 @@ TEST(PanozzoFile, RoundTripAndGoldenFile)
     EXPECT_EQ(fromFile.SaveToBytes(), golden);
     ASSERT_EQ(fromFile.GetCount(), 2);
     EXPECT_EQ(fromFile.BaseAngleInDeg(), 15);
-    EXPECT_TRUE(fromFile.Picture().isNull());
+    EXPECT_TRUE(fromFile.Picture().IsNull());
     EXPECT_FALSE(fromFile.GetActive(0));
     // The second outline is not closed: its last-to-first segment is missing from its lengths.
     EXPECT_EQ(fromFile.GetPolygon(1), (TPointArray{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));

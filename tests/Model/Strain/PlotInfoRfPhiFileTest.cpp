@@ -115,7 +115,7 @@ TEST(RfPhiFile, ADocumentWithPictureStoresEllipsesAndTheBaseAngle)
     loaded.LoadFromBytes(first);
     EXPECT_EQ(loaded.SaveToBytes(), first);
     ASSERT_TRUE(loaded.HasPicture());
-    EXPECT_EQ(loaded.Picture().size(), picture.size());
+    EXPECT_EQ(loaded.Picture().Size(), picture.size());
     EXPECT_EQ(loaded.BaseAngleRad(), 0.25);
     ASSERT_EQ(loaded.GetCount(), 3);
     EXPECT_EQ(loaded.GetRf(0), 3);

@@ -41,7 +41,7 @@ TEST(StrainConversions, OutlinesBecomeFittedEllipsesWithTheirShownState)
     EXPECT_EQ(rfphi.GetCountRiLines(), 0);
     EXPECT_TRUE(rfphi.GetShowOf(0));
     EXPECT_FALSE(rfphi.GetShowOf(1));
-    EXPECT_EQ(rfphi.Picture().size(), Photo().size());
+    EXPECT_EQ(rfphi.Picture().Size(), Photo().size());
     EXPECT_NEAR(rfphi.BaseAngleRad(), 30 * CDegToRad, 1e-15);
     const TEllipseInfo first = rfphi.GetEllipse(0);
     EXPECT_NEAR(first.Haupt, 120, 0.5);
@@ -130,7 +130,7 @@ TEST(StrainConversions, EmptySourcesGiveEmptyTargetsWithPictureAndAngle)
     EXPECT_EQ(fry.GetCount(), 0);
     EXPECT_EQ(fry.DataMode(), fdmWithRadius);
     EXPECT_EQ(fry.BaseAngleInDeg(), 5);
-    EXPECT_FALSE(fry.Picture().isNull());
+    EXPECT_FALSE(fry.Picture().IsNull());
 
     TPlotInfoRfPhi emptyRfPhi;
     TPlotInfoPanozzo target;

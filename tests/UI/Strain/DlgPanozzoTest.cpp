@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -203,9 +205,37 @@ TEST_F(DlgPanozzo, CtrlOOpensPanAndImportsRfPhiOnlyWithAPicture)
     rfphi.AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
     Window->OpenFile(SaveDocument(rfphi, Dir, "digitised.rfphi"));
     EXPECT_EQ(Document().GetCount(), 2);
-    EXPECT_EQ(Document().Picture().size(), QSize(200, 150));
+    EXPECT_EQ(Document().Picture().Size(), QSize(200, 150));
     EXPECT_TRUE(Window->Digitizer().PictureAvailable());
     EXPECT_EQ(Dialogs->Calls().size(), 2u) << "no message with ellipses";
+}
+
+// A photograph larger than the display copy opens shown reduced, but traced points are pixels of
+// the whole photograph, as for any other picture.
+TEST_F(DlgPanozzo, ALargePhotographIsTracedInItsOwnPixels)
+{
+    QImage photograph(6000, 1000, QImage::Format_RGB32);
+    photograph.fill(Qt::red);
+    QPainter(&photograph).fillRect(3000, 0, 3000, 1000, Qt::blue);
+    TPlotInfoPanozzo source;
+    source.LoadPicture(photograph);
+    Window->OpenFile(SaveDocument(source, Dir, "large.pan"));
+    ASSERT_TRUE(Window->Digitizer().Picture().DisplayIsReduced());
+    const double zoom = Window->Digitizer().ZoomFaktor();
+    EXPECT_DOUBLE_EQ(zoom, std::min(Pane->width() / 6000.0, Pane->height() / 1000.0)) << "fitted";
+
+    const QImage shown = Pane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(static_cast<int>(1000 * zoom), 10), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(static_cast<int>(5900 * zoom), 10), QColor(Qt::blue));
+
+    for (const QPoint p : {QPoint(0, 0), QPoint(static_cast<int>(5990 * zoom), static_cast<int>(990 * zoom))})
+        Press(Pane, p);
+    Action("ActDone")->trigger();
+    ASSERT_EQ(Document().GetCount(), 1);
+    const TPointArray outline = Document().GetPolygon(0);
+    EXPECT_EQ(outline[0], (TPoint{0, 1000}));
+    EXPECT_GE(outline[1].X, 5980);
+    EXPECT_LE(outline[1].Y, 20);
 }
 
 TEST_F(DlgPanozzo, SaveNeedsANameAndCloneAndRfPhiAPicture)
