@@ -222,6 +222,13 @@ void BM_LoadHd(benchmark::State& AState)
     const auto text = [&texts](TDataStreamer& S, TPIObjectStack&) { texts.push_back(S.ReadString()); };
     const auto flag = [](TDataStreamer& S, TPIObjectStack&) { benchmark::DoNotOptimize(S.ReadBoolean()); };
     CountHeap<TPlotInfoHarnischDaten>(AState, [&](TPlotInfoHarnischDaten& ADocument) { ADocument.LoadFromFile(fileName); });
+    // The characters of the six texts, which a row cannot do without; the rest is bookkeeping.
+    double textBytes = 0;
+    for (const auto& input : document.Locations()[0].List())
+        textBytes += double(input->PlaneAlpha().size() + input->PlanePhi().size() + input->LinearAlpha().size() +
+                        input->LinearPhi().size() + input->Direction().size() + input->Certainty().size());
+    AState.counters["text_bytes_per_item"] = textBytes / double(AState.range(0));
+    AState.counters["heap_beyond_texts"] = AState.counters["heap_per_item"] - AState.counters["text_bytes_per_item"];
     RunLoadCase(AState,
                 {[&] { document.LoadFromFile(fileName); },
                  [&]

@@ -86,12 +86,7 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
 }
-BENCHMARK(BM_HarnischWindowPaste)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarnischWindowPaste)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 QString HdFile(std::int64_t ACount)
 {
