@@ -6,6 +6,7 @@
 // bare parse and analysis timed right after it: on a shared machine a pair sees the same speed).
 // Growth over the sizes should be linear ("us_per_item").
 
+#include "FaultSlipRows.h"
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/LinearMathematik.h"
@@ -149,27 +150,6 @@ template <class TDocument, class TLoad> void CountHeap(benchmark::State& AState,
 
 // --- fault slip -------------------------------------------------------------------------------
 
-// Field-like data: whole degrees, the striation in its plane, every sense and certainty.
-std::vector<std::array<std::string, 6>> FaultSlipRows(std::int64_t ACount)
-{
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> azimuth(0, 359);
-    std::uniform_int_distribution<int> dip(1, 89);
-    std::uniform_int_distribution<int> rake(0, 179);
-    std::vector<std::array<std::string, 6>> rows;
-    rows.reserve(static_cast<std::size_t>(ACount));
-    for (std::int64_t i = 0; i < ACount; ++i)
-    {
-        const TLinear plane = TLinear::Create(azimuth(random), dip(random));
-        const TLinear linear =
-            RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad).RoundGrad();
-        rows.push_back({std::to_string(int(plane.Alpha())), std::to_string(int(plane.Phi())),
-                        std::to_string(int(linear.Alpha())), std::to_string(int(linear.Phi())),
-                        InternalHarnischVersatz[std::size_t(i % 4)], InternalHarnischInfoCertainty[4]});
-    }
-    return rows;
-}
-
 QString HdFile(std::int64_t ACount)
 {
     return CachedFile("hd", ACount,
@@ -242,6 +222,13 @@ void BM_LoadHd(benchmark::State& AState)
     const auto text = [&texts](TDataStreamer& S, TPIObjectStack&) { texts.push_back(S.ReadString()); };
     const auto flag = [](TDataStreamer& S, TPIObjectStack&) { benchmark::DoNotOptimize(S.ReadBoolean()); };
     CountHeap<TPlotInfoHarnischDaten>(AState, [&](TPlotInfoHarnischDaten& ADocument) { ADocument.LoadFromFile(fileName); });
+    // The characters of the six texts, which a row cannot do without; the rest is bookkeeping.
+    double textBytes = 0;
+    for (const auto& input : document.Locations()[0].List())
+        textBytes += double(input->PlaneAlpha().size() + input->PlanePhi().size() + input->LinearAlpha().size() +
+                        input->LinearPhi().size() + input->Direction().size() + input->Certainty().size());
+    AState.counters["text_bytes_per_item"] = textBytes / double(AState.range(0));
+    AState.counters["heap_beyond_texts"] = AState.counters["heap_per_item"] - AState.counters["text_bytes_per_item"];
     RunLoadCase(AState,
                 {[&] { document.LoadFromFile(fileName); },
                  [&]

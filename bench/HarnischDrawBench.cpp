@@ -1,7 +1,7 @@
 // Painting and SVG export of the fault-slip data layers (slip sense, Hoeppener, P and T axes) for
 // 10^3 and 10^4 analysed data into a 1000 x 1000 image. Each row also times the great-circle
 // layer drawing the same planes ("grosskreis_ms") and prints the layer's time over it ("ratio",
-// target: at most 2).
+// target: at most 2), each the median of alternating runs.
 
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/Projector.h"
@@ -13,8 +13,10 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -41,6 +43,12 @@ THarnischList AnalysedData(std::size_t ACount)
             result.push_back(datum);
     }
     return result;
+}
+
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
 }
 
 double Milliseconds(const std::function<void()>& AJob)
@@ -77,10 +85,16 @@ template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)
     };
     for (auto _ : AState)
         once(*layer);
-    const double layerMs = Milliseconds([&] { once(*layer); });
-    const double grosskreisMs = Milliseconds([&] { once(*grosskreis); });
-    AState.counters["grosskreis_ms"] = grosskreisMs;
-    AState.counters["ratio"] = layerMs / grosskreisMs;
+    // Medians of alternating runs: on a shared machine a single pair may see two speeds.
+    std::vector<double> layerMs;
+    std::vector<double> grosskreisMs;
+    for (int run = 0; run < 7; ++run)
+    {
+        layerMs.push_back(Milliseconds([&] { once(*layer); }));
+        grosskreisMs.push_back(Milliseconds([&] { once(*grosskreis); }));
+    }
+    AState.counters["grosskreis_ms"] = Median(grosskreisMs);
+    AState.counters["ratio"] = Median(layerMs) / Median(grosskreisMs);
 }
 
 void Sizes(benchmark::internal::Benchmark* ABenchmark)

@@ -95,9 +95,11 @@ inline constexpr double CHarnischAdjustableLimit = 0.2617993877991494;
 
 struct THarnisch
 {
-    THarnischInfoCertainty Certainty = hicNone;
+    // The two small fields share the last eight bytes: documents keep the record several times
+    // per row (the row, the analysed set, the right-dihedra grid), for hundreds of thousands of rows.
     TLinear Plane;
     TLinear Linear;
+    THarnischInfoCertainty Certainty = hicNone;
     THarnischVersatz Direction = hrUnknown;
 
     // Certainty stays hicNone.

@@ -4,6 +4,7 @@
 #include "Mathematik/RunTime.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue)
@@ -18,60 +19,111 @@ bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue)
     return true;
 }
 
+// A row is the one thing a document holds hundreds of thousands of: see TTexts.
+static_assert(sizeof(void*) != 8 || sizeof(THarnischUserInput) == 72);
+
 // --- texts -------------------------------------------------------------------------------------
 
-THarnischUserInput::TTexts::TTexts(const TTexts& AOther) : FEnds(AOther.FEnds)
+THarnischUserInput::TTexts::TTexts(const TTexts& AOther)
 {
-    if (AOther.FChars != nullptr)
-    {
-        FChars = std::make_unique_for_overwrite<char[]>(FEnds.back());
-        std::copy_n(AOther.FChars.get(), FEnds.back(), FChars.get());
-    }
+    CopyFrom(AOther);
 }
 
 THarnischUserInput::TTexts& THarnischUserInput::TTexts::operator=(const TTexts& AOther)
 {
     if (this != &AOther)
-    {
-        TTexts copy(AOther);
-        FChars = std::move(copy.FChars);
-        FEnds = copy.FEnds;
-    }
+        CopyFrom(AOther);
     return *this;
+}
+
+THarnischUserInput::TTexts::~TTexts()
+{
+    if (FOnHeap)
+        delete[] Block();
+}
+
+char* THarnischUserInput::TTexts::Block() const
+{
+    char* block = nullptr;
+    std::memcpy(&block, FStorage, sizeof block);
+    return block;
+}
+
+void THarnischUserInput::TTexts::SetBlock(char* ABlock)
+{
+    std::memcpy(FStorage, &ABlock, sizeof ABlock);
+}
+
+void THarnischUserInput::TTexts::CopyFrom(const TTexts& AOther)
+{
+    char* block = nullptr;
+    if (AOther.FOnHeap)
+    {
+        std::uint32_t ends[6];
+        std::memcpy(ends, AOther.Block(), cHeader);
+        block = new char[cHeader + ends[5]];
+        std::copy_n(AOther.Block(), cHeader + ends[5], block);
+    }
+    if (FOnHeap)
+        delete[] Block();
+    FOnHeap = AOther.FOnHeap;
+    FInlineEnds = AOther.FInlineEnds;
+    if (FOnHeap)
+        SetBlock(block);
+    else
+        std::copy_n(AOther.FStorage, cInline, FStorage);
 }
 
 std::string_view THarnischUserInput::TTexts::Get(THarnischInfoKind AKind) const
 {
     const auto kind = std::size_t(AKind);
-    const std::uint32_t start = kind == 0 ? 0 : FEnds[kind - 1];
-    if (FEnds[kind] == start)
-        return {};
-    return {FChars.get() + start, FEnds[kind] - start};
+    if (!FOnHeap)
+    {
+        const std::size_t start = kind == 0 ? 0 : FInlineEnds[kind - 1];
+        return {FStorage + start, FInlineEnds[kind] - start};
+    }
+    const char* block = Block();
+    std::uint32_t ends[6];
+    std::memcpy(ends, block, cHeader);
+    const std::uint32_t start = kind == 0 ? 0 : ends[kind - 1];
+    return {block + cHeader + start, ends[kind] - start};
 }
 
 void THarnischUserInput::TTexts::Set(THarnischInfoKind AKind, std::string_view AValue)
 {
-    const auto kind = std::size_t(AKind);
-    const std::uint32_t start = kind == 0 ? 0 : FEnds[kind - 1];
-    const std::uint32_t oldLength = FEnds[kind] - start;
-    const std::uint32_t total = FEnds.back();
-    if (AValue.size() > std::numeric_limits<std::uint32_t>::max() - (total - oldLength))
-        throw ERangeError("Die Texte einer Harnisch-Zeile sind zu lang.");
-    const auto newTotal = std::uint32_t(total - oldLength + AValue.size());
-    // A new block of exactly the new size: the texts before, the new one, the texts behind.
-    std::unique_ptr<char[]> chars;
-    if (newTotal > 0)
+    std::array<std::string_view, 6> texts;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
     {
-        chars = std::make_unique_for_overwrite<char[]>(newTotal);
-        // std::copy_n, not memcpy: the old block is null while all texts are empty.
-        std::copy_n(FChars.get(), start, chars.get());
-        std::copy_n(AValue.data(), AValue.size(), chars.get() + start);
-        std::copy_n(FChars.get() + FEnds[kind], total - FEnds[kind], chars.get() + start + AValue.size());
+        texts[i] = i == std::size_t(AKind) ? AValue : Get(THarnischInfoKind(i));
+        total += texts[i].size();
     }
-    FChars = std::move(chars);
-    const auto shift = std::int64_t(AValue.size()) - oldLength;
-    for (std::size_t i = kind; i < FEnds.size(); ++i)
-        FEnds[i] = std::uint32_t(FEnds[i] + shift);
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        throw ERangeError("Die Texte einer Harnisch-Zeile sind zu lang.");
+    // The new texts are put together before the old storage goes: AValue may lie in it.
+    std::array<std::uint32_t, 6> ends{};
+    char shortTexts[cInline] = {};
+    char* block = total > cInline ? new char[cHeader + total] : nullptr;
+    char* chars = block != nullptr ? block + cHeader : shortTexts;
+    std::uint32_t end = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        std::copy_n(texts[i].data(), texts[i].size(), chars + end);
+        end += std::uint32_t(texts[i].size());
+        ends[i] = end;
+    }
+    if (FOnHeap)
+        delete[] Block();
+    FOnHeap = block != nullptr;
+    if (FOnHeap)
+    {
+        std::memcpy(block, ends.data(), cHeader);
+        SetBlock(block);
+        return;
+    }
+    std::copy_n(shortTexts, cInline, FStorage);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        FInlineEnds[i] = std::uint8_t(ends[i]);
 }
 
 // --- row ---------------------------------------------------------------------------------------
@@ -102,6 +154,7 @@ void THarnischUserInput::SetNumber(THarnischInfoKind AKind, std::string_view AVa
         AApply(double(number));
         FValid |= HarnischKindBit(AKind);
     }
+    UpdateStatus();
 }
 
 void THarnischUserInput::SetPlaneAlpha(std::string_view AValue)
@@ -128,40 +181,65 @@ void THarnischUserInput::SetLinearPhi(std::string_view AValue)
               [this](double AAngle) { FHarnisch.Linear = TLinear::Create(FHarnisch.Linear.Alpha(), AAngle); });
 }
 
+bool THarnischUserInput::SetCode(THarnischInfoKind AKind, std::string_view AValue,
+                                 const std::array<const char*, 5>& ACodes, std::size_t& AOrdinal)
+{
+    const THarnischInfoKinds bit = HarnischKindBit(AKind);
+    FValid &= THarnischInfoKinds(~bit);
+    for (std::size_t i = 0; i < ACodes.size(); ++i)
+        if (AValue == ACodes[i])
+        {
+            // A code is kept as its ordinal in the record, its text is the constant.
+            FTexts.Set(AKind, {});
+            FValid |= bit;
+            AOrdinal = i;
+            return true;
+        }
+    FTexts.Set(AKind, AValue);
+    return false;
+}
+
+std::string_view THarnischUserInput::Code(THarnischInfoKind AKind, const std::array<const char*, 5>& ACodes,
+                                          std::size_t AOrdinal) const
+{
+    if ((FValid & HarnischKindBit(AKind)) != 0)
+        return ACodes.at(AOrdinal);
+    return FTexts.Get(AKind);
+}
+
+std::string_view THarnischUserInput::Direction() const
+{
+    return Code(hikDirection, InternalHarnischVersatz, std::size_t(FHarnisch.Direction));
+}
+
+std::string_view THarnischUserInput::Certainty() const
+{
+    return Code(hikCertainty, InternalHarnischInfoCertainty, std::size_t(FHarnisch.Certainty));
+}
+
 void THarnischUserInput::SetDirection(std::string_view AValue)
 {
     if (Direction() == AValue)
         return;
-    FTexts.Set(hikDirection, AValue);
-    FValid &= THarnischInfoKinds(~HarnischKindBit(hikDirection));
-    FHarnisch.Direction = hrUnknown;
-    for (std::size_t i = 0; i < InternalHarnischVersatz.size(); ++i)
-        if (AValue == InternalHarnischVersatz[i])
-        {
-            FHarnisch.Direction = THarnischVersatz(i);
-            FValid |= HarnischKindBit(hikDirection);
-        }
+    std::size_t ordinal = hrUnknown;
+    SetCode(hikDirection, AValue, InternalHarnischVersatz, ordinal);
+    FHarnisch.Direction = THarnischVersatz(ordinal);
+    UpdateStatus();
 }
 
 void THarnischUserInput::SetCertainty(std::string_view AValue)
 {
     if (Certainty() == AValue)
         return;
-    FTexts.Set(hikCertainty, AValue);
-    FValid &= THarnischInfoKinds(~HarnischKindBit(hikCertainty));
-    for (std::size_t i = 0; i < InternalHarnischInfoCertainty.size(); ++i)
-        if (AValue == InternalHarnischInfoCertainty[i])
-        {
-            FHarnisch.Certainty = THarnischInfoCertainty(i);
-            FValid |= HarnischKindBit(hikCertainty);
-        }
+    std::size_t ordinal = FHarnisch.Certainty;
+    SetCode(hikCertainty, AValue, InternalHarnischInfoCertainty, ordinal);
+    FHarnisch.Certainty = THarnischInfoCertainty(ordinal);
+    UpdateStatus();
 }
 
-THarnischStatus THarnischUserInput::GetStatus() const
+void THarnischUserInput::UpdateStatus()
 {
-    if (FValid != CAllHarnischInfoKinds)
-        return hsWrong;
-    return FHarnisch.Status();
+    FStatus = std::uint8_t(FValid != CAllHarnischInfoKinds ? hsWrong : FHarnisch.Status());
 }
 
 void THarnischUserInput::Adjust()

@@ -31,8 +31,8 @@ public:
     std::string_view LinearAlpha() const { return FTexts.Get(hikLinearAlpha); }
     std::string_view LinearPhi() const { return FTexts.Get(hikLinearPhi); }
     // Internal codes (InternalHarnischVersatz, InternalHarnischInfoCertainty), never user texts.
-    std::string_view Direction() const { return FTexts.Get(hikDirection); }
-    std::string_view Certainty() const { return FTexts.Get(hikCertainty); }
+    std::string_view Direction() const;
+    std::string_view Certainty() const;
 
     // A whole number in the 32-bit range (optional sign, surrounding blanks) replaces its angle
     // in the record; any other text leaves the field invalid and the record's angle as it was.
@@ -49,40 +49,64 @@ public:
     const THarnisch& GetData() const { return FHarnisch; }
     THarnischInfoKinds Valid() const { return FValid; }
     // hsWrong unless all six texts parsed; else the record's misfit class.
-    THarnischStatus GetStatus() const;
+    THarnischStatus GetStatus() const { return THarnischStatus(FStatus); }
     // Projects the striation of an hsAdjustable row into its plane and writes it back as whole
     // degrees, at its lower end; rows of any other status stay as they are.
     void Adjust();
 
-    // Whether the datum takes part in the analysis.
-    bool Selected = true;
-
 private:
-    // The six texts one after the other in a single block, in the order of THarnischInfoKind:
-    // documents hold hundreds of thousands of rows of a few characters each, and six strings of
-    // their own would cost six times the characters in bookkeeping alone.
+    // The six texts one after the other, in the order of THarnischInfoKind. Documents hold
+    // hundreds of thousands of rows of a few characters each: short texts, the usual case, sit in
+    // the row itself; longer ones go to one block on the heap that starts with their ends.
     class TTexts
     {
     public:
         TTexts() = default;
         TTexts(const TTexts& AOther);
         TTexts& operator=(const TTexts& AOther);
+        ~TTexts();
 
         std::string_view Get(THarnischInfoKind AKind) const;
         void Set(THarnischInfoKind AKind, std::string_view AValue);
-        bool IsEmpty() const { return FEnds.back() == 0; }
+        bool IsEmpty() const { return !FOnHeap && FInlineEnds.back() == 0; }
 
     private:
-        std::unique_ptr<char[]> FChars;
-        std::array<std::uint32_t, 6> FEnds{}; // end of each text in FChars
+        // Replaces the texts by a copy of AOther's.
+        void CopyFrom(const TTexts& AOther);
+
+        // Sized so that a row takes 72 bytes: whole-degree angles fit in the row.
+        static constexpr std::size_t cInline = 14;
+        static constexpr std::size_t cHeader = 6 * sizeof(std::uint32_t);
+        static_assert(cInline >= sizeof(char*));
+        char* Block() const;
+        void SetBlock(char* ABlock);
+
+        // The characters themselves, or the address of the block on the heap (the ends of the six
+        // texts, then the characters); bytes either way, so that the row needs no padding.
+        char FStorage[cInline] = {};
+        std::array<std::uint8_t, 6> FInlineEnds{};
+        bool FOnHeap = false;
     };
 
     // Stores the text; when it is a whole number, hands it to AApply and marks the kind valid.
     template <typename TApply> void SetNumber(THarnischInfoKind AKind, std::string_view AValue, TApply AApply);
+    // Stores an internal code by its ordinal and any other text as it stands; true for a code.
+    bool SetCode(THarnischInfoKind AKind, std::string_view AValue, const std::array<const char*, 5>& ACodes,
+                 std::size_t& AOrdinal);
+    std::string_view Code(THarnischInfoKind AKind, const std::array<const char*, 5>& ACodes,
+                          std::size_t AOrdinal) const;
+    // The status follows every change, so that the many readers of it (rebuilds of the analysed
+    // set, the grid's indicator column) need not work out the misfit again.
+    void UpdateStatus();
 
     THarnisch FHarnisch;
     TTexts FTexts;
     THarnischInfoKinds FValid = 0;
+    std::uint8_t FStatus = hsWrong;
+
+public:
+    // Whether the datum takes part in the analysis.
+    bool Selected = true;
 };
 
 using THarnischUserInputList = std::vector<std::unique_ptr<THarnischUserInput>>;

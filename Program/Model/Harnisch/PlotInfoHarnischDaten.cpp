@@ -134,13 +134,20 @@ template <class TVisit> void TPlotInfoHarnischDaten::VisitAllUserInputs(TVisit&&
 void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
 {
     FPandTAreDirty = true;
-    FSelectedHarnischData.Data.clear();
+    // Counted first, so that the set takes no more room than it needs: it is held for as long as
+    // the document and may be hundreds of thousands of records long.
+    std::size_t count = 0;
+    VisitAllUserInputs([&count](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
+                       { count += ALocation.Selected() && AInput.Selected ? 1 : 0; });
+    THarnischList data;
+    data.reserve(count);
     VisitAllUserInputs(
-        [this](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
+        [&data](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
         {
             if (ALocation.Selected() && AInput.Selected)
-                FSelectedHarnischData.Data.push_back(AInput.GetData());
+                data.push_back(AInput.GetData());
         });
+    FSelectedHarnischData.Data = std::move(data);
     Recount([this] { FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data); });
     CountPAndTAxes();
     SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
@@ -570,27 +577,27 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
         location.List().clear();
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
-        THarnischUserInput working;
-        working.SetCertainty(InternalHarnischInfoCertainty[hicFour]);
+        auto working = std::make_unique<THarnischUserInput>();
+        working->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
         int state = 0;
         for (int col = 0; col < AContainer.GetColCount(); ++col)
         {
-            const std::string text = AContainer.GetText(row, col);
+            const std::string& text = AContainer.GetText(row, col);
             if (state < 4)
             {
                 if (!AContainer.GetIsFloat(row, col))
                     continue;
                 if (state == 0)
-                    working.SetPlaneAlpha(text);
+                    working->SetPlaneAlpha(text);
                 else if (state == 1)
-                    working.SetPlanePhi(text);
+                    working->SetPlanePhi(text);
                 else if (state == 2)
-                    working.SetLinearAlpha(text);
+                    working->SetLinearAlpha(text);
                 else
                 {
                     const double value = AContainer.GetFloat(row, col);
-                    working.SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
-                    working.SetLinearPhi(FloatToStr(std::abs(value)));
+                    working->SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
+                    working->SetLinearPhi(FloatToStr(std::abs(value)));
                 }
                 ++state;
                 continue;
@@ -599,20 +606,22 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
                 continue;
             const char code = char(std::toupper(static_cast<unsigned char>(text[0])));
             if (code >= '0' && code <= '4')
-                working.SetCertainty(InternalHarnischInfoCertainty[CertaintyOfCode(code)]);
+                working->SetCertainty(InternalHarnischInfoCertainty[CertaintyOfCode(code)]);
             else if (code == 'D')
-                working.SetDirection(InternalHarnischVersatz[hrDextral]);
+                working->SetDirection(InternalHarnischVersatz[hrDextral]);
             else if (code == 'N')
-                working.SetDirection(InternalHarnischVersatz[hrNormal]);
+                working->SetDirection(InternalHarnischVersatz[hrNormal]);
             else if (code == 'R')
-                working.SetDirection(InternalHarnischVersatz[hrReverse]);
+                working->SetDirection(InternalHarnischVersatz[hrReverse]);
             else if (code == 'S')
-                working.SetDirection(InternalHarnischVersatz[hrSinistral]);
+                working->SetDirection(InternalHarnischVersatz[hrSinistral]);
             else if (code == 'U')
-                working.SetDirection(InternalHarnischVersatz[hrUnknown]);
+                working->SetDirection(InternalHarnischVersatz[hrUnknown]);
         }
+        // Each number was set once and a code replaces the whole sense or certainty, so the
+        // working row holds what a fresh parse of its texts (a clone) would: it joins as it is.
         if (state == 4)
-            location.List().push_back(working.Clone());
+            location.List().push_back(std::move(working));
     }
 }
 

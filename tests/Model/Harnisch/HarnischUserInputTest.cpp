@@ -5,6 +5,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <string_view>
+
 namespace
 {
 // A row typed in full: four numbers, a sense and a certainty, as internal codes.
@@ -175,11 +179,64 @@ TEST(HarnischUserInput, EachTextKeepsItsOwnValueWhateverTheOthersBecome)
         EXPECT_EQ(row->LinearPhi(), "40");
         EXPECT_EQ(row->Direction(), "Rev");
         EXPECT_EQ(row->Certainty(), "3 Eher sicher");
-        EXPECT_EQ(row->Valid(), HarnischKindBit(hikPlaneAlpha) | HarnischKindBit(hikLinearPhi) |
-                                    HarnischKindBit(hikCertainty));
+        EXPECT_EQ(row->Valid(),
+                  HarnischKindBit(hikPlaneAlpha) | HarnischKindBit(hikLinearPhi) | HarnischKindBit(hikCertainty));
     }
     Fill(input, "", "", "", "", "", "");
     EXPECT_TRUE(input.IsEmpty());
+}
+
+// Short texts live in the row itself and longer ones on the heap: rows whose texts grow across
+// that line and shrink back, copied and assigned onto rows of the other kind, keep every text.
+// Sense and certainty codes are kept by their ordinal, other texts there as typed.
+TEST(HarnischUserInput, TextsOfEveryLengthSurviveGrowingShrinkingAndCopies)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::array<const char*, 6> Texts;
+    };
+    const std::string longText(70000, '7');
+    const TCase cases[] = {
+        {"all empty", {"", "", "", "", "", ""}},
+        {"whole degrees and codes", {"359", "89", "359", "89", "Sinistral", "0 Unsicher"}},
+        {"fourteen characters", {"-3590", "890", "3590", "89", "Normal", "4 Sehr sicher"}},
+        {"fifteen characters", {"-3590", "890", "35900", "89", "Normal", "4 Sehr sicher"}},
+        {"texts that are no codes", {"1", "2", "3", "4", "normal", "4 sehr sicher"}},
+        {"one long text", {"1", longText.c_str(), "3", "4", "", ""}},
+    };
+    const auto expectTexts = [](const THarnischUserInput& ARow, const TCase& ACase, const char* AWhat)
+    {
+        const std::array<std::string_view, 6> texts = {ARow.PlaneAlpha(), ARow.PlanePhi(),  ARow.LinearAlpha(),
+                                                       ARow.LinearPhi(),  ARow.Direction(), ARow.Certainty()};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], ACase.Texts[i]) << ACase.Name << ", " << AWhat << ", text " << i;
+        EXPECT_EQ(ARow.IsEmpty(), std::string(ACase.Name) == "all empty") << ACase.Name << ", " << AWhat;
+    };
+    for (const TCase& grown : cases)
+        for (const TCase& other : cases)
+        {
+            THarnischUserInput row;
+            Fill(row, grown.Texts[0], grown.Texts[1], grown.Texts[2], grown.Texts[3], grown.Texts[4], grown.Texts[5]);
+            expectTexts(row, grown, "typed");
+            THarnischUserInput assigned;
+            Fill(assigned, other.Texts[0], other.Texts[1], other.Texts[2], other.Texts[3], other.Texts[4],
+                 other.Texts[5]);
+            assigned = row;
+            const THarnischUserInput copy = row;
+            // The row turns into the other case, text by text from the last; the copies stay.
+            row.SetCertainty(other.Texts[5]);
+            row.SetDirection(other.Texts[4]);
+            row.SetLinearPhi(other.Texts[3]);
+            row.SetLinearAlpha(other.Texts[2]);
+            row.SetPlanePhi(other.Texts[1]);
+            row.SetPlaneAlpha(other.Texts[0]);
+            expectTexts(row, other, "retyped");
+            expectTexts(assigned, grown, "assigned");
+            expectTexts(copy, grown, "copied");
+            EXPECT_EQ(copy.Valid(), assigned.Valid()) << grown.Name;
+            EXPECT_EQ(copy.GetStatus(), assigned.GetStatus()) << grown.Name;
+        }
 }
 
 TEST(HarnischUserInput, CloneParsesAfresh)

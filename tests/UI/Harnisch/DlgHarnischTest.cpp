@@ -545,6 +545,55 @@ TEST_F(DlgHarnisch, PasteNeedsTextOnTheClipboardAndASelectedLocation)
     EXPECT_FALSE(Act("ActPasteFromClipboard")->isEnabled());
 }
 
+// A pasted table is one change: the window hears of the rows and of the analysed data once, and
+// each pasted row is what a fresh parse of its texts gives, also where a code overrides the sign
+// of the plunge or a text does not parse.
+TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
+{
+    const TLocaleGuard german(GermanLocale());
+    int inputSignals = 0;
+    int dataSignals = 0;
+    Doc().HarnischInputHasChangedBroadcast().RegisterCallback(
+        this, [&](int, TObject*) { ++inputSignals; }, 0);
+    Doc().SelectionOfHarnischDataHasChangedBroadcast().RegisterCallback(
+        this, [&](int, TObject*) { ++dataSignals; }, 0);
+    QApplication::clipboard()->setText("90\t60\t90\t-60\r\n"
+                                       "90\t60\t90\t60\ts\t1\tn\r\n"
+                                       "90\t60,5\t90\t60\r\n"
+                                       "Titel\t90\t60\t90\t60\tU\r\n"
+                                       "90\t60\t90\r\n");
+    Act("ActPasteFromClipboard")->trigger();
+    Doc().HarnischInputHasChangedBroadcast().UnregisterCallback(this, 0);
+    Doc().SelectionOfHarnischDataHasChangedBroadcast().UnregisterCallback(this, 0);
+    EXPECT_EQ(inputSignals, 1);
+    EXPECT_EQ(dataSignals, 1);
+    ASSERT_EQ(Rows(Doc(), 0), 4) << "a row without its plunge is left out";
+    const std::vector<std::vector<std::string>> expected = {
+        {"90", "60", "90", "60", "Normal", "4 Sehr sicher"},
+        {"90", "60", "90", "60", "Normal", "1 Na ja"},
+        {"90", "60,5", "90", "60", "Reverse", "4 Sehr sicher"},
+        {"90", "60", "90", "60", "Unbekannt", "4 Sehr sicher"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const THarnischUserInput& row = *(*Doc().GetUserInput())[i];
+        const std::vector<std::string> texts = {std::string(row.PlaneAlpha()),  std::string(row.PlanePhi()),
+                                                std::string(row.LinearAlpha()), std::string(row.LinearPhi()),
+                                                std::string(row.Direction()),   std::string(row.Certainty())};
+        EXPECT_EQ(texts, expected[i]) << "row " << i;
+        const auto parsed = row.Clone();
+        EXPECT_EQ(row.Valid(), parsed->Valid()) << "row " << i;
+        EXPECT_EQ(row.GetStatus(), parsed->GetStatus()) << "row " << i;
+        EXPECT_EQ(row.GetData().Plane, parsed->GetData().Plane) << "row " << i;
+        EXPECT_EQ(row.GetData().Linear, parsed->GetData().Linear) << "row " << i;
+        EXPECT_EQ(row.GetData().Direction, parsed->GetData().Direction) << "row " << i;
+        EXPECT_EQ(row.GetData().Certainty, parsed->GetData().Certainty) << "row " << i;
+        EXPECT_TRUE(row.Selected) << "row " << i;
+    }
+    // The dip 60,5 keeps its row out of the analysis.
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), "3");
+}
+
 // Dragging locations within the list once extracted the location and inserted it at the index
 // taken before: a drop on a later or the last entry raised and the location was lost with its data.
 TEST_F(DlgHarnisch, LocationsMoveWithinTheListWithoutLoss)

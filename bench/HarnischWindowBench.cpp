@@ -1,0 +1,133 @@
+// The fault-slip window at large data, shown at its default size with the right-dihedra contours
+// and the P and T axes switched on.
+//
+// BM_HarnischWindowPaste: N rows on the clipboard pasted through the window's paste command, up to
+// the shown count of analysed data and one paint of the window (goal: 10^4 rows within 0.3 s).
+// BM_HarnischWindowOpen: a new window opening an ".hd" file of N rows and painting once (goal:
+// 10^5 rows within 1 s); "heap_per_row" is what the window keeps per row beyond an empty one.
+// Both should grow linearly ("us_per_row").
+
+#include "FaultSlipRows.h"
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "UI/Harnisch/DlgHarnisch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::time_point AStart)
+{
+    return std::chrono::duration<double>(TClock::now() - AStart).count();
+}
+
+std::int64_t HeapInUse()
+{
+    return static_cast<std::int64_t>(mallinfo2().uordblks);
+}
+
+// As a spreadsheet copies a table: cells between TABs, rows ended by CR LF, the sense as the sign
+// of the plunge and a letter behind it, then the certainty.
+std::string ClipboardTable(std::int64_t ACount)
+{
+    std::string text;
+    for (const auto& row : FaultSlipRows(ACount))
+        text += row[0] + '\t' + row[1] + '\t' + row[2] + '\t' + (row[4] == "Normal" ? "-" : "") + row[3] + '\t' +
+                row[4][0] + "\t4\r\n";
+    return text;
+}
+
+std::unique_ptr<TDlgHarnisch> ShownWindow()
+{
+    std::unique_ptr<TDlgHarnisch> window(TDlgBase::CreateForm<TDlgHarnisch>());
+    TRenderItemList& layers = window->PlotInfo()->RenderItems();
+    layers[TPlotInfoHarnischDaten::riRightDihedral]->SetActive(true);
+    layers[TPlotInfoHarnischDaten::riPandTAxis]->SetActive(true);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// The window painted as the screen would show it, and the count it shows checked.
+void PaintAndCheck(TDlgHarnisch& AWindow, std::int64_t ACount)
+{
+    benchmark::DoNotOptimize(AWindow.grab());
+    if (AWindow.findChild<QLabel*>("lblCountData")->text() != QString::number(ACount))
+        throw std::runtime_error("the window shows another count of analysed data");
+}
+
+void BM_HarnischWindowPaste(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    QApplication::clipboard()->setText(QString::fromStdString(ClipboardTable(count)));
+    double total = 0;
+    for (auto _ : AState)
+    {
+        auto window = ShownWindow();
+        const auto start = TClock::now();
+        window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+        PaintAndCheck(*window, count);
+        const double seconds = Seconds(start);
+        AState.SetIterationTime(seconds);
+        total += seconds;
+    }
+    AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+}
+BENCHMARK(BM_HarnischWindowPaste)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QString HdFile(std::int64_t ACount)
+{
+    static QTemporaryDir dir;
+    static std::map<std::int64_t, QString> files;
+    if (auto found = files.find(ACount); found != files.end())
+        return found->second;
+    TPlotInfoHarnischDaten document;
+    document.AddLocation("Bench");
+    document.SetSelectedLocation(0);
+    document.ImportData(TDataImportContainer(ClipboardTable(ACount)), imAppend);
+    const QString fileName = dir.filePath(QStringLiteral("bench-%1.hd").arg(ACount));
+    document.SaveToFile(fileName);
+    return files[ACount] = fileName;
+}
+
+void BM_HarnischWindowOpen(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const QString fileName = HdFile(count);
+    double total = 0;
+    for (auto _ : AState)
+    {
+        const std::int64_t heapBefore = HeapInUse();
+        const auto start = TClock::now();
+        auto window = ShownWindow();
+        window->OpenFile(fileName);
+        PaintAndCheck(*window, count);
+        const double seconds = Seconds(start);
+        AState.SetIterationTime(seconds);
+        total += seconds;
+        AState.counters["heap_per_row"] = double(HeapInUse() - heapBefore) / double(count);
+    }
+    AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+}
+BENCHMARK(BM_HarnischWindowOpen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
