@@ -47,8 +47,6 @@ TWorksheet& TWorksheet::operator=(TWorksheet&& AOther) noexcept
     FUsedRowCount = AOther.FUsedRowCount;
     FUsedColCount = AOther.FUsedColCount;
     FUsedRangeStale = AOther.FUsedRangeStale;
-    FLastRow = -1;
-    FLastRowCells = nullptr;
     AOther.Clear();
     return *this;
 }
@@ -62,14 +60,10 @@ void TWorksheet::CheckPosition(int ARow, int ACol) const
 
 const TWorksheet::TRowCells* TWorksheet::FindRow(int ARow) const
 {
-    if (ARow == FLastRow)
-        return FLastRowCells;
-    const auto It = FRows.find(ARow);
-    if (It == FRows.end())
+    if (ARow < 0 || static_cast<std::size_t>(ARow) >= FRows.size())
         return nullptr;
-    FLastRow = ARow;
-    FLastRowCells = const_cast<TRowCells*>(&It->second);
-    return FLastRowCells;
+    const TRowCells& Row = FRows[static_cast<std::size_t>(ARow)];
+    return Row.Entries.empty() ? nullptr : &Row;
 }
 
 const TSpreadsheetCell* TWorksheet::FindCell(int ARow, int ACol) const
@@ -79,10 +73,10 @@ const TSpreadsheetCell* TWorksheet::FindCell(int ARow, int ACol) const
     const TRowCells* Row = FindRow(ARow);
     if (!Row)
         return nullptr;
-    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
-    if (It == Row->Cols.end() || *It != ACol)
+    const auto It = std::ranges::lower_bound(Row->Entries, ACol, {}, &TRowEntry::Col);
+    if (It == Row->Entries.end() || It->Col != ACol)
         return nullptr;
-    return &Row->Cells[static_cast<std::size_t>(It - Row->Cols.begin())];
+    return &It->Cell;
 }
 
 TCellKind TWorksheet::GetKind(int ARow, int ACol) const
@@ -102,29 +96,25 @@ void TWorksheet::Grow(int ARow, int ACol)
 
 TSpreadsheetCell& TWorksheet::CellToWrite(int ARow, int ACol)
 {
-    TRowCells* Row = const_cast<TRowCells*>(FindRow(ARow));
-    if (!Row)
+    if (static_cast<std::size_t>(ARow) >= FRows.size())
+        FRows.resize(static_cast<std::size_t>(ARow) + 1);
+    std::vector<TRowEntry>& Entries = FRows[static_cast<std::size_t>(ARow)].Entries;
+    // Rows of a number pair (an orientation, a coordinate) are the most common ones: room for two
+    // saves growing the array on the second cell.
+    if (Entries.capacity() == 0)
+        Entries.reserve(2);
+    if (Entries.empty() || Entries.back().Col < ACol)
     {
-        Row = &FRows[ARow];
-        FLastRow = ARow;
-        FLastRowCells = Row;
-    }
-    if (Row->Cols.empty() || Row->Cols.back() < ACol)
-    {
-        Row->Cols.push_back(ACol);
-        Row->Cells.emplace_back();
         ++FCellCount;
-        return Row->Cells.back();
+        return Entries.emplace_back(TRowEntry{ACol, {}}).Cell;
     }
-    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
-    const auto Index = It - Row->Cols.begin();
-    if (*It != ACol)
+    auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
+    if (It->Col != ACol)
     {
-        Row->Cols.insert(It, ACol);
-        Row->Cells.emplace(Row->Cells.begin() + Index);
+        It = Entries.insert(It, TRowEntry{ACol, {}});
         ++FCellCount;
     }
-    return Row->Cells[static_cast<std::size_t>(Index)];
+    return It->Cell;
 }
 
 void TWorksheet::WriteNumber(int ARow, int ACol, double AValue)
@@ -164,21 +154,20 @@ void TWorksheet::ClearCell(int ARow, int ACol)
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
         return;
-    auto Row = FRows.find(ARow);
-    if (Row == FRows.end())
+    if (!FindRow(ARow))
         return;
-    std::vector<int>& Cols = Row->second.Cols;
-    const auto It = std::lower_bound(Cols.begin(), Cols.end(), ACol);
-    if (It == Cols.end() || *It != ACol)
+    std::vector<TRowEntry>& Entries = FRows[static_cast<std::size_t>(ARow)].Entries;
+    const auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
+    if (It == Entries.end() || It->Col != ACol)
         return;
-    Row->second.Cells.erase(Row->second.Cells.begin() + (It - Cols.begin()));
-    Cols.erase(It);
+    Entries.erase(It);
     --FCellCount;
-    if (Cols.empty())
+    if (Entries.empty())
     {
-        FRows.erase(Row);
-        FLastRow = -1;
-        FLastRowCells = nullptr;
+        // An emptied row gives its memory back; rows behind the last used one are dropped.
+        Entries = {};
+        while (!FRows.empty() && FRows.back().Entries.empty())
+            FRows.pop_back();
     }
     if (ARow + 1 == FUsedRowCount || ACol + 1 == FUsedColCount)
         FUsedRangeStale = true;
@@ -186,10 +175,8 @@ void TWorksheet::ClearCell(int ARow, int ACol)
 
 void TWorksheet::Clear()
 {
-    FRows.clear();
+    FRows = {};
     FCellCount = 0;
-    FLastRow = -1;
-    FLastRowCells = nullptr;
     FUsedRowCount = 0;
     FUsedColCount = 0;
     FUsedRangeStale = false;
@@ -199,13 +186,12 @@ void TWorksheet::UpdateUsedRange() const
 {
     if (!FUsedRangeStale)
         return;
-    FUsedRowCount = 0;
+    // Rows behind the last used one are never kept, so the rows end at the used range.
+    FUsedRowCount = static_cast<int>(FRows.size());
     FUsedColCount = 0;
-    for (const auto& [Row, Cells] : FRows)
-    {
-        FUsedRowCount = std::max(FUsedRowCount, Row + 1);
-        FUsedColCount = std::max(FUsedColCount, Cells.Cols.back() + 1);
-    }
+    for (const TRowCells& Cells : FRows)
+        if (!Cells.Entries.empty())
+            FUsedColCount = std::max(FUsedColCount, Cells.Entries.back().Col + 1);
     FUsedRangeStale = false;
 }
 
@@ -231,16 +217,11 @@ std::string TWorksheet::CellAsText(int ARow, int ACol, const TFormatSettings& AS
 
 std::vector<TCellPosition> TWorksheet::SortedPositions() const
 {
-    std::vector<int> Rows;
-    Rows.reserve(FRows.size());
-    for (const auto& Entry : FRows)
-        Rows.push_back(Entry.first);
-    std::sort(Rows.begin(), Rows.end());
     std::vector<TCellPosition> Result;
     Result.reserve(FCellCount);
-    for (const int Row : Rows)
-        for (const int Col : FRows.at(Row).Cols)
-            Result.push_back({Row, Col});
+    for (std::size_t Row = 0; Row < FRows.size(); ++Row)
+        for (const TRowEntry& Entry : FRows[Row].Entries)
+            Result.push_back({static_cast<int>(Row), Entry.Col});
     return Result;
 }
 
