@@ -47,6 +47,8 @@ TWorksheet& TWorksheet::operator=(TWorksheet&& AOther) noexcept
     FUsedRowCount = AOther.FUsedRowCount;
     FUsedColCount = AOther.FUsedColCount;
     FUsedRangeStale = AOther.FUsedRangeStale;
+    FLastRow = -1;
+    FLastRowCells = nullptr;
     AOther.Clear();
     return *this;
 }
@@ -60,10 +62,14 @@ void TWorksheet::CheckPosition(int ARow, int ACol) const
 
 const TWorksheet::TRowCells* TWorksheet::FindRow(int ARow) const
 {
-    if (ARow < 0 || static_cast<std::size_t>(ARow) >= FRows.size())
+    if (ARow == FLastRow)
+        return FLastRowCells;
+    const auto It = FRows.find(ARow);
+    if (It == FRows.end())
         return nullptr;
-    const TRowCells& Row = FRows[static_cast<std::size_t>(ARow)];
-    return Row.Entries.empty() ? nullptr : &Row;
+    FLastRow = ARow;
+    FLastRowCells = const_cast<TRowCells*>(&It->second);
+    return FLastRowCells;
 }
 
 const TSpreadsheetCell* TWorksheet::FindCell(int ARow, int ACol) const
@@ -96,9 +102,14 @@ void TWorksheet::Grow(int ARow, int ACol)
 
 TSpreadsheetCell& TWorksheet::CellToWrite(int ARow, int ACol)
 {
-    if (static_cast<std::size_t>(ARow) >= FRows.size())
-        FRows.resize(static_cast<std::size_t>(ARow) + 1);
-    std::vector<TRowEntry>& Entries = FRows[static_cast<std::size_t>(ARow)].Entries;
+    TRowCells* Row = const_cast<TRowCells*>(FindRow(ARow));
+    if (!Row)
+    {
+        Row = &FRows[ARow];
+        FLastRow = ARow;
+        FLastRowCells = Row;
+    }
+    std::vector<TRowEntry>& Entries = Row->Entries;
     // Rows of a number pair (an orientation, a coordinate) are the most common ones: room for two
     // saves growing the array on the second cell.
     if (Entries.capacity() == 0)
@@ -154,9 +165,10 @@ void TWorksheet::ClearCell(int ARow, int ACol)
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
         return;
-    if (!FindRow(ARow))
+    auto Row = FRows.find(ARow);
+    if (Row == FRows.end())
         return;
-    std::vector<TRowEntry>& Entries = FRows[static_cast<std::size_t>(ARow)].Entries;
+    std::vector<TRowEntry>& Entries = Row->second.Entries;
     const auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
     if (It == Entries.end() || It->Col != ACol)
         return;
@@ -164,10 +176,9 @@ void TWorksheet::ClearCell(int ARow, int ACol)
     --FCellCount;
     if (Entries.empty())
     {
-        // An emptied row gives its memory back; rows behind the last used one are dropped.
-        Entries = {};
-        while (!FRows.empty() && FRows.back().Entries.empty())
-            FRows.pop_back();
+        FRows.erase(Row);
+        FLastRow = -1;
+        FLastRowCells = nullptr;
     }
     if (ARow + 1 == FUsedRowCount || ACol + 1 == FUsedColCount)
         FUsedRangeStale = true;
@@ -175,8 +186,10 @@ void TWorksheet::ClearCell(int ARow, int ACol)
 
 void TWorksheet::Clear()
 {
-    FRows = {};
+    FRows.clear();
     FCellCount = 0;
+    FLastRow = -1;
+    FLastRowCells = nullptr;
     FUsedRowCount = 0;
     FUsedColCount = 0;
     FUsedRangeStale = false;
@@ -186,12 +199,13 @@ void TWorksheet::UpdateUsedRange() const
 {
     if (!FUsedRangeStale)
         return;
-    // Rows behind the last used one are never kept, so the rows end at the used range.
-    FUsedRowCount = static_cast<int>(FRows.size());
+    FUsedRowCount = 0;
     FUsedColCount = 0;
-    for (const TRowCells& Cells : FRows)
-        if (!Cells.Entries.empty())
-            FUsedColCount = std::max(FUsedColCount, Cells.Entries.back().Col + 1);
+    for (const auto& [Row, Cells] : FRows)
+    {
+        FUsedRowCount = std::max(FUsedRowCount, Row + 1);
+        FUsedColCount = std::max(FUsedColCount, Cells.Entries.back().Col + 1);
+    }
     FUsedRangeStale = false;
 }
 
@@ -217,11 +231,16 @@ std::string TWorksheet::CellAsText(int ARow, int ACol, const TFormatSettings& AS
 
 std::vector<TCellPosition> TWorksheet::SortedPositions() const
 {
+    std::vector<int> Rows;
+    Rows.reserve(FRows.size());
+    for (const auto& Entry : FRows)
+        Rows.push_back(Entry.first);
+    std::sort(Rows.begin(), Rows.end());
     std::vector<TCellPosition> Result;
     Result.reserve(FCellCount);
-    for (std::size_t Row = 0; Row < FRows.size(); ++Row)
-        for (const TRowEntry& Entry : FRows[Row].Entries)
-            Result.push_back({static_cast<int>(Row), Entry.Col});
+    for (const int Row : Rows)
+        for (const TRowEntry& Entry : FRows.at(Row).Entries)
+            Result.push_back({Row, Entry.Col});
     return Result;
 }
 

@@ -2,8 +2,7 @@
 
 // The table editor's workbook: named sheets of sparse cells, each empty, a number or a text.
 // A sheet has the size of the common spreadsheet formats (1,048,576 rows by 16,384 columns), but
-// only cells that hold something take memory (besides a small entry for every row up to the last
-// one used), and finding a cell never walks the sheet.
+// only cells that hold something take memory, and finding a cell never walks the sheet.
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Everything that goes wrong with a spreadsheet: files that cannot be read or written, unknown
@@ -99,8 +99,9 @@ private:
     };
     // The cells of one row that hold something, ordered by column: files hand cells over row by
     // row from left to right, so a cell is mostly appended, without an allocation of its own.
-    // Columns and cells share one array, so that a new row costs a single allocation: the
-    // program's own files make sheets of 10^5 short rows.
+    // Columns and cells share one array, so that a new row costs two allocations (its map entry
+    // and the array) where separate arrays cost five: the program's own files make sheets of 10^5
+    // short rows.
     struct TRowCells
     {
         std::vector<TRowEntry> Entries;
@@ -114,11 +115,14 @@ private:
     TSpreadsheetCell& CellToWrite(int ARow, int ACol);
 
     std::string FName;
-    // Indexed by row, up to the last row that holds a cell: a row is found without a search or a
-    // hash, and 24 bytes per row (25 MB for a cell in the sheet's last row) cost less than a map
-    // entry per used row in the sheets that files make, whose rows are mostly all used.
-    std::vector<TRowCells> FRows;
+    // Only rows that hold a cell: a file's cell far down a sheet, in each of many sheets, costs no
+    // more than any other cell.
+    std::unordered_map<int, TRowCells> FRows;
     std::size_t FCellCount = 0;
+    // The row last looked up: rows are written one after another. Map entries keep their place
+    // when others are added; the cache is dropped when a row is removed.
+    mutable int FLastRow = -1;
+    mutable TRowCells* FLastRowCells = nullptr;
     mutable int FUsedRowCount = 0;
     mutable int FUsedColCount = 0;
     // Removing a cell on the border of the used range leaves the range to be measured again.
