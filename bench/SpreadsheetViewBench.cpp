@@ -1,13 +1,14 @@
-// Painting the table editor's grid over a sheet of 10^6 cells against one of 10 cells, under the
-// offscreen platform: a cell is looked up, never searched, so both cost about the same (target:
-// ratio at most 1.5). Copying a 1,000 x 100 selection against GetAsString of an equal container;
-// compare the two lines.
+// Painting the table editor's grid, shown at its own size, over a sheet of 10^6 cells against one
+// just large enough to fill the view, under the offscreen platform: a cell is looked up, never
+// searched, so both cost about the same (target: ratio at most 1.5). Copying a 1,000 x 100
+// selection against GetAsString of an equal container; compare the two lines.
 
 #include "Mathematik/DataImportContainer.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QItemSelectionModel>
 
@@ -29,20 +30,33 @@ std::unique_ptr<TDlgSpreadSheet> WindowWithCells(std::int64_t ARows, int ACols)
     return Window;
 }
 
+// The grid paints only while its window is shown: hidden, its view has no size and nothing is
+// drawn at all.
 void BM_PaintGrid(benchmark::State& AState)
 {
-    const std::int64_t Cells = AState.range(0);
-    const int Cols = Cells >= 100 ? 100 : static_cast<int>(Cells);
-    const std::unique_ptr<TDlgSpreadSheet> Window = WindowWithCells(Cells / Cols, Cols);
-    QWidget* Viewport = Window->Grid()->viewport();
+    const std::unique_ptr<TDlgSpreadSheet> Window = WindowWithCells(AState.range(0), static_cast<int>(AState.range(1)));
+    Window->show();
+    QCoreApplication::processEvents();
+    TSpreadsheetGrid* Grid = Window->Grid();
+    QWidget* Viewport = Grid->viewport();
+    const int VisibleRows = Grid->rowAt(Viewport->height() - 1) - Grid->rowAt(0) + 1;
+    const int VisibleCols = Grid->columnAt(Viewport->width() - 1) - Grid->columnAt(0) + 1;
+    if (Viewport->width() < 200 || Viewport->height() < 200 || VisibleRows < 2 || VisibleCols < 2)
+    {
+        AState.SkipWithError("the grid's view is not shown");
+        return;
+    }
     QImage Target(Viewport->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : AState)
     {
         Viewport->render(&Target);
         benchmark::DoNotOptimize(Target.constBits());
     }
+    AState.counters["view_px"] = Viewport->width() * Viewport->height();
+    AState.counters["cells_in_view"] = VisibleRows * VisibleCols;
 }
-BENCHMARK(BM_PaintGrid)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// 20 x 20 cells fill the view of the window at its own size; 10,000 rows of 100 cells make 10^6.
+BENCHMARK(BM_PaintGrid)->Args({20, 20})->Args({10000, 100})->ArgNames({"rows", "cols"})->Unit(benchmark::kMillisecond);
 
 void BM_CopySelection(benchmark::State& AState)
 {

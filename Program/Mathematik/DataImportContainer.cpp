@@ -215,13 +215,23 @@ std::int32_t TDataImportContainer::GetInteger(int ARow, int ACol) const
 bool TDataImportContainer::GetIsFloat(int ARow, int ACol) const
 {
     double Value = 0;
-    return TryCellToFloat(GetText(ARow, ACol), FFormatSettings, Value);
+    return TryGetFloat(ARow, ACol, Value);
 }
 
 bool TDataImportContainer::GetIsInteger(int ARow, int ACol) const
 {
     std::int32_t Value = 0;
-    return TryCellToInteger(GetText(ARow, ACol), Value);
+    return TryGetInteger(ARow, ACol, Value);
+}
+
+bool TDataImportContainer::TryGetFloat(int ARow, int ACol, double& AValue) const
+{
+    return TryCellToFloat(GetText(ARow, ACol), FFormatSettings, AValue);
+}
+
+bool TDataImportContainer::TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const
+{
+    return TryCellToInteger(GetText(ARow, ACol), AValue);
 }
 
 void TDataImportContainer::SetDecimalSeparator(char AValue)

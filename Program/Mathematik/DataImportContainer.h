@@ -61,6 +61,10 @@ public:
     std::int32_t GetInteger(int ARow, int ACol) const;
     bool GetIsFloat(int ARow, int ACol) const;
     bool GetIsInteger(int ARow, int ACol) const;
+    // GetIsFloat and GetFloat (GetIsInteger and GetInteger) at once: an import asks both of every
+    // cell, and reading the text twice doubled its cost. AValue is left alone when false.
+    bool TryGetFloat(int ARow, int ACol, double& AValue) const;
+    bool TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const;
 
     char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }
     // Taking the thousand separator as decimal separator swaps the two, so they never coincide.

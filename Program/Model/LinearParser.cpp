@@ -163,14 +163,16 @@ void TLinearParser::Parse(const TDataImportContainer& AContainer)
 {
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
+        double azimuth = 0;
+        double dip = 0;
         int col = 0;
-        while (col < AContainer.GetColCount() && !AContainer.GetIsFloat(row, col))
+        while (col < AContainer.GetColCount() && !AContainer.TryGetFloat(row, col, azimuth))
             ++col;
         int dipCol = col + 1;
-        while (dipCol < AContainer.GetColCount() && !AContainer.GetIsFloat(row, dipCol))
+        while (dipCol < AContainer.GetColCount() && !AContainer.TryGetFloat(row, dipCol, dip))
             ++dipCol;
         if (dipCol < AContainer.GetColCount())
-            FList.push_back(TLinear::Create(AContainer.GetFloat(row, col), AContainer.GetFloat(row, dipCol)));
+            FList.push_back(TLinear::Create(azimuth, dip));
     }
 }
 

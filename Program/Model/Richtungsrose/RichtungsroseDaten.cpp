@@ -30,10 +30,7 @@ double Sqr(double AValue)
 // The cell's number, when it has one.
 bool FloatCell(const TDataImportContainer& AContainer, int ARow, int ACol, double& AValue)
 {
-    if (!AContainer.GetIsFloat(ARow, ACol))
-        return false;
-    AValue = AContainer.GetFloat(ARow, ACol);
-    return std::isfinite(AValue);
+    return AContainer.TryGetFloat(ARow, ACol, AValue) && std::isfinite(AValue);
 }
 
 // The first column from AFirstCol on whose cell holds a number, or -1.
@@ -61,8 +58,9 @@ std::string UpperExtension(const std::string& AFileName)
 template <class T> void AppendTo(std::vector<T>& AItems, std::vector<T> AValues, bool AAppend)
 {
     if (!AAppend)
-        AItems.clear();
-    AItems.insert(AItems.end(), AValues.begin(), AValues.end());
+        AItems = std::move(AValues);
+    else
+        AItems.insert(AItems.end(), AValues.begin(), AValues.end());
 }
 
 void CheckFinite(const TWeightedAngle& AAngle)
@@ -172,10 +170,11 @@ void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundA
         std::int64_t weight = 1;
         double value = 0;
         const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, value);
+        std::int32_t integerWeight = 0;
         if (weightCol >= 0)
         {
-            if (AContainer.GetIsInteger(row, weightCol))
-                weight = std::abs(static_cast<std::int64_t>(AContainer.GetInteger(row, weightCol)));
+            if (AContainer.TryGetInteger(row, weightCol, integerWeight))
+                weight = std::abs(static_cast<std::int64_t>(integerWeight));
             else if (std::abs(value) < CInt64Limit)
                 weight = std::abs(Round(value));
             else
@@ -274,6 +273,7 @@ void TWeightedAngleList::Clear()
 void TWeightedAngleList::Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend)
 {
     std::vector<TWeightedAngle> found;
+    found.reserve(static_cast<std::size_t>(AContainer.GetRowCount()));
     const auto collect = [&found](const TWeightedAngle& AAngle) { found.push_back(AAngle); };
     if (ADataType == idtAngle)
         ParseContainerAngle(AContainer, collect);

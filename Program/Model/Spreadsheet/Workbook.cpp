@@ -79,10 +79,10 @@ const TSpreadsheetCell* TWorksheet::FindCell(int ARow, int ACol) const
     const TRowCells* Row = FindRow(ARow);
     if (!Row)
         return nullptr;
-    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
-    if (It == Row->Cols.end() || *It != ACol)
+    const auto It = std::ranges::lower_bound(Row->Entries, ACol, {}, &TRowEntry::Col);
+    if (It == Row->Entries.end() || It->Col != ACol)
         return nullptr;
-    return &Row->Cells[static_cast<std::size_t>(It - Row->Cols.begin())];
+    return &It->Cell;
 }
 
 TCellKind TWorksheet::GetKind(int ARow, int ACol) const
@@ -109,22 +109,23 @@ TSpreadsheetCell& TWorksheet::CellToWrite(int ARow, int ACol)
         FLastRow = ARow;
         FLastRowCells = Row;
     }
-    if (Row->Cols.empty() || Row->Cols.back() < ACol)
+    std::vector<TRowEntry>& Entries = Row->Entries;
+    // Rows of a number pair (an orientation, a coordinate) are the most common ones: room for two
+    // saves growing the array on the second cell.
+    if (Entries.capacity() == 0)
+        Entries.reserve(2);
+    if (Entries.empty() || Entries.back().Col < ACol)
     {
-        Row->Cols.push_back(ACol);
-        Row->Cells.emplace_back();
         ++FCellCount;
-        return Row->Cells.back();
+        return Entries.emplace_back(TRowEntry{ACol, {}}).Cell;
     }
-    const auto It = std::lower_bound(Row->Cols.begin(), Row->Cols.end(), ACol);
-    const auto Index = It - Row->Cols.begin();
-    if (*It != ACol)
+    auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
+    if (It->Col != ACol)
     {
-        Row->Cols.insert(It, ACol);
-        Row->Cells.emplace(Row->Cells.begin() + Index);
+        It = Entries.insert(It, TRowEntry{ACol, {}});
         ++FCellCount;
     }
-    return Row->Cells[static_cast<std::size_t>(Index)];
+    return It->Cell;
 }
 
 void TWorksheet::WriteNumber(int ARow, int ACol, double AValue)
@@ -167,14 +168,13 @@ void TWorksheet::ClearCell(int ARow, int ACol)
     auto Row = FRows.find(ARow);
     if (Row == FRows.end())
         return;
-    std::vector<int>& Cols = Row->second.Cols;
-    const auto It = std::lower_bound(Cols.begin(), Cols.end(), ACol);
-    if (It == Cols.end() || *It != ACol)
+    std::vector<TRowEntry>& Entries = Row->second.Entries;
+    const auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
+    if (It == Entries.end() || It->Col != ACol)
         return;
-    Row->second.Cells.erase(Row->second.Cells.begin() + (It - Cols.begin()));
-    Cols.erase(It);
+    Entries.erase(It);
     --FCellCount;
-    if (Cols.empty())
+    if (Entries.empty())
     {
         FRows.erase(Row);
         FLastRow = -1;
@@ -204,7 +204,7 @@ void TWorksheet::UpdateUsedRange() const
     for (const auto& [Row, Cells] : FRows)
     {
         FUsedRowCount = std::max(FUsedRowCount, Row + 1);
-        FUsedColCount = std::max(FUsedColCount, Cells.Cols.back() + 1);
+        FUsedColCount = std::max(FUsedColCount, Cells.Entries.back().Col + 1);
     }
     FUsedRangeStale = false;
 }
@@ -239,8 +239,8 @@ std::vector<TCellPosition> TWorksheet::SortedPositions() const
     std::vector<TCellPosition> Result;
     Result.reserve(FCellCount);
     for (const int Row : Rows)
-        for (const int Col : FRows.at(Row).Cols)
-            Result.push_back({Row, Col});
+        for (const TRowEntry& Entry : FRows.at(Row).Entries)
+            Result.push_back({Row, Entry.Col});
     return Result;
 }
 

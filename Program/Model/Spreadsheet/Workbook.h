@@ -92,12 +92,19 @@ public:
     std::vector<TCellPosition> SortedPositions() const;
 
 private:
+    struct TRowEntry
+    {
+        int Col = 0;
+        TSpreadsheetCell Cell;
+    };
     // The cells of one row that hold something, ordered by column: files hand cells over row by
     // row from left to right, so a cell is mostly appended, without an allocation of its own.
+    // Columns and cells share one array, so that a new row costs two allocations (its map entry
+    // and the array) where separate arrays cost five: the program's own files make sheets of 10^5
+    // short rows.
     struct TRowCells
     {
-        std::vector<int> Cols;
-        std::vector<TSpreadsheetCell> Cells;
+        std::vector<TRowEntry> Entries;
     };
 
     void CheckPosition(int ARow, int ACol) const;
@@ -108,6 +115,8 @@ private:
     TSpreadsheetCell& CellToWrite(int ARow, int ACol);
 
     std::string FName;
+    // Only rows that hold a cell: a file's cell far down a sheet, in each of many sheets, costs no
+    // more than any other cell.
     std::unordered_map<int, TRowCells> FRows;
     std::size_t FCellCount = 0;
     // The row last looked up: rows are written one after another. Map entries keep their place
