@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -156,6 +157,13 @@ struct TCountingGridRightDihedral::TSideArrays
     std::vector<double> SX, SY, SZ, DX, DY, DZ;
     // Where each datum stands in the stretch counted.
     std::vector<std::size_t> Index;
+
+    void Reserve(std::size_t ACount)
+    {
+        for (std::vector<double>* coordinate : {&SX, &SY, &SZ, &DX, &DY, &DZ})
+            coordinate->reserve(ACount);
+        Index.reserve(ACount);
+    }
 
     void Add(const TSides& ASides, std::size_t AIndex)
     {
@@ -357,6 +365,7 @@ void TCountingGridRightDihedral::CountCell(std::size_t AValidIndex)
 void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const
 {
     TSideArrays data;
+    data.Reserve(ACount);
     for (std::size_t i = 0; i < ACount; ++i)
     {
         const THarnischVersatz sense = AFirst[i].ConvertDirection().Direction;
@@ -444,11 +453,12 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     const float* cellX = FCellFloat.data();
     const float* cellY = cellX + cells;
     const float* cellZ = cellY + cells;
-    std::vector<float> sides(6 * cStretch);
+    const std::size_t stretch = std::min(cStretch, AData.Index.size());
+    std::vector<float> sides(6 * stretch);
     // At most one entry per datum and block; written through a pointer, because a call in the
     // loop (a vector growing) would make the compiler keep cells and counts in memory instead of
     // registers throughout.
-    std::vector<TUnsureCells> found(cStretch);
+    std::vector<TUnsureCells> found(stretch);
     for (std::size_t begin = 0; begin < AData.Index.size(); begin += cStretch)
     {
         const std::size_t count = std::min(cStretch, AData.Index.size() - begin);
