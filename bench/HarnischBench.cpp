@@ -3,8 +3,7 @@
 // and printing how many times faster the counting is ("ratio"). "limit_ms" is what the machine
 // needs merely to test every cell against every fault on all cores: one dot product of the cell
 // with the fault's pole and a count where it is positive, split, blocked and laid out in memory as
-// the counting does it;
-// "vs_limit" is the counting's time over that (target: at most 3).
+// the counting does it (floats); "vs_limit" is the counting's time over that (target: at most 3).
 
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/LinearMathematik.h"
