@@ -4,7 +4,9 @@
 // comparison that bench/threads-under-load makes: the same runs on all cores and pinned to one
 // core (where the worker pool has no workers), each on the machine as it is and beside a load
 // generator that keeps twice as many threads busy as there are cores. A desktop program shares
-// its machine: no threaded path may then take longer than the same work on one core.
+// its machine: no threaded path may then take longer than the same work on one core. Each runs at
+// 10^3 to 10^6 items (great circles to 10^5, a second on one core), and the time must grow in
+// proportion: Google Benchmark's fit to O(N) ("_BigO", its relative error "_RMS") shows it.
 
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/Projector.h"
@@ -45,8 +47,9 @@ void BM_ThreadsSort(benchmark::State& AState)
         SortLinearList(copy);
         benchmark::DoNotOptimize(copy.data());
     }
+    AState.SetComplexityN(AState.range(0));
 }
-BENCHMARK(BM_ThreadsSort)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadsSort)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ThreadsStatistik(benchmark::State& AState)
 {
@@ -57,8 +60,9 @@ void BM_ThreadsStatistik(benchmark::State& AState)
         statistik.LoadLineare(list, dtLinear);
         benchmark::DoNotOptimize(statistik.Vertrauenskegel());
     }
+    AState.SetComplexityN(AState.range(0));
 }
-BENCHMARK(BM_ThreadsStatistik)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadsStatistik)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Counting at a cap of 1 % of the net's area, as the orientation document does by default.
 void BM_ThreadsCountingGrid(benchmark::State& AState)
@@ -72,8 +76,9 @@ void BM_ThreadsCountingGrid(benchmark::State& AState)
         grid.LoadLinearList(list);
         benchmark::DoNotOptimize(grid.MaxValue());
     }
+    AState.SetComplexityN(AState.range(0));
 }
-BENCHMARK(BM_ThreadsCountingGrid)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadsCountingGrid)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The great circles of planes as their layer draws them: points worked out on several threads,
 // wide lines filled in bands of rows on several threads.
@@ -92,6 +97,7 @@ void BM_ThreadsGreatCircles(benchmark::State& AState)
         layer->Draw(canvas, TPoint{500, 500}, 475, projector, dkColor);
         canvas.Flush();
     }
+    AState.SetComplexityN(AState.range(0));
 }
-BENCHMARK(BM_ThreadsGreatCircles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadsGreatCircles)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

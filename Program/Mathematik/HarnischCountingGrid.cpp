@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -37,8 +38,22 @@ constexpr int cRingLimit = 121;
 // dot product and the comparison of azimuths can disagree only within rounding of the boundary.
 constexpr double cBoundary = 1e-9;
 
-// The cells are tested in blocks of this many, two vector registers of four doubles.
-constexpr std::size_t cBlock = 8;
+// Cells too close to call whose side value is at least this far from 0 lie near the auxiliary
+// plane only: of the rule's steps, only which end of the rotated cell lies below is in doubt.
+constexpr double cClearSide = 1e-6;
+
+// The cells are tested in blocks of this many, two vector registers of eight floats.
+constexpr std::size_t cBlock = 16;
+
+// Four cells to a register in doubles, or eight in floats, is twice the cells per instruction.
+// Rounding to float moves a unit vector's coordinates by less than 6e-8 each, the products of the
+// data's sides with the cells by less than 4e-7 and the product of two of them by less than 1e-6:
+// a margin ten times that is still so narrow that hardly a cell more has to go the exact way.
+constexpr float cBoundaryFloat = 1e-5f;
+
+// The data pass by the cells in stretches of this many, whose sides in floats stay in the
+// fastest cache while every block of cells goes through them.
+constexpr std::size_t cStretch = 1024;
 
 // A list is split into parts of at least this many data, each counted on its own; a thread that
 // the machine holds back holds back only such a part, while the others take the rest.
@@ -62,25 +77,12 @@ bool SinCosDegrees(double ADegrees, double& ASin, double& ACos)
     const double c =
         1 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
                                                                                          r2 / 479001600.0)))));
-    switch (static_cast<long long>(quadrant) & 3)
-    {
-    case 0:
-        ASin = s;
-        ACos = c;
-        break;
-    case 1:
-        ASin = c;
-        ACos = -s;
-        break;
-    case 2:
-        ASin = -s;
-        ACos = -c;
-        break;
-    default:
-        ASin = -c;
-        ACos = s;
-        break;
-    }
+    // The quadrant picked by arithmetic rather than by a branch: data of every direction make the
+    // branch miss on about every other datum.
+    const long long q = static_cast<long long>(quadrant);
+    const bool swap = (q & 1) != 0;
+    ASin = (swap ? c : s) * (1.0 - double(q & 2));
+    ACos = (swap ? s : c) * (1.0 - double((q + 1) & 2));
     return true;
 }
 
@@ -141,6 +143,13 @@ TCountingGridRightDihedral::TCountingGridRightDihedral() : TCountingGridBase(cRo
         FCellY[i] = FValidVector[i].Y;
         FCellZ[i] = FValidVector[i].Z;
     }
+    FCellFloat.resize(3 * padded);
+    for (std::size_t i = 0; i < padded; ++i)
+    {
+        FCellFloat[i] = float(FCellX[i]);
+        FCellFloat[padded + i] = float(FCellY[i]);
+        FCellFloat[2 * padded + i] = float(FCellZ[i]);
+    }
 }
 
 struct TCountingGridRightDihedral::TSideArrays
@@ -148,6 +157,13 @@ struct TCountingGridRightDihedral::TSideArrays
     std::vector<double> SX, SY, SZ, DX, DY, DZ;
     // Where each datum stands in the stretch counted.
     std::vector<std::size_t> Index;
+
+    void Reserve(std::size_t ACount)
+    {
+        for (std::vector<double>* coordinate : {&SX, &SY, &SZ, &DX, &DY, &DZ})
+            coordinate->reserve(ACount);
+        Index.reserve(ACount);
+    }
 
     void Add(const TSides& ASides, std::size_t AIndex)
     {
@@ -349,6 +365,7 @@ void TCountingGridRightDihedral::CountCell(std::size_t AValidIndex)
 void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const
 {
     TSideArrays data;
+    data.Reserve(ACount);
     for (std::size_t i = 0; i < ACount; ++i)
     {
         const THarnischVersatz sense = AFirst[i].ConvertDirection().Direction;
@@ -367,25 +384,33 @@ void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t 
     else
 #endif
         CountBlocks(data, ACounts, unsure);
-    // The cells too close to call are decided as the rule states it, on azimuths; each datum is
-    // prepared for that once.
-    std::sort(unsure.begin(), unsure.end(), [](const TUnsureCells& A, const TUnsureCells& B)
-              { return A.Datum < B.Datum || (A.Datum == B.Datum && A.Block < B.Block); });
-    std::size_t prepared = ACount;
-    TRotatedDatum datum;
+    // The cells too close to call are decided as the rule states it; each datum is prepared for
+    // that once, when it first has such a cell.
+    constexpr std::uint32_t unprepared = ~std::uint32_t(0);
+    std::vector<std::uint32_t> slot(data.Index.size(), unprepared);
+    std::vector<TRotatedDatum> prepared;
     for (const TUnsureCells& cells : unsure)
     {
-        const std::size_t index = data.Index[cells.Datum];
-        if (index != prepared)
+        const std::size_t k = cells.Datum;
+        if (slot[k] == unprepared)
         {
-            datum = Prepare(AFirst[index]);
-            prepared = index;
+            slot[k] = std::uint32_t(prepared.size());
+            prepared.push_back(Prepare(AFirst[data.Index[k]]));
         }
+        const TRotatedDatum& datum = prepared[slot[k]];
         for (std::size_t bit = 0; bit < cBlock; ++bit)
         {
             const std::size_t cell = cells.Block * cBlock + bit;
-            if ((cells.Cells >> bit & 1) != 0 && cell < FValidVector.size() &&
-                OnPSideByAzimuth(datum, FValidVector[cell]) == (datum.Sense == hrNormal))
+            if ((cells.Cells >> bit & 1) == 0 || cell >= FValidVector.size())
+                continue;
+            const TVector3& c = FValidVector[cell];
+            const double side = data.SX[k] * c.X + data.SY[k] * c.Y + data.SZ[k] * c.Z;
+            // Clear of the fault plane the rule's azimuth comparison has a sure outcome once the
+            // end of the rotated cell that lies below is known, and that is the rule's own
+            // rotation's to say.
+            const bool counted = std::abs(side) >= cClearSide ? (side > 0) != ((datum.R * c).Z < 0.0)
+                                                              : OnPSideByAzimuth(datum, c) == (datum.Sense == hrNormal);
+            if (counted)
                 ++ACounts[cell];
         }
     }
@@ -416,54 +441,85 @@ void TCountingGridRightDihedral::CountBlocks(const TSideArrays& AData, std::int6
 }
 
 #if defined(__x86_64__)
-// CountBlocks four cells to a register: a block's cells and counts stay in registers while the
-// data pass by.
+// CountBlocks eight cells to a register in floats: a block's cells and counts stay in registers
+// while the data of a stretch pass by.
 __attribute__((target("avx2,fma"))) void
 TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64_t* ACounts,
                                             std::vector<TUnsureCells>& AUnsure) const
 {
-    const __m256d above = _mm256_set1_pd(cBoundary);
-    const __m256d below = _mm256_set1_pd(-cBoundary);
-    const std::size_t count = AData.Index.size();
-    for (std::size_t block = 0; block < FCellX.size() / cBlock; ++block)
+    const __m256 above = _mm256_set1_ps(cBoundaryFloat);
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    const std::size_t cells = FCellX.size();
+    const float* cellX = FCellFloat.data();
+    const float* cellY = cellX + cells;
+    const float* cellZ = cellY + cells;
+    const std::size_t stretch = std::min(cStretch, AData.Index.size());
+    std::vector<float> sides(6 * stretch);
+    // At most one entry per datum and block; written through a pointer, because a call in the
+    // loop (a vector growing) would make the compiler keep cells and counts in memory instead of
+    // registers throughout.
+    std::vector<TUnsureCells> found(stretch);
+    for (std::size_t begin = 0; begin < AData.Index.size(); begin += cStretch)
     {
-        const std::size_t first = block * cBlock;
-        const __m256d x0 = _mm256_loadu_pd(&FCellX[first]);
-        const __m256d y0 = _mm256_loadu_pd(&FCellY[first]);
-        const __m256d z0 = _mm256_loadu_pd(&FCellZ[first]);
-        const __m256d x1 = _mm256_loadu_pd(&FCellX[first + 4]);
-        const __m256d y1 = _mm256_loadu_pd(&FCellY[first + 4]);
-        const __m256d z1 = _mm256_loadu_pd(&FCellZ[first + 4]);
-        __m256i counted0 = _mm256_setzero_si256();
-        __m256i counted1 = _mm256_setzero_si256();
+        const std::size_t count = std::min(cStretch, AData.Index.size() - begin);
+        float* sx = sides.data();
+        float* sy = sx + count;
+        float* sz = sy + count;
+        float* dx = sz + count;
+        float* dy = dx + count;
+        float* dz = dy + count;
         for (std::size_t k = 0; k < count; ++k)
         {
-            const __m256d sx = _mm256_broadcast_sd(&AData.SX[k]);
-            const __m256d sy = _mm256_broadcast_sd(&AData.SY[k]);
-            const __m256d sz = _mm256_broadcast_sd(&AData.SZ[k]);
-            const __m256d dx = _mm256_broadcast_sd(&AData.DX[k]);
-            const __m256d dy = _mm256_broadcast_sd(&AData.DY[k]);
-            const __m256d dz = _mm256_broadcast_sd(&AData.DZ[k]);
-            const __m256d p0 = _mm256_mul_pd(_mm256_fmadd_pd(sx, x0, _mm256_fmadd_pd(sy, y0, _mm256_mul_pd(sz, z0))),
-                                             _mm256_fmadd_pd(dx, x0, _mm256_fmadd_pd(dy, y0, _mm256_mul_pd(dz, z0))));
-            const __m256d p1 = _mm256_mul_pd(_mm256_fmadd_pd(sx, x1, _mm256_fmadd_pd(sy, y1, _mm256_mul_pd(sz, z1))),
-                                             _mm256_fmadd_pd(dx, x1, _mm256_fmadd_pd(dy, y1, _mm256_mul_pd(dz, z1))));
-            const __m256d hit0 = _mm256_cmp_pd(p0, above, _CMP_GT_OQ);
-            const __m256d hit1 = _mm256_cmp_pd(p1, above, _CMP_GT_OQ);
-            // A comparison mask is -1 in every lane that holds.
-            counted0 = _mm256_sub_epi64(counted0, _mm256_castpd_si256(hit0));
-            counted1 = _mm256_sub_epi64(counted1, _mm256_castpd_si256(hit1));
-            const int sure = _mm256_movemask_pd(_mm256_or_pd(hit0, _mm256_cmp_pd(p0, below, _CMP_LT_OQ))) |
-                             _mm256_movemask_pd(_mm256_or_pd(hit1, _mm256_cmp_pd(p1, below, _CMP_LT_OQ))) << 4;
-            if (sure != 0xFF)
-                AUnsure.push_back({k, block, ~unsigned(sure) & 0xFFu});
+            sx[k] = float(AData.SX[begin + k]);
+            sy[k] = float(AData.SY[begin + k]);
+            sz[k] = float(AData.SZ[begin + k]);
+            dx[k] = float(AData.DX[begin + k]);
+            dy[k] = float(AData.DY[begin + k]);
+            dz[k] = float(AData.DZ[begin + k]);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&ACounts[first]),
-                            _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&ACounts[first])),
-                                             counted0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&ACounts[first + 4]),
-                            _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&ACounts[first + 4])),
-                                             counted1));
+        for (std::size_t block = 0; block < cells / cBlock; ++block)
+        {
+            const std::size_t first = block * cBlock;
+            const __m256 x0 = _mm256_loadu_ps(cellX + first);
+            const __m256 y0 = _mm256_loadu_ps(cellY + first);
+            const __m256 z0 = _mm256_loadu_ps(cellZ + first);
+            const __m256 x1 = _mm256_loadu_ps(cellX + first + 8);
+            const __m256 y1 = _mm256_loadu_ps(cellY + first + 8);
+            const __m256 z1 = _mm256_loadu_ps(cellZ + first + 8);
+            __m256i counted0 = _mm256_setzero_si256();
+            __m256i counted1 = _mm256_setzero_si256();
+            TUnsureCells* next = found.data();
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                const __m256 bsx = _mm256_broadcast_ss(sx + k);
+                const __m256 bsy = _mm256_broadcast_ss(sy + k);
+                const __m256 bsz = _mm256_broadcast_ss(sz + k);
+                const __m256 bdx = _mm256_broadcast_ss(dx + k);
+                const __m256 bdy = _mm256_broadcast_ss(dy + k);
+                const __m256 bdz = _mm256_broadcast_ss(dz + k);
+                const __m256 p0 =
+                    _mm256_mul_ps(_mm256_fmadd_ps(bsx, x0, _mm256_fmadd_ps(bsy, y0, _mm256_mul_ps(bsz, z0))),
+                                  _mm256_fmadd_ps(bdx, x0, _mm256_fmadd_ps(bdy, y0, _mm256_mul_ps(bdz, z0))));
+                const __m256 p1 =
+                    _mm256_mul_ps(_mm256_fmadd_ps(bsx, x1, _mm256_fmadd_ps(bsy, y1, _mm256_mul_ps(bsz, z1))),
+                                  _mm256_fmadd_ps(bdx, x1, _mm256_fmadd_ps(bdy, y1, _mm256_mul_ps(bdz, z1))));
+                // A comparison mask is -1 in every lane that holds.
+                counted0 = _mm256_sub_epi32(counted0, _mm256_castps_si256(_mm256_cmp_ps(p0, above, _CMP_GT_OQ)));
+                counted1 = _mm256_sub_epi32(counted1, _mm256_castps_si256(_mm256_cmp_ps(p1, above, _CMP_GT_OQ)));
+                // Too close to call: |p| not above the margin, which not-a-number is not either.
+                const __m256 near0 = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p0), above, _CMP_NGT_UQ);
+                const __m256 near1 = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p1), above, _CMP_NGT_UQ);
+                const __m256 near = _mm256_or_ps(near0, near1);
+                if (!_mm256_testz_ps(near, near))
+                    *next++ = {begin + k, block, unsigned(_mm256_movemask_ps(near0) | _mm256_movemask_ps(near1) << 8)};
+            }
+            AUnsure.insert(AUnsure.end(), found.data(), next);
+            alignas(32) std::int32_t counted[cBlock];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(counted), counted0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(counted + 8), counted1);
+            for (std::size_t i = 0; i < cBlock; ++i)
+                ACounts[first + i] += counted[i];
+        }
     }
 }
 #endif

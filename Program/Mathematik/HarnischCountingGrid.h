@@ -50,7 +50,8 @@ public:
 protected:
     void DoClear() override;
 
-    // Whether the cells are tested four at a time on processors that can (the default); for tests.
+    // Whether the cells are tested eight at a time in floats on processors that can (the default);
+    // for tests.
     void SetWideVectors(bool AValue) { FWideVectors = AValue; }
 
 private:
@@ -120,5 +121,7 @@ private:
     std::vector<double> FCellX;
     std::vector<double> FCellY;
     std::vector<double> FCellZ;
+    // The same coordinates in floats, the X, Y and Z arrays one after the other.
+    std::vector<float> FCellFloat;
     bool FWideVectors = true;
 };

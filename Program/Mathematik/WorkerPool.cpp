@@ -45,16 +45,26 @@ constexpr std::chrono::microseconds CYieldGaveCoreAway{20};
 // more runnable threads than cores, looking for work takes time from threads that have work,
 // among them this program's own.
 constexpr std::chrono::milliseconds CBusyMachineFor{20};
+// On a busy machine a thread that is woken, or that loses its core in the middle of a part, may
+// wait for a core for milliseconds, and the whole batch waits with it. Work that the calling
+// thread finishes within this time on its own is therefore not handed to other threads then.
+constexpr std::chrono::milliseconds CWorthSharingOnBusyMachine{5};
 
-// Until when this thread takes the machine for busy.
-thread_local std::chrono::steady_clock::time_point busyUntil;
+// Until when the machine is taken for busy, in ticks of the steady clock; whichever thread sees it
+// busy says so for all.
+std::atomic<std::chrono::steady_clock::rep> busyUntil{0};
+
+bool MachineBusy(std::chrono::steady_clock::time_point ANow)
+{
+    return ANow.time_since_epoch().count() < busyUntil.load(std::memory_order_relaxed);
+}
 
 // Yields until AReady() holds or CSpinTime has passed; true if it holds. Looks only once while the
 // machine was last seen busy.
 template <typename TReady> bool SpinUntil(const TReady& AReady)
 {
     auto now = std::chrono::steady_clock::now();
-    if (now < busyUntil)
+    if (MachineBusy(now))
         return AReady();
     const auto end = now + CSpinTime;
     while (!AReady())
@@ -65,7 +75,7 @@ template <typename TReady> bool SpinUntil(const TReady& AReady)
         const auto back = std::chrono::steady_clock::now();
         if (back - now > CYieldGaveCoreAway)
         {
-            busyUntil = back + CBusyMachineFor;
+            busyUntil.store((back + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
             return AReady();
         }
         now = back;
@@ -149,16 +159,34 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
     const auto batch = std::make_shared<TBatch>();
     batch->Work = &AWork;
     batch->Count = ACount;
+    // On a busy machine this thread starts alone and shares the parts left only once they
+    // promise to take long enough.
+    const auto start = std::chrono::steady_clock::now();
+    if (MachineBusy(start))
+        while (batch->Next < ACount)
+        {
+            Execute(*batch, batch->Next++);
+            const auto spent = std::chrono::steady_clock::now() - start;
+            if (batch->Next < ACount && spent * ACount >= CWorthSharingOnBusyMachine * batch->Next)
+                break;
+        }
+    if (batch->Next == ACount)
+    {
+        if (batch->Error)
+            std::rethrow_exception(batch->Error);
+        return;
+    }
+    const std::size_t left = ACount - batch->Next;
     {
         std::unique_lock lock(FMutex, std::defer_lock);
         LockSpinning(lock);
         FQueue.push_back(batch);
-        FQueued.fetch_add(ACount, std::memory_order_relaxed);
+        FQueued.fetch_add(left, std::memory_order_relaxed);
     }
-    if (ACount - 1 >= FWorkers.size())
+    if (left - 1 >= FWorkers.size())
         FWake.notify_all();
     else
-        for (std::size_t k = 1; k < ACount; ++k)
+        for (std::size_t k = 1; k < left; ++k)
             FWake.notify_one();
     for (;;)
     {

@@ -4,7 +4,8 @@
 // several cores costs microseconds instead of a thread start (a tenth of a millisecond or more)
 // per part. A thread that runs out of work looks for more for a moment before it sleeps, so work
 // that comes in quick succession does not wait for threads to wake; on a machine where other
-// threads wait for a core it sleeps at once, so that it takes no time from them.
+// threads wait for a core it sleeps at once, so that it takes no time from them, and work too short
+// to outweigh waiting for a core stays on the calling thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -34,7 +35,9 @@ public:
     // calling thread takes parts itself until none is left and then only waits for parts that
     // are already running, never for one still queued, so work may call Run again (the parallel
     // sort recurses) without the pool running out of threads. The first exception of any part is
-    // raised here after every part has ended.
+    // raised here after every part has ended. While the machine is seen busy, the calling thread
+    // starts alone and hands the parts left to the workers only once they promise to take a few
+    // milliseconds or more.
     void Run(std::size_t ACount, const std::function<void(std::size_t)>& AWork);
 
 private:

@@ -128,6 +128,13 @@ THarnischList RandomFaults(std::size_t ACount, unsigned ASeed)
     }
     return result;
 }
+
+// The grid testing its cells one at a time in doubles, as on processors without wide vectors.
+class TNarrowGrid : public TCountingGridRightDihedral
+{
+public:
+    TNarrowGrid() { SetWideVectors(false); }
+};
 } // namespace
 
 TEST(HarnischCountingGrid, CellTable)
@@ -296,6 +303,11 @@ TEST(HarnischCountingGrid, CountsLikeTheStepByStepRuleOnRandomData)
         EXPECT_EQ(Counts(grid), expected.Counts) << "seed " << seed;
         EXPECT_EQ(grid.MaxValue(), expected.MaxValue);
         EXPECT_EQ(grid.MaxLinear(), expected.MaxLinear);
+
+        TNarrowGrid narrow;
+        narrow.LoadHarnischList(list);
+        EXPECT_EQ(Counts(narrow), expected.Counts) << "seed " << seed << ", narrow";
+        EXPECT_EQ(narrow.MaxLinear(), expected.MaxLinear);
 
         TCountingGridRightDihedral direct;
         for (const THarnisch& h : list)

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -76,6 +79,57 @@ TEST(WorkerPoolTest, NestedRunsDoNotDeadlock)
         split(5);
         EXPECT_EQ(leaves.load(), 243) << workers << " workers";
     }
+}
+
+// Beside busy loops, twice as many as the machine has cores, the pool keeps short work on the
+// calling thread and shares longer work only after starting it alone: every part still runs once,
+// and an exception still reaches the caller after every other part has ended.
+TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnce)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (unsigned k = 0; k < 2 * std::max(1u, std::thread::hardware_concurrency()); ++k)
+        busy.emplace_back(
+            [&stop]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                }
+            });
+    TWorkerPool pool(3);
+    struct TCase
+    {
+        const char* Name;
+        std::size_t Count;
+        std::chrono::microseconds PartTime;
+    };
+    for (const TCase& c : {TCase{"short", 100, std::chrono::microseconds(0)},
+                           TCase{"long enough to share", 40, std::chrono::microseconds(500)}})
+        for (int round = 0; round < 3; ++round)
+        {
+            std::vector<std::atomic<int>> calls(c.Count);
+            pool.Run(c.Count,
+                     [&calls, &c](std::size_t AIndex)
+                     {
+                         std::this_thread::sleep_for(c.PartTime);
+                         calls[AIndex].fetch_add(1);
+                     });
+            for (std::size_t k = 0; k < c.Count; ++k)
+                EXPECT_EQ(calls[k].load(), 1) << c.Name << ", part " << k;
+        }
+    std::atomic<int> ended{0};
+    EXPECT_THROW(pool.Run(16,
+                          [&ended](std::size_t AIndex)
+                          {
+                              if (AIndex == 0)
+                                  throw std::runtime_error("part 0");
+                              ended.fetch_add(1);
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(ended.load(), 15);
+    stop = true;
+    for (std::thread& thread : busy)
+        thread.join();
 }
 
 // ParallelFor on the shared pool covers every index once, in parts that do not overlap, also
