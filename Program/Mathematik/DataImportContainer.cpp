@@ -22,21 +22,38 @@ enum TScanState
     sLF    // just after a LF
 };
 
-// The cell as a number in the given format, or false. Besides the parser's own strictness, a
-// thousand separator (when it differs from the decimal one) or a "." under another decimal
-// separator disqualifies the cell, so "1.5" never silently reads as 15 or 1.5 under ",".
-bool TryCellToFloat(const std::string& AText, const TFormatSettings& ASettings, double& AValue)
+// Whether the number parser takes the character anywhere in a text: blanks (trimmed), signs,
+// digits, "e" and "E"; besides them only the decimal separator, never the thousand separator or
+// any other point. A thousand separator among those must be looked for in the cell; any other
+// ("," "." "'" of every notation) the parser refuses by itself.
+bool ParserTakes(char AChar)
 {
-    if (ASettings.ThousandSeparator != ASettings.DecimalSeparator &&
-        AText.find(ASettings.ThousandSeparator) != std::string::npos)
-        return false;
-    if (ASettings.DecimalSeparator != '.' && AText.find('.') != std::string::npos)
-        return false;
+    return AChar == ' ' || AChar == '\t' || AChar == '+' || AChar == '-' || AChar == 'e' || AChar == 'E' ||
+           (AChar >= '0' && AChar <= '9');
+}
+
+// Besides the parser's own strictness, a thousand separator (when it differs from the decimal one)
+// or a "." under another decimal separator disqualifies the cell, so "1.5" never silently reads as
+// 15 or 1.5 under ",".
+bool HasForeignSeparator(const std::string& AText, const TFormatSettings& ASettings)
+{
+    const char Thousand = ASettings.ThousandSeparator;
+    return Thousand != ASettings.DecimalSeparator && ParserTakes(Thousand) && AText.find(Thousand) != std::string::npos;
+}
+
+// The cell as a number in the given format, or false; the separators already checked.
+bool TryCheckedCellToFloat(const std::string& AText, const TFormatSettings& ASettings, double& AValue)
+{
     double Value = 0;
     if (!TryStrToFloat(AText, Value, ASettings) || !std::isfinite(Value) || Value == CNoFloat)
         return false;
     AValue = Value;
     return true;
+}
+
+bool TryCellToFloat(const std::string& AText, const TFormatSettings& ASettings, double& AValue)
+{
+    return !HasForeignSeparator(AText, ASettings) && TryCheckedCellToFloat(AText, ASettings, AValue);
 }
 
 bool TryCellToInteger(const std::string& AText, std::int32_t& AValue)
@@ -232,6 +249,19 @@ bool TDataImportContainer::TryGetFloat(int ARow, int ACol, double& AValue) const
 bool TDataImportContainer::TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const
 {
     return TryCellToInteger(GetText(ARow, ACol), AValue);
+}
+
+TDataImportContainer::TCellNumber TDataImportContainer::TryGetNumber(int ARow, int ACol, double& AFloat,
+                                                                    std::int32_t& AInteger) const
+{
+    const std::string& Text = GetText(ARow, ACol);
+    if (HasForeignSeparator(Text, FFormatSettings))
+        return cnNone;
+    // Every text the integer reading takes (blanks, a sign, digits) the float parser takes too,
+    // with the same value, so a whole number needs no second reading.
+    if (TryCellToInteger(Text, AInteger))
+        return cnInteger;
+    return TryCheckedCellToFloat(Text, FFormatSettings, AFloat) ? cnFloat : cnNone;
 }
 
 void TDataImportContainer::SetDecimalSeparator(char AValue)

@@ -65,6 +65,15 @@ public:
     // cell, and reading the text twice doubled its cost. AValue is left alone when false.
     bool TryGetFloat(int ARow, int ACol, double& AValue) const;
     bool TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const;
+    // Whether the cell is a float (GetIsFloat) and, if so, also an integer (GetIsInteger), from one
+    // reading of the text: cnInteger sets AInteger only, cnFloat sets AFloat only.
+    enum TCellNumber
+    {
+        cnNone,
+        cnFloat,
+        cnInteger
+    };
+    TCellNumber TryGetNumber(int ARow, int ACol, double& AFloat, std::int32_t& AInteger) const;
 
     char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }
     // Taking the thousand separator as decimal separator swaps the two, so they never coincide.

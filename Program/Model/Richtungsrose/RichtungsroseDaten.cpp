@@ -42,6 +42,32 @@ int FirstFloatColumn(const TDataImportContainer& AContainer, int ARow, int AFirs
     return -1;
 }
 
+// The weight of a row: the first number from AFirstCol on, taken whole when it is an integer,
+// else rounded; 1 when there is none. False when that number cannot become a weight: the row is
+// then skipped.
+bool RowWeight(const TDataImportContainer& AContainer, int ARow, int AFirstCol, std::int64_t& AWeight)
+{
+    for (int col = AFirstCol; col < AContainer.GetColCount(); ++col)
+    {
+        double value = 0;
+        std::int32_t integer = 0;
+        switch (AContainer.TryGetNumber(ARow, col, value, integer))
+        {
+        case TDataImportContainer::cnNone:
+            continue;
+        case TDataImportContainer::cnInteger:
+            AWeight = std::abs(static_cast<std::int64_t>(integer));
+            return true;
+        case TDataImportContainer::cnFloat:
+            if (!(std::abs(value) < CInt64Limit))
+                return false;
+            AWeight = std::abs(Round(value));
+            return true;
+        }
+    }
+    return true;
+}
+
 std::string UpperExtension(const std::string& AFileName)
 {
     const std::size_t slash = AFileName.find_last_of("/\\");
@@ -168,19 +194,8 @@ void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundA
         if (angleCol < 0 || std::abs(angle) >= CInt64Limit)
             continue;
         std::int64_t weight = 1;
-        double value = 0;
-        const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, value);
-        std::int32_t integerWeight = 0;
-        if (weightCol >= 0)
-        {
-            if (AContainer.TryGetInteger(row, weightCol, integerWeight))
-                weight = std::abs(static_cast<std::int64_t>(integerWeight));
-            else if (std::abs(value) < CInt64Limit)
-                weight = std::abs(Round(value));
-            else
-                continue;
-        }
-        AOnFound({static_cast<double>(Round(angle)), weight});
+        if (RowWeight(AContainer, row, angleCol + 1, weight))
+            AOnFound({static_cast<double>(Round(angle)), weight});
     }
 }
 
