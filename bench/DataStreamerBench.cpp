@@ -2,6 +2,12 @@
 // bytes to and from a file without any formatting or parsing. The document holds 10^6
 // orientations and one 20 MB string property (the size of a Base64 photograph); the streamer
 // should stay within three times the raw time.
+//
+// Both write to the same file through QFile. The raw write is mostly the kernel copying into the
+// page cache, whose wall time swings with the machine's other writers (dirty pages being flushed),
+// so BM_StreamerSaveVsRaw alternates the two, takes the median of each and reports the ratios of
+// wall and of CPU time of this thread side by side; the single benchmarks stay for the absolute
+// figures.
 
 #include "Model/Base/DataStreamer.h"
 
@@ -10,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -105,6 +114,13 @@ QByteArray DocumentBytes()
     return bytes;
 }
 
+void RawSave(const QString& AFileName, const QByteArray& ABytes)
+{
+    QFile file(AFileName);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(ABytes);
+}
+
 void BM_StreamerSave(benchmark::State& AState)
 {
     Document();
@@ -120,11 +136,61 @@ void BM_RawSave(benchmark::State& AState)
     const QByteArray bytes = DocumentBytes();
     for (auto _ : AState)
     {
-        QFile file(FileName());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
+        RawSave(FileName(), bytes);
     }
     AState.SetBytesProcessed(AState.iterations() * bytes.size());
+}
+
+struct TTimes
+{
+    double WallMs = 0;
+    double CpuMs = 0;
+};
+
+template <typename TFunction> TTimes Measure(TFunction AFunction)
+{
+    const auto threadCpuMs = []
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
+    };
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMs();
+    AFunction();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
+            threadCpuMs() - cpuStart};
+}
+
+double Median(std::vector<double> AValues)
+{
+    std::nth_element(AValues.begin(), AValues.begin() + std::ptrdiff_t(AValues.size() / 2), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
+// Each iteration saves seven times each way, alternating, so both see the same load.
+void BM_StreamerSaveVsRaw(benchmark::State& AState)
+{
+    const QByteArray bytes = DocumentBytes();
+    std::vector<double> streamerWall, streamerCpu, rawWall, rawCpu;
+    for (auto _ : AState)
+    {
+        for (int round = 0; round < 7; ++round)
+        {
+            const TTimes streamer = Measure([] { SaveDocument(FileName()); });
+            const TTimes raw = Measure([&bytes] { RawSave(FileName(), bytes); });
+            streamerWall.push_back(streamer.WallMs);
+            streamerCpu.push_back(streamer.CpuMs);
+            rawWall.push_back(raw.WallMs);
+            rawCpu.push_back(raw.CpuMs);
+        }
+    }
+    AState.counters["streamer_ms"] = Median(streamerWall);
+    AState.counters["raw_ms"] = Median(rawWall);
+    AState.counters["ratio"] = Median(streamerWall) / Median(rawWall);
+    AState.counters["streamer_cpu_ms"] = Median(streamerCpu);
+    AState.counters["raw_cpu_ms"] = Median(rawCpu);
+    AState.counters["cpu_ratio"] = Median(streamerCpu) / Median(rawCpu);
 }
 
 void BM_StreamerLoad(benchmark::State& AState)
@@ -142,11 +208,7 @@ void BM_StreamerLoad(benchmark::State& AState)
 void BM_RawLoad(benchmark::State& AState)
 {
     const QByteArray bytes = DocumentBytes();
-    {
-        QFile file(FileName());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-    }
+    RawSave(FileName(), bytes);
     for (auto _ : AState)
     {
         QFile file(FileName());
@@ -161,5 +223,6 @@ void BM_RawLoad(benchmark::State& AState)
 
 BENCHMARK(BM_StreamerSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamerSaveVsRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLoad)->Unit(benchmark::kMillisecond);
