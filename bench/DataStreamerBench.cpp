@@ -9,6 +9,7 @@
 // wall and of CPU time of this thread side by side; the single benchmarks stay for the absolute
 // figures.
 
+#include "BenchTiming.h"
 #include "Model/Base/DataStreamer.h"
 
 #include <QFile>
@@ -160,12 +161,6 @@ template <typename TFunction> TTimes Measure(TFunction AFunction)
     AFunction();
     return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
             threadCpuMs() - cpuStart};
-}
-
-double Median(std::vector<double> AValues)
-{
-    std::nth_element(AValues.begin(), AValues.begin() + std::ptrdiff_t(AValues.size() / 2), AValues.end());
-    return AValues[AValues.size() / 2];
 }
 
 // Each iteration saves seven times each way, alternating, so both see the same load.

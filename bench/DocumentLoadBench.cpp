@@ -6,6 +6,7 @@
 // bare parse and analysis timed right after it: on a shared machine a pair sees the same speed).
 // Growth over the sizes should be linear ("us_per_item").
 
+#include "BenchTiming.h"
 #include "FaultSlipRows.h"
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/HarnischCountingGrid.h"
@@ -43,19 +44,6 @@ public:
     const char* ClassName() const override { return "TBareObject"; }
 };
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const std::size_t middle = AValues.size() / 2;
-    return AValues.size() % 2 == 1 ? AValues[middle] : (AValues[middle - 1] + AValues[middle]) / 2;
-}
-
-template <class TWork> double Milliseconds(TWork&& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 QTemporaryDir& Dir()
 {

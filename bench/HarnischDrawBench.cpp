@@ -3,6 +3,7 @@
 // layer drawing the same planes ("grosskreis_ms") and prints the layer's time over it ("ratio",
 // target: at most 2), each the median of alternating runs.
 
+#include "BenchTiming.h"
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/Projector.h"
 #include "Model/Base/Canvas.h"
@@ -45,18 +46,6 @@ THarnischList AnalysedData(std::size_t ACount)
     return result;
 }
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    return AValues[AValues.size() / 2];
-}
-
-double Milliseconds(const std::function<void()>& AJob)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AJob();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One paint (or one SVG text) of the layer, and of the great-circle layer over the same planes.
 template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)

@@ -6,6 +6,7 @@
 // the median bare read). The third benchmark is that one recomputation alone (statistics and grid
 // fed the list, each timed on its own), the part of a load that the reading cannot make faster.
 
+#include "BenchTiming.h"
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
@@ -82,19 +83,6 @@ void BareRead(const QString& AFileName, TLinearList& AValues)
     benchmark::DoNotOptimize(AValues.data());
 }
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const std::size_t middle = AValues.size() / 2;
-    return AValues.size() % 2 == 1 ? AValues[middle] : (AValues[middle - 1] + AValues[middle]) / 2;
-}
-
-template <class TWork> double Milliseconds(TWork AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_OrientationDocLoad(benchmark::State& AState)
 {

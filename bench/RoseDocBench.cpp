@@ -5,6 +5,7 @@
 // most 1.2 times that. The map has 31.5 megapixels: Qt refuses to decode a picture of more than
 // 128 MB (a 40-megapixel map in 32 bits), so a larger one saves but does not load again.
 
+#include "BenchTiming.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 
@@ -15,6 +16,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,6 +56,40 @@ void BM_RoseDocumentImport(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_RoseDocumentImport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The two above, alternating within one run ("ratio": the import's median over the parse's). Run
+// apart, each sees its own heap: the parse alone gives all its memory back at the end of a pass
+// and faults it in again in the next, where the import's document keeps its list on top of the
+// heap, so the parse alone came out slower than the import that contains it.
+void BM_RoseImportVsParse(benchmark::State& AState)
+{
+    const std::string text = PastedRows(static_cast<int>(AState.range(0)));
+    TPlotInfoRichtungsRose2 document;
+    document.Richtungsrose().SetRoseKind(rkFloating);
+    std::vector<double> parses;
+    std::vector<double> imports;
+    for (auto _ : AState)
+        for (int i = 0; i < 5; ++i)
+        {
+            parses.push_back(Milliseconds(
+                [&]
+                {
+                    const TDataImportContainer table(text);
+                    benchmark::DoNotOptimize(table.GetRowCount());
+                }));
+            imports.push_back(Milliseconds(
+                [&]
+                {
+                    const TDataImportContainer table(text);
+                    document.Angles().Import(table, idtAngle, false);
+                    benchmark::DoNotOptimize(document.Richtungsrose().TotalWeight());
+                }));
+        }
+    AState.counters["parse_ms"] = Median(parses);
+    AState.counters["import_ms"] = Median(imports);
+    AState.counters["ratio"] = Median(imports) / Median(parses);
+}
+BENCHMARK(BM_RoseImportVsParse)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_RoseDocumentSaveAndLoad(benchmark::State& AState)
 {

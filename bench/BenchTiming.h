@@ -1,0 +1,24 @@
+#pragma once
+
+// Timing helpers of the benchmarks that compare two pieces of work within one run: on a shared
+// machine a single pair may see two speeds, so each side is timed many times, alternating, and the
+// medians are compared.
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    const std::size_t middle = AValues.size() / 2;
+    return AValues.size() % 2 == 1 ? AValues[middle] : (AValues[middle - 1] + AValues[middle]) / 2;
+}
+
+// The wall time of AWork, in milliseconds.
+template <class TWork> double Milliseconds(TWork&& AWork)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
