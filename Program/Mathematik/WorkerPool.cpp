@@ -7,6 +7,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <time.h>
 #endif
 
 struct TWorkerPool::TBatch
@@ -53,6 +54,19 @@ constexpr std::chrono::milliseconds CWorthSharingOnBusyMachine{5};
 // Until when the machine is taken for busy, in ticks of the steady clock; whichever thread sees it
 // busy says so for all.
 std::atomic<std::chrono::steady_clock::rep> busyUntil{0};
+
+// The processor time this thread has had. On a busy machine a thread waits for its core often and
+// for milliseconds; by the wall clock, work that was merely interrupted once looks long enough to
+// share, and sharing it then waits for a woken thread as long again.
+std::chrono::nanoseconds ThreadTime()
+{
+#if defined(__linux__)
+    timespec time{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) == 0)
+        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+#endif
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
 
 bool MachineBusy(std::chrono::steady_clock::time_point ANow)
 {
@@ -161,12 +175,11 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
     batch->Count = ACount;
     // On a busy machine this thread starts alone and shares the parts left only once they
     // promise to take long enough.
-    const auto start = std::chrono::steady_clock::now();
-    if (MachineBusy(start))
-        while (batch->Next < ACount)
+    if (MachineBusy(std::chrono::steady_clock::now()))
+        for (const auto start = ThreadTime(); batch->Next < ACount;)
         {
             Execute(*batch, batch->Next++);
-            const auto spent = std::chrono::steady_clock::now() - start;
+            const auto spent = ThreadTime() - start;
             if (batch->Next < ACount && spent * ACount >= CWorthSharingOnBusyMachine * batch->Next)
                 break;
         }
