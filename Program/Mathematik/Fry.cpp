@@ -61,19 +61,26 @@ int FoldFryDegree(std::int64_t ADegree)
 
 void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints)
 {
-    // Freed, not only emptied: a smaller cloud must not keep the memory of a larger one, and a
-    // larger one is allocated only after the old one is gone.
-    TFryCloud().swap(APoints);
     std::vector<TFryMarker> active;
     for (const auto& use : AMarkers)
         if (use.Active)
             active.push_back(use.Marker);
+    const std::size_t pairs = active.size() < 2 ? 0 : active.size() * (active.size() - 1);
+    // A cloud of about the old one's size is written into the old one's memory: a rebuild after a
+    // marker is switched on or off (2000 markers: 64 MB) would otherwise fault in fresh memory
+    // page by page, which took as long as the rebuild itself. Otherwise the old cloud is freed,
+    // not only emptied: a much smaller cloud must not keep the memory of a larger one, and a
+    // larger one is allocated only after the old one is gone.
+    if (APoints.capacity() < pairs || APoints.capacity() - pairs > pairs / 4)
+        TFryCloud().swap(APoints);
+    else
+        APoints.clear();
     RequireFryCloudFits(static_cast<std::int64_t>(active.size()));
-    if (active.size() < 2)
+    if (pairs == 0)
         return;
     try
     {
-        APoints.reserve(active.size() * (active.size() - 1));
+        APoints.reserve(pairs);
     }
     catch (const std::bad_alloc&)
     {

@@ -49,6 +49,33 @@ TEST(FryPoints, FarApartFileCoordinatesDoNotOverflow)
     EXPECT_EQ(points[0].X, -4000000000.0);
 }
 
+// A rebuild after one marker of many is switched off writes into the cloud's memory instead of
+// faulting in a fresh one; a much smaller cloud gives the memory back. The points are those of the
+// active markers either way.
+TEST(FryPoints, ACloudOfAboutTheSameSizeKeepsItsMemoryAMuchSmallerOneGivesItBack)
+{
+    std::vector<TFryMarkerUse> markers;
+    for (int i = 0; i < 40; ++i)
+        markers.push_back({TFryMarker::Create(i * 7, i * i, 1), true});
+    TFryCloud points;
+    CalculateFryPoints(markers, fmStandard, points);
+    const TKoordinate* memory = points.data();
+
+    markers[0].Active = false;
+    CalculateFryPoints(markers, fmStandard, points);
+    EXPECT_EQ(points.data(), memory);
+    EXPECT_EQ(points.capacity(), 40u * 39u);
+    ASSERT_EQ(points.size(), 39u * 38u);
+    EXPECT_EQ(points[0], TKoordinate::Create(7 - 14, 1 - 4));
+
+    for (int i = 3; i < 40; ++i)
+        markers[static_cast<std::size_t>(i)].Active = false;
+    CalculateFryPoints(markers, fmStandard, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points.capacity(), 2u);
+    EXPECT_EQ(points[1], TKoordinate::Create(14 - 7, 4 - 1));
+}
+
 TEST(FryMeans, TwoMarkersGiveTwoOppositeDirections)
 {
     // Points at 0 and 180 degrees, radius 10: both count at -90..89 index 0 (0 and 180 fold
