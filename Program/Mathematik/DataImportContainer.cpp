@@ -22,23 +22,14 @@ enum TScanState
     sLF    // just after a LF
 };
 
-// Whether the number parser takes the character anywhere in a text: blanks (trimmed), signs,
-// digits, "e" and "E"; besides them only the decimal separator, never the thousand separator or
-// any other point. A thousand separator among those must be looked for in the cell; any other
-// ("," "." "'" of every notation) the parser refuses by itself.
-bool ParserTakes(char AChar)
-{
-    return AChar == ' ' || AChar == '\t' || AChar == '+' || AChar == '-' || AChar == 'e' || AChar == 'E' ||
-           (AChar >= '0' && AChar <= '9');
-}
-
 // Besides the parser's own strictness, a thousand separator (when it differs from the decimal one)
 // or a "." under another decimal separator disqualifies the cell, so "1.5" never silently reads as
 // 15 or 1.5 under ",".
 bool HasForeignSeparator(const std::string& AText, const TFormatSettings& ASettings)
 {
-    const char Thousand = ASettings.ThousandSeparator;
-    return Thousand != ASettings.DecimalSeparator && ParserTakes(Thousand) && AText.find(Thousand) != std::string::npos;
+    return (ASettings.ThousandSeparator != ASettings.DecimalSeparator &&
+            AText.find(ASettings.ThousandSeparator) != std::string::npos) ||
+           (ASettings.DecimalSeparator != '.' && AText.find('.') != std::string::npos);
 }
 
 // The cell as a number in the given format, or false; the separators already checked.
