@@ -89,6 +89,23 @@ template <class T> void AppendTo(std::vector<T>& AItems, std::vector<T> AValues,
         AItems.insert(AItems.end(), AValues.begin(), AValues.end());
 }
 
+// Keeps the first AKept values and makes room for ACount more behind them without moving: the
+// list's memory is reused when it is large enough, else it grows at least as push_back would.
+// Raises (memory) before it changes anything.
+template <class T> void MakeRoom(std::vector<T>& AItems, std::size_t AKept, std::size_t ACount)
+{
+    const std::size_t needed = AKept + ACount;
+    if (AItems.capacity() >= needed)
+    {
+        AItems.erase(AItems.begin() + static_cast<std::ptrdiff_t>(AKept), AItems.end());
+        return;
+    }
+    std::vector<T> larger;
+    larger.reserve(std::max(needed, 2 * AKept));
+    larger.insert(larger.end(), AItems.begin(), AItems.begin() + static_cast<std::ptrdiff_t>(AKept));
+    AItems = std::move(larger);
+}
+
 void CheckFinite(const TWeightedAngle& AAngle)
 {
     if (!std::isfinite(AAngle.Angle))
@@ -185,7 +202,11 @@ std::int64_t TOrthodrome::GetDistance() const
 
 // --- Row parsers -----------------------------------------------------------------------------
 
-void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound)
+namespace
+{
+// The row parsers with their callback inlined: the list's import takes a million rows through
+// them, and a call through std::function per row was a tenth of its own work.
+template <class TOnFound> void ForEachAngleRow(const TDataImportContainer& AContainer, TOnFound&& AOnFound)
 {
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
@@ -195,11 +216,12 @@ void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundA
             continue;
         std::int64_t weight = 1;
         if (RowWeight(AContainer, row, angleCol + 1, weight))
-            AOnFound({static_cast<double>(Round(angle)), weight});
+            AOnFound(TWeightedAngle{static_cast<double>(Round(angle)), weight});
     }
 }
 
-void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound)
+template <class TOnFound>
+void ForEachLinearRow(const TDataImportContainer& AContainer, bool AImportPlane, TOnFound&& AOnFound)
 {
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
@@ -213,8 +235,19 @@ void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPl
         std::int64_t d = Round(azimuth);
         if (AImportPlane)
             d = d < 91 ? d + 90 : d - 90;
-        AOnFound({static_cast<double>(d), 1});
+        AOnFound(TWeightedAngle{static_cast<double>(d), 1});
     }
+}
+} // namespace
+
+void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound)
+{
+    ForEachAngleRow(AContainer, AOnFound);
+}
+
+void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound)
+{
+    ForEachLinearRow(AContainer, AImportPlane, AOnFound);
 }
 
 // --- Events ----------------------------------------------------------------------------------
@@ -287,14 +320,16 @@ void TWeightedAngleList::Clear()
 
 void TWeightedAngleList::Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend)
 {
-    std::vector<TWeightedAngle> found;
-    found.reserve(static_cast<std::size_t>(AContainer.GetRowCount()));
-    const auto collect = [&found](const TWeightedAngle& AAngle) { found.push_back(AAngle); };
+    // The rows go straight into the list, a replacing import into the list's own memory: gathered
+    // in a list of their own first, every import of a million rows took 16 MB of fresh memory,
+    // which this system faults in page by page, and moved the old list's memory back to the heap.
+    // The row parsers raise nothing, so the list cannot be left half filled.
+    MakeRoom(FItems, AAppend ? FItems.size() : 0, static_cast<std::size_t>(AContainer.GetRowCount()));
+    const auto collect = [this](const TWeightedAngle& AAngle) { FItems.push_back(AAngle); };
     if (ADataType == idtAngle)
-        ParseContainerAngle(AContainer, collect);
+        ForEachAngleRow(AContainer, collect);
     else
-        ParseContainerLinear(AContainer, ADataType == idtPlane, collect);
-    AppendTo(FItems, std::move(found), AAppend);
+        ForEachLinearRow(AContainer, ADataType == idtPlane, collect);
     DoWholeListUpdate();
 }
 

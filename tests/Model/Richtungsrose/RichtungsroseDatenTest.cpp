@@ -189,7 +189,10 @@ TEST(WeightedAngleList, ImportEndsWithOneWholeListUpdateAndNeverRaises)
     EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{1, 2}, {3, 1}}));
     list.Import(Table("12\t3\r\n"), idtLinear, false);
     EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{12, 1}}));
-    EXPECT_EQ(log.Events, (std::vector<std::string>(3, "update -1 0/0 0/0")));
+    // Appended into the room the earlier, longer list left.
+    list.Import(Table("7\r\n"), idtAngle, true);
+    EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{12, 1}, {7, 1}}));
+    EXPECT_EQ(log.Events, (std::vector<std::string>(4, "update -1 0/0 0/0")));
 }
 
 TEST(WeightedAngleList, ExportWritesWholeAnglesAndWeights)
