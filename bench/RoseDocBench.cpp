@@ -60,7 +60,9 @@ BENCHMARK(BM_RoseDocumentImport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(be
 // The two above, alternating within one run ("ratio": the import's median over the parse's). Run
 // apart, each sees its own heap: the parse alone gives all its memory back at the end of a pass
 // and faults it in again in the next, where the import's document keeps its list on top of the
-// heap, so the parse alone came out slower than the import that contains it.
+// heap, so the parse alone came out slower than the import that contains it. The document keeps
+// its list from pass to pass, as a window does when the same table is pasted again; the first
+// import into a new document takes the list's memory besides.
 void BM_RoseImportVsParse(benchmark::State& AState)
 {
     const std::string text = PastedRows(static_cast<int>(AState.range(0)));

@@ -45,27 +45,11 @@ TWeightedAngle Folded(const TWeightedAngle& AAngle)
 }
 } // namespace
 
-bool AngleInClass(double ALow, double AHigh, double AAngle)
-{
-    return (ALow <= AAngle && AAngle < AHigh) || (ALow <= AAngle + 360 && AAngle + 360 < AHigh);
-}
-
 // --- TAngleBucket ----------------------------------------------------------------------------
 
-bool TAngleBucket::IsInRange(double AAngle, bool AIsBipolar) const
+void TAngleBucket::AddToWeight(std::int64_t ACount)
 {
-    if (AngleInClass(FAlphaLow, FAlphaHigh, AAngle))
-        return true;
-    if (!AIsBipolar)
-        return false;
-    const double opposite = AAngle < 180 ? AAngle + 180 : AAngle - 180;
-    return AngleInClass(FAlphaLow, FAlphaHigh, opposite);
-}
-
-void TAngleBucket::CountIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar)
-{
-    if (IsInRange(AAngle, AIsBipolar))
-        FWeight = CheckedAdd(FWeight, ACount);
+    FWeight = CheckedAdd(FWeight, ACount);
 }
 
 void TAngleBucket::CountDownIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar)

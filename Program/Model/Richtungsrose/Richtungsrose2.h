@@ -45,8 +45,12 @@ enum TProportionality : int
 };
 
 // Whether an angle in [0, 360) lies in the class [ALow, AHigh), directly or one turn further on
-// (a class may reach beyond 360): the membership rule of both roses.
-bool AngleInClass(double ALow, double AHigh, double AAngle);
+// (a class may reach beyond 360): the membership rule of both roses. Inline, as the bulk count
+// asks it for every class and every degree.
+inline bool AngleInClass(double ALow, double AHigh, double AAngle)
+{
+    return (ALow <= AAngle && AAngle < AHigh) || (ALow <= AAngle + 360 && AAngle + 360 < AHigh);
+}
 
 // One class: the half-open range [AlphaLow, AlphaHigh); AlphaHigh may exceed 360.
 class TAngleBucket
@@ -60,13 +64,24 @@ public:
     void ResetCount() { FWeight = 0; }
     // For an angle folded into [0, 360): in the range directly or 360 further on; when bipolar also
     // when the opposite direction is.
-    bool IsInRange(double AAngle, bool AIsBipolar) const;
+    bool IsInRange(double AAngle, bool AIsBipolar) const
+    {
+        if (AngleInClass(FAlphaLow, FAlphaHigh, AAngle))
+            return true;
+        return AIsBipolar && AngleInClass(FAlphaLow, FAlphaHigh, AAngle < 180 ? AAngle + 180 : AAngle - 180);
+    }
     // At most once per call, even when both ends of a bipolar angle fall in. An overflow of the
     // weight raises EIntOverflow.
-    void CountIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar);
+    void CountIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar)
+    {
+        if (IsInRange(AAngle, AIsBipolar))
+            AddToWeight(ACount);
+    }
     void CountDownIfInRange(double AAngle, std::int64_t ACount, bool AIsBipolar);
 
 private:
+    void AddToWeight(std::int64_t ACount);
+
     double FAlphaLow;
     double FAlphaHigh;
     std::int64_t FWeight = 0;
