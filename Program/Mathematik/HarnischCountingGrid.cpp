@@ -4,9 +4,12 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <numeric>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -42,16 +45,19 @@ constexpr double cBoundary = 1e-9;
 // plane only: of the rule's steps, only which end of the rotated cell lies below is in doubt.
 constexpr double cClearSide = 1e-6;
 
-// The cells are tested in blocks of this many, two vector registers of eight floats.
+// The cells are tested in doubles in blocks of this many, and padded to whole blocks.
 constexpr std::size_t cBlock = 16;
 
 // Four cells to a register in doubles, or eight in floats, is twice the cells per instruction.
-// Rounding to float moves a unit vector's coordinates by less than 6e-8 each, the products of the
-// data's sides with the cells by less than 4e-7 and the product of two of them by less than 1e-6:
-// a margin ten times that is still so narrow that hardly a cell more has to go the exact way.
+// The wide test weighs the products of a cell's coordinates (x², y², xy, xz, yz, each of
+// magnitude at most 1) with six coefficients of a datum (at most 1 each, see CountBlocksWide):
+// rounding them to float moves the sum by less than 5e-7, the five multiply-adds by less than
+// 1.1e-6 more. A margin six times that is still so narrow that hardly a cell more has to go the
+// exact way.
 constexpr float cBoundaryFloat = 1e-5f;
+constexpr std::size_t cCellProducts = 5;
 
-// The data pass by the cells in stretches of this many, whose sides in floats stay in the
+// The data pass by the cells in stretches of this many, whose coefficients in floats stay in the
 // fastest cache while every block of cells goes through them.
 constexpr std::size_t cStretch = 1024;
 
@@ -72,11 +78,12 @@ bool SinCosDegrees(double ADegrees, double& ASin, double& ACos)
     const double r2 = r * r;
     // Taylor series on [-pi/4, pi/4]; the first term left out is below 3e-14.
     const double s =
-        r * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 +
-                                                                                              r2 / 6227020800.0))))));
+        r * (1 + r2 * (-1.0 / 6 +
+                       r2 * (1.0 / 120 +
+                             r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 / 6227020800.0))))));
     const double c =
-        1 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-                                                                                         r2 / 479001600.0)))));
+        1 + r2 * (-1.0 / 2 +
+                  r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 / 479001600.0)))));
     // The quadrant picked by arithmetic rather than by a branch: data of every direction make the
     // branch miss on about every other datum.
     const long long q = static_cast<long long>(quadrant);
@@ -143,12 +150,14 @@ TCountingGridRightDihedral::TCountingGridRightDihedral() : TCountingGridBase(cRo
         FCellY[i] = FValidVector[i].Y;
         FCellZ[i] = FValidVector[i].Z;
     }
-    FCellFloat.resize(3 * padded);
+    // The products of the coordinates that the wide test weighs, in floats: x², y², xy, xz, yz.
+    FCellFloat.resize(cCellProducts * padded);
     for (std::size_t i = 0; i < padded; ++i)
     {
-        FCellFloat[i] = float(FCellX[i]);
-        FCellFloat[padded + i] = float(FCellY[i]);
-        FCellFloat[2 * padded + i] = float(FCellZ[i]);
+        const double products[cCellProducts] = {FCellX[i] * FCellX[i], FCellY[i] * FCellY[i], FCellX[i] * FCellY[i],
+                                                FCellX[i] * FCellZ[i], FCellY[i] * FCellZ[i]};
+        for (std::size_t j = 0; j < cCellProducts; ++j)
+            FCellFloat[j * padded + i] = float(products[j]);
     }
 }
 
@@ -175,6 +184,14 @@ struct TCountingGridRightDihedral::TSideArrays
         DZ.push_back(ASides.Down[2]);
         Index.push_back(AIndex);
     }
+
+    // (Side * c)(Down * c) of datum k, the double test's value for the cell c.
+    double Product(std::size_t k, double x, double y, double z) const
+    {
+        const double side = SX[k] * x + SY[k] * y + SZ[k] * z;
+        const double down = DX[k] * x + DY[k] * y + DZ[k] * z;
+        return side * down;
+    }
 };
 
 void TCountingGridRightDihedral::LoadHarnischList(const THarnischList& AList)
@@ -191,8 +208,7 @@ void TCountingGridRightDihedral::CountDataFromList()
     if (count == 0)
         return;
     TWorkerPool& pool = TWorkerPool::Instance();
-    const std::size_t parts =
-        std::clamp<std::size_t>(count / cMinDataPerPart, 1, pool.Concurrency() * cPartsPerThread);
+    const std::size_t parts = std::clamp<std::size_t>(count / cMinDataPerPart, 1, pool.Concurrency() * cPartsPerThread);
     std::vector<TPartCounts> counts(parts);
     for (std::size_t part = 0; part < parts; ++part)
     {
@@ -266,24 +282,34 @@ std::size_t TCountingGridRightDihedral::FirstToReachMaximum(const std::vector<TP
     return open.front();
 }
 
-TCountingGridRightDihedral::TRotatedDatum TCountingGridRightDihedral::Prepare(const THarnisch& AHarnisch)
+TRotationsMatrix TCountingGridRightDihedral::StriationToVertical(const THarnisch& AHarnisch)
 {
-    TRotatedDatum result;
-    const TLinear pole = AHarnisch.Plane.ToNormal();
     // Turning about the horizontal line across the striation brings the striation into the
     // vertical: the plane normal to it becomes horizontal and the fault plane vertical.
     const TLinear axis = TLinear::Create(AHarnisch.Linear.Alpha() + 90, 0);
-    result.R = TRotationsMatrix::Create(axis, (AHarnisch.Linear.Phi() - 90) * CDegToRad);
-    const double rotatedPole = RotatedAzimuthRad(result.R, TVector3::CreateLinear(pole));
-    result.VX = std::cos(rotatedPole);
-    result.VY = std::sin(rotatedPole);
+    return TRotationsMatrix::Create(axis, (AHarnisch.Linear.Phi() - 90) * CDegToRad);
+}
+
+void TCountingGridRightDihedral::RotatedPSide(const THarnisch& AHarnisch, TRotatedDatum& ADatum)
+{
+    const TLinear pole = AHarnisch.Plane.ToNormal();
+    const double rotatedPole = RotatedAzimuthRad(ADatum.R, TVector3::CreateLinear(pole));
+    ADatum.VX = std::cos(rotatedPole);
+    ADatum.VY = std::sin(rotatedPole);
     const double kx = std::cos(pole.GetAlphaRad());
     const double ky = std::sin(pole.GetAlphaRad());
-    if ((kx + result.VX) * (kx + result.VX) + (ky + result.VY) * (ky + result.VY) <= 2)
+    if ((kx + ADatum.VX) * (kx + ADatum.VX) + (ky + ADatum.VY) * (ky + ADatum.VY) <= 2)
     {
-        result.VX = -result.VX;
-        result.VY = -result.VY;
+        ADatum.VX = -ADatum.VX;
+        ADatum.VY = -ADatum.VY;
     }
+}
+
+TCountingGridRightDihedral::TRotatedDatum TCountingGridRightDihedral::Prepare(const THarnisch& AHarnisch)
+{
+    TRotatedDatum result;
+    result.R = StriationToVertical(AHarnisch);
+    RotatedPSide(AHarnisch, result);
     result.Sense = AHarnisch.ConvertDirection().Direction;
     return result;
 }
@@ -294,8 +320,7 @@ TCountingGridRightDihedral::TSides TCountingGridRightDihedral::SidesOf(const TRo
     const double sign = ADatum.Sense == hrReverse ? -1.0 : 1.0;
     for (int j = 0; j < 3; ++j)
     {
-        result.Side[j] =
-            sign * (ADatum.VX * ADatum.R.GetEntry(1, j + 1) + ADatum.VY * ADatum.R.GetEntry(2, j + 1));
+        result.Side[j] = sign * (ADatum.VX * ADatum.R.GetEntry(1, j + 1) + ADatum.VY * ADatum.R.GetEntry(2, j + 1));
         result.Down[j] = ADatum.R.GetEntry(3, j + 1);
     }
     return result;
@@ -305,8 +330,7 @@ TCountingGridRightDihedral::TSides TCountingGridRightDihedral::SidesOf(const TRo
 // the rotated pole's azimuth as its horizontal part. Each differs from Prepare's value by rounding
 // only, far below cBoundary, except where an azimuth is ill-defined or a comparison of
 // azimuths is within rounding of its limit; there Prepare decides.
-bool TCountingGridRightDihedral::SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense,
-                                                  TSides& ASides)
+bool TCountingGridRightDihedral::SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense, TSides& ASides)
 {
     // Planes dipping 0 to 90 degrees: the pole is then (azimuth + 180, 90 - dip) as it stands.
     if (!(AHarnisch.Plane.Phi() >= 0 && AHarnisch.Plane.Phi() <= 90))
@@ -384,34 +408,71 @@ void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t 
     else
 #endif
         CountBlocks(data, ACounts, unsure);
-    // The cells too close to call are decided as the rule states it; each datum is prepared for
-    // that once, when it first has such a cell.
-    constexpr std::uint32_t unprepared = ~std::uint32_t(0);
-    std::vector<std::uint32_t> slot(data.Index.size(), unprepared);
-    std::vector<TRotatedDatum> prepared;
-    for (const TUnsureCells& cells : unsure)
-    {
-        const std::size_t k = cells.Datum;
-        if (slot[k] == unprepared)
+    CountUnsure(AFirst, data, unsure, ACounts);
+}
+
+// Of the cells too close to call in floats the double test decides most; only those within
+// cBoundary of the boundary are decided as the rule states it, datum by datum.
+void TCountingGridRightDihedral::CountUnsure(const THarnisch* AFirst, const TSideArrays& AData,
+                                             const std::vector<TUnsureCells>& AUnsure, std::int64_t* ACounts) const
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> exact;
+    for (const TUnsureCells& cells : AUnsure)
+        for (unsigned bits = cells.Cells; bits != 0; bits &= bits - 1)
         {
-            slot[k] = std::uint32_t(prepared.size());
-            prepared.push_back(Prepare(AFirst[data.Index[k]]));
-        }
-        const TRotatedDatum& datum = prepared[slot[k]];
-        for (std::size_t bit = 0; bit < cBlock; ++bit)
-        {
-            const std::size_t cell = cells.Block * cBlock + bit;
-            if ((cells.Cells >> bit & 1) == 0 || cell >= FValidVector.size())
+            const std::size_t cell = cells.First + std::size_t(std::countr_zero(bits));
+            if (cell >= FValidVector.size())
                 continue;
-            const TVector3& c = FValidVector[cell];
-            const double side = data.SX[k] * c.X + data.SY[k] * c.Y + data.SZ[k] * c.Z;
+            const double product = AData.Product(cells.Datum, FCellX[cell], FCellY[cell], FCellZ[cell]);
+            if (product > cBoundary || product < -cBoundary)
+                ACounts[cell] += product > cBoundary ? 1 : 0;
+            else
+                exact.emplace_back(std::uint32_t(cells.Datum), std::uint32_t(cell));
+        }
+    // The cells of each datum together, in a counting sort: a comparison sort of these few
+    // pairs took longer than deciding them.
+    std::vector<std::uint32_t> start(AData.Index.size() + 1, 0);
+    for (const auto& [k, cell] : exact)
+        ++start[k + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::uint32_t> cellsOf(exact.size());
+    {
+        std::vector<std::uint32_t> place(start.begin(), start.end() - 1);
+        for (const auto& [k, cell] : exact)
+            cellsOf[place[k]++] = cell;
+    }
+    for (std::size_t k = 0; k < AData.Index.size(); ++k)
+    {
+        if (start[k] == start[k + 1])
+            continue;
+        const THarnisch& harnisch = AFirst[AData.Index[k]];
+        // Prepared only as far as the datum's cells need: near the auxiliary plane only the
+        // rule's rotation is asked, near the fault plane the rotated pole's side as well.
+        TRotatedDatum datum;
+        datum.R = StriationToVertical(harnisch);
+        datum.Sense = harnisch.ConvertDirection().Direction;
+        bool hasSide = false;
+        for (std::uint32_t j = start[k]; j < start[k + 1]; ++j)
+        {
+            const TVector3& c = FValidVector[cellsOf[j]];
+            const double side = AData.SX[k] * c.X + AData.SY[k] * c.Y + AData.SZ[k] * c.Z;
             // Clear of the fault plane the rule's azimuth comparison has a sure outcome once the
             // end of the rotated cell that lies below is known, and that is the rule's own
             // rotation's to say.
-            const bool counted = std::abs(side) >= cClearSide ? (side > 0) != ((datum.R * c).Z < 0.0)
-                                                              : OnPSideByAzimuth(datum, c) == (datum.Sense == hrNormal);
+            bool counted = false;
+            if (std::abs(side) >= cClearSide)
+                counted = (side > 0) != ((datum.R * c).Z < 0.0);
+            else
+            {
+                if (!hasSide)
+                {
+                    RotatedPSide(harnisch, datum);
+                    hasSide = true;
+                }
+                counted = OnPSideByAzimuth(datum, c) == (datum.Sense == hrNormal);
+            }
             if (counted)
-                ++ACounts[cell];
+                ++ACounts[cellsOf[j]];
         }
     }
 }
@@ -429,20 +490,19 @@ void TCountingGridRightDihedral::CountBlocks(const TSideArrays& AData, std::int6
             for (std::size_t bit = 0; bit < cBlock; ++bit)
             {
                 const std::size_t i = block * cBlock + bit;
-                const double side = AData.SX[k] * FCellX[i] + AData.SY[k] * FCellY[i] + AData.SZ[k] * FCellZ[i];
-                const double down = AData.DX[k] * FCellX[i] + AData.DY[k] * FCellY[i] + AData.DZ[k] * FCellZ[i];
-                const double product = side * down;
+                const double product = AData.Product(k, FCellX[i], FCellY[i], FCellZ[i]);
                 ACounts[i] += product > cBoundary ? 1 : 0;
                 unsure |= product > cBoundary || product < -cBoundary ? 0u : 1u << bit;
             }
             if (unsure != 0)
-                AUnsure.push_back({k, block, unsure});
+                AUnsure.push_back({k, block * cBlock, unsure});
         }
 }
 
 #if defined(__x86_64__)
-// CountBlocks eight cells to a register in floats: a block's cells and counts stay in registers
-// while the data of a stretch pass by.
+// CountBlocks eight cells to a register in floats: a block of eight cells, their products and
+// counts stay in registers while the data of a stretch pass by. (Sixteen cells at a time left too
+// few registers, and the counts went through memory on every datum.)
 __attribute__((target("avx2,fma"))) void
 TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64_t* ACounts,
                                             std::vector<TUnsureCells>& AUnsure) const
@@ -450,11 +510,13 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     const __m256 above = _mm256_set1_ps(cBoundaryFloat);
     const __m256 signBit = _mm256_set1_ps(-0.0f);
     const std::size_t cells = FCellX.size();
-    const float* cellX = FCellFloat.data();
-    const float* cellY = cellX + cells;
-    const float* cellZ = cellY + cells;
+    const float* cellXX = FCellFloat.data();
+    const float* cellYY = cellXX + cells;
+    const float* cellXY = cellYY + cells;
+    const float* cellXZ = cellXY + cells;
+    const float* cellYZ = cellXZ + cells;
     const std::size_t stretch = std::min(cStretch, AData.Index.size());
-    std::vector<float> sides(6 * stretch);
+    std::vector<float> coefficients(6 * stretch);
     // At most one entry per datum and block; written through a pointer, because a call in the
     // loop (a vector growing) would make the compiler keep cells and counts in memory instead of
     // registers throughout.
@@ -462,63 +524,56 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     for (std::size_t begin = 0; begin < AData.Index.size(); begin += cStretch)
     {
         const std::size_t count = std::min(cStretch, AData.Index.size() - begin);
-        float* sx = sides.data();
-        float* sy = sx + count;
-        float* sz = sy + count;
-        float* dx = sz + count;
-        float* dy = dx + count;
-        float* dz = dy + count;
+        float* c0 = coefficients.data();
+        float* cxx = c0 + count;
+        float* cyy = cxx + count;
+        float* cxy = cyy + count;
+        float* cxz = cxy + count;
+        float* cyz = cxz + count;
+        // (Side * c)(Down * c) as one quadratic form in the cell's coordinates, z² taken as
+        // 1 - x² - y²: five multiply-adds per cell instead of two dot products and a product.
+        // Side and Down are unit vectors, so by Cauchy-Schwarz no coefficient exceeds 1.
         for (std::size_t k = 0; k < count; ++k)
         {
-            sx[k] = float(AData.SX[begin + k]);
-            sy[k] = float(AData.SY[begin + k]);
-            sz[k] = float(AData.SZ[begin + k]);
-            dx[k] = float(AData.DX[begin + k]);
-            dy[k] = float(AData.DY[begin + k]);
-            dz[k] = float(AData.DZ[begin + k]);
+            const std::size_t d = begin + k;
+            const double zz = AData.SZ[d] * AData.DZ[d];
+            c0[k] = float(zz);
+            cxx[k] = float(AData.SX[d] * AData.DX[d] - zz);
+            cyy[k] = float(AData.SY[d] * AData.DY[d] - zz);
+            cxy[k] = float(AData.SX[d] * AData.DY[d] + AData.SY[d] * AData.DX[d]);
+            cxz[k] = float(AData.SX[d] * AData.DZ[d] + AData.SZ[d] * AData.DX[d]);
+            cyz[k] = float(AData.SY[d] * AData.DZ[d] + AData.SZ[d] * AData.DY[d]);
         }
-        for (std::size_t block = 0; block < cells / cBlock; ++block)
+        for (std::size_t first = 0; first < cells; first += 8)
         {
-            const std::size_t first = block * cBlock;
-            const __m256 x0 = _mm256_loadu_ps(cellX + first);
-            const __m256 y0 = _mm256_loadu_ps(cellY + first);
-            const __m256 z0 = _mm256_loadu_ps(cellZ + first);
-            const __m256 x1 = _mm256_loadu_ps(cellX + first + 8);
-            const __m256 y1 = _mm256_loadu_ps(cellY + first + 8);
-            const __m256 z1 = _mm256_loadu_ps(cellZ + first + 8);
-            __m256i counted0 = _mm256_setzero_si256();
-            __m256i counted1 = _mm256_setzero_si256();
+            const __m256 xx = _mm256_loadu_ps(cellXX + first);
+            const __m256 yy = _mm256_loadu_ps(cellYY + first);
+            const __m256 xy = _mm256_loadu_ps(cellXY + first);
+            const __m256 xz = _mm256_loadu_ps(cellXZ + first);
+            const __m256 yz = _mm256_loadu_ps(cellYZ + first);
+            __m256i counted = _mm256_setzero_si256();
             TUnsureCells* next = found.data();
             for (std::size_t k = 0; k < count; ++k)
             {
-                const __m256 bsx = _mm256_broadcast_ss(sx + k);
-                const __m256 bsy = _mm256_broadcast_ss(sy + k);
-                const __m256 bsz = _mm256_broadcast_ss(sz + k);
-                const __m256 bdx = _mm256_broadcast_ss(dx + k);
-                const __m256 bdy = _mm256_broadcast_ss(dy + k);
-                const __m256 bdz = _mm256_broadcast_ss(dz + k);
-                const __m256 p0 =
-                    _mm256_mul_ps(_mm256_fmadd_ps(bsx, x0, _mm256_fmadd_ps(bsy, y0, _mm256_mul_ps(bsz, z0))),
-                                  _mm256_fmadd_ps(bdx, x0, _mm256_fmadd_ps(bdy, y0, _mm256_mul_ps(bdz, z0))));
-                const __m256 p1 =
-                    _mm256_mul_ps(_mm256_fmadd_ps(bsx, x1, _mm256_fmadd_ps(bsy, y1, _mm256_mul_ps(bsz, z1))),
-                                  _mm256_fmadd_ps(bdx, x1, _mm256_fmadd_ps(bdy, y1, _mm256_mul_ps(bdz, z1))));
+                const __m256 p = _mm256_fmadd_ps(
+                    _mm256_broadcast_ss(cyz + k), yz,
+                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxz + k), xz,
+                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxy + k), xy,
+                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cyy + k), yy,
+                                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxx + k), xx,
+                                                                                    _mm256_broadcast_ss(c0 + k))))));
                 // A comparison mask is -1 in every lane that holds.
-                counted0 = _mm256_sub_epi32(counted0, _mm256_castps_si256(_mm256_cmp_ps(p0, above, _CMP_GT_OQ)));
-                counted1 = _mm256_sub_epi32(counted1, _mm256_castps_si256(_mm256_cmp_ps(p1, above, _CMP_GT_OQ)));
+                counted = _mm256_sub_epi32(counted, _mm256_castps_si256(_mm256_cmp_ps(p, above, _CMP_GT_OQ)));
                 // Too close to call: |p| not above the margin, which not-a-number is not either.
-                const __m256 near0 = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p0), above, _CMP_NGT_UQ);
-                const __m256 near1 = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p1), above, _CMP_NGT_UQ);
-                const __m256 near = _mm256_or_ps(near0, near1);
+                const __m256 near = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p), above, _CMP_NGT_UQ);
                 if (!_mm256_testz_ps(near, near))
-                    *next++ = {begin + k, block, unsigned(_mm256_movemask_ps(near0) | _mm256_movemask_ps(near1) << 8)};
+                    *next++ = {begin + k, first, unsigned(_mm256_movemask_ps(near))};
             }
             AUnsure.insert(AUnsure.end(), found.data(), next);
-            alignas(32) std::int32_t counted[cBlock];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(counted), counted0);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(counted + 8), counted1);
-            for (std::size_t i = 0; i < cBlock; ++i)
-                ACounts[first + i] += counted[i];
+            alignas(32) std::int32_t sums[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(sums), counted);
+            for (std::size_t i = 0; i < 8; ++i)
+                ACounts[first + i] += sums[i];
         }
     }
 }
