@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -66,6 +67,11 @@ constexpr std::size_t cStretch = 1024;
 constexpr std::size_t cMinDataPerPart = 128;
 constexpr std::size_t cPartsPerThread = 8;
 
+// The Taylor series of sine (over r) and cosine on [-pi/4, pi/4] in powers of r², highest term
+// first; the first term left out is below 3e-14.
+constexpr double cSinTerms[] = {1 / 6227020800.0, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6, 1};
+constexpr double cCosTerms[] = {1 / 479001600.0, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -1.0 / 2, 1};
+
 // Sine and cosine of an angle in degrees to within about 1e-14, without a call into the maths
 // library: preparing a datum took longer than testing all its cells. Ample for sides that are
 // decided only at least cBoundary away from the boundary. False for angles too large to reduce.
@@ -76,14 +82,14 @@ bool SinCosDegrees(double ADegrees, double& ASin, double& ACos)
     const double quadrant = std::nearbyint(ADegrees / 90);
     const double r = (ADegrees - 90 * quadrant) * CDegToRad;
     const double r2 = r * r;
-    // Taylor series on [-pi/4, pi/4]; the first term left out is below 3e-14.
-    const double s =
-        r * (1 + r2 * (-1.0 / 6 +
-                       r2 * (1.0 / 120 +
-                             r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 / 6227020800.0))))));
-    const double c =
-        1 + r2 * (-1.0 / 2 +
-                  r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 / 479001600.0)))));
+    double s = 0;
+    double c = 0;
+    for (std::size_t i = 0; i < std::size(cSinTerms); ++i)
+    {
+        s = s * r2 + cSinTerms[i];
+        c = c * r2 + cCosTerms[i];
+    }
+    s *= r;
     // The quadrant picked by arithmetic rather than by a branch: data of every direction make the
     // branch miss on about every other datum.
     const long long q = static_cast<long long>(quadrant);
@@ -92,6 +98,47 @@ bool SinCosDegrees(double ADegrees, double& ASin, double& ACos)
     ACos = (swap ? s : c) * (1.0 - double((q + 1) & 2));
     return true;
 }
+
+// Whether the processor has the vector instructions of the wide paths.
+bool HasWideVectors()
+{
+#if defined(__x86_64__)
+    static const bool result = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return result;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__)
+// SinCosDegrees of four angles at once (the caller checks that they are small enough).
+__attribute__((target("avx2,fma"))) void SinCosDegreesWide(__m256d ADegrees, __m256d& ASin, __m256d& ACos)
+{
+    const __m256d quadrant =
+        _mm256_round_pd(_mm256_div_pd(ADegrees, _mm256_set1_pd(90)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d r =
+        _mm256_mul_pd(_mm256_fnmadd_pd(_mm256_set1_pd(90), quadrant, ADegrees), _mm256_set1_pd(CDegToRad));
+    const __m256d r2 = _mm256_mul_pd(r, r);
+    __m256d s = _mm256_setzero_pd();
+    __m256d c = _mm256_setzero_pd();
+    for (std::size_t i = 0; i < std::size(cSinTerms); ++i)
+    {
+        s = _mm256_fmadd_pd(s, r2, _mm256_set1_pd(cSinTerms[i]));
+        c = _mm256_fmadd_pd(c, r2, _mm256_set1_pd(cCosTerms[i]));
+    }
+    s = _mm256_mul_pd(r, s);
+    // The quadrant as in SinCosDegrees: odd ones swap sine and cosine, the bit of value 2 in q and
+    // in q + 1 turns the sign of the sine and of the cosine.
+    const __m256i q = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(quadrant));
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i two = _mm256_set1_epi64x(2);
+    const __m256d swap = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+    const __m256d sinSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62));
+    const __m256d cosSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62));
+    ASin = _mm256_xor_pd(_mm256_blendv_pd(s, c, swap), sinSign);
+    ACos = _mm256_xor_pd(_mm256_blendv_pd(c, s, swap), cosSign);
+}
+#endif
 
 // The azimuth of R.Rotate(ADirection) in radians, as that line carries it (in degrees), without
 // working out its plunge.
@@ -167,22 +214,20 @@ struct TCountingGridRightDihedral::TSideArrays
     // Where each datum stands in the stretch counted.
     std::vector<std::size_t> Index;
 
-    void Reserve(std::size_t ACount)
+    void Resize(std::size_t ACount)
     {
         for (std::vector<double>* coordinate : {&SX, &SY, &SZ, &DX, &DY, &DZ})
-            coordinate->reserve(ACount);
-        Index.reserve(ACount);
+            coordinate->resize(ACount);
     }
 
-    void Add(const TSides& ASides, std::size_t AIndex)
+    void Set(std::size_t k, const TSides& ASides)
     {
-        SX.push_back(ASides.Side[0]);
-        SY.push_back(ASides.Side[1]);
-        SZ.push_back(ASides.Side[2]);
-        DX.push_back(ASides.Down[0]);
-        DY.push_back(ASides.Down[1]);
-        DZ.push_back(ASides.Down[2]);
-        Index.push_back(AIndex);
+        SX[k] = ASides.Side[0];
+        SY[k] = ASides.Side[1];
+        SZ[k] = ASides.Side[2];
+        DX[k] = ASides.Down[0];
+        DY[k] = ASides.Down[1];
+        DZ[k] = ASides.Down[2];
     }
 
     // (Side * c)(Down * c) of datum k, the double test's value for the cell c.
@@ -366,6 +411,83 @@ bool TCountingGridRightDihedral::SidesFromVectors(const THarnisch& AHarnisch, TH
     return true;
 }
 
+#if defined(__x86_64__)
+// SidesFromVectors of the four data from k on, one to a lane; a bit of the result is set for each
+// datum done, the others are left to Prepare.
+__attribute__((target("avx2,fma"))) unsigned
+TCountingGridRightDihedral::SidesFromVectorsWide(const THarnisch* AFirst, TSideArrays& AData, std::size_t k)
+{
+    const THarnisch* h[4];
+    double sign[4];
+    for (std::size_t lane = 0; lane < 4; ++lane)
+    {
+        h[lane] = &AFirst[AData.Index[k + lane]];
+        sign[lane] = h[lane]->ConvertDirection().Direction == hrReverse ? -1.0 : 1.0;
+    }
+    const __m256d planeAlpha =
+        _mm256_set_pd(h[3]->Plane.Alpha(), h[2]->Plane.Alpha(), h[1]->Plane.Alpha(), h[0]->Plane.Alpha());
+    const __m256d planePhi = _mm256_set_pd(h[3]->Plane.Phi(), h[2]->Plane.Phi(), h[1]->Plane.Phi(), h[0]->Plane.Phi());
+    const __m256d linearAlpha =
+        _mm256_set_pd(h[3]->Linear.Alpha(), h[2]->Linear.Alpha(), h[1]->Linear.Alpha(), h[0]->Linear.Alpha());
+    const __m256d linearPhi =
+        _mm256_set_pd(h[3]->Linear.Phi(), h[2]->Linear.Phi(), h[1]->Linear.Phi(), h[0]->Linear.Phi());
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    const __m256d reducible = _mm256_set1_pd(1e6);
+    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(planePhi, _mm256_setzero_pd(), _CMP_GE_OQ),
+                               _mm256_cmp_pd(planePhi, _mm256_set1_pd(90), _CMP_LE_OQ));
+    for (__m256d angle : {planeAlpha, linearAlpha, linearPhi})
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_and_pd(angle, absMask), reducible, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(ok) == 0)
+        return 0;
+    // Angles that could not be reduced are replaced by 0 so that the lanes stay finite; their data
+    // go to Prepare anyway.
+    __m256d sinA, cosA, sinP, cosP, sinLA, cosLA, sinLP, cosLP;
+    SinCosDegreesWide(_mm256_and_pd(planeAlpha, ok), sinA, cosA);
+    SinCosDegreesWide(_mm256_and_pd(planePhi, ok), sinP, cosP);
+    SinCosDegreesWide(_mm256_and_pd(linearAlpha, ok), sinLA, cosLA);
+    SinCosDegreesWide(_mm256_and_pd(linearPhi, ok), sinLP, cosLP);
+    // The pole (-sinP cosA, -sinP sinA, cosP); the rotation of TRotationsMatrix::Create about the
+    // axis (x, y, 0) = (-sinLA, cosLA, 0) with cosine sinLP and sine -cosLP, its entries written out.
+    const __m256d px = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), sinP), cosA);
+    const __m256d py = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), sinP), sinA);
+    const __m256d pz = cosP;
+    const __m256d x = _mm256_sub_pd(_mm256_setzero_pd(), sinLA);
+    const __m256d y = cosLA;
+    const __m256d c = sinLP;
+    const __m256d sn = _mm256_sub_pd(_mm256_setzero_pd(), cosLP);
+    const __m256d t = _mm256_sub_pd(_mm256_set1_pd(1), c);
+    const __m256d m00 = _mm256_fmadd_pd(_mm256_mul_pd(x, x), t, c);
+    const __m256d m01 = _mm256_mul_pd(_mm256_mul_pd(x, y), t);
+    const __m256d m02 = _mm256_mul_pd(sn, y);
+    const __m256d m11 = _mm256_fmadd_pd(_mm256_mul_pd(y, y), t, c);
+    const __m256d m12 = _mm256_sub_pd(_mm256_setzero_pd(), _mm256_mul_pd(sn, x));
+    const __m256d wx = _mm256_fmadd_pd(m00, px, _mm256_fmadd_pd(m01, py, _mm256_mul_pd(m02, pz)));
+    const __m256d wy = _mm256_fmadd_pd(m01, px, _mm256_fmadd_pd(m11, py, _mm256_mul_pd(m12, pz)));
+    const __m256d horizontal = _mm256_sqrt_pd(_mm256_fmadd_pd(wx, wx, _mm256_mul_pd(wy, wy)));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(horizontal, _mm256_set1_pd(1e-4), _CMP_GE_OQ));
+    __m256d vx = _mm256_div_pd(wx, horizontal);
+    __m256d vy = _mm256_div_pd(wy, horizontal);
+    const __m256d towardsPole = _mm256_fnmsub_pd(cosA, vx, _mm256_mul_pd(sinA, vy));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_and_pd(towardsPole, absMask), _mm256_set1_pd(cBoundary), _CMP_GE_OQ));
+    // Turned towards the pole, and round for reverse sense: the sign bits of both.
+    const __m256d turn =
+        _mm256_xor_pd(_mm256_andnot_pd(absMask, towardsPole), _mm256_andnot_pd(absMask, _mm256_loadu_pd(sign)));
+    vx = _mm256_xor_pd(vx, turn);
+    vy = _mm256_xor_pd(vy, turn);
+    // Side = v * (rows 1 and 2), Down = row 3; row 3 is (m02, -m12, c) turned: (-sn y, sn x, c).
+    const __m256d m10 = m01;
+    const __m256d m20 = _mm256_sub_pd(_mm256_setzero_pd(), m02);
+    const __m256d m21 = _mm256_mul_pd(sn, x);
+    _mm256_storeu_pd(&AData.SX[k], _mm256_fmadd_pd(vx, m00, _mm256_mul_pd(vy, m10)));
+    _mm256_storeu_pd(&AData.SY[k], _mm256_fmadd_pd(vx, m01, _mm256_mul_pd(vy, m11)));
+    _mm256_storeu_pd(&AData.SZ[k], _mm256_fmadd_pd(vx, m02, _mm256_mul_pd(vy, m12)));
+    _mm256_storeu_pd(&AData.DX[k], m20);
+    _mm256_storeu_pd(&AData.DY[k], m21);
+    _mm256_storeu_pd(&AData.DZ[k], c);
+    return unsigned(_mm256_movemask_pd(ok));
+}
+#endif
+
 bool TCountingGridRightDihedral::OnPSideByAzimuth(const TRotatedDatum& ADatum, const TVector3& ACell)
 {
     const double azimuth = RotatedAzimuthRad(ADatum.R, ACell);
@@ -389,21 +511,37 @@ void TCountingGridRightDihedral::CountCell(std::size_t AValidIndex)
 void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const
 {
     TSideArrays data;
-    data.Reserve(ACount);
+    data.Index.reserve(ACount);
     for (std::size_t i = 0; i < ACount; ++i)
     {
         const THarnischVersatz sense = AFirst[i].ConvertDirection().Direction;
-        if (sense != hrNormal && sense != hrReverse)
-            continue;
+        if (sense == hrNormal || sense == hrReverse)
+            data.Index.push_back(i);
+    }
+    data.Resize(data.Index.size());
+    const bool wide = HasWideVectors() && FWideVectors;
+    std::size_t k = 0;
+#if defined(__x86_64__)
+    if (wide)
+        for (; k + 4 <= data.Index.size(); k += 4)
+        {
+            const unsigned done = SidesFromVectorsWide(AFirst, data, k);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                if ((done >> lane & 1) == 0)
+                    data.Set(k + lane, SidesOf(Prepare(AFirst[data.Index[k + lane]])));
+        }
+#endif
+    for (; k < data.Index.size(); ++k)
+    {
+        const THarnisch& harnisch = AFirst[data.Index[k]];
         TSides sides;
-        if (!SidesFromVectors(AFirst[i], sense, sides))
-            sides = SidesOf(Prepare(AFirst[i]));
-        data.Add(sides, i);
+        if (!SidesFromVectors(harnisch, harnisch.ConvertDirection().Direction, sides))
+            sides = SidesOf(Prepare(harnisch));
+        data.Set(k, sides);
     }
     std::vector<TUnsureCells> unsure;
 #if defined(__x86_64__)
-    static const bool hasWide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (hasWide && FWideVectors)
+    if (wide)
         CountBlocksWide(data, ACounts, unsure);
     else
 #endif

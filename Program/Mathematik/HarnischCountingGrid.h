@@ -101,6 +101,10 @@ private:
     // Prepare; false where the two could differ in a count (near-vertical rotated pole, a pole
     // whose side is within rounding of a right angle, angles out of range).
     static bool SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense, TSides& ASides);
+#if defined(__x86_64__)
+    // SidesFromVectors of four data at once, written into AData from k on; a bit set per datum done.
+    static unsigned SidesFromVectorsWide(const THarnisch* AFirst, TSideArrays& AData, std::size_t k);
+#endif
     // Whether the cell, rotated, lies on the P side: decided on the exact azimuth comparison.
     static bool OnPSideByAzimuth(const TRotatedDatum& ADatum, const TVector3& ACell);
     // Adds to ACounts (one per cell, padded) the counts of the data [AFirst, AFirst + ACount).
