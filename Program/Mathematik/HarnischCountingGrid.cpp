@@ -211,8 +211,12 @@ TCountingGridRightDihedral::TCountingGridRightDihedral() : TCountingGridBase(cRo
 struct TCountingGridRightDihedral::TSideArrays
 {
     std::vector<double> SX, SY, SZ, DX, DY, DZ;
-    // Where each datum stands in the stretch counted.
+    // Where each datum stands in the stretch counted, and its sense: 1 normal, -1 reverse (the
+    // sense is asked once; the four senses of the data make its branches miss).
     std::vector<std::size_t> Index;
+    std::vector<double> Sign;
+
+    THarnischVersatz Sense(std::size_t k) const { return Sign[k] < 0 ? hrReverse : hrNormal; }
 
     void Resize(std::size_t ACount)
     {
@@ -332,7 +336,11 @@ TRotationsMatrix TCountingGridRightDihedral::StriationToVertical(const THarnisch
     // Turning about the horizontal line across the striation brings the striation into the
     // vertical: the plane normal to it becomes horizontal and the fault plane vertical.
     const TLinear axis = TLinear::Create(AHarnisch.Linear.Alpha() + 90, 0);
-    return TRotationsMatrix::Create(axis, (AHarnisch.Linear.Phi() - 90) * CDegToRad);
+    // TRotationsMatrix::Create(axis, (plunge - 90) * CDegToRad), its cosine and sine looked up.
+    double sinAngle = 0;
+    double cosAngle = 0;
+    LibrarySinCosDegrees(AHarnisch.Linear.Phi() - 90, sinAngle, cosAngle);
+    return TRotationsMatrix::Create(TVector3::CreateLinear(axis), cosAngle, sinAngle);
 }
 
 void TCountingGridRightDihedral::RotatedPSide(const THarnisch& AHarnisch, TRotatedDatum& ADatum)
@@ -341,8 +349,9 @@ void TCountingGridRightDihedral::RotatedPSide(const THarnisch& AHarnisch, TRotat
     const double rotatedPole = RotatedAzimuthRad(ADatum.R, TVector3::CreateLinear(pole));
     ADatum.VX = std::cos(rotatedPole);
     ADatum.VY = std::sin(rotatedPole);
-    const double kx = std::cos(pole.GetAlphaRad());
-    const double ky = std::sin(pole.GetAlphaRad());
+    double ky = 0;
+    double kx = 0;
+    LibrarySinCosDegrees(pole.Alpha(), ky, kx);
     if ((kx + ADatum.VX) * (kx + ADatum.VX) + (ky + ADatum.VY) * (ky + ADatum.VY) <= 2)
     {
         ADatum.VX = -ADatum.VX;
@@ -418,12 +427,8 @@ __attribute__((target("avx2,fma"))) unsigned
 TCountingGridRightDihedral::SidesFromVectorsWide(const THarnisch* AFirst, TSideArrays& AData, std::size_t k)
 {
     const THarnisch* h[4];
-    double sign[4];
     for (std::size_t lane = 0; lane < 4; ++lane)
-    {
         h[lane] = &AFirst[AData.Index[k + lane]];
-        sign[lane] = h[lane]->ConvertDirection().Direction == hrReverse ? -1.0 : 1.0;
-    }
     const __m256d planeAlpha =
         _mm256_set_pd(h[3]->Plane.Alpha(), h[2]->Plane.Alpha(), h[1]->Plane.Alpha(), h[0]->Plane.Alpha());
     const __m256d planePhi = _mm256_set_pd(h[3]->Plane.Phi(), h[2]->Plane.Phi(), h[1]->Plane.Phi(), h[0]->Plane.Phi());
@@ -470,8 +475,8 @@ TCountingGridRightDihedral::SidesFromVectorsWide(const THarnisch* AFirst, TSideA
     const __m256d towardsPole = _mm256_fnmsub_pd(cosA, vx, _mm256_mul_pd(sinA, vy));
     ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_and_pd(towardsPole, absMask), _mm256_set1_pd(cBoundary), _CMP_GE_OQ));
     // Turned towards the pole, and round for reverse sense: the sign bits of both.
-    const __m256d turn =
-        _mm256_xor_pd(_mm256_andnot_pd(absMask, towardsPole), _mm256_andnot_pd(absMask, _mm256_loadu_pd(sign)));
+    const __m256d turn = _mm256_xor_pd(_mm256_andnot_pd(absMask, towardsPole),
+                                       _mm256_andnot_pd(absMask, _mm256_loadu_pd(&AData.Sign[k])));
     vx = _mm256_xor_pd(vx, turn);
     vy = _mm256_xor_pd(vy, turn);
     // Side = v * (rows 1 and 2), Down = row 3; row 3 is (m02, -m12, c) turned: (-sn y, sn x, c).
@@ -512,11 +517,15 @@ void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t 
 {
     TSideArrays data;
     data.Index.reserve(ACount);
+    data.Sign.reserve(ACount);
     for (std::size_t i = 0; i < ACount; ++i)
     {
         const THarnischVersatz sense = AFirst[i].ConvertDirection().Direction;
         if (sense == hrNormal || sense == hrReverse)
+        {
             data.Index.push_back(i);
+            data.Sign.push_back(sense == hrReverse ? -1.0 : 1.0);
+        }
     }
     data.Resize(data.Index.size());
     const bool wide = HasWideVectors() && FWideVectors;
@@ -535,7 +544,7 @@ void TCountingGridRightDihedral::CountData(const THarnisch* AFirst, std::size_t 
     {
         const THarnisch& harnisch = AFirst[data.Index[k]];
         TSides sides;
-        if (!SidesFromVectors(harnisch, harnisch.ConvertDirection().Direction, sides))
+        if (!SidesFromVectors(harnisch, data.Sense(k), sides))
             sides = SidesOf(Prepare(harnisch));
         data.Set(k, sides);
     }
@@ -588,7 +597,7 @@ void TCountingGridRightDihedral::CountUnsure(const THarnisch* AFirst, const TSid
         // rule's rotation is asked, near the fault plane the rotated pole's side as well.
         TRotatedDatum datum;
         datum.R = StriationToVertical(harnisch);
-        datum.Sense = harnisch.ConvertDirection().Direction;
+        datum.Sense = AData.Sense(k);
         bool hasSide = false;
         for (std::uint32_t j = start[k]; j < start[k + 1]; ++j)
         {
@@ -654,7 +663,10 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     const float* cellXZ = cellXY + cells;
     const float* cellYZ = cellXZ + cells;
     const std::size_t stretch = std::min(cStretch, AData.Index.size());
-    std::vector<float> coefficients(6 * stretch);
+    // Each datum's six coefficients side by side (and two unused), so that one pointer steps
+    // through them: with one per array the loop spent as much on stepping pointers as on the test.
+    constexpr std::size_t stride = 8;
+    std::vector<float> coefficients(stride * stretch);
     // At most one entry per datum and block; written through a pointer, because a call in the
     // loop (a vector growing) would make the compiler keep cells and counts in memory instead of
     // registers throughout.
@@ -662,12 +674,6 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     for (std::size_t begin = 0; begin < AData.Index.size(); begin += cStretch)
     {
         const std::size_t count = std::min(cStretch, AData.Index.size() - begin);
-        float* c0 = coefficients.data();
-        float* cxx = c0 + count;
-        float* cyy = cxx + count;
-        float* cxy = cyy + count;
-        float* cxz = cxy + count;
-        float* cyz = cxz + count;
         // (Side * c)(Down * c) as one quadratic form in the cell's coordinates, z² taken as
         // 1 - x² - y²: five multiply-adds per cell instead of two dot products and a product.
         // Side and Down are unit vectors, so by Cauchy-Schwarz no coefficient exceeds 1.
@@ -675,12 +681,13 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
         {
             const std::size_t d = begin + k;
             const double zz = AData.SZ[d] * AData.DZ[d];
-            c0[k] = float(zz);
-            cxx[k] = float(AData.SX[d] * AData.DX[d] - zz);
-            cyy[k] = float(AData.SY[d] * AData.DY[d] - zz);
-            cxy[k] = float(AData.SX[d] * AData.DY[d] + AData.SY[d] * AData.DX[d]);
-            cxz[k] = float(AData.SX[d] * AData.DZ[d] + AData.SZ[d] * AData.DX[d]);
-            cyz[k] = float(AData.SY[d] * AData.DZ[d] + AData.SZ[d] * AData.DY[d]);
+            float* datum = &coefficients[stride * k];
+            datum[0] = float(zz);
+            datum[1] = float(AData.SX[d] * AData.DX[d] - zz);
+            datum[2] = float(AData.SY[d] * AData.DY[d] - zz);
+            datum[3] = float(AData.SX[d] * AData.DY[d] + AData.SY[d] * AData.DX[d]);
+            datum[4] = float(AData.SX[d] * AData.DZ[d] + AData.SZ[d] * AData.DX[d]);
+            datum[5] = float(AData.SY[d] * AData.DZ[d] + AData.SZ[d] * AData.DY[d]);
         }
         for (std::size_t first = 0; first < cells; first += 8)
         {
@@ -691,15 +698,16 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
             const __m256 yz = _mm256_loadu_ps(cellYZ + first);
             __m256i counted = _mm256_setzero_si256();
             TUnsureCells* next = found.data();
-            for (std::size_t k = 0; k < count; ++k)
+            const float* datum = coefficients.data();
+            for (std::size_t k = 0; k < count; ++k, datum += stride)
             {
                 const __m256 p = _mm256_fmadd_ps(
-                    _mm256_broadcast_ss(cyz + k), yz,
-                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxz + k), xz,
-                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxy + k), xy,
-                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cyy + k), yy,
-                                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(cxx + k), xx,
-                                                                                    _mm256_broadcast_ss(c0 + k))))));
+                    _mm256_broadcast_ss(datum + 5), yz,
+                    _mm256_fmadd_ps(_mm256_broadcast_ss(datum + 4), xz,
+                                    _mm256_fmadd_ps(_mm256_broadcast_ss(datum + 3), xy,
+                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(datum + 2), yy,
+                                                                    _mm256_fmadd_ps(_mm256_broadcast_ss(datum + 1), xx,
+                                                                                    _mm256_broadcast_ss(datum))))));
                 // A comparison mask is -1 in every lane that holds.
                 counted = _mm256_sub_epi32(counted, _mm256_castps_si256(_mm256_cmp_ps(p, above, _CMP_GT_OQ)));
                 // Too close to call: |p| not above the margin, which not-a-number is not either.
@@ -708,10 +716,13 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
                     *next++ = {begin + k, first, unsigned(_mm256_movemask_ps(near))};
             }
             AUnsure.insert(AUnsure.end(), found.data(), next);
-            alignas(32) std::int32_t sums[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(sums), counted);
-            for (std::size_t i = 0; i < 8; ++i)
-                ACounts[first + i] += sums[i];
+            // The eight counts widened and added to the cells' totals.
+            __m256i* totals = reinterpret_cast<__m256i*>(ACounts + first);
+            _mm256_storeu_si256(totals, _mm256_add_epi64(_mm256_loadu_si256(totals),
+                                                         _mm256_cvtepi32_epi64(_mm256_castsi256_si128(counted))));
+            _mm256_storeu_si256(totals + 1,
+                                _mm256_add_epi64(_mm256_loadu_si256(totals + 1),
+                                                 _mm256_cvtepi32_epi64(_mm256_extracti128_si256(counted, 1))));
         }
     }
 }
