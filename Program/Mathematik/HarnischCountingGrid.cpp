@@ -667,10 +667,12 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
     // through them: with one per array the loop spent as much on stepping pointers as on the test.
     constexpr std::size_t stride = 8;
     std::vector<float> coefficients(stride * stretch);
-    // At most one entry per datum and block; written through a pointer, because a call in the
-    // loop (a vector growing) would make the compiler keep cells and counts in memory instead of
-    // registers throughout.
-    std::vector<TUnsureCells> found(stretch);
+    // The unsure cells of a block, one entry per datum that has some (its place in the stretch
+    // and the cells' bits). Every datum writes its entry and only those with bits keep it: a
+    // branch on them missed on nearly every datum that had one. Written through a pointer,
+    // because a call in the loop (a vector growing) would make the compiler keep cells and counts
+    // in memory instead of registers throughout.
+    std::vector<std::uint64_t> found(stretch + 1);
     for (std::size_t begin = 0; begin < AData.Index.size(); begin += cStretch)
     {
         const std::size_t count = std::min(cStretch, AData.Index.size() - begin);
@@ -697,7 +699,7 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
             const __m256 xz = _mm256_loadu_ps(cellXZ + first);
             const __m256 yz = _mm256_loadu_ps(cellYZ + first);
             __m256i counted = _mm256_setzero_si256();
-            TUnsureCells* next = found.data();
+            std::uint64_t* next = found.data();
             const float* datum = coefficients.data();
             for (std::size_t k = 0; k < count; ++k, datum += stride)
             {
@@ -712,10 +714,12 @@ TCountingGridRightDihedral::CountBlocksWide(const TSideArrays& AData, std::int64
                 counted = _mm256_sub_epi32(counted, _mm256_castps_si256(_mm256_cmp_ps(p, above, _CMP_GT_OQ)));
                 // Too close to call: |p| not above the margin, which not-a-number is not either.
                 const __m256 near = _mm256_cmp_ps(_mm256_andnot_ps(signBit, p), above, _CMP_NGT_UQ);
-                if (!_mm256_testz_ps(near, near))
-                    *next++ = {begin + k, first, unsigned(_mm256_movemask_ps(near))};
+                const unsigned mask = unsigned(_mm256_movemask_ps(near));
+                *next = std::uint64_t(k) << 32 | mask;
+                next += mask != 0;
             }
-            AUnsure.insert(AUnsure.end(), found.data(), next);
+            for (const std::uint64_t* entry = found.data(); entry != next; ++entry)
+                AUnsure.push_back({begin + (*entry >> 32), first, unsigned(*entry & 0xff)});
             // The eight counts widened and added to the cells' totals.
             __m256i* totals = reinterpret_cast<__m256i*>(ACounts + first);
             _mm256_storeu_si256(totals, _mm256_add_epi64(_mm256_loadu_si256(totals),
