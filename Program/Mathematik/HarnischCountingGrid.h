@@ -50,8 +50,8 @@ public:
 protected:
     void DoClear() override;
 
-    // Whether the cells are tested eight at a time in floats on processors that can (the default);
-    // for tests.
+    // Whether processors that can take the wide paths (the default): the sides of four data at
+    // once, the cells tested eight at a time in floats. For tests.
     void SetWideVectors(bool AValue) { FWideVectors = AValue; }
 
 private:
