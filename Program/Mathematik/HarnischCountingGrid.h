@@ -50,8 +50,8 @@ public:
 protected:
     void DoClear() override;
 
-    // Whether the cells are tested eight at a time in floats on processors that can (the default);
-    // for tests.
+    // Whether processors that can take the wide paths (the default): the sides of four data at
+    // once, the cells tested eight at a time in floats. For tests.
     void SetWideVectors(bool AValue) { FWideVectors = AValue; }
 
 private:
@@ -76,12 +76,12 @@ private:
     };
     // The data of a stretch of the list that count, their sides one array per coordinate.
     struct TSideArrays;
-    // Cells whose side a datum leaves too close to call: the datum's place in its stretch, a block
-    // of cells and one bit per cell of the block.
+    // Cells whose side a datum leaves too close to call: the datum's place in its stretch, the
+    // first cell of a block and one bit per cell of the block.
     struct TUnsureCells
     {
         std::size_t Datum;
-        std::size_t Block;
+        std::size_t First;
         unsigned Cells;
     };
     // The counts of one part of the list, one per valid cell.
@@ -93,15 +93,25 @@ private:
     };
 
     static TRotatedDatum Prepare(const THarnisch& AHarnisch);
+    // Prepare's steps one by one: the rotation, then the rotated pole's side (VX, VY) with it.
+    static TRotationsMatrix StriationToVertical(const THarnisch& AHarnisch);
+    static void RotatedPSide(const THarnisch& AHarnisch, TRotatedDatum& ADatum);
     static TSides SidesOf(const TRotatedDatum& ADatum);
     // The sides worked out from the vectors of plane and striation, without the azimuths of
     // Prepare; false where the two could differ in a count (near-vertical rotated pole, a pole
     // whose side is within rounding of a right angle, angles out of range).
     static bool SidesFromVectors(const THarnisch& AHarnisch, THarnischVersatz ASense, TSides& ASides);
+#if defined(__x86_64__)
+    // SidesFromVectors of four data at once, written into AData from k on; a bit set per datum done.
+    static unsigned SidesFromVectorsWide(const THarnisch* AFirst, TSideArrays& AData, std::size_t k);
+#endif
     // Whether the cell, rotated, lies on the P side: decided on the exact azimuth comparison.
     static bool OnPSideByAzimuth(const TRotatedDatum& ADatum, const TVector3& ACell);
     // Adds to ACounts (one per cell, padded) the counts of the data [AFirst, AFirst + ACount).
     void CountData(const THarnisch* AFirst, std::size_t ACount, std::int64_t* ACounts) const;
+    // Decides the cells that the block test left too close to call.
+    void CountUnsure(const THarnisch* AFirst, const TSideArrays& AData, const std::vector<TUnsureCells>& AUnsure,
+                     std::int64_t* ACounts) const;
     void CountBlocks(const TSideArrays& AData, std::int64_t* ACounts, std::vector<TUnsureCells>& AUnsure) const;
 #if defined(__x86_64__)
     void CountBlocksWide(const TSideArrays& AData, std::int64_t* ACounts, std::vector<TUnsureCells>& AUnsure) const;
@@ -121,7 +131,7 @@ private:
     std::vector<double> FCellX;
     std::vector<double> FCellY;
     std::vector<double> FCellZ;
-    // The same coordinates in floats, the X, Y and Z arrays one after the other.
+    // Products of the coordinates in floats, x², y², xy, xz and yz, one array after the other.
     std::vector<float> FCellFloat;
     bool FWideVectors = true;
 };

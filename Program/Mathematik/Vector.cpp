@@ -80,32 +80,38 @@ const TTenthDegrees& TenthDegrees()
 }
 } // namespace
 
+void LibrarySinCosDegrees(double ADegrees, double& ASin, double& ACos)
+{
+    const int index = TTenthDegrees::IndexOf(ADegrees);
+    if (index >= 0)
+    {
+        const TTenthDegrees& table = TenthDegrees();
+        ASin = table.Sin(index);
+        ACos = table.Cos(index);
+    }
+    else
+        SinCos(ADegrees * TLinear::CFactor, ASin, ACos);
+}
+
 TVector3 TVector3::CreateLinear(const TLinear& ALinear)
 {
     double sinA = 0;
     double cosA = 0;
     double sinP = 0;
     double cosP = 0;
-    SinCos(ALinear.GetAlphaRad(), sinA, cosA);
-    SinCos(ALinear.GetPhiRad(), sinP, cosP);
+    LibrarySinCosDegrees(ALinear.Alpha(), sinA, cosA);
+    LibrarySinCosDegrees(ALinear.Phi(), sinP, cosP);
     return CreateLinear(sinA, cosA, sinP, cosP);
 }
 
 TVector3 TVector3::CreateLinearGeological(const TLinear& ALinear)
 {
-    const int alpha = TTenthDegrees::IndexOf(ALinear.Alpha());
-    const int phi = TTenthDegrees::IndexOf(ALinear.Phi());
-    if (alpha >= 0 && phi >= 0)
-    {
-        const TTenthDegrees& table = TenthDegrees();
-        return {table.Cos(phi) * table.Sin(alpha), table.Cos(phi) * table.Cos(alpha), -table.Sin(phi)};
-    }
     double sinA = 0;
     double cosA = 0;
     double sinP = 0;
     double cosP = 0;
-    SinCos(ALinear.GetAlphaRad(), sinA, cosA);
-    SinCos(ALinear.GetPhiRad(), sinP, cosP);
+    LibrarySinCosDegrees(ALinear.Alpha(), sinA, cosA);
+    LibrarySinCosDegrees(ALinear.Phi(), sinP, cosP);
     return {cosP * sinA, cosP * cosA, -sinP};
 }
 

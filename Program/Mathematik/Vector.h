@@ -60,6 +60,10 @@ struct TVector3
 
 std::ostream& operator<<(std::ostream& AStream, const TVector3& AVector);
 
+// The sine and cosine of ADegrees * TLinear::CFactor bit for bit as the C library gives them;
+// those of whole degrees and tenths from -360 to 720 are looked up.
+void LibrarySinCosDegrees(double ADegrees, double& ASin, double& ACos);
+
 using TVector3Array = std::vector<TVector3>;
 
 // East-north-up vectors of an orientation list: first every item whose plunge is not exactly 0,

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -315,6 +316,36 @@ TEST(HarnischCountingGrid, CountsLikeTheStepByStepRuleOnRandomData)
         EXPECT_EQ(Counts(direct), expected.Counts) << "seed " << seed;
         EXPECT_EQ(direct.MaxLinear(), expected.MaxLinear);
     }
+}
+
+// Data whose sides the vectors of plane and striation cannot give (dips out of range, angles too
+// large to reduce, a striation along the pole, not-a-number) are counted by the rule's own steps
+// wherever they stand among the data worked out four at a time.
+TEST(HarnischCountingGrid, DataOffTheVectorPathCountAsTheRuleStates)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const THarnisch odd[] = {
+        H(L(120, 95), L(30, 10), hrNormal),  H(L(120, -10), L(30, 10), hrReverse), H(L(2e6, 40), L(300, 20), hrNormal),
+        H(L(30, 40), L(210, 50), hrReverse), H(L(30, 40), L(nan, 20), hrNormal),
+    };
+    const THarnischList ordinary = {H(L(90, 60), L(90, 60), hrNormal), H(L(200, 35), L(290, 0), hrDextral),
+                                    H(L(10, 80), L(95, 30), hrReverse)};
+    THarnischList list;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        for (const THarnisch& h : odd)
+        {
+            list.insert(list.end(), ordinary.begin(), ordinary.begin() + std::ptrdiff_t(lane));
+            list.push_back(h);
+            list.insert(list.end(), ordinary.begin() + std::ptrdiff_t(lane), ordinary.end());
+        }
+    TCountingGridRightDihedral grid;
+    TNarrowGrid narrow;
+    const TReference expected = CountStepByStep(grid, list);
+    grid.LoadHarnischList(list);
+    narrow.LoadHarnischList(list);
+    EXPECT_EQ(Counts(grid), expected.Counts);
+    EXPECT_EQ(Counts(narrow), expected.Counts);
+    EXPECT_EQ(grid.MaxLinear(), expected.MaxLinear);
 }
 
 // Long lists are counted in parts side by side; counts and maximum must be those of counting one
