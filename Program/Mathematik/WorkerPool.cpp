@@ -12,10 +12,15 @@
 
 struct TWorkerPool::TBatch
 {
-    const std::function<void(std::size_t)>* Work = nullptr;
+    const std::function<void(std::size_t, std::size_t)>* Work = nullptr;
     std::size_t Count = 0;
-    // Guarded by the pool's mutex.
-    std::size_t Next = 0;
+    // 0 for parts of one index each; otherwise the fewest indices a part takes.
+    std::size_t MinPart = 0;
+    // The threads that may share the batch: a part takes a share of what is left such that the
+    // batch still has parts for all of them.
+    std::size_t Threads = 1;
+    std::atomic<std::size_t> Next{0};
+    // Indices whose part has ended.
     std::atomic<std::size_t> Done{0};
     std::mutex ErrorMutex;
     std::exception_ptr Error;
@@ -46,27 +51,9 @@ constexpr std::chrono::microseconds CYieldGaveCoreAway{20};
 // more runnable threads than cores, looking for work takes time from threads that have work,
 // among them this program's own.
 constexpr std::chrono::milliseconds CBusyMachineFor{20};
-// On a busy machine a thread that is woken, or that loses its core in the middle of a part, may
-// wait for a core for milliseconds, and the whole batch waits with it. Work that the calling
-// thread finishes within this time on its own is therefore not handed to other threads then.
-constexpr std::chrono::milliseconds CWorthSharingOnBusyMachine{5};
-
 // Until when the machine is taken for busy, in ticks of the steady clock; whichever thread sees it
 // busy says so for all.
 std::atomic<std::chrono::steady_clock::rep> busyUntil{0};
-
-// The processor time this thread has had. On a busy machine a thread waits for its core often and
-// for milliseconds; by the wall clock, work that was merely interrupted once looks long enough to
-// share, and sharing it then waits for a woken thread as long again.
-std::chrono::nanoseconds ThreadTime()
-{
-#if defined(__linux__)
-    timespec time{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) == 0)
-        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-#endif
-    return std::chrono::steady_clock::now().time_since_epoch();
-}
 
 bool MachineBusy(std::chrono::steady_clock::time_point ANow)
 {
@@ -131,23 +118,31 @@ TWorkerPool::~TWorkerPool()
         worker.join();
 }
 
-std::size_t TWorkerPool::ClaimLocked(TBatch& ABatch)
+bool TWorkerPool::Claim(TBatch& ABatch, std::size_t& ABegin, std::size_t& AEnd)
 {
-    const std::size_t index = ABatch.Next++;
-    FQueued.fetch_sub(1, std::memory_order_relaxed);
-    // A batch leaves the queue with its last part, so the queue holds only batches with work left.
-    if (ABatch.Next == ABatch.Count)
-        FQueue.erase(std::find_if(FQueue.begin(), FQueue.end(),
-                                  [&ABatch](const std::shared_ptr<TBatch>& AQueued)
-                                  { return AQueued.get() == &ABatch; }));
-    return index;
+    if (ABatch.MinPart == 0)
+    {
+        ABegin = ABatch.Next.fetch_add(1, std::memory_order_relaxed);
+        AEnd = ABegin + 1;
+        return ABegin < ABatch.Count;
+    }
+    std::size_t next = ABatch.Next.load(std::memory_order_relaxed);
+    do
+    {
+        if (next >= ABatch.Count)
+            return false;
+        const std::size_t left = ABatch.Count - next;
+        AEnd = next + std::min(left, std::max(ABatch.MinPart, left / (2 * ABatch.Threads)));
+    } while (!ABatch.Next.compare_exchange_weak(next, AEnd, std::memory_order_relaxed));
+    ABegin = next;
+    return true;
 }
 
-void TWorkerPool::Execute(TBatch& ABatch, std::size_t AIndex)
+void TWorkerPool::Execute(TBatch& ABatch, std::size_t ABegin, std::size_t AEnd)
 {
     try
     {
-        (*ABatch.Work)(AIndex);
+        (*ABatch.Work)(ABegin, AEnd);
     }
     catch (...)
     {
@@ -155,8 +150,18 @@ void TWorkerPool::Execute(TBatch& ABatch, std::size_t AIndex)
         if (!ABatch.Error)
             ABatch.Error = std::current_exception();
     }
-    if (ABatch.Done.fetch_add(1, std::memory_order_acq_rel) + 1 == ABatch.Count)
+    const std::size_t done = AEnd - ABegin;
+    if (ABatch.Done.fetch_add(done, std::memory_order_acq_rel) + done == ABatch.Count)
         ABatch.Done.notify_all();
+}
+
+void TWorkerPool::RemoveLocked(const TBatch& ABatch)
+{
+    const auto queued = std::find_if(FQueue.begin(), FQueue.end(), [&ABatch](const std::shared_ptr<TBatch>& AQueued)
+                                     { return AQueued.get() == &ABatch; });
+    if (queued != FQueue.end())
+        FQueue.erase(queued);
+    FQueued.store(FQueue.size(), std::memory_order_relaxed);
 }
 
 void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>& AWork)
@@ -169,56 +174,62 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
             AWork(k);
         return;
     }
+    const std::function<void(std::size_t, std::size_t)> part = [&AWork](std::size_t ABegin, std::size_t)
+    { AWork(ABegin); };
     // Shared: a worker may still hold the batch for a moment after its last part has counted.
+    const auto batch = std::make_shared<TBatch>();
+    batch->Work = &part;
+    batch->Count = ACount;
+    RunBatch(batch);
+}
+
+void TWorkerPool::RunRanges(std::size_t ACount, std::size_t AMinPart,
+                            const std::function<void(std::size_t, std::size_t)>& AWork)
+{
+    if (ACount == 0)
+        return;
+    if (ACount <= AMinPart || FWorkers.empty())
+        return AWork(0, ACount);
     const auto batch = std::make_shared<TBatch>();
     batch->Work = &AWork;
     batch->Count = ACount;
-    // On a busy machine this thread starts alone and shares the parts left only once they
-    // promise to take long enough.
-    if (MachineBusy(std::chrono::steady_clock::now()))
-        for (const auto start = ThreadTime(); batch->Next < ACount;)
-        {
-            Execute(*batch, batch->Next++);
-            const auto spent = ThreadTime() - start;
-            if (batch->Next < ACount && spent * ACount >= CWorthSharingOnBusyMachine * batch->Next)
-                break;
-        }
-    if (batch->Next == ACount)
-    {
-        if (batch->Error)
-            std::rethrow_exception(batch->Error);
-        return;
-    }
-    const std::size_t left = ACount - batch->Next;
+    batch->MinPart = std::max<std::size_t>(1, AMinPart);
+    batch->Threads = Concurrency();
+    RunBatch(batch);
+}
+
+void TWorkerPool::RunBatch(const std::shared_ptr<TBatch>& ABatch)
+{
+    TBatch& batch = *ABatch;
     {
         std::unique_lock lock(FMutex, std::defer_lock);
         LockSpinning(lock);
-        FQueue.push_back(batch);
-        FQueued.fetch_add(left, std::memory_order_relaxed);
+        FQueue.push_back(ABatch);
+        FQueued.store(FQueue.size(), std::memory_order_relaxed);
     }
-    if (left - 1 >= FWorkers.size())
+    // Every worker that may find a part is woken; one woken too many finds none and sleeps again.
+    const std::size_t parts = batch.MinPart == 0 ? batch.Count : batch.Count / batch.MinPart;
+    if (parts - 1 >= FWorkers.size())
         FWake.notify_all();
     else
-        for (std::size_t k = 1; k < left; ++k)
+        for (std::size_t k = 1; k < parts; ++k)
             FWake.notify_one();
-    for (;;)
+    // This thread takes parts like any worker; once none is left it waits only for parts that are
+    // running, never for one still queued.
+    for (std::size_t begin = 0, end = 0; Claim(batch, begin, end);)
+        Execute(batch, begin, end);
     {
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(FMutex, std::defer_lock);
-            LockSpinning(lock);
-            if (batch->Next == ACount)
-                break;
-            index = ClaimLocked(*batch);
-        }
-        Execute(*batch, index);
+        std::unique_lock lock(FMutex, std::defer_lock);
+        LockSpinning(lock);
+        RemoveLocked(batch);
     }
-    SpinUntil([&batch, ACount] { return batch->Done.load(std::memory_order_acquire) == ACount; });
-    for (std::size_t done = batch->Done.load(std::memory_order_acquire); done != ACount;
-         done = batch->Done.load(std::memory_order_acquire))
-        batch->Done.wait(done, std::memory_order_acquire);
-    if (batch->Error)
-        std::rethrow_exception(batch->Error);
+    const std::size_t count = batch.Count;
+    SpinUntil([&batch, count] { return batch.Done.load(std::memory_order_acquire) == count; });
+    for (std::size_t done = batch.Done.load(std::memory_order_acquire); done != count;
+         done = batch.Done.load(std::memory_order_acquire))
+        batch.Done.wait(done, std::memory_order_acquire);
+    if (batch.Error)
+        std::rethrow_exception(batch.Error);
 }
 
 void TWorkerPool::WorkerLoop()
@@ -227,7 +238,6 @@ void TWorkerPool::WorkerLoop()
     {
         SpinUntil([this] { return FQueued.load(std::memory_order_relaxed) != 0; });
         std::shared_ptr<TBatch> batch;
-        std::size_t index = 0;
         {
             std::unique_lock lock(FMutex, std::defer_lock);
             LockSpinning(lock);
@@ -235,8 +245,11 @@ void TWorkerPool::WorkerLoop()
             if (FQueue.empty())
                 return;
             batch = FQueue.front();
-            index = ClaimLocked(*batch);
         }
-        Execute(*batch, index);
+        for (std::size_t begin = 0, end = 0; Claim(*batch, begin, end);)
+            Execute(*batch, begin, end);
+        std::unique_lock lock(FMutex, std::defer_lock);
+        LockSpinning(lock);
+        RemoveLocked(*batch);
     }
 }
