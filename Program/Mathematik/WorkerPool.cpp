@@ -55,7 +55,7 @@ constexpr std::chrono::milliseconds CBusyMachineFor{20};
 // busy says so for all.
 std::atomic<std::chrono::steady_clock::rep> busyUntil{0};
 
-bool MachineBusy(std::chrono::steady_clock::time_point ANow)
+bool BusyAt(std::chrono::steady_clock::time_point ANow)
 {
     return ANow.time_since_epoch().count() < busyUntil.load(std::memory_order_relaxed);
 }
@@ -65,7 +65,7 @@ bool MachineBusy(std::chrono::steady_clock::time_point ANow)
 template <typename TReady> bool SpinUntil(const TReady& AReady)
 {
     auto now = std::chrono::steady_clock::now();
-    if (MachineBusy(now))
+    if (BusyAt(now))
         return AReady();
     const auto end = now + CSpinTime;
     while (!AReady())
@@ -92,6 +92,11 @@ void LockSpinning(std::unique_lock<std::mutex>& ALock)
         ALock.lock();
 }
 } // namespace
+
+bool TWorkerPool::MachineBusy()
+{
+    return BusyAt(std::chrono::steady_clock::now());
+}
 
 TWorkerPool& TWorkerPool::Instance()
 {

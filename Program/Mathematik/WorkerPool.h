@@ -33,6 +33,10 @@ public:
     TWorkerPool(const TWorkerPool&) = delete;
     TWorkerPool& operator=(const TWorkerPool&) = delete;
 
+    // Whether threads were seen waiting for a core within the last moments, on this machine as a
+    // whole: work that is short is then better kept on one thread.
+    static bool MachineBusy();
+
     // How many parts can run at once: the workers and the calling thread.
     std::size_t Concurrency() const { return FWorkers.size() + 1; }
 
