@@ -1,8 +1,8 @@
 #pragma once
 
 // Work on the indices [0, ACount) split into contiguous parts, a few per core, when there are at
-// least AParallelMin of them; fewer are done on the calling thread, where starting threads would
-// cost more than it saves.
+// least AParallelMin of them (several times as many on a busy machine); fewer are done on the
+// calling thread, where starting threads would cost more than it saves.
 
 #include "WorkerPool.h"
 
@@ -24,7 +24,8 @@ template <typename TWork>
 void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork,
                  std::size_t APartsPerThread = CParallelPartsPerThread)
 {
-    if (ACount < AParallelMin || ACount == 0)
+    if (ACount == 0 || ACount < AParallelMin ||
+        (ACount < AParallelMin * TWorkerPool::CBusyMachineWorkFactor && TWorkerPool::MachineBusy()))
         return AWork(std::size_t(0), ACount);
     TWorkerPool& pool = TWorkerPool::Instance();
     pool.RunRanges(ACount, ACount / (pool.Concurrency() * APartsPerThread),

@@ -26,10 +26,6 @@ namespace RunTimeDetail
 inline constexpr std::ptrdiff_t CParallelSortMinPart = 1 << 13;
 // Shorter lists are sorted on the calling thread alone: waking threads costs more than they save.
 inline constexpr std::size_t CParallelSortMinList = 1 << 16;
-// The same while the machine is busy. A woken thread then waits for a core for about a millisecond,
-// and a thread that loses its core in the middle of a range holds up the end of the sort for
-// several; a list must take one thread some tens of milliseconds for the others to make up for it.
-inline constexpr std::size_t CParallelSortMinListBusy = 1 << 18;
 // A comparison that can tell the stops of up to 64 items at once (bit k for item k): the left
 // scan's where ACompare(APivot, item) <= 0, the right scan's where it is >= 0. It answers false
 // where it cannot vouch for its bits; the items are then compared one by one.
@@ -274,7 +270,8 @@ template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& 
         }
     };
     TWorkerPool& pool = TWorkerPool::Instance();
-    if (AList.size() < (TWorkerPool::MachineBusy() ? CParallelSortMinListBusy : CParallelSortMinList))
+    if (AList.size() <
+        CParallelSortMinList * (TWorkerPool::MachineBusy() ? TWorkerPool::CBusyMachineWorkFactor : 1))
         sortRanges();
     else
         pool.Run(pool.Concurrency(), [&sortRanges](std::size_t) { sortRanges(); });

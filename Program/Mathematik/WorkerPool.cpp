@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 
 #if defined(__linux__)
@@ -38,6 +39,25 @@ std::size_t UsableCores()
         return std::size_t(std::max(1, CPU_COUNT(&cores)));
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// How many threads of the whole machine run or wait for a core at this moment, as Linux counts
+// them; 0 where that is not known.
+std::size_t RunnableThreads()
+{
+#if defined(__linux__)
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr)
+        return 0;
+    // The load averages before the count are skipped unread: their decimal point follows the
+    // C locale, which the program may have set to another.
+    unsigned long runnable = 0;
+    const int read = std::fscanf(file, "%*s %*s %*s %lu", &runnable);
+    std::fclose(file);
+    return read == 1 ? std::size_t(runnable) : 0;
+#else
+    return 0;
+#endif
 }
 
 // How long a thread that has run out of work keeps looking for more before it sleeps. Waking a
@@ -95,7 +115,20 @@ void LockSpinning(std::unique_lock<std::mutex>& ALock)
 
 bool TWorkerPool::MachineBusy()
 {
-    return BusyAt(std::chrono::steady_clock::now());
+    const auto now = std::chrono::steady_clock::now();
+    if (BusyAt(now))
+        return true;
+    // The workers see a busy machine only while they look for work, which they do not on a busy
+    // machine; between batches the count of threads that run or wait for a core tells.
+    static std::atomic<std::chrono::steady_clock::rep> nextCount{0};
+    if (now.time_since_epoch().count() < nextCount.load(std::memory_order_relaxed))
+        return false;
+    nextCount.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
+    // The calling thread is one of them.
+    if (RunnableThreads() <= UsableCores())
+        return false;
+    busyUntil.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
+    return true;
 }
 
 TWorkerPool& TWorkerPool::Instance()

@@ -36,6 +36,10 @@ public:
     // Whether threads were seen waiting for a core within the last moments, on this machine as a
     // whole: work that is short is then better kept on one thread.
     static bool MachineBusy();
+    // How many times longer work must be on a busy machine than on an idle one to be worth
+    // sharing. A woken thread then waits for a core for about a millisecond, and a thread that
+    // loses its core in the middle of a part holds up the end of the batch for several.
+    static constexpr std::size_t CBusyMachineWorkFactor = 4;
 
     // How many parts can run at once: the workers and the calling thread.
     std::size_t Concurrency() const { return FWorkers.size() + 1; }
