@@ -46,9 +46,10 @@ public:
 
     // Calls AWork(k) once for each k in [0, ACount) and returns when all calls have ended. The
     // calling thread takes parts itself until none is left and then only waits for parts that
-    // are already running, never for one still queued, so work may call Run again (the parallel
-    // sort recurses) without the pool running out of threads. The first exception of any part is
-    // raised here after every part has ended.
+    // are already running, never for one still queued, so work may call Run again (the document
+    // load runs the statistics and the grid side by side, each splitting its own work) without the
+    // pool running out of threads. The first exception of any part is raised here after every
+    // part has ended.
     void Run(std::size_t ACount, const std::function<void(std::size_t)>& AWork);
     // Calls AWork(ABegin, AEnd) on parts of [0, ACount) that together cover it once, the same way
     // as Run. Each thread that becomes free takes a share of what is left, at least AMinPart
