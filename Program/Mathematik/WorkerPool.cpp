@@ -115,20 +115,19 @@ void LockSpinning(std::unique_lock<std::mutex>& ALock)
 
 bool TWorkerPool::MachineBusy()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (BusyAt(now))
-        return true;
-    // The workers see a busy machine only while they look for work, which they do not on a busy
-    // machine; between batches the count of threads that run or wait for a core tells.
+    // Counted anew at most every CBusyMachineFor: reading the count costs microseconds. With about
+    // as many threads as cores, a woken thread still finds a core soon (and the workers' own
+    // yields would call a machine with a few other programs busy); from twice as many on, each
+    // waits for one.
     static std::atomic<std::chrono::steady_clock::rep> nextCount{0};
-    if (now.time_since_epoch().count() < nextCount.load(std::memory_order_relaxed))
-        return false;
-    nextCount.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
-    // The calling thread is one of them.
-    if (RunnableThreads() <= UsableCores())
-        return false;
-    busyUntil.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
-    return true;
+    static std::atomic<bool> busy{false};
+    const auto now = std::chrono::steady_clock::now();
+    if (now.time_since_epoch().count() >= nextCount.load(std::memory_order_relaxed))
+    {
+        nextCount.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
+        busy.store(RunnableThreads() >= 2 * UsableCores(), std::memory_order_relaxed);
+    }
+    return busy.load(std::memory_order_relaxed);
 }
 
 TWorkerPool& TWorkerPool::Instance()

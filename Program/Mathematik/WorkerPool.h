@@ -33,8 +33,9 @@ public:
     TWorkerPool(const TWorkerPool&) = delete;
     TWorkerPool& operator=(const TWorkerPool&) = delete;
 
-    // Whether threads were seen waiting for a core within the last moments, on this machine as a
-    // whole: work that is short is then better kept on one thread.
+    // Whether the machine as a whole has at least twice as many threads running or waiting for a
+    // core as it has cores, counted within the last moments: work that is short is then better
+    // kept on one thread.
     static bool MachineBusy();
     // How many times longer work must be on a busy machine than on an idle one to be worth
     // sharing. A woken thread then waits for a core for about a millisecond, and a thread that
