@@ -1,18 +1,19 @@
 #pragma once
 
 // Work on the indices [0, ACount) split into contiguous parts, a few per core, when there are at
-// least AParallelMin of them; fewer are done on the calling thread, where starting threads would
-// cost more than it saves.
+// least AParallelMin of them (several times as many on a busy machine); fewer are done on the
+// calling thread, where starting threads would cost more than it saves.
 
 #include "WorkerPool.h"
 
 #include <algorithm>
 #include <cstddef>
 
-// How many parts work is split into per thread of the pool. The parts go to the threads as they
-// become free: on a machine where other programs keep the cores busy, a thread may wait for its
-// core for milliseconds, and then it holds back only its own part while the others take the rest,
-// where with one part per thread the whole split would wait for it.
+// How many parts of the smallest size work is split into per thread of the pool: the smallest
+// part a thread takes near the end of the work. Parts go to threads as they become free, the
+// first ones large; on a machine where other programs keep the cores busy, a thread may wait for
+// its core for milliseconds, and then it holds back only its own part while the others take the
+// rest.
 inline constexpr std::size_t CParallelPartsPerThread = 4;
 
 // AWork(ABegin, AEnd) is called once per part and must only write what belongs to its own indices;
@@ -23,13 +24,10 @@ template <typename TWork>
 void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork,
                  std::size_t APartsPerThread = CParallelPartsPerThread)
 {
+    if (ACount == 0 || ACount < AParallelMin ||
+        (ACount < AParallelMin * TWorkerPool::CBusyMachineWorkFactor && TWorkerPool::MachineBusy()))
+        return AWork(std::size_t(0), ACount);
     TWorkerPool& pool = TWorkerPool::Instance();
-    const std::size_t threads = ACount < AParallelMin ? 1 : pool.Concurrency();
-    const std::size_t partSize =
-        threads == 1 ? ACount : (ACount + threads * APartsPerThread - 1) / (threads * APartsPerThread);
-    if (partSize == 0)
-        return AWork(0, 0);
-    const std::size_t parts = (ACount + partSize - 1) / partSize;
-    pool.Run(parts, [&AWork, ACount, partSize](std::size_t APart)
-             { AWork(APart * partSize, std::min(ACount, (APart + 1) * partSize)); });
+    pool.RunRanges(ACount, ACount / (pool.Concurrency() * APartsPerThread),
+                   [&AWork](std::size_t ABegin, std::size_t AEnd) { AWork(ABegin, AEnd); });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 
 #if defined(__linux__)
@@ -12,10 +13,15 @@
 
 struct TWorkerPool::TBatch
 {
-    const std::function<void(std::size_t)>* Work = nullptr;
+    const std::function<void(std::size_t, std::size_t)>* Work = nullptr;
     std::size_t Count = 0;
-    // Guarded by the pool's mutex.
-    std::size_t Next = 0;
+    // 0 for parts of one index each; otherwise the fewest indices a part takes.
+    std::size_t MinPart = 0;
+    // The threads that may share the batch: a part takes a share of what is left such that the
+    // batch still has parts for all of them.
+    std::size_t Threads = 1;
+    std::atomic<std::size_t> Next{0};
+    // Indices whose part has ended.
     std::atomic<std::size_t> Done{0};
     std::mutex ErrorMutex;
     std::exception_ptr Error;
@@ -35,6 +41,25 @@ std::size_t UsableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// How many threads of the whole machine run or wait for a core at this moment, as Linux counts
+// them; 0 where that is not known.
+std::size_t RunnableThreads()
+{
+#if defined(__linux__)
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr)
+        return 0;
+    // The load averages before the count are skipped unread: their decimal point follows the
+    // C locale, which the program may have set to another.
+    unsigned long runnable = 0;
+    const int read = std::fscanf(file, "%*s %*s %*s %lu", &runnable);
+    std::fclose(file);
+    return read == 1 ? std::size_t(runnable) : 0;
+#else
+    return 0;
+#endif
+}
+
 // How long a thread that has run out of work keeps looking for more before it sleeps. Waking a
 // sleeping thread took about a tenth of a millisecond on a virtual machine, longer than the parts
 // of many splits; work that follows within this time is taken up at once.
@@ -46,29 +71,11 @@ constexpr std::chrono::microseconds CYieldGaveCoreAway{20};
 // more runnable threads than cores, looking for work takes time from threads that have work,
 // among them this program's own.
 constexpr std::chrono::milliseconds CBusyMachineFor{20};
-// On a busy machine a thread that is woken, or that loses its core in the middle of a part, may
-// wait for a core for milliseconds, and the whole batch waits with it. Work that the calling
-// thread finishes within this time on its own is therefore not handed to other threads then.
-constexpr std::chrono::milliseconds CWorthSharingOnBusyMachine{5};
-
 // Until when the machine is taken for busy, in ticks of the steady clock; whichever thread sees it
 // busy says so for all.
 std::atomic<std::chrono::steady_clock::rep> busyUntil{0};
 
-// The processor time this thread has had. On a busy machine a thread waits for its core often and
-// for milliseconds; by the wall clock, work that was merely interrupted once looks long enough to
-// share, and sharing it then waits for a woken thread as long again.
-std::chrono::nanoseconds ThreadTime()
-{
-#if defined(__linux__)
-    timespec time{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) == 0)
-        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-#endif
-    return std::chrono::steady_clock::now().time_since_epoch();
-}
-
-bool MachineBusy(std::chrono::steady_clock::time_point ANow)
+bool BusyAt(std::chrono::steady_clock::time_point ANow)
 {
     return ANow.time_since_epoch().count() < busyUntil.load(std::memory_order_relaxed);
 }
@@ -78,7 +85,7 @@ bool MachineBusy(std::chrono::steady_clock::time_point ANow)
 template <typename TReady> bool SpinUntil(const TReady& AReady)
 {
     auto now = std::chrono::steady_clock::now();
-    if (MachineBusy(now))
+    if (BusyAt(now))
         return AReady();
     const auto end = now + CSpinTime;
     while (!AReady())
@@ -106,6 +113,23 @@ void LockSpinning(std::unique_lock<std::mutex>& ALock)
 }
 } // namespace
 
+bool TWorkerPool::MachineBusy()
+{
+    // Counted anew at most every CBusyMachineFor: reading the count costs microseconds. With about
+    // as many threads as cores, a woken thread still finds a core soon (and the workers' own
+    // yields would call a machine with a few other programs busy); from twice as many on, each
+    // waits for one.
+    static std::atomic<std::chrono::steady_clock::rep> nextCount{0};
+    static std::atomic<bool> busy{false};
+    const auto now = std::chrono::steady_clock::now();
+    if (now.time_since_epoch().count() >= nextCount.load(std::memory_order_relaxed))
+    {
+        nextCount.store((now + CBusyMachineFor).time_since_epoch().count(), std::memory_order_relaxed);
+        busy.store(RunnableThreads() >= 2 * UsableCores(), std::memory_order_relaxed);
+    }
+    return busy.load(std::memory_order_relaxed);
+}
+
 TWorkerPool& TWorkerPool::Instance()
 {
     static TWorkerPool pool(UsableCores() - 1);
@@ -131,23 +155,31 @@ TWorkerPool::~TWorkerPool()
         worker.join();
 }
 
-std::size_t TWorkerPool::ClaimLocked(TBatch& ABatch)
+bool TWorkerPool::Claim(TBatch& ABatch, std::size_t& ABegin, std::size_t& AEnd)
 {
-    const std::size_t index = ABatch.Next++;
-    FQueued.fetch_sub(1, std::memory_order_relaxed);
-    // A batch leaves the queue with its last part, so the queue holds only batches with work left.
-    if (ABatch.Next == ABatch.Count)
-        FQueue.erase(std::find_if(FQueue.begin(), FQueue.end(),
-                                  [&ABatch](const std::shared_ptr<TBatch>& AQueued)
-                                  { return AQueued.get() == &ABatch; }));
-    return index;
+    if (ABatch.MinPart == 0)
+    {
+        ABegin = ABatch.Next.fetch_add(1, std::memory_order_relaxed);
+        AEnd = ABegin + 1;
+        return ABegin < ABatch.Count;
+    }
+    std::size_t next = ABatch.Next.load(std::memory_order_relaxed);
+    do
+    {
+        if (next >= ABatch.Count)
+            return false;
+        const std::size_t left = ABatch.Count - next;
+        AEnd = next + std::min(left, std::max(ABatch.MinPart, left / (2 * ABatch.Threads)));
+    } while (!ABatch.Next.compare_exchange_weak(next, AEnd, std::memory_order_relaxed));
+    ABegin = next;
+    return true;
 }
 
-void TWorkerPool::Execute(TBatch& ABatch, std::size_t AIndex)
+void TWorkerPool::Execute(TBatch& ABatch, std::size_t ABegin, std::size_t AEnd)
 {
     try
     {
-        (*ABatch.Work)(AIndex);
+        (*ABatch.Work)(ABegin, AEnd);
     }
     catch (...)
     {
@@ -155,8 +187,18 @@ void TWorkerPool::Execute(TBatch& ABatch, std::size_t AIndex)
         if (!ABatch.Error)
             ABatch.Error = std::current_exception();
     }
-    if (ABatch.Done.fetch_add(1, std::memory_order_acq_rel) + 1 == ABatch.Count)
+    const std::size_t done = AEnd - ABegin;
+    if (ABatch.Done.fetch_add(done, std::memory_order_acq_rel) + done == ABatch.Count)
         ABatch.Done.notify_all();
+}
+
+void TWorkerPool::RemoveLocked(const TBatch& ABatch)
+{
+    const auto queued = std::find_if(FQueue.begin(), FQueue.end(), [&ABatch](const std::shared_ptr<TBatch>& AQueued)
+                                     { return AQueued.get() == &ABatch; });
+    if (queued != FQueue.end())
+        FQueue.erase(queued);
+    FQueued.store(FQueue.size(), std::memory_order_relaxed);
 }
 
 void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>& AWork)
@@ -169,56 +211,62 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
             AWork(k);
         return;
     }
+    const std::function<void(std::size_t, std::size_t)> part = [&AWork](std::size_t ABegin, std::size_t)
+    { AWork(ABegin); };
     // Shared: a worker may still hold the batch for a moment after its last part has counted.
+    const auto batch = std::make_shared<TBatch>();
+    batch->Work = &part;
+    batch->Count = ACount;
+    RunBatch(batch);
+}
+
+void TWorkerPool::RunRanges(std::size_t ACount, std::size_t AMinPart,
+                            const std::function<void(std::size_t, std::size_t)>& AWork)
+{
+    if (ACount == 0)
+        return;
+    if (ACount <= AMinPart || FWorkers.empty())
+        return AWork(0, ACount);
     const auto batch = std::make_shared<TBatch>();
     batch->Work = &AWork;
     batch->Count = ACount;
-    // On a busy machine this thread starts alone and shares the parts left only once they
-    // promise to take long enough.
-    if (MachineBusy(std::chrono::steady_clock::now()))
-        for (const auto start = ThreadTime(); batch->Next < ACount;)
-        {
-            Execute(*batch, batch->Next++);
-            const auto spent = ThreadTime() - start;
-            if (batch->Next < ACount && spent * ACount >= CWorthSharingOnBusyMachine * batch->Next)
-                break;
-        }
-    if (batch->Next == ACount)
-    {
-        if (batch->Error)
-            std::rethrow_exception(batch->Error);
-        return;
-    }
-    const std::size_t left = ACount - batch->Next;
+    batch->MinPart = std::max<std::size_t>(1, AMinPart);
+    batch->Threads = Concurrency();
+    RunBatch(batch);
+}
+
+void TWorkerPool::RunBatch(const std::shared_ptr<TBatch>& ABatch)
+{
+    TBatch& batch = *ABatch;
     {
         std::unique_lock lock(FMutex, std::defer_lock);
         LockSpinning(lock);
-        FQueue.push_back(batch);
-        FQueued.fetch_add(left, std::memory_order_relaxed);
+        FQueue.push_back(ABatch);
+        FQueued.store(FQueue.size(), std::memory_order_relaxed);
     }
-    if (left - 1 >= FWorkers.size())
+    // Every worker that may find a part is woken; one woken too many finds none and sleeps again.
+    const std::size_t parts = batch.MinPart == 0 ? batch.Count : batch.Count / batch.MinPart;
+    if (parts - 1 >= FWorkers.size())
         FWake.notify_all();
     else
-        for (std::size_t k = 1; k < left; ++k)
+        for (std::size_t k = 1; k < parts; ++k)
             FWake.notify_one();
-    for (;;)
+    // This thread takes parts like any worker; once none is left it waits only for parts that are
+    // running, never for one still queued.
+    for (std::size_t begin = 0, end = 0; Claim(batch, begin, end);)
+        Execute(batch, begin, end);
     {
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(FMutex, std::defer_lock);
-            LockSpinning(lock);
-            if (batch->Next == ACount)
-                break;
-            index = ClaimLocked(*batch);
-        }
-        Execute(*batch, index);
+        std::unique_lock lock(FMutex, std::defer_lock);
+        LockSpinning(lock);
+        RemoveLocked(batch);
     }
-    SpinUntil([&batch, ACount] { return batch->Done.load(std::memory_order_acquire) == ACount; });
-    for (std::size_t done = batch->Done.load(std::memory_order_acquire); done != ACount;
-         done = batch->Done.load(std::memory_order_acquire))
-        batch->Done.wait(done, std::memory_order_acquire);
-    if (batch->Error)
-        std::rethrow_exception(batch->Error);
+    const std::size_t count = batch.Count;
+    SpinUntil([&batch, count] { return batch.Done.load(std::memory_order_acquire) == count; });
+    for (std::size_t done = batch.Done.load(std::memory_order_acquire); done != count;
+         done = batch.Done.load(std::memory_order_acquire))
+        batch.Done.wait(done, std::memory_order_acquire);
+    if (batch.Error)
+        std::rethrow_exception(batch.Error);
 }
 
 void TWorkerPool::WorkerLoop()
@@ -227,7 +275,6 @@ void TWorkerPool::WorkerLoop()
     {
         SpinUntil([this] { return FQueued.load(std::memory_order_relaxed) != 0; });
         std::shared_ptr<TBatch> batch;
-        std::size_t index = 0;
         {
             std::unique_lock lock(FMutex, std::defer_lock);
             LockSpinning(lock);
@@ -235,8 +282,11 @@ void TWorkerPool::WorkerLoop()
             if (FQueue.empty())
                 return;
             batch = FQueue.front();
-            index = ClaimLocked(*batch);
         }
-        Execute(*batch, index);
+        for (std::size_t begin = 0, end = 0; Claim(*batch, begin, end);)
+            Execute(*batch, begin, end);
+        std::unique_lock lock(FMutex, std::defer_lock);
+        LockSpinning(lock);
+        RemoveLocked(*batch);
     }
 }

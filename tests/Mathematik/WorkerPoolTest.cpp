@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -81,10 +85,11 @@ TEST(WorkerPoolTest, NestedRunsDoNotDeadlock)
     }
 }
 
-// Beside busy loops, twice as many as the machine has cores, the pool keeps short work on the
-// calling thread and shares longer work only after starting it alone: every part still runs once,
-// and an exception still reaches the caller after every other part has ended.
-TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnce)
+// Beside busy loops, twice as many as the machine has cores, every part still runs once, an
+// exception still reaches the caller after every other part has ended, and the workers still take
+// part: parts that wait (as a thread waits for its core) do not all run on the calling thread, one
+// after the other.
+TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnceAndWorkersTakePart)
 {
     std::atomic<bool> stop{false};
     std::vector<std::thread> busy;
@@ -104,18 +109,24 @@ TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnce)
         std::chrono::microseconds PartTime;
     };
     for (const TCase& c : {TCase{"short", 100, std::chrono::microseconds(0)},
-                           TCase{"long enough to share", 40, std::chrono::microseconds(500)}})
+                           TCase{"waiting", 40, std::chrono::microseconds(2000)}})
         for (int round = 0; round < 3; ++round)
         {
             std::vector<std::atomic<int>> calls(c.Count);
+            std::mutex mutex;
+            std::set<std::thread::id> threads;
             pool.Run(c.Count,
-                     [&calls, &c](std::size_t AIndex)
+                     [&](std::size_t AIndex)
                      {
                          std::this_thread::sleep_for(c.PartTime);
                          calls[AIndex].fetch_add(1);
+                         std::lock_guard lock(mutex);
+                         threads.insert(std::this_thread::get_id());
                      });
             for (std::size_t k = 0; k < c.Count; ++k)
                 EXPECT_EQ(calls[k].load(), 1) << c.Name << ", part " << k;
+            if (c.PartTime.count() > 0)
+                EXPECT_GT(threads.size(), 1u) << c.Name << ", round " << round;
         }
     std::atomic<int> ended{0};
     EXPECT_THROW(pool.Run(16,
@@ -130,6 +141,50 @@ TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnce)
     stop = true;
     for (std::thread& thread : busy)
         thread.join();
+}
+
+// Ranges are covered once, in parts that shrink towards the end of the batch down to the smallest
+// part asked for: a thread that loses its core near the end then holds back little.
+TEST(WorkerPoolTest, RangesShrinkTowardsTheEnd)
+{
+    TWorkerPool pool(3);
+    struct TCase
+    {
+        const char* Name;
+        std::size_t Count;
+        std::size_t MinPart;
+    };
+    for (const TCase& c : {TCase{"fine", 100000, 100}, TCase{"one index", 1000, 0}, TCase{"one part", 50, 50}})
+    {
+        std::mutex mutex;
+        std::map<std::size_t, std::size_t> parts;
+        pool.RunRanges(c.Count, c.MinPart,
+                       [&](std::size_t ABegin, std::size_t AEnd)
+                       {
+                           std::lock_guard lock(mutex);
+                           parts.emplace(ABegin, AEnd);
+                       });
+        std::size_t next = 0;
+        std::size_t previousSize = c.Count;
+        for (const auto& [begin, end] : parts)
+        {
+            ASSERT_EQ(begin, next) << c.Name;
+            ASSERT_LT(begin, end) << c.Name;
+            EXPECT_LE(end - begin, previousSize) << c.Name << ", part at " << begin;
+            if (end < c.Count)
+                EXPECT_GE(end - begin, std::max<std::size_t>(1, c.MinPart)) << c.Name << ", part at " << begin;
+            previousSize = end - begin;
+            next = end;
+        }
+        EXPECT_EQ(next, c.Count) << c.Name;
+        // The first part is a share of the whole for each thread, the last ones the smallest.
+        if (c.Count > 4 * c.MinPart)
+        {
+            EXPECT_EQ(parts.begin()->second, c.Count / (2 * pool.Concurrency())) << c.Name;
+            EXPECT_LE(std::prev(parts.end())->second - std::prev(parts.end())->first, std::max<std::size_t>(1, c.MinPart))
+                << c.Name;
+        }
+    }
 }
 
 // ParallelFor on the shared pool covers every index once, in parts that do not overlap, also
