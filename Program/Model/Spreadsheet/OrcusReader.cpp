@@ -361,7 +361,10 @@ std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute,
     std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d", AYear, AMonth, ADay);
     std::string Result = Buffer;
     if (AHour != 0 || AMinute != 0 || ASecond != 0)
-        Result += "T" + IsoTime(AHour, AMinute, ASecond);
+    {
+        Result += 'T';
+        Result += IsoTime(AHour, AMinute, ASecond);
+    }
     return Result;
 }
 
