@@ -13,6 +13,8 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "Model/Strain/StrainConversions.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,9 +40,8 @@ std::vector<TFryMarkerUse> Markers(std::int64_t ACount)
     return result;
 }
 
-double BarePairsMilliseconds(const std::vector<TFryMarkerUse>& AMarkers)
+void BarePairs(const std::vector<TFryMarkerUse>& AMarkers)
 {
-    const auto start = TClock::now();
     double sum = 0;
     for (const auto& a : AMarkers)
         for (const auto& b : AMarkers)
@@ -52,27 +53,33 @@ double BarePairsMilliseconds(const std::vector<TFryMarkerUse>& AMarkers)
             sum += std::atan2(dy, dx) + std::hypot(dx, dy);
         }
     benchmark::DoNotOptimize(sum);
-    return Milliseconds(start);
 }
 
+// The rebuild and the bare loop take turns within each iteration, and the medians are compared:
+// one bare loop timed after all the rebuilds saw another machine than they did.
 void BM_Fry_Rebuild(benchmark::State& AState)
 {
     const std::vector<TFryMarkerUse> markers = Markers(AState.range(0));
     TFryCloud points;
     TFryMeans means;
-    double rebuildMs = 0;
+    std::vector<double> rebuilds;
+    std::vector<double> bares;
     for (auto _ : AState)
     {
-        const auto start = TClock::now();
-        CalculateFryPoints(markers, fmStandard, points);
-        CalculateFryMeans(points, means);
-        rebuildMs += Milliseconds(start);
+        rebuilds.push_back(::Milliseconds(
+            [&]
+            {
+                CalculateFryPoints(markers, fmStandard, points);
+                CalculateFryMeans(points, means);
+            }));
         benchmark::DoNotOptimize(means.CalcEllipseR);
+        AState.PauseTiming();
+        bares.push_back(::Milliseconds([&] { BarePairs(markers); }));
+        AState.ResumeTiming();
     }
-    const double bare = BarePairsMilliseconds(markers);
     AState.counters["points"] = static_cast<double>(points.size());
-    AState.counters["bare_ms"] = bare;
-    AState.counters["ratio"] = rebuildMs / static_cast<double>(AState.iterations()) / bare;
+    AState.counters["bare_ms"] = Median(bares);
+    AState.counters["ratio"] = Median(rebuilds) / Median(bares);
 }
 BENCHMARK(BM_Fry_Rebuild)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
