@@ -18,6 +18,22 @@
 
 namespace
 {
+// Of 16 parts, part AThrowing raises: the exception reaches the caller only after the other 15
+// parts have ended.
+void ExpectRaisedAfterTheOtherParts(TWorkerPool& APool, std::size_t AThrowing)
+{
+    std::atomic<int> ended{0};
+    EXPECT_THROW(APool.Run(16,
+                           [&ended, AThrowing](std::size_t AIndex)
+                           {
+                               if (AIndex == AThrowing)
+                                   throw std::runtime_error("part");
+                               ended.fetch_add(1);
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(ended.load(), 15);
+}
+
 // Every part runs exactly once, for counts below, at and above the number of threads, on a pool
 // of its own and on the shared one.
 TEST(WorkerPoolTest, RunsEveryPartOnce)
@@ -48,16 +64,7 @@ TEST(WorkerPoolTest, WithoutWorkersTheCallerRunsAll)
 TEST(WorkerPoolTest, ExceptionReachesCallerAfterAllParts)
 {
     TWorkerPool pool(3);
-    std::atomic<int> ended{0};
-    EXPECT_THROW(pool.Run(16,
-                          [&ended](std::size_t AIndex)
-                          {
-                              if (AIndex == 5)
-                                  throw std::runtime_error("part 5");
-                              ended.fetch_add(1);
-                          }),
-                 std::runtime_error);
-    EXPECT_EQ(ended.load(), 15);
+    ExpectRaisedAfterTheOtherParts(pool, 5);
     std::atomic<int> again{0};
     pool.Run(8, [&again](std::size_t) { again.fetch_add(1); });
     EXPECT_EQ(again.load(), 8);
@@ -128,16 +135,7 @@ TEST(WorkerPoolTest, OnABusyMachineEveryPartRunsOnceAndWorkersTakePart)
             if (c.PartTime.count() > 0)
                 EXPECT_GT(threads.size(), 1u) << c.Name << ", round " << round;
         }
-    std::atomic<int> ended{0};
-    EXPECT_THROW(pool.Run(16,
-                          [&ended](std::size_t AIndex)
-                          {
-                              if (AIndex == 0)
-                                  throw std::runtime_error("part 0");
-                              ended.fetch_add(1);
-                          }),
-                 std::runtime_error);
-    EXPECT_EQ(ended.load(), 15);
+    ExpectRaisedAfterTheOtherParts(pool, 0);
     stop = true;
     for (std::thread& thread : busy)
         thread.join();
