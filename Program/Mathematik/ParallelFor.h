@@ -24,8 +24,7 @@ template <typename TWork>
 void ParallelFor(std::size_t ACount, std::size_t AParallelMin, const TWork& AWork,
                  std::size_t APartsPerThread = CParallelPartsPerThread)
 {
-    if (ACount == 0 || ACount < AParallelMin ||
-        (ACount < AParallelMin * TWorkerPool::CBusyMachineWorkFactor && TWorkerPool::MachineBusy()))
+    if (ACount == 0 || !TWorkerPool::WorthSharing(ACount, AParallelMin))
         return AWork(std::size_t(0), ACount);
     TWorkerPool& pool = TWorkerPool::Instance();
     pool.RunRanges(ACount, ACount / (pool.Concurrency() * APartsPerThread),

@@ -270,8 +270,7 @@ template <typename T, typename TCompare> void QuickSortParallel(std::vector<T>& 
         }
     };
     TWorkerPool& pool = TWorkerPool::Instance();
-    if (AList.size() <
-        CParallelSortMinList * (TWorkerPool::MachineBusy() ? TWorkerPool::CBusyMachineWorkFactor : 1))
+    if (!TWorkerPool::WorthSharing(AList.size(), CParallelSortMinList))
         sortRanges();
     else
         pool.Run(pool.Concurrency(), [&sortRanges](std::size_t) { sortRanges(); });

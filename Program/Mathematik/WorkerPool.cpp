@@ -130,6 +130,11 @@ bool TWorkerPool::MachineBusy()
     return busy.load(std::memory_order_relaxed);
 }
 
+bool TWorkerPool::WorthSharing(std::size_t ACount, std::size_t AMinimum)
+{
+    return ACount >= AMinimum && (ACount >= AMinimum * CBusyMachineWorkFactor || !MachineBusy());
+}
+
 TWorkerPool& TWorkerPool::Instance()
 {
     static TWorkerPool pool(UsableCores() - 1);

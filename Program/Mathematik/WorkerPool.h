@@ -33,14 +33,12 @@ public:
     TWorkerPool(const TWorkerPool&) = delete;
     TWorkerPool& operator=(const TWorkerPool&) = delete;
 
-    // Whether the machine as a whole has at least twice as many threads running or waiting for a
-    // core as it has cores, counted within the last moments: work that is short is then better
-    // kept on one thread.
-    static bool MachineBusy();
-    // How many times longer work must be on a busy machine than on an idle one to be worth
-    // sharing. A woken thread then waits for a core for about a millisecond, and a thread that
-    // loses its core in the middle of a part holds up the end of the batch for several.
-    static constexpr std::size_t CBusyMachineWorkFactor = 4;
+    // Whether work of ACount items, which on an idle machine is worth sharing from AMinimum on, is
+    // worth sharing now. On a machine with at least twice as many threads running or waiting for a
+    // core as it has cores it must be CBusyMachineWorkFactor times as large: a woken thread then
+    // waits for a core for about a millisecond, and a thread that loses its core in the middle of a
+    // part holds up the end of the batch for several.
+    static bool WorthSharing(std::size_t ACount, std::size_t AMinimum);
 
     // How many parts can run at once: the workers and the calling thread.
     std::size_t Concurrency() const { return FWorkers.size() + 1; }
@@ -61,6 +59,12 @@ public:
 
 private:
     struct TBatch;
+
+    static constexpr std::size_t CBusyMachineWorkFactor = 4;
+
+    // Whether the machine has at least twice as many runnable threads as cores, counted within the
+    // last moments.
+    static bool MachineBusy();
 
     void RunBatch(const std::shared_ptr<TBatch>& ABatch);
     // Takes the next part of ABatch, if any is left; without a lock, so that a thread that loses
