@@ -229,17 +229,12 @@ bool TDataImportContainer::GetIsFloat(int ARow, int ACol) const
 bool TDataImportContainer::GetIsInteger(int ARow, int ACol) const
 {
     std::int32_t Value = 0;
-    return TryGetInteger(ARow, ACol, Value);
+    return TryCellToInteger(GetText(ARow, ACol), Value);
 }
 
 bool TDataImportContainer::TryGetFloat(int ARow, int ACol, double& AValue) const
 {
     return TryCellToFloat(GetText(ARow, ACol), FFormatSettings, AValue);
-}
-
-bool TDataImportContainer::TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const
-{
-    return TryCellToInteger(GetText(ARow, ACol), AValue);
 }
 
 TDataImportContainer::TCellNumber TDataImportContainer::TryGetNumber(int ARow, int ACol, double& AFloat,

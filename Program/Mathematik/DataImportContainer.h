@@ -61,10 +61,9 @@ public:
     std::int32_t GetInteger(int ARow, int ACol) const;
     bool GetIsFloat(int ARow, int ACol) const;
     bool GetIsInteger(int ARow, int ACol) const;
-    // GetIsFloat and GetFloat (GetIsInteger and GetInteger) at once: an import asks both of every
-    // cell, and reading the text twice doubled its cost. AValue is left alone when false.
+    // GetIsFloat and GetFloat at once: an import asks both of every cell, and reading the text
+    // twice doubled its cost. AValue is left alone when false.
     bool TryGetFloat(int ARow, int ACol, double& AValue) const;
-    bool TryGetInteger(int ARow, int ACol, std::int32_t& AValue) const;
     // Whether the cell is a float (GetIsFloat) and, if so, also an integer (GetIsInteger), from one
     // reading of the text: cnInteger sets AInteger only, cnFloat sets AFloat only.
     enum TCellNumber

@@ -181,7 +181,7 @@ void THarnischUserInput::SetLinearPhi(std::string_view AValue)
               [this](double AAngle) { FHarnisch.Linear = TLinear::Create(FHarnisch.Linear.Alpha(), AAngle); });
 }
 
-bool THarnischUserInput::SetCode(THarnischInfoKind AKind, std::string_view AValue,
+void THarnischUserInput::SetCode(THarnischInfoKind AKind, std::string_view AValue,
                                  const std::array<const char*, 5>& ACodes, std::size_t& AOrdinal)
 {
     const THarnischInfoKinds bit = HarnischKindBit(AKind);
@@ -193,10 +193,9 @@ bool THarnischUserInput::SetCode(THarnischInfoKind AKind, std::string_view AValu
             FTexts.Set(AKind, {});
             FValid |= bit;
             AOrdinal = i;
-            return true;
+            return;
         }
     FTexts.Set(AKind, AValue);
-    return false;
 }
 
 std::string_view THarnischUserInput::Code(THarnischInfoKind AKind, const std::array<const char*, 5>& ACodes,

@@ -90,8 +90,8 @@ private:
 
     // Stores the text; when it is a whole number, hands it to AApply and marks the kind valid.
     template <typename TApply> void SetNumber(THarnischInfoKind AKind, std::string_view AValue, TApply AApply);
-    // Stores an internal code by its ordinal and any other text as it stands; true for a code.
-    bool SetCode(THarnischInfoKind AKind, std::string_view AValue, const std::array<const char*, 5>& ACodes,
+    // Stores an internal code by its ordinal and any other text as it stands.
+    void SetCode(THarnischInfoKind AKind, std::string_view AValue, const std::array<const char*, 5>& ACodes,
                  std::size_t& AOrdinal);
     std::string_view Code(THarnischInfoKind AKind, const std::array<const char*, 5>& ACodes,
                           std::size_t AOrdinal) const;

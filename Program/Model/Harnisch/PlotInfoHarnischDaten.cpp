@@ -585,7 +585,8 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
             const std::string& text = AContainer.GetText(row, col);
             if (state < 4)
             {
-                if (!AContainer.GetIsFloat(row, col))
+                double value = 0;
+                if (!AContainer.TryGetFloat(row, col, value))
                     continue;
                 if (state == 0)
                     working->SetPlaneAlpha(text);
@@ -595,7 +596,6 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
                     working->SetLinearAlpha(text);
                 else
                 {
-                    const double value = AContainer.GetFloat(row, col);
                     working->SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
                     working->SetLinearPhi(FloatToStr(std::abs(value)));
                 }

@@ -27,17 +27,11 @@ double Sqr(double AValue)
     return AValue * AValue;
 }
 
-// The cell's number, when it has one.
-bool FloatCell(const TDataImportContainer& AContainer, int ARow, int ACol, double& AValue)
-{
-    return AContainer.TryGetFloat(ARow, ACol, AValue) && std::isfinite(AValue);
-}
-
 // The first column from AFirstCol on whose cell holds a number, or -1.
 int FirstFloatColumn(const TDataImportContainer& AContainer, int ARow, int AFirstCol, double& AValue)
 {
     for (int col = AFirstCol; col < AContainer.GetColCount(); ++col)
-        if (FloatCell(AContainer, ARow, col, AValue))
+        if (AContainer.TryGetFloat(ARow, col, AValue))
             return col;
     return -1;
 }
@@ -443,7 +437,7 @@ void TOrthodromeList::ParseContainer(const TDataImportContainer& AContainer, con
         double values[4];
         int found = 0;
         for (int col = 0; col < AContainer.GetColCount() && found < 4; ++col)
-            if (FloatCell(AContainer, row, col, values[found]))
+            if (AContainer.TryGetFloat(row, col, values[found]))
                 ++found;
         if (found == 4)
             AOnFound(TOrthodrome::Create(values[0], values[1], values[2], values[3]));
@@ -475,7 +469,7 @@ void TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppen
         {
             const TColumnInfo role = ASequence[static_cast<std::size_t>(col)];
             double value = 0;
-            if (role == ciIgnore || role > ciEndLongitude || !FloatCell(AContainer, row, col, value))
+            if (role == ciIgnore || role > ciEndLongitude || !AContainer.TryGetFloat(row, col, value))
                 continue;
             double* const fields[] = {nullptr, &route.FromLatitude, &route.FromLongitude, &route.ToLatitude,
                                       &route.ToLongitude};
