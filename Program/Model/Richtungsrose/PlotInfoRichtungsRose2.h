@@ -15,7 +15,6 @@
 #include "Model/Richtungsrose/Richtungsrose2.h"
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
 
-#include <QImage>
 #include <QString>
 
 #include <functional>

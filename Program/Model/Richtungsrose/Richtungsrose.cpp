@@ -16,11 +16,7 @@ double PutInRange(double AValue)
 
 bool TBucket::IsInRange(double AAngle, TRichtungsroseDataKind ADataKind) const
 {
-    if (AngleInClass(FAlphaLow, FAlphaHigh, AAngle))
-        return true;
-    if (ADataKind != rrdBipolar)
-        return false;
-    return AngleInClass(FAlphaLow, FAlphaHigh, AAngle < 180 ? AAngle + 180 : AAngle - 180);
+    return AngleOrOppositeInClass(FAlphaLow, FAlphaHigh, AAngle, ADataKind == rrdBipolar);
 }
 
 void TBucket::CountIfInRange(double AAngle, TRichtungsroseDataKind ADataKind)

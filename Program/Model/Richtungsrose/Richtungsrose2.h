@@ -52,6 +52,13 @@ inline bool AngleInClass(double ALow, double AHigh, double AAngle)
     return (ALow <= AAngle && AAngle < AHigh) || (ALow <= AAngle + 360 && AAngle + 360 < AHigh);
 }
 
+// AngleInClass of the angle, or when ABipolar also of the opposite direction.
+inline bool AngleOrOppositeInClass(double ALow, double AHigh, double AAngle, bool ABipolar)
+{
+    return AngleInClass(ALow, AHigh, AAngle) ||
+           (ABipolar && AngleInClass(ALow, AHigh, AAngle < 180 ? AAngle + 180 : AAngle - 180));
+}
+
 // One class: the half-open range [AlphaLow, AlphaHigh); AlphaHigh may exceed 360.
 class TAngleBucket
 {
@@ -66,9 +73,7 @@ public:
     // when the opposite direction is.
     bool IsInRange(double AAngle, bool AIsBipolar) const
     {
-        if (AngleInClass(FAlphaLow, FAlphaHigh, AAngle))
-            return true;
-        return AIsBipolar && AngleInClass(FAlphaLow, FAlphaHigh, AAngle < 180 ? AAngle + 180 : AAngle - 180);
+        return AngleOrOppositeInClass(FAlphaLow, FAlphaHigh, AAngle, AIsBipolar);
     }
     // At most once per call, even when both ends of a bipolar angle fall in. An overflow of the
     // weight raises EIntOverflow.
