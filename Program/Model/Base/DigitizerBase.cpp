@@ -115,6 +115,7 @@ void TDigitizerBase::LoadPicture(const TStoredPicture& APicture)
 {
     FPicture = APicture;
     FFullPicture = QImage();
+    FFullPictureTried = false;
     FScaledPicture->SetPicture(FPicture.Display());
     FKoordinatenTransformer.SetZeroY(FPicture.Height());
     SignalChange();
@@ -122,7 +123,7 @@ void TDigitizerBase::LoadPicture(const TStoredPicture& APicture)
 
 bool TDigitizerBase::NeedsFullPicture() const
 {
-    if (!PictureAvailable() || !FPicture.DisplayIsReduced() || !FFullPicture.isNull())
+    if (!PictureAvailable() || !FPicture.DisplayIsReduced() || FFullPictureTried)
         return false;
     const TPoint Shift = FKoordinatenTransformer.Dezoom({FPicture.Width(), FPicture.Height()});
     return Shift.X > FPicture.Display().width() || Shift.Y > FPicture.Display().height();
@@ -130,10 +131,12 @@ bool TDigitizerBase::NeedsFullPicture() const
 
 void TDigitizerBase::LoadFullPicture()
 {
-    if (!FFullPicture.isNull() || !FPicture.DisplayIsReduced())
+    if (FFullPictureTried || !FPicture.DisplayIsReduced())
         return;
+    FFullPictureTried = true;
     FFullPicture = FPicture.Full();
-    // Bytes that do not decode a second time leave the display copy shown, magnified.
+    // A decode that fails (memory, bytes that do not decode a second time) leaves the display
+    // copy shown, magnified, and is not tried again on every paint.
     if (!FFullPicture.isNull())
         FScaledPicture->SetPicture(FFullPicture);
 }

@@ -104,7 +104,8 @@ public:
     // Draws the picture at the offset, scaled by the zoom. A reduced picture is kept between
     // paints (TScaledPictureCache), so a repaint after a mouse move or a short pan costs one copy
     // of the visible pixels, even for very large photographs. It is made from the display copy
-    // while that has pixels enough, else from the whole picture.
+    // until a zoom has needed the whole picture (LoadFullPicture), and from the whole picture
+    // after that.
     void DrawImage(TCanvas& ACanvas);
 
     virtual bool DigitizingInProgress() const { return false; }
@@ -131,8 +132,10 @@ private:
     TKoordinatenTransformer FKoordinatenTransformer;
     TBroadcaster FObjectHasBeenDigitized;
     TStoredPicture FPicture;
-    // The whole picture once decoded for a zoom beyond the display copy; null before.
+    // The whole picture once decoded for a zoom beyond the display copy; null before, or when that
+    // decode failed. It is tried once per picture.
     QImage FFullPicture;
+    bool FFullPictureTried = false;
     TPoint FLastCenter{0, 0};
 
     std::unique_ptr<TScaledPictureCache> FScaledPicture;

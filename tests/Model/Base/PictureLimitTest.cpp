@@ -17,22 +17,6 @@
 namespace
 {
 
-// The memory pictures read may take, set for one test and put back after it.
-class TAllocationLimitGuard
-{
-public:
-    explicit TAllocationLimitGuard(int AMegabytes) : FBefore(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(AMegabytes);
-    }
-    TAllocationLimitGuard(const TAllocationLimitGuard&) = delete;
-    TAllocationLimitGuard& operator=(const TAllocationLimitGuard&) = delete;
-    ~TAllocationLimitGuard() { QImageReader::setAllocationLimit(FBefore); }
-
-private:
-    int FBefore;
-};
-
 QByteArray Png(int AWidth, int AHeight)
 {
     QImage picture(AWidth, AHeight, QImage::Format_RGB32);

@@ -7,7 +7,24 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <gtest/gtest.h>
+
+// The memory pictures read may take, set for one test and put back after it.
+class TAllocationLimitGuard
+{
+public:
+    explicit TAllocationLimitGuard(int AMegabytes) : FBefore(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(AMegabytes);
+    }
+    TAllocationLimitGuard(const TAllocationLimitGuard&) = delete;
+    TAllocationLimitGuard& operator=(const TAllocationLimitGuard&) = delete;
+    ~TAllocationLimitGuard() { QImageReader::setAllocationLimit(FBefore); }
+
+private:
+    int FBefore;
+};
 
 inline QByteArray PngOf(const QImage& APicture)
 {

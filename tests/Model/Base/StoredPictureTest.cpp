@@ -105,4 +105,21 @@ TEST(StoredPicture, TheDigitizerShowsTheDisplayCopyInWholePictureCoordinatesAndD
     EXPECT_EQ(PaintedPixel(digitizer, {blue.X, blue.Y}), qRgb(0, 0, 255));
 }
 
+// A whole picture that cannot be decoded (here: beyond the memory limit) leaves the display copy
+// shown, magnified, and is tried once: every paint of a mouse move would otherwise decode it again.
+TEST(StoredPicture, AWholePictureThatCannotBeDecodedIsTriedOnce)
+{
+    TTestDigitizer digitizer;
+    digitizer.KoordinatenTransformer().SetZoomHigh(1.0);
+    digitizer.LoadPicture(ReadStoredPicture(PhotographPng()));
+    const TAllocationLimitGuard limit(CWidth * CHeight * 4 / (1024 * 1024) / 2);
+    digitizer.SetZoomFaktor(1.0);
+    digitizer.SetDx(-CPatch.x());
+    digitizer.SetDy(-CPatch.y());
+    EXPECT_TRUE(digitizer.NeedsFullPicture());
+    const QRgb patch = PaintedPixel(digitizer, {0, 0});
+    EXPECT_TRUE(qRed(patch) > 0 && qRed(patch) < 255) << "the display copy's grey, magnified";
+    EXPECT_FALSE(digitizer.NeedsFullPicture());
+}
+
 } // namespace
