@@ -1,11 +1,14 @@
 #pragma once
 
-// Timing helpers of the benchmarks that compare two pieces of work within one run: on a shared
+// Timing and heap helpers of the benchmarks that compare two pieces of work within one run: on a shared
 // machine a single pair may see two speeds, so each side is timed many times, alternating, and the
 // medians are compared.
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 inline double Median(std::vector<double> AValues)
@@ -21,4 +24,16 @@ template <class TWork> double Milliseconds(TWork&& AWork)
     const auto start = std::chrono::steady_clock::now();
     AWork();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The wall time since AStart, in milliseconds.
+inline double MillisecondsSince(std::chrono::steady_clock::time_point AStart)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+// The bytes the heap has handed out and not taken back.
+inline std::int64_t HeapInUse()
+{
+    return static_cast<std::int64_t>(mallinfo2().uordblks);
 }

@@ -25,13 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <functional>
-#include <malloc.h>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -43,7 +39,6 @@ class TBareObject : public TObject
 public:
     const char* ClassName() const override { return "TBareObject"; }
 };
-
 
 QTemporaryDir& Dir()
 {
@@ -91,10 +86,6 @@ void BareStreamerRead(const QString& AFileName, const std::vector<const char*>& 
 }
 
 // Bytes taken from the heap and not given back.
-std::int64_t HeapInUse()
-{
-    return static_cast<std::int64_t>(mallinfo2().uordblks);
-}
 
 struct TLoadCase
 {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,7 +145,7 @@ void BM_EigenDocLoadManyFolders(benchmark::State& AState)
         // freed outside the timing.
         AState.PauseTiming();
         malloc_trim(0);
-        const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
+        const auto heapBefore = static_cast<double>(HeapInUse());
         AState.ResumeTiming();
         auto document = std::make_unique<TPlotInfoEigenwerte>();
         const auto start = std::chrono::steady_clock::now();
@@ -152,7 +154,7 @@ void BM_EigenDocLoadManyFolders(benchmark::State& AState)
         benchmark::DoNotOptimize(document->RootNode()->TensorLinear().Count());
         AState.PauseTiming();
         AState.counters["heap_per_folder"] =
-            (static_cast<double>(mallinfo2().uordblks) - heapBefore) / static_cast<double>(AState.range(0));
+            (static_cast<double>(HeapInUse()) - heapBefore) / static_cast<double>(AState.range(0));
         document.reset();
         AState.ResumeTiming();
     }

@@ -26,11 +26,6 @@ namespace
 
 using TClock = std::chrono::steady_clock;
 
-double Milliseconds(TClock::time_point AStart)
-{
-    return std::chrono::duration<double, std::milli>(TClock::now() - AStart).count();
-}
-
 std::vector<TFryMarkerUse> Markers(std::int64_t ACount)
 {
     std::vector<TFryMarkerUse> result;
@@ -66,7 +61,7 @@ void BM_Fry_Rebuild(benchmark::State& AState)
     std::vector<double> bares;
     for (auto _ : AState)
     {
-        rebuilds.push_back(::Milliseconds(
+        rebuilds.push_back(Milliseconds(
             [&]
             {
                 CalculateFryPoints(markers, fmStandard, points);
@@ -74,7 +69,7 @@ void BM_Fry_Rebuild(benchmark::State& AState)
             }));
         benchmark::DoNotOptimize(means.CalcEllipseR);
         AState.PauseTiming();
-        bares.push_back(::Milliseconds([&] { BarePairs(markers); }));
+        bares.push_back(Milliseconds([&] { BarePairs(markers); }));
         AState.ResumeTiming();
     }
     AState.counters["points"] = static_cast<double>(points.size());
@@ -100,7 +95,7 @@ template <class TTarget> double ConvertMilliseconds(benchmark::State& AState, TT
     {
         const auto start = TClock::now();
         ConvertData(source, ATarget);
-        convertMs += Milliseconds(start);
+        convertMs += MillisecondsSince(start);
     }
     return convertMs / static_cast<double>(AState.iterations());
 }
@@ -112,7 +107,7 @@ void BM_Convert_RfPhiToFry(benchmark::State& AState)
     // One rebuild of the filled target: switching the mode rebuilds cloud and means.
     const auto start = TClock::now();
     target.SetMode(fmNormalized);
-    const double rebuild = Milliseconds(start);
+    const double rebuild = MillisecondsSince(start);
     AState.counters["rebuild_ms"] = rebuild;
     AState.counters["ratio"] = convertMs / rebuild;
 }
@@ -131,7 +126,7 @@ void BM_Convert_RfPhiToPanozzo(benchmark::State& AState)
             for (std::int32_t i = 0; i < target.GetCount(); ++i)
                 rebuilt.AddPolygon(target.GetPolygon(i));
         });
-    const double rebuild = Milliseconds(start);
+    const double rebuild = MillisecondsSince(start);
     AState.counters["rebuild_ms"] = rebuild;
     AState.counters["ratio"] = convertMs / rebuild;
 }

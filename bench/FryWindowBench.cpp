@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,11 +25,6 @@
 namespace
 {
 using TClock = std::chrono::steady_clock;
-
-double Milliseconds(TClock::time_point AStart)
-{
-    return std::chrono::duration<double, std::milli>(TClock::now() - AStart).count();
-}
 
 void MouseEvent(QWidget* AWidget, QEvent::Type AType, Qt::MouseButton AButton, QPoint APos)
 {
@@ -61,7 +58,7 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
         pane->Invalidate();
         paint();
     }
-    const double fullMs = Milliseconds(start) / CFullDraws;
+    const double fullMs = MillisecondsSince(start) / CFullDraws;
 
     // Two clicks set the long axis; the width follows the mouse.
     const QPoint middle(pane->width() / 2, pane->height() / 2);
@@ -74,7 +71,7 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
         MouseEvent(pane, QEvent::MouseMove, Qt::NoButton, middle + QPoint(0, 10 + step++ % 40));
         paint();
     }
-    const double moveMs = Milliseconds(moves) / static_cast<double>(AState.iterations());
+    const double moveMs = MillisecondsSince(moves) / static_cast<double>(AState.iterations());
     AState.counters["points"] = document.GetFryPointCount();
     AState.counters["full_ms"] = fullMs;
     AState.counters["ratio"] = fullMs / moveMs;

@@ -9,6 +9,8 @@
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/WorkerPool.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <immintrin.h>
@@ -39,11 +41,6 @@ THarnischList RandomFaults(std::size_t ACount)
         result.push_back(THarnisch::Create(plane, linear, THarnischVersatz(sense(random))));
     }
     return result;
-}
-
-double Milliseconds(std::chrono::steady_clock::time_point AStart)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
 }
 
 // Vectors in floats, one array per coordinate, as the counting keeps cells and data.
@@ -142,7 +139,7 @@ double CellTestLimitMs(const THarnischList& AList)
             for (std::size_t i = 0; i < total.size(); ++i)
                 total[i] += part[i];
         benchmark::DoNotOptimize(total.data());
-        best = std::min(best, Milliseconds(start));
+        best = std::min(best, MillisecondsSince(start));
     }
     return best;
 }
@@ -161,13 +158,13 @@ void BM_CountRightDihedra(benchmark::State& AState)
     auto start = std::chrono::steady_clock::now();
     for (const THarnisch& h : list)
         direct.AddRotatingEveryCell(h);
-    const double directMs = Milliseconds(start);
+    const double directMs = MillisecondsSince(start);
     double countedMs = 1e300;
     for (int run = 0; run < 5; ++run)
     {
         start = std::chrono::steady_clock::now();
         grid.LoadHarnischList(list);
-        countedMs = std::min(countedMs, Milliseconds(start));
+        countedMs = std::min(countedMs, MillisecondsSince(start));
     }
     AState.counters["direct_ms"] = directMs;
     AState.counters["ratio"] = directMs / countedMs;

@@ -49,7 +49,7 @@ void BM_HarnischDocumentRowEdit(benchmark::State& AState)
     int step = 0;
     for (auto _ : AState)
     {
-        // The plunge of the first row of the shown location, back and forth: the row stays analysed.
+        // The certainty of the first row of the shown location, back and forth: the row stays analysed.
         document.UpdateInput(0, pidCertainty, (step++ % 2) != 0 ? "4 Sehr sicher" : "3 Eher sicher");
         benchmark::DoNotOptimize(document.SelectedHarnischData().size());
     }

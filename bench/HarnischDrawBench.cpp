@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -45,7 +43,6 @@ THarnischList AnalysedData(std::size_t ACount)
     }
     return result;
 }
-
 
 // One paint (or one SVG text) of the layer, and of the great-circle layer over the same planes.
 template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)

@@ -16,10 +16,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTemporaryDir>
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -28,16 +29,6 @@
 namespace
 {
 using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point AStart)
-{
-    return std::chrono::duration<double>(TClock::now() - AStart).count();
-}
-
-std::int64_t HeapInUse()
-{
-    return static_cast<std::int64_t>(mallinfo2().uordblks);
-}
 
 // As a spreadsheet copies a table: cells between TABs, rows ended by CR LF, the sense as the sign
 // of the plunge and a letter behind it, then the certainty.
@@ -80,7 +71,7 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
         const auto start = TClock::now();
         window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
         PaintAndCheck(*window, count);
-        const double seconds = Seconds(start);
+        const double seconds = MillisecondsSince(start) / 1000;
         AState.SetIterationTime(seconds);
         total += seconds;
     }
@@ -115,7 +106,7 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
         auto window = ShownWindow();
         window->OpenFile(fileName);
         PaintAndCheck(*window, count);
-        const double seconds = Seconds(start);
+        const double seconds = MillisecondsSince(start) / 1000;
         AState.SetIterationTime(seconds);
         total += seconds;
         AState.counters["heap_per_row"] = double(HeapInUse() - heapBefore) / double(count);

@@ -20,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <map>
 #include <vector>
 
@@ -82,7 +80,6 @@ void BareRead(const QString& AFileName, TLinearList& AValues)
     streamer.RunTokenLoop(stack);
     benchmark::DoNotOptimize(AValues.data());
 }
-
 
 void BM_OrientationDocLoad(benchmark::State& AState)
 {

@@ -12,6 +12,8 @@
 #include "Mathematik/RfPhi.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,11 +24,6 @@ namespace
 {
 
 using TClock = std::chrono::steady_clock;
-
-double Milliseconds(TClock::time_point AStart)
-{
-    return std::chrono::duration<double, std::milli>(TClock::now() - AStart).count();
-}
 
 // N rows of Rf between 1.2 and 4.2 and phi between -80 and 80 degrees, all used.
 void FillDocument(TPlotInfoRfPhi& ADocument, std::int64_t ACount)
@@ -54,7 +51,7 @@ double BareTrialsMilliseconds(TPlotInfoRfPhi& ADocument)
         for (const auto& marker : markers)
             sum += marker.Calculate(rs);
     benchmark::DoNotOptimize(sum);
-    return Milliseconds(start);
+    return MillisecondsSince(start);
 }
 
 void BM_RfPhi_StatisticsAndChiSquared(benchmark::State& AState)
@@ -72,7 +69,7 @@ void BM_RfPhi_StatisticsAndChiSquared(benchmark::State& AState)
         const auto start = TClock::now();
         benchmark::DoNotOptimize(document.GetSymmetrieIndexCalc());
         benchmark::DoNotOptimize(document.GetChiSquaredRs());
-        documentMs += Milliseconds(start);
+        documentMs += MillisecondsSince(start);
         ++runs;
     }
     document.SetShow(0, true);
@@ -103,10 +100,10 @@ void BM_RfPhi_ReplaceImport(benchmark::State& AState)
     {
         auto start = TClock::now();
         const TDataImportContainer table(text);
-        parseMs += Milliseconds(start);
+        parseMs += MillisecondsSince(start);
         start = TClock::now();
         document.ImportData(table, imReplace);
-        importMs += Milliseconds(start);
+        importMs += MillisecondsSince(start);
     }
     benchmark::DoNotOptimize(document.GetCount());
     AState.counters["parse_ms"] = parseMs / static_cast<double>(AState.iterations());
