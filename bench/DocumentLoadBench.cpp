@@ -138,15 +138,7 @@ QString HdFile(std::int64_t ACount)
                           document.AddLocation("Bench");
                           document.SetSelectedLocation(0);
                           const auto rows = FaultSlipRows(ACount);
-                          TDataImportContainer table(static_cast<int>(rows.size()), 6);
-                          for (std::size_t row = 0; row < rows.size(); ++row)
-                          {
-                              for (int col = 0; col < 4; ++col)
-                                  table.SetText(int(row), col, rows[row][std::size_t(col)]);
-                              table.SetText(int(row), 4, std::string(1, rows[row][4][0]));
-                              table.SetText(int(row), 5, "4");
-                          }
-                          document.ImportData(table, imAppend);
+                          document.ImportData(FaultSlipTable(rows, 0, rows.size()), imAppend);
                           document.SaveToFile(AFileName);
                       });
 }

@@ -4,41 +4,25 @@
 // grid alone over the same data ("grid_ms") and prints the edit's time over it ("ratio").
 
 #include "Mathematik/HarnischCountingGrid.h"
-#include "Mathematik/LinearMathematik.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
+
+#include "FaultSlipRows.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 
 namespace
 {
 void FillDocument(TPlotInfoHarnischDaten& ADocument, int ARows)
 {
-    std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> azimuth(0, 359);
-    std::uniform_int_distribution<int> dip(1, 89);
-    std::uniform_int_distribution<int> rake(0, 179);
-    const char* senses[] = {"Normal", "Reverse", "Dextral", "Sinistral"};
+    const auto rows = FaultSlipRows(ARows);
+    const std::size_t perLocation = rows.size() / 10;
     for (int location = 0; location < 10; ++location)
     {
-        TDataImportContainer table(ARows / 10, 6);
-        for (int row = 0; row < ARows / 10; ++row)
-        {
-            const TLinear plane = TLinear::Create(azimuth(random), dip(random));
-            const TLinear linear =
-                RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad).RoundGrad();
-            table.SetText(row, 0, std::to_string(int(plane.Alpha())));
-            table.SetText(row, 1, std::to_string(int(plane.Phi())));
-            table.SetText(row, 2, std::to_string(int(linear.Alpha())));
-            table.SetText(row, 3, std::to_string(int(linear.Phi())));
-            table.SetText(row, 4, std::string(1, senses[row % 4][0]));
-            table.SetText(row, 5, "4");
-        }
         ADocument.AddLocation("");
         ADocument.SetSelectedLocation(location);
-        ADocument.ImportData(table, imAppend);
+        ADocument.ImportData(FaultSlipTable(rows, std::size_t(location) * perLocation, perLocation), imAppend);
     }
 }
 
