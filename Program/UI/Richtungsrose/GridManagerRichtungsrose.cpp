@@ -109,7 +109,8 @@ bool TGridInputWeightedAngle::IsCompleteInputValid() const
 void TGridInputWeightedAngle::SetToDefaults()
 {
     FAngle.clear();
-    FWeight = "1";
+    // One character, not the literal "1": GCC 12 took that copy for one of impossible size.
+    FWeight.assign(1, '1');
 }
 
 void TGridInputWeightedAngle::Clear()
