@@ -1,14 +1,16 @@
 // ".ods" written by ourselves: a zip archive (libzip) with the stored "mimetype" first, the
 // sheets in "content.xml" (QXmlStreamWriter) and the manifest. Numbers go into office:value in
-// their shortest form that reads back to the same double; gaps become repeat counts.
+// their shortest form that reads back to the same double; gaps become repeat counts. A character
+// the format cannot hold (a control character, U+FFFE, U+FFFF) is refused, naming its cell.
 
 #include "SpreadsheetAdapters.h"
+#include "ZipArchive.h"
+
+#include "Mathematik/Translate.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamWriter>
-
-#include <zip.h>
 
 #include <charconv>
 #include <cmath>
@@ -35,29 +37,58 @@ void WriteRepeated(QXmlStreamWriter& AXml, const QString& AElement, const QStrin
         AXml.writeAttribute(CTable, AAttribute, QString::number(ACount));
 }
 
-void WriteCell(QXmlStreamWriter& AXml, const TSpreadsheetCell& ACell)
+// Raises ESpreadsheet for a text that the format cannot keep as it is. A carriage return reads
+// as white space in every paragraph, so it is refused like the other control characters.
+void CheckOdsText(std::string_view AText)
 {
+    for (std::size_t Pos = 0; Pos < AText.size();)
+        if (const char32_t CodePoint = NextCodePoint(AText, Pos); CodePoint == '\r' || !IsXmlCharacter(CodePoint))
+            throw ESpreadsheet(
+                Format(Tr("Spreadsheet", "das Zeichen U+%s lässt sich im Format .ods nicht speichern"),
+                       {QString::number(uint(CodePoint), 16).rightJustified(4, u'0').toUpper().toStdString()}));
+}
+
+void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition APosition)
+{
+    const TSpreadsheetCell& Cell = *ASheet.FindCell(APosition.Row, APosition.Col);
     AXml.writeStartElement(CTable, QStringLiteral("table-cell"));
-    QString Text;
-    if (ACell.Kind == ckNumber && std::isfinite(ACell.Number))
+    std::string Text;
+    if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
     {
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("float"));
-        AXml.writeAttribute(COffice, QStringLiteral("value"), ShortestNumber(ACell.Number));
-        Text = QString::fromStdString(FloatToStr(ACell.Number));
+        AXml.writeAttribute(COffice, QStringLiteral("value"), ShortestNumber(Cell.Number));
+        Text = FloatToStr(Cell.Number);
     }
     else
     {
         // Other programs reject NaN and infinities as values; they are kept as their text.
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("string"));
-        Text = QString::fromStdString(ACell.Kind == ckNumber ? FloatToStr(ACell.Number) : ACell.Text);
+        Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
     }
-    AXml.writeTextElement(CText, QStringLiteral("p"), Text);
+    try
+    {
+        CheckOdsText(Text);
+    }
+    catch (const ESpreadsheet& E)
+    {
+        UnwritableCell(ASheet, APosition, E.what());
+    }
+    AXml.writeTextElement(CText, QStringLiteral("p"), QString::fromStdString(Text));
     AXml.writeEndElement();
 }
 
 void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet)
 {
     AXml.writeStartElement(CTable, QStringLiteral("table"));
+    try
+    {
+        CheckOdsText(ASheet.Name());
+    }
+    catch (const ESpreadsheet& E)
+    {
+        throw ESpreadsheet(
+            Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"), {TextExcerpt(ASheet.Name()), std::string(E.what())}));
+    }
     AXml.writeAttribute(CTable, QStringLiteral("name"), QString::fromStdString(ASheet.Name()));
     WriteRepeated(AXml, QStringLiteral("table-column"), QStringLiteral("number-columns-repeated"),
                   std::max(1, ASheet.UsedColCount()));
@@ -85,7 +116,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet)
                               Col - NextCol);
                 AXml.writeEndElement();
             }
-            WriteCell(AXml, *ASheet.FindCell(Row, Col));
+            WriteCell(AXml, ASheet, Positions[I]);
             NextCol = Col + 1;
         }
         AXml.writeEndElement();
@@ -138,76 +169,6 @@ QByteArray ManifestXml()
     return Result;
 }
 
-std::string ZipReason(zip_t* AArchive)
-{
-    return Format("Fehler beim Schreiben des Archivs: %s", {std::string(zip_strerror(AArchive))});
-}
-
-// Adds a member whose bytes live until zip_close (libzip reads them only then).
-void AddMember(zip_t* AArchive, const char* AName, const QByteArray& ABytes, bool AStored)
-{
-    zip_source_t* Source = zip_source_buffer(AArchive, ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0);
-    if (!Source)
-        throw ESpreadsheet(ZipReason(AArchive));
-    const zip_int64_t Index = zip_file_add(AArchive, AName, Source, ZIP_FL_ENC_UTF_8);
-    if (Index < 0)
-    {
-        zip_source_free(Source);
-        throw ESpreadsheet(ZipReason(AArchive));
-    }
-    if (AStored && zip_set_file_compression(AArchive, static_cast<zip_uint64_t>(Index), ZIP_CM_STORE, 0) != 0)
-        throw ESpreadsheet(ZipReason(AArchive));
-}
-
-// An archive written into memory: the caller puts the bytes where they belong.
-class TZipHandle
-{
-public:
-    TZipHandle()
-    {
-        zip_error_t Error;
-        zip_error_init(&Error);
-        FSource = zip_source_buffer_create(nullptr, 0, 0, &Error);
-        if (FSource)
-        {
-            // The source outlives the archive: the written bytes are read from it afterwards.
-            zip_source_keep(FSource);
-            FArchive = zip_open_from_source(FSource, ZIP_TRUNCATE, &Error);
-        }
-        zip_error_fini(&Error);
-        if (!FArchive)
-            throw ESpreadsheet("Das Archiv kann nicht angelegt werden");
-    }
-    ~TZipHandle()
-    {
-        if (FArchive)
-            zip_discard(FArchive);
-        zip_source_free(FSource);
-    }
-    TZipHandle(const TZipHandle&) = delete;
-    TZipHandle& operator=(const TZipHandle&) = delete;
-
-    zip_t* Get() const { return FArchive; }
-    QByteArray Close()
-    {
-        if (zip_close(FArchive) != 0)
-            throw ESpreadsheet(ZipReason(FArchive));
-        FArchive = nullptr;
-        zip_stat_t Stat;
-        if (zip_source_stat(FSource, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) || zip_source_open(FSource) != 0)
-            throw ESpreadsheet("Das Archiv kann nicht gelesen werden");
-        QByteArray Result(static_cast<qsizetype>(Stat.size), Qt::Uninitialized);
-        const zip_int64_t Read = zip_source_read(FSource, Result.data(), Stat.size);
-        zip_source_close(FSource);
-        if (Read < 0 || static_cast<zip_uint64_t>(Read) != Stat.size)
-            throw ESpreadsheet("Das Archiv kann nicht gelesen werden");
-        return Result;
-    }
-
-private:
-    zip_source_t* FSource = nullptr;
-    zip_t* FArchive = nullptr;
-};
 } // namespace
 
 QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook)
@@ -215,10 +176,10 @@ QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook)
     const QByteArray MimeType(CMimeType);
     const QByteArray Content = ContentXml(AWorkbook);
     const QByteArray Manifest = ManifestXml();
-    TZipHandle Archive;
+    TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
-    AddMember(Archive.Get(), "mimetype", MimeType, true);
-    AddMember(Archive.Get(), "content.xml", Content, false);
-    AddMember(Archive.Get(), "META-INF/manifest.xml", Manifest, false);
+    Archive.Add("mimetype", MimeType, true);
+    Archive.Add("content.xml", Content);
+    Archive.Add("META-INF/manifest.xml", Manifest);
     return Archive.Close();
 }

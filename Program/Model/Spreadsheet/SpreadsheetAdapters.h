@@ -9,12 +9,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader.
 void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// The format's escape "_xHHHH_" (a UTF-16 code unit in hexadecimal) starting at APos.
+bool StartsXlsxEscape(std::string_view AText, std::size_t APos);
+// A text of an ".xlsx" with its escapes replaced by the characters they stand for: "_x000D_" is a
+// carriage return, "_x005F_" the "_" that keeps a literal "_x0041_" from being read as "A".
+std::string DecodeXlsxEscapes(std::string AText);
+
 // Reads all sheets of an ".ods" file's bytes into the (empty) workbook, through liborcus.
 void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
@@ -50,26 +57,44 @@ void CheckXmlDepth(int ADepth);
 // which checks it. liborcus's XML parser must see nothing else (XmlMarkup.h).
 void CheckXmlMarkup(std::string_view AText);
 
+// The code point at APos of a UTF-8 text, APos moved behind it; ESpreadsheet when the bytes there
+// are no well-formed UTF-8 (a surrogate is none either).
+char32_t NextCodePoint(std::string_view AText, std::size_t& APos);
+// Whether XML 1.0 can hold the code point at all (raw or as a reference): every one but the C0
+// controls other than tab, LF and CR, and U+FFFE and U+FFFF.
+bool IsXmlCharacter(char32_t ACodePoint);
+// The writers' refusal of a cell they cannot keep in the file: ESpreadsheet naming sheet and cell.
+[[noreturn]] void UnwritableCell(const TWorksheet& ASheet, TCellPosition APosition, const std::string& AReason);
+
 // A cell address in A1 notation ("B3", "$B$3") as row and column from 0; false for anything else
 // and for positions outside the sheet.
 bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol);
 
-// Counts the cells a reader hands over and stops the reading once the budget is spent.
+// The reason for a failure, as a message gives it after the file's name: our own exceptions with
+// their (translated) messages, library errors (malformed XML, memory, values out of range) in
+// the interface language, and never more than a short excerpt of what the file holds.
+std::string FailureReason(std::exception_ptr AError);
+
+// How many bytes of text a reader may hand over per cell of the budget: a few short texts per cell
+// on average, while a file that repeats one long text into every cell is stopped long before its
+// copies fill the memory.
+inline constexpr std::size_t CTextBytesPerBudgetCell = 64;
+
+// Counts the cells a reader hands over, and the bytes of their texts, and stops the reading once
+// either budget is spent.
 class TCellBudget
 {
 public:
-    explicit TCellBudget(std::size_t ALimit) : FLeft(ALimit) {}
+    explicit TCellBudget(std::size_t ALimit) : FLeft(ALimit), FTextLeft(ALimit * CTextBytesPerBudgetCell) {}
     void Spend() { Spend(1); }
     // As many cells at once, or none when the budget cannot take them all.
-    void Spend(std::size_t ACount)
-    {
-        if (ACount > FLeft)
-            throw ESpreadsheet("Die Datei enthält mehr Zellen, als gelesen werden können");
-        FLeft -= ACount;
-    }
+    void Spend(std::size_t ACount);
+    // ACount cells that each hold a text of ATextBytes bytes.
+    void SpendText(std::size_t ATextBytes, std::size_t ACount = 1);
 
 private:
     std::size_t FLeft;
+    std::size_t FTextLeft;
 };
 
 // A row element of an ".ods" that stands for several rows: the first of them and how many there are.

@@ -5,44 +5,88 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
 
+#include "Mathematik/Translate.h"
+
+#include <orcus/parser_base.hpp>
+#include <orcus/sax_parser_base.hpp>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
 #include <exception>
+#include <new>
 #include <optional>
 
-namespace
+void TCellBudget::Spend(std::size_t ACount)
 {
-// Libraries throw all kinds of exceptions, some with an empty message (liborcus on junk).
-std::string ReasonOf(std::exception_ptr AError)
+    if (ACount > FLeft)
+        throw ESpreadsheet(Tr("Spreadsheet", "Die Datei enthält mehr Zellen, als gelesen werden können"));
+    FLeft -= ACount;
+}
+
+void TCellBudget::SpendText(std::size_t ATextBytes, std::size_t ACount)
 {
+    if (ATextBytes != 0 && ACount > FTextLeft / ATextBytes)
+        throw ESpreadsheet(Tr("Spreadsheet", "Die Datei enthält mehr Text, als gelesen werden kann"));
+    Spend(ACount);
+    FTextLeft -= ATextBytes * ACount;
+}
+
+std::string FailureReason(std::exception_ptr AError)
+{
+    // Our own messages quote files only in excerpts; this bounds those of code that forgot to.
+    constexpr std::size_t CMaxMessageLength = 1000;
     try
     {
         std::rethrow_exception(AError);
     }
-    catch (const std::exception& E)
+    catch (const ERangeError&)
     {
-        const std::string Reason = E.what();
-        return Reason.empty() ? std::string("ungültiger Inhalt") : Reason;
+        return Tr("Spreadsheet", "ein Wert liegt außerhalb des erlaubten Bereichs");
+    }
+    catch (const Exception& E)
+    {
+        const std::string_view Reason = E.what();
+        if (Reason.empty())
+            return Tr("Spreadsheet", "ungültiger Inhalt");
+        return Reason.size() > CMaxMessageLength ? TextExcerpt(Reason, CMaxMessageLength) : std::string(Reason);
+    }
+    catch (const orcus::sax::malformed_xml_error& E)
+    {
+        if (E.offset() < 0)
+            return Tr("Spreadsheet", "beschädigtes XML");
+        return Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {std::int64_t(E.offset())});
+    }
+    catch (const orcus::parse_error& E)
+    {
+        return Format(Tr("Spreadsheet", "ungültiger Inhalt bei Byte %d"), {std::int64_t(E.offset())});
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Tr("Spreadsheet", "zu wenig Arbeitsspeicher");
     }
     catch (...)
     {
-        return "ungültiger Inhalt";
+        // Other libraries' messages are English words or class names, and may quote the file.
+        return Tr("Spreadsheet", "ungültiger Inhalt");
     }
 }
 
+namespace
+{
 [[noreturn]] void ReadFailed(const QString& AFileName, const std::string& AReason)
 {
-    throw ESpreadsheet(Format("Die Tabelle \"%s\" kann nicht gelesen werden: %s", {AFileName.toStdString(), AReason}));
+    throw ESpreadsheet(Format(Tr("Spreadsheet", "Die Tabelle \"%s\" kann nicht gelesen werden: %s"),
+                              {AFileName.toStdString(), AReason}));
 }
 
 [[noreturn]] void UnknownFormat(const QString& AFileName)
 {
     const QString Suffix = QFileInfo(AFileName).suffix();
-    throw ESpreadsheet(
-        Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
+    throw ESpreadsheet(Format(Tr("Spreadsheet", "Unbekanntes Dateiformat (%s)"),
+                              {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
 }
 
 void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath, TWorkbook& AWorkbook,
@@ -75,10 +119,10 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TRead&& 
     }
     catch (...)
     {
-        ReadFailed(AFileName, ReasonOf(std::current_exception()));
+        ReadFailed(AFileName, FailureReason(std::current_exception()));
     }
     if (Workbook.SheetCount() == 0)
-        ReadFailed(AFileName, "die Datei enthält kein Tabellenblatt");
+        ReadFailed(AFileName, Tr("Spreadsheet", "die Datei enthält kein Tabellenblatt"));
     return Workbook;
 }
 } // namespace
@@ -114,7 +158,7 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                                 if (!Folder->isValid() || !File.open(QIODevice::WriteOnly) ||
                                     File.write(ABytes.data(), static_cast<qint64>(ABytes.size())) !=
                                         static_cast<qint64>(ABytes.size()))
-                                    throw ESpreadsheet("keine temporäre Datei");
+                                    throw ESpreadsheet(Tr("Spreadsheet", "keine temporäre Datei"));
                                 File.close();
                                 XlsPath = File.fileName();
                             }
@@ -159,8 +203,8 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
     }
     catch (...)
     {
-        throw ESpreadsheet(Format("Die Tabelle \"%s\" kann nicht gespeichert werden: %s",
-                                  {AFileName.toStdString(), ReasonOf(std::current_exception())}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Die Tabelle \"%s\" kann nicht gespeichert werden: %s"),
+                                  {AFileName.toStdString(), FailureReason(std::current_exception())}));
     }
     // As the documents are saved: into a temporary file beside the target that replaces it only
     // when all was written; a FIFO or a device in its place is refused, and failures name the

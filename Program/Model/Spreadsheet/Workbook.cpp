@@ -1,5 +1,7 @@
 #include "Workbook.h"
 
+#include "Mathematik/Translate.h"
+
 #include <algorithm>
 
 std::string ColumnLetters(int ACol)
@@ -56,8 +58,8 @@ TWorksheet& TWorksheet::operator=(TWorksheet&& AOther) noexcept
 void TWorksheet::CheckPosition(int ARow, int ACol) const
 {
     if (ARow < 0 || ARow >= CSheetRowCount || ACol < 0 || ACol >= CSheetColCount)
-        throw ESpreadsheet(Format("Zelle (%d, %d) liegt außerhalb des Tabellenblatts \"%s\"",
-                                  {std::int64_t(ARow), std::int64_t(ACol), FName}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Zelle (%d, %d) liegt außerhalb des Tabellenblatts \"%s\""),
+                                  {std::int64_t(ARow), std::int64_t(ACol), TextExcerpt(FName)}));
 }
 
 const TWorksheet::TRowCells* TWorksheet::FindRow(int ARow) const
@@ -261,7 +263,7 @@ TWorksheet& TWorkbook::Sheet(int AIndex)
 const TWorksheet& TWorkbook::Sheet(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= SheetCount())
-        throw ESpreadsheet(Format("Tabellenblatt %d gibt es nicht", {std::int64_t(AIndex)}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt %d gibt es nicht"), {std::int64_t(AIndex)}));
     return *FSheets[static_cast<std::size_t>(AIndex)];
 }
 

@@ -9,12 +9,16 @@
 #include "XmlMarkup.h"
 #include "ZipArchive.h"
 
+#include "Mathematik/Translate.h"
+
 #include <QDate>
+#include <QString>
 
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -56,6 +60,33 @@ std::optional<std::int64_t> ParseIndex(std::string_view AText)
         Value = Value * 10 + (C - '0');
     }
     return Value;
+}
+
+// A number as the cell holds it; one beyond the range of double reads as the infinity of its
+// sign, as office programs read it (openpyxl writes the largest double rounded up to 16 digits).
+bool ParseCellNumber(std::string_view AText, double& AValue)
+{
+    if (ParseFileNumber(AText, AValue))
+        return true;
+    // Too small to hold reads as zero above, so a number out of range here is too large.
+    std::string_view Digits = AText;
+    const bool Negative = Digits.starts_with('-');
+    if (Negative || Digits.starts_with('+'))
+        Digits.remove_prefix(1);
+    double Ignored = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Ignored);
+    if (Digits.empty() || !(std::isdigit(static_cast<unsigned char>(Digits.front())) || Digits.front() == '.') ||
+        End != Digits.data() + Digits.size() || Error != std::errc::result_out_of_range)
+        return false;
+    AValue = Negative ? -HUGE_VAL : HUGE_VAL;
+    return true;
+}
+
+char32_t EscapedUnit(std::string_view AText, std::size_t APos)
+{
+    unsigned Unit = 0;
+    std::from_chars(AText.data() + APos + 2, AText.data() + APos + 6, Unit, 16);
+    return char32_t(Unit);
 }
 
 // The frame of every part's reader: the attributes of the element being started (the parser
@@ -126,7 +157,7 @@ std::string ResolveTarget(std::string_view ASource, std::string_view ATarget)
             if (Segment == "..")
             {
                 if (Segments.empty())
-                    throw ESpreadsheet(Format("ungültiges Ziel \"%s\"", {std::string(ATarget)}));
+                    throw ESpreadsheet(Format(Tr("Spreadsheet", "ungültiges Ziel \"%s\""), {TextExcerpt(ATarget)}));
                 Segments.pop_back();
             }
             else
@@ -143,7 +174,7 @@ std::string ResolveTarget(std::string_view ASource, std::string_view ATarget)
     for (const std::string_view Segment : Segments)
         Result.append(Result.empty() ? "" : "/").append(Segment);
     if (Result.empty())
-        throw ESpreadsheet(Format("ungültiges Ziel \"%s\"", {std::string(ATarget)}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "ungültiges Ziel \"%s\""), {TextExcerpt(ATarget)}));
     return Result;
 }
 
@@ -258,7 +289,10 @@ public:
         if (FDepth == FPhoneticDepth)
             FPhoneticDepth = -1;
         if (FDepth == FItemDepth)
+        {
             FItemDepth = -1;
+            Strings.back() = DecodeXlsxEscapes(std::move(Strings.back()));
+        }
         Leave();
     }
     void characters(std::string_view AText, bool)
@@ -492,7 +526,7 @@ private:
     [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
     [[noreturn]] void FailInCell(const std::string& AReason) const
     {
-        Fail(Format("Zelle %s%d: %s", {ColumnLetters(FCol), std::int64_t(FRow) + 1, AReason}));
+        Fail(Format(Tr("Spreadsheet", "Zelle %s%d: %s"), {ColumnLetters(FCol), std::int64_t(FRow) + 1, AReason}));
     }
 
     void StartRow()
@@ -503,7 +537,7 @@ private:
         else if (const auto Row = ParseIndex(*Number); Row && *Row >= 1 && *Row <= CSheetRowCount)
             FRow = static_cast<int>(*Row - 1);
         else
-            Fail(Format("ungültige Zeilennummer \"%s\"", {*Number}));
+            Fail(Format(Tr("Spreadsheet", "ungültige Zeilennummer \"%s\""), {TextExcerpt(*Number)}));
         FCol = -1;
     }
 
@@ -513,18 +547,18 @@ private:
         if (const std::string* Reference = Attribute("r"))
         {
             if (!ParseCellAddress(*Reference, FRow, FCol))
-                Fail(Format("ungültige Zellbezeichnung \"%s\"", {*Reference}));
+                Fail(Format(Tr("Spreadsheet", "ungültige Zellbezeichnung \"%s\""), {TextExcerpt(*Reference)}));
         }
         else
             ++FCol;
         if (FRow < 0 || FCol >= CSheetColCount)
-            Fail("Zelle außerhalb des Tabellenblatts");
+            Fail(Tr("Spreadsheet", "Zelle außerhalb des Tabellenblatts"));
         const std::string* Type = Attribute("t");
         FType = Type ? *Type : std::string("n");
         const std::string* Style = Attribute("s");
         const auto StyleIndex = Style ? ParseIndex(*Style) : std::optional<std::int64_t>(0);
         if (!StyleIndex)
-            FailInCell(Format("ungültiges Zellformat \"%s\"", {*Style}));
+            FailInCell(Format(Tr("Spreadsheet", "ungültiges Zellformat \"%s\""), {TextExcerpt(*Style)}));
         FDateKind = *StyleIndex < std::int64_t(FContext.DateKinds.size())
                         ? FContext.DateKinds[static_cast<std::size_t>(*StyleIndex)]
                         : dkNone;
@@ -558,7 +592,7 @@ private:
     void EndCell()
     {
         if (FType == "inlineStr")
-            WriteText(FInline.value_or(std::string()));
+            WriteText(DecodeXlsxEscapes(FInline.value_or(std::string())));
         // A cell without a value holds nothing: a formatted empty cell, or a formula whose
         // result the file does not store (some writers give it an empty value).
         else if (!FValue || FValue->empty())
@@ -567,21 +601,23 @@ private:
             WriteNumber();
         else if (FType == "s")
             WriteText(SharedString());
-        else if (FType == "str" || FType == "e" || FType == "d")
+        else if (FType == "str")
+            WriteText(DecodeXlsxEscapes(std::move(*FValue)));
+        else if (FType == "e" || FType == "d")
             WriteText(*FValue);
         else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
             WriteText(*FValue == "1" ? "TRUE" : "FALSE");
         else if (FType == "b")
-            FailInCell(Format("ungültiger Wahrheitswert \"%s\"", {*FValue}));
+            FailInCell(Format(Tr("Spreadsheet", "ungültiger Wahrheitswert \"%s\""), {TextExcerpt(*FValue)}));
         else
-            FailInCell(Format("unbekannter Zelltyp \"%s\"", {FType}));
+            FailInCell(Format(Tr("Spreadsheet", "unbekannter Zelltyp \"%s\""), {TextExcerpt(FType)}));
     }
 
     void WriteNumber()
     {
         double Value = 0;
-        if (!ParseFileNumber(*FValue, Value))
-            FailInCell(Format("\"%s\" ist keine Zahl", {*FValue}));
+        if (!ParseCellNumber(*FValue, Value))
+            FailInCell(Format(Tr("Spreadsheet", "\"%s\" ist keine Zahl"), {TextExcerpt(*FValue)}));
         if (FDateKind != dkNone)
             if (const std::optional<std::string> Text = DateText(Value, FDateKind, FContext.Uses1904))
             {
@@ -593,7 +629,7 @@ private:
     }
     void WriteText(const std::string& AText)
     {
-        FBudget.Spend();
+        FBudget.SpendText(AText.size());
         FSheet.WriteText(FRow, FCol, AText);
     }
     const std::string& SharedString() const
@@ -602,8 +638,8 @@ private:
         if (Index && *Index < std::int64_t(FContext.Strings.size()))
             return FContext.Strings[static_cast<std::size_t>(*Index)];
         if (!FContext.MissingStrings.empty())
-            FailInCell(Format("der Teil \"%s\" fehlt", {FContext.MissingStrings}));
-        FailInCell(Format("Verweis auf einen Text, den es nicht gibt (%s)", {*FValue}));
+            FailInCell(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(FContext.MissingStrings)}));
+        FailInCell(Format(Tr("Spreadsheet", "Verweis auf einen Text, den es nicht gibt (%s)"), {TextExcerpt(*FValue)}));
     }
 
     TWorksheet& FSheet;
@@ -647,14 +683,56 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
 }
 } // namespace
 
+bool StartsXlsxEscape(std::string_view AText, std::size_t APos)
+{
+    const auto IsHex = [](char AChar)
+    { return (AChar >= '0' && AChar <= '9') || ((AChar | 0x20) >= 'a' && (AChar | 0x20) <= 'f'); };
+    return AText.size() - APos >= 7 && AText[APos] == '_' && AText[APos + 1] == 'x' && AText[APos + 6] == '_' &&
+           IsHex(AText[APos + 2]) && IsHex(AText[APos + 3]) && IsHex(AText[APos + 4]) && IsHex(AText[APos + 5]);
+}
+
+std::string DecodeXlsxEscapes(std::string AText)
+{
+    if (AText.find("_x") == std::string::npos)
+        return AText;
+    std::string Result;
+    Result.reserve(AText.size());
+    std::size_t Pos = 0;
+    while (Pos < AText.size())
+    {
+        if (!StartsXlsxEscape(AText, Pos))
+        {
+            Result += AText[Pos++];
+            continue;
+        }
+        char32_t CodePoint = EscapedUnit(AText, Pos);
+        Pos += 7;
+        // Characters beyond U+FFFF come as two escapes, the UTF-16 surrogates.
+        if (CodePoint >= 0xD800 && CodePoint < 0xDC00 && StartsXlsxEscape(AText, Pos))
+            if (const char32_t Low = EscapedUnit(AText, Pos); Low >= 0xDC00 && Low < 0xE000)
+            {
+                CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (Low - 0xDC00);
+                Pos += 7;
+            }
+        // A surrogate alone stands for no character.
+        if (CodePoint >= 0xD800 && CodePoint < 0xE000)
+            CodePoint = 0xFFFD;
+        Result += QString::fromUcs4(&CodePoint, 1).toStdString();
+    }
+    return Result;
+}
+
 void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
+    // Only the parts that the relationships lead to are inflated: an archive may hold members
+    // of any size that no reader needs.
     const TZipArchive Archive(ABytes);
-    Archive.VerifyMembers("[Content_Types].xml");
+    if (!Archive.Contains("[Content_Types].xml"))
+        throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein nötiger Teil fehlt)"));
     const std::vector<TRelationship> PackageRelationships = ReadRelationships(Archive, {});
     const TRelationship* Main = FindRelationship(PackageRelationships, "officeDocument");
     if (!Main)
-        throw ESpreadsheet("das Archiv nennt keine Arbeitsmappe");
+        throw ESpreadsheet(Tr("Spreadsheet", "das Archiv nennt keine Arbeitsmappe"));
     TWorkbookHandler Workbook;
     ParseXmlPart(Archive.Read(Main->Part), Workbook);
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
@@ -671,18 +749,21 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
         try
         {
             if (Found == Relationships.end() || Found->Part.empty())
-                throw ESpreadsheet(Format("kein Verweis \"%s\"", {Entry.RelationshipId}));
+                throw ESpreadsheet(
+                    Format(Tr("Spreadsheet", "kein Verweis \"%s\""), {TextExcerpt(Entry.RelationshipId)}));
             // Chart and dialog sheets hold no cells.
             if (Found->Kind == "chartsheet" || Found->Kind == "dialogsheet")
                 continue;
             if (Found->Kind != "worksheet")
-                throw ESpreadsheet(Format("der Verweis \"%s\" führt zu keinem Tabellenblatt", {Entry.RelationshipId}));
+                throw ESpreadsheet(Format(Tr("Spreadsheet", "der Verweis \"%s\" führt zu keinem Tabellenblatt"),
+                                          {TextExcerpt(Entry.RelationshipId)}));
             TSheetHandler Handler(Sheet, Context, Budget);
             ParseXmlPart(Archive.Read(Found->Part), Handler);
         }
-        catch (const std::exception& E)
+        catch (...)
         {
-            throw ESpreadsheet(Format("Tabellenblatt \"%s\": %s", {Entry.Name, std::string(E.what())}));
+            throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"),
+                                      {TextExcerpt(Entry.Name), FailureReason(std::current_exception())}));
         }
     }
 }

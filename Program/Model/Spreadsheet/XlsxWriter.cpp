@@ -1,19 +1,22 @@
-// ".xlsx" through libxlsxwriter. The library refuses some sheet names and writes non-finite
-// numbers in a form other programs reject; both are mended here for the file only, the workbook
-// keeps its own names and values.
+// ".xlsx" written by ourselves: a zip archive (libzip) with the package's relationships, the
+// workbook, minimal styles, the shared strings and one part per sheet, as every office program
+// reads them. Numbers go into the sheets in their shortest form that reads back to the same
+// double (libraries for the format write 16 digits, which loses the last bit of many). Texts
+// escape what XML 1.0 cannot hold as the format does, "_xHHHH_", and escape a literal "_xHHHH_"
+// so that it reads as it is; a text that no escape can keep is refused, naming its cell.
 
 #include "SpreadsheetAdapters.h"
+#include "ZipArchive.h"
+
+#include "Mathematik/Translate.h"
 
 #include <QSet>
 #include <QString>
 
-#include <xlsxwriter.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -27,13 +30,13 @@ QString FirstCodePoints(const QString& AText, int ACount)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(CodePoints.constData()), ACount);
 }
 
-// A name the library takes: no []:*?/\, no apostrophe at either end, not empty, at most 31
-// characters.
+// A name office programs take: no []:*?/\ and no control character, no apostrophe at either
+// end, not empty, at most 31 characters.
 QString ValidSheetName(const std::string& AName)
 {
     QString Name = QString::fromStdString(AName);
     for (QChar& C : Name)
-        if (QStringView(u"[]:*?/\\").contains(C))
+        if (QStringView(u"[]:*?/\\").contains(C) || C.unicode() < 0x20 || C.unicode() >= 0xFFFE || C.isSurrogate())
             C = u'_';
     if (Name.startsWith(u'\''))
         Name[0] = u'_';
@@ -66,111 +69,262 @@ std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook)
 
 namespace
 {
-// The library writes 16 significant digits; the largest doubles would round up beyond the range
-// of double and read back as infinity. They are written as the largest 16-digit value below.
-double SixteenDigitSafe(double AValue)
+constexpr char CMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char CRelationshipsOfParts[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr char CXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// The longest text of a cell, in UTF-16 code units as the format counts them.
+constexpr std::size_t CMaxTextLength = 32767;
+
+void AppendEscape(QByteArray& AXml, char32_t ACodePoint)
 {
-    constexpr double CLargest = 1.797693134862315e308;
-    return std::fabs(AValue) > CLargest ? std::copysign(CLargest, AValue) : AValue;
+    char Buffer[16];
+    std::snprintf(Buffer, sizeof Buffer, "_x%04X_", static_cast<unsigned>(ACodePoint));
+    AXml.append(Buffer);
 }
 
-void Check(lxw_error AError)
+// The characters that XML text and attribute values must escape.
+const char* XmlEntity(char32_t ACodePoint)
 {
-    if (AError != LXW_NO_ERROR)
-        throw ESpreadsheet(Format("Fehler der xlsx-Bibliothek: %s", {std::string(lxw_strerror(AError))}));
+    switch (ACodePoint)
+    {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
 }
 
-// The library writes only to a path. It gets one to a file in memory, which nothing can leave
-// behind: the file ends with its last descriptor, also when the program is killed.
-class TMemoryFile
+// A cell text as the content of a <t> element. A carriage return goes in as a character
+// reference, which every XML parser keeps (raw, it would read as a line feed).
+void AppendCellText(QByteArray& AXml, std::string_view AText)
+{
+    std::size_t Pos = 0;
+    std::size_t Units = 0;
+    while (Pos < AText.size())
+    {
+        const std::size_t Start = Pos;
+        const char32_t CodePoint = NextCodePoint(AText, Pos);
+        Units += CodePoint > 0xFFFF ? 2 : 1;
+        if (Units > CMaxTextLength)
+            throw ESpreadsheet(
+                Format(Tr("Spreadsheet", "der Text ist länger als die %d Zeichen, die das Format erlaubt"),
+                       {std::int64_t(CMaxTextLength)}));
+        if (const char* Entity = XmlEntity(CodePoint))
+            AXml.append(Entity);
+        else if (CodePoint == '\r')
+            AXml.append("&#13;");
+        else if (CodePoint == '_' && StartsXlsxEscape(AText, Start))
+            AppendEscape(AXml, '_');
+        else if (!IsXmlCharacter(CodePoint))
+            AppendEscape(AXml, CodePoint);
+        else
+            AXml.append(AText.data() + Start, static_cast<qsizetype>(Pos - Start));
+    }
+}
+
+void AppendAttribute(QByteArray& AXml, std::string_view AText)
+{
+    for (const char C : AText)
+        if (const char* Entity = XmlEntity(static_cast<unsigned char>(C)))
+            AXml.append(Entity);
+        else
+            AXml.append(C);
+}
+
+bool IsXmlSpace(char AChar)
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+// The texts of all sheets, each once, in the order of their first cell.
+class TSharedStrings
 {
 public:
-    TMemoryFile() : FDescriptor(memfd_create("workbook.xlsx", MFD_CLOEXEC))
+    // ESpreadsheet for a text that is no UTF-8.
+    std::size_t IndexOf(const std::string& AText)
     {
-        if (FDescriptor < 0)
-            throw ESpreadsheet("Die xlsx-Datei kann nicht angelegt werden");
-    }
-    ~TMemoryFile() { close(FDescriptor); }
-    TMemoryFile(const TMemoryFile&) = delete;
-    TMemoryFile& operator=(const TMemoryFile&) = delete;
-
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(FDescriptor); }
-    QByteArray Bytes() const
-    {
-        const off_t Size = lseek(FDescriptor, 0, SEEK_END);
-        if (Size < 0)
-            throw ESpreadsheet("Die xlsx-Datei kann nicht gelesen werden");
-        QByteArray Result(static_cast<qsizetype>(Size), Qt::Uninitialized);
-        for (qsizetype Done = 0; Done < Result.size();)
+        if (const auto It = FIndices.find(AText); It != FIndices.end())
         {
-            const ssize_t Read =
-                pread(FDescriptor, Result.data() + Done, static_cast<std::size_t>(Result.size() - Done), Done);
-            if (Read <= 0)
-                throw ESpreadsheet("Die xlsx-Datei kann nicht gelesen werden");
-            Done += Read;
+            ++FCount;
+            return It->second;
         }
-        return Result;
+        QByteArray Item("<si><t");
+        if (!AText.empty() && (IsXmlSpace(AText.front()) || IsXmlSpace(AText.back())))
+            Item.append(" xml:space=\"preserve\"");
+        Item.append('>');
+        AppendCellText(Item, AText);
+        FXml.append(Item).append("</t></si>");
+        ++FCount;
+        return FIndices.emplace(AText, FIndices.size()).first->second;
+    }
+
+    QByteArray Xml() const
+    {
+        return QByteArray(CXmlDeclaration) + "<sst xmlns=\"" + CMain + "\" count=\"" + QByteArray::number(FCount) +
+               "\" uniqueCount=\"" + QByteArray::number(qsizetype(FIndices.size())) + "\">" + FXml + "</sst>";
     }
 
 private:
-    int FDescriptor;
+    std::unordered_map<std::string, std::size_t> FIndices;
+    QByteArray FXml;
+    qsizetype FCount = 0;
 };
 
-// workbook_close writes the file and frees the workbook; it must run once, also when writing
-// stops on an error.
-class TWorkbookHandle
+void AppendNumber(QByteArray& AXml, double AValue)
 {
-public:
-    explicit TWorkbookHandle(const std::string& APath) : FWorkbook(workbook_new(APath.c_str()))
-    {
-        if (!FWorkbook)
-            throw ESpreadsheet("Die xlsx-Datei kann nicht angelegt werden");
-    }
-    ~TWorkbookHandle()
-    {
-        if (FWorkbook)
-            workbook_close(FWorkbook);
-    }
-    TWorkbookHandle(const TWorkbookHandle&) = delete;
-    TWorkbookHandle& operator=(const TWorkbookHandle&) = delete;
+    char Buffer[64];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
+    AXml.append(Buffer, static_cast<qsizetype>(Result.ptr - Buffer));
+}
 
-    lxw_workbook* Get() const { return FWorkbook; }
-    void Close()
+QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
+{
+    QByteArray Xml(CXmlDeclaration);
+    Xml.append("<worksheet xmlns=\"").append(CMain).append("\"><sheetData>");
+    int Row = -1;
+    for (const TCellPosition& Position : ASheet.SortedPositions())
     {
-        lxw_workbook* Workbook = FWorkbook;
-        FWorkbook = nullptr;
-        Check(workbook_close(Workbook));
+        if (Position.Row != Row)
+        {
+            Xml.append(Row < 0 ? "<row r=\"" : "</row><row r=\"").append(QByteArray::number(Position.Row + 1));
+            Xml.append("\">");
+            Row = Position.Row;
+        }
+        const TSpreadsheetCell& Cell = *ASheet.FindCell(Position.Row, Position.Col);
+        Xml.append("<c r=\"").append(ColumnLetters(Position.Col)).append(QByteArray::number(Position.Row + 1));
+        if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
+        {
+            Xml.append("\"><v>");
+            AppendNumber(Xml, Cell.Number);
+        }
+        else
+        {
+            // Other programs reject NaN and infinities as numbers; they are kept as their text.
+            const std::string Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
+            std::size_t Index = 0;
+            try
+            {
+                Index = AStrings.IndexOf(Text);
+            }
+            catch (const ESpreadsheet& E)
+            {
+                UnwritableCell(ASheet, Position, E.what());
+            }
+            Xml.append("\" t=\"s\"><v>").append(QByteArray::number(qsizetype(Index)));
+        }
+        Xml.append("</v></c>");
     }
+    Xml.append(Row < 0 ? "" : "</row>").append("</sheetData></worksheet>");
+    return Xml;
+}
 
-private:
-    lxw_workbook* FWorkbook;
-};
+QByteArray RelationshipsXml(const std::vector<std::pair<std::string, std::string>>& AKindsAndTargets)
+{
+    QByteArray Xml(CXmlDeclaration);
+    Xml.append("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    int Id = 0;
+    for (const auto& [Kind, Target] : AKindsAndTargets)
+        Xml.append("<Relationship Id=\"rId")
+            .append(QByteArray::number(++Id))
+            .append("\" Type=\"")
+            .append(Kind)
+            .append("\" Target=\"")
+            .append(Target)
+            .append("\"/>");
+    return Xml.append("</Relationships>");
+}
+
+QByteArray ContentTypesXml(int ASheetCount)
+{
+    const QByteArray Prefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    QByteArray Xml(CXmlDeclaration);
+    Xml.append("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>");
+    const auto Override = [&](const QByteArray& APart, const char* AType)
+    { Xml.append("<Override PartName=\"" + APart + "\" ContentType=\"" + Prefix + AType + "\"/>"); };
+    Override("/xl/workbook.xml", "sheet.main+xml");
+    for (int I = 1; I <= ASheetCount; ++I)
+        Override("/xl/worksheets/sheet" + QByteArray::number(I) + ".xml", "worksheet+xml");
+    Override("/xl/styles.xml", "styles+xml");
+    Override("/xl/sharedStrings.xml", "sharedStrings+xml");
+    return Xml.append("</Types>");
+}
+
+QByteArray WorkbookXml(const std::vector<std::string>& ANames)
+{
+    QByteArray Xml(CXmlDeclaration);
+    Xml.append("<workbook xmlns=\"").append(CMain).append("\" xmlns:r=\"").append(CRelationshipsOfParts);
+    Xml.append("\"><sheets>");
+    for (std::size_t I = 0; I < ANames.size(); ++I)
+    {
+        const QByteArray Number = QByteArray::number(qsizetype(I + 1));
+        Xml.append("<sheet name=\"");
+        AppendAttribute(Xml, ANames[I]);
+        Xml.append("\" sheetId=\"" + Number + "\" r:id=\"rId" + Number + "\"/>");
+    }
+    return Xml.append("</sheets></workbook>");
+}
+
+// The one cell format every cell has, with the parts that programs expect beside it.
+QByteArray StylesXml()
+{
+    return QByteArray(CXmlDeclaration) + "<styleSheet xmlns=\"" + CMain +
+           "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</styleSheet>";
+}
 } // namespace
 
 QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook)
 {
-    const TMemoryFile File;
-    TWorkbookHandle Workbook(File.Path());
-    const std::vector<std::string> Names = XlsxSheetNames(AWorkbook);
-    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
+    std::vector<std::string> Names = XlsxSheetNames(AWorkbook);
+    const TWorksheet Empty("Sheet1");
+    if (Names.empty())
+        Names.push_back(Empty.Name());
+    const std::string Base = CRelationshipsOfParts;
+    std::vector<std::pair<std::string, std::string>> Parts;
+    TSharedStrings Strings;
+    std::vector<QByteArray> Sheets;
+    for (std::size_t I = 0; I < Names.size(); ++I)
     {
-        const TWorksheet& Sheet = AWorkbook.Sheet(I);
-        lxw_worksheet* Target = workbook_add_worksheet(Workbook.Get(), Names[static_cast<std::size_t>(I)].c_str());
-        if (!Target)
-            throw ESpreadsheet(Format("Das Tabellenblatt \"%s\" kann nicht angelegt werden", {Sheet.Name()}));
-        for (const TCellPosition& Position : Sheet.SortedPositions())
-        {
-            const TSpreadsheetCell& Cell = *Sheet.FindCell(Position.Row, Position.Col);
-            const auto Row = static_cast<lxw_row_t>(Position.Row);
-            const auto Col = static_cast<lxw_col_t>(Position.Col);
-            if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
-                Check(worksheet_write_number(Target, Row, Col, SixteenDigitSafe(Cell.Number), nullptr));
-            else if (Cell.Kind == ckNumber)
-                Check(worksheet_write_string(Target, Row, Col, FloatToStr(Cell.Number).c_str(), nullptr));
-            else
-                Check(worksheet_write_string(Target, Row, Col, Cell.Text.c_str(), nullptr));
-        }
+        const int Index = static_cast<int>(I);
+        Sheets.push_back(SheetXml(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings));
+        Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
     }
-    Workbook.Close();
-    return File.Bytes();
+    Parts.emplace_back(Base + "/styles", "styles.xml");
+    Parts.emplace_back(Base + "/sharedStrings", "sharedStrings.xml");
+
+    const QByteArray ContentTypes = ContentTypesXml(static_cast<int>(Names.size()));
+    const QByteArray PackageRelationships = RelationshipsXml({{Base + "/officeDocument", "xl/workbook.xml"}});
+    const QByteArray Workbook = WorkbookXml(Names);
+    const QByteArray WorkbookRelationships = RelationshipsXml(Parts);
+    const QByteArray Styles = StylesXml();
+    const QByteArray SharedStrings = Strings.Xml();
+    std::vector<std::string> SheetPartNames;
+    for (std::size_t I = 0; I < Sheets.size(); ++I)
+        SheetPartNames.push_back("xl/worksheets/sheet" + std::to_string(I + 1) + ".xml");
+
+    TZipWriter Archive;
+    Archive.Add("[Content_Types].xml", ContentTypes);
+    Archive.Add("_rels/.rels", PackageRelationships);
+    Archive.Add("xl/workbook.xml", Workbook);
+    Archive.Add("xl/_rels/workbook.xml.rels", WorkbookRelationships);
+    Archive.Add("xl/styles.xml", Styles);
+    Archive.Add("xl/sharedStrings.xml", SharedStrings);
+    for (std::size_t I = 0; I < Sheets.size(); ++I)
+        Archive.Add(SheetPartNames[I].c_str(), Sheets[I]);
+    return Archive.Close();
 }

@@ -1,5 +1,9 @@
 #include "SpreadsheetAdapters.h"
 
+#include "Mathematik/Translate.h"
+
+#include <QtGlobal>
+
 #include <cstdint>
 
 namespace
@@ -46,9 +50,9 @@ public:
             else if (Char != '<')
                 ++At;
             else if (Starts(At, "<!--"))
-                At = Until(At + 4, "-->", "Kommentar ohne Ende");
+                At = Until(At + 4, "-->", QT_TRANSLATE_NOOP("Spreadsheet", "Kommentar ohne Ende"));
             else if (Starts(At, "<![CDATA["))
-                At = Until(At + 9, "]]>", "CDATA-Abschnitt ohne Ende");
+                At = Until(At + 9, "]]>", QT_TRANSLATE_NOOP("Spreadsheet", "CDATA-Abschnitt ohne Ende"));
             else if (Starts(At, "<!"))
                 At = Declaration(At + 2);
             else if (Starts(At, "<?"))
@@ -57,7 +61,7 @@ public:
             {
                 At = Space(Name(At + 2));
                 if (At >= FText.size() || FText[At] != '>')
-                    Fail(At, "Ende-Tag ohne \">\"");
+                    Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "Ende-Tag ohne \">\""));
                 if (--Depth <= 0)
                     return;
                 ++At;
@@ -74,13 +78,14 @@ public:
         }
         // Complete markup as well: the parser ends the program where fewer than four bytes follow
         // the start of a comment's or CDATA section's text, which the root's end tag would give.
-        Fail(At, "das Wurzelelement endet nicht");
+        Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "das Wurzelelement endet nicht"));
     }
 
 private:
     [[noreturn]] void Fail(std::size_t AAt, const char* AReason) const
     {
-        throw ESpreadsheet(Format("beschädigtes XML bei Byte %d: %s", {std::int64_t(AAt), std::string(AReason)}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d: %s"),
+                                  {std::int64_t(AAt), Tr("Spreadsheet", AReason)}));
     }
 
     bool Starts(std::size_t AAt, std::string_view AMarkup) const { return FText.substr(AAt).starts_with(AMarkup); }
@@ -95,7 +100,7 @@ private:
     std::size_t Name(std::size_t AAt) const
     {
         if (AAt >= FText.size() || !IsNameStart(FText[AAt]))
-            Fail(AAt, "Name erwartet");
+            Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Name erwartet"));
         while (AAt < FText.size() && IsNameChar(FText[AAt]))
             ++AAt;
         return AAt;
@@ -135,7 +140,7 @@ private:
         else
             Whole = End < FText.size() && IsNameStart(FText[End]) && Skip(IsNameChar);
         if (!Whole || End >= FText.size() || FText[End] != ';')
-            Fail(AAt, "unvollständiger Verweis (&...;)");
+            Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "unvollständiger Verweis (&...;)"));
         return End + 1;
     }
 
@@ -148,10 +153,10 @@ private:
             if (Char == Quote)
                 return At + 1;
             if (Char == '<')
-                Fail(At, "\"<\" in einem Attributwert");
+                Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "\"<\" in einem Attributwert"));
             At = Char == '&' ? Reference(At) : At + 1;
         }
-        Fail(AAt, "Attributwert ohne Ende");
+        Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Attributwert ohne Ende"));
     }
 
     // The attributes of a tag or declaration from behind its name, up to and past AEnd (">" of a
@@ -166,13 +171,13 @@ private:
             if (AEnd == ">" && Starts(AAt, "/>"))
                 return AAt + 2;
             if (AAt >= FText.size())
-                Fail(AAt, "Tag ohne Ende");
+                Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Tag ohne Ende"));
             AAt = Space(Name(AAt));
             if (AAt >= FText.size() || FText[AAt] != '=')
-                Fail(AAt, "\"=\" nach dem Attributnamen erwartet");
+                Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "\"=\" nach dem Attributnamen erwartet"));
             AAt = Space(AAt + 1);
             if (AAt >= FText.size() || (FText[AAt] != '"' && FText[AAt] != '\''))
-                Fail(AAt, "Attributwert ohne Anführungszeichen");
+                Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Attributwert ohne Anführungszeichen"));
             AAt = Value(AAt);
         }
     }
@@ -181,10 +186,11 @@ private:
     std::size_t Declaration(std::size_t AAt) const
     {
         while (AAt < FText.size() && FText[AAt] != '>')
-            AAt = FText[AAt] == '"' || FText[AAt] == '\'' ? Until(AAt + 1, FText.substr(AAt, 1), "Text ohne Ende")
-                                                          : AAt + 1;
+            AAt = FText[AAt] == '"' || FText[AAt] == '\''
+                      ? Until(AAt + 1, FText.substr(AAt, 1), QT_TRANSLATE_NOOP("Spreadsheet", "Text ohne Ende"))
+                      : AAt + 1;
         if (AAt >= FText.size())
-            Fail(AAt, "Deklaration ohne Ende");
+            Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Deklaration ohne Ende"));
         return AAt + 1;
     }
 
@@ -195,4 +201,38 @@ private:
 void CheckXmlMarkup(std::string_view AText)
 {
     TMarkupCheck(AText).Run();
+}
+
+char32_t NextCodePoint(std::string_view AText, std::size_t& APos)
+{
+    const std::size_t Length = Utf8SequenceLength(AText, APos);
+    if (Length == 0)
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "kein gültiger UTF-8-Text bei Byte %d"), {std::int64_t(APos)}));
+    const auto Byte = [&](std::size_t AIndex) { return static_cast<unsigned char>(AText[APos + AIndex]); };
+    char32_t Result = 0;
+    if (Length == 1)
+        Result = Byte(0);
+    else if (Length == 2)
+        Result = char32_t(Byte(0) & 0x1F) << 6 | (Byte(1) & 0x3F);
+    else if (Length == 3)
+        Result = char32_t(Byte(0) & 0x0F) << 12 | char32_t(Byte(1) & 0x3F) << 6 | (Byte(2) & 0x3F);
+    else
+        Result = char32_t(Byte(0) & 0x07) << 18 | char32_t(Byte(1) & 0x3F) << 12 | char32_t(Byte(2) & 0x3F) << 6 |
+                 (Byte(3) & 0x3F);
+    APos += Length;
+    return Result;
+}
+
+bool IsXmlCharacter(char32_t ACodePoint)
+{
+    if (ACodePoint < 0x20)
+        return ACodePoint == '\t' || ACodePoint == '\n' || ACodePoint == '\r';
+    return ACodePoint != 0xFFFE && ACodePoint != 0xFFFF;
+}
+
+void UnwritableCell(const TWorksheet& ASheet, TCellPosition APosition, const std::string& AReason)
+{
+    throw ESpreadsheet(
+        Format(Tr("Spreadsheet", "Tabellenblatt \"%s\", Zelle %s%d: %s"),
+               {TextExcerpt(ASheet.Name()), ColumnLetters(APosition.Col), std::int64_t(APosition.Row) + 1, AReason}));
 }

@@ -2,42 +2,34 @@
 
 #include "Workbook.h"
 
+#include "Mathematik/Translate.h"
+
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace
 {
 // The cell budget's sheets take well under this as XML; a larger claim is a damaged or hostile
-// file, which would be allocated for before a byte is read.
+// file.
 constexpr zip_uint64_t CMaxPartSize = zip_uint64_t(1) << 30;
 
 using TMemberFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
 
-// Reads the whole member, at most ASize bytes into ABuffer (none when it is null), and checks
-// that it comes to exactly AClaimed bytes: only a read to the end lets libzip test the checksum.
-void ReadToEnd(zip_file_t* AFile, zip_uint64_t AClaimed, char* ABuffer, zip_uint64_t ASize)
+[[noreturn]] void Unreadable()
 {
-    std::vector<char> Rest(1 << 16);
-    zip_uint64_t Total = 0;
-    for (;;)
-    {
-        const bool IntoBuffer = ABuffer && Total < ASize;
-        const zip_int64_t Read =
-            IntoBuffer ? zip_fread(AFile, ABuffer + Total, ASize - Total) : zip_fread(AFile, Rest.data(), Rest.size());
-        if (Read < 0)
-            throw ESpreadsheet("Archivteil nicht lesbar");
-        if (Read == 0)
-            break;
-        Total += zip_uint64_t(Read);
-    }
-    if (Total != AClaimed)
-        throw ESpreadsheet("das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)");
+    throw ESpreadsheet(Tr("Spreadsheet", "Archivteil nicht lesbar"));
+}
+
+std::string WriteReason(zip_t* AArchive)
+{
+    return Format(Tr("Spreadsheet", "Fehler beim Schreiben des Archivs: %s"), {std::string(zip_strerror(AArchive))});
 }
 } // namespace
 
-TZipArchive::TZipArchive(std::string_view ABytes)
+TZipArchive::TZipArchive(std::string_view ABytes, std::uint64_t AMaxInflatedBytes)
+    : FMaxInflated(AMaxInflatedBytes), FInflateLeft(AMaxInflatedBytes)
 {
     zip_error_t Error;
     zip_error_init(&Error);
@@ -50,7 +42,7 @@ TZipArchive::TZipArchive(std::string_view ABytes)
     }
     zip_error_fini(&Error);
     if (!FArchive)
-        throw ESpreadsheet("kein gültiges Archiv");
+        throw ESpreadsheet(Tr("Spreadsheet", "kein gültiges Archiv"));
 }
 
 TZipArchive::~TZipArchive()
@@ -63,20 +55,53 @@ bool TZipArchive::Contains(const std::string& AName) const
     return zip_name_locate(FArchive, AName.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+// Inflates the member to its end, also when its bytes are not kept: only a read to the end lets
+// libzip test the checksum. The buffer grows with what arrives, never by the claim, and reading
+// stops at the first byte beyond the claim or beyond the archive's bound.
+QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, bool AKeep) const
+{
+    if (AClaimed > CMaxPartSize)
+        throw ESpreadsheet(Tr("Spreadsheet", "Archivteil zu groß"));
+    const TMemberFile File(zip_fopen_index(FArchive, AIndex, 0), zip_fclose);
+    if (!File)
+        Unreadable();
+    constexpr zip_uint64_t CChunk = 1 << 16;
+    QByteArray Result;
+    QByteArray Scratch(AKeep ? 0 : qsizetype(CChunk), Qt::Uninitialized);
+    zip_uint64_t Total = 0;
+    for (;;)
+    {
+        // Doubling keeps the copies few; the claim bounds the doubling, not the chunks read.
+        if (AKeep && zip_uint64_t(Result.size()) < Total + CChunk)
+            Result.resize(qsizetype(std::max(Total + CChunk, std::min(2 * Total, AClaimed + 1))));
+        char* Target = AKeep ? Result.data() + Total : Scratch.data();
+        const zip_int64_t Read = zip_fread(File.get(), Target, CChunk);
+        if (Read < 0)
+            Unreadable();
+        if (Read == 0)
+            break;
+        Total += zip_uint64_t(Read);
+        if (Total > AClaimed)
+            throw ESpreadsheet(
+                Tr("Spreadsheet", "das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)"));
+        if (zip_uint64_t(Read) > FInflateLeft)
+            throw ESpreadsheet(
+                Format(Tr("Spreadsheet", "das Archiv entpackt zu mehr als %d MB"), {std::int64_t(FMaxInflated >> 20)}));
+        FInflateLeft -= zip_uint64_t(Read);
+    }
+    if (Total != AClaimed)
+        throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)"));
+    Result.resize(qsizetype(AKeep ? Total : 0));
+    return Result;
+}
+
 QByteArray TZipArchive::Read(const std::string& AName) const
 {
     const zip_int64_t Index = zip_name_locate(FArchive, AName.c_str(), ZIP_FL_NOCASE);
     zip_stat_t Stat;
     if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
-        throw ESpreadsheet(Format("der Teil \"%s\" fehlt", {AName}));
-    if (Stat.size > CMaxPartSize)
-        throw ESpreadsheet("Archivteil zu groß");
-    const TMemberFile File(zip_fopen_index(FArchive, zip_uint64_t(Index), 0), zip_fclose);
-    if (!File)
-        throw ESpreadsheet("Archivteil nicht lesbar");
-    QByteArray Result(static_cast<qsizetype>(Stat.size), Qt::Uninitialized);
-    ReadToEnd(File.get(), Stat.size, Result.data(), Stat.size);
-    return Result;
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(AName)}));
+    return ReadIndex(zip_uint64_t(Index), Stat.size, true);
 }
 
 QByteArray TZipArchive::VerifyMembers(std::string_view ARequired) const
@@ -89,24 +114,72 @@ QByteArray TZipArchive::VerifyMembers(std::string_view ARequired) const
         zip_stat_t Stat;
         if (zip_stat_index(FArchive, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) ||
             !(Stat.valid & ZIP_STAT_NAME))
-            throw ESpreadsheet("Archivteil nicht lesbar");
-        if (Stat.size > CMaxPartSize)
-            throw ESpreadsheet("Archivteil zu groß");
-        const TMemberFile File(zip_fopen_index(FArchive, zip_uint64_t(I), 0), zip_fclose);
-        if (!File)
-            throw ESpreadsheet("Archivteil nicht lesbar");
-        if (ARequired == Stat.name && !RequiredSeen)
+            Unreadable();
+        const bool IsRequired = ARequired == Stat.name && !RequiredSeen;
+        QByteArray Bytes = ReadIndex(zip_uint64_t(I), Stat.size, IsRequired);
+        if (IsRequired)
         {
             RequiredSeen = true;
-            Required.resize(static_cast<qsizetype>(Stat.size));
-            ReadToEnd(File.get(), Stat.size, Required.data(), Stat.size);
+            Required = std::move(Bytes);
         }
-        else
-            ReadToEnd(File.get(), Stat.size, nullptr, 0);
     }
     // liborcus finds the members its own way: where a damaged archive shows it others than
     // here (a second directory), they would go unchecked.
     if (!RequiredSeen)
-        throw ESpreadsheet("das Archiv ist beschädigt (ein nötiger Teil fehlt)");
+        throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein nötiger Teil fehlt)"));
     return Required;
+}
+
+TZipWriter::TZipWriter()
+{
+    zip_error_t Error;
+    zip_error_init(&Error);
+    FSource = zip_source_buffer_create(nullptr, 0, 0, &Error);
+    if (FSource)
+    {
+        // The source outlives the archive: the written bytes are read from it afterwards.
+        zip_source_keep(FSource);
+        FArchive = zip_open_from_source(FSource, ZIP_TRUNCATE, &Error);
+    }
+    zip_error_fini(&Error);
+    if (!FArchive)
+        throw ESpreadsheet(Tr("Spreadsheet", "Das Archiv kann nicht angelegt werden"));
+}
+
+TZipWriter::~TZipWriter()
+{
+    if (FArchive)
+        zip_discard(FArchive);
+    zip_source_free(FSource);
+}
+
+void TZipWriter::Add(const char* AName, const QByteArray& ABytes, bool AStored)
+{
+    zip_source_t* Source = zip_source_buffer(FArchive, ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0);
+    if (!Source)
+        throw ESpreadsheet(WriteReason(FArchive));
+    const zip_int64_t Index = zip_file_add(FArchive, AName, Source, ZIP_FL_ENC_UTF_8);
+    if (Index < 0)
+    {
+        zip_source_free(Source);
+        throw ESpreadsheet(WriteReason(FArchive));
+    }
+    if (AStored && zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(Index), ZIP_CM_STORE, 0) != 0)
+        throw ESpreadsheet(WriteReason(FArchive));
+}
+
+QByteArray TZipWriter::Close()
+{
+    if (zip_close(FArchive) != 0)
+        throw ESpreadsheet(WriteReason(FArchive));
+    FArchive = nullptr;
+    zip_stat_t Stat;
+    if (zip_source_stat(FSource, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) || zip_source_open(FSource) != 0)
+        throw ESpreadsheet(Tr("Spreadsheet", "Das Archiv kann nicht gelesen werden"));
+    QByteArray Result(static_cast<qsizetype>(Stat.size), Qt::Uninitialized);
+    const zip_int64_t Read = zip_source_read(FSource, Result.data(), Stat.size);
+    zip_source_close(FSource);
+    if (Read < 0 || static_cast<zip_uint64_t>(Read) != Stat.size)
+        throw ESpreadsheet(Tr("Spreadsheet", "Das Archiv kann nicht gelesen werden"));
+    return Result;
 }

@@ -1,21 +1,28 @@
 #pragma once
 
-// The zip archive of an ".xlsx" or ".ods" in memory, read through libzip. Every member is read to
-// its end, so that libzip checks it against its checksum, and never allocated by a size claim
-// beyond what a worksheet of the cell budget can take.
+// The zip archive of an ".xlsx" or ".ods" in memory, read and written through libzip. Only the
+// members a reader asks for are inflated, each to its end, so that libzip checks it against its
+// checksum; none is allocated by its size claim, a member that inflates beyond its claim is
+// refused as soon as it does, and the bytes inflated from one archive are bounded.
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 struct zip;
+struct zip_source;
+
+// How many bytes one archive may inflate, all members together: far beyond the sheets of the cell
+// budget as XML, and inflated within seconds.
+inline constexpr std::uint64_t CMaxInflatedBytes = std::uint64_t(1) << 30;
 
 class TZipArchive
 {
 public:
     // ESpreadsheet when the bytes are no zip archive. The bytes must outlive the archive.
-    explicit TZipArchive(std::string_view ABytes);
+    explicit TZipArchive(std::string_view ABytes, std::uint64_t AMaxInflatedBytes = CMaxInflatedBytes);
     ~TZipArchive();
     TZipArchive(const TZipArchive&) = delete;
     TZipArchive& operator=(const TZipArchive&) = delete;
@@ -23,14 +30,42 @@ public:
     // Whether a member has the name, compared ignoring letter case as the part names of an
     // ".xlsx" are.
     bool Contains(const std::string& AName) const;
-    // The member of that name (ignoring case); ESpreadsheet when there is none or it is damaged.
+    // The member of that name (ignoring case); ESpreadsheet when there is none, it is damaged, it
+    // does not come to the size its headers claim or the archive's bound on inflated bytes is spent.
     QByteArray Read(const std::string& AName) const;
     // Reads every member to its end and refuses the archive when one fails its checksum or does
     // not come to the size its headers claim: liborcus allocates each member by the claim before
     // it inflates anything, and parses memory it never filled where the claim is too large. The
     // bytes of the member named exactly ARequired come back; an archive without it is refused.
+    // Only for liborcus: it inflates members that no reader needs.
     QByteArray VerifyMembers(std::string_view ARequired) const;
 
 private:
+    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, bool AKeep) const;
+
+    zip* FArchive = nullptr;
+    std::uint64_t FMaxInflated;
+    // What the archive may still inflate.
+    mutable std::uint64_t FInflateLeft;
+};
+
+// An archive written into memory; the caller puts the bytes where they belong. Members keep
+// the order in which they were added.
+class TZipWriter
+{
+public:
+    TZipWriter();
+    ~TZipWriter();
+    TZipWriter(const TZipWriter&) = delete;
+    TZipWriter& operator=(const TZipWriter&) = delete;
+
+    // Adds a member; its bytes must live until Close (libzip reads them only then). AStored keeps
+    // it uncompressed.
+    void Add(const char* AName, const QByteArray& ABytes, bool AStored = false);
+    // The archive's bytes.
+    QByteArray Close();
+
+private:
+    zip_source* FSource = nullptr;
     zip* FArchive = nullptr;
 };

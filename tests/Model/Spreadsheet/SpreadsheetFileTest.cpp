@@ -79,6 +79,29 @@ std::string OdsContent(const std::string& ATables, const std::string& AAutomatic
            "</office:spreadsheet></office:body></office:document-content>";
 }
 
+// A member of a zip archive's bytes, empty when it has none of that name.
+QByteArray ZipMember(const QByteArray& AZip, const char* AName)
+{
+    zip_error_t Error;
+    zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+    zip_t* Archive = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+    if (!Archive)
+        return {};
+    zip_stat_t Stat;
+    QByteArray Result;
+    if (zip_stat(Archive, AName, 0, &Stat) == 0)
+    {
+        Result.resize(qsizetype(Stat.size));
+        zip_file_t* Member = zip_fopen(Archive, AName, 0);
+        if (!Member || zip_fread(Member, Result.data(), Stat.size) != zip_int64_t(Stat.size))
+            Result.clear();
+        if (Member)
+            zip_fclose(Member);
+    }
+    zip_discard(Archive);
+    return Result;
+}
+
 void ExpectNumber(const TWorksheet& ASheet, int ARow, int ACol, double AValue)
 {
     const TSpreadsheetCell* Cell = ASheet.FindCell(ARow, ACol);
@@ -445,13 +468,67 @@ TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
     ExpectSameWorkbook(LoadWorkbook(FileName), Original, 0);
 }
 
-TEST_F(SpreadsheetFile, XlsxRoundTripKeepsFifteenDigits)
+TEST_F(SpreadsheetFile, XlsxRoundTripIsExactForEveryDoubleAndText)
 {
-    // The Debian build of libxlsxwriter writes 16 significant digits: "0.3" for 0.1 + 0.2.
-    const TWorkbook Original = AwkwardWorkbook();
+    // libxlsxwriter wrote 16 significant digits (0.1 + 0.2 came back as 0.3), wrote U+FFFF raw,
+    // which made the file invalid XML, and left a literal "_x000D_" to be read as a carriage
+    // return; our reader did not decode the escapes at all.
+    TWorkbook Original = AwkwardWorkbook();
+    TWorksheet& Sheet = Original.Sheet(0);
+    const std::string Texts[] = {
+        "_x000D_",       "_x005F_x0041_",    "a\rb\r\n", "\x01\x1F\x7F", "\xEF\xBF\xBF\xEF\xBF\xBE",
+        "  a  \tb\n\n ", "\xF0\x9F\x98\x80", "<&>\"'",   "_x0041"};
+    int Row = 10;
+    for (const std::string& Text : Texts)
+        Sheet.WriteText(Row++, 0, Text);
+    for (const double Value : {0.30000000000000004, 123456789.12345679, 2.2250738585072014e-308, -0.1 / 3,
+                               9007199254740993.0, 1e22, 1e23, 4.9406564584124654e-324})
+        Sheet.WriteNumber(Row++, 1, Value);
     const QString FileName = Path("round.xlsx");
     SaveWorkbook(Original, FileName);
-    ExpectSameWorkbook(LoadWorkbook(FileName), Original, 1e-15);
+    ExpectSameWorkbook(LoadWorkbook(FileName), Original, 0);
+
+    // What XML 1.0 cannot hold is not in the file raw: other programs refuse the file then.
+    const QByteArray Bytes = FileBytes(FileName);
+    for (const char* Name : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/workbook.xml"})
+    {
+        const QByteArray Part = ZipMember(Bytes, Name);
+        SCOPED_TRACE(Name);
+        ASSERT_FALSE(Part.isEmpty());
+        EXPECT_FALSE(Part.contains("\xEF\xBF\xBF") || Part.contains("\xEF\xBF\xBE") || Part.contains('\r'));
+        for (const char C : Part)
+            EXPECT_FALSE(static_cast<unsigned char>(C) < 0x20 && C != '\n' && C != '\t') << int(C);
+    }
+}
+
+TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell)
+{
+    const struct
+    {
+        const char* Name;
+        QString File;
+        std::string Text;
+    } Cases[] = {
+        {"no UTF-8", QStringLiteral("bad.xlsx"), "a\xFF" "b"},
+        {"surrogate", QStringLiteral("bad.xlsx"), "\xED\xA0\x80"},
+        {"no UTF-8", QStringLiteral("bad.ods"), "a\xC3"},
+        {"control character", QStringLiteral("bad.ods"), "a\x01"},
+        {"carriage return", QStringLiteral("bad.ods"), "a\r\nb"},
+        {"non-character", QStringLiteral("bad.ods"), "\xEF\xBF\xBF"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name + (" " + Case.File.toStdString()));
+        TWorkbook Workbook;
+        Workbook.Sheet(0).SetName("Messungen");
+        Workbook.Sheet(0).WriteText(0, 0, "gut");
+        Workbook.Sheet(0).WriteText(2, 1, Case.Text);
+        const std::string Message = ErrorOf([&] { SaveWorkbook(Workbook, Path(Case.File)); });
+        EXPECT_NE(Message.find("kann nicht gespeichert werden: Tabellenblatt \"Messungen\", Zelle B3: "),
+                  std::string::npos)
+            << Message;
+        EXPECT_FALSE(QFileInfo::exists(Path(Case.File)));
+    }
 }
 
 TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
@@ -762,7 +839,7 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
     EXPECT_FALSE(QFile::exists(Path("table.xls")));
     EXPECT_FALSE(QFile::exists(Path("table.csv")));
 
-    // Texts beyond 32,767 characters are refused by the xlsx library: the old file stays.
+    // Texts beyond the 32,767 characters that the format allows are refused: the old file stays.
     const QString FileName = Path("old.xlsx");
     SaveWorkbook(Workbook, FileName);
     const QByteArray Before = FileBytes(FileName);

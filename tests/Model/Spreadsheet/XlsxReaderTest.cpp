@@ -1,3 +1,4 @@
+#include "Mathematik/Translate.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
@@ -9,6 +10,8 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -349,4 +352,111 @@ TEST_F(XlsxReader, BrokenMarkupInAnyPartIsRefused)
             << Message;
         EXPECT_NE(Message.find("Kommentar ohne Ende"), std::string::npos) << Message;
     }
+}
+
+TEST_F(XlsxReader, EscapesOfTheFormatReadAsTheCharactersTheyStandFor)
+{
+    // LibreOffice keeps a literal "_x0041_" as "_x005F_x0041_", and our writer stored a carriage
+    // return as "_x000D_": both were read as they stand in the file.
+    const struct
+    {
+        const char* Name;
+        std::string Stored;
+        std::string Read;
+    } Cases[] = {
+        {"literal escape", "_x005F_x0041_", "_x0041_"},
+        {"carriage return", "a_x000D_b", "a\rb"},
+        {"control character, lower-case digits", "x_x0001_y_x000d_", "x\x01y\r"},
+        {"non-character", "_xFFFF_", "\xEF\xBF\xBF"},
+        {"surrogate pair", "_xD83D__xDE00_", "\xF0\x9F\x98\x80"},
+        {"lone surrogate", "_xD800_z", "\xEF\xBF\xBDz"},
+        {"no escapes", "_x00G1_ _x0041 x0041_ _X0041_", "_x00G1_ _x0041 x0041_ _X0041_"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TParts Parts =
+            XlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + Case.Stored +
+                      "</t></is></c><c r=\"C1\" t=\"str\"><f>x</f><v>" + Case.Stored + "</v></c></row>");
+        Parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + CMain + "\"><si><r><t>" + Case.Stored.substr(0, 3) +
+                                        "</t></r><r><t>" + Case.Stored.substr(3) + "</t></r></si></sst>";
+        const TWorkbook Workbook = Load(Parts);
+        for (int Col = 0; Col < 3; ++Col)
+            EXPECT_EQ(Workbook.Sheet(0).CellAsText(0, Col, DefaultFormatSettings()), Case.Read) << Col;
+    }
+}
+
+TEST_F(XlsxReader, NumbersBeyondTheRangeOfDoubleReadAsInfinity)
+{
+    // openpyxl writes the largest double rounded up to 16 digits, and the whole file was refused.
+    const TWorkbook Workbook =
+        Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1.797693134862316e+308</v></c><c r=\"B1\"><v>-1E400</v></c>"
+                       "<c r=\"C1\"><v>1e-400</v></c><c r=\"D1\"><v>1.7976931348623157e308</v></c></row>"));
+    const TWorksheet& Sheet = Workbook.Sheet(0);
+    EXPECT_EQ(Sheet.FindCell(0, 0)->Number, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Sheet.FindCell(0, 1)->Number, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Sheet.FindCell(0, 2)->Number, 0.0);
+    EXPECT_EQ(Sheet.FindCell(0, 3)->Number, std::numeric_limits<double>::max());
+    for (const char* NoNumber : {"1e400x", "+-1e400", "e400", "inf"})
+    {
+        SCOPED_TRACE(NoNumber);
+        const std::string Message =
+            ErrorOfLoading(XlsxParts(std::string("<row r=\"1\"><c r=\"A1\"><v>") + NoNumber + "</v></c></row>"));
+        EXPECT_NE(Message.find("ist keine Zahl"), std::string::npos) << Message;
+    }
+}
+
+TEST_F(XlsxReader, MessagesQuoteTheFileOnlyInShortExcerptsAndInTheInterfaceLanguage)
+{
+    // A megabyte of text where a number belongs made a message of a megabyte, which took the
+    // table editor seconds and a message box wider than the screen.
+    const std::string Long(1 << 20, 'x');
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>" + Long + "</v></c></row>");
+    Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
+                               "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                               "<sheets><sheet name=\"" +
+                               Long + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    std::string Message = ErrorOfLoading(Parts);
+    EXPECT_LT(Message.size(), 500u) << Message.substr(0, 500);
+    EXPECT_NE(Message.find("ist keine Zahl"), std::string::npos) << Message.substr(0, 500);
+
+    // Errors that liborcus's parser finds came as its class name and English words.
+    SetTranslateHook([](const char*, const char* ASource) { return "EN:" + std::string(ASource); });
+    Message = ErrorOfLoading(XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></x></row>"));
+    SetTranslateHook(nullptr);
+    EXPECT_TRUE(Message.starts_with("EN:Die Tabelle")) << Message;
+    EXPECT_NE(Message.find("EN:Tabellenblatt \"S\": EN:beschädigtes XML"), std::string::npos) << Message;
+    EXPECT_EQ(Message.find("malformed"), std::string::npos) << Message;
+}
+
+TEST_F(XlsxReader, MembersNoReaderNeedsAreNeverInflated)
+{
+    // Every member was inflated to its end first: 4 members of 1 GiB in a 5 KB file took 11 s.
+    // Members that are damaged show whether they were touched.
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    Parts["xl/media/unused.bin"] = std::string(100000, 'u');
+    MakeArchive(Path("book.xlsx"), Parts);
+    QByteArray Bytes = FileBytes(Path("book.xlsx"));
+    const qsizetype Data = Bytes.indexOf("xl/media/unused.bin") + qsizetype(strlen("xl/media/unused.bin"));
+    for (qsizetype I = Data + 10; I < Data + 60; ++I)
+        Bytes[I] = char(Bytes[I] ^ 0x5A);
+    WriteFile(Path("book.xlsx"), Bytes);
+    EXPECT_EQ(ShownCells(LoadWorkbook(Path("book.xlsx")).Sheet(0)), "A1=#1");
+}
+
+TEST_F(XlsxReader, OneLongSharedTextInManyCellsIsStoppedByTheTextBudget)
+{
+    // A 100 KB shared text in 10^5 cells, a file of 267 KB, took more than 6 GB and ended in
+    // "std::bad_alloc".
+    std::string Cells;
+    for (int Row = 1; Row <= 2000; ++Row)
+        Cells +=
+            "<row r=\"" + std::to_string(Row) + "\"><c r=\"A" + std::to_string(Row) + "\" t=\"s\"><v>0</v></c></row>";
+    TParts Parts = XlsxParts(Cells);
+    Parts["xl/sharedStrings.xml"] =
+        "<sst xmlns=\"" + CMain + "\"><si><t>" + std::string(100000, 'x') + "</t></si></sst>";
+    MakeArchive(Path("book.xlsx"), Parts);
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("book.xlsx"), 10000); }).find("mehr Text, als gelesen werden kann"),
+              std::string::npos);
+    EXPECT_EQ(LoadWorkbook(Path("book.xlsx"), 10000000).Sheet(0).CellCount(), 2000u);
 }

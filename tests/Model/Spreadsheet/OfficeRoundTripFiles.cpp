@@ -1,0 +1,99 @@
+// Not a test of its own: scripts/check-office-roundtrip runs it to write a workbook of awkward
+// values through our writers, then opens the files in LibreOffice and Gnumeric and compares every
+// cell with the list of values written here.
+
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// AForXlsx adds what only ".xlsx" can hold: a carriage return, control characters, U+FFFF.
+TWorkbook AwkwardValues(bool AForXlsx)
+{
+    TWorkbook Workbook;
+    TWorksheet& Numbers = Workbook.Sheet(0);
+    Numbers.SetName("Zahlen");
+    const double Values[] = {0.30000000000000004,
+                             123456789.12345679,
+                             1.0 / 3,
+                             -2.0 / 3,
+                             0.1,
+                             100,
+                             1e22,
+                             1e23,
+                             9007199254740993.0,
+                             1e-300,
+                             2.2250738585072014e-308,
+                             std::numeric_limits<double>::max(),
+                             -1.7976931348623155e308,
+                             6.02214076e23,
+                             -273.15};
+    int Row = 0;
+    for (const double Value : Values)
+        Numbers.WriteNumber(Row++, 0, Value);
+    TWorksheet& Texts = Workbook.AddSheet("Texte äöü");
+    std::vector<std::string> Strings = {"_x000D_",          "_x0041_",  "_x005F_", "a\nb",      "zwei\n\nLeerzeilen",
+                                        "  vorn",           "hinten  ", "a   b",   "Tab\there", "Grüße <&> \"'",
+                                        "\xF0\x9F\x98\x80", "=1+1",     "0123",    "TRUE",      " "};
+    if (AForXlsx)
+        Strings.insert(Strings.end(), {"a\rb", "x\x01y", "\xEF\xBF\xBF"});
+    Row = 0;
+    for (const std::string& Text : Strings)
+        Texts.WriteText(Row++, 1, Text);
+    return Workbook;
+}
+
+QJsonArray Cells(const TWorkbook& AWorkbook)
+{
+    QJsonArray Result;
+    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
+    {
+        const TWorksheet& Sheet = AWorkbook.Sheet(I);
+        for (const TCellPosition& P : Sheet.SortedPositions())
+        {
+            const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
+            QJsonObject Entry{{"sheet", I}, {"row", P.Row}, {"col", P.Col}};
+            if (Cell.Kind == ckNumber)
+            {
+                char Buffer[64];
+                const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Cell.Number).ptr;
+                Entry["number"] = QString::fromLatin1(Buffer, End - Buffer);
+            }
+            else
+                Entry["text"] = QString::fromStdString(Cell.Text);
+            Result.append(Entry);
+        }
+    }
+    return Result;
+}
+} // namespace
+
+TEST(OfficeRoundTrip, DISABLED_WriteFiles)
+{
+    const char* Folder = std::getenv("VLT_ROUNDTRIP_DIR");
+    ASSERT_NE(Folder, nullptr) << "VLT_ROUNDTRIP_DIR names the folder for the files";
+    const QDir Target(QString::fromLocal8Bit(Folder));
+    QJsonObject Expected;
+    for (const bool Xlsx : {true, false})
+    {
+        const TWorkbook Workbook = AwkwardValues(Xlsx);
+        const QString Name = Xlsx ? QStringLiteral("roundtrip.xlsx") : QStringLiteral("roundtrip.ods");
+        SaveWorkbook(Workbook, Target.filePath(Name));
+        Expected[Name] = Cells(Workbook);
+    }
+    QFile File(Target.filePath(QStringLiteral("expected.json")));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QJsonDocument(Expected).toJson());
+}
