@@ -64,7 +64,7 @@ QJsonArray Cells(const TWorkbook& AWorkbook)
         for (const TCellPosition& P : Sheet.SortedPositions())
         {
             const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
-            QJsonObject Entry{{"sheet", I}, {"row", P.Row}, {"col", P.Col}};
+            QJsonObject Entry{{"sheet", QString::fromStdString(Sheet.Name())}, {"row", P.Row}, {"col", P.Col}};
             if (Cell.Kind == ckNumber)
             {
                 char Buffer[64];
