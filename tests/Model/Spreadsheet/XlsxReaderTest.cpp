@@ -1,4 +1,5 @@
 #include "Mathematik/Translate.h"
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
@@ -459,4 +460,59 @@ TEST_F(XlsxReader, OneLongSharedTextInManyCellsIsStoppedByTheTextBudget)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("book.xlsx"), 10000); }).find("mehr Text, als gelesen werden kann"),
               std::string::npos);
     EXPECT_EQ(LoadWorkbook(Path("book.xlsx"), 10000000).Sheet(0).CellCount(), 2000u);
+}
+
+TEST(OfficeWorkbooks, EveryCellReadsAsItsProducerShowsIt)
+{
+    // Made by LibreOffice, Gnumeric and openpyxl (make_office_xlsx.py), each listed beside as the
+    // program's own reader shows it. LibreOffice's literal "_x0041_" read as "_x005F_x0041_", its
+    // carriage return as "_x000D_", and openpyxl's largest double refused the whole file.
+    for (const char* Name : {"libreoffice.xlsx", "gnumeric.xlsx", "openpyxl-limits.xlsx"})
+    {
+        SCOPED_TRACE(Name);
+        const TWorkbook Workbook = LoadWorkbook(CFixtures + Name);
+        QFile Listing(CFixtures + Name + ".cells");
+        ASSERT_TRUE(Listing.open(QIODevice::ReadOnly));
+        std::size_t Cells = 0;
+        for (const QByteArray& Line : Listing.readAll().split('\n'))
+        {
+            if (Line.isEmpty())
+                continue;
+            const QList<QByteArray> Fields = Line.split('\t');
+            ASSERT_EQ(Fields.size(), 4) << Line.toStdString();
+            const TWorksheet* Sheet = nullptr;
+            for (int I = 0; I < Workbook.SheetCount(); ++I)
+                if (Workbook.Sheet(I).Name() == Fields[0].toStdString())
+                    Sheet = &Workbook.Sheet(I);
+            ASSERT_NE(Sheet, nullptr) << Line.toStdString();
+            int Row = 0;
+            int Col = 0;
+            ASSERT_TRUE(ParseCellAddress(Fields[1].toStdString(), Row, Col));
+            const TSpreadsheetCell* Cell = Sheet->FindCell(Row, Col);
+            ASSERT_NE(Cell, nullptr) << Line.toStdString();
+            ++Cells;
+            if (Fields[2] == "n")
+            {
+                const double Expected = Fields[3] == "inf"    ? std::numeric_limits<double>::infinity()
+                                        : Fields[3] == "-inf" ? -std::numeric_limits<double>::infinity()
+                                                              : Fields[3].toDouble();
+                EXPECT_EQ(Cell->Kind, ckNumber) << Line.toStdString();
+                EXPECT_EQ(Cell->Number, Expected) << Line.toStdString();
+                continue;
+            }
+            std::string Expected;
+            for (qsizetype I = 0; I < Fields[3].size(); ++I)
+            {
+                const char C = Fields[3][I];
+                if (C != '\\' || I + 1 == Fields[3].size())
+                    Expected += C;
+                else if (const char Next = Fields[3][++I]; Next == 'n' || Next == 'r' || Next == 't')
+                    Expected += Next == 'n' ? '\n' : Next == 'r' ? '\r' : '\t';
+                else
+                    Expected += Next;
+            }
+            EXPECT_EQ(Cell->Text, Expected) << Line.toStdString();
+        }
+        EXPECT_EQ(Workbook.CellCount(), Cells);
+    }
 }
