@@ -1,10 +1,68 @@
 // The ".xlsx" reader on workbooks whose parts (sheets, shared strings, workbook, relationships,
-// content types) are mutated inside a valid archive.
+// content types) are mutated inside a valid archive. Whatever it reads must also survive our own
+// writer: the copy reads back with every cell as it was, or the save refuses the workbook.
 
 #include "ArchiveMutator.h"
 #include "SpreadsheetFuzz.h"
 
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
+
+#include <cmath>
+
+namespace
+{
+void ExpectSameCells(const TWorkbook& ACopy, const TWorkbook& AOriginal)
+{
+    if (ACopy.SheetCount() != AOriginal.SheetCount())
+        std::abort();
+    for (int I = 0; I < AOriginal.SheetCount(); ++I)
+    {
+        const TWorksheet& Sheet = AOriginal.Sheet(I);
+        if (ACopy.Sheet(I).CellCount() != Sheet.CellCount())
+            std::abort();
+        for (const TCellPosition& P : Sheet.SortedPositions())
+        {
+            const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
+            const TSpreadsheetCell* Copy = ACopy.Sheet(I).FindCell(P.Row, P.Col);
+            // Non-finite numbers are written as their text.
+            const bool Same =
+                Copy && (Cell.Kind == ckNumber && std::isfinite(Cell.Number)
+                             ? Copy->Kind == ckNumber && Copy->Number == Cell.Number
+                             : Copy->Kind == ckText &&
+                                   Copy->Text == (Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text));
+            if (!Same)
+                std::abort();
+        }
+    }
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    return FuzzSpreadsheet(AData, ASize, sfXlsx);
+    constexpr std::size_t CBudget = 1000000;
+    TWorkbook Workbook;
+    try
+    {
+        Workbook = WorkbookFromBytes(std::string_view(reinterpret_cast<const char*>(AData), ASize), sfXlsx,
+                                     QStringLiteral("fuzz"), CBudget);
+        if (Workbook.SheetCount() < 1)
+            std::abort();
+    }
+    catch (const ESpreadsheet&)
+    {
+        return 0;
+    }
+    QByteArray Bytes;
+    try
+    {
+        Bytes = XlsxWorkbookBytes(Workbook);
+    }
+    catch (const ESpreadsheet&)
+    {
+        return 0;
+    }
+    ExpectSameCells(WorkbookFromBytes(std::string_view(Bytes.constData(), std::size_t(Bytes.size())), sfXlsx,
+                                      QStringLiteral("copy"), CBudget),
+                    Workbook);
+    return 0;
 }
