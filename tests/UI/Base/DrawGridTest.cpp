@@ -351,6 +351,35 @@ TEST_F(DrawGridTable, PickListEditorChoosesAnEntry)
     EXPECT_EQ(Cell(2, 2), "Riesig");
 }
 
+// Tab in the open list of a pick list takes the highlighted entry, closes the list and goes on to
+// the next cell, where the next key typed lands; Shift+Tab goes back alike. The open list once
+// kept the Tab, and the digit typed next went into the list's search.
+TEST_F(DrawGridTable, TabInAnOpenPickListKeepsTheChoiceAndGoesOn)
+{
+    Grid.SetColumnEditor(2, ekPickList, {"4 Sehr sicher", "3 Eher sicher", "2 Wenig sicher"});
+    const std::pair<Qt::KeyboardModifiers, std::pair<int, int>> ways[] = {{Qt::NoModifier, {0, 2}},
+                                                                          {Qt::ShiftModifier, {1, 1}}};
+    for (const auto& [modifiers, next] : ways)
+    {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
+        Cell(2, 1).clear();
+        ASSERT_TRUE(Grid.MoveTo(2, 1));
+        TypeText(Grid, "3");
+        auto* box = qobject_cast<QComboBox*>(Grid.Editor());
+        ASSERT_NE(box, nullptr);
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Tab, modifiers);
+        EXPECT_EQ(Cell(2, 1), "2 Wenig sicher") << "the highlighted entry is the choice";
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(Cursor(), next);
+        ASSERT_NE(Grid.Editor(), nullptr);
+        TypeText(Grid, "5");
+        EXPECT_EQ(Cell(next.first, next.second), "5") << "the next key lands in the next cell";
+        PressKey(Grid, Qt::Key_Escape);
+    }
+}
+
 // The symbol list holds "0" to "7" and shows the symbols as the symbol combo boxes do: in red on
 // the list's colour, the open and filled forms differing.
 TEST_F(DrawGridTable, SymbolListEditorDrawsTheSymbols)
