@@ -84,12 +84,14 @@ bool DownFromLastRow(TDrawGrid& AGrid)
     return AGrid.RowCount() > rows && AGrid.Row() > row;
 }
 
-// A key pressed in the open list of a pick-list editor; true when the grid took it. Tab takes the
-// highlighted entry and goes on, as in the closed list: the list would otherwise keep the key and
-// take the next one typed as a search.
-bool TabInOpenList(TDrawGrid& AGrid, TDrawGridDelegate& ADelegate, QComboBox& AEditor, const QKeyEvent& AEvent)
+// A key pressed in the open list of a pick-list editor; true when the grid took it. Tab and Enter
+// take the highlighted entry and go on, as in the closed list: the list would otherwise keep Tab,
+// or end with Enter where it stands, and the next key typed went into the list instead of the
+// next cell.
+bool KeyInOpenList(TDrawGrid& AGrid, TDrawGridDelegate& ADelegate, QComboBox& AEditor, const QKeyEvent& AEvent)
 {
-    if (VirtualKeyOf(AEvent.key()) != VK_TAB)
+    const int key = VirtualKeyOf(AEvent.key());
+    if (key != VK_TAB && key != VK_RETURN)
         return false;
     const int row = AEditor.view()->currentIndex().row();
     AEditor.hidePopup();
@@ -98,7 +100,7 @@ bool TabInOpenList(TDrawGrid& AGrid, TDrawGridDelegate& ADelegate, QComboBox& AE
         AEditor.setCurrentIndex(row);
         emit ADelegate.commitData(&AEditor);
     }
-    AGrid.ProcessKey(VK_TAB, AEvent.modifiers());
+    AGrid.ProcessKey(key, AEvent.modifiers());
     return true;
 }
 
@@ -298,7 +300,7 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
     {
         auto* comboBox = AEvent->type() == QEvent::KeyPress ? qobject_cast<QComboBox*>(FGrid->Editor()) : nullptr;
         return comboBox != nullptr && comboBox->view() == list &&
-               TabInOpenList(*FGrid, *this, *comboBox, *static_cast<QKeyEvent*>(AEvent));
+               KeyInOpenList(*FGrid, *this, *comboBox, *static_cast<QKeyEvent*>(AEvent));
     }
     if (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::KeyRelease)
         return QStyledItemDelegate::eventFilter(AObject, AEvent);
