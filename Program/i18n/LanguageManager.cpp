@@ -3,9 +3,12 @@
 #include "Mathematik/Translate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTranslator>
+
+#include <vector>
 
 namespace
 {
@@ -18,6 +21,7 @@ std::string TranslateWithQt(const char* AContext, const char* ASourceText)
 }
 
 const QString CLibraryCatalogue = QStringLiteral("qtbase");
+const QString CProgramCatalogue = QStringLiteral("Varvelith");
 } // namespace
 
 TLanguageManagerNeu::TLanguageManagerNeu(const QString& AFileName, const QString& ASystemLanguage)
@@ -75,11 +79,33 @@ void TLanguageManagerNeu::RemoveCatalogues()
 TLanguageManagerNeu& LanguageManager()
 {
     if (!GLanguageManager)
-        GLanguageManager = std::make_unique<TLanguageManagerNeu>(QStringLiteral("Varvelith"), QLocale::system().name());
+        GLanguageManager = std::make_unique<TLanguageManagerNeu>(CProgramCatalogue, QLocale::system().name());
     return *GLanguageManager;
 }
 
 void FreeLanguageManager()
 {
     GLanguageManager.reset();
+}
+
+QStringList TranslationsInEveryCatalogue(const char* AContext, const char* ASourceText)
+{
+    // Loaded once: the catalogues are built into the program and never change while it runs.
+    static const std::vector<std::unique_ptr<QTranslator>> Catalogues = []
+    {
+        std::vector<std::unique_ptr<QTranslator>> Result;
+        const QDir Folder(QStringLiteral(":/i18n"), CProgramCatalogue + QStringLiteral(".*.qm"));
+        for (const QString& Name : Folder.entryList(QDir::Files, QDir::Name))
+        {
+            auto Translator = std::make_unique<QTranslator>();
+            if (Translator->load(Folder.filePath(Name)))
+                Result.push_back(std::move(Translator));
+        }
+        return Result;
+    }();
+    QStringList Result;
+    for (const auto& Translator : Catalogues)
+        if (const QString Text = Translator->translate(AContext, ASourceText); !Text.isEmpty())
+            Result << Text;
+    return Result;
 }

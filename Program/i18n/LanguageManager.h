@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -45,6 +46,10 @@ private:
     std::unique_ptr<QTranslator> FProgrammTranslator;
     std::unique_ptr<QTranslator> FLibraryTranslator;
 };
+
+// A source text (German) as each catalogue of the program translates it, whichever language is
+// current: for reading back what the program showed in any of its languages.
+QStringList TranslationsInEveryCatalogue(const char* AContext, const char* ASourceText);
 
 // The program's language manager, created on first use from the system language.
 TLanguageManagerNeu& LanguageManager();

@@ -10,19 +10,117 @@
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
+#include "i18n/LanguageManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
 // The colours of the five contour levels of every grid.
 constexpr TGraphicsColor CIsolineColors[] = {0x4080FF, 0xFFFF00, 0xFF0000, 0x000000, 0x008000};
 
-constexpr THarnischInfoCertainty CertaintyOfCode(char ACode)
+// The text without surrounding blanks and with ASCII letters in lower case; the program's own
+// sense and certainty texts differ in more than letter case.
+std::string Folded(const std::string& AText)
 {
-    return THarnischInfoCertainty(ACode - '0');
+    const std::size_t first = AText.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    std::string result = AText.substr(first, AText.find_last_not_of(" \t") + 1 - first);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return result;
+}
+
+// The senses and certainties as the program writes them: per ordinal the internal code (which is
+// also the German text the grid shows) and the grid's text in every other language, folded.
+struct THarnischTexts
+{
+    std::array<std::vector<std::string>, 5> Versatz = TextsOf(InternalHarnischVersatz);
+    std::array<std::vector<std::string>, 5> Certainty = TextsOf(InternalHarnischInfoCertainty);
+
+    static std::array<std::vector<std::string>, 5> TextsOf(const std::array<const char*, 5>& ACodes)
+    {
+        std::array<std::vector<std::string>, 5> result;
+        for (std::size_t i = 0; i < ACodes.size(); ++i)
+        {
+            result[i].push_back(Folded(ACodes[i]));
+            for (const QString& text : TranslationsInEveryCatalogue("Harnisch", ACodes[i]))
+                result[i].push_back(Folded(text.toStdString()));
+        }
+        return result;
+    }
+    // The ordinal whose texts hold AText, else -1.
+    static int OrdinalOf(const std::array<std::vector<std::string>, 5>& ATexts, const std::string& AText)
+    {
+        const std::string folded = Folded(AText);
+        for (std::size_t i = 0; i < ATexts.size(); ++i)
+            if (std::find(ATexts[i].begin(), ATexts[i].end(), folded) != ATexts[i].end())
+                return int(i);
+        return -1;
+    }
+};
+
+// The one-character codes of a pasted row: "0" to "4" are certainties, the letters senses.
+bool ReadCode(const std::string& AText, THarnischUserInput& ARow, bool& ASenseGiven, bool& ACertaintyGiven)
+{
+    if (AText.size() != 1)
+        return false;
+    const char code = char(std::toupper(static_cast<unsigned char>(AText[0])));
+    if (code >= '0' && code <= '4')
+    {
+        ARow.SetCertainty(InternalHarnischInfoCertainty[std::size_t(code - '0')]);
+        ACertaintyGiven = true;
+        return true;
+    }
+    static constexpr std::pair<char, THarnischVersatz> CSenses[] = {
+        {'D', hrDextral}, {'N', hrNormal}, {'R', hrReverse}, {'S', hrSinistral}, {'U', hrUnknown}};
+    for (const auto& [letter, sense] : CSenses)
+        if (code == letter)
+        {
+            ARow.SetDirection(InternalHarnischVersatz[sense]);
+            ASenseGiven = true;
+            return true;
+        }
+    return false;
+}
+
+// A cell after the plunge of a pasted row: a code, or a sense or certainty written out as the
+// grid shows it in either language (so that the grid's own rows paste back as they were), sets
+// that field; a later one overrides an earlier. Any other text goes into the first of the two
+// fields not given yet, where it leaves the row wrong and shows what was pasted; once both are
+// given, further cells are ignored.
+void ReadCellAfterPlunge(const std::string& AText, const THarnischTexts& ATexts, THarnischUserInput& ARow,
+                         bool& ASenseGiven, bool& ACertaintyGiven)
+{
+    if (AText.find_first_not_of(" \t") == std::string::npos || ReadCode(AText, ARow, ASenseGiven, ACertaintyGiven))
+        return;
+    if (const int sense = THarnischTexts::OrdinalOf(ATexts.Versatz, AText); sense >= 0)
+    {
+        ARow.SetDirection(InternalHarnischVersatz[std::size_t(sense)]);
+        ASenseGiven = true;
+    }
+    else if (const int certainty = THarnischTexts::OrdinalOf(ATexts.Certainty, AText); certainty >= 0)
+    {
+        ARow.SetCertainty(InternalHarnischInfoCertainty[std::size_t(certainty)]);
+        ACertaintyGiven = true;
+    }
+    else if (!ASenseGiven)
+    {
+        ARow.SetDirection(AText);
+        ASenseGiven = true;
+    }
+    else if (!ACertaintyGiven)
+    {
+        ARow.SetCertainty(AText);
+        ACertaintyGiven = true;
+    }
 }
 } // namespace
 
@@ -575,11 +673,14 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
     THarnischLocation& location = SelectedLocationOrRaise("Keine Locations ausgewählt für Datenimport");
     if (AImportMode == imReplace)
         location.List().clear();
+    const THarnischTexts texts{};
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
         auto working = std::make_unique<THarnischUserInput>();
         working->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
         int state = 0;
+        bool senseGiven = false;
+        bool certaintyGiven = false;
         for (int col = 0; col < AContainer.GetColCount(); ++col)
         {
             const std::string& text = AContainer.GetText(row, col);
@@ -602,21 +703,7 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
                 ++state;
                 continue;
             }
-            if (text.size() != 1)
-                continue;
-            const char code = char(std::toupper(static_cast<unsigned char>(text[0])));
-            if (code >= '0' && code <= '4')
-                working->SetCertainty(InternalHarnischInfoCertainty[CertaintyOfCode(code)]);
-            else if (code == 'D')
-                working->SetDirection(InternalHarnischVersatz[hrDextral]);
-            else if (code == 'N')
-                working->SetDirection(InternalHarnischVersatz[hrNormal]);
-            else if (code == 'R')
-                working->SetDirection(InternalHarnischVersatz[hrReverse]);
-            else if (code == 'S')
-                working->SetDirection(InternalHarnischVersatz[hrSinistral]);
-            else if (code == 'U')
-                working->SetDirection(InternalHarnischVersatz[hrUnknown]);
+            ReadCellAfterPlunge(text, texts, *working, senseGiven, certaintyGiven);
         }
         // Each number was set once and a code replaces the whole sense or certainty, so the
         // working row holds what a fresh parse of its texts (a clone) would: it joins as it is.

@@ -132,8 +132,11 @@ void WriteLocation(TDataStreamer& ADataStreamer, const TObject& AObject)
     // The rows are an object of their own, "Data", inside the location.
     ADataStreamer.WriteToken(dstObjectStart);
     ADataStreamer.WriteName("Data");
+    // An empty row is the line the grid adds below the last one for the next datum, not a datum:
+    // saved, it would come back as a wrong one.
     for (const auto& input : location.List())
-        ADataStreamer.WriteObject(*input, "Value");
+        if (!input->IsEmpty())
+            ADataStreamer.WriteObject(*input, "Value");
     ADataStreamer.WriteToken(dstObjectEnd);
 }
 

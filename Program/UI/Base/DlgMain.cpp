@@ -265,5 +265,11 @@ void TDlgMain::closeEvent(QCloseEvent* AEvent)
         AEvent->ignore();
         return;
     }
+    // Each window was asked once above. They are hidden now and freed with the main window as
+    // the program ends: left shown, they were closed again as the program ended, each asking its
+    // question a second time, and a No there left the program running without its main window.
+    for (QWidget* Window : QApplication::topLevelWidgets())
+        if (Window != this && qobject_cast<TDlgBase*>(Window) != nullptr)
+            Window->hide();
     TDlgBase::closeEvent(AEvent);
 }

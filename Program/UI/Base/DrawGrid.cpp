@@ -3,6 +3,7 @@
 #include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DragDropSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -71,6 +72,36 @@ Qt::Alignment QtAlignmentOf(TAlignment AAlignment)
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// Down pressed in the last row of AGrid, as its owner and the grid answer it; true when that added
+// a row and the cursor went down into it.
+bool DownFromLastRow(TDrawGrid& AGrid)
+{
+    const int rows = AGrid.RowCount();
+    const int row = AGrid.Row();
+    AGrid.ProcessKey(VK_DOWN, Qt::NoModifier);
+    return AGrid.RowCount() > rows && AGrid.Row() > row;
+}
+
+// A key pressed in the open list of a pick-list editor; true when the grid took it. Tab and Enter
+// take the highlighted entry and go on, as in the closed list: the list would otherwise keep Tab,
+// or end with Enter where it stands, and the next key typed went into the list instead of the
+// next cell.
+bool KeyInOpenList(TDrawGrid& AGrid, TDrawGridDelegate& ADelegate, QComboBox& AEditor, const QKeyEvent& AEvent)
+{
+    const int key = VirtualKeyOf(AEvent.key());
+    if (key != VK_TAB && key != VK_RETURN)
+        return false;
+    const int row = AEditor.view()->currentIndex().row();
+    AEditor.hidePopup();
+    if (row >= 0 && row != AEditor.currentIndex())
+    {
+        AEditor.setCurrentIndex(row);
+        emit ADelegate.commitData(&AEditor);
+    }
+    AGrid.ProcessKey(key, AEvent.modifiers());
+    return true;
 }
 
 // Titles are written with "\r\n" where they break; the header breaks at "\n".
@@ -220,7 +251,11 @@ QWidget* TDrawGridDelegate::createEditor(QWidget* AParent, const QStyleOptionVie
     if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
         connect(lineEdit, &QLineEdit::textEdited, this, commit);
     else if (auto* comboBox = qobject_cast<QComboBox*>(editor))
+    {
         connect(comboBox, &QComboBox::activated, this, commit);
+        // While the list is open its keys go to the list, not to the editor.
+        comboBox->view()->installEventFilter(const_cast<TDrawGridDelegate*>(this));
+    }
     FGrid->EditorOpened(editor);
     return editor;
 }
@@ -259,6 +294,14 @@ void TDrawGridDelegate::updateEditorGeometry(QWidget* AEditor, const QStyleOptio
 bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
 {
     auto* widget = qobject_cast<QWidget*>(AObject);
+    // The list of a pick list is no editor of the grid: only its key presses are looked at (and
+    // the grid only then, as the list may outlive it by a moment).
+    if (auto* list = qobject_cast<QAbstractItemView*>(AObject))
+    {
+        auto* comboBox = AEvent->type() == QEvent::KeyPress ? qobject_cast<QComboBox*>(FGrid->Editor()) : nullptr;
+        return comboBox != nullptr && comboBox->view() == list &&
+               KeyInOpenList(*FGrid, *this, *comboBox, *static_cast<QKeyEvent*>(AEvent));
+    }
     if (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::KeyRelease)
         return QStyledItemDelegate::eventFilter(AObject, AEvent);
     if (widget != nullptr && AEvent->type() == QEvent::KeyRelease)
@@ -735,6 +778,7 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
     int col = FCol;
     int row = FRow;
     bool found = false;
+    bool added = false;
     for (int tries = 0; tries < 2 * ColCount(); ++tries)
     {
         col += step;
@@ -748,13 +792,15 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
             col = ColCount() - 1;
             --row;
         }
-        // Past the last row a grid that adds rows by Down adds one here too, so rows are typed
-        // one after the other with Tab alone.
-        if (!ABackwards && row == RowCount() && HasOption(goAutoAddRows))
+        // Past the last row Tab goes on as Down goes on from there, through the owner's key handler
+        // first: where Down adds a row (by the grid's option or the owner's own), Tab continues in
+        // it, so rows are typed one after the other with Tab alone, as with Enter. Leaving the grid
+        // here instead sent the next value into whatever control came next.
+        if (!ABackwards && row == RowCount())
         {
-            SetRowCount(row + 1);
-            if (OnRowInserted)
-                OnRowInserted(this, FCol, row);
+            if (FRow != row - 1 || !DownFromLastRow(*this))
+                break;
+            added = true;
         }
         if (row < FixedRows() || row >= RowCount())
             break;
@@ -763,8 +809,11 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
         found = true;
         if (MoveTo(col, row))
         {
-            // A pick list waits closed for a click or a key, which then drop it down.
-            if (Column(col).Editor == ekText)
+            // A pick list waits closed for a click or a key, which then drop it down. In a row just
+            // added the cursor waits without an editor too, as after Enter: an editor would ask the
+            // owner for the new row's text, and some owners make the row on that question, so an
+            // empty one stayed behind. Typing opens the editor.
+            if (Column(col).Editor == ekText && !added)
                 ShowEditor();
             // What is typed replaces the cell's text, as in a cell reached by typing.
             if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()))

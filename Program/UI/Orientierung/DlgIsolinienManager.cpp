@@ -126,20 +126,21 @@ TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwne
         if (TIsolinie* level = LevelOfRow(ARow); level != nullptr && ACol == CColThreshold)
             AValue = FloatToStr(level->GrenzwertInProzent(), LocaleFormatSettings());
     };
-    // The typed threshold counts when the user confirms it with Return or leaves the cell.
-    dgIsolinien->OnKeyDown = [this](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    // The typed threshold counts when its edit ends, however it ends: Return, a move, Tab out of
+    // the grid or the focus going elsewhere.
+    dgIsolinien->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
+    {
+        if (ACol == CColThreshold)
+            FTypedThreshold = {ARow, AValue};
+    };
+    dgIsolinien->OnEditingDone = [this](TDrawGrid*, int, int) { dgIsolinienEditingDone(); };
+    dgIsolinien->OnKeyDown = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
         if (AKey == VK_RETURN && AGrid->Editor() != nullptr)
         {
-            dgIsolinienEditingDone();
             AGrid->HideEditor();
             AKey = 0;
         }
-    };
-    dgIsolinien->OnBeforeSelection = [this](TDrawGrid* AGrid, int, int)
-    {
-        if (AGrid->Editor() != nullptr)
-            dgIsolinienEditingDone();
     };
     dgIsolinien->OnAfterSelection = [this](TDrawGrid*, int, int) { UpdateThresholdEditing(); };
 
@@ -344,13 +345,13 @@ std::string TDlgIsolinienManager::CellText(int ACol, int ARow, const TIsolinie& 
 
 void TDlgIsolinienManager::dgIsolinienEditingDone()
 {
-    auto* editor = qobject_cast<QLineEdit*>(dgIsolinien->Editor());
-    if (editor == nullptr || FIsolinienManager == nullptr || dgIsolinien->Col() != CColThreshold)
+    const std::optional<std::pair<int, std::string>> typed = std::exchange(FTypedThreshold, std::nullopt);
+    if (!typed || FIsolinienManager == nullptr)
         return;
-    TIsolinie* level = LevelOfRow(dgIsolinien->Row());
+    TIsolinie* level = LevelOfRow(typed->first);
     if (level == nullptr)
         return;
-    const std::string text = editor->text().toStdString();
+    const std::string& text = typed->second;
     const double value = StrToFloatDef(text, CUnreadable, LocaleFormatSettings());
     if (!(value > 0))
     {

@@ -12,7 +12,9 @@
 #include "Mathematik/MyTypes.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -78,6 +80,8 @@ private:
 
     TIsolinienManager* FIsolinienManager = nullptr;
     TCountingGridRichtungsDaten* FBoundGrid = nullptr;
+    // The threshold typed into a row's cell (grid row, text) and not yet taken.
+    std::optional<std::pair<int, std::string>> FTypedThreshold;
     TOnGetSelectedDataType FOnGetSelectedDataType;
     bool FThresholdsEditable = false;
 

@@ -1,8 +1,14 @@
 #include "UI/Base/DlgMain.h"
 
 #include "Model/Base/ProgrammVersion.h"
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DestroyWindowManager.h"
 #include "UI/Base/DlgAbout.h"
+#include "UI/Harnisch/DlgHarnisch.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
+#include "UI/Strain/DlgRfPhi.h"
 #include "i18n/LanguageManager.h"
 
 #include "ScriptedDialogs.h"
@@ -244,6 +250,50 @@ TEST_F(DlgMain, QuitAsksEveryOpenUnsavedWindowAndNoKeepsTheProgramRunning)
     for (const auto& Call : Dialogs->Calls())
         EXPECT_EQ(Call.Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
     EXPECT_EQ(Dialogs->UnansweredCount(), 0);
+}
+
+// Quit asks each unsaved analysis window once and closes them; what the program closes as it ends
+// then asks nothing more. Each window once asked a second time there, and a No to that question
+// left the program running without its main window.
+TEST_F(DlgMain, QuitAsksEachUnsavedAnalysisWindowOnce)
+{
+    Button("btnRichtungsrose2")->click();
+    Button("btnHarnisch")->click();
+    Button("btnRfPhi")->click();
+    std::vector<TPlotInfoBase*> Documents;
+    for (QWidget* Window : QApplication::topLevelWidgets())
+    {
+        if (!Window->isVisible())
+            continue;
+        if (auto* Rose = qobject_cast<TDlgRichtungsrose2*>(Window))
+            Documents.push_back(Rose->PlotInfo());
+        else if (auto* FaultSlip = qobject_cast<TDlgHarnisch*>(Window))
+            Documents.push_back(FaultSlip->PlotInfo());
+        else if (auto* RfPhi = qobject_cast<TDlgRfPhi*>(Window))
+            Documents.push_back(RfPhi->PlotInfo());
+    }
+    ASSERT_EQ(Documents.size(), 3u);
+    Documents[0]->SetDataIsUnsavedAndSignal(true);
+    Documents[2]->SetDataIsUnsavedAndSignal(true);
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerButton(QMessageBox::No);
+    Main->ActQuitExecute();
+    EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Main->ActQuitExecute();
+    EXPECT_FALSE(Main->isVisible());
+    // The program closes every window still shown as it ends.
+    QApplication::closeAllWindows();
+    EXPECT_EQ(Dialogs->Calls().size(), 4u) << "one question per unsaved window and quit";
+    for (QWidget* Window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TDlgBase*>(Window) != nullptr && Window->isVisible())
+            << Window->windowTitle().toStdString();
+    for (TPlotInfoBase* Document : Documents)
+        Document->SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgMain, QuitWithoutUnsavedWindowsAsksNothing)

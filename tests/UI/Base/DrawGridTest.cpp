@@ -351,6 +351,46 @@ TEST_F(DrawGridTable, PickListEditorChoosesAnEntry)
     EXPECT_EQ(Cell(2, 2), "Riesig");
 }
 
+// Tab and Enter in the open list of a pick list take the highlighted entry, close the list and go
+// on to the next cell, where the next key typed lands; Shift+Tab goes back alike. The open list
+// once kept the Tab, or ended with Enter where it stood, and the digit typed next went into the
+// list's search.
+TEST_F(DrawGridTable, TabAndEnterInAnOpenPickListKeepTheChoiceAndGoOn)
+{
+    Grid.SetColumnEditor(2, ekPickList, {"4 Sehr sicher", "3 Eher sicher", "2 Wenig sicher"});
+    Grid.SetOption(goAutoAdvanceRightDown, true);
+    Grid.OnSelectCell = [](TDrawGrid*, int ACol, int, bool& ACanSelect) { ACanSelect = ACol != 3; };
+    struct TWay
+    {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::pair<int, int> Next;
+    };
+    const TWay ways[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, {0, 2}},
+                         {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, {1, 1}},
+                         {"Enter", Qt::Key_Return, Qt::NoModifier, {0, 2}}};
+    for (const TWay& way : ways)
+    {
+        SCOPED_TRACE(way.Name);
+        Cell(2, 1).clear();
+        Cell(way.Next.first, way.Next.second).clear();
+        ASSERT_TRUE(Grid.MoveTo(2, 1));
+        TypeText(Grid, "3");
+        auto* box = qobject_cast<QComboBox*>(Grid.Editor());
+        ASSERT_NE(box, nullptr);
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), way.Key, way.Modifiers);
+        EXPECT_EQ(Cell(2, 1), "2 Wenig sicher") << "the highlighted entry is the choice";
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(Cursor(), way.Next);
+        TypeText(Grid, "5");
+        EXPECT_EQ(Cell(way.Next.first, way.Next.second), "5") << "the next key lands in the next cell";
+        PressKey(Grid, Qt::Key_Escape);
+    }
+}
+
 // The symbol list holds "0" to "7" and shows the symbols as the symbol combo boxes do: in red on
 // the list's colour, the open and filled forms differing.
 TEST_F(DrawGridTable, SymbolListEditorDrawsTheSymbols)

@@ -327,6 +327,63 @@ TEST_F(DlgHarnisch, TabTakesTheTypingAlongTheRowAndPickListsOpenOnAKey)
     EXPECT_EQ(Grid().Col(), 7);
 }
 
+// Rows typed with Tab alone, the sense and the certainty chosen in their open lists: Tab closes
+// a list with its choice and goes on, past the last cell into a new row. That row, left empty, is
+// not saved: the file holds the typed rows and opens again with them alone. The open list once
+// kept the Tab and took the next digit as a search, and the empty row was saved and came back red.
+TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRow)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    // Keys go where they go on a screen: into the open list while there is one.
+    const auto key = [this](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        if (box != nullptr && box->view()->isVisible())
+            QTest::keyClick(box->view(), AKey, AModifiers);
+        else
+            PressKey(Grid(), AKey, AModifiers);
+    };
+    const auto openList = [this]
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        return box != nullptr && box->view()->isVisible();
+    };
+    ClickCell(Grid(), 2, 1);
+    for (const char* row : {"120 45 120 45 N 2", "200 30 200 30 S 4"})
+    {
+        for (const QString& cell : QString::fromLatin1(row).split(QLatin1Char(' ')))
+        {
+            TypeText(Grid(), cell.toLatin1().constData());
+            if (cell.size() == 1)
+                QTRY_VERIFY(openList());
+            key(Qt::Key_Tab);
+        }
+    }
+    ASSERT_EQ(Rows(Doc(), 0), 3) << "two typed rows and the empty one Tab went on into";
+    EXPECT_EQ(Grid().Row(), 3);
+    EXPECT_EQ(Grid().Col(), 2);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Normal", "2 Wenig sicher"},
+                                                                       {"Sinistral", "4 Sehr sicher"}};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const THarnischUserInput& input = *(*Doc().GetUserInput())[i];
+        EXPECT_EQ(std::make_pair(std::string(input.Direction()), std::string(input.Certainty())), expected[i]);
+    }
+    EXPECT_EQ((*Doc().GetUserInput())[0]->PlaneAlpha(), "120");
+    EXPECT_EQ((*Doc().GetUserInput())[1]->LinearPhi(), "30");
+    EXPECT_TRUE((*Doc().GetUserInput())[2]->IsEmpty());
+
+    QTemporaryDir dir;
+    const QString hd = dir.filePath("getippt.hd");
+    Dialogs->AnswerFileName(hd);
+    Act("ActSaveAs")->trigger();
+    Window->OpenFile(hd);
+    ASSERT_EQ(Rows(Doc(), 0), 2) << "the empty row was not saved";
+    for (const auto& input : *Doc().GetUserInput())
+        EXPECT_EQ(input->GetStatus(), hsOK);
+}
+
 // Moving down from the last row appends a selected empty datum; moving up out of it again takes
 // it away unless something was typed. Down from the empty row of a location without data once
 // made two empty data, and moving up took only one of them away.
@@ -592,6 +649,52 @@ TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
     }
     // The dip 60,5 keeps its row out of the analysis.
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), "3");
+}
+
+// Senses and certainties written out as the grid shows them, in either language and whichever is
+// the interface's, paste as what they say, beside the one-letter codes; a text that is neither
+// leaves its row wrong and shows what was pasted. Every such row once became "Reverse" (by the sign
+// of the plunge) and "4 Sehr sicher" without a word.
+TEST_F(DlgHarnisch, SensesAndCertaintiesPastedAsWordsKeepTheirValues)
+{
+    QApplication::clipboard()->setText("DipDir\tDip\tTrend\tPlunge\tSense\tCertainty\r\n"
+                                       "117\t30\t144\t27\tNormal\t2 Wenig sicher\r\n"
+                                       "31\t47\t338\t33\tSinistral\t4 Sehr sicher\r\n"
+                                       "298\t28\t250\t20\tDextral\t3 Eher sicher\r\n"
+                                       "117\t30\t144\t27\tUnknown\t2 Probable\r\n"
+                                       "31\t47\t338\t-33\treverse\t1 Supposed\r\n"
+                                       "298\t28\t250\t20\t Unbekannt \t0 Unknown\r\n"
+                                       "117\t30\t144\t27\tNormale\t2\r\n"
+                                       "117\t30\t144\t27\tN\tziemlich sicher\tBemerkung\r\n");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Normal", "2 Wenig sicher"},    {"Sinistral", "4 Sehr sicher"}, {"Dextral", "3 Eher sicher"},
+        {"Unbekannt", "2 Wenig sicher"}, {"Reverse", "1 Na ja"},         {"Unbekannt", "0 Unsicher"},
+        {"Normale", "2 Wenig sicher"},   {"Normal", "ziemlich sicher"}};
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    for (const char* language : {"de", "en"})
+    {
+        SCOPED_TRACE(language);
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        Act("ActLocationAdd")->trigger();
+        Act("ActPasteFromClipboard")->trigger();
+        const THarnischUserInputList& rows = *Doc().GetUserInput();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ(std::make_pair(std::string(rows[i]->Direction()), std::string(rows[i]->Certainty())), expected[i])
+                << "row " << i;
+            EXPECT_EQ(rows[i]->GetStatus() == hsWrong, i >= 6) << "row " << i;
+        }
+        // The grid shows them in the interface's language.
+        const bool english = std::string(language) == "en";
+        EXPECT_EQ(CellText(Grid(), 6, 4), english ? "Unknown" : "Unbekannt");
+        EXPECT_EQ(CellText(Grid(), 7, 1), english ? "2 Probable" : "2 Wenig sicher");
+        EXPECT_EQ(CellText(Grid(), 6, 7), "Normale");
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 // Dragging locations within the list once extracted the location and inserted it at the index

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -226,6 +227,38 @@ TEST_F(TIsolinienPanelTest, ThresholdsAreTypedOnlyInManualModeAndMustBePositive)
     }
     TypeThreshold(1, "7,5");
     EXPECT_DOUBLE_EQ(Manager.GetLine(0)->GrenzwertInProzent(), 7.5);
+}
+
+// A typed threshold counts however its editor closes: by Enter, by Tab out of the last level's
+// row (which leaves the grid), or by the focus going elsewhere. Only Enter and a move within the
+// grid once took it; the other ways dropped what was typed.
+TEST_F(TIsolinienPanelTest, ATypedThresholdCountsHoweverItsEditEnds)
+{
+    Manager.AddIsoline();
+    Panel->findChild<QCheckBox*>(QStringLiteral("edIsolinienMode"))->click();
+    ASSERT_EQ(Manager.Mode(), imManual);
+    Panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Panel.get()));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Enter", [this] { PressKey(*Grid, Qt::Key_Return); }},
+        {"Tab", [this] { PressKey(*Grid, Qt::Key_Tab); }},
+        {"focus elsewhere", [this] { Kalotte->setFocus(); }}};
+    double typed = 2.5;
+    for (const auto& [way, end] : ways)
+    {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(Grid->MoveTo(2, 1));
+        Grid->setFocus();
+        Grid->ShowEditor();
+        ASSERT_NE(Grid->Editor(), nullptr);
+        Grid->Editor()->setFocus();
+        static_cast<QLineEdit*>(Grid->Editor())->clear();
+        typed += 1;
+        TypeText(*Grid, Format("%.1f", {typed}, LocaleFormatSettings()).c_str());
+        end();
+        EXPECT_EQ(Grid->Editor(), nullptr);
+        EXPECT_DOUBLE_EQ(Manager.GetLine(0)->GrenzwertInProzent(), typed);
+    }
 }
 
 TEST_F(TIsolinienPanelTest, CapTextIsTakenHalfASecondAfterTheLastChange)

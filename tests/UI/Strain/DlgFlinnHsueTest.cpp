@@ -157,6 +157,30 @@ TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterAndAnUnusedRowVanishesOnUp)
     EXPECT_EQ(CellText(*Grid, 0, 2), "8");
 }
 
+// Tab after the last axis goes on to the first cell of a new line, as Enter does: rows are typed
+// with Tab alone, and going back up leaves no empty row behind. Tab there once left the grid for
+// the next control, which took the next value.
+TEST_F(DlgFlinnHsue, RowsAreTypedWithTabAlone)
+{
+    const TLocaleGuard german(GermanLocale());
+    Window->show();
+    Grid->setFocus();
+    Grid->MoveTo(0, 1);
+    for (const char* text : {"3,5", "2", "1", "4", "2,5", "1"})
+    {
+        TypeText(*Grid, text);
+        PressKey(*Grid, Qt::Key_Tab);
+    }
+    ASSERT_EQ(Document().GetInputCount(), 2);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"3,5", "2", "1"}));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"4", "2,5", "1"}));
+    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(std::make_pair(Grid->Col(), Grid->Row()), std::make_pair(0, 3));
+    PressKey(*Grid, Qt::Key_Up);
+    EXPECT_EQ(Grid->RowCount(), 3) << "the unused line goes";
+    EXPECT_EQ(Document().GetInputCount(), 2) << "and no empty row stays";
+}
+
 TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
 {
     AddRow("10", "5", "5");

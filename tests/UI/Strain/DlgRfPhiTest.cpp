@@ -19,6 +19,7 @@
 #include "../Base/GridTestSupport.h"
 #include "../Base/ScriptedDialogs.h"
 #include "../Base/WindowTexts.h"
+#include "LocaleGuard.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
 
@@ -440,6 +441,45 @@ TEST_F(DlgRfPhi, TabTakesTheTypingToTheNextCell)
     TypeText(*Data, "3");
     PressKey(*Data, Qt::Key_Return);
     EXPECT_EQ(Document().GetSRf(0), "3");
+}
+
+// Rows are typed with Tab alone: Tab after the group goes on to the Rf cell of a new line, as Enter
+// does, in either number notation. It once left the grid for the group grid, and the next value
+// typed renamed the group.
+TEST_F(DlgRfPhi, TabAfterTheGroupGoesOnToANewLine)
+{
+    const std::pair<QLocale, const char*> notations[] = {{GermanLocale(), ","}, {QLocale::c(), "."}};
+    for (const auto& [locale, separator] : notations)
+    {
+        const char* decimal = separator;
+        SCOPED_TRACE(decimal);
+        const TLocaleGuard guard(locale);
+        if (Document().DataIsUnsaved())
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        Action("ActNew")->trigger();
+        const auto number = [decimal](const char* AText)
+        { return QString::fromLatin1(AText).replace(QLatin1Char('.'), QLatin1String(decimal)); };
+        ClickCell(*Data, 1, 1);
+        for (const char* cell : {"2.5", "30", "A", "1.8", "-20.5", "B"})
+        {
+            TypeText(*Data, number(cell).toLatin1().constData());
+            PressKey(*Data, Qt::Key_Tab);
+        }
+        ASSERT_EQ(Document().GetCount(), 2);
+        EXPECT_EQ(QString::fromStdString(Document().GetSRf(0)), number("2.5"));
+        EXPECT_EQ(Document().GetGruppe(0), "A");
+        EXPECT_EQ(QString::fromStdString(Document().GetSRf(1)), number("1.8"));
+        EXPECT_EQ(QString::fromStdString(Document().GetSPhi(1)), number("-20.5"));
+        EXPECT_EQ(Document().GetGruppe(1), "B");
+        EXPECT_TRUE(Document().GetValid(0));
+        EXPECT_TRUE(Document().GetValid(1));
+        EXPECT_EQ(Drawn(Grid("edGruppen"), 0, 1), "A");
+        EXPECT_EQ(Data->RowCount(), 4);
+        EXPECT_EQ(std::make_pair(Data->Col(), Data->Row()), std::make_pair(1, 3)) << "on the Rf cell of a new line";
+        TypeText(*Data, "3");
+        EXPECT_EQ(Document().GetCount(), 3) << "the next value typed makes the next row";
+        EXPECT_EQ(Document().GetSRf(2), "3");
+    }
 }
 
 // Enter ends an edit in the group grid as in the data grid; a name typed anew there, erased
