@@ -14,8 +14,11 @@
 // handlers always see what is typed, and OnEditingDone when it closes.
 //
 // In an editable grid Tab and Shift+Tab take the editor to the next or previous editable cell,
-// on into the next or previous row; only where no such cell is left do they leave the grid. A
-// pick list opens its entries when its cell is clicked or typed into.
+// on into the next or previous row. Past the last cell of the last row Tab goes on as Down does
+// there: where Down adds a row (by the grid's option or the owner's key handler), Tab continues in
+// it; only where no such cell is left do they leave the grid. A pick list opens its entries when
+// its cell is clicked or typed into; Tab and Enter in its open list keep the highlighted entry and
+// go on as in the closed list.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
