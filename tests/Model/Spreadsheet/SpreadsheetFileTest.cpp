@@ -351,15 +351,16 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         {"budget one short", Table(Row(Number("1") + Number("2"), "5")), {}, "mehr Zellen", 10},
         {"copies past the sheet's end", Table(Row(Number("1")) + Row(Number("2"), "1048576")), {}, "außerhalb"},
         {"a whole sheet of copies", Table(Row(Number("1", "20"), "1048576")), {}, "mehr Zellen"},
-        // liborcus counts rows in 32 bits: there the last row would wrap round to row 1.
-        {"rows beyond what liborcus counts",
+        // Counted in 32 bits, the last row would wrap round to row 1.
+        {"rows beyond 2^32",
          Table(Row(Number("5")) + Row(Empty, "2147483647") + Row(Empty, "2147483647") + Row(Empty, "2") +
                Row(Number("1"))),
          {},
-         "zu viele Zeilen"},
-        {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {}, "Zeilenwiederholung"},
-        {"count 0", Table(Row(Number("2"), "0")), {}, "Zeilenwiederholung"},
-        {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {}, "Zeilenwiederholung"},
+         "außerhalb"},
+        // A count that is no count stands for one row, as office suites read it.
+        {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {"0,0=1 1,0=2 2,0=3"}},
+        {"count 0", Table(Row(Number("2"), "0")), {"0,0=2"}},
+        {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {"0,0=1 1,0=2"}},
     };
     for (const TCase& Case : Cases)
     {
@@ -412,17 +413,19 @@ TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
               "0,0=TRUE 0,1=FALSE 0,2=14:30:00 0,5=01:02:03.500 0,6=26:00:00 0,7=0.125 0,8=-3.5 0,9=-3.5 "
               "1,0=TRUE 1,1=TRUE 1,2=5 2,0=TRUE 2,1=TRUE 2,2=5");
 
-    for (const auto& [Attributes, Value] :
-         {std::pair<const char*, const char*>{"office:value-type=\"time\" office:time-value=\"14:30\"", "14:30"},
-          {"office:value-type=\"percentage\" office:value=\"12,5\"", "12,5"},
-          {"office:value-type=\"currency\"", ""}})
+    // A value that cannot be read refused the whole file; the cell keeps the text the file shows
+    // for it, as Gnumeric reads it.
+    for (const char* Attributes :
+         {"office:value-type=\"time\" office:time-value=\"14:30\"",
+          "office:value-type=\"percentage\" office:value=\"12,5\"", "office:value-type=\"currency\"",
+          "office:value-type=\"float\" office:value=\"1e999\"",
+          "office:value-type=\"date\" office:date-value=\"2024-13-01\"",
+          "office:value-type=\"boolean\" office:boolean-value=\"ja\""})
     {
+        SCOPED_TRACE(Attributes);
         MakeOds(Path("bad-value.ods"), OdsContent("<table:table table:name=\"Werte\"><table:table-row>" + Cell("") +
                                                   Cell(Attributes, "x") + "</table:table-row></table:table>"));
-        const std::string Message = ErrorOf([&] { LoadWorkbook(Path("bad-value.ods")); });
-        EXPECT_NE(Message.find(std::string("Tabellenblatt \"Werte\", Zelle B1: ungültiger Wert \"") + Value + "\""),
-                  std::string::npos)
-            << Message;
+        EXPECT_EQ(CellsOf(LoadWorkbook(Path("bad-value.ods")).Sheet(0)), "0,1=x");
     }
 }
 
@@ -572,29 +575,31 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
 }
 
-TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreRefused)
+TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreIgnored)
 {
-    // liborcus ends the program on a row of a row group or of header rows that no sheet holds;
-    // such a file is refused, whatever else it has.
+    // liborcus ended the program on a row of a row group or of header rows that no sheet holds,
+    // and such files were refused whole. No sheet holds such rows: the sheets read as they are.
     const std::string Cell = "<table:table-cell office:value-type=\"float\" office:value=\"45\"/>";
     const std::string Row = "<table:table-row>" + Cell + "</table:table-row>";
     const std::string Sheet = "<table:table table:name=\"T\">" + Row + "</table:table>";
     const std::vector<std::pair<const char*, std::string>> Cases = {
         {"header rows before the sheet", "<table:table-header-rows>" + Row + "</table:table-header-rows>" + Sheet},
         {"header rows after the sheet", Sheet + "<table:table-header-rows>" + Row + "</table:table-header-rows>"},
-        {"row group without a sheet", "<table:table-row-group>" + Row + "</table:table-row-group>"},
         {"row group in another element", "<table:tabl>"
                                          "<table:table-row-group>" +
-                                             Row + "</table:table-row-group></table:tabl>"},
+                                             Row + "</table:table-row-group></table:tabl>" + Sheet},
         {"row beside the sheets", Row + Sheet},
     };
     for (const auto& [Name, Tables] : Cases)
     {
+        SCOPED_TRACE(Name);
         MakeOds(Path("outside.ods"), OdsContent(Tables));
-        EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("außerhalb der Tabellenblätter"),
-                  std::string::npos)
-            << Name;
+        const TWorkbook Workbook = LoadWorkbook(Path("outside.ods"));
+        ASSERT_EQ(Workbook.SheetCount(), 1);
+        EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=45");
     }
+    MakeOds(Path("outside.ods"), OdsContent("<table:table-row-group>" + Row + "</table:table-row-group>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("kein Tabellenblatt"), std::string::npos);
 }
 
 TEST_F(SpreadsheetFile, OdsNumberStylesLeaveTheValuesAsTheyAre)
@@ -673,39 +678,22 @@ TEST_F(SpreadsheetFile, OdsNamedRangesAreNoObstacle)
     }
 }
 
-TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
+TEST_F(SpreadsheetFile, OdsWithBrokenMarkupIsRefusedNamingTheFile)
 {
-    // Found by fuzzing: liborcus ended the program on properties of columns or rows in a style of
-    // another family, and its XML parser read past the end of content.xml or ended the program on
-    // broken markup (also in our own pass over the rows, which runs that parser first).
+    // Found by fuzzing: liborcus's XML parser read past the end of content.xml or ended the
+    // program on broken markup. What the parser itself finds wrong it says in English words of
+    // its own, which the message does not pass on.
     const std::string Document = "<office:document-content "
                                  "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                                  "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                                  "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\">";
-    const std::string Styles = Document + "<office:automatic-styles>";
     const std::string End = "</office:automatic-styles></office:document-content>";
-    const std::string ColumnStyle = "<style:style style:name=\"c\" style:family=\"table-cell\">"
-                                    "<style:table-column-properties/></style:style>";
     const struct
     {
         const char* Name;
         std::string Content;
         const char* Reason;
     } Cases[] = {
-        {"column properties in a cell style", Styles + ColumnStyle + End, "Spalteneigenschaften"},
-        {"column properties in a style without family",
-         Styles + "<style:style style:name=\"c\"><style:table-column-properties/></style:style>" + End,
-         "Spalteneigenschaften"},
-        {"row properties in a column style",
-         Styles +
-             "<style:style style:name=\"r\" style:family=\"table-column\"><style:table-row-properties/>"
-             "</style:style>" +
-             End,
-         "Zeileneigenschaften"},
-        {"styles in a sheet",
-         OdsContent("<table:table table:name=\"T\"><office:automatic-styles>" + ColumnStyle +
-                    "</office:automatic-styles></table:table>"),
-         "Spalteneigenschaften"},
         {"reference running past the declaration", "<?xml a=\"&b\"?>;", "unvollständiger Verweis"},
         {"reference without its end in a value", Document + "<a b=\"&lt\"/>" + End, "unvollständiger Verweis"},
         {"value cut off", Document + "<a b=\"&amp;", "Attributwert ohne Ende"},
@@ -713,6 +701,8 @@ TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
         {"comment cut off", Document + "<!-- x", "Kommentar ohne Ende"},
         {"CDATA cut off", Document + "<![CDATA[", "CDATA-Abschnitt ohne Ende"},
         {"comment as the last of an open document", Document + "<!---->", "das Wurzelelement endet nicht"},
+        {"elements that do not nest", Document + "<a></b></office:document-content>", "nicht richtig verschachtelt"},
+        {"text before the root", "x" + Document + "</office:document-content>", "ungültiges XML bei Byte"},
     };
     for (const auto& Case : Cases)
     {
@@ -724,6 +714,17 @@ TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
             << Message;
         EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
     }
+
+    // liborcus ended the program on properties of columns or rows in a style of another family;
+    // the workbook keeps no styles, and the cells read.
+    MakeOds(Path("styles.ods"),
+            OdsContent("<table:table table:name=\"T\"><office:automatic-styles><style:style style:name=\"c\" "
+                       "style:family=\"table-cell\"><style:table-column-properties/><style:table-row-properties/>"
+                       "</style:style></office:automatic-styles><table:table-row><table:table-cell "
+                       "office:value-type=\"float\" office:value=\"7\"/></table:table-row></table:table>",
+                       "<style:style style:name=\"r\" style:family=\"table-column\"><style:table-row-properties/>"
+                       "</style:style>"));
+    EXPECT_EQ(CellsOf(LoadWorkbook(Path("styles.ods")).Sheet(0)), "0,0=7");
 }
 
 TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)
