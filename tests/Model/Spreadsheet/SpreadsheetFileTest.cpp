@@ -429,6 +429,141 @@ TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
     }
 }
 
+TEST_F(SpreadsheetFile, OdsFromOfficeProgramsReadsEveryCellAsTheirOwnReadersShowIt)
+{
+    // The files and the values come from make_ods_fixtures.py: each cell as the producer's own
+    // reader shows it (LibreOffice, Gnumeric, pandas), dates as ISO text and booleans as "TRUE" and
+    // "FALSE" as in every format. Paragraphs were lost but the last, line breaks, runs of spaces
+    // (text:s), leading and trailing spaces dropped; the results of formulas that are texts, dates
+    // and errors came out empty, and pandas's booleans refused the whole file.
+    using TRows = std::vector<std::vector<std::string>>;
+    struct TSheet
+    {
+        std::string Name;
+        TRows Rows;
+    };
+    const std::vector<TSheet> TextAndResults = {
+        {"Daten",
+         {{"Fall", "Wert1", "Wert2", "Wert3"},
+          {"error", "#DIV/0!", "#N/A", "#VALUE!"},
+          {"formula_str", "abcd", "TRUE", "2024-01-02"},
+          {"text_spaces", "a  b   c", "  führend", "nachgestellt  "},
+          {"text_lines", "Absatz 1\nAbsatz 2", "Zeile\n\nnach Leerzeile", "eins\nzwei\ndrei"}}},
+        {"Größen & Maße", {{"x", "1"}, {"y", "2"}}},
+        {"Versteckt", {{"geheim", "99"}}},
+    };
+    const std::vector<std::pair<const char*, std::vector<TSheet>>> Files = {
+        {"libreoffice-text-and-formula-results.ods", TextAndResults},
+        {"gnumeric-text-and-formula-results.ods", TextAndResults},
+        {"pandas.ods",
+         {{"Daten",
+           {{"Wahr", "Zahl", "Text", "Datum"},
+            {"TRUE", "1.5", "a  b   c", "2024-03-05T14:30:00"},
+            {"FALSE", "-0.1", "Zeile 1\nZeile 2", "2024-03-05"}}}}},
+    };
+    for (const auto& [File, Sheets] : Files)
+    {
+        SCOPED_TRACE(File);
+        const TWorkbook Workbook = LoadWorkbook(CFixtures + File);
+        ASSERT_EQ(Workbook.SheetCount(), static_cast<int>(Sheets.size()));
+        for (int I = 0; I < Workbook.SheetCount(); ++I)
+        {
+            const TWorksheet& Sheet = Workbook.Sheet(I);
+            const TSheet& Expected = Sheets[static_cast<std::size_t>(I)];
+            EXPECT_EQ(Sheet.Name(), Expected.Name);
+            std::size_t Count = 0;
+            for (std::size_t Row = 0; Row < Expected.Rows.size(); ++Row)
+                for (std::size_t Col = 0; Col < Expected.Rows[Row].size(); ++Col, ++Count)
+                    EXPECT_EQ(Sheet.CellAsText(int(Row), int(Col), DefaultFormatSettings()), Expected.Rows[Row][Col])
+                        << Expected.Name << " " << Row << "," << Col;
+            EXPECT_EQ(Sheet.CellCount(), Count) << Expected.Name;
+        }
+    }
+    ExpectNumber(LoadWorkbook(CFixtures + "pandas.ods").Sheet(0), 2, 1, -0.1);
+}
+
+TEST_F(SpreadsheetFile, OdsTextElementsAreReadAsTheOfficeProgramsReadThem)
+{
+    // Each cell as LibreOffice and Gnumeric read it: characters as the file holds them, spaces,
+    // tabs and line breaks from their elements, paragraphs joined by line breaks, without the
+    // cell's comment and headings.
+    const struct
+    {
+        const char* Name;
+        std::string Cell;
+        std::string Text;
+    } Cases[] = {
+        {"characters as they are", "<text:p>  a   b\n c\t </text:p>", "  a   b\n c\t "},
+        {"spaces", "<text:p><text:s/>a<text:s text:c=\"3\"/>b<text:s text:c=\"x\"/></text:p>", " a   b "},
+        {"tab and line break", "<text:p>a<text:tab/>b<text:line-break/>c</text:p>", "a\tb\nc"},
+        {"paragraphs", "<text:p>a</text:p><text:p/><text:p>b</text:p>", "a\n\nb"},
+        {"spans and links",
+         "<text:p>a<text:span text:style-name=\"T1\"> b<text:s/></text:span><text:a "
+         "xlink:href=\"x\">c</text:a></text:p>",
+         "a b c"},
+        {"comment", "<office:annotation><text:p>Notiz</text:p></office:annotation><text:p>v</text:p>", "v"},
+        {"heading", "<text:h>Kopf</text:h><text:p>p</text:p>", "p"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        for (const char* Type : {"office:value-type=\"string\"", ""})
+        {
+            MakeOds(Path("text.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell " +
+                                                 std::string(Type) + " xmlns:xlink=\"http://www.w3.org/1999/xlink\">" +
+                                                 Case.Cell + "</table:table-cell></table:table-row></table:table>"));
+            ExpectText(LoadWorkbook(Path("text.ods")).Sheet(0), 0, 0, Case.Text);
+        }
+    }
+
+    // The string value, where there is one, is the text (it is how Gnumeric stores the errors of
+    // formulas); LibreOffice marks an error by its own value type beside an empty string value.
+    const auto Cell = [](const std::string& AAttributes)
+    {
+        return "<table:table-cell office:value-type=\"string\" " + AAttributes +
+               "><text:p>#DIV/0!</text:p></table:table-cell>";
+    };
+    MakeOds(Path("string.ods"),
+            OdsContent("<table:table table:name=\"T\" xmlns:calcext=\"urn:org:documentfoundation:names:experimental:"
+                       "calc:xmlns:calcext:1.0\"><table:table-row>" +
+                       Cell("office:string-value=\"Wert\"") + Cell("office:string-value=\"\"") +
+                       Cell("office:string-value=\"\" calcext:value-type=\"error\"") +
+                       "</table:table-row></table:table>"));
+    EXPECT_EQ(CellsOf(LoadWorkbook(Path("string.ods")).Sheet(0)), "0,0=Wert 0,2=#DIV/0!");
+
+    // A short element may stand for thousands of millions of spaces: the cell is named.
+    MakeOds(Path("spaces.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell/>"
+                                           "<table:table-cell><text:p><text:s text:c=\"2000000000\"/></text:p>"
+                                           "</table:table-cell></table:table-row></table:table>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("spaces.ods")); })
+                  .find("Tabellenblatt \"T\", Zelle B1: zu viele Leerzeichen in einer Zelle"),
+              std::string::npos);
+}
+
+TEST_F(SpreadsheetFile, OdsRepeatsOfEmptyCellsCostNothing)
+{
+    // An empty cell repeated 2*10^9 columns took seconds of each row, styled empty cells over the
+    // whole sheet gigabytes; such rows are a count now, and the cell behind them lands in its place.
+    const TWorkbook Fixture = LoadWorkbook(CFixtures + "ods-empty-cols-repeated-2e9-x3rows.ods");
+    ASSERT_EQ(Fixture.SheetCount(), 1);
+    EXPECT_EQ(Fixture.Sheet(0).CellCount(), 0u);
+
+    std::string Rows;
+    for (int I = 0; I < 100; ++I)
+        Rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\"/></table:table-row>";
+    const std::string Styled = "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell "
+                               "table:style-name=\"ce1\" table:number-columns-repeated=\"16384\"/></table:table-row>";
+    const std::string Value = "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+                              "<table:table-cell office:value-type=\"float\" office:value=\"7\"/></table:table-row>";
+    MakeOds(Path("empty.ods"),
+            OdsContent("<table:table table:name=\"A\">" + Rows + Value +
+                           "</table:table><table:table table:name=\"B\">" + Styled + Value + "</table:table>",
+                       "<style:style style:name=\"ce1\" style:family=\"table-cell\"/>"));
+    const TWorkbook Workbook = LoadWorkbook(Path("empty.ods"), 10);
+    EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "100,16383=7");
+    EXPECT_EQ(CellsOf(Workbook.Sheet(1)), "1048574,16383=7");
+}
+
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
 {
     const TWorkbook Original = AwkwardWorkbook();
