@@ -5,12 +5,15 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
 
+#include "Mathematik/Translate.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace
@@ -21,6 +24,11 @@ std::string ReasonOf(std::exception_ptr AError)
     try
     {
         std::rethrow_exception(AError);
+    }
+    // The library's own word for it ("std::bad_alloc") tells the user nothing.
+    catch (const std::bad_alloc&)
+    {
+        return Tr("SpreadsheetFile", "nicht genug Arbeitsspeicher");
     }
     catch (const std::exception& E)
     {
