@@ -2,6 +2,8 @@
 // liborcus's parse of the same file into an import factory that drops every cell, the bare work
 // of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods
 // against .xlsx; compare the two lines of each size. Reading an .ods, and the check of its markup alone.
+// Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
+// time and peak memory (target: the .ods within twice the .xlsx's memory).
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -10,10 +12,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <zip.h>
 
+#include <charconv>
 #include <map>
 
 namespace
@@ -132,8 +140,7 @@ void BM_ReadXlsxDroppingCells(benchmark::State& AState)
 BENCHMARK(BM_ReadXlsxDroppingCells)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // An .ods of 10^5 numbers, with or without two empty rows below them (the second argument), which
-// the file writes as one repeated row: the rows are read before liborcus reads the file, and the
-// copies of a repeated row with content are filled after it.
+// the file writes as one repeated row.
 void BM_ReadOdsIntoWorkbook(benchmark::State& AState)
 {
     TWorkbook Numbers = NumberWorkbook(AState.range(0));
@@ -165,6 +172,120 @@ void BM_CheckOdsContentMarkup(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_CheckOdsContentMarkup)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The numbers of NumberWorkbook as LibreOffice writes them in an .ods: each cell with its value, its
+// type twice and its text as shown, in a row of CColumns cells.
+QByteArray LibreOfficeOdsBytes(std::int64_t ACount)
+{
+    std::string Content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+        "office:version=\"1.3\"><office:body><office:spreadsheet><table:table table:name=\"Tabelle1\" "
+        "table:style-name=\"ta1\"><table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"10\" "
+        "table:default-cell-style-name=\"Default\"/>";
+    char Number[32];
+    for (std::int64_t I = 0; I < ACount; ++I)
+    {
+        if (I % CColumns == 0)
+            Content += "<table:table-row table:style-name=\"ro1\">";
+        const std::string_view Text(
+            Number, static_cast<std::size_t>(std::to_chars(Number, Number + sizeof Number, double(I) * 1.37 + 0.1).ptr -
+                                             Number));
+        Content.append("<table:table-cell office:value-type=\"float\" office:value=\"")
+            .append(Text)
+            .append("\" calcext:value-type=\"float\"><text:p>")
+            .append(Text)
+            .append("</text:p></table:table-cell>");
+        if (I % CColumns == CColumns - 1 || I + 1 == ACount)
+            Content += "</table:table-row>";
+    }
+    Content += "</table:table></office:spreadsheet></office:body></office:document-content>";
+
+    QTemporaryDir Folder;
+    const QByteArray FileName = QFile::encodeName(Folder.filePath(QStringLiteral("libreoffice.ods")));
+    int Error = 0;
+    zip_t* Archive = zip_open(FileName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
+    const std::string MimeType = "application/vnd.oasis.opendocument.spreadsheet";
+    zip_file_add(Archive, "mimetype", zip_source_buffer(Archive, MimeType.data(), MimeType.size(), 0), 0);
+    zip_file_add(Archive, "content.xml", zip_source_buffer(Archive, Content.data(), Content.size(), 0), 0);
+    zip_close(Archive);
+    QFile File(QString::fromLocal8Bit(FileName));
+    File.open(QIODevice::ReadOnly);
+    return File.readAll();
+}
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM"), in kB.
+long StatusKilobytes(std::string_view AName)
+{
+    QFile File(QStringLiteral("/proc/self/status"));
+    File.open(QIODevice::ReadOnly);
+    for (const QByteArray& Line : File.readAll().split('\n'))
+        if (Line.startsWith(QByteArray(AName.data(), static_cast<qsizetype>(AName.size())) + ':'))
+            return Line.mid(static_cast<qsizetype>(AName.size()) + 1).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// The largest memory AWork holds at once beyond what the process held before, in MB. It runs in a
+// child process, whose high-water mark of resident memory is first set back to what it holds
+// (a child starts with its parent's), after the heap has given back what the parent freed: the
+// work would take it again without a page more.
+template <class TWork> double PeakMegabytes(TWork&& AWork)
+{
+    int Pipe[2];
+    if (pipe(Pipe) != 0)
+        return -1;
+    const pid_t Child = fork();
+    if (Child == 0)
+    {
+        malloc_trim(0);
+        QFile Reset(QStringLiteral("/proc/self/clear_refs"));
+        Reset.open(QIODevice::WriteOnly);
+        Reset.write("5");
+        Reset.close();
+        const long Before = StatusKilobytes("VmRSS");
+        AWork();
+        const double Peak = double(StatusKilobytes("VmHWM") - Before) / 1024;
+        (void)!write(Pipe[1], &Peak, sizeof Peak);
+        _exit(0);
+    }
+    double Peak = -1;
+    (void)!read(Pipe[0], &Peak, sizeof Peak);
+    waitpid(Child, nullptr, 0);
+    close(Pipe[0]);
+    close(Pipe[1]);
+    return Peak;
+}
+
+// Reads 10^6 numbers from the file into a workbook, and reports the peak memory of one read.
+void ReadMillionCells(benchmark::State& AState, const QByteArray& ABytes, TSpreadsheetFormat AFormat)
+{
+    const std::string_view Bytes(ABytes.constData(), static_cast<std::size_t>(ABytes.size()));
+    const auto Read = [&]
+    {
+        TWorkbook Workbook = WorkbookFromBytes(Bytes, AFormat, QStringLiteral("bench"));
+        benchmark::DoNotOptimize(Workbook.CellCount());
+    };
+    AState.counters["peak_MB"] = PeakMegabytes(Read);
+    AState.counters["file_MB"] = double(ABytes.size()) / (1 << 20);
+    for (auto _ : AState)
+        Read();
+    AState.SetItemsProcessed(AState.iterations() * 1000000);
+}
+
+void BM_ReadMillionCellsXlsx(benchmark::State& AState)
+{
+    ReadMillionCells(AState, XlsxBytes(1000000), sfXlsx);
+}
+BENCHMARK(BM_ReadMillionCellsXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadMillionCellsLibreOfficeOds(benchmark::State& AState)
+{
+    ReadMillionCells(AState, LibreOfficeOdsBytes(1000000), sfOds);
+}
+BENCHMARK(BM_ReadMillionCellsLibreOfficeOds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {

@@ -22,7 +22,7 @@ bool StartsXlsxEscape(std::string_view AText, std::size_t APos);
 // carriage return, "_x005F_" the "_" that keeps a literal "_x0041_" from being read as "A".
 std::string DecodeXlsxEscapes(std::string AText);
 
-// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, through liborcus.
+// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader.
 void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
 void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
@@ -96,41 +96,3 @@ private:
     std::size_t FLeft;
     std::size_t FTextLeft;
 };
-
-// A row element of an ".ods" that stands for several rows: the first of them and how many there are.
-struct TOdsRowRepeat
-{
-    int Row = 0;
-    int Count = 0;
-};
-// A cell of an ".ods" that liborcus drops (a boolean, time, percentage or currency), for Count
-// columns from Col.
-struct TOdsCellValue
-{
-    int Row = 0;
-    int Col = 0;
-    int Count = 1;
-    TSpreadsheetCell Value;
-};
-// What liborcus does not read of one sheet.
-struct TOdsSheetRows
-{
-    std::string Name;
-    std::vector<TOdsRowRepeat> Repeats;
-    std::vector<TOdsCellValue> Values;
-};
-// The sheets in the file's order.
-using TOdsRows = std::vector<TOdsSheetRows>;
-
-// Reads the rows of the sheets in an ".ods" archive's content.xml, to be done before liborcus
-// reads it: raises ESpreadsheet for what liborcus would misread or end the program on (broken
-// markup, a row outside every sheet, a repeat count that is not plain digits or runs the rows past
-// 2^31, properties of columns or rows in a style of another family) and for a boolean, time,
-// percentage or currency cell whose value is none.
-TOdsRows ReadOdsRows(const QByteArray& AContent);
-// Completes the sheets liborcus has read: the cells it drops, then the copies of every
-// row the file repeats (table:number-rows-repeated), which liborcus reads once and leaves empty,
-// though it counts them for the rows below. Every copy of a row with content gets the cells of
-// that row, spending the budget liborcus has left; copies past the sheet's last row raise
-// ESpreadsheet, as cells there do.
-void CompleteOdsSheets(const TOdsRows& ARows, TWorkbook& AWorkbook, TCellBudget& ABudget);

@@ -7,9 +7,6 @@
 
 #include "Mathematik/Translate.h"
 
-#include <orcus/parser_base.hpp>
-#include <orcus/sax_parser_base.hpp>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -52,16 +49,6 @@ std::string FailureReason(std::exception_ptr AError)
         if (Reason.empty())
             return Tr("Spreadsheet", "ungültiger Inhalt");
         return Reason.size() > CMaxMessageLength ? TextExcerpt(Reason, CMaxMessageLength) : std::string(Reason);
-    }
-    catch (const orcus::sax::malformed_xml_error& E)
-    {
-        if (E.offset() < 0)
-            return Tr("Spreadsheet", "beschädigtes XML");
-        return Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {std::int64_t(E.offset())});
-    }
-    catch (const orcus::parse_error& E)
-    {
-        return Format(Tr("Spreadsheet", "ungültiger Inhalt bei Byte %d"), {std::int64_t(E.offset())});
     }
     catch (const std::bad_alloc&)
     {

@@ -8,19 +8,38 @@
 
 #include "SpreadsheetAdapters.h"
 
+#include "Mathematik/Translate.h"
+
 #include <QByteArray>
 
+#include <orcus/exception.hpp>
+#include <orcus/parser_base.hpp>
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
 #include <cstddef>
 
-// Runs liborcus's parser, with namespaces, over the part once its markup has been checked.
+// Runs liborcus's parser, with namespaces, over the part once its markup has been checked. What
+// the parser finds wrong it says in English words of its own ("mis-matching closing element."):
+// the user reads where the part breaks, in the interface language.
 template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& AHandler)
 {
     CheckXmlMarkup(std::string_view(APart.constData(), static_cast<std::size_t>(APart.size())));
     orcus::xmlns_repository Namespaces;
     orcus::xmlns_context Context = Namespaces.create_context();
     orcus::sax_ns_parser<THandler> Parser(APart.constData(), static_cast<std::size_t>(APart.size()), Context, AHandler);
-    Parser.parse();
+    try
+    {
+        Parser.parse();
+    }
+    catch (const orcus::parse_error& E)
+    {
+        if (E.offset() < 0)
+            throw ESpreadsheet(Tr("Spreadsheet", "beschädigtes XML: die Elemente sind nicht richtig verschachtelt"));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {std::int64_t(E.offset())}));
+    }
+    catch (const orcus::general_error&)
+    {
+        throw ESpreadsheet(Tr("Spreadsheet", "beschädigtes XML"));
+    }
 }

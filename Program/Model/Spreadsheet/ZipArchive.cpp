@@ -55,10 +55,10 @@ bool TZipArchive::Contains(const std::string& AName) const
     return zip_name_locate(FArchive, AName.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
-// Inflates the member to its end, also when its bytes are not kept: only a read to the end lets
-// libzip test the checksum. The buffer grows with what arrives, never by the claim, and reading
-// stops at the first byte beyond the claim or beyond the archive's bound.
-QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, bool AKeep) const
+// Inflates the member to its end: only a read to the end lets libzip test the checksum. The buffer
+// grows with what arrives, never by the claim, and reading stops at the first byte beyond the
+// claim or beyond the archive's bound.
+QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const
 {
     if (AClaimed > CMaxPartSize)
         throw ESpreadsheet(Tr("Spreadsheet", "Archivteil zu groß"));
@@ -67,15 +67,13 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, 
         Unreadable();
     constexpr zip_uint64_t CChunk = 1 << 16;
     QByteArray Result;
-    QByteArray Scratch(AKeep ? 0 : qsizetype(CChunk), Qt::Uninitialized);
     zip_uint64_t Total = 0;
     for (;;)
     {
         // Doubling keeps the copies few; the claim bounds the doubling, not the chunks read.
-        if (AKeep && zip_uint64_t(Result.size()) < Total + CChunk)
+        if (zip_uint64_t(Result.size()) < Total + CChunk)
             Result.resize(qsizetype(std::max(Total + CChunk, std::min(2 * Total, AClaimed + 1))));
-        char* Target = AKeep ? Result.data() + Total : Scratch.data();
-        const zip_int64_t Read = zip_fread(File.get(), Target, CChunk);
+        const zip_int64_t Read = zip_fread(File.get(), Result.data() + Total, CChunk);
         if (Read < 0)
             Unreadable();
         if (Read == 0)
@@ -91,7 +89,7 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, 
     }
     if (Total != AClaimed)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)"));
-    Result.resize(qsizetype(AKeep ? Total : 0));
+    Result.resize(qsizetype(Total));
     return Result;
 }
 
@@ -101,33 +99,7 @@ QByteArray TZipArchive::Read(const std::string& AName) const
     zip_stat_t Stat;
     if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
         throw ESpreadsheet(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(AName)}));
-    return ReadIndex(zip_uint64_t(Index), Stat.size, true);
-}
-
-QByteArray TZipArchive::VerifyMembers(std::string_view ARequired) const
-{
-    QByteArray Required;
-    bool RequiredSeen = false;
-    const zip_int64_t Count = zip_get_num_entries(FArchive, 0);
-    for (zip_int64_t I = 0; I < Count; ++I)
-    {
-        zip_stat_t Stat;
-        if (zip_stat_index(FArchive, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) ||
-            !(Stat.valid & ZIP_STAT_NAME))
-            Unreadable();
-        const bool IsRequired = ARequired == Stat.name && !RequiredSeen;
-        QByteArray Bytes = ReadIndex(zip_uint64_t(I), Stat.size, IsRequired);
-        if (IsRequired)
-        {
-            RequiredSeen = true;
-            Required = std::move(Bytes);
-        }
-    }
-    // liborcus finds the members its own way: where a damaged archive shows it others than
-    // here (a second directory), they would go unchecked.
-    if (!RequiredSeen)
-        throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein nötiger Teil fehlt)"));
-    return Required;
+    return ReadIndex(zip_uint64_t(Index), Stat.size);
 }
 
 TZipWriter::TZipWriter()

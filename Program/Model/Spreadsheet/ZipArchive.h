@@ -33,15 +33,9 @@ public:
     // The member of that name (ignoring case); ESpreadsheet when there is none, it is damaged, it
     // does not come to the size its headers claim or the archive's bound on inflated bytes is spent.
     QByteArray Read(const std::string& AName) const;
-    // Reads every member to its end and refuses the archive when one fails its checksum or does
-    // not come to the size its headers claim: liborcus allocates each member by the claim before
-    // it inflates anything, and parses memory it never filled where the claim is too large. The
-    // bytes of the member named exactly ARequired come back; an archive without it is refused.
-    // Only for liborcus: it inflates members that no reader needs.
-    QByteArray VerifyMembers(std::string_view ARequired) const;
 
 private:
-    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, bool AKeep) const;
+    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const;
 
     zip* FArchive = nullptr;
     std::uint64_t FMaxInflated;

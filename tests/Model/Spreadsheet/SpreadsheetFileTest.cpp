@@ -374,15 +374,16 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         {"budget one short", Table(Row(Number("1") + Number("2"), "5")), {}, "mehr Zellen", 10},
         {"copies past the sheet's end", Table(Row(Number("1")) + Row(Number("2"), "1048576")), {}, "außerhalb"},
         {"a whole sheet of copies", Table(Row(Number("1", "20"), "1048576")), {}, "mehr Zellen"},
-        // liborcus counts rows in 32 bits: there the last row would wrap round to row 1.
-        {"rows beyond what liborcus counts",
+        // Counted in 32 bits, the last row would wrap round to row 1.
+        {"rows beyond 2^32",
          Table(Row(Number("5")) + Row(Empty, "2147483647") + Row(Empty, "2147483647") + Row(Empty, "2") +
                Row(Number("1"))),
          {},
-         "zu viele Zeilen"},
-        {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {}, "Zeilenwiederholung"},
-        {"count 0", Table(Row(Number("2"), "0")), {}, "Zeilenwiederholung"},
-        {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {}, "Zeilenwiederholung"},
+         "außerhalb"},
+        // A count that is no count stands for one row, as office suites read it.
+        {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {"0,0=1 1,0=2 2,0=3"}},
+        {"count 0", Table(Row(Number("2"), "0")), {"0,0=2"}},
+        {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {"0,0=1 1,0=2"}},
     };
     for (const TCase& Case : Cases)
     {
@@ -435,18 +436,155 @@ TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
               "0,0=TRUE 0,1=FALSE 0,2=14:30:00 0,5=01:02:03.500 0,6=26:00:00 0,7=0.125 0,8=-3.5 0,9=-3.5 "
               "1,0=TRUE 1,1=TRUE 1,2=5 2,0=TRUE 2,1=TRUE 2,2=5");
 
-    for (const auto& [Attributes, Value] :
-         {std::pair<const char*, const char*>{"office:value-type=\"time\" office:time-value=\"14:30\"", "14:30"},
-          {"office:value-type=\"percentage\" office:value=\"12,5\"", "12,5"},
-          {"office:value-type=\"currency\"", ""}})
+    // A value that cannot be read refused the whole file; the cell keeps the text the file shows
+    // for it, as Gnumeric reads it.
+    for (const char* Attributes :
+         {"office:value-type=\"time\" office:time-value=\"14:30\"",
+          "office:value-type=\"percentage\" office:value=\"12,5\"", "office:value-type=\"currency\"",
+          "office:value-type=\"float\" office:value=\"1e999\"",
+          "office:value-type=\"date\" office:date-value=\"2024-13-01\"",
+          "office:value-type=\"boolean\" office:boolean-value=\"ja\""})
     {
+        SCOPED_TRACE(Attributes);
         MakeOds(Path("bad-value.ods"), OdsContent("<table:table table:name=\"Werte\"><table:table-row>" + Cell("") +
                                                   Cell(Attributes, "x") + "</table:table-row></table:table>"));
-        const std::string Message = ErrorOf([&] { LoadWorkbook(Path("bad-value.ods")); });
-        EXPECT_NE(Message.find(std::string("Tabellenblatt \"Werte\", Zelle B1: ungültiger Wert \"") + Value + "\""),
-                  std::string::npos)
-            << Message;
+        EXPECT_EQ(CellsOf(LoadWorkbook(Path("bad-value.ods")).Sheet(0)), "0,1=x");
     }
+}
+
+TEST_F(SpreadsheetFile, OdsFromOfficeProgramsReadsEveryCellAsTheirOwnReadersShowIt)
+{
+    // The files and the values come from make_ods_fixtures.py: each cell as the producer's own
+    // reader shows it (LibreOffice, Gnumeric, pandas), dates as ISO text and booleans as "TRUE" and
+    // "FALSE" as in every format. Paragraphs were lost but the last, line breaks, runs of spaces
+    // (text:s), leading and trailing spaces dropped; the results of formulas that are texts, dates
+    // and errors came out empty, and pandas's booleans refused the whole file.
+    using TRows = std::vector<std::vector<std::string>>;
+    struct TSheet
+    {
+        std::string Name;
+        TRows Rows;
+    };
+    const std::vector<TSheet> TextAndResults = {
+        {"Daten",
+         {{"Fall", "Wert1", "Wert2", "Wert3"},
+          {"error", "#DIV/0!", "#N/A", "#VALUE!"},
+          {"formula_str", "abcd", "TRUE", "2024-01-02"},
+          {"text_spaces", "a  b   c", "  führend", "nachgestellt  "},
+          {"text_lines", "Absatz 1\nAbsatz 2", "Zeile\n\nnach Leerzeile", "eins\nzwei\ndrei"}}},
+        {"Größen & Maße", {{"x", "1"}, {"y", "2"}}},
+        {"Versteckt", {{"geheim", "99"}}},
+    };
+    const std::vector<std::pair<const char*, std::vector<TSheet>>> Files = {
+        {"libreoffice-text-and-formula-results.ods", TextAndResults},
+        {"gnumeric-text-and-formula-results.ods", TextAndResults},
+        {"pandas.ods",
+         {{"Daten",
+           {{"Wahr", "Zahl", "Text", "Datum"},
+            {"TRUE", "1.5", "a  b   c", "2024-03-05T14:30:00"},
+            {"FALSE", "-0.1", "Zeile 1\nZeile 2", "2024-03-05"}}}}},
+    };
+    for (const auto& [File, Sheets] : Files)
+    {
+        SCOPED_TRACE(File);
+        const TWorkbook Workbook = LoadWorkbook(CFixtures + File);
+        ASSERT_EQ(Workbook.SheetCount(), static_cast<int>(Sheets.size()));
+        for (int I = 0; I < Workbook.SheetCount(); ++I)
+        {
+            const TWorksheet& Sheet = Workbook.Sheet(I);
+            const TSheet& Expected = Sheets[static_cast<std::size_t>(I)];
+            EXPECT_EQ(Sheet.Name(), Expected.Name);
+            std::size_t Count = 0;
+            for (std::size_t Row = 0; Row < Expected.Rows.size(); ++Row)
+                for (std::size_t Col = 0; Col < Expected.Rows[Row].size(); ++Col, ++Count)
+                    EXPECT_EQ(Sheet.CellAsText(int(Row), int(Col), DefaultFormatSettings()), Expected.Rows[Row][Col])
+                        << Expected.Name << " " << Row << "," << Col;
+            EXPECT_EQ(Sheet.CellCount(), Count) << Expected.Name;
+        }
+    }
+    ExpectNumber(LoadWorkbook(CFixtures + "pandas.ods").Sheet(0), 2, 1, -0.1);
+}
+
+TEST_F(SpreadsheetFile, OdsTextElementsAreReadAsTheOfficeProgramsReadThem)
+{
+    // Each cell as LibreOffice and Gnumeric read it: characters as the file holds them, spaces,
+    // tabs and line breaks from their elements, paragraphs joined by line breaks, without the
+    // cell's comment and headings.
+    const struct
+    {
+        const char* Name;
+        std::string Cell;
+        std::string Text;
+    } Cases[] = {
+        {"characters as they are", "<text:p>  a   b\n c\t </text:p>", "  a   b\n c\t "},
+        {"spaces", "<text:p><text:s/>a<text:s text:c=\"3\"/>b<text:s text:c=\"x\"/></text:p>", " a   b "},
+        {"tab and line break", "<text:p>a<text:tab/>b<text:line-break/>c</text:p>", "a\tb\nc"},
+        {"paragraphs", "<text:p>a</text:p><text:p/><text:p>b</text:p>", "a\n\nb"},
+        {"spans and links",
+         "<text:p>a<text:span text:style-name=\"T1\"> b<text:s/></text:span><text:a "
+         "xlink:href=\"x\">c</text:a></text:p>",
+         "a b c"},
+        {"comment", "<office:annotation><text:p>Notiz</text:p></office:annotation><text:p>v</text:p>", "v"},
+        {"heading", "<text:h>Kopf</text:h><text:p>p</text:p>", "p"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        for (const char* Type : {"office:value-type=\"string\"", ""})
+        {
+            MakeOds(Path("text.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell " +
+                                                 std::string(Type) + " xmlns:xlink=\"http://www.w3.org/1999/xlink\">" +
+                                                 Case.Cell + "</table:table-cell></table:table-row></table:table>"));
+            ExpectText(LoadWorkbook(Path("text.ods")).Sheet(0), 0, 0, Case.Text);
+        }
+    }
+
+    // The string value, where there is one, is the text (it is how Gnumeric stores the errors of
+    // formulas); LibreOffice marks an error by its own value type beside an empty string value.
+    const auto Cell = [](const std::string& AAttributes)
+    {
+        return "<table:table-cell office:value-type=\"string\" " + AAttributes +
+               "><text:p>#DIV/0!</text:p></table:table-cell>";
+    };
+    MakeOds(Path("string.ods"),
+            OdsContent("<table:table table:name=\"T\" xmlns:calcext=\"urn:org:documentfoundation:names:experimental:"
+                       "calc:xmlns:calcext:1.0\"><table:table-row>" +
+                       Cell("office:string-value=\"Wert\"") + Cell("office:string-value=\"\"") +
+                       Cell("office:string-value=\"\" calcext:value-type=\"error\"") +
+                       "</table:table-row></table:table>"));
+    EXPECT_EQ(CellsOf(LoadWorkbook(Path("string.ods")).Sheet(0)), "0,0=Wert 0,2=#DIV/0!");
+
+    // A short element may stand for thousands of millions of spaces: the cell is named.
+    MakeOds(Path("spaces.ods"), OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell/>"
+                                           "<table:table-cell><text:p><text:s text:c=\"2000000000\"/></text:p>"
+                                           "</table:table-cell></table:table-row></table:table>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("spaces.ods")); })
+                  .find("Tabellenblatt \"T\", Zelle B1: zu viele Leerzeichen in einer Zelle"),
+              std::string::npos);
+}
+
+TEST_F(SpreadsheetFile, OdsRepeatsOfEmptyCellsCostNothing)
+{
+    // An empty cell repeated 2*10^9 columns took seconds of each row, styled empty cells over the
+    // whole sheet gigabytes; such rows are a count now, and the cell behind them lands in its place.
+    const TWorkbook Fixture = LoadWorkbook(CFixtures + "ods-empty-cols-repeated-2e9-x3rows.ods");
+    ASSERT_EQ(Fixture.SheetCount(), 1);
+    EXPECT_EQ(Fixture.Sheet(0).CellCount(), 0u);
+
+    std::string Rows;
+    for (int I = 0; I < 100; ++I)
+        Rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\"/></table:table-row>";
+    const std::string Styled = "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell "
+                               "table:style-name=\"ce1\" table:number-columns-repeated=\"16384\"/></table:table-row>";
+    const std::string Value = "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+                              "<table:table-cell office:value-type=\"float\" office:value=\"7\"/></table:table-row>";
+    MakeOds(Path("empty.ods"),
+            OdsContent("<table:table table:name=\"A\">" + Rows + Value +
+                           "</table:table><table:table table:name=\"B\">" + Styled + Value + "</table:table>",
+                       "<style:style style:name=\"ce1\" style:family=\"table-cell\"/>"));
+    const TWorkbook Workbook = LoadWorkbook(Path("empty.ods"), 10);
+    EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "100,16383=7");
+    EXPECT_EQ(CellsOf(Workbook.Sheet(1)), "1048574,16383=7");
 }
 
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
@@ -649,29 +787,31 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
 }
 
-TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreRefused)
+TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreIgnored)
 {
-    // liborcus ends the program on a row of a row group or of header rows that no sheet holds;
-    // such a file is refused, whatever else it has.
+    // liborcus ended the program on a row of a row group or of header rows that no sheet holds,
+    // and such files were refused whole. No sheet holds such rows: the sheets read as they are.
     const std::string Cell = "<table:table-cell office:value-type=\"float\" office:value=\"45\"/>";
     const std::string Row = "<table:table-row>" + Cell + "</table:table-row>";
     const std::string Sheet = "<table:table table:name=\"T\">" + Row + "</table:table>";
     const std::vector<std::pair<const char*, std::string>> Cases = {
         {"header rows before the sheet", "<table:table-header-rows>" + Row + "</table:table-header-rows>" + Sheet},
         {"header rows after the sheet", Sheet + "<table:table-header-rows>" + Row + "</table:table-header-rows>"},
-        {"row group without a sheet", "<table:table-row-group>" + Row + "</table:table-row-group>"},
         {"row group in another element", "<table:tabl>"
                                          "<table:table-row-group>" +
-                                             Row + "</table:table-row-group></table:tabl>"},
+                                             Row + "</table:table-row-group></table:tabl>" + Sheet},
         {"row beside the sheets", Row + Sheet},
     };
     for (const auto& [Name, Tables] : Cases)
     {
+        SCOPED_TRACE(Name);
         MakeOds(Path("outside.ods"), OdsContent(Tables));
-        EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("außerhalb der Tabellenblätter"),
-                  std::string::npos)
-            << Name;
+        const TWorkbook Workbook = LoadWorkbook(Path("outside.ods"));
+        ASSERT_EQ(Workbook.SheetCount(), 1);
+        EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=45");
     }
+    MakeOds(Path("outside.ods"), OdsContent("<table:table-row-group>" + Row + "</table:table-row-group>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("outside.ods")); }).find("kein Tabellenblatt"), std::string::npos);
 }
 
 TEST_F(SpreadsheetFile, OdsNumberStylesLeaveTheValuesAsTheyAre)
@@ -750,39 +890,22 @@ TEST_F(SpreadsheetFile, OdsNamedRangesAreNoObstacle)
     }
 }
 
-TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
+TEST_F(SpreadsheetFile, OdsWithBrokenMarkupIsRefusedNamingTheFile)
 {
-    // Found by fuzzing: liborcus ended the program on properties of columns or rows in a style of
-    // another family, and its XML parser read past the end of content.xml or ended the program on
-    // broken markup (also in our own pass over the rows, which runs that parser first).
+    // Found by fuzzing: liborcus's XML parser read past the end of content.xml or ended the
+    // program on broken markup. What the parser itself finds wrong it says in English words of
+    // its own, which the message does not pass on.
     const std::string Document = "<office:document-content "
                                  "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                                  "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                                  "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\">";
-    const std::string Styles = Document + "<office:automatic-styles>";
     const std::string End = "</office:automatic-styles></office:document-content>";
-    const std::string ColumnStyle = "<style:style style:name=\"c\" style:family=\"table-cell\">"
-                                    "<style:table-column-properties/></style:style>";
     const struct
     {
         const char* Name;
         std::string Content;
         const char* Reason;
     } Cases[] = {
-        {"column properties in a cell style", Styles + ColumnStyle + End, "Spalteneigenschaften"},
-        {"column properties in a style without family",
-         Styles + "<style:style style:name=\"c\"><style:table-column-properties/></style:style>" + End,
-         "Spalteneigenschaften"},
-        {"row properties in a column style",
-         Styles +
-             "<style:style style:name=\"r\" style:family=\"table-column\"><style:table-row-properties/>"
-             "</style:style>" +
-             End,
-         "Zeileneigenschaften"},
-        {"styles in a sheet",
-         OdsContent("<table:table table:name=\"T\"><office:automatic-styles>" + ColumnStyle +
-                    "</office:automatic-styles></table:table>"),
-         "Spalteneigenschaften"},
         {"reference running past the declaration", "<?xml a=\"&b\"?>;", "unvollständiger Verweis"},
         {"reference without its end in a value", Document + "<a b=\"&lt\"/>" + End, "unvollständiger Verweis"},
         {"value cut off", Document + "<a b=\"&amp;", "Attributwert ohne Ende"},
@@ -790,6 +913,8 @@ TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
         {"comment cut off", Document + "<!-- x", "Kommentar ohne Ende"},
         {"CDATA cut off", Document + "<![CDATA[", "CDATA-Abschnitt ohne Ende"},
         {"comment as the last of an open document", Document + "<!---->", "das Wurzelelement endet nicht"},
+        {"elements that do not nest", Document + "<a></b></office:document-content>", "nicht richtig verschachtelt"},
+        {"text before the root", "x" + Document + "</office:document-content>", "beschädigtes XML bei Byte"},
     };
     for (const auto& Case : Cases)
     {
@@ -801,6 +926,17 @@ TEST_F(SpreadsheetFile, OdsThatLiborcusCannotTakeIsRefusedNamingTheFile)
             << Message;
         EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Message;
     }
+
+    // liborcus ended the program on properties of columns or rows in a style of another family;
+    // the workbook keeps no styles, and the cells read.
+    MakeOds(Path("styles.ods"),
+            OdsContent("<table:table table:name=\"T\"><office:automatic-styles><style:style style:name=\"c\" "
+                       "style:family=\"table-cell\"><style:table-column-properties/><style:table-row-properties/>"
+                       "</style:style></office:automatic-styles><table:table-row><table:table-cell "
+                       "office:value-type=\"float\" office:value=\"7\"/></table:table-row></table:table>",
+                       "<style:style style:name=\"r\" style:family=\"table-column\"><style:table-row-properties/>"
+                       "</style:style>"));
+    EXPECT_EQ(CellsOf(LoadWorkbook(Path("styles.ods")).Sheet(0)), "0,0=7");
 }
 
 TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)

@@ -1,0 +1,508 @@
+// ".ods" read by ourselves, as ".xlsx" is: content.xml out of the archive and through liborcus's
+// XML parser in one pass, each cell written into the workbook as it ends. The cells take the
+// values the office suites show: the stored result of a formula (never evaluated), a text with
+// its paragraphs, spaces, tabs and line breaks, dates and times as ISO text, booleans as "TRUE"
+// and "FALSE". A cell whose value attribute cannot be read keeps the text the file shows for it.
+// Repeated rows and cells cost only what they hold: an empty one repeated across the sheet is a
+// count, while the copies of one with content spend the cell budget each.
+
+#include "SpreadsheetAdapters.h"
+#include "XmlMarkup.h"
+#include "ZipArchive.h"
+
+#include "Mathematik/Translate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+namespace ns
+{
+constexpr std::string_view COffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view CTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view CText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+// LibreOffice marks the cached result of a formula that failed ("#DIV/0!") in its own namespace.
+constexpr std::string_view CCalcExt = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+} // namespace ns
+
+// A count the format writes in digits (number-columns-repeated, number-rows-repeated, text:c).
+// Office suites read anything else as one; counts are held below 2^31, more than any sheet needs.
+std::int64_t RepeatCount(std::string_view AText)
+{
+    std::int64_t Count = 0;
+    for (const char C : AText)
+    {
+        if (C < '0' || C > '9')
+            return 1;
+        Count = std::min<std::int64_t>(Count * 10 + (C - '0'), std::numeric_limits<int>::max());
+    }
+    return Count < 1 ? 1 : Count;
+}
+
+// Digits of a fixed count at the front of AText, taken off it.
+std::optional<int> TakeDigits(std::string_view& AText, std::size_t ACount)
+{
+    if (AText.size() < ACount)
+        return std::nullopt;
+    int Value = 0;
+    for (std::size_t I = 0; I < ACount; ++I)
+    {
+        if (AText[I] < '0' || AText[I] > '9')
+            return std::nullopt;
+        Value = Value * 10 + (AText[I] - '0');
+    }
+    AText.remove_prefix(ACount);
+    return Value;
+}
+
+bool TakeChar(std::string_view& AText, char AChar)
+{
+    if (AText.empty() || AText.front() != AChar)
+        return false;
+    AText.remove_prefix(1);
+    return true;
+}
+
+// A date of the format ("2024-03-05", with a time of day "2024-03-05T14:30:00.5") as the readers
+// give dates; nothing for another text.
+std::optional<std::string> OdsDateText(std::string_view AValue)
+{
+    const std::optional<int> Year = TakeDigits(AValue, 4);
+    std::optional<int> Month;
+    std::optional<int> Day;
+    if (Year && TakeChar(AValue, '-'))
+        Month = TakeDigits(AValue, 2);
+    if (Month && TakeChar(AValue, '-'))
+        Day = TakeDigits(AValue, 2);
+    if (!Day || *Month < 1 || *Month > 12 || *Day < 1 || *Day > 31)
+        return std::nullopt;
+    int Hour = 0;
+    int Minute = 0;
+    double Second = 0;
+    if (TakeChar(AValue, 'T'))
+    {
+        const std::optional<int> H = TakeDigits(AValue, 2);
+        std::optional<int> M;
+        std::optional<int> S;
+        if (H && TakeChar(AValue, ':'))
+            M = TakeDigits(AValue, 2);
+        if (M && TakeChar(AValue, ':'))
+            S = TakeDigits(AValue, 2);
+        if (!S || *H > 23 || *M > 59 || *S > 59)
+            return std::nullopt;
+        Hour = *H;
+        Minute = *M;
+        Second = *S;
+        if (AValue.starts_with('.') && AValue.size() > 1)
+        {
+            std::string Fraction = "0";
+            Fraction += AValue.substr(0, std::min<std::size_t>(AValue.size(), 10));
+            double Value = 0;
+            const auto [End, Error] =
+                std::from_chars(Fraction.data(), Fraction.data() + Fraction.size(), Value, std::chars_format::fixed);
+            if (Error != std::errc() || End == Fraction.data() + 2)
+                return std::nullopt;
+            Second += std::min(Value, 0.999);
+            AValue.remove_prefix(static_cast<std::size_t>(End - Fraction.data()) - 1);
+        }
+    }
+    if (!AValue.empty())
+        return std::nullopt;
+    return IsoDateTime(*Year, *Month, *Day, Hour, Minute, Second);
+}
+
+// A time of the format (an ISO duration such as "PT14H30M00S", days and fractions of seconds
+// allowed) as the readers give times and durations: "14:30:00", "36:15:00" with the hours
+// elapsed; nothing for another text.
+std::optional<std::string> OdsTimeText(std::string_view AValue)
+{
+    if (!AValue.starts_with('P'))
+        return std::nullopt;
+    double Seconds = 0;
+    bool InTime = false;
+    for (std::size_t I = 1; I < AValue.size();)
+    {
+        if (AValue[I] == 'T' && !InTime)
+        {
+            InTime = true;
+            ++I;
+            continue;
+        }
+        double Number = 0;
+        const auto [End, Error] =
+            std::from_chars(AValue.data() + I, AValue.data() + AValue.size(), Number, std::chars_format::fixed);
+        if (Error != std::errc() || End == AValue.data() + AValue.size() || !(Number >= 0 && Number < 1e9))
+            return std::nullopt;
+        const char Unit = *End;
+        if (Unit == 'D' && !InTime)
+            Seconds += Number * 86400;
+        else if (Unit == 'H' && InTime)
+            Seconds += Number * 3600;
+        else if (Unit == 'M' && InTime)
+            Seconds += Number * 60;
+        else if (Unit == 'S' && InTime)
+            Seconds += Number;
+        else
+            return std::nullopt;
+        I = static_cast<std::size_t>(End - AValue.data()) + 1;
+    }
+    const auto Ms = static_cast<std::int64_t>(std::llround(Seconds * 1000));
+    return IsoTime(static_cast<int>(Ms / 3600000), static_cast<int>(Ms / 60000 % 60), double(Ms % 60000) / 1000);
+}
+
+// A boolean as the format writes it in office:boolean-value, or as pandas writes it in
+// office:value; nothing for another text.
+std::optional<std::string> OdsBooleanText(std::string_view AValue)
+{
+    std::string Lower(AValue);
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                   [](char C) { return C >= 'A' && C <= 'Z' ? C | 0x20 : C; });
+    if (Lower == "true" || Lower == "1")
+        return "TRUE";
+    if (Lower == "false" || Lower == "0")
+        return "FALSE";
+    return std::nullopt;
+}
+
+// The attributes the reader needs of an element; the parser hands them over before it.
+enum TOdsAttribute : int
+{
+    oaName,
+    oaRowsRepeated,
+    oaColumnsRepeated,
+    oaValueType,
+    oaValue,
+    oaDateValue,
+    oaTimeValue,
+    oaBooleanValue,
+    oaStringValue,
+    oaCalcValueType,
+    oaSpaceCount,
+    oaCount
+};
+
+struct TOdsAttributeName
+{
+    std::string_view Namespace;
+    std::string_view Name;
+};
+
+constexpr TOdsAttributeName COdsAttributes[oaCount] = {
+    {ns::CTable, "name"},
+    {ns::CTable, "number-rows-repeated"},
+    {ns::CTable, "number-columns-repeated"},
+    {ns::COffice, "value-type"},
+    {ns::COffice, "value"},
+    {ns::COffice, "date-value"},
+    {ns::COffice, "time-value"},
+    {ns::COffice, "boolean-value"},
+    {ns::COffice, "string-value"},
+    {ns::CCalcExt, "value-type"},
+    {ns::CText, "c"},
+};
+
+// One cell of the row being read, for Count columns from Col.
+struct TRowCell
+{
+    int Col = 0;
+    int Count = 1;
+    TSpreadsheetCell Cell;
+};
+
+// Reads content.xml: the sheets of office:spreadsheet, their rows (also inside row groups and
+// header rows) and the cells of each row. Errors name the sheet and the cell.
+class TContentHandler : public orcus::sax_ns_handler
+{
+public:
+    TContentHandler(TWorkbook& AWorkbook, TCellBudget& ABudget, std::size_t AContentSize)
+        : FWorkbook(AWorkbook), FBudget(ABudget), FGeneratedLeft(AContentSize + (std::size_t(1) << 20))
+    {
+    }
+
+    using orcus::sax_ns_handler::attribute;
+
+    void attribute(const orcus::sax_ns_parser_attribute& AAttribute)
+    {
+        if (AAttribute.ns == orcus::XMLNS_UNKNOWN_ID)
+            return;
+        const std::string_view Namespace(AAttribute.ns);
+        for (int I = 0; I < oaCount; ++I)
+            if (AAttribute.name == COdsAttributes[I].Name && Namespace == COdsAttributes[I].Namespace)
+            {
+                FAttributes[I].assign(AAttribute.value);
+                FHas[I] = true;
+                return;
+            }
+    }
+
+    void start_element(const orcus::sax_ns_parser_element& AElement)
+    {
+        CheckXmlDepth(++FDepth);
+        if (AElement.ns != orcus::XMLNS_UNKNOWN_ID)
+            Start(std::string_view(AElement.ns), AElement.name);
+        std::fill(std::begin(FHas), std::end(FHas), false);
+    }
+
+    void end_element(const orcus::sax_ns_parser_element&)
+    {
+        if (FDepth == FSkipDepth)
+            FSkipDepth = -1;
+        else if (FDepth == FParagraphDepth)
+            FParagraphDepth = -1;
+        else if (FDepth == FCellDepth)
+            EndCell();
+        else if (FDepth == FRowDepth)
+            EndRow();
+        else if (FDepth == FTableDepth)
+            FTableDepth = -1;
+        --FDepth;
+    }
+
+    void characters(std::string_view AText, bool)
+    {
+        if (FParagraphDepth >= 0 && FSkipDepth < 0)
+            FText.append(AText);
+    }
+
+private:
+    bool Has(TOdsAttribute AAttribute) const { return FHas[AAttribute]; }
+    const std::string& Value(TOdsAttribute AAttribute) const { return FAttributes[AAttribute]; }
+
+    void Start(std::string_view ANamespace, std::string_view AName)
+    {
+        if (FSkipDepth >= 0)
+            return;
+        if (FParagraphDepth >= 0)
+            StartInParagraph(ANamespace, AName);
+        else if (FCellDepth >= 0)
+        {
+            // The paragraphs of the cell; a comment (office:annotation) has paragraphs of its own.
+            if (FDepth == FCellDepth + 1 && ANamespace == ns::CText && AName == "p")
+            {
+                if (FParagraphCount++ > 0)
+                    FText += '\n';
+                FParagraphDepth = FDepth;
+            }
+        }
+        else if (ANamespace != ns::CTable && ANamespace != ns::COffice)
+            return;
+        else if (FRowDepth >= 0)
+        {
+            if (FDepth == FRowDepth + 1 && (AName == "table-cell" || AName == "covered-table-cell"))
+                StartCell();
+        }
+        else if (FTableDepth >= 0)
+        {
+            if (AName == "table-row" && ANamespace == ns::CTable)
+                StartRow();
+        }
+        else if (FSpreadsheetDepth < 0)
+        {
+            if (AName == "spreadsheet" && ANamespace == ns::COffice)
+                FSpreadsheetDepth = FDepth;
+        }
+        else if (FDepth == FSpreadsheetDepth + 1 && AName == "table" && ANamespace == ns::CTable)
+            StartTable();
+    }
+
+    void StartTable()
+    {
+        FBudget.Spend();
+        FSheet = &FWorkbook.AddSheet(Has(oaName) ? Value(oaName) : std::string());
+        FTableDepth = FDepth;
+        FRow = 0;
+    }
+
+    void StartRow()
+    {
+        FRowDepth = FDepth;
+        FRowCount = Has(oaRowsRepeated) ? RepeatCount(Value(oaRowsRepeated)) : 1;
+        FCol = 0;
+        FRowCells.clear();
+    }
+
+    void StartCell()
+    {
+        FCellDepth = FDepth;
+        FColCount = Has(oaColumnsRepeated) ? RepeatCount(Value(oaColumnsRepeated)) : 1;
+        FText.clear();
+        FParagraphCount = 0;
+        // The value attributes are needed when the cell ends, after its paragraphs.
+        for (int I = oaValueType; I <= oaCalcValueType; ++I)
+        {
+            FCellHas[I] = FHas[I];
+            if (FHas[I])
+                FCellAttributes[I].swap(FAttributes[I]);
+        }
+    }
+
+    // Spaces, tabs and line breaks are elements of their own: what the file holds as characters
+    // is taken as it is, as the office suites read it.
+    void StartInParagraph(std::string_view ANamespace, std::string_view AName)
+    {
+        if (ANamespace == ns::COffice && AName == "annotation")
+            FSkipDepth = FDepth;
+        else if (ANamespace != ns::CText)
+            return;
+        else if (AName == "s")
+            Generate(' ', Has(oaSpaceCount) ? RepeatCount(Value(oaSpaceCount)) : 1);
+        else if (AName == "tab")
+            Generate('\t', 1);
+        else if (AName == "line-break")
+            Generate('\n', 1);
+        else if (AName == "note")
+            FSkipDepth = FDepth;
+    }
+
+    // Characters that elements stand for are bounded by the size of the file: a short element
+    // can stand for two thousand million spaces.
+    void Generate(char AChar, std::int64_t ACount)
+    {
+        const auto Count = static_cast<std::size_t>(ACount);
+        if (Count > FGeneratedLeft)
+            FailInCell(Tr("OdsReader", "zu viele Leerzeichen in einer Zelle"));
+        FGeneratedLeft -= Count;
+        FText.append(Count, AChar);
+    }
+
+    bool CellHas(TOdsAttribute AAttribute) const { return FCellHas[AAttribute]; }
+    const std::string& CellValue(TOdsAttribute AAttribute) const { return FCellAttributes[AAttribute]; }
+
+    // The cell's value as the office suites show it, or its text where the value attribute the
+    // type asks for cannot be read.
+    TSpreadsheetCell CellOfValue()
+    {
+        TSpreadsheetCell Cell;
+        const std::string_view Type = CellHas(oaValueType) ? CellValue(oaValueType) : std::string_view();
+        std::optional<std::string> Text;
+        if (Type == "float" || Type == "percentage" || Type == "currency")
+        {
+            if (CellHas(oaValue) && ParseFileNumber(CellValue(oaValue), Cell.Number) && std::isfinite(Cell.Number))
+            {
+                Cell.Kind = ckNumber;
+                return Cell;
+            }
+        }
+        else if (Type == "date" && CellHas(oaDateValue))
+            Text = OdsDateText(CellValue(oaDateValue));
+        else if (Type == "time" && CellHas(oaTimeValue))
+            Text = OdsTimeText(CellValue(oaTimeValue));
+        else if (Type == "boolean" && (CellHas(oaBooleanValue) || CellHas(oaValue)))
+            Text = OdsBooleanText(CellValue(CellHas(oaBooleanValue) ? oaBooleanValue : oaValue));
+        // A failed formula keeps its error ("#DIV/0!") only in its text; LibreOffice writes an
+        // empty string value beside it.
+        else if (Type == "string" && CellHas(oaStringValue) &&
+                 !(CellHas(oaCalcValueType) && CellValue(oaCalcValueType) == "error"))
+            Text = CellValue(oaStringValue);
+        Cell.Kind = ckText;
+        Cell.Text = Text ? std::move(*Text) : std::move(FText);
+        if (Cell.Text.empty())
+            Cell.Kind = ckEmpty;
+        return Cell;
+    }
+
+    void EndCell()
+    {
+        FCellDepth = -1;
+        const std::int64_t Col = FCol;
+        FCol += FColCount;
+        TSpreadsheetCell Cell = CellOfValue();
+        if (Cell.Kind == ckEmpty)
+            return;
+        if (FCol > CSheetColCount)
+            FailAt(Col, Tr("OdsReader", "Zelle außerhalb des Tabellenblatts"));
+        FRowCells.push_back({static_cast<int>(Col), static_cast<int>(FColCount), std::move(Cell)});
+    }
+
+    // The cells of the row go into every row it stands for: only then is its count of copies
+    // known to be right for the cells it holds.
+    void EndRow()
+    {
+        FRowDepth = -1;
+        const std::int64_t Row = FRow;
+        FRow = std::min<std::int64_t>(FRow + FRowCount, std::numeric_limits<int>::max());
+        if (FRowCells.empty())
+            return;
+        if (FRow > CSheetRowCount)
+            FailAtCell(std::max<std::int64_t>(Row, CSheetRowCount), FRowCells.front().Col,
+                       Tr("OdsReader", "Zelle außerhalb des Tabellenblatts"));
+        // Every copy of a text holds its bytes: a long text repeated over a wide row, or over many
+        // rows, takes memory by its size, not by the count of cells alone.
+        for (const TRowCell& Entry : FRowCells)
+        {
+            const std::size_t Copies = static_cast<std::size_t>(Entry.Count) * static_cast<std::size_t>(FRowCount);
+            if (Entry.Cell.Kind == ckText)
+                FBudget.SpendText(Entry.Cell.Text.size(), Copies);
+            else
+                FBudget.Spend(Copies);
+        }
+        for (std::int64_t R = Row; R < FRow; ++R)
+            for (TRowCell& Entry : FRowCells)
+            {
+                if (FRowCount == 1 && Entry.Count == 1)
+                {
+                    if (Entry.Cell.Kind == ckNumber)
+                        FSheet->WriteNumber(static_cast<int>(R), Entry.Col, Entry.Cell.Number);
+                    else
+                        FSheet->WriteText(static_cast<int>(R), Entry.Col, std::move(Entry.Cell.Text));
+                    continue;
+                }
+                for (int C = Entry.Col; C < Entry.Col + Entry.Count; ++C)
+                    FSheet->WriteCell(static_cast<int>(R), C, Entry.Cell);
+            }
+    }
+
+    [[noreturn]] void FailAtCell(std::int64_t ARow, std::int64_t ACol, const std::string& AReason) const
+    {
+        throw ESpreadsheet(Format(Tr("OdsReader", "Tabellenblatt \"%s\", Zelle %s%d: %s"),
+                                  {TextExcerpt(FSheet->Name()),
+                                   ColumnLetters(static_cast<int>(std::min<std::int64_t>(ACol, CSheetColCount))),
+                                   std::min<std::int64_t>(ARow, CSheetRowCount) + 1, AReason}));
+    }
+    [[noreturn]] void FailAt(std::int64_t ACol, const std::string& AReason) const { FailAtCell(FRow, ACol, AReason); }
+    [[noreturn]] void FailInCell(const std::string& AReason) const { FailAt(FCol, AReason); }
+
+    TWorkbook& FWorkbook;
+    TCellBudget& FBudget;
+    TWorksheet* FSheet = nullptr;
+    // The attributes of the element being started, and the value attributes of the cell being read.
+    std::string FAttributes[oaCount];
+    bool FHas[oaCount] = {};
+    std::string FCellAttributes[oaCount];
+    bool FCellHas[oaCount] = {};
+    // The depths of the elements being read, -1 outside them.
+    int FDepth = 0;
+    int FSpreadsheetDepth = -1;
+    int FTableDepth = -1;
+    int FRowDepth = -1;
+    int FCellDepth = -1;
+    int FParagraphDepth = -1;
+    int FSkipDepth = -1;
+    // The first row of the row being read, and how many it stands for; past the sheet's last row
+    // the counts go on up to 2^31 - 1, where only empty rows may lie.
+    std::int64_t FRow = 0;
+    std::int64_t FRowCount = 1;
+    std::int64_t FCol = 0;
+    std::int64_t FColCount = 1;
+    std::vector<TRowCell> FRowCells;
+    std::string FText;
+    int FParagraphCount = 0;
+    std::size_t FGeneratedLeft;
+};
+} // namespace
+
+void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+{
+    const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
+    TCellBudget Budget(ACellBudget);
+    TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
+    ParseXmlPart(Content, Handler);
+}
