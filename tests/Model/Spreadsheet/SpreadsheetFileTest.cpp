@@ -587,6 +587,18 @@ TEST_F(SpreadsheetFile, OdsRepeatsOfEmptyCellsCostNothing)
     EXPECT_EQ(CellsOf(Workbook.Sheet(1)), "1048574,16383=7");
 }
 
+TEST_F(SpreadsheetFile, OdsTextRepeatedOverTheSheetIsStoppedByTheTextBudget)
+{
+    // A 1 KB text repeated over 16,384 columns and 600 rows, a file of 1 KB, needed more than 6 GB:
+    // the copies are within the cell budget, their bytes are not.
+    const std::string Row = "<table:table-row table:number-rows-repeated=\"600\"><table:table-cell "
+                            "table:number-columns-repeated=\"16384\" office:value-type=\"string\"><text:p>" +
+                            std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>";
+    MakeOds(Path("long.ods"), OdsContent("<table:table table:name=\"T\">" + Row + "</table:table>"));
+    EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("long.ods")); }).find("mehr Text, als gelesen werden kann"),
+              std::string::npos);
+}
+
 TEST_F(SpreadsheetFile, OdsRoundTripIsBitExactAndStartsWithTheStoredMimetype)
 {
     const TWorkbook Original = AwkwardWorkbook();
