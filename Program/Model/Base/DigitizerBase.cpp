@@ -7,11 +7,13 @@
 #include "Mathematik/Exceptions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -40,6 +42,70 @@ QString PictureError(const QString& AFileName, const QString& AReason)
                                        "Die Datei \"%1\" ist kein lesbares Bild (PNG, JPEG oder BMP): %2")
         .arg(AFileName, AReason);
 }
+
+// Why the reader failed, in the interface language: Qt's own texts are English only.
+QString ReaderFailure(QImageReader::ImageReaderError AError)
+{
+    switch (AError)
+    {
+    case QImageReader::FileNotFoundError:
+        return QCoreApplication::translate("TDigitizerBase", "Die Datei wurde nicht gefunden.");
+    case QImageReader::DeviceError:
+        return QCoreApplication::translate("TDigitizerBase", "Die Datei kann nicht gelesen werden.");
+    case QImageReader::UnsupportedFormatError:
+        return QCoreApplication::translate("TDigitizerBase", "Ihr Inhalt ist in keinem bekannten Bildformat.");
+    case QImageReader::InvalidDataError:
+        return QCoreApplication::translate("TDigitizerBase", "Die Bilddaten sind beschädigt oder unvollständig.");
+    case QImageReader::UnknownError:
+        break;
+    }
+    return QCoreApplication::translate("TDigitizerBase", "Die Bilddaten können nicht gelesen werden.");
+}
+
+// Whether JPEG data run up to their end-of-image marker. libjpeg decodes data that are cut short
+// without an error: it fills the missing part with grey and only warns, so a file of which no more
+// than the header arrived read as a grey picture of the full size. Segments are skipped by their
+// lengths, so an embedded preview picture's end marker does not count; in the compressed data an
+// 0xFF byte is always followed by 0x00 or a restart marker.
+bool JpegReachesItsEnd(const QByteArray& ABytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(ABytes.constData());
+    const auto size = static_cast<std::size_t>(ABytes.size());
+    std::size_t pos = 2; // behind the start-of-image marker
+    while (pos + 1 < size)
+    {
+        const auto* next = static_cast<const unsigned char*>(std::memchr(data + pos, 0xFF, size - pos));
+        if (next == nullptr)
+            return false;
+        pos = static_cast<std::size_t>(next - data);
+        if (pos + 1 >= size)
+            return false;
+        const unsigned char marker = data[pos + 1];
+        if (marker == 0xD9)
+            return true;
+        // A fill byte, a stuffed 0xFF in compressed data, a restart or a stand-alone marker.
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        {
+            pos += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (pos + 3 >= size)
+            return false;
+        pos += 2 + ((std::size_t{data[pos + 2]} << 8) | data[pos + 3]);
+    }
+    return false;
+}
+
+QByteArray FileBytes(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EVLTException(PictureError(AFileName, ReaderFailure(QImageReader::DeviceError)).toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EVLTException(PictureError(AFileName, ReaderFailure(QImageReader::DeviceError)).toStdString());
+    return bytes;
+}
 } // namespace
 
 TDigitizerBase::TDigitizerBase() : FScaledPicture(std::make_unique<TScaledPictureCache>()) {}
@@ -53,16 +119,24 @@ QImage TDigitizerBase::ReadPicture(const QString& AFileName)
     QImageReader Reader(AFileName);
     Reader.setDecideFormatFromContent(true);
     const QByteArray Format = Reader.format().toLower();
-    if (!Format.isEmpty() && !IsDigitizablePictureFormat(Format))
+    if (Format.isEmpty())
+        throw EVLTException(PictureError(AFileName, ReaderFailure(Reader.error())).toStdString());
+    if (!IsDigitizablePictureFormat(Format))
         throw EVLTException(PictureError(AFileName, QCoreApplication::translate("TDigitizerBase",
                                                                                 "Das Format %1 wird nicht unterstützt.")
                                                         .arg(QString::fromLatin1(Format)))
                                 .toStdString());
     if (const QString TooLarge = PictureTooLargeMessage(Reader); !TooLarge.isEmpty())
         throw EVLTException(PictureError(AFileName, TooLarge).toStdString());
+    if ((Format == "jpeg" || Format == "jpg") && !JpegReachesItsEnd(FileBytes(AFileName)))
+        throw EVLTException(
+            PictureError(AFileName, QCoreApplication::translate("TDigitizerBase",
+                                                                "Die Datei ist unvollständig: die Bilddaten brechen "
+                                                                "vor ihrem Ende ab."))
+                .toStdString());
     QImage Result = Reader.read();
     if (Result.isNull())
-        throw EVLTException(PictureError(AFileName, Reader.errorString()).toStdString());
+        throw EVLTException(PictureError(AFileName, ReaderFailure(Reader.error())).toStdString());
     return Result;
 }
 
