@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Misuse of the streamer (writers and readers registered twice, a class without writer, the
@@ -55,6 +56,25 @@ class EWriteError : public Exception
 {
 public:
     using Exception::Exception;
+};
+
+// A byte or value the file's syntax does not allow where it stands. what() is the streamer's own
+// text; Explanation() says in the interface language what stands where and what should stand
+// there, for the load error that names the file and quotes it around Position().
+class EFileSyntax : public Exception
+{
+public:
+    EFileSyntax(const std::string& AMessage, std::int64_t APosition, std::string AExplanation)
+        : Exception(AMessage), FPosition(APosition), FExplanation(std::move(AExplanation))
+    {
+    }
+    // The offset of the byte or value in the stream, from 0.
+    std::int64_t Position() const { return FPosition; }
+    const std::string& Explanation() const { return FExplanation; }
+
+private:
+    std::int64_t FPosition;
+    std::string FExplanation;
 };
 
 inline constexpr char CDelimiter = ';';
@@ -261,6 +281,9 @@ private:
     void EnsureReadBuffer();
     std::int64_t Position() const;
     char NextByte();
+    // Raises EFileSyntax for the byte just read, which does not belong where it stands: AMessage
+    // is the streamer's own text, AExpected says (translated) what should stand there.
+    [[noreturn]] void RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const;
     [[noreturn]] static void RaiseReadError();
     void FlushIfLarge();
     // Writing works on FWriteBuffer: WriteRoom gives its free end, with room for at least one
