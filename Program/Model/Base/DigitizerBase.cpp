@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -96,6 +97,34 @@ bool JpegReachesItsEnd(const QByteArray& ABytes)
     return false;
 }
 
+// Whether BMP data hold every row of pixels their header announces. Qt reads a BMP that is cut
+// short without an error too and leaves the missing rows black. Compressed rows are counted by the
+// size the header gives them.
+bool BmpHoldsAllRows(const QByteArray& ABytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(ABytes.constData());
+    const auto size = static_cast<std::int64_t>(ABytes.size());
+    const auto word = [data](int APos) { return std::int64_t{data[APos]} | std::int64_t{data[APos + 1]} << 8; };
+    const auto dword = [&word](int APos) { return word(APos) | word(APos + 2) << 16; };
+    constexpr int CCoreHeaderEnd = 26;
+    constexpr int CInfoHeaderEnd = 54;
+    if (size < CCoreHeaderEnd)
+        return false;
+    const std::int64_t offset = dword(10);
+    const bool core = dword(14) == 12;
+    if (!core && size < CInfoHeaderEnd)
+        return false;
+    const std::int64_t width = core ? word(18) : static_cast<std::int32_t>(dword(18));
+    const std::int64_t height = core ? word(20) : static_cast<std::int32_t>(dword(22));
+    const std::int64_t bits = core ? word(24) : word(28);
+    const std::int64_t compression = core ? 0 : dword(30);
+    // Uncompressed, or with masks for its channels. Wide enough for any header a file may hold.
+    __extension__ using TWide = __int128;
+    const bool plain = compression == 0 || compression == 3 || compression == 6;
+    const TWide rows = plain ? (TWide{std::abs(width)} * bits + 31) / 32 * 4 * std::abs(height) : TWide{dword(34)};
+    return TWide{size - offset} >= rows;
+}
+
 QByteArray FileBytes(const QString& AFileName)
 {
     QFile file(AFileName);
@@ -128,7 +157,9 @@ QImage TDigitizerBase::ReadPicture(const QString& AFileName)
                                 .toStdString());
     if (const QString TooLarge = PictureTooLargeMessage(Reader); !TooLarge.isEmpty())
         throw EVLTException(PictureError(AFileName, TooLarge).toStdString());
-    if ((Format == "jpeg" || Format == "jpg") && !JpegReachesItsEnd(FileBytes(AFileName)))
+    const bool Jpeg = Format == "jpeg" || Format == "jpg";
+    if ((Jpeg && !JpegReachesItsEnd(FileBytes(AFileName))) ||
+        (Format == "bmp" && !BmpHoldsAllRows(FileBytes(AFileName))))
         throw EVLTException(
             PictureError(AFileName, QCoreApplication::translate("TDigitizerBase",
                                                                 "Die Datei ist unvollständig: die Bilddaten brechen "

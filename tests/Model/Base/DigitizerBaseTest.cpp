@@ -456,20 +456,23 @@ TEST(DigitizerBase, RefusesWhatIsNoPicture)
 
 // libjpeg decodes JPEG data that are cut short without an error and fills the missing part with
 // grey: a file of no more than its header (the first 600 bytes of a photograph) read as a grey
-// picture of the full size. Such a file is refused as incomplete, also when an embedded picture
-// before the cut has an end marker of its own; whole JPEGs are read.
-TEST(DigitizerBase, AJpegCutShortIsRefusedAsIncomplete)
+// picture of the full size. Qt reads a BMP cut short without an error as well. Such files are
+// refused as incomplete, a JPEG also when an embedded picture before the cut has an end marker of
+// its own; whole ones are read.
+TEST(DigitizerBase, APictureCutShortIsRefusedAsIncomplete)
 {
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
-    const auto JpegOf = [](const QImage& APicture)
+    const auto Encoded = [](const QImage& APicture, const char* AFormat)
     {
         QByteArray Bytes;
         QBuffer Buffer(&Bytes);
         Buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(APicture.save(&Buffer, "JPEG"));
+        EXPECT_TRUE(APicture.save(&Buffer, AFormat));
         return Bytes;
     };
+    const auto JpegOf = [&Encoded](const QImage& APicture) { return Encoded(APicture, "JPEG"); };
+    const QByteArray Bmp = Encoded(Picture(300, 200), "BMP");
     const QByteArray Whole = JpegOf(Picture(300, 200));
     // A comment segment right behind the start marker holding a whole small JPEG.
     const QByteArray Preview = JpegOf(Picture(8, 8));
@@ -487,10 +490,13 @@ TEST(DigitizerBase, AJpegCutShortIsRefusedAsIncomplete)
     };
     EXPECT_EQ(TDigitizerBase::ReadPicture(Write("whole.jpg", Whole)).size(), QSize(300, 200));
     EXPECT_EQ(TDigitizerBase::ReadPicture(Write("commented.jpg", Commented)).size(), QSize(300, 200));
+    EXPECT_EQ(TDigitizerBase::ReadPicture(Write("whole.bmp", Bmp)).size(), QSize(300, 200));
     const std::pair<const char*, QByteArray> Cut[] = {{"header.jpg", Whole.left(600)},
                                                       {"half.jpg", Whole.left(Whole.size() / 2)},
                                                       {"no-end.jpg", Whole.left(Whole.size() - 2)},
-                                                      {"commented-half.jpg", Commented.left(Commented.size() / 2)}};
+                                                      {"commented-half.jpg", Commented.left(Commented.size() / 2)},
+                                                      {"half.bmp", Bmp.left(Bmp.size() / 2)},
+                                                      {"no-last-byte.bmp", Bmp.left(Bmp.size() - 1)}};
     for (const auto& [Name, Bytes] : Cut)
     {
         const QString FileName = Write(Name, Bytes);
