@@ -40,6 +40,13 @@ std::string UnexpectedCharacter(unsigned char AByte)
     return Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)});
 }
 
+// The value at APosition lies outside ALow..AHigh.
+std::string ValueOutOfRange(std::int64_t APosition, std::int64_t AValue, std::int64_t ALow, std::int64_t AHigh)
+{
+    return Format(Tr("DataStreamer", "An Stelle %d steht der Wert %d, erlaubt sind %d bis %d"),
+                  {APosition + 1, AValue, ALow, AHigh});
+}
+
 // What the token loop and the skipping expect between values: "<", ">", "{" or "}".
 std::string StructureExpected()
 {
@@ -414,6 +421,7 @@ void TDataStreamer::WriteInteger(std::int64_t AInteger)
 std::int64_t TDataStreamer::ReadInteger()
 {
     EnsureReadBuffer();
+    const std::int64_t start = Position();
     // The magnitude is collected unsigned, so the most negative value, which the writer writes,
     // reads back without passing through an overflowing positive intermediate.
     std::uint64_t magnitude = 0;
@@ -437,7 +445,10 @@ std::int64_t TDataStreamer::ReadInteger()
             const auto digit = std::uint64_t(byte - '0');
             if (magnitude > (limit - digit) / 10)
             {
-                throw EIntOverflow("Arithmetic overflow");
+                throw EFileIntOverflow("Arithmetic overflow", start,
+                                       Format(Tr("DataStreamer", "An Stelle %d steht eine Zahl mit mehr Ziffern, als "
+                                                                 "eine ganze Zahl haben kann"),
+                                              {start + 1}));
             }
             magnitude = magnitude * 10 + digit;
         }
@@ -463,10 +474,14 @@ bool TDataStreamer::ReadBoolean()
 
 std::int32_t TDataStreamer::ReadInteger32()
 {
+    EnsureReadBuffer();
+    const std::int64_t start = Position();
     const std::int64_t value = ReadInteger();
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    if (value < low || value > high)
     {
-        throw ERangeError("Range check error");
+        throw EFileRangeError("Range check error", start, ValueOutOfRange(start, value, low, high));
     }
     return static_cast<std::int32_t>(value);
 }
@@ -587,8 +602,7 @@ std::int32_t TDataStreamer::ReadOrdinal(std::int32_t AHigh, const char* AMessage
     if (value < 0 || value > AHigh)
     {
         throw EFileSyntax(Format(AMessage, {std::int64_t(value)}), position,
-                          Format(Tr("DataStreamer", "An Stelle %d steht der Wert %d, erlaubt sind 0 bis %d"),
-                                 {position + 1, std::int64_t(value), std::int64_t(AHigh)}));
+                          ValueOutOfRange(position, value, 0, AHigh));
     }
     return value;
 }

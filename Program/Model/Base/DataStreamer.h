@@ -58,16 +58,17 @@ public:
     using Exception::Exception;
 };
 
-// A byte or value the file's syntax does not allow where it stands. what() is the streamer's own
-// text; Explanation() says in the interface language what stands where and what should stand
-// there, for the load error that names the file and quotes it around Position().
-class EFileSyntax : public Exception
+// Where in a file its load failed and what is wrong there, told in the interface language, for
+// the load error that names the file and quotes it around Position(). The streamer's exceptions
+// carry it beside their own class and text.
+class TFilePlace
 {
 public:
-    EFileSyntax(const std::string& AMessage, std::int64_t APosition, std::string AExplanation)
-        : Exception(AMessage), FPosition(APosition), FExplanation(std::move(AExplanation))
+    TFilePlace(std::int64_t APosition, std::string AExplanation)
+        : FPosition(APosition), FExplanation(std::move(AExplanation))
     {
     }
+    virtual ~TFilePlace() = default;
     // The offset of the byte or value in the stream, from 0.
     std::int64_t Position() const { return FPosition; }
     const std::string& Explanation() const { return FExplanation; }
@@ -76,6 +77,24 @@ private:
     std::int64_t FPosition;
     std::string FExplanation;
 };
+
+// An exception of class TBase with the place in the file where it arose; what() is the
+// streamer's own text.
+template <class TBase> class EAtFilePlace : public TBase, public TFilePlace
+{
+public:
+    EAtFilePlace(const std::string& AMessage, std::int64_t APosition, std::string AExplanation)
+        : TBase(AMessage), TFilePlace(APosition, std::move(AExplanation))
+    {
+    }
+};
+
+// A byte or value the file's syntax does not allow where it stands.
+using EFileSyntax = EAtFilePlace<Exception>;
+// An integer of the file beyond the range of the value it is read for.
+using EFileRangeError = EAtFilePlace<ERangeError>;
+// An integer of the file with more digits than 64 bits hold.
+using EFileIntOverflow = EAtFilePlace<EIntOverflow>;
 
 inline constexpr char CDelimiter = ';';
 inline constexpr char CStartObjectToken = '<';

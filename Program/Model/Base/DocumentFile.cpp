@@ -125,13 +125,6 @@ void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, c
     {
         ALoad();
     }
-    catch (const EFileSyntax& AError)
-    {
-        RaiseFileError(
-            QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geladen werden:"), AFileName,
-            QCoreApplication::translate("DocumentFile", "%1: „%2“")
-                .arg(QString::fromStdString(AError.Explanation()), ExcerptAround(AContent, AError.Position())));
-    }
     catch (const EReadError&)
     {
         if (AContent.isEmpty())
@@ -140,7 +133,12 @@ void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, c
     }
     catch (const std::exception& AError)
     {
+        // The streamer's errors say where the file is damaged and what is wrong there.
+        const auto* place = dynamic_cast<const TFilePlace*>(&AError);
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geladen werden:"), AFileName,
-                       QString::fromStdString(AError.what()));
+                       place == nullptr ? QString::fromStdString(AError.what())
+                                        : QCoreApplication::translate("DocumentFile", "%1: „%2“")
+                                              .arg(QString::fromStdString(place->Explanation()),
+                                                   ExcerptAround(AContent, place->Position())));
     }
 }

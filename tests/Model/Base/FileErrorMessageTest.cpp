@@ -113,10 +113,10 @@ TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
     }
 }
 
-// A byte out of place in a document file is reported with the place, what stands there and what
-// should, and an excerpt of the file about it, in the user's language. The message named the
-// streamer's method ("Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 62 = ord(>)") or
-// nothing at all ("Fehler in LoadFromStream").
+// A byte or number out of place in a document file is reported with the place, what stands there
+// and what should, and an excerpt of the file about it, in the user's language. The message named
+// the streamer's method ("Unerwarteter Dateiinhalt in TDataStreamer.ReadInteger: 62 = ord(>)"),
+// said nothing ("Fehler in LoadFromStream") or spoke English ("Range check error").
 TEST(FileErrorMessage, AByteOutOfPlaceIsShownWhereItStandsInTheUsersLanguage)
 {
     const struct
@@ -142,6 +142,16 @@ TEST(FileErrorMessage, AByteOutOfPlaceIsShownWhereItStandsInTheUsersLanguage)
          "„…\";<TPlotInfoFry;{Later;1<;}>“",
          "At position 29 there is “<” where a value or the end of the property should be: "
          "“…\";<TPlotInfoFry;{Later;1<;}>”"},
+        {"integer beyond 32 bits", "\"1.0\";<TPlotInfoFry;{BaseAngle;3000000000;}>",
+         "An Stelle 32 steht der Wert 3000000000, erlaubt sind -2147483648 bis 2147483647: "
+         "„…TPlotInfoFry;{BaseAngle;3000000000;}>“",
+         "At position 32 there is the value 3000000000; allowed are -2147483648 to 2147483647: "
+         "“…TPlotInfoFry;{BaseAngle;3000000000;}>”"},
+        {"integer beyond 64 bits", "\"1.0\";<TPlotInfoFry;{BaseAngle;99999999999999999999;}>",
+         "An Stelle 32 steht eine Zahl mit mehr Ziffern, als eine ganze Zahl haben kann: "
+         "„…TPlotInfoFry;{BaseAngle;99999999999999999999;}>“",
+         "At position 32 there is a number with more digits than a whole number can have: "
+         "“…TPlotInfoFry;{BaseAngle;99999999999999999999;}>”"},
     };
     QTemporaryDir dir;
     TLanguageManagerNeu& manager = LanguageManager();
