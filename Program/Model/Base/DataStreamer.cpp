@@ -24,10 +24,10 @@ static_assert(CFloatToStrCapacity + 1 <= CWriteSlack);
 
 const char CByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
 
-[[noreturn]] void RaiseUnexpectedContent(const char* AOperation, unsigned char AByte)
+std::string UnexpectedContent(const char* AOperation, unsigned char AByte)
 {
-    throw Exception(Format("Unerwarteter Dateiinhalt in TDataStreamer.%s: %d = ord(%s)",
-                           {std::string(AOperation), std::int64_t(AByte), TextExcerpt(std::string(1, char(AByte)))}));
+    return Format("Unerwarteter Dateiinhalt in TDataStreamer.%s: %d = ord(%s)",
+                  {std::string(AOperation), std::int64_t(AByte), TextExcerpt(std::string(1, char(AByte)))});
 }
 
 [[noreturn]] void RaiseWriteError()
@@ -35,9 +35,27 @@ const char CByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
     throw EWriteError("Stream write error");
 }
 
-[[noreturn]] void RaiseUnexpectedCharacter(unsigned char AByte)
+std::string UnexpectedCharacter(unsigned char AByte)
 {
-    throw Exception(Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)}));
+    return Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)});
+}
+
+// The value at APosition lies outside ALow..AHigh.
+std::string ValueOutOfRange(std::int64_t APosition, std::int64_t AValue, std::int64_t ALow, std::int64_t AHigh)
+{
+    return Format(Tr("DataStreamer", "An Stelle %d steht der Wert %d, erlaubt sind %d bis %d"),
+                  {APosition + 1, AValue, ALow, AHigh});
+}
+
+// What the token loop and the skipping expect between values: "<", ">", "{" or "}".
+std::string StructureExpected()
+{
+    return Tr("DataStreamer", "der Anfang oder das Ende eines Objekts oder einer Eigenschaft");
+}
+
+std::string PropertyEndExpected()
+{
+    return Tr("DataStreamer", "ein Wert oder das Ende der Eigenschaft");
 }
 
 bool IsDigit(char AByte)
@@ -275,6 +293,15 @@ void TDataStreamer::RaiseReadError()
     throw EReadError("Stream read error");
 }
 
+void TDataStreamer::RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const
+{
+    const std::int64_t position = Position() - 1;
+    const auto byte = static_cast<unsigned char>(FReadBuffer.constData()[FReadPos - 1]);
+    throw EFileSyntax(AMessage, position,
+                      Format(Tr("DataStreamer", "An Stelle %d steht „%s“, wo %s stehen sollte"),
+                             {position + 1, TextExcerpt(std::string(1, char(byte))), AExpected}));
+}
+
 char TDataStreamer::NextByte()
 {
     if (FReadPos >= FReadBuffer.size())
@@ -377,7 +404,8 @@ std::string TDataStreamer::ReadName()
         const bool valid = IsNameLetter(byte) || (IsDigit(byte) && FReadPos - 1 > start);
         if (!valid)
         {
-            RaiseUnexpectedContent("ReadValueName", static_cast<unsigned char>(byte));
+            RaiseMisplacedByte(UnexpectedContent("ReadValueName", static_cast<unsigned char>(byte)),
+                               Tr("DataStreamer", "ein Name"));
         }
     }
 }
@@ -393,6 +421,7 @@ void TDataStreamer::WriteInteger(std::int64_t AInteger)
 std::int64_t TDataStreamer::ReadInteger()
 {
     EnsureReadBuffer();
+    const std::int64_t start = Position();
     // The magnitude is collected unsigned, so the most negative value, which the writer writes,
     // reads back without passing through an overflowing positive intermediate.
     std::uint64_t magnitude = 0;
@@ -416,13 +445,17 @@ std::int64_t TDataStreamer::ReadInteger()
             const auto digit = std::uint64_t(byte - '0');
             if (magnitude > (limit - digit) / 10)
             {
-                throw EIntOverflow("Arithmetic overflow");
+                throw EFileIntOverflow("Arithmetic overflow", start,
+                                       Format(Tr("DataStreamer", "An Stelle %d steht eine Zahl mit mehr Ziffern, als "
+                                                                 "eine ganze Zahl haben kann"),
+                                              {start + 1}));
             }
             magnitude = magnitude * 10 + digit;
         }
         else
         {
-            RaiseUnexpectedContent("ReadInteger", static_cast<unsigned char>(byte));
+            RaiseMisplacedByte(UnexpectedContent("ReadInteger", static_cast<unsigned char>(byte)),
+                               Tr("DataStreamer", "eine ganze Zahl"));
         }
         first = false;
     }
@@ -441,10 +474,14 @@ bool TDataStreamer::ReadBoolean()
 
 std::int32_t TDataStreamer::ReadInteger32()
 {
+    EnsureReadBuffer();
+    const std::int64_t start = Position();
     const std::int64_t value = ReadInteger();
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    if (value < low || value > high)
     {
-        throw ERangeError("Range check error");
+        throw EFileRangeError("Range check error", start, ValueOutOfRange(start, value, low, high));
     }
     return static_cast<std::int32_t>(value);
 }
@@ -559,10 +596,13 @@ TGraphicsColor TDataStreamer::ReadColor()
 
 std::int32_t TDataStreamer::ReadOrdinal(std::int32_t AHigh, const char* AMessage)
 {
+    EnsureReadBuffer();
+    const std::int64_t position = Position();
     const std::int32_t value = ReadInteger32();
     if (value < 0 || value > AHigh)
     {
-        throw Exception(Format(AMessage, {std::int64_t(value)}));
+        throw EFileSyntax(Format(AMessage, {std::int64_t(value)}), position,
+                          ValueOutOfRange(position, value, 0, AHigh));
     }
     return value;
 }
@@ -723,7 +763,7 @@ void TDataStreamer::SkipObject()
         case CEndObjectToken:
             if (inProperty)
             {
-                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+                RaiseMisplacedByte(UnexpectedCharacter(static_cast<unsigned char>(byte)), PropertyEndExpected());
             }
             openObjects += byte == CStartObjectToken ? 1 : -1;
             break;
@@ -731,7 +771,8 @@ void TDataStreamer::SkipObject()
         case CEndPropertyToken:
             if (inProperty == (byte == CStartPropertyToken))
             {
-                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+                RaiseMisplacedByte(UnexpectedCharacter(static_cast<unsigned char>(byte)),
+                                   inProperty ? PropertyEndExpected() : StructureExpected());
             }
             inProperty = byte == CStartPropertyToken;
             break;
@@ -760,7 +801,7 @@ void TDataStreamer::SkipProperty()
             }
             if (byte == CStartObjectToken || byte == CEndObjectToken || byte == CStartPropertyToken)
             {
-                RaiseUnexpectedCharacter(static_cast<unsigned char>(byte));
+                RaiseMisplacedByte(UnexpectedCharacter(static_cast<unsigned char>(byte)), PropertyEndExpected());
             }
         }
     }
@@ -807,7 +848,7 @@ void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
             }
             return;
         case dstError:
-            throw Exception("Fehler in LoadFromStream");
+            RaiseMisplacedByte("Fehler in LoadFromStream", StructureExpected());
         }
     }
 }

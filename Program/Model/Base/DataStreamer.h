@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Misuse of the streamer (writers and readers registered twice, a class without writer, the
@@ -56,6 +57,44 @@ class EWriteError : public Exception
 public:
     using Exception::Exception;
 };
+
+// Where in a file its load failed and what is wrong there, told in the interface language, for
+// the load error that names the file and quotes it around Position(). The streamer's exceptions
+// carry it beside their own class and text.
+class TFilePlace
+{
+public:
+    TFilePlace(std::int64_t APosition, std::string AExplanation)
+        : FPosition(APosition), FExplanation(std::move(AExplanation))
+    {
+    }
+    virtual ~TFilePlace() = default;
+    // The offset of the byte or value in the stream, from 0.
+    std::int64_t Position() const { return FPosition; }
+    const std::string& Explanation() const { return FExplanation; }
+
+private:
+    std::int64_t FPosition;
+    std::string FExplanation;
+};
+
+// An exception of class TBase with the place in the file where it arose; what() is the
+// streamer's own text.
+template <class TBase> class EAtFilePlace : public TBase, public TFilePlace
+{
+public:
+    EAtFilePlace(const std::string& AMessage, std::int64_t APosition, std::string AExplanation)
+        : TBase(AMessage), TFilePlace(APosition, std::move(AExplanation))
+    {
+    }
+};
+
+// A byte or value the file's syntax does not allow where it stands.
+using EFileSyntax = EAtFilePlace<Exception>;
+// An integer of the file beyond the range of the value it is read for.
+using EFileRangeError = EAtFilePlace<ERangeError>;
+// An integer of the file with more digits than 64 bits hold.
+using EFileIntOverflow = EAtFilePlace<EIntOverflow>;
 
 inline constexpr char CDelimiter = ';';
 inline constexpr char CStartObjectToken = '<';
@@ -261,6 +300,9 @@ private:
     void EnsureReadBuffer();
     std::int64_t Position() const;
     char NextByte();
+    // Raises EFileSyntax for the byte just read, which does not belong where it stands: AMessage
+    // is the streamer's own text, AExpected says (translated) what should stand there.
+    [[noreturn]] void RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const;
     [[noreturn]] static void RaiseReadError();
     void FlushIfLarge();
     // Writing works on FWriteBuffer: WriteRoom gives its free end, with room for at least one

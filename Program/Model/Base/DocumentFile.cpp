@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -30,6 +34,23 @@ QString WriteFailureReason(QSaveFile& AFile)
         AFile.flush();
     }
     return AFile.errorString();
+}
+
+// The file's text about APosition as a message quotes it: a few characters before it, the place
+// itself and what follows, short and readable whatever the file holds.
+QString ExcerptAround(const QByteArray& AContent, std::int64_t APosition)
+{
+    constexpr std::int64_t CBefore = 24;
+    const auto size = static_cast<std::int64_t>(AContent.size());
+    // The text begins behind the byte-order mark.
+    const std::int64_t first = AContent.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    std::int64_t start = std::clamp<std::int64_t>(APosition - CBefore, first, std::max(first, size));
+    // Not from within a character's UTF-8 sequence.
+    while (start > first && start < size && (static_cast<unsigned char>(AContent[qsizetype(start)]) & 0xC0) == 0x80)
+        --start;
+    const std::string_view rest(AContent.constData() + start,
+                                static_cast<std::size_t>(std::max<std::int64_t>(size - start, 0)));
+    return QString::fromStdString((start > first ? std::string("…") : std::string()) + TextExcerpt(rest, 2 * CBefore));
 }
 
 void RefuseIrregular(const QString& AFileName)
@@ -93,6 +114,11 @@ void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes)
                       });
 }
 
+void RaiseNoData(const QString& AFileName)
+{
+    RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" enthält keine Daten."), AFileName);
+}
+
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad)
 {
     try
@@ -107,7 +133,12 @@ void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, c
     }
     catch (const std::exception& AError)
     {
+        // The streamer's errors say where the file is damaged and what is wrong there.
+        const auto* place = dynamic_cast<const TFilePlace*>(&AError);
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geladen werden:"), AFileName,
-                       QString::fromStdString(AError.what()));
+                       place == nullptr ? QString::fromStdString(AError.what())
+                                        : QCoreApplication::translate("DocumentFile", "%1: „%2“")
+                                              .arg(QString::fromStdString(place->Explanation()),
+                                                   ExcerptAround(AContent, place->Position())));
     }
 }

@@ -34,6 +34,8 @@ void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);
 // bytes still buffered are written out first and checked: commit() alone replaced the old file
 // with a cut one when a full disk refused just those last bytes, and reported success.
 bool CommitSaveFile(QSaveFile& AFile);
+// Raises EPlotInfoFileError: the file AFileName was read but holds not one datum.
+[[noreturn]] void RaiseNoData(const QString& AFileName);
 // Runs ALoad (a document reading the file's content) and turns what it raises into a load error
 // naming the file: the content is damaged, cut short or empty.
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad);

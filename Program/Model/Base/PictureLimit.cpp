@@ -4,17 +4,21 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
 {
 constexpr std::int64_t CMegabyte = std::int64_t{1} << 20;
 
-// The bytes of a picture of the size in the format, with lines padded to 32 bits as QImage keeps
-// them; a format that cannot be told before reading is taken at 32 bits a pixel.
+// The bytes Qt counts against its limit for a picture of the size in the format, with lines padded
+// to 32 bits as QImage keeps them. Qt counts every pixel at 32 bits at least, whatever the format
+// it reads into: an 8-bit grey picture of 16 400 x 16 400 pixels is 257 MB as read but counts as
+// 1 GB, and counted at its own depth it passed here and Qt refused it without a reason.
 std::int64_t PictureBytes(QSize ASize, QImage::Format AFormat)
 {
-    const int depth = AFormat == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(AFormat).bitsPerPixel();
+    const int formatDepth = AFormat == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(AFormat).bitsPerPixel();
+    const int depth = std::max(formatDepth, 32);
     const std::int64_t bytesPerLine = (std::int64_t{ASize.width()} * depth + 31) / 32 * 4;
     return bytesPerLine * ASize.height();
 }

@@ -1,5 +1,6 @@
 #include "HarnischLocation.h"
 
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/TextFile.h"
 
 #include <array>
@@ -20,6 +21,13 @@ std::unique_ptr<THarnischLocation> THarnischLocation::Clone() const
 void THarnischParser::LoadFromFile(const std::string& AFileName)
 {
     LoadFromText(LoadText(AFileName));
+}
+
+void THarnischParser::LoadDataFromFile(const std::string& AFileName)
+{
+    LoadFromFile(AFileName);
+    if (FList.empty())
+        RaiseNoData(QString::fromStdString(AFileName));
 }
 
 void THarnischParser::LoadFromText(std::string_view AText)

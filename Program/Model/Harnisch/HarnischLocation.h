@@ -50,6 +50,9 @@ public:
 
     // Replaces the list by the rows of the file; a file that cannot be read raises EFOpenError.
     void LoadFromFile(const std::string& AFileName);
+    // LoadFromFile for a file that is to add data: one without a single datum (not a fault-slip
+    // file at all, or every line damaged) raises EPlotInfoFileError "keine Daten" naming the file.
+    void LoadDataFromFile(const std::string& AFileName);
     // The same for the decoded text of a file (the title line included).
     void LoadFromText(std::string_view AText);
     // Parses one data line into the texts of AInput; true when the line is a complete datum.

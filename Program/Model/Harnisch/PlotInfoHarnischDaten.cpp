@@ -638,7 +638,7 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
     if (FSelectedLocation < 0)
         throw EPlotInfoHarnischData(Format("Kann %s nicht laden, da keine Location ausgewählt ist.", {AFileName}));
     THarnischParser parser;
-    parser.LoadFromFile(AFileName);
+    parser.LoadDataFromFile(AFileName);
     AppendInputs(std::move(parser.List()));
 }
 

@@ -177,7 +177,7 @@ public:
     std::unique_ptr<THarnischUserInput> ExtractInput(THarnischUserInput* AInput);
     void MoveInputToLocation(std::int32_t ALocationIndex, THarnischUserInput* AInput, bool AMakeACopy);
     // Appends the rows of a ".sli" file to the selected location; the file is read whole first,
-    // so one that cannot be read changes nothing.
+    // so one that cannot be read or holds no datum changes nothing.
     void AppendFromFile(const std::string& AFileName);
     // Moves the rows to the end of the selected location.
     void AppendInputs(THarnischUserInputList&& AInputs);

@@ -14,6 +14,14 @@ TPlotInfoFry::~TPlotInfoFry() = default;
 
 void TPlotInfoFry::UpdateFryPointsAndMeans()
 {
+    // Beyond the bound there is no cloud and so no means: a file of more markers still opens
+    // whole, and the cloud comes back once enough of them are switched off.
+    if (!GetFryCloudIsComputed())
+    {
+        TFryCloud().swap(FFryPoints);
+        CalculateFryMeans(FFryPoints, FMeans);
+        return;
+    }
     std::vector<TFryMarkerUse> markers;
     markers.reserve(FInput.size());
     for (const auto& input : FInput)
@@ -29,14 +37,6 @@ void TPlotInfoFry::UpdateFryPointsAndMeans()
         throw;
     }
     CalculateFryMeans(FFryPoints, FMeans);
-}
-
-void TPlotInfoFry::RequireRoomForOneMoreActive() const
-{
-    // A bulk update may switch markers off after adding them; its cloud is checked when it is
-    // built at the end.
-    if (FBulkDepth == 0)
-        RequireFryCloudFits(FActiveCount + 1);
 }
 
 // --- life cycle ------------------------------------------------------------------------------
@@ -121,7 +121,6 @@ void TPlotInfoFry::EndBulkUpdate()
 
 void TPlotInfoFry::Add(const TFryMarker& AFryInfo)
 {
-    RequireRoomForOneMoreActive();
     FInput.push_back(std::make_unique<TFryInput>(AFryInfo));
     ++FActiveCount;
     SetDataIsUnsavedAndSignal(true);
@@ -159,8 +158,6 @@ void TPlotInfoFry::SetActive(std::int32_t AIndex, bool AValue)
 {
     if (AIndex < 0 || AIndex >= GetCount() || FInput[static_cast<std::size_t>(AIndex)]->Active() == AValue)
         return;
-    if (AValue)
-        RequireRoomForOneMoreActive();
     FInput[static_cast<std::size_t>(AIndex)]->SetActive(AValue);
     FActiveCount += AValue ? 1 : -1;
     MarkersHaveChanged();
@@ -473,8 +470,6 @@ void TPlotInfoFry::ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& ASta
     const std::int32_t radius = ADataStreamer.ReadInteger32();
     if (radius < 0)
         throw Exception(Format("Ungültiger Radius (%d) in Marker", {std::int64_t{radius}}));
-    // A file of more active markers than a cloud is made for is refused when the cloud is built
-    // at the end of the load, before it is allocated, with the file's own count in the message.
     if (active)
         ++FActiveCount;
     FInput.push_back(std::make_unique<TFryInput>(TFryMarker::Create(x, y, radius)));

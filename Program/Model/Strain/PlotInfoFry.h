@@ -65,20 +65,23 @@ public:
     void LoadPicture(const TStoredPicture& APicture);
 
     // --- markers ---
-    // A marker beyond CMaxFryMarkers active ones raises EFryCloudTooLarge and is not added.
     void Add(const TFryMarker& AFryInfo);
     void Delete(std::int32_t AIndex);
     std::int32_t GetCount() const { return static_cast<std::int32_t>(FInput.size()); }
     // A bad index raises EListError.
     TFryMarker GetMarker(std::int32_t AIndex) const;
     bool GetActive(std::int32_t AIndex) const;
-    // Switching on a marker beyond CMaxFryMarkers active ones raises EFryCloudTooLarge and
-    // changes nothing.
     void SetActive(std::int32_t AIndex, bool AValue);
     // The first marker (active or not) whose circle holds the point, border included; -1 if none.
     std::int32_t IndexOf(TPoint APoint) const;
 
+    std::int64_t GetActiveCount() const { return FActiveCount; }
+
     // --- cloud and curves ---
+    // The cloud and its means are computed while at most CMaxFryMarkers markers are active; with
+    // more, the document keeps every marker but has no cloud (no points, all means 0, no
+    // calculated ellipse) until enough of them are switched off or deleted.
+    bool GetFryCloudIsComputed() const { return FActiveCount <= CMaxFryMarkers; }
     std::int32_t GetFryPointCount() const { return static_cast<std::int32_t>(FFryPoints.size()); }
     // A bad index raises EListError "Unerwarteter Index (%d) in GetFryPoint".
     TKoordinate GetFryPoint(std::int32_t AIndex) const;
@@ -127,9 +130,7 @@ public:
     std::unique_ptr<TDataImportContainer> CreateDataImportContainer(const TFormatSettings& ASettings) const;
 
     // Marker additions, deletions and switches inside rebuild the cloud once at the end, with one
-    // list and one calculated-ellipse signal; the results equal those of the single steps. The
-    // bound on active markers is checked then, not at each step: a caller that may exceed it
-    // checks first (RequireFryCloudFits).
+    // list and one calculated-ellipse signal; the results equal those of the single steps.
     template <class TWork> void InBulkUpdate(TWork&& AWork)
     {
         ++FBulkDepth;
@@ -148,9 +149,6 @@ private:
     void MarkersHaveChanged();
     void EndBulkUpdate();
     void UpdateFryPointsAndMeans();
-    // Raises EFryCloudTooLarge when one more active marker would exceed the bound (outside bulk
-    // updates).
-    void RequireRoomForOneMoreActive() const;
     void RegisterPropertyReaders(TDataStreamer& ADataStreamer);
     void ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
     void WritePlotInfo(TDataStreamer& ADataStreamer) const;
@@ -178,7 +176,7 @@ private:
     bool FUserEllipseShow = false;
     TMeanArray FUserEllipseD;
     TFryInputListTag FInputTag;
-    // The active markers in FInput, so that the bound is checked before a marker is taken in.
+    // The active markers in FInput, so that the bound is known without counting.
     std::int64_t FActiveCount = 0;
     int FBulkDepth = 0;
     bool FBulkChanged = false;

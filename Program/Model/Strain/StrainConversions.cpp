@@ -25,16 +25,6 @@ std::int32_t Radius(double AHalfAxis)
     return static_cast<std::int32_t>(RoundClamped(AHalfAxis, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-// How many of the indices 0..ACount-1 satisfy the predicate: the markers a Fry document would
-// have active, checked against its bound before it is emptied.
-template <class TPredicate> std::int64_t CountIf(std::int32_t ACount, const TPredicate& APredicate)
-{
-    std::int64_t result = 0;
-    for (std::int32_t i = 0; i < ACount; ++i)
-        result += APredicate(i) ? 1 : 0;
-    return result;
-}
-
 } // namespace
 
 bool ConvertData(const TPlotInfoPanozzo& AFrom, TPlotInfoRfPhi& ATo)
@@ -77,7 +67,6 @@ void ConvertData(const TPlotInfoRfPhi& AFrom, TPlotInfoPanozzo& ATo)
 
 void ConvertData(const TPlotInfoRfPhi& AFrom, TPlotInfoFry& ATo)
 {
-    RequireFryCloudFits(CountIf(AFrom.GetCount(), [&AFrom](std::int32_t AIndex) { return AFrom.GetShowOf(AIndex); }));
     ATo.Reset();
     ATo.LoadPicture(AFrom.Picture());
     ATo.SetDataMode(fdmWithRadius);
@@ -96,8 +85,6 @@ void ConvertData(const TPlotInfoRfPhi& AFrom, TPlotInfoFry& ATo)
 
 void ConvertData(const TPlotInfoPanozzo& AFrom, TPlotInfoFry& ATo)
 {
-    RequireFryCloudFits(CountIf(AFrom.GetCount(), [&AFrom](std::int32_t AIndex)
-                                { return AFrom.GetActive(AIndex) && !AFrom.GetPolygon(AIndex).empty(); }));
     ATo.Reset();
     ATo.LoadPicture(AFrom.Picture());
     ATo.SetDataMode(fdmWithRadius);

@@ -609,9 +609,10 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
 
 void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName, bool AReset)
 {
-    // The file is read whole before the document changes: one that cannot be read changes nothing.
+    // The file is read whole before the document changes: one that cannot be read, or that holds
+    // no datum, changes nothing.
     THarnischParser parser;
-    parser.LoadFromFile(AFileName.toStdString());
+    parser.LoadDataFromFile(AFileName.toStdString());
     if (AReset)
         FPlotInfo->Reset();
     FPlotInfo->AddLocation(QFileInfo(AFileName).completeBaseName().toStdString());
@@ -626,7 +627,7 @@ void TDlgHarnisch::UpdateWindowContentAfterLoading()
     UpdateEdCertainty();
 }
 
-void TDlgHarnisch::ActImportExecute()
+void TDlgHarnisch::ReadChosenStrixelFile(const std::function<void(const QString&)>& ARead)
 {
     TFileDialogOptions options;
     options.Filter = StrixelFilter();
@@ -636,7 +637,7 @@ void TDlgHarnisch::ActImportExecute()
     try
     {
         const TWaitCursor wait;
-        LoadStrixel8Sli(options.FileName, false);
+        ARead(options.FileName);
     }
     catch (const std::exception& E)
     {
@@ -644,13 +645,14 @@ void TDlgHarnisch::ActImportExecute()
     }
 }
 
+void TDlgHarnisch::ActImportExecute()
+{
+    ReadChosenStrixelFile([this](const QString& AFileName) { LoadStrixel8Sli(AFileName, false); });
+}
+
 void TDlgHarnisch::ActAppendExecute()
 {
-    TFileDialogOptions options;
-    options.Filter = StrixelFilter();
-    options.DefaultExt = "sli";
-    if (DialogService().OpenFileName(this, options))
-        FPlotInfo->AppendFromFile(options.FileName.toStdString());
+    ReadChosenStrixelFile([this](const QString& AFileName) { FPlotInfo->AppendFromFile(AFileName.toStdString()); });
 }
 
 void TDlgHarnisch::ActSaveAsExecute()

@@ -12,6 +12,7 @@
 #include "Mathematik/Types2D.h"
 #include "UI/Base/DlgBase.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -62,6 +63,8 @@ public:
     // The rows of a ".sli" file as a new location named after the file, selected; AReset empties
     // the document first, once the file has been read.
     void LoadStrixel8Sli(const QString& AFileName, bool AReset);
+    // Asks for a ".sli" file and hands it to ARead; what that raises is shown.
+    void ReadChosenStrixelFile(const std::function<void(const QString&)>& ARead);
     void UpdateWindowContentAfterLoading();
 
     // The drag objects of a location (the entry last pressed in the list) and of a data row (the

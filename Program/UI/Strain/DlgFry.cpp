@@ -203,6 +203,11 @@ void TDlgFry::BuildRightSide()
     static_cast<QHBoxLayout*>(userRow)->insertWidget(userRow->count() - 1, btnDelete);
     layout->addLayout(userRow);
 
+    lblFryCloudMissing = NewLabel(pnRightSide, "lblFryCloudMissing");
+    lblFryCloudMissing->setWordWrap(true);
+    lblFryCloudMissing->hide();
+    layout->addWidget(lblFryCloudMissing);
+
     pbPunkterl = new TDiagrammPaintBox(pnRightSide);
     pbPunkterl->setObjectName(QStringLiteral("pbPunkterl"));
     pbPunkterl->setMinimumSize(300, 150);
@@ -407,6 +412,8 @@ void TDlgFry::AfterTranslation()
                                                      {"mnFenster", tr("Fenster")}};
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(QString::fromLatin1(name))->setTitle(title);
+    if (FPlotInfo != nullptr)
+        ShowWhyTheCloudIsMissing();
 }
 
 void TDlgFry::UpdateActions()
@@ -533,9 +540,27 @@ void TDlgFry::ListHasChanged()
 {
     FGridManager->SetDataSource(FPlotInfo.get());
     lblPointCount->setText(QString::number(FPlotInfo->GetCount()));
+    ShowWhyTheCloudIsMissing();
     edGrid->Invalidate();
     pbImageBase->update();
     RepaintFryDiagrams();
+}
+
+void TDlgFry::ShowWhyTheCloudIsMissing()
+{
+    if (FPlotInfo->GetFryCloudIsComputed())
+    {
+        lblFryCloudMissing->hide();
+        return;
+    }
+    const std::int64_t active = FPlotInfo->GetActiveCount();
+    lblFryCloudMissing->setText(
+        tr("Keine Fry-Punktwolke: %1 Marker sind aktiv, berechnet wird sie für höchstens %2. Schalten Sie "
+           "mindestens %3 Marker aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf den Marker im Bild).")
+            .arg(active)
+            .arg(CMaxFryMarkers)
+            .arg(active - CMaxFryMarkers));
+    lblFryCloudMissing->show();
 }
 
 void TDlgFry::PictureHasChanged()

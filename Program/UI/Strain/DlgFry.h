@@ -74,6 +74,7 @@ private:
     void EllipseHasBeenDigitized(TObject* APayload);
 
     void ListHasChanged();
+    void ShowWhyTheCloudIsMissing();
     void PictureHasChanged();
     void BaseAngleHasChanged();
     void DataModeHasChanged();
@@ -117,6 +118,8 @@ private:
     QToolButton* btnDelete = nullptr;
     QToolButton* btnInFry = nullptr;
     QToolButton* btnOutFry = nullptr;
+    // Shown while more markers are active than a cloud is computed for.
+    QLabel* lblFryCloudMissing = nullptr;
     TDiagrammPaintBox* pbPunkterl = nullptr;
     QMenu* pmFryPlot = nullptr;
 

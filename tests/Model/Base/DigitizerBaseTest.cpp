@@ -5,7 +5,9 @@
 #include "Model/Base/Canvas.h"
 #include "TestFixtures.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -448,6 +450,66 @@ TEST(DigitizerBase, RefusesWhatIsNoPicture)
             const std::string Message = E.what();
             EXPECT_NE(Message.find(FileName.toStdString()), std::string::npos) << Message;
             EXPECT_NE(Message.find("PNG, JPEG"), std::string::npos) << Message;
+        }
+    }
+}
+
+// libjpeg decodes JPEG data that are cut short without an error and fills the missing part with
+// grey: a file of no more than its header (the first 600 bytes of a photograph) read as a grey
+// picture of the full size. Qt reads a BMP cut short without an error as well. Such files are
+// refused as incomplete, a JPEG also when an embedded picture before the cut has an end marker of
+// its own; whole ones are read.
+TEST(DigitizerBase, APictureCutShortIsRefusedAsIncomplete)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const auto Encoded = [](const QImage& APicture, const char* AFormat)
+    {
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(APicture.save(&Buffer, AFormat));
+        return Bytes;
+    };
+    const auto JpegOf = [&Encoded](const QImage& APicture) { return Encoded(APicture, "JPEG"); };
+    const QByteArray Bmp = Encoded(Picture(300, 200), "BMP");
+    const QByteArray Whole = JpegOf(Picture(300, 200));
+    // A comment segment right behind the start marker holding a whole small JPEG.
+    const QByteArray Preview = JpegOf(Picture(8, 8));
+    QByteArray Commented = Whole.left(2) + "\xFF\xFE";
+    Commented += char((Preview.size() + 2) >> 8);
+    Commented += char((Preview.size() + 2) & 0xFF);
+    Commented += Preview + Whole.mid(2);
+    const auto Write = [&Dir](const char* AName, const QByteArray& ABytes)
+    {
+        const QString FileName = Dir.filePath(QString::fromLatin1(AName));
+        QFile File(FileName);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(ABytes);
+        return FileName;
+    };
+    EXPECT_EQ(TDigitizerBase::ReadPicture(Write("whole.jpg", Whole)).size(), QSize(300, 200));
+    EXPECT_EQ(TDigitizerBase::ReadPicture(Write("commented.jpg", Commented)).size(), QSize(300, 200));
+    EXPECT_EQ(TDigitizerBase::ReadPicture(Write("whole.bmp", Bmp)).size(), QSize(300, 200));
+    const std::pair<const char*, QByteArray> Cut[] = {{"header.jpg", Whole.left(600)},
+                                                      {"half.jpg", Whole.left(Whole.size() / 2)},
+                                                      {"no-end.jpg", Whole.left(Whole.size() - 2)},
+                                                      {"commented-half.jpg", Commented.left(Commented.size() / 2)},
+                                                      {"half.bmp", Bmp.left(Bmp.size() / 2)},
+                                                      {"no-last-byte.bmp", Bmp.left(Bmp.size() - 1)}};
+    for (const auto& [Name, Bytes] : Cut)
+    {
+        const QString FileName = Write(Name, Bytes);
+        try
+        {
+            (void)TDigitizerBase::ReadPicture(FileName);
+            ADD_FAILURE() << Name << " was read";
+        }
+        catch (const EVLTException& E)
+        {
+            EXPECT_EQ(std::string(E.what()), "Die Datei \"" + FileName.toStdString() +
+                                                 "\" ist kein lesbares Bild (PNG, JPEG oder BMP): Die Datei ist "
+                                                 "unvollständig: die Bilddaten brechen vor ihrem Ende ab.");
         }
     }
 }

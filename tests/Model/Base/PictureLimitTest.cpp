@@ -24,23 +24,17 @@ QByteArray Png(int AWidth, int AHeight)
     return PngOf(picture);
 }
 
-// A valid picture that needs more memory than pictures may take (a photograph of 16 000 x 16 000
-// pixels needs a gigabyte) is refused before it is decoded, as too large, with its size, the
-// memory it needs and the limit. A document holding one reported it as no valid PNG.
-TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
+// The picture APng is refused as too large with AMessage, stored in a document and as a file.
+void ExpectRefusedAsTooLarge(const QByteArray& APng, const std::string& AMessage)
 {
-    const TAllocationLimitGuard limit(1);
-    const QByteArray tooLarge = Png(600, 600); // 1.4 MB as read
-    const std::string message = "Das Bild von 600 × 600 Pixeln ist zu groß: es bräuchte 2 MB Arbeitsspeicher, "
-                                "höchstens 1 MB sind möglich.";
     try
     {
-        (void)ReadStoredPicture(tooLarge);
+        (void)ReadStoredPicture(APng);
         ADD_FAILURE() << "stored picture read";
     }
     catch (const Exception& e)
     {
-        EXPECT_EQ(e.what(), message);
+        EXPECT_EQ(e.what(), AMessage);
     }
 
     QTemporaryDir dir;
@@ -48,7 +42,7 @@ TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
     const QString fileName = dir.filePath(QStringLiteral("photograph.png"));
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(tooLarge);
+    file.write(APng);
     file.close();
     try
     {
@@ -57,11 +51,44 @@ TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
     }
     catch (const Exception& e)
     {
-        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(AMessage), std::string::npos) << e.what();
     }
+}
+
+// A valid picture that needs more memory than pictures may take (a photograph of 16 000 x 16 000
+// pixels needs a gigabyte) is refused before it is decoded, as too large, with its size, the
+// memory it needs and the limit. A document holding one reported it as no valid PNG.
+TEST(PictureLimit, APictureBeyondTheLimitIsRefusedAsTooLargeBeforeItIsDecoded)
+{
+    const TAllocationLimitGuard limit(1);
+    ExpectRefusedAsTooLarge(Png(600, 600), // 1.4 MB as read
+                            "Das Bild von 600 × 600 Pixeln ist zu groß: es bräuchte 2 MB Arbeitsspeicher, "
+                            "höchstens 1 MB sind möglich.");
 
     // One megabyte exactly still fits.
     EXPECT_EQ(ReadStoredPicture(Png(512, 512)).Size(), QSize(512, 512));
+}
+
+// Qt counts every pixel at 32 bits at least against its limit, whatever the picture's own depth.
+// Counted at its own depth, an 8-bit grey picture of 16 400 x 16 400 pixels (257 MB) passed the
+// check, and Qt then refused it, as it needs 1 GB by Qt's count, without saying why.
+TEST(PictureLimit, PicturesOfFewerBitsAPixelAreCountedAsQtCountsThem)
+{
+    const TAllocationLimitGuard limit(1);
+    for (const QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Mono, QImage::Format_Indexed8})
+    {
+        SCOPED_TRACE(int(format));
+        QImage picture(600, 600, format);
+        if (format == QImage::Format_Indexed8)
+            picture.setColorTable({qRgb(0, 0, 0), qRgb(0, 128, 0)});
+        picture.fill(1);
+        ExpectRefusedAsTooLarge(PngOf(picture), "Das Bild von 600 × 600 Pixeln ist zu groß: es bräuchte 2 MB "
+                                                "Arbeitsspeicher, höchstens 1 MB sind möglich.");
+    }
+    // At 32 bits a pixel 512 x 512 grey pixels take one megabyte exactly, and still fit.
+    QImage fits(512, 512, QImage::Format_Grayscale8);
+    fits.fill(1);
+    EXPECT_EQ(ReadStoredPicture(PngOf(fits)).Size(), QSize(512, 512));
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveAnEmptyDocument)
         {"NMax one", EwdFile("1.0", EwdDocument("{CMax;4.6;}{NMax;1;}", "")), "NMax"},
         {"NMax beyond 32 bits", EwdFile("1.0", EwdDocument("{CMax;4.6;}{NMax;4294967296;}", "")), "NMax"},
         {"values cut short", EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1000000000;1;2;>>")),
-         "ReadInteger"},
+         "steht „>“, wo eine ganze Zahl stehen sollte"},
         {"angle beyond 32 bits",
          EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1;1;9223372036854775807;>>")), "32-Bit"},
         {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},

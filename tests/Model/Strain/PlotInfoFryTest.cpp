@@ -286,12 +286,55 @@ QByteArray FryFileWithMarkers(std::int64_t ACount, std::int64_t AActive)
 }
 
 // Every ordered pair of active markers is a point of the cloud, so a file of a few hundred
-// kilobytes could ask for gigabytes (30 000 markers: 14 GB). Such a file is refused before the
-// cloud is allocated, with the markers, the memory and the bound in the message; markers that are
-// switched off cost no cloud and do not count.
-TEST(FryFile, MoreActiveMarkersThanTheCloudIsMadeForAreRefused)
+// kilobytes could ask for gigabytes (8000 markers: 1 GB). Such a file opens with every marker,
+// and saving keeps them all; the cloud and its means are computed only while no more markers are
+// active than the bound, and come back once enough are switched off. A file beyond the bound
+// could not be opened at all.
+TEST(FryFile, MoreActiveMarkersThanTheCloudIsMadeForOpenWithoutACloud)
 {
     ASSERT_EQ(CMaxFryMarkers, 4096);
+    TPlotInfoFry document;
+    document.LoadFromBytes(FryFileWithMarkers(8000, CMaxFryMarkers + 1));
+    EXPECT_EQ(document.GetCount(), 8000);
+    EXPECT_EQ(document.GetActiveCount(), CMaxFryMarkers + 1);
+    EXPECT_TRUE(document.GetActive(CMaxFryMarkers));
+    EXPECT_FALSE(document.GetActive(CMaxFryMarkers + 1));
+    EXPECT_FALSE(document.GetFryCloudIsComputed());
+    EXPECT_EQ(document.GetFryPointCount(), 0);
+    EXPECT_FALSE(document.GetCalcEllipseIsValid());
+    for (const int degree : {-90, 0, 45})
+        EXPECT_EQ(document.GetFryPlotMeans(degree), 0.0) << degree;
+    EXPECT_FALSE(document.DataIsUnsaved());
+
+    const QByteArray saved = document.SaveToBytes();
+    TPlotInfoFry reloaded;
+    reloaded.LoadFromBytes(saved);
+    EXPECT_EQ(reloaded.SaveToBytes(), saved);
+    EXPECT_EQ(reloaded.GetCount(), 8000);
+    EXPECT_EQ(reloaded.GetActiveCount(), CMaxFryMarkers + 1);
+
+    // Markers added or switched on beyond the bound are kept as well.
+    document.Add(TFryMarker::Create(1, 2, 4));
+    document.SetActive(5000, true);
+    EXPECT_EQ(document.GetCount(), 8001);
+    EXPECT_EQ(document.GetActiveCount(), CMaxFryMarkers + 3);
+    EXPECT_EQ(document.GetFryPointCount(), 0);
+
+    // Switched off down to three, the cloud is there again.
+    document.InBulkUpdate(
+        [&]
+        {
+            for (std::int32_t i = 3; i < document.GetCount(); ++i)
+                document.SetActive(i, false);
+        });
+    EXPECT_TRUE(document.GetFryCloudIsComputed());
+    EXPECT_EQ(document.GetFryPointCount(), 6);
+}
+
+// The cloud itself is never built beyond the bound: the message names the markers, the memory
+// they would need and the bound.
+TEST(FryFile, ACloudBeyondTheBoundIsRefusedBeforeItIsAllocated)
+{
     struct TCase
     {
         std::int64_t Markers;
@@ -303,25 +346,16 @@ TEST(FryFile, MoreActiveMarkersThanTheCloudIsMadeForAreRefused)
           TCase{30000, "Die Fry-Punktwolke von 30000 aktiven Markern bräuchte 13733 MB Arbeitsspeicher. "
                        "Höchstens 4096 aktive Marker (256 MB) sind möglich."}})
     {
-        TPlotInfoFry document;
         try
         {
-            document.LoadFromBytes(FryFileWithMarkers(c.Markers, c.Markers));
+            RequireFryCloudFits(c.Markers);
             ADD_FAILURE() << c.Markers;
         }
         catch (const EFryCloudTooLarge& e)
         {
             EXPECT_STREQ(e.what(), c.Message);
         }
-        EXPECT_EQ(document.GetCount(), 0);
-        EXPECT_EQ(document.GetFryPointCount(), 0);
     }
-
-    TPlotInfoFry document;
-    document.LoadFromBytes(FryFileWithMarkers(30000, 3));
-    EXPECT_EQ(document.GetCount(), 30000);
-    EXPECT_EQ(document.GetFryPointCount(), 6);
-    EXPECT_THROW(RequireFryCloudFits(30000), EFryCloudTooLarge);
     RequireFryCloudFits(CMaxFryMarkers);
 }
 

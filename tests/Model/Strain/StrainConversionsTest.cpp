@@ -139,10 +139,10 @@ TEST(StrainConversions, EmptySourcesGiveEmptyTargetsWithPictureAndAngle)
     EXPECT_FALSE(target.DataIsUnsaved());
 }
 
-// A source of more shown objects than a Fry cloud is made for is refused before the Fry document
-// is emptied, so the window keeps what it showed and no cloud of 17 million points or more is
-// allocated.
-TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
+// A source of more shown objects than a Fry cloud is made for converts whole: the Fry document
+// keeps every marker, shown or not, and computes no cloud until enough are switched off. Such a
+// source was refused, and the Fry window could not open it at all.
+TEST(StrainConversions, FryKeepsMoreMarkersThanItsCloudIsMadeFor)
 {
     const std::int32_t count = CMaxFryMarkers + 1;
     TPlotInfoRfPhi rfphi;
@@ -159,8 +159,6 @@ TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
                 panozzo.AddPolygon({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}});
             }
         });
-    const std::string message = "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
-                                "Höchstens 4096 aktive Marker (256 MB) sind möglich.";
     for (const auto& convert :
          std::initializer_list<std::function<void(TPlotInfoFry&)>>{
              [&rfphi](TPlotInfoFry& AFry) { ConvertData(rfphi, AFry); },
@@ -168,16 +166,11 @@ TEST(StrainConversions, FryRefusesMoreMarkersThanItsCloudIsMadeFor)
     {
         TPlotInfoFry fry;
         fry.Add(TFryMarker::Create(1, 2, 3));
-        try
-        {
-            convert(fry);
-            ADD_FAILURE();
-        }
-        catch (const EFryCloudTooLarge& e)
-        {
-            EXPECT_EQ(e.what(), message);
-        }
-        EXPECT_EQ(fry.GetCount(), 1);
+        convert(fry);
+        EXPECT_EQ(fry.GetCount(), count);
+        EXPECT_EQ(fry.GetActiveCount(), count);
+        EXPECT_FALSE(fry.GetFryCloudIsComputed());
+        EXPECT_EQ(fry.GetFryPointCount(), 0);
     }
 }
 

@@ -1012,6 +1012,51 @@ TEST_F(DlgHarnisch, AStrixelFileThatCannotBeReadChangesNothing)
     }
 }
 
+// A Strixel file without one datum (random bytes, or a title alone) is reported in the user's
+// language and changes nothing, by Open, Import and Append alike: it was imported as an empty
+// location named after the file, without a word.
+TEST_F(DlgHarnisch, AStrixelFileWithoutOneDatumIsReportedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString titleOnly = WriteFile(dir, "Titel.sli", "120,45,130,-40\r\n");
+    const QString random = QStringLiteral(VLT_FIXTURES "/hd/random-bytes.sli");
+    Window->OpenFile(CTwoLocations);
+    Doc().SetSelectedLocation(1);
+    const QByteArray before = Doc().SaveToBytes();
+    const std::vector<std::string> names = Names(Doc());
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const struct
+    {
+        const char* Language;
+        const char* Message;
+    } languages[] = {{"de", "Die Datei \"%1\" enthält keine Daten."}, {"en", "The file \"%1\" holds no data."}};
+    for (const auto& language : languages)
+    {
+        manager.ChangeLanguage(language.Language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (const QString& file : {random, titleOnly})
+        {
+            for (const char* action : {"ActOpen", "ActImport", "ActAppend"})
+            {
+                SCOPED_TRACE(std::string(language.Language) + " " + action + " " + file.toStdString());
+                const std::size_t calls = Dialogs->Calls().size();
+                Dialogs->AnswerFileName(file);
+                Act(action)->trigger();
+                ASSERT_EQ(Dialogs->Calls().size(), calls + 2);
+                EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+                EXPECT_EQ(Dialogs->Calls().back().Text, QString::fromUtf8(language.Message).arg(file));
+                EXPECT_EQ(Names(Doc()), names);
+                EXPECT_EQ(Doc().SelectedLocation(), 1);
+                EXPECT_EQ(Doc().SaveToBytes(), before);
+                EXPECT_FALSE(Doc().DataIsUnsaved());
+            }
+        }
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 // New, Open and Close once dropped unsaved data without asking.
 TEST_F(DlgHarnisch, UnsavedDataAreOnlyDiscardedWhenTheUserAgrees)
 {

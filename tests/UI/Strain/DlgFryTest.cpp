@@ -12,10 +12,12 @@
 #include "../Base/ScriptedDialogs.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
+#include "i18n/LanguageManager.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -208,6 +211,116 @@ TEST_F(DlgFry, OpensFryAndImportsPanozzoAndRfPhi)
     EXPECT_EQ(Document().GetCount(), 0);
     ASSERT_FALSE(Dialogs->Calls().empty());
     EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Keine Ellipsen vorhanden."));
+}
+
+// A file of more active markers than a cloud is made for opens with every marker (it could not be
+// opened at all); the window says why the plot is empty and how to get it, in the user's
+// language, until enough markers are switched off. Saving keeps every marker.
+TEST_F(DlgFry, AFileOfMoreActiveMarkersThanTheBoundOpensAndSaysWhyThePlotIsEmpty)
+{
+    const QString file = Dir.filePath(QStringLiteral("viele.fry"));
+    {
+        TPlotInfoFry markers;
+        markers.InBulkUpdate(
+            [&]
+            {
+                for (int i = 0; i < 8000; ++i)
+                    markers.Add(TFryMarker::Create(i % 100 * 7, i / 100 * 7, 2));
+            });
+        markers.SaveToFile(file);
+    }
+    Dialogs->AnswerFileName(file);
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Document().GetCount(), 8000);
+    EXPECT_EQ(Document().GetFryPointCount(), 0);
+    EXPECT_EQ(Control<QLabel>("lblPointCount")->text(), QStringLiteral("8000"));
+    QLabel* why = Control<QLabel>("lblFryCloudMissing");
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const std::pair<const char*, const char*> texts[] = {
+        {"de", "Keine Fry-Punktwolke: 8000 Marker sind aktiv, berechnet wird sie für höchstens 4096. Schalten Sie "
+               "mindestens 3904 Marker aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf den Marker im Bild)."},
+        {"en", "No Fry cloud: 8000 markers are active, it is computed for at most 4096. Switch off at least 3904 "
+               "markers (column “Active” of the list, or right-click the marker on the picture)."}};
+    for (const auto& [language, text] : texts)
+    {
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        EXPECT_EQ(why->text(), QString::fromUtf8(text)) << language;
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    // One marker off: the numbers follow; enough off: the message goes and the cloud is there.
+    Document().SetActive(0, false);
+    EXPECT_TRUE(why->text().contains(QStringLiteral("7999"))) << why->text().toStdString();
+    Document().InBulkUpdate(
+        [&]
+        {
+            for (std::int32_t i = 3; i < Document().GetCount(); ++i)
+                Document().SetActive(i, false);
+        });
+    EXPECT_FALSE(why->isVisible());
+    EXPECT_EQ(Document().GetFryPointCount(), 2);
+
+    const QString saved = Dir.filePath(QStringLiteral("gespeichert.fry"));
+    Dialogs->AnswerFileName(saved);
+    Action("ActSaveAs")->trigger();
+    TPlotInfoFry reloaded;
+    reloaded.LoadFromFile(saved);
+    EXPECT_EQ(reloaded.GetCount(), 8000);
+    EXPECT_EQ(reloaded.SaveToBytes(), Document().SaveToBytes());
+}
+
+// A picture that cannot be read is refused with what is wrong, in the user's language: a JPEG cut
+// short loaded as a grey picture without a word, and a PNG cut short was refused with Qt's
+// English "Unable to read image data" in the German interface.
+TEST_F(DlgFry, APictureCutShortIsRefusedWithItsReasonInTheUsersLanguage)
+{
+    const auto CutPicture = [this](const char* AName, qint64 AKeep)
+    {
+        const QString fileName = WritePicture(Dir, AName, 300, 200);
+        QFile file(fileName);
+        EXPECT_TRUE(file.resize(AKeep));
+        return fileName;
+    };
+    const QString jpeg = CutPicture("cut.jpg", 600);
+    const QString png = CutPicture("cut.png", 100);
+    const struct
+    {
+        const char* Language;
+        const char* Pattern;
+        const char* JpegReason;
+        const char* PngReason;
+    } languages[] = {{"de", "Die Datei \"%1\" ist kein lesbares Bild (PNG, JPEG oder BMP): %2",
+                      "Die Datei ist unvollständig: die Bilddaten brechen vor ihrem Ende ab.",
+                      "Die Bilddaten sind beschädigt oder unvollständig."},
+                     {"en", "The file \"%1\" is not a readable picture (PNG, JPEG or BMP): %2",
+                      "The file is incomplete: the picture data break off before their end.",
+                      "The picture data are damaged or incomplete."}};
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    for (const auto& language : languages)
+    {
+        manager.ChangeLanguage(language.Language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (const auto& [file, reason] : {std::pair{jpeg, language.JpegReason}, std::pair{png, language.PngReason}})
+        {
+            SCOPED_TRACE(std::string(language.Language) + " " + file.toStdString());
+            Dialogs->AnswerFileName(file);
+            Action("ActNewCenterOnly")->trigger();
+            ASSERT_FALSE(Dialogs->Calls().empty());
+            EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+            EXPECT_EQ(Dialogs->Calls().back().Text,
+                      QString::fromUtf8(language.Pattern).arg(file, QString::fromUtf8(reason)));
+            EXPECT_FALSE(Window->Digitizer().PictureAvailable());
+        }
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 TEST_F(DlgFry, ControlsWriteIntoTheDocument)

@@ -27,9 +27,12 @@ testing::AssertionResult NoCaptionIsCut(QWidget& AWindow)
 {
     testing::AssertionResult result = testing::AssertionSuccess();
     bool cut = false;
-    const auto check = [&](QWidget* AControl, const QString& AText)
+    const auto check = [&](QWidget* AControl, const QString& AText, bool AWraps)
     {
-        if (!AControl->isVisible() || AText.isEmpty() || AControl->width() >= AControl->sizeHint().width())
+        // A text that wraps needs the height its lines take at the width it has.
+        const bool whole = AWraps ? AControl->height() >= AControl->heightForWidth(AControl->width())
+                                  : AControl->width() >= AControl->sizeHint().width();
+        if (!AControl->isVisible() || AText.isEmpty() || whole)
             return;
         if (!cut)
             result = testing::AssertionFailure();
@@ -37,9 +40,9 @@ testing::AssertionResult NoCaptionIsCut(QWidget& AWindow)
         result << AControl->objectName().toStdString() << " \"" << AText.toStdString() << "\"; ";
     };
     for (QLabel* label : AWindow.findChildren<QLabel*>())
-        check(label, label->text());
+        check(label, label->text(), label->wordWrap());
     for (QAbstractButton* button : AWindow.findChildren<QAbstractButton*>())
-        check(button, button->text());
+        check(button, button->text(), false);
     return result;
 }
 
@@ -65,6 +68,23 @@ void CheckBothLanguages(const char* AName, const std::function<TDlgBase*()>& ACr
     QCoreApplication::sendPostedEvents();
 }
 
+// A Fry window on a picture with ACount markers, the calculated ellipse shown.
+TDlgBase* FryWindow(int ACount, const std::function<TFryMarker(int)>& AMarker)
+{
+    auto* window = TDlgBase::CreateForm<TDlgFry>();
+    TPlotInfoFry& document = *window->PlotInfo();
+    document.LoadPicture(PlainPicture(600, 450));
+    document.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < ACount; ++i)
+                document.Add(AMarker(i));
+        });
+    document.SetCalcEllipseShow(true);
+    document.SetDataIsUnsavedAndSignal(false);
+    return window;
+}
+
 TEST(StrainWindowLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
 {
     TScriptedDialogs dialogs;
@@ -81,18 +101,20 @@ TEST(StrainWindowLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
     CheckBothLanguages("fry",
                        []
                        {
-                           auto* window = TDlgBase::CreateForm<TDlgFry>();
-                           TPlotInfoFry& document = *window->PlotInfo();
-                           document.LoadPicture(PlainPicture(600, 450));
-                           document.InBulkUpdate(
-                               [&]
-                               {
-                                   for (int i = 0; i < 60; ++i)
-                                       document.Add(TFryMarker::Create(i * 7919 % 580, i * 104729 % 440, 6));
-                               });
-                           document.SetCalcEllipseShow(true);
-                           document.SetDataIsUnsavedAndSignal(false);
-                           return window;
+                           return FryWindow(
+                               60, [](int AIndex)
+                               { return TFryMarker::Create(AIndex * 7919 % 580, AIndex * 104729 % 440, 6); });
+                       });
+}
+
+// With more active markers than a cloud is made for, the window says why its plot is empty.
+TEST(StrainWindowLayout, FryWindowShowsWhyItsPlotIsEmptyWhole)
+{
+    TScriptedDialogs dialogs;
+    CheckBothLanguages("fry-beyond-the-bound",
+                       [] {
+                           return FryWindow(8000, [](int AIndex)
+                                            { return TFryMarker::Create(AIndex % 100 * 6, AIndex / 100 * 5, 2); });
                        });
 }
 
