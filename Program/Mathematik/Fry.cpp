@@ -1,13 +1,16 @@
 #include "Fry.h"
 
 #include "Linear.h"
+#include "ParallelFor.h"
 #include "RunTime.h"
 #include "Translate.h"
+#include "WorkerPool.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <span>
 
 namespace
 {
@@ -27,6 +30,84 @@ std::int64_t Megabytes(std::int64_t ABytes)
     constexpr std::int64_t CMegabyte = std::int64_t{1} << 20;
     return ABytes / CMegabyte + (ABytes % CMegabyte != 0 ? 1 : 0);
 }
+
+// The points of the cloud whose polar form is worked out at a time, while the sums take the block
+// before: small enough to stay in the cache between the two.
+constexpr std::size_t CPolarBlock = std::size_t{1} << 15;
+// Fewer points than this are not worth sharing among threads.
+constexpr std::size_t CPolarParallelMin = std::size_t{1} << 12;
+
+// A point of the cloud as the means take it: its nearest whole degree (0..360) and its radius.
+struct TPolarPoint
+{
+    double Radius = 0;
+    int Degree = 0;
+};
+
+// The polar form of block ABlock of APoints into AResult.
+void FillPolarPoints(const TFryCloud& APoints, std::size_t ABlock, std::vector<TPolarPoint>& AResult)
+{
+    const std::size_t first = ABlock * CPolarBlock;
+    AResult.resize(std::min(CPolarBlock, APoints.size() - first));
+    ParallelFor(AResult.size(), CPolarParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                    {
+                        const TPolarKoordinate point = TPolarKoordinate::Create(APoints[first + i]);
+                        AResult[i] = {point.Radius(), NearestDegree(point.AngleInRad())};
+                    }
+                });
+}
+
+// The sums per direction over the points in the order they are added: each point's radius goes
+// to its nearest whole degree and the two on either side, and counts as the lowest radius of its
+// nearest degree when it is below those before.
+class TDegreeSums
+{
+public:
+    TDegreeSums()
+    {
+        Lowest.Fill(CNoRadius);
+        for (int degree = 0; degree <= 360; ++degree)
+            for (int offset = -2; offset <= 2; ++offset)
+                FTargets[std::size_t(degree)][std::size_t(offset + 2)] =
+                    static_cast<std::uint8_t>(FoldFryDegree(degree + offset) + 90);
+    }
+
+    void Add(std::span<const TPolarPoint> APoints)
+    {
+        for (const TPolarPoint& point : APoints)
+        {
+            const auto degree = static_cast<std::size_t>(point.Degree);
+            const std::array<std::uint8_t, 5>& targets = FTargets[degree];
+            for (const std::uint8_t target : targets)
+                Sum[int{target} - 90] += point.Radius;
+            ++FPerDegree[degree];
+            const int k = int{targets[2]} - 90;
+            if (point.Radius < Lowest[k])
+                Lowest[k] = point.Radius;
+        }
+    }
+
+    // How many points were added to each direction's sum, indexed k + 90 for k in -90..89.
+    std::array<std::int64_t, 180> Counts() const
+    {
+        std::array<std::int64_t, 180> result{};
+        for (std::size_t degree = 0; degree <= 360; ++degree)
+            for (const std::uint8_t target : FTargets[degree])
+                result[target] += FPerDegree[degree];
+        return result;
+    }
+
+    TMeanArray Sum;
+    TMeanArray Lowest;
+
+private:
+    // The five directions, k + 90, that a point of each whole degree 0..360 counts in.
+    std::array<std::array<std::uint8_t, 5>, 361> FTargets{};
+    std::array<std::int64_t, 361> FPerDegree{};
+};
 
 } // namespace
 
@@ -114,25 +195,33 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
 
 void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
 {
-    TMeanArray sum;
-    TMeanArray lowest;
-    lowest.Fill(CNoRadius);
-    std::array<std::int64_t, 180> count{};
-    for (const TKoordinate& kart : APoints)
+    // The polar form of the points, which costs nearly all the time (an arc tangent each), is
+    // worked out block by block on several threads; the sums take the blocks in order on one
+    // thread, beside the next block's polar form, so every sum adds its radii in the order of the
+    // points, as one thread would.
+    TDegreeSums sums;
+    const std::size_t blocks = (APoints.size() + CPolarBlock - 1) / CPolarBlock;
+    std::array<std::vector<TPolarPoint>, 2> polar;
+    if (blocks > 0)
+        FillPolarPoints(APoints, 0, polar[0]);
+    for (std::size_t block = 0; block < blocks; ++block)
     {
-        const TPolarKoordinate point = TPolarKoordinate::Create(kart);
-        const int g = NearestDegree(point.AngleInRad());
-        const double radius = point.Radius();
-        for (int offset = -2; offset <= 2; ++offset)
-        {
-            const int k = FoldFryDegree(g + offset);
-            sum[k] += radius;
-            ++count[static_cast<std::size_t>(k + 90)];
-        }
-        const int k = FoldFryDegree(g);
-        if (radius < lowest[k])
-            lowest[k] = radius;
+        const std::vector<TPolarPoint>& ready = polar[block % 2];
+        if (block + 1 == blocks)
+            sums.Add(ready);
+        else
+            TWorkerPool::Instance().Run(2,
+                                        [&](std::size_t APart)
+                                        {
+                                            if (APart == 0)
+                                                sums.Add(ready);
+                                            else
+                                                FillPolarPoints(APoints, block + 1, polar[(block + 1) % 2]);
+                                        });
     }
+    TMeanArray& sum = sums.Sum;
+    const TMeanArray& lowest = sums.Lowest;
+    const std::array<std::int64_t, 180> count = sums.Counts();
     for (int k = -90; k < 90; ++k)
         if (count[static_cast<std::size_t>(k + 90)] > 0)
             sum[k] = sum[k] / static_cast<double>(count[static_cast<std::size_t>(k + 90)]);

@@ -56,8 +56,11 @@ void TPolarKoordinate::NormalizeAngle()
         return;
     }
     // fmod takes whole turns off exactly, as stepping turn by turn would, without its endless
-    // loop on huge angles; a negative remainder still needs one turn added.
-    FAngleInRad = std::fmod(FAngleInRad, fullTurn);
+    // loop on huge angles; a negative remainder still needs one turn added. An angle within a turn
+    // is its own remainder, and an arc tangent always is: the call is spared there (the Fry means
+    // normalise millions of them).
+    if (std::fabs(FAngleInRad) >= fullTurn)
+        FAngleInRad = std::fmod(FAngleInRad, fullTurn);
     if (FAngleInRad == 0.0)
         FAngleInRad = 0.0; // no negative zero
     else if (FAngleInRad < 0.0)

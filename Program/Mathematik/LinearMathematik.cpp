@@ -103,23 +103,40 @@ public:
     void Add(const TVector3& AVector)
     {
         if (FCount++ == 0)
-        {
             FSum = AVector;
-            return;
-        }
-        const TVector3 V = AVector;
-        const double Dot = FSum * V;
-        const double SumSquare = FSum * FSum;
-        const double VSquare = V * V;
-        bool Turn = Dot < 0;
-        if (!(Dot * Dot > CSureShare * SumSquare && SumSquare > CSmallestSumSquare &&
-              std::fabs(VSquare - 1) < CUnitTolerance)) [[unlikely]]
-            Turn = (Mean() + V).Length() < CSqrt2;
-        FSum = FSum + (Turn ? V * -1.0 : V);
+        else
+            FSum = Added(FSum, AVector, FCount == 2);
     }
     const TVector3& Sum() const { return FSum; }
 
+    // The sum of the vectors of AArray: the running sum is kept in registers from one vector to
+    // the next (held in the object, it went through memory on every step, which cost three times
+    // the arithmetic).
+    static TVector3 Of(std::span<const TVector3> AArray)
+    {
+        if (AArray.empty())
+            return TVector3::Create(0, 0, 0);
+        TVector3 sum = AArray[0];
+        for (std::size_t i = 1; i < AArray.size(); ++i)
+            sum = Added(sum, AArray[i], i == 1);
+        return sum;
+    }
+
 private:
+    // ASum with AVector added, or taken off where the rule turns it; ASecond: ASum is the first
+    // vector alone.
+    static TVector3 Added(const TVector3& ASum, const TVector3& AVector, bool ASecond)
+    {
+        const double dot = ASum * AVector;
+        const double sumSquare = ASum * ASum;
+        const double vSquare = AVector * AVector;
+        bool turn = dot < 0;
+        if (!(dot * dot > CSureShare * sumSquare && sumSquare > CSmallestSumSquare &&
+              std::fabs(vSquare - 1) < CUnitTolerance)) [[unlikely]]
+            turn = TurnByRule(ASum, AVector, ASecond);
+        return ASum + (turn ? AVector * -1.0 : AVector);
+    }
+
     // (sum . v)^2 against this share of |sum|^2: the dot product at least 1e-6 |sum|.
     static constexpr double CSureShare = 1e-12;
     // Below this |sum|^2 rounding is no longer relative.
@@ -127,13 +144,16 @@ private:
     // How far |v|^2 may be from 1 for the dot product to decide.
     static constexpr double CUnitTolerance = 1e-9;
 
-    // The mean of the rule: the first vector made unit length, later the sum over its length.
-    TVector3 Mean() const
+    // The rule itself, with the mean: the first vector made unit length, later the sum over its
+    // length. Out of line, so that the loop around it keeps the sum in registers.
+    [[gnu::noinline]] static bool TurnByRule(const TVector3& ASum, const TVector3& AVector, bool ASecond)
     {
-        if (FCount == 2)
-            return FSum.UnitVector();
-        const double Length = FSum.Length();
-        return Length > 0 ? TVector3::Create(FSum.X / Length, FSum.Y / Length, FSum.Z / Length) : FSum;
+        TVector3 mean = ASum;
+        if (ASecond)
+            mean = ASum.UnitVector();
+        else if (const double length = ASum.Length(); length > 0)
+            mean = TVector3::Create(ASum.X / length, ASum.Y / length, ASum.Z / length);
+        return (mean + AVector).Length() < CSqrt2;
     }
 
     std::size_t FCount = 0;
@@ -157,8 +177,5 @@ TLinear CalculateCenterOfGravity(const std::vector<TLinear>& AList)
 
 TVector3 CalculateCenterOfGravityVector(std::span<const TVector3> AArray)
 {
-    TCenterOfGravitySum sum;
-    for (const TVector3& vector : AArray)
-        sum.Add(vector);
-    return sum.Sum();
+    return TCenterOfGravitySum::Of(AArray);
 }

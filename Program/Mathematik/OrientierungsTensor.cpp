@@ -65,14 +65,20 @@ void CheckIndex(int AIndex)
 
 TOrientierungsTensor TOrientierungsTensor::Create(std::span<const TVector3> AVectors)
 {
-    TOrientierungsTensor Result;
+    // The matrix is symmetric: the entries below the diagonal are the sums of the same products
+    // in the same order as those above it, and are copied from them.
+    double XX = 0, XY = 0, XZ = 0, YY = 0, YZ = 0, ZZ = 0;
     for (const TVector3& V : AVectors)
     {
-        const double C[3] = {V.X, V.Y, V.Z};
-        for (int I = 0; I < 3; ++I)
-            for (int J = 0; J < 3; ++J)
-                Result.FMatrix[I][J] += C[I] * C[J];
+        XX += V.X * V.X;
+        XY += V.X * V.Y;
+        XZ += V.X * V.Z;
+        YY += V.Y * V.Y;
+        YZ += V.Y * V.Z;
+        ZZ += V.Z * V.Z;
     }
+    TOrientierungsTensor Result;
+    Result.FMatrix = {{{XX, XY, XZ}, {XY, YY, YZ}, {XZ, YZ, ZZ}}};
     Result.FCount = static_cast<int>(AVectors.size());
     return Result;
 }

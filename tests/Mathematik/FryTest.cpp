@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 
 namespace
 {
@@ -128,6 +132,104 @@ TEST(FryMeans, AnEvenCloudGivesAValidEllipseAlongTheLargestMean)
     EXPECT_NEAR(means.CalcEllipse.Theta, 30 * CDegToRad, 1e-12);
     EXPECT_NEAR(means.CalcEllipse.Haupt, 20, 0.1);
     EXPECT_NEAR(means.CalcEllipse.Neben, means.CalcEllipse.Haupt / means.CalcEllipseR, 1e-12);
+}
+
+// The means taken point by point in the cloud's order, as the rule states them: the sums of a
+// cloud that is worked out in blocks on several threads must be these to the last bit.
+TFryMeans MeansPointByPoint(const TFryCloud& APoints)
+{
+    TMeanArray sum;
+    TMeanArray lowest;
+    lowest.Fill(2147483647.0);
+    std::array<int, 180> count{};
+    for (const TKoordinate& kart : APoints)
+    {
+        const TPolarKoordinate point = TPolarKoordinate::Create(kart);
+        const double degree = std::nearbyint(point.AngleInRad() / CDegToRad);
+        const int g = std::isfinite(degree) ? static_cast<int>(degree) : 0;
+        for (int offset = -2; offset <= 2; ++offset)
+        {
+            sum[FoldFryDegree(g + offset)] += point.Radius();
+            ++count[static_cast<std::size_t>(FoldFryDegree(g + offset) + 90)];
+        }
+        if (point.Radius() < lowest[FoldFryDegree(g)])
+            lowest[FoldFryDegree(g)] = point.Radius();
+    }
+    for (int k = -90; k < 90; ++k)
+        if (count[static_cast<std::size_t>(k + 90)] > 0)
+            sum[k] = sum[k] / count[static_cast<std::size_t>(k + 90)];
+    TFryMeans result;
+    double smallest = 2147483647.0;
+    double largest = -1;
+    int direction = 0;
+    TMeanArray mean;
+    for (int k = -90; k < 90; ++k)
+    {
+        mean[k] = (sum[FoldFryDegree(k - 2)] + sum[FoldFryDegree(k - 1)] + sum[k] + sum[FoldFryDegree(k + 1)] +
+                   sum[FoldFryDegree(k + 2)]) /
+                  5;
+        if (mean[k] > largest)
+        {
+            largest = mean[k];
+            direction = k;
+        }
+        smallest = std::min(smallest, mean[k]);
+    }
+    for (int k = -90; k < 90; ++k)
+        result.Means[k] = mean[k] - smallest;
+    result.CalcEllipseR = smallest > 0 ? largest / smallest : 2147483647.0;
+    result.CalcEllipseAngleInDegree = direction;
+    double lowestSum = 0;
+    int lowestCount = 0;
+    for (int offset = -2; offset <= 2; ++offset)
+        if (const double value = lowest[FoldFryDegree(direction + offset)]; value > 0 && value < 2147483647.0)
+        {
+            lowestSum += value;
+            ++lowestCount;
+        }
+    result.CalcEllipse.Haupt = lowestCount > 0 ? lowestSum / lowestCount : 10.0;
+    return result;
+}
+
+std::string Bits(const TFryMeans& AMeans)
+{
+    std::string result;
+    for (int k = -90; k < 90; ++k)
+        result += std::to_string(std::bit_cast<std::uint64_t>(AMeans.Means[k])) + " ";
+    return result + std::to_string(std::bit_cast<std::uint64_t>(AMeans.CalcEllipseR)) + " " +
+           std::to_string(AMeans.CalcEllipseAngleInDegree) + " " +
+           std::to_string(std::bit_cast<std::uint64_t>(AMeans.CalcEllipse.Haupt));
+}
+
+TEST(FryMeans, ABigCloudSumsToTheLastBitAsPointByPoint)
+{
+    // Clouds of several blocks (their polar forms are worked out on several threads) in both
+    // modes, and the odd points that a cloud may hold: the origin, negative zeros, points on the
+    // axes, far away and not finite.
+    std::mt19937 random(7113);
+    std::uniform_int_distribution<int> coordinate(0, 3000);
+    std::uniform_int_distribution<int> radius(0, 9);
+    std::vector<TFryMarkerUse> markers;
+    for (int i = 0; i < 330; ++i)
+        markers.push_back({TFryMarker::Create(coordinate(random), coordinate(random) / 2, radius(random)), true});
+    std::vector<std::pair<std::string, TFryCloud>> clouds(3);
+    clouds[0].first = "standard";
+    CalculateFryPoints(markers, fmStandard, clouds[0].second);
+    clouds[1].first = "normalised";
+    CalculateFryPoints(markers, fmNormalized, clouds[1].second);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    clouds[2] = {"odd points",
+                 {TKoordinate::Create(3, 4), TKoordinate::Create(0, 0), TKoordinate::Create(-0.0, -1),
+                  TKoordinate::Create(-1, -0.0), TKoordinate::Create(0, -7), TKoordinate::Create(1e300, -1e300),
+                  TKoordinate::Create(nan, 1), TKoordinate::Create(infinity, 2), TKoordinate::Create(-2, 5)}};
+    ASSERT_GT(clouds[0].second.size(), 100000u);
+    for (const auto& [name, points] : clouds)
+    {
+        TFryMeans means;
+        CalculateFryMeans(points, means);
+        EXPECT_EQ(Bits(means), Bits(MeansPointByPoint(points))) << name;
+    }
 }
 
 TEST(FryMeans, UserEllipseCurve)

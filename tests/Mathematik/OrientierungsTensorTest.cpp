@@ -3,6 +3,8 @@
 #include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -115,4 +117,28 @@ TEST(OrientierungsTensor, EmptyAndResetTensorsReportZerosAndIndicesAreChecked)
         EXPECT_EQ(Tensor.GetEigenValue(I), 0);
     EXPECT_THROW(Tensor.GetEigenValue(0), ERangeError);
     EXPECT_THROW(Tensor.GetEigenLinear(4), ERangeError);
+}
+
+TEST(OrientierungsTensor, EntriesAreTheSumsOfTheProductsInListOrderToTheLastBit)
+{
+    // Every entry, below the diagonal too, is its own products summed from the first vector on.
+    std::mt19937 Random(107);
+    std::uniform_real_distribution<double> Component(-1, 1);
+    TVector3Array Vectors = {TVector3::Create(-0.0, 0, -0.0), TVector3::Create(0, -0.0, 1e-300)};
+    for (int I = 0; I < 5000; ++I)
+        Vectors.push_back(TVector3::Create(Component(Random), Component(Random), Component(Random)));
+    const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(Vectors);
+    for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J)
+        {
+            double Sum = 0;
+            for (const TVector3& V : Vectors)
+            {
+                const double C[3] = {V.X, V.Y, V.Z};
+                Sum += C[I] * C[J];
+            }
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Tensor.Matrix()[std::size_t(I)][std::size_t(J)]),
+                      std::bit_cast<std::uint64_t>(Sum))
+                << I << " " << J;
+        }
 }
