@@ -1,17 +1,45 @@
-#include <QApplication>
+#include "Mathematik/VectorRegisters.h"
+#include "UI/Base/VltApplication.h"
 
 #include <benchmark/benchmark.h>
 
-// Painting, pictures and widgets need one application object for the whole run; it is made
-// before any benchmark, on the offscreen platform.
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Shows the results as the chosen format does, and after each benchmark clears the upper halves of
+// the vector registers, which one that paints leaves in use: the next one starts as if it ran
+// alone, whatever ran before it.
+class TCleanStartReporter : public benchmark::BenchmarkReporter
+{
+public:
+    TCleanStartReporter() : FShown(benchmark::CreateDefaultDisplayReporter()) {}
+
+    bool ReportContext(const Context& AContext) override { return FShown->ReportContext(AContext); }
+    void ReportRuns(const std::vector<Run>& AReport) override
+    {
+        FShown->ReportRuns(AReport);
+        ClearUpperVectorHalves();
+    }
+    void Finalize() override { FShown->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> FShown;
+};
+} // namespace
+
+// Painting, pictures and widgets need one application object for the whole run: the program's
+// own, made before any benchmark, on the offscreen platform.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TVltApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TCleanStartReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -16,28 +16,16 @@
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
+#include "EvenDirections.h"
+
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 namespace
 {
-// Directions spread evenly over the sphere: every part of the net and of the sort occurs.
-TLinearList EvenDirections(std::size_t ACount)
-{
-    std::mt19937 random(20261215);
-    std::uniform_real_distribution<double> azimuth(0, 360);
-    std::uniform_real_distribution<double> z(0, 1);
-    TLinearList result;
-    result.reserve(ACount);
-    for (std::size_t i = 0; i < ACount; ++i)
-        result.push_back(TLinear::Create(azimuth(random), std::asin(z(random)) / TLinear::CFactor));
-    return result;
-}
-
 void BM_ThreadsSort(benchmark::State& AState)
 {
     const TLinearList list = EvenDirections(std::size_t(AState.range(0)));

@@ -1,7 +1,7 @@
 #include "CountingGrid.h"
 
-#include "RunTime.h"
 #include "ParallelFor.h"
+#include "RunTime.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
@@ -800,8 +800,10 @@ void TCountingGridRichtungsDaten::CountLinearsFromList()
     EnsureWindows();
     std::size_t parts = FCountingThreads;
     if (parts == 0)
-        parts = std::clamp<std::size_t>(count / cDirectionsPerPart, 1,
-                                        TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread);
+        parts = TWorkerPool::WorthSharing(count, 2 * cDirectionsPerPart)
+                    ? std::clamp<std::size_t>(count / cDirectionsPerPart, 1,
+                                              TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread)
+                    : 1;
     parts = std::clamp<std::size_t>(parts, (count - 1) / std::numeric_limits<std::int32_t>::max() + 1, count);
     std::vector<TSliceCounts> slices(parts);
     for (std::size_t part = 0; part < parts; ++part)

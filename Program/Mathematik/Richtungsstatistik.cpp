@@ -218,7 +218,7 @@ void TRichtungsStatistik::CalculateStatistik()
         FCenterOfGravityIsStable = AllPairsNonNegative(FVektoren, FSummenEinheitsVektor);
     };
     const auto Tensor = [this] { FOrientierungsTensor = TOrientierungsTensor::Create(FVektoren); };
-    if (FVektoren.size() < CChunkSize)
+    if (!TWorkerPool::WorthSharing(FVektoren.size(), CChunkSize))
     {
         Centre();
         Tensor();

@@ -210,8 +210,9 @@ void FillArrayFromLinearListForRichtungsStatistik(const TLinearList& AList, TVec
     // Below this many items a thread costs more than it saves.
     constexpr std::size_t CParallelMin = 1 << 15;
     const std::size_t count = AList.size();
-    const std::size_t parts =
-        count < CParallelMin ? 1 : TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread;
+    const std::size_t parts = TWorkerPool::WorthSharing(count, CParallelMin)
+                                  ? TWorkerPool::Instance().Concurrency() * CParallelPartsPerThread
+                                  : 1;
     const std::size_t partSize = (count + parts - 1) / parts;
     const auto partBegin = [&](std::size_t APart)
     { return AList.begin() + std::ptrdiff_t(std::min(count, APart * partSize)); };

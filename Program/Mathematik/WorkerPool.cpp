@@ -1,5 +1,7 @@
 #include "WorkerPool.h"
 
+#include "VectorRegisters.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -182,6 +184,9 @@ bool TWorkerPool::Claim(TBatch& ABatch, std::size_t& ABegin, std::size_t& AEnd)
 
 void TWorkerPool::Execute(TBatch& ABatch, std::size_t ABegin, std::size_t AEnd)
 {
+    // A part before it on this thread may have painted, and the calling thread may come from a
+    // paint.
+    ClearUpperVectorHalves();
     try
     {
         (*ABatch.Work)(ABegin, AEnd);
@@ -199,8 +204,9 @@ void TWorkerPool::Execute(TBatch& ABatch, std::size_t ABegin, std::size_t AEnd)
 
 void TWorkerPool::RemoveLocked(const TBatch& ABatch)
 {
-    const auto queued = std::find_if(FQueue.begin(), FQueue.end(), [&ABatch](const std::shared_ptr<TBatch>& AQueued)
-                                     { return AQueued.get() == &ABatch; });
+    const auto queued =
+        std::find_if(FQueue.begin(), FQueue.end(),
+                     [&ABatch](const std::shared_ptr<TBatch>& AQueued) { return AQueued.get() == &ABatch; });
     if (queued != FQueue.end())
         FQueue.erase(queued);
     FQueued.store(FQueue.size(), std::memory_order_relaxed);
@@ -212,6 +218,7 @@ void TWorkerPool::Run(std::size_t ACount, const std::function<void(std::size_t)>
         return;
     if (ACount == 1 || FWorkers.empty())
     {
+        ClearUpperVectorHalves();
         for (std::size_t k = 0; k < ACount; ++k)
             AWork(k);
         return;
@@ -231,7 +238,10 @@ void TWorkerPool::RunRanges(std::size_t ACount, std::size_t AMinPart,
     if (ACount == 0)
         return;
     if (ACount <= AMinPart || FWorkers.empty())
+    {
+        ClearUpperVectorHalves();
         return AWork(0, ACount);
+    }
     const auto batch = std::make_shared<TBatch>();
     batch->Work = &AWork;
     batch->Count = ACount;

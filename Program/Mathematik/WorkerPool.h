@@ -11,6 +11,9 @@
 // do is wait at the end of a batch for a part held by a thread that has lost its core: parts are
 // therefore taken only by threads that are running, one after the other as each becomes free, and
 // the parts near the end of a batch are small.
+//
+// Every part starts with the upper halves of the vector registers clear (VectorRegisters.h), on
+// whichever thread it runs.
 
 #include <atomic>
 #include <condition_variable>

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/VectorRegisters.h"
 #include "Model/Base/LocaleFormat.h"
 
 #include <QImageReader>
@@ -16,9 +17,23 @@ TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, ar
     // through this default.
     TDataImportContainer::SetDefaultFormatSettingsProvider(&LocaleFormatSettings);
     QImageReader::setAllocationLimit(CPictureMemoryLimitMB);
+    // Making the application object may leave the upper halves of the vector registers in use, and
+    // the worker pool's threads, started later from this one, would take them over.
+    ClearUpperVectorHalves();
 }
 
 bool TVltApplication::notify(QObject* AReceiver, QEvent* AEvent)
+{
+    // After the start, all of the program's own work on this thread runs in an event, so this is
+    // where it starts: with the upper halves of the vector registers clear, whether a paint left them
+    // in use before or, when this event's handler returns from a dialog's own event loop, within it.
+    ClearUpperVectorHalves();
+    const bool handled = Deliver(AReceiver, AEvent);
+    ClearUpperVectorHalves();
+    return handled;
+}
+
+bool TVltApplication::Deliver(QObject* AReceiver, QEvent* AEvent)
 {
     try
     {

@@ -5,7 +5,8 @@
 // The application object. No exception may cross Qt code: one escaping an event handler is
 // caught here and shown to the user through the dialog service. It also makes new tables
 // (TDataImportContainer) start in the user's number notation, and lets pictures up to
-// CPictureMemoryLimitMB be read.
+// CPictureMemoryLimitMB be read. Each event starts and ends with the upper halves of the vector
+// registers clear (Mathematik/VectorRegisters.h).
 class TVltApplication : public QApplication
 {
     Q_OBJECT
@@ -18,4 +19,7 @@ public:
     TVltApplication(int& argc, char** argv);
 
     bool notify(QObject* AReceiver, QEvent* AEvent) override;
+
+private:
+    bool Deliver(QObject* AReceiver, QEvent* AEvent);
 };
