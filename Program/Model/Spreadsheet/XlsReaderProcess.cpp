@@ -1,5 +1,5 @@
-// ".xls" through the helper vlt-xlsread: FreeXL crashes and corrupts memory on some damaged files,
-// so it runs in a process of its own and the program only reads the stream the helper writes.
+// ".xls" through the helper vlt-xlsread: the compound-file library it reads with is not ours, so
+// the reading runs in a process of its own and the program only reads the stream the helper writes.
 // Whatever goes wrong there (no helper, a crash, an exit with an error, a stream cut off or not
 // ours, silence) reads as a damaged file, never as a fault of the program.
 
