@@ -2,6 +2,7 @@
 
 #include "BiffRecords.h"
 
+#include "Mathematik/Translate.h"
 #include "Model/Spreadsheet/NumberFormats.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ struct TGlobals
 
 [[noreturn]] void Encrypted()
 {
-    throw ESpreadsheet("die Datei ist verschlüsselt");
+    throw ESpreadsheet(Tr("Spreadsheet", "die Datei ist verschlüsselt"));
 }
 
 // A text in the form of the workbook's version, its length in ACountBytes bytes.
@@ -135,13 +136,13 @@ TGlobals ReadGlobals(std::string_view AStream)
     TRecordCursor Cursor(AStream, 0);
     TRecord Record;
     if (!Cursor.Next(Record) || Record.Type != rtBof)
-        throw ESpreadsheet("keine Excel-Arbeitsmappe");
+        throw ESpreadsheet(Tr("Spreadsheet", "keine Excel-Arbeitsmappe"));
     TGlobals Globals;
     {
         TRecordReader Reader(Record);
         const std::uint16_t Version = Reader.U16();
         if (Reader.U16() != CGlobalsSubstream)
-            throw ESpreadsheet("keine Excel-Arbeitsmappe");
+            throw ESpreadsheet(Tr("Spreadsheet", "keine Excel-Arbeitsmappe"));
         Globals.Biff8 = Version >= CBiff8;
     }
     for (;;)
@@ -216,13 +217,13 @@ public:
         TRecordCursor Cursor(AStream, AOffset);
         TRecord Record;
         if (!Cursor.Next(Record) || Record.Type != rtBof)
-            Fail("das Tabellenblatt fehlt");
+            Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;
         for (;;)
         {
             if (!Cursor.Next(Record))
-                Fail("das Tabellenblatt endet nicht");
+                Fail(Tr("Spreadsheet", "das Tabellenblatt endet nicht"));
             if (Record.Type == rtEof && Depth == 0)
                 return Cursor.Offset();
             if (Record.Type == rtEof)
@@ -237,7 +238,7 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& AReason) const
     {
-        throw ESpreadsheet(Format("Tabellenblatt \"%s\": %s", {TextExcerpt(FName), AReason}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"), {TextExcerpt(FName), AReason}));
     }
 
     void ReadRecord(const TRecord& ARecord)
@@ -280,7 +281,7 @@ private:
         }
         catch (const ESpreadsheet& E)
         {
-            throw ESpreadsheet(Format("Tabellenblatt \"%s\", Zelle %s%d: %s",
+            throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\", Zelle %s%d: %s"),
                                       {TextExcerpt(FName), ColumnLetters(FCol), std::int64_t(FRow) + 1, E.what()}));
         }
     }
@@ -288,7 +289,7 @@ private:
     void ReadCell(std::uint16_t AType, TRecordReader& AReader)
     {
         if (FCol >= CSheetColCount)
-            throw ESpreadsheet("Zelle außerhalb des Tabellenblatts");
+            throw ESpreadsheet(Tr("Spreadsheet", "Zelle außerhalb des Tabellenblatts"));
         switch (AType)
         {
         case rtNumber:
@@ -311,7 +312,7 @@ private:
             AReader.U16();
             const std::uint32_t Index = AReader.U32();
             if (Index >= FGlobals.Strings.size())
-                throw ESpreadsheet(Format("der Text Nummer %d fehlt", {std::int64_t(Index) + 1}));
+                throw ESpreadsheet(Format(Tr("Spreadsheet", "der Text Nummer %d fehlt"), {std::int64_t(Index) + 1}));
             FOut.Text(FRow, FCol, FGlobals.Strings[Index]);
             break;
         }
@@ -359,7 +360,7 @@ private:
         for (std::size_t I = 0; I < Count; ++I, ++FCol)
         {
             if (FCol >= CSheetColCount)
-                throw ESpreadsheet("Zelle außerhalb des Tabellenblatts");
+                throw ESpreadsheet(Tr("Spreadsheet", "Zelle außerhalb des Tabellenblatts"));
             const std::uint16_t Xf = AReader.U16();
             Number(RkNumber(AReader.U32()), Xf);
         }

@@ -1,5 +1,6 @@
 #include "BiffRecords.h"
 
+#include "Mathematik/Translate.h"
 #include "Model/Spreadsheet/XlsStream.h"
 
 #include <iconv.h>
@@ -11,7 +12,7 @@ namespace Biff
 {
 void Damaged()
 {
-    throw ESpreadsheet("die Arbeitsmappe ist beschädigt");
+    throw ESpreadsheet(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt"));
 }
 
 TRecordCursor::TRecordCursor(std::string_view AStream, std::size_t AOffset) : FStream(AStream), FOffset(AOffset)
@@ -180,7 +181,7 @@ std::string TUtf16Text::Take()
 
 void TRecordReader::TooShort()
 {
-    throw ESpreadsheet("ein Eintrag ist zu kurz");
+    throw ESpreadsheet(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
 }
 
 bool TRecordReader::Available()

@@ -2,6 +2,8 @@
 
 #include "BiffReader.h"
 
+#include "Mathematik/Translate.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -24,7 +26,7 @@ using TInfile = std::unique_ptr<GsfInfile, TUnref>;
 
 [[noreturn]] void NoWorkbook()
 {
-    throw ESpreadsheet("keine gültige Excel-Datei");
+    throw ESpreadsheet(Tr("Spreadsheet", "keine gültige Excel-Datei"));
 }
 
 // The workbook stream among the compound file's streams, whose names the format compares in
@@ -52,14 +54,27 @@ std::string StreamBytes(GsfInput* AStream)
         const gsf_off_t Size = std::min(gsf_input_remaining(AStream), CPiece);
         const guint8* Data = gsf_input_read(AStream, static_cast<std::size_t>(Size), nullptr);
         if (!Data)
-            throw ESpreadsheet("die Arbeitsmappe ist unvollständig");
+            throw ESpreadsheet(Tr("Spreadsheet", "die Arbeitsmappe ist unvollständig"));
         Bytes.append(reinterpret_cast<const char*>(Data), static_cast<std::size_t>(Size));
     }
     return Bytes;
 }
 
+void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void ReadInput(GsfInput* AInput, TXlsStreamWriter& AStream)
 {
+    // libgsf warns on standard error of every oddity of a damaged compound file; the reading
+    // reports what it cannot read, so they are no news. Its errors in use still show.
+    static const bool Quiet = []
+    {
+        const auto Levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                        G_LOG_LEVEL_DEBUG);
+        for (const char* Domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(Domain, Levels, Discard, nullptr);
+        return true;
+    }();
+    static_cast<void>(Quiet);
     if (!AInput)
         NoWorkbook();
     TInput Input(AInput);
@@ -82,7 +97,7 @@ GsfInput* OpenFile(const std::string& APath)
         return Input;
     const std::string Reason = Error->message ? Error->message : "";
     g_error_free(Error);
-    throw ESpreadsheet(Format("die Datei kann nicht geöffnet werden (%s)", {TextExcerpt(Reason)}));
+    throw ESpreadsheet(Format(Tr("Spreadsheet", "die Datei kann nicht geöffnet werden (%s)"), {TextExcerpt(Reason)}));
 }
 } // namespace
 
@@ -106,7 +121,7 @@ void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
     }
     catch (const std::bad_alloc&)
     {
-        AStream.Failure("zu wenig Speicher");
+        AStream.Failure(Tr("Spreadsheet", "zu wenig Arbeitsspeicher"));
     }
     catch (const std::exception& E)
     {

@@ -7,6 +7,10 @@
 
 #include "XlsFile.h"
 
+#include "i18n/LanguageManager.h"
+
+#include <QCoreApplication>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -63,6 +67,9 @@ int main(int argc, char** argv)
         return 2;
     }
     LimitThisProcess();
+    // The program names its interface language: the helper's messages come in it.
+    QCoreApplication Application(argc, argv);
+    LanguageManager().ChangeLanguage(qEnvironmentVariable("VLT_LANGUAGE"));
     TXlsStreamWriter Stream(WriteOut);
     WriteXlsStream(argv[1], Stream);
     // The process ends here: no leak check, no destructors.

@@ -83,3 +83,8 @@ void FreeLanguageManager()
 {
     GLanguageManager.reset();
 }
+
+QString CurrentLanguageCode()
+{
+    return GLanguageManager ? GLanguageManager->CurrentLanguage() : QString();
+}

@@ -50,3 +50,5 @@ private:
 TLanguageManagerNeu& LanguageManager();
 // Frees the language manager (at program end); the next LanguageManager() creates a new one.
 void FreeLanguageManager();
+// The current language's code, empty while there is no language manager (none is created).
+QString CurrentLanguageCode();

@@ -7,6 +7,9 @@
 #include "SpreadsheetFile.h"
 #include "XlsStream.h"
 
+#include "Mathematik/Translate.h"
+#include "i18n/LanguageManager.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,9 +73,13 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
     Process->setStandardInputFile(QProcess::nullDevice());
     // A crashing helper's report is no message for the user.
     Process->setStandardErrorFile(QProcess::nullDevice());
+    // The helper's messages come in the interface language.
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("VLT_LANGUAGE"), CurrentLanguageCode());
+    Process->setProcessEnvironment(Environment);
     Process->start(QIODevice::ReadOnly);
     if (!Process->waitForStarted(-1))
-        throw ESpreadsheet(Format("das Leseprogramm für .xls-Dateien (%s) fehlt oder startet nicht",
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "das Leseprogramm für .xls-Dateien (%s) fehlt oder startet nicht"),
                                   {Process->program().toStdString()}));
 
     TXlsStreamReader Stream(AWorkbook, ACellBudget);
@@ -83,7 +90,7 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
         if (Process->state() == QProcess::NotRunning)
             break;
         if (!Process->waitForReadyRead(XlsReaderSetting().SilenceMs) && Process->state() != QProcess::NotRunning)
-            throw ESpreadsheet("das Lesen hängt; die Datei ist vermutlich beschädigt");
+            throw ESpreadsheet(Tr("Spreadsheet", "das Lesen hängt; die Datei ist vermutlich beschädigt"));
     }
     if (Process->exitStatus() != QProcess::NormalExit || Process->exitCode() != 0)
         XlsStreamBroken();

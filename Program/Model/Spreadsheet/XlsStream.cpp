@@ -1,5 +1,7 @@
 #include "XlsStream.h"
 
+#include "Mathematik/Translate.h"
+
 #include <cstring>
 #include <limits>
 
@@ -27,7 +29,7 @@ double BitsDouble(std::uint64_t ABits)
 void CheckTextSize(std::string_view AText)
 {
     if (AText.size() > CXlsStreamMaxText)
-        throw ESpreadsheet("ein Text ist zu lang");
+        throw ESpreadsheet(Tr("Spreadsheet", "ein Text ist zu lang"));
 }
 
 int CheckedIndex(std::uint32_t AValue)
@@ -40,7 +42,7 @@ int CheckedIndex(std::uint32_t AValue)
 
 void XlsStreamBroken()
 {
-    throw ESpreadsheet("die Datei ist beschädigt");
+    throw ESpreadsheet(Tr("Spreadsheet", "die Datei ist beschädigt"));
 }
 
 TXlsStreamWriter::TXlsStreamWriter(std::function<void(std::string_view)> ASink) : FSink(std::move(ASink))
@@ -199,7 +201,7 @@ bool TXlsStreamReader::TakeRecord()
         FEnded = true;
         break;
     case 'F':
-        throw ESpreadsheet(Text.empty() ? std::string("ungültiger Inhalt") : std::string(Text));
+        throw ESpreadsheet(Text.empty() ? Tr("Spreadsheet", "ungültiger Inhalt") : std::string(Text));
     case 'S':
         FBudget.Spend();
         FSheet = &FWorkbook.AddSheet(std::string(Text));

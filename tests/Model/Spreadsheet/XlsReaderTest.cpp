@@ -2,6 +2,7 @@
 #include "Model/Spreadsheet/XlsStream.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
+#include "i18n/LanguageManager.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -193,6 +194,21 @@ TEST_F(XlsReaderProcess, ADamagedFileIsReportedNamingTheSheetAndTheProgramLivesO
               std::string::npos);
     // The helper still reads the intact file afterwards.
     EXPECT_EQ(LoadWorkbook(CWorkbookXls).SheetCount(), 2);
+}
+
+TEST_F(XlsReaderProcess, TheHelpersMessagesComeInTheInterfaceLanguage)
+{
+    const QString FileName = Path("damaged.xls");
+    WriteFile(FileName, DamagedXls());
+    TLanguageManagerNeu& Manager = LanguageManager();
+    const QString Previous = Manager.CurrentLanguage();
+    Manager.ChangeLanguage(QStringLiteral("en"));
+    const std::string English = ErrorOf([&] { LoadWorkbook(FileName); });
+    Manager.ChangeLanguage(QStringLiteral("de"));
+    const std::string German = ErrorOf([&] { LoadWorkbook(FileName); });
+    Manager.ChangeLanguage(Previous);
+    EXPECT_NE(English.find(": sheet \"Messungen\": the sheet does not end"), std::string::npos) << English;
+    EXPECT_NE(German.find(": Tabellenblatt \"Messungen\": das Tabellenblatt endet nicht"), std::string::npos) << German;
 }
 
 TEST_F(XlsReaderProcess, TheHelperIsLookedForBesideTheRunningProgram)
