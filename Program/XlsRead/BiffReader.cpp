@@ -272,6 +272,8 @@ private:
         }
         else
         {
+            if (Reader.Left() < 4)
+                Fail(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
             FRow = Reader.U16();
             FCol = Reader.U16();
         }

@@ -299,6 +299,8 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
          "Tabellenblatt \"A\", Zelle B5: der Text Nummer 6 fehlt"},
         {"record too short", Workbook("", {{u"A", Record(0x0203, Cell(1, 2) + "1234")}}),
          "Tabellenblatt \"A\", Zelle C2: ein Eintrag ist zu kurz"},
+        {"cell record without its cell", Workbook("", {{u"A", Record(0x0203, "12")}}),
+         "Tabellenblatt \"A\": ein Eintrag ist zu kurz"},
         {"text longer than its record", Workbook("", {{u"A", Record(0x0204, Cell(0, 0) + U16(50) + U8(0) + "abc")}}),
          "Tabellenblatt \"A\", Zelle A1: ein Eintrag ist zu kurz"},
         {"long sheet name quoted short",
