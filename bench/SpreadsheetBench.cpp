@@ -4,15 +4,23 @@
 // against .xlsx; compare the two lines of each size. Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
+// Reading an .xls of 10^6 cells through the helper, with the helper's peak memory.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/ZipArchive.h"
 
+#include "BenchTiming.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +30,9 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -308,4 +318,116 @@ void BM_WriteXlsx(benchmark::State& AState)
     SaveBenchmark(AState, QStringLiteral("xlsx"));
 }
 BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An .xls of ACount numbers, 20 to a row (the format has 65,536 rows), every tenth a text from the
+// shared strings, as BIFF8 records in a compound file written by libgsf.
+QByteArray XlsBytes(std::int64_t ACount)
+{
+    constexpr int CXlsColumns = 20;
+    std::string Stream;
+    const auto U16 = [&](unsigned AValue)
+    {
+        Stream.push_back(static_cast<char>(AValue & 0xFF));
+        Stream.push_back(static_cast<char>(AValue >> 8 & 0xFF));
+    };
+    const auto U32 = [&](std::uint32_t AValue)
+    {
+        U16(AValue & 0xFFFF);
+        U16(AValue >> 16);
+    };
+    const auto Header = [&](unsigned AType, std::size_t ALength)
+    {
+        U16(AType);
+        U16(static_cast<unsigned>(ALength));
+    };
+    const std::string SheetName = "Zahlen";
+    Header(0x0809, 4);
+    U16(0x0600);
+    U16(0x0005);
+    Header(0x00FC, 8 + 10 * 9);
+    U32(10);
+    U32(10);
+    for (int I = 0; I < 10; ++I)
+    {
+        U16(6);
+        Stream.push_back('\0');
+        Stream += "Probe" + std::to_string(I);
+    }
+    const std::size_t SheetOffsetAt = Stream.size() + 4;
+    Header(0x0085, 8 + SheetName.size());
+    U32(0);
+    U16(0);
+    Stream.push_back(static_cast<char>(SheetName.size()));
+    Stream.push_back('\0');
+    Stream += SheetName;
+    Header(0x000A, 0);
+    const auto SheetOffset = static_cast<std::uint32_t>(Stream.size());
+    std::memcpy(Stream.data() + SheetOffsetAt, &SheetOffset, sizeof SheetOffset);
+    Header(0x0809, 4);
+    U16(0x0600);
+    U16(0x0010);
+    for (std::int64_t I = 0; I < ACount; ++I)
+    {
+        const auto Row = static_cast<unsigned>(I / CXlsColumns);
+        const auto Col = static_cast<unsigned>(I % CXlsColumns);
+        if (I % 10 == 9)
+        {
+            Header(0x00FD, 10);
+            U16(Row);
+            U16(Col);
+            U16(0);
+            U32(static_cast<std::uint32_t>(I / 10 % 10));
+            continue;
+        }
+        Header(0x0203, 14);
+        U16(Row);
+        U16(Col);
+        U16(0);
+        const double Value = static_cast<double>(I) * 1.37 + 0.1;
+        Stream.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+    }
+    Header(0x000A, 0);
+
+    GsfOutput* Memory = gsf_output_memory_new();
+    GsfOutfile* File = gsf_outfile_msole_new(Memory);
+    GsfOutput* Workbook = gsf_outfile_new_child(File, "Workbook", FALSE);
+    gsf_output_write(Workbook, Stream.size(), reinterpret_cast<const guint8*>(Stream.data()));
+    gsf_output_close(Workbook);
+    g_object_unref(Workbook);
+    gsf_output_close(GSF_OUTPUT(File));
+    g_object_unref(File);
+    const QByteArray Bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Memory))),
+                           static_cast<qsizetype>(gsf_output_size(Memory)));
+    g_object_unref(Memory);
+    return Bytes;
+}
+
+// Reading an .xls as the program does: the helper (beside the benchmark's folder in the build)
+// reads it and sends the workbook over. Counters: the workbook's heap in the program and the
+// program's peak resident memory. (The helper's own peak is best measured on its own, with
+// /usr/bin/time -v vlt-xlsread FILE: what the system counts for children includes the program's
+// pages at each start.)
+void BM_ReadXlsIntoWorkbook(benchmark::State& AState)
+{
+    SetXlsReaderProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../vlt-xlsread"));
+    const QByteArray Bytes = XlsBytes(AState.range(0));
+    std::int64_t WorkbookHeap = 0;
+    for (auto _ : AState)
+    {
+        const std::int64_t Before = HeapInUse();
+        TWorkbook Workbook =
+            WorkbookFromBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfXls,
+                              QStringLiteral("bench.xls"));
+        WorkbookHeap = HeapInUse() - Before;
+        benchmark::DoNotOptimize(Workbook.CellCount());
+    }
+    rusage Self{};
+    getrusage(RUSAGE_SELF, &Self);
+    AState.counters["file_MB"] = static_cast<double>(Bytes.size()) / 1e6;
+    AState.counters["workbook_heap_MB"] = static_cast<double>(WorkbookHeap) / 1e6;
+    // The benchmark process's own peak: that of this reading when it runs alone (--benchmark_filter).
+    AState.counters["program_peak_rss_MB"] = static_cast<double>(Self.ru_maxrss) / 1e3;
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_ReadXlsIntoWorkbook)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,6 +1,6 @@
-// The ".xls" reader as the program runs it: FreeXL in the helper vlt-xlsread, the workbook read
-// back from its stream. FreeXL itself is not safe on damaged files, so the helper may crash on an
-// input; the program must then report the file as damaged, never crash or hang.
+// The ".xls" reader as the program runs it: the helper vlt-xlsread reads the file, the program
+// reads the workbook back from its stream. Whatever the helper does on an input, the program must
+// report the file as damaged, never crash or hang.
 
 #include "FuzzXlsRead.h"
 #include "SpreadsheetFuzz.h"

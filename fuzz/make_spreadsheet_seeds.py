@@ -4,7 +4,8 @@
 # inline strings, styles with date formats, relationship targets absolute, relative and with "..",
 # repeated rows and cells, dates, times, booleans, formulas with and without a result). The fuzz
 # targets' mutator keeps inputs archives and changes their parts, so a part missing here is a part
-# the fuzzer hardly reaches. The .xls seed of fuzz_xls and fuzz_xlsread needs python3-xlwt, the rest
+# the fuzzer hardly reaches. The .xls seeds of fuzz_xls and fuzz_xlsread need python3-xlwt and
+# python3-xlrd (and the office programs' files among the test fixtures), the rest
 # only Python's standard library; run from the project folder:
 # /usr/bin/python3 fuzz/make_spreadsheet_seeds.py
 import os
@@ -274,8 +275,7 @@ def ods_seeds(folder):
 
 
 def xls_seed(folders):
-    """A small .xls of every kind of cell. FreeXL keeps a sheet densely and the helper walks every
-    cell of it: a seed with a far cell (as the test fixture has) runs at one input a second."""
+    """A small .xls of every kind of cell xlwt writes."""
     import datetime
 
     import xlwt
@@ -299,6 +299,29 @@ def xls_seed(folders):
         book.save(os.path.join(folder, "small.xls"))
 
 
+def xls_office_seeds(files, folder_files, folder_streams):
+    """The .xls files the office programs made for the tests, whole, and their workbook streams
+    alone: fuzz_xlsread reads bytes that are no compound file as a workbook stream, so that the
+    fuzzer reaches the record reading without having to keep a compound file whole."""
+    import shutil
+
+    from xlrd import compdoc
+
+    for path in files:
+        name = os.path.basename(path)
+        for folder in folder_files:
+            shutil.copy(path, os.path.join(folder, name))
+        with open(path, "rb") as f:
+            document = compdoc.CompDoc(f.read(), logfile=open(os.devnull, "w"))
+        stream = document.get_named_stream("Workbook") or document.get_named_stream("Book")
+        with open(os.path.join(folder_streams, name[:-len(".xls")] + ".biff"), "wb") as f:
+            f.write(stream)
+
+
 xlsx_seeds(os.path.join(HERE, "corpus", "fuzz_xlsx"))
 ods_seeds(os.path.join(HERE, "corpus", "fuzz_ods"))
 xls_seed([os.path.join(HERE, "corpus", "fuzz_xls"), os.path.join(HERE, "corpus", "fuzz_xlsread")])
+xls_office_seeds([os.path.join(HERE, "..", "tests", "fixtures", "spreadsheet", name)
+                  for name in ("libreoffice.xls", "gnumeric.xls", "gnumeric-biff5.xls", "xlwt.xls")],
+                 [os.path.join(HERE, "corpus", "fuzz_xls"), os.path.join(HERE, "corpus", "fuzz_xlsread")],
+                 os.path.join(HERE, "corpus", "fuzz_xlsread"))

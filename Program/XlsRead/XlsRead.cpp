@@ -1,11 +1,15 @@
 // vlt-xlsread FILE: reads one ".xls" file and writes its workbook to standard output as the
-// stream of XlsStream.h. The program starts it for every ".xls" it opens, because FreeXL can
-// crash or corrupt memory on a damaged file; here that ends one short-lived process and the
+// stream of XlsStream.h. The program starts it for every ".xls" it opens, so that a damaged file
+// can at worst end one short-lived process (the compound-file library is not ours), and the
 // program reports the file as damaged. The file name is used only as the path to open.
 //
 // To look at what the program receives: vlt-xlsread FILE | xxd | less
 
-#include "FreeXLReader.h"
+#include "XlsFile.h"
+
+#include "i18n/LanguageManager.h"
+
+#include <QCoreApplication>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -30,9 +34,9 @@ void LimitThisProcess()
     const rlimit NoCore{0, 0};
     setrlimit(RLIMIT_CORE, &NoCore);
 #ifndef VLT_XLSREAD_SANITIZED
-    // FreeXL keeps the selected sheet densely, 16 bytes a cell: the largest sheet of the format
-    // (65,536 x 256 cells) takes 256 MiB. A hostile file gets no more than this in all. (The
-    // sanitizers reserve terabytes of address space for their own bookkeeping.)
+    // The helper holds the workbook stream, at most the file's size, and its shared strings: a
+    // hostile file gets no more than this in all. (The sanitizers reserve terabytes of address
+    // space for their own bookkeeping.)
     constexpr rlim_t CAddressSpace = rlim_t(2) << 30;
     const rlimit Memory{CAddressSpace, CAddressSpace};
     setrlimit(RLIMIT_AS, &Memory);
@@ -63,8 +67,11 @@ int main(int argc, char** argv)
         return 2;
     }
     LimitThisProcess();
+    // The program names its interface language: the helper's messages come in it.
+    QCoreApplication Application(argc, argv);
+    LanguageManager().ChangeLanguage(qEnvironmentVariable("VLT_LANGUAGE"));
     TXlsStreamWriter Stream(WriteOut);
     WriteXlsStream(argv[1], Stream);
-    // What FreeXL loses on a damaged file goes with the process: no leak check, no destructors.
+    // The process ends here: no leak check, no destructors.
     _exit(0);
 }

@@ -109,3 +109,8 @@ QStringList TranslationsInEveryCatalogue(const char* AContext, const char* ASour
             Result << Text;
     return Result;
 }
+
+QString CurrentLanguageCode()
+{
+    return GLanguageManager ? GLanguageManager->CurrentLanguage() : QString();
+}

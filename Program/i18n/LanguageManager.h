@@ -55,3 +55,5 @@ QStringList TranslationsInEveryCatalogue(const char* AContext, const char* ASour
 TLanguageManagerNeu& LanguageManager();
 // Frees the language manager (at program end); the next LanguageManager() creates a new one.
 void FreeLanguageManager();
+// The current language's code, empty while there is no language manager (none is created).
+QString CurrentLanguageCode();

@@ -30,8 +30,8 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefa
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
                             std::size_t ACellBudget = CDefaultCellBudget);
 
-// FreeXL, which reads ".xls", is not safe on damaged files: a helper program runs it in a
-// short-lived process of its own and hands the workbook over. By default that is "vlt-xlsread"
+// ".xls" is read by a helper program, in a short-lived process of its own, so that a damaged
+// file can never take the program down; it hands the workbook over. By default that is "vlt-xlsread"
 // beside the running program; the tests, which run from folders of their own, name it here. The
 // helper is taken for hung, stopped and the file for damaged when it sends nothing for ASilenceMs.
 // An empty name goes back to the default.

@@ -1,11 +1,14 @@
-// ".xls" through the helper vlt-xlsread: FreeXL crashes and corrupts memory on some damaged files,
-// so it runs in a process of its own and the program only reads the stream the helper writes.
+// ".xls" through the helper vlt-xlsread: the compound-file library it reads with is not ours, so
+// the reading runs in a process of its own and the program only reads the stream the helper writes.
 // Whatever goes wrong there (no helper, a crash, an exit with an error, a stream cut off or not
 // ours, silence) reads as a damaged file, never as a fault of the program.
 
 #include "SpreadsheetAdapters.h"
 #include "SpreadsheetFile.h"
 #include "XlsStream.h"
+
+#include "Mathematik/Translate.h"
+#include "i18n/LanguageManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,9 +73,13 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
     Process->setStandardInputFile(QProcess::nullDevice());
     // A crashing helper's report is no message for the user.
     Process->setStandardErrorFile(QProcess::nullDevice());
+    // The helper's messages come in the interface language.
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("VLT_LANGUAGE"), CurrentLanguageCode());
+    Process->setProcessEnvironment(Environment);
     Process->start(QIODevice::ReadOnly);
     if (!Process->waitForStarted(-1))
-        throw ESpreadsheet(Format("das Leseprogramm für .xls-Dateien (%s) fehlt oder startet nicht",
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "das Leseprogramm für .xls-Dateien (%s) fehlt oder startet nicht"),
                                   {Process->program().toStdString()}));
 
     TXlsStreamReader Stream(AWorkbook, ACellBudget);
@@ -83,7 +90,7 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
         if (Process->state() == QProcess::NotRunning)
             break;
         if (!Process->waitForReadyRead(XlsReaderSetting().SilenceMs) && Process->state() != QProcess::NotRunning)
-            throw ESpreadsheet("das Lesen hängt; die Datei ist vermutlich beschädigt");
+            throw ESpreadsheet(Tr("Spreadsheet", "das Lesen hängt; die Datei ist vermutlich beschädigt"));
     }
     if (Process->exitStatus() != QProcess::NormalExit || Process->exitCode() != 0)
         XlsStreamBroken();

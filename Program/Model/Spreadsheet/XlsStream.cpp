@@ -1,5 +1,7 @@
 #include "XlsStream.h"
 
+#include "Mathematik/Translate.h"
+
 #include <cstring>
 #include <limits>
 
@@ -27,7 +29,7 @@ double BitsDouble(std::uint64_t ABits)
 void CheckTextSize(std::string_view AText)
 {
     if (AText.size() > CXlsStreamMaxText)
-        throw ESpreadsheet("ein Text ist zu lang");
+        throw ESpreadsheet(Tr("Spreadsheet", "ein Text ist zu lang"));
 }
 
 int CheckedIndex(std::uint32_t AValue)
@@ -40,7 +42,7 @@ int CheckedIndex(std::uint32_t AValue)
 
 void XlsStreamBroken()
 {
-    throw ESpreadsheet("die Datei ist beschädigt");
+    throw ESpreadsheet(Tr("Spreadsheet", "die Datei ist beschädigt"));
 }
 
 TXlsStreamWriter::TXlsStreamWriter(std::function<void(std::string_view)> ASink) : FSink(std::move(ASink))
@@ -199,7 +201,7 @@ bool TXlsStreamReader::TakeRecord()
         FEnded = true;
         break;
     case 'F':
-        throw ESpreadsheet(Text.empty() ? std::string("ungültiger Inhalt") : std::string(Text));
+        throw ESpreadsheet(Text.empty() ? Tr("Spreadsheet", "ungültiger Inhalt") : std::string(Text));
     case 'S':
         FBudget.Spend();
         FSheet = &FWorkbook.AddSheet(std::string(Text));
@@ -211,11 +213,18 @@ bool TXlsStreamReader::TakeRecord()
             XlsStreamBroken();
         const int Row = CheckedIndex(U32At(1));
         const int Col = CheckedIndex(U32At(5));
-        FBudget.Spend();
         if (Tag == 'N')
+        {
+            FBudget.Spend();
             FSheet->WriteNumber(Row, Col, BitsDouble(U32At(9) | std::uint64_t(U32At(13)) << 32));
+        }
         else
+        {
+            // A shared text of the file comes once for every cell that shows it: its bytes count
+            // against the budget each time.
+            FBudget.SpendText(Text.size());
             FSheet->WriteText(Row, Col, std::string(Text));
+        }
         break;
     }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// How an ".xls" workbook travels from the reading helper (vlt-xlsread, which runs FreeXL in a
+// How an ".xls" workbook travels from the reading helper (vlt-xlsread, which reads the file in a
 // short-lived process of its own, so that a damaged file can crash only the helper) to the
 // program. The stream is ours and small:
 //

@@ -1079,11 +1079,10 @@ TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
               (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx"), QStringLiteral("no-folder")}));
 }
 
-TEST_F(SpreadsheetFile, DamagedXlsThatFreeXLOpensFailsOnItsCellsAndIsClosed)
+TEST_F(SpreadsheetFile, DamagedXlsFailsOnItsCells)
 {
-    // Found by fuzzing: FreeXL opens this damaged file, declares a first sheet of 20001 x 61
-    // cells and fails on one of them. The helper reports the library's error; the 19.5 MB that
-    // FreeXL loses there end with the helper's process.
+    // Found by fuzzing the library read before: a damaged file that declares a first sheet of
+    // 20001 x 61 cells, whose records do not fit together.
     const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "freexl-keeps-a-sheet.xls"); });
-    EXPECT_NE(Message.find("keine gültige Excel-Datei"), std::string::npos) << Message;
+    EXPECT_NE(Message.find("die Arbeitsmappe ist beschädigt"), std::string::npos) << Message;
 }

@@ -2,8 +2,10 @@
 #include "Model/Spreadsheet/XlsStream.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
+#include "i18n/LanguageManager.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -56,8 +59,8 @@ TWorkbook ReadStream(std::string_view AStream, std::size_t APiece, std::size_t A
     return Workbook;
 }
 
-// An .xls that FreeXL 1.0.6 cannot open safely: with one byte of the fixture changed, its open
-// overruns a heap block and a later close frees memory twice.
+// An .xls with one byte of the fixture changed (which made the reading library used before ours
+// overrun a heap block): the first sheet's records now run into the bytes after them.
 QByteArray DamagedXls()
 {
     QByteArray Bytes = FileBytes(CWorkbookXls);
@@ -90,6 +93,23 @@ TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
         ASSERT_NE(Workbook.Sheet(1).FindCell(3, 2), nullptr);
         EXPECT_EQ(Workbook.Sheet(1).FindCell(3, 2)->Text, std::string(70000, 'x'));
     }
+}
+
+TEST(XlsStream, TheBytesOfTextsCountAgainstTheBudget)
+{
+    // A shared text of an .xls arrives once for each cell that shows it: 100 KB in 2,000 cells are
+    // within a budget of 10,000 cells, their 200 MB are not.
+    const std::string Stream = StreamOf(
+        [](TXlsStreamWriter& AStream)
+        {
+            AStream.Sheet("T");
+            const std::string Long(100000, 'x');
+            for (int Row = 0; Row < 2000; ++Row)
+                AStream.Text(Row, 0, Long);
+            AStream.End();
+        });
+    EXPECT_THROW(ReadStream(Stream, 1 << 20, 10000), ESpreadsheet);
+    EXPECT_EQ(ReadStream(Stream, 1 << 20).Sheet(0).CellCount(), 2000u);
 }
 
 TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
@@ -168,29 +188,44 @@ protected:
     QTemporaryDir FFolder;
 };
 
-TEST_F(XlsReaderProcess, AFileThatCrashesFreeXLIsReportedAsDamagedAndTheProgramLivesOn)
+TEST_F(XlsReaderProcess, ADamagedFileIsReportedNamingTheSheetAndTheProgramLivesOn)
 {
     const QByteArray Damaged = DamagedXls();
     const QString FileName = Path("damaged.xls");
     WriteFile(FileName, Damaged);
-    EXPECT_EQ(ErrorOf([&] { LoadWorkbook(FileName); }),
-              "Die Tabelle \"" + FileName.toStdString() + "\" kann nicht gelesen werden: die Datei ist beschädigt");
-    EXPECT_NE(ErrorOf(
+    const std::string Expected =
+        "Die Tabelle \"" + FileName.toStdString() +
+        "\" kann nicht gelesen werden: Tabellenblatt \"Messungen\": das Tabellenblatt endet nicht";
+    EXPECT_EQ(ErrorOf([&] { LoadWorkbook(FileName); }), Expected);
+    EXPECT_EQ(ErrorOf(
                   [&]
                   {
                       WorkbookFromBytes(std::string_view(Damaged.constData(), static_cast<std::size_t>(Damaged.size())),
                                         sfXls, FileName);
-                  })
-                  .find("beschädigt"),
-              std::string::npos);
-    // Found by fuzzing: FreeXL's open hands iconv a pointer before a buffer on its stack. What
-    // follows depends on the stack; the file never opens.
+                  }),
+              Expected);
+    // Found by fuzzing the library read before: a damaged compound file that never opens.
     const QString Underflow = QStringLiteral(VLT_FIXTURES "/spreadsheet/freexl-iconv-underflow.xls");
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Underflow); })
                   .find("Die Tabelle \"" + Underflow.toStdString() + "\" kann nicht gelesen werden: "),
               std::string::npos);
     // The helper still reads the intact file afterwards.
     EXPECT_EQ(LoadWorkbook(CWorkbookXls).SheetCount(), 2);
+}
+
+TEST_F(XlsReaderProcess, TheHelpersMessagesComeInTheInterfaceLanguage)
+{
+    const QString FileName = Path("damaged.xls");
+    WriteFile(FileName, DamagedXls());
+    TLanguageManagerNeu& Manager = LanguageManager();
+    const QString Previous = Manager.CurrentLanguage();
+    Manager.ChangeLanguage(QStringLiteral("en"));
+    const std::string English = ErrorOf([&] { LoadWorkbook(FileName); });
+    Manager.ChangeLanguage(QStringLiteral("de"));
+    const std::string German = ErrorOf([&] { LoadWorkbook(FileName); });
+    Manager.ChangeLanguage(Previous);
+    EXPECT_NE(English.find(": sheet \"Messungen\": the sheet does not end"), std::string::npos) << English;
+    EXPECT_NE(German.find(": Tabellenblatt \"Messungen\": das Tabellenblatt endet nicht"), std::string::npos) << German;
 }
 
 TEST_F(XlsReaderProcess, TheHelperIsLookedForBesideTheRunningProgram)
@@ -260,4 +295,94 @@ TEST_F(XlsReaderProcess, AHelperThatHangsIsStopped)
     Clock.start();
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("cut.xls")); }).find("hängt"), std::string::npos);
     EXPECT_LT(Clock.elapsed(), 30000);
+}
+
+namespace
+{
+// One line of the table that make_xls_from_office.py writes beside the office programs' files.
+struct TOfficeCell
+{
+    int Sheet = 0;
+    std::string SheetName;
+    int Row = 0;
+    int Col = 0;
+    char Kind = 't';
+    std::string Value;
+};
+
+std::string Unescaped(const QByteArray& AField)
+{
+    std::string Result;
+    for (qsizetype I = 0; I < AField.size(); ++I)
+        if (AField[I] == '\\' && I + 1 < AField.size())
+        {
+            const char Next = AField[++I];
+            Result += Next == 'n' ? '\n' : Next == 't' ? '\t' : Next;
+        }
+        else
+            Result += AField[I];
+    return Result;
+}
+
+// The expected cells by file.
+std::map<std::string, std::vector<TOfficeCell>> OfficeCells()
+{
+    std::map<std::string, std::vector<TOfficeCell>> Result;
+    for (const QByteArray& Line :
+         FileBytes(QStringLiteral(VLT_FIXTURES "/spreadsheet/office-xls-expected.tsv")).split('\n'))
+    {
+        if (Line.isEmpty() || Line.startsWith('#'))
+            continue;
+        const QList<QByteArray> Fields = Line.split('\t');
+        EXPECT_EQ(Fields.size(), 7) << Line.toStdString();
+        if (Fields.size() != 7)
+            continue;
+        Result[Fields[0].toStdString()].push_back({Fields[1].toInt(), Unescaped(Fields[2]), Fields[3].toInt(),
+                                                   Fields[4].toInt(), Fields[5][0], Unescaped(Fields[6])});
+    }
+    return Result;
+}
+
+// Asserts within one cell only, so that every cell that differs is reported.
+void ExpectOfficeCell(const TWorkbook& ABook, const TOfficeCell& AExpected)
+{
+    SCOPED_TRACE(AExpected.SheetName + "!" + ColumnLetters(AExpected.Col) + std::to_string(AExpected.Row + 1));
+    ASSERT_LT(AExpected.Sheet, ABook.SheetCount());
+    const TWorksheet& Sheet = ABook.Sheet(AExpected.Sheet);
+    EXPECT_EQ(Sheet.Name(), AExpected.SheetName);
+    const TSpreadsheetCell* Cell = Sheet.FindCell(AExpected.Row, AExpected.Col);
+    ASSERT_NE(Cell, nullptr);
+    if (AExpected.Kind == 'n')
+    {
+        ASSERT_EQ(Cell->Kind, ckNumber) << Cell->Text;
+        EXPECT_EQ(Cell->Number, std::stod(AExpected.Value));
+        return;
+    }
+    ASSERT_EQ(Cell->Kind, ckText) << Cell->Number;
+    if (AExpected.Kind == 't')
+    {
+        EXPECT_EQ(Cell->Text, AExpected.Value);
+        return;
+    }
+    const QString Text = QString::fromStdString(Cell->Text);
+    const QByteArray Digest = QCryptographicHash::hash(Text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(std::to_string(Text.toUcs4().size()) + ":" + Digest.toStdString(), AExpected.Value);
+}
+} // namespace
+
+TEST(XlsFromOfficePrograms, EveryCellReadsAsItsMakersReaderShowsIt)
+{
+    // LibreOffice, Gnumeric (BIFF8 and BIFF5) and xlwt: formula results, booleans and errors as
+    // text, durations past 24 hours, texts of up to 32,767 characters, numbers bit for bit.
+    const auto Files = OfficeCells();
+    ASSERT_EQ(Files.size(), 4u);
+    for (const auto& [File, Cells] : Files)
+    {
+        SCOPED_TRACE(File);
+        const TWorkbook Book =
+            LoadWorkbook(QStringLiteral(VLT_FIXTURES "/spreadsheet/") + QString::fromStdString(File));
+        for (const TOfficeCell& Expected : Cells)
+            ExpectOfficeCell(Book, Expected);
+        EXPECT_EQ(Book.CellCount(), Cells.size());
+    }
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+// The record layer of an ".xls" workbook stream (BIFF5 and BIFF8): records of a type and a
+// length, the CONTINUE records that carry on a record too long for one, and the texts in them.
+// Nothing read from the stream is trusted: every length is checked against the bytes left, and
+// no count sizes an allocation. What does not fit raises ESpreadsheet.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Biff
+{
+inline constexpr std::uint16_t CContinue = 0x003C;
+
+// Raises ESpreadsheet for a workbook stream whose records do not fit together. (Not the
+// program's message for a broken helper stream: the two must stay apart.)
+[[noreturn]] void Damaged();
+
+struct TRecord
+{
+    std::uint16_t Type = 0;
+    // Where the record's header begins in the stream.
+    std::size_t Offset = 0;
+    // The record's own data, then the data of each CONTINUE record after it.
+    std::vector<std::string_view> Pieces;
+};
+
+// The records of the stream from an offset on, one after the other.
+class TRecordCursor
+{
+public:
+    TRecordCursor(std::string_view AStream, std::size_t AOffset);
+    // The next record with its CONTINUE records; false at the end of the stream. A header or a
+    // length that runs past the end raises ESpreadsheet.
+    bool Next(TRecord& ARecord);
+    std::size_t Offset() const { return FOffset; }
+
+private:
+    bool Header(std::size_t AAt, std::uint16_t& AType, std::uint16_t& ALength) const;
+
+    std::string_view FStream;
+    std::size_t FOffset;
+};
+
+// How the texts of a stream are stored: BIFF8 as UTF-16 (each piece of characters either in
+// full or as their low bytes), BIFF5 in the code page the workbook names.
+class TTextDecoder
+{
+public:
+    // The code page of a BIFF5 workbook (its CODEPAGE record); Windows-1252 until one is named.
+    void SetCodePage(std::uint16_t ACodePage) { FCodePage = ACodePage; }
+    // Bytes in the code page, as UTF-8; bytes the code page does not know become U+FFFD.
+    std::string Decode(std::string_view ABytes) const;
+
+private:
+    std::uint16_t FCodePage = 1252;
+};
+
+// Appends UTF-16 code units as UTF-8; a surrogate without its partner becomes U+FFFD.
+class TUtf16Text
+{
+public:
+    void Add(std::uint16_t AUnit);
+    std::string Take();
+
+private:
+    void Put(std::uint32_t ACodePoint);
+
+    std::string FText;
+    std::uint16_t FHighSurrogate = 0;
+};
+
+// Reads a record's data across its CONTINUE records. Plain values go on in the next piece; the
+// characters of a BIFF8 text go on after a byte that states again whether they are stored in
+// full or as low bytes.
+class TRecordReader
+{
+public:
+    explicit TRecordReader(const TRecord& ARecord) : FPieces(ARecord.Pieces) {}
+
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    std::uint64_t U64();
+    double F64();
+    void Skip(std::size_t ACount);
+    // Bytes left in all pieces.
+    std::size_t Left() const;
+
+    // A BIFF8 text whose character count is given in ACountBytes (1 or 2) bytes, followed by its
+    // option flags; rich-text runs and phonetic data after it are skipped. AFillsRecord: the
+    // text is the last thing in its record.
+    std::string Utf16Text(int ACountBytes, bool AFillsRecord = false);
+    // A BIFF5 text: its byte count in ACountBytes bytes, then the bytes in the code page.
+    std::string ByteText(int ACountBytes, const TTextDecoder& ADecoder);
+
+private:
+    // Moves on to the next piece when the current one is read; false when none is left.
+    bool Available();
+    [[noreturn]] static void TooShort();
+
+    const std::vector<std::string_view>& FPieces;
+    std::size_t FPiece = 0;
+    std::size_t FAt = 0;
+};
+} // namespace Biff

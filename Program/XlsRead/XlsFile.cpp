@@ -1,0 +1,130 @@
+#include "XlsFile.h"
+
+#include "BiffReader.h"
+
+#include "Mathematik/Translate.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace
+{
+struct TUnref
+{
+    void operator()(void* AObject) const { g_object_unref(AObject); }
+};
+using TInput = std::unique_ptr<GsfInput, TUnref>;
+using TInfile = std::unique_ptr<GsfInfile, TUnref>;
+
+[[noreturn]] void NoWorkbook()
+{
+    throw ESpreadsheet(Tr("Spreadsheet", "keine gültige Excel-Datei"));
+}
+
+// The workbook stream among the compound file's streams, whose names the format compares in
+// any letter case: "Workbook" of Excel 97 and later before the "Book" of the versions before.
+TInput WorkbookStream(GsfInfile* AFile)
+{
+    for (const char* Name : {"Workbook", "Book"})
+        for (int I = 0; I < gsf_infile_num_children(AFile); ++I)
+        {
+            const char* Child = gsf_infile_name_by_index(AFile, I);
+            if (Child && g_ascii_strcasecmp(Child, Name) == 0)
+                if (GsfInput* Stream = gsf_infile_child_by_index(AFile, I))
+                    return TInput(Stream);
+        }
+    NoWorkbook();
+}
+
+// The stream's bytes as far as they are there: its declared size sizes nothing.
+std::string StreamBytes(GsfInput* AStream)
+{
+    constexpr gsf_off_t CPiece = 1 << 16;
+    std::string Bytes;
+    while (gsf_input_remaining(AStream) > 0)
+    {
+        const gsf_off_t Size = std::min(gsf_input_remaining(AStream), CPiece);
+        const guint8* Data = gsf_input_read(AStream, static_cast<std::size_t>(Size), nullptr);
+        if (!Data)
+            throw ESpreadsheet(Tr("Spreadsheet", "die Arbeitsmappe ist unvollständig"));
+        Bytes.append(reinterpret_cast<const char*>(Data), static_cast<std::size_t>(Size));
+    }
+    return Bytes;
+}
+
+void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void ReadInput(GsfInput* AInput, TXlsStreamWriter& AStream)
+{
+    // libgsf warns on standard error of every oddity of a damaged compound file; the reading
+    // reports what it cannot read, so they are no news. Its errors in use still show.
+    static const bool Quiet = []
+    {
+        const auto Levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                        G_LOG_LEVEL_DEBUG);
+        for (const char* Domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(Domain, Levels, Discard, nullptr);
+        return true;
+    }();
+    static_cast<void>(Quiet);
+    if (!AInput)
+        NoWorkbook();
+    TInput Input(AInput);
+    GError* Error = nullptr;
+    TInfile File(gsf_infile_msole_new(Input.get(), &Error));
+    if (Error)
+        g_error_free(Error);
+    if (!File)
+        NoWorkbook();
+    const std::string Bytes = StreamBytes(WorkbookStream(File.get()).get());
+    ReadBiffWorkbook(Bytes, AStream);
+}
+
+// The reason of a failed open, as documents name it.
+GsfInput* OpenFile(const std::string& APath)
+{
+    GError* Error = nullptr;
+    GsfInput* Input = gsf_input_stdio_new(APath.c_str(), &Error);
+    if (!Error)
+        return Input;
+    const std::string Reason = Error->message ? Error->message : "";
+    g_error_free(Error);
+    throw ESpreadsheet(Format(Tr("Spreadsheet", "die Datei kann nicht geöffnet werden (%s)"), {TextExcerpt(Reason)}));
+}
+} // namespace
+
+void ReadXlsBytes(std::string_view ABytes, TXlsStreamWriter& AStream)
+{
+    ReadInput(gsf_input_memory_new(reinterpret_cast<const guint8*>(ABytes.data()),
+                                   static_cast<gsf_off_t>(ABytes.size()), FALSE),
+              AStream);
+}
+
+void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream)
+{
+    ReadInput(OpenFile(APath), AStream);
+}
+
+void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
+{
+    try
+    {
+        ReadXlsFile(APath, AStream);
+    }
+    catch (const std::bad_alloc&)
+    {
+        AStream.Failure(Tr("Spreadsheet", "zu wenig Arbeitsspeicher"));
+    }
+    catch (const std::exception& E)
+    {
+        AStream.Failure(E.what());
+    }
+}

@@ -1,0 +1,317 @@
+// The record reading of the ".xls" helper, in process, on workbook streams made here record by
+// record: each case holds what a writer does that the office programs' files in the fixtures do
+// not show all of.
+
+#include "BiffReader.h"
+
+#include "SpreadsheetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string U8(unsigned AValue)
+{
+    return std::string(1, static_cast<char>(AValue & 0xFF));
+}
+
+std::string U16(unsigned AValue)
+{
+    return U8(AValue) + U8(AValue >> 8);
+}
+
+std::string U32(std::uint32_t AValue)
+{
+    return U16(AValue & 0xFFFF) + U16(AValue >> 16);
+}
+
+std::string F64(double AValue)
+{
+    std::uint64_t Bits = 0;
+    std::memcpy(&Bits, &AValue, sizeof Bits);
+    return U32(static_cast<std::uint32_t>(Bits)) + U32(static_cast<std::uint32_t>(Bits >> 32));
+}
+
+std::string Record(unsigned AType, const std::string& AData)
+{
+    return U16(AType) + U16(static_cast<unsigned>(AData.size())) + AData;
+}
+
+// The characters of a text as BIFF8 stores them: low bytes (flags 0) or UTF-16 (flags 1).
+std::string Chars(std::u16string_view AText, bool AWide)
+{
+    std::string Bytes;
+    for (const char16_t Unit : AText)
+        Bytes += AWide ? U16(Unit) : U8(Unit);
+    return Bytes;
+}
+
+// A BIFF8 text with a 16-bit character count.
+std::string Text16(std::u16string_view AText, bool AWide = false)
+{
+    return U16(static_cast<unsigned>(AText.size())) + U8(AWide ? 1 : 0) + Chars(AText, AWide);
+}
+
+std::string Cell(unsigned ARow, unsigned ACol, unsigned AXf = 0)
+{
+    return U16(ARow) + U16(ACol) + U16(AXf);
+}
+
+constexpr unsigned CBof = 0x0809;
+constexpr unsigned CEof = 0x000A;
+
+struct TSheetRecords
+{
+    std::u16string Name;
+    std::string Records;
+    // A sheet that claims another's bytes names that one here.
+    int SameAs = -1;
+    // BOUNDSHEET's visibility (1 hidden) and kind of sheet (2 chart).
+    unsigned State = 0;
+    unsigned Kind = 0;
+};
+
+// A BIFF8 workbook stream: the globals' records, a BOUNDSHEET for each sheet, then the sheets.
+std::string Workbook(const std::string& AGlobals, const std::vector<TSheetRecords>& ASheets, unsigned AVersion = 0x0600)
+{
+    const auto Globals = [&](const std::vector<std::uint32_t>& AOffsets)
+    {
+        std::string Bytes = Record(CBof, U16(AVersion) + U16(0x0005)) + AGlobals;
+        for (std::size_t I = 0; I < ASheets.size(); ++I)
+        {
+            const std::u16string& Name = ASheets[I].Name;
+            const std::string NameBytes = AVersion == 0x0600
+                                              ? U8(static_cast<unsigned>(Name.size())) + U8(1) + Chars(Name, true)
+                                              : U8(static_cast<unsigned>(Name.size())) + Chars(Name, false);
+            Bytes += Record(0x0085, U32(AOffsets[I]) + U8(ASheets[I].State) + U8(ASheets[I].Kind) + NameBytes);
+        }
+        return Bytes + Record(CEof, "");
+    };
+    std::vector<std::uint32_t> Offsets(ASheets.size(), 0);
+    const std::size_t Start = Globals(Offsets).size();
+    std::string Sheets;
+    for (std::size_t I = 0; I < ASheets.size(); ++I)
+    {
+        const int SameAs = ASheets[I].SameAs;
+        Offsets[I] =
+            SameAs >= 0 ? Offsets[static_cast<std::size_t>(SameAs)] : static_cast<std::uint32_t>(Start + Sheets.size());
+        if (SameAs < 0)
+            Sheets += Record(CBof, U16(AVersion) + U16(0x0010)) + ASheets[I].Records + Record(CEof, "");
+    }
+    return Globals(Offsets) + Sheets;
+}
+
+TWorkbook ReadBiff(std::string_view AStream)
+{
+    std::string Stream;
+    TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
+    ReadBiffWorkbook(AStream, Writer);
+    TWorkbook Result;
+    Result.RemoveAllSheets();
+    TXlsStreamReader Reader(Result, CDefaultCellBudget);
+    Reader.Feed(Stream);
+    Reader.Finish();
+    return Result;
+}
+
+struct TExpectedCell
+{
+    int Row;
+    int Col;
+    TCellKind Kind;
+    double Number;
+    std::string Text;
+};
+
+void ExpectCells(const TWorksheet& ASheet, const std::vector<TExpectedCell>& ACells)
+{
+    for (const TExpectedCell& Expected : ACells)
+    {
+        SCOPED_TRACE(ColumnLetters(Expected.Col) + std::to_string(Expected.Row + 1));
+        const TSpreadsheetCell* Cell = ASheet.FindCell(Expected.Row, Expected.Col);
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Kind, Expected.Kind) << Cell->Text;
+        if (Expected.Kind == ckNumber)
+            EXPECT_EQ(std::memcmp(&Cell->Number, &Expected.Number, sizeof(double)), 0) << Cell->Number;
+        else
+            EXPECT_EQ(Cell->Text, Expected.Text);
+    }
+    EXPECT_EQ(ASheet.CellCount(), ACells.size());
+}
+
+// FORMULA: a cell, its stored result, flags, a cache and an empty formula.
+std::string Formula(unsigned ARow, unsigned ACol, const std::string& AResult, unsigned AXf = 0)
+{
+    return Record(0x0006, Cell(ARow, ACol, AXf) + AResult + U16(0) + U32(0) + U16(0));
+}
+
+std::string SpecialResult(unsigned AType, unsigned AValue)
+{
+    return U8(AType) + U8(0) + U8(AValue) + U8(0) + U16(0) + U16(0xFFFF);
+}
+} // namespace
+
+TEST(BiffReader, EveryKindOfCellRecordGivesItsValue)
+{
+    // Cell formats: 0 General, 1 a date built in, 2 a duration of the file's own, 3 a percentage.
+    const std::string Globals = Record(0x041E, U16(164) + Text16(u"[h]:mm:ss")) + Record(0x00E0, U16(0) + U16(0)) +
+                                Record(0x00E0, U16(0) + U16(14)) + Record(0x00E0, U16(0) + U16(164)) +
+                                Record(0x00E0, U16(0) + U16(9));
+    const std::string Cells =
+        Record(0x0203, Cell(0, 0) + F64(0.1)) + Record(0x0203, Cell(0, 1, 1) + F64(45366)) +
+        Record(0x0203, Cell(0, 2, 2) + F64(1.5104166666666667)) + Record(0x0203, Cell(0, 3, 3) + F64(0.25)) +
+        // RK: a whole number, one divided by 100, the upper half of a double, and that divided by 100.
+        Record(0x027E, Cell(1, 0) + U32(static_cast<std::uint32_t>(-7 * 4) | 2)) +
+        Record(0x027E, Cell(1, 1) + U32((12345 << 2) | 3)) + Record(0x027E, Cell(1, 2) + U32(0x3FF80000)) +
+        Record(0x027E, Cell(1, 3) + U32(0x3FF80000 | 1)) +
+        Record(0x00BD, U16(2) + U16(1) + U16(0) + U32((1 << 2) | 2) + U16(1) + U32((45366 << 2) | 2) + U16(0) +
+                           U32((3 << 2) | 2) + U16(3)) +
+        Record(0x0204, Cell(3, 0) + Text16(u"Zeile 1\nZeile 2")) +
+        Record(0x00D6, Cell(3, 1) + Text16(u"Grüße \u2211", true) + U16(1) + U16(0) + U16(1)) +
+        Record(0x0205, Cell(3, 2) + U8(1) + U8(0)) + Record(0x0205, Cell(3, 3) + U8(0) + U8(0)) +
+        Record(0x0205, Cell(3, 4) + U8(0x07) + U8(1)) + Record(0x0205, Cell(3, 5) + U8(0x99) + U8(1)) +
+        Formula(4, 0, F64(1.0 / 3)) + Formula(4, 1, F64(45366.5), 1) + Formula(4, 2, SpecialResult(1, 1)) +
+        Formula(4, 3, SpecialResult(2, 0x2A)) + Formula(4, 4, SpecialResult(3, 0)) +
+        // A text result comes in the STRING record after the formula, after a shared formula too.
+        Formula(5, 0, SpecialResult(0, 0)) + Record(0x04BC, std::string(10, '\0')) +
+        Record(0x0207, Text16(u"ab\u20ACcd", true)) +
+        // One whose STRING record is missing has no result; a STRING without its formula is none.
+        Formula(5, 1, SpecialResult(0, 0)) + Record(0x0203, Cell(5, 2) + F64(2)) + Record(0x0207, Text16(u"lost"));
+    const TWorkbook Book = ReadBiff(Workbook(Globals, {{u"Zellen", Cells}}));
+    ASSERT_EQ(Book.SheetCount(), 1);
+    EXPECT_EQ(Book.Sheet(0).Name(), "Zellen");
+    ExpectCells(Book.Sheet(0), {
+                                   {0, 0, ckNumber, 0.1, ""},
+                                   {0, 1, ckText, 0, "2024-03-15"},
+                                   {0, 2, ckText, 0, "36:15:00"},
+                                   {0, 3, ckNumber, 0.25, ""},
+                                   {1, 0, ckNumber, -7, ""},
+                                   {1, 1, ckNumber, 123.45, ""},
+                                   {1, 2, ckNumber, 1.5, ""},
+                                   {1, 3, ckNumber, 0.015, ""},
+                                   {2, 1, ckNumber, 1, ""},
+                                   {2, 2, ckText, 0, "2024-03-15"},
+                                   {2, 3, ckNumber, 3, ""},
+                                   {3, 0, ckText, 0, "Zeile 1\nZeile 2"},
+                                   {3, 1, ckText, 0, "Grüße ∑"},
+                                   {3, 2, ckText, 0, "TRUE"},
+                                   {3, 3, ckText, 0, "FALSE"},
+                                   {3, 4, ckText, 0, "#DIV/0!"},
+                                   {3, 5, ckText, 0, "#N/A"},
+                                   {4, 0, ckNumber, 1.0 / 3, ""},
+                                   {4, 1, ckText, 0, "2024-03-15T12:00:00"},
+                                   {4, 2, ckText, 0, "TRUE"},
+                                   {4, 3, ckText, 0, "#N/A"},
+                                   {5, 0, ckText, 0, "ab€cd"},
+                                   {5, 2, ckNumber, 2, ""},
+                               });
+}
+
+TEST(BiffReader, TextsGoOnInContinueRecords)
+{
+    // The shared strings: a text whose characters go on in the next record, which states again
+    // how they are stored (here in full where they began as low bytes), one that begins a
+    // record, and one whose rich-text runs and phonetic data go on over the border.
+    const std::u16string Long = std::u16string(8000, u'a') + u"\u20AC" + std::u16string(2000, u'b');
+    const std::string First = U32(3) + U32(3) + U16(static_cast<unsigned>(Long.size())) + U8(0) + Chars(u"x", false) +
+                              Chars(std::u16string_view(Long).substr(1, 7999), false);
+    const std::string Continue1 = U8(1) + Chars(std::u16string_view(Long).substr(8000), true);
+    const std::string Continue2 = Text16(u"zwei") + U16(4) + U8(0x0C) + U16(2) + U32(5) + "drei" + "rrr";
+    const std::string Continue3 = std::string(5, 'r') + std::string(5, 'p');
+    std::u16string Expected = Long;
+    Expected[0] = u'x';
+    const std::string Globals =
+        Record(0x00FC, First) + Record(0x003C, Continue1) + Record(0x003C, Continue2) + Record(0x003C, Continue3);
+    // Gnumeric's STRING record: its characters go on without flags, one cut in two.
+    const std::u16string Result = std::u16string(4111, u'\u00E4') + u"xyz";
+    const std::string ResultBytes = Text16(Result, true);
+    const std::string Cells = Record(0x00FD, Cell(0, 0) + U32(0)) + Record(0x00FD, Cell(0, 1) + U32(1)) +
+                              Record(0x00FD, Cell(0, 2) + U32(2)) + Formula(1, 0, SpecialResult(0, 0)) +
+                              Record(0x0207, ResultBytes.substr(0, 8224)) + Record(0x003C, ResultBytes.substr(8224));
+    const TWorkbook Book = ReadBiff(Workbook(Globals, {{u"Texte", Cells}}));
+    const auto Utf8 = [](const std::u16string& AText) { return QString::fromStdU16String(AText).toStdString(); };
+    ExpectCells(Book.Sheet(0), {
+                                   {0, 0, ckText, 0, Utf8(Expected)},
+                                   {0, 1, ckText, 0, "zwei"},
+                                   {0, 2, ckText, 0, "drei"},
+                                   {1, 0, ckText, 0, Utf8(Result)},
+                               });
+}
+
+TEST(BiffReader, Biff5TextsAreInTheWorkbooksCodePage)
+{
+    const std::string Globals = Record(0x0042, U16(1251)) + Record(0x0022, U16(1)) +
+                                Record(0x041E, U16(164) + U8(10) + "YYYY-MM-DD") + Record(0x00E0, U16(0) + U16(164));
+    const std::string Cells = Record(0x0204, Cell(0, 0) + U16(6) + "\xCA\xE2\xE0\xF0\xF6 ") +
+                              Record(0x0006, Cell(0, 1) + SpecialResult(0, 0) + U16(0) + U32(0) + U16(0)) +
+                              Record(0x0207, U16(3) + "\xE0\xE1\xE2") + Record(0x0203, Cell(1, 0, 0) + F64(0));
+    const TWorkbook Book = ReadBiff(Workbook(Globals, {{u"Blatt", Cells}}, 0x0500));
+    EXPECT_EQ(Book.Sheet(0).Name(), "Blatt");
+    // The 1904 date system counts from 1904-01-01.
+    ExpectCells(Book.Sheet(0), {
+                                   {0, 0, ckText, 0, "Кварц "},
+                                   {0, 1, ckText, 0, "абв"},
+                                   {1, 0, ckText, 0, "1904-01-01"},
+                               });
+}
+
+TEST(BiffReader, SheetsAndTheirSubstreams)
+{
+    // A chart embedded in a sheet is a substream of its own, whose records are no cells of the
+    // sheet; chart sheets and macro modules are left out; hidden sheets are read.
+    const std::string Chart =
+        Record(CBof, U16(0x0600) + U16(0x0020)) + Record(0x0203, Cell(9, 9) + F64(1)) + Record(CEof, "");
+    const TWorkbook Book = ReadBiff(
+        Workbook("", {{u"Erstes", Record(0x0203, Cell(0, 0) + F64(1)) + Chart + Record(0x0203, Cell(0, 1) + F64(2))},
+                      {u"Versteckt", Record(0x0203, Cell(2, 2) + F64(3)), -1, 1},
+                      {u"Diagramm", Record(0x0203, Cell(0, 0) + F64(4)), -1, 0, 2}}));
+    ASSERT_EQ(Book.SheetCount(), 2);
+    ExpectCells(Book.Sheet(0), {{0, 0, ckNumber, 1, ""}, {0, 1, ckNumber, 2, ""}});
+    EXPECT_EQ(Book.Sheet(1).Name(), "Versteckt");
+    ExpectCells(Book.Sheet(1), {{2, 2, ckNumber, 3, ""}});
+}
+
+TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
+{
+    const std::string Number = Record(0x0203, Cell(0, 0) + F64(1));
+    const std::string Sheet = Workbook("", {{u"A", Number}});
+    const std::string LongName(200, 'N');
+    struct TCase
+    {
+        const char* Name;
+        std::string Stream;
+        std::string Message;
+    };
+    const std::vector<TCase> Cases{
+        {"no workbook", Record(CBof, U16(0x0600) + U16(0x0010)) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
+        {"empty", "", "keine Excel-Arbeitsmappe"},
+        {"record past the end", Workbook("", {{u"A", Number + U16(0x0203) + U16(100) + "x"}}),
+         "die Arbeitsmappe ist beschädigt"},
+        {"globals without end", Record(CBof, U16(0x0600) + U16(0x0005)), "die Arbeitsmappe ist beschädigt"},
+        {"encrypted", Workbook(Record(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), {{u"A", Number}}),
+         "die Datei ist verschlüsselt"},
+        {"sheet without end", Sheet.substr(0, Sheet.size() - 4), "Tabellenblatt \"A\": das Tabellenblatt endet nicht"},
+        {"shared string missing", Workbook("", {{u"A", Record(0x00FD, Cell(4, 1) + U32(5))}}),
+         "Tabellenblatt \"A\", Zelle B5: der Text Nummer 6 fehlt"},
+        {"record too short", Workbook("", {{u"A", Record(0x0203, Cell(1, 2) + "1234")}}),
+         "Tabellenblatt \"A\", Zelle C2: ein Eintrag ist zu kurz"},
+        {"cell record without its cell", Workbook("", {{u"A", Record(0x0203, "12")}}),
+         "Tabellenblatt \"A\": ein Eintrag ist zu kurz"},
+        {"text longer than its record", Workbook("", {{u"A", Record(0x0204, Cell(0, 0) + U16(50) + U8(0) + "abc")}}),
+         "Tabellenblatt \"A\", Zelle A1: ein Eintrag ist zu kurz"},
+        {"long sheet name quoted short",
+         Workbook("", {{std::u16string(LongName.begin(), LongName.end()), Record(0x00FD, Cell(0, 0) + U32(0))}}),
+         "Tabellenblatt \"" + std::string(60, 'N') + "…\", Zelle A1: der Text Nummer 1 fehlt"},
+        {"sheets that claim the same bytes", Workbook("", {{u"A", Number}, {u"B", "", 0}, {u"C", "", 0}}),
+         "die Arbeitsmappe ist beschädigt"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(ErrorOf([&] { ReadBiff(Case.Stream); }), Case.Message);
+    }
+}
