@@ -97,19 +97,19 @@ TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
 
 TEST(XlsStream, TheBytesOfTextsCountAgainstTheBudget)
 {
-    // A shared text of an .xls arrives once for each cell that shows it: 100 KB in 2,000 cells are
-    // within a budget of 10,000 cells, their 200 MB are not.
+    // A shared text of an .xls arrives once for each cell that shows it: 10 KB in 1,000 cells are
+    // within a budget of 10,000 cells, their 10 MB are not.
     const std::string Stream = StreamOf(
         [](TXlsStreamWriter& AStream)
         {
             AStream.Sheet("T");
-            const std::string Long(100000, 'x');
-            for (int Row = 0; Row < 2000; ++Row)
+            const std::string Long(10000, 'x');
+            for (int Row = 0; Row < 1000; ++Row)
                 AStream.Text(Row, 0, Long);
             AStream.End();
         });
     EXPECT_THROW(ReadStream(Stream, 1 << 20, 10000), ESpreadsheet);
-    EXPECT_EQ(ReadStream(Stream, 1 << 20).Sheet(0).CellCount(), 2000u);
+    EXPECT_EQ(ReadStream(Stream, 1 << 20).Sheet(0).CellCount(), 1000u);
 }
 
 TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
@@ -165,8 +165,18 @@ TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
     }
 
     // The cell budget counts sheets and cells, as the readers in the program do.
-    EXPECT_EQ(ReadStream(Stream, Stream.size(), 7).CellCount(), 5u);
-    EXPECT_NE(ErrorOf([&] { ReadStream(Stream, Stream.size(), 6); }).find("mehr Zellen"), std::string::npos);
+    const std::string Small = StreamOf(
+        [](TXlsStreamWriter& AStream)
+        {
+            AStream.Sheet("A");
+            AStream.Text(0, 0, "Quarz");
+            AStream.Number(1, 0, 1);
+            AStream.Sheet("B");
+            AStream.Number(0, 0, 2);
+            AStream.End();
+        });
+    EXPECT_EQ(ReadStream(Small, Small.size(), 5).CellCount(), 3u);
+    EXPECT_NE(ErrorOf([&] { ReadStream(Small, Small.size(), 4); }).find("mehr Zellen"), std::string::npos);
 }
 
 class XlsReaderProcess : public testing::Test
