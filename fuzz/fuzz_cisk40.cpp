@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the CIS K40 export reader. Nothing is raised for bad content: every
-// input must read without a crash, and a data line counted as valid holds finite numbers.
+// input must read without a crash (or be refused as broken UTF-16), and a data line counted as
+// valid holds finite numbers.
 
 #include "Model/Base/TextFile.h"
 #include "Model/CISK40Parser.h"
@@ -12,7 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
     TCISK40Parser parser;
-    parser.ParseLines(TextToLines(std::string_view(reinterpret_cast<const char*>(AData), ASize)));
+    try
+    {
+        parser.ParseText(DecodeTextFile(std::string_view(reinterpret_cast<const char*>(AData), ASize)));
+    }
+    catch (const ETextDecodeError&)
+    {
+        // Bytes behind a UTF-16 byte-order mark that are no UTF-16: refused before any line.
+        return 0;
+    }
     for (const auto& set : parser.List())
     {
         bool allValid = true;

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the table-exchange container with each column separator. Memory must
 // follow the text (libFuzzer's memory limit catches a table sized rows times the longest row),
-// typed access must agree with its test, and a TAB table must read back from its own text.
+// typed access must agree with its test, and a table must read back from its own clipboard text.
 
 #include "Mathematik/DataImportContainer.h"
 
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     table.ParseString(text, separator);
     CheckTypedAccess(table);
 
-    // Cells of a TAB table hold no TAB and no line break, so its text parses to the same table.
-    // With one column an empty row is an empty line, which the text format drops; from two
-    // columns on every row has a TAB.
-    if (separator == '\t' && table.GetColCount() > 1 && !SameTable(TDataImportContainer(table.GetAsString()), table))
+    // The clipboard text quotes every cell that would not read back, so any table reads back from
+    // it, whatever separator it was parsed with. With one column an empty row of no cells and a
+    // row of one empty cell write the same empty line; from two columns on every row has a TAB.
+    if (table.GetColCount() > 1 && !SameTable(TDataImportContainer(table.GetAsString()), table))
         std::abort();
 
     // Growing and shrinking keeps the cells inside both sizes.

@@ -88,7 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     {
         richtungsdaten.Reset();
         TCISK40Parser parser;
-        parser.ParseLines(TextToLines(text));
+        try
+        {
+            parser.ParseText(DecodeTextFile(text));
+        }
+        catch (const ETextDecodeError&)
+        {
+            break; // broken UTF-16: refused before any line
+        }
         Check(richtungsdaten, richtungsdatenScratch, [&] { richtungsdaten.ImportCISK40(parser); });
         break;
     }

@@ -11,7 +11,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    const std::string text = DecodeText(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    std::string text;
+    try
+    {
+        text = DecodeTextFile(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    }
+    catch (const ETextDecodeError&)
+    {
+        return 0; // broken UTF-16: refused before any line
+    }
     const std::vector<std::string> lines = SplitLines(text);
     THarnischParser parser;
     parser.LoadFromText(text);

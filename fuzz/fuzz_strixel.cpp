@@ -11,7 +11,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    std::vector<std::string> lines = TextToLines(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    std::vector<std::string> lines;
+    try
+    {
+        lines = TextToLines(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+    }
+    catch (const ETextDecodeError&)
+    {
+        // Bytes behind a UTF-16 byte-order mark that are no UTF-16: refused before any line.
+        return 0;
+    }
     const std::size_t lineCount = lines.size();
     if (!lines.empty())
         lines.erase(lines.begin());

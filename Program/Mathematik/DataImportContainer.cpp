@@ -1,5 +1,7 @@
 #include "DataImportContainer.h"
 
+#include "Translate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -14,18 +16,190 @@ constexpr std::int64_t CNoInteger = -2147483647;
 constexpr char CTab = '\t';
 constexpr char CCR = '\r';
 constexpr char CLF = '\n';
+constexpr char CQuote = '"';
 
-enum TScanState
+// The largest offset a TSpan holds: the bound of the text and of the cells of one table.
+constexpr std::size_t CMaxOffset = std::numeric_limits<std::uint32_t>::max();
+
+bool IsLineEnd(char AChar)
 {
-    sScan, // inside a row
-    sCR,   // just after a CR
-    sLF    // just after a LF
+    return AChar == CCR || AChar == CLF;
+}
+
+// Reads delimited text cell by cell and hands it to ASink: Text(piece) for the pieces of a cell's
+// text, EndCell() after every cell, EndRow() after every row. The text is read in one pass and
+// nothing is copied, so the same scan first counts what a table needs and then fills it.
+template <class TSink> class TTableScanner
+{
+public:
+    TTableScanner(std::string_view AText, char ASeparator, TSink& ASink)
+        : FText(AText), FSeparator(ASeparator), FHasSeparator(ASeparator != '\0' && !IsLineEnd(ASeparator)),
+          FQuoting(ASeparator != CQuote), FSink(ASink)
+    {
+    }
+
+    void Run()
+    {
+        std::size_t Pos = 0;
+        while (Pos < FText.size())
+        {
+            // An empty line is a row without cells.
+            if (!IsLineEnd(FText[Pos]))
+            {
+                Pos = ScanCell(Pos);
+                while (Pos < FText.size() && IsSeparator(FText[Pos]))
+                    Pos = ScanCell(Pos + 1);
+            }
+            FSink.EndRow();
+            if (Pos < FText.size())
+                Pos += FText[Pos] == CCR && Pos + 1 < FText.size() && FText[Pos + 1] == CLF ? 2 : 1;
+        }
+    }
+
+private:
+    bool IsSeparator(char AChar) const { return FHasSeparator && AChar == FSeparator; }
+    bool EndsCell(char AChar) const { return IsLineEnd(AChar) || IsSeparator(AChar); }
+
+    // Reads the cell at APos; returns where it ends (at a separator, a line end or the end).
+    std::size_t ScanCell(std::size_t APos)
+    {
+        if (FQuoting && APos < FText.size() && FText[APos] == CQuote)
+        {
+            std::size_t Close = 0;
+            const std::size_t End = QuotedCellEnd(APos, Close);
+            if (End != std::string_view::npos)
+            {
+                EmitQuoted(APos + 1, Close, End);
+                return End;
+            }
+        }
+        std::size_t End = APos;
+        while (End < FText.size() && !EndsCell(FText[End]))
+            ++End;
+        FSink.Text(FText.substr(APos, End - APos));
+        FSink.EndCell();
+        return End;
+    }
+
+    // For a cell beginning with a quote at AStart: the end of the cell and, in AClose, its closing
+    // quote, or npos when the quote is never closed or closed before anything but blanks, a
+    // separator or a line end: such a cell is read literally.
+    std::size_t QuotedCellEnd(std::size_t AStart, std::size_t& AClose) const
+    {
+        std::size_t Pos = AStart + 1;
+        for (;;)
+        {
+            const std::size_t Quote = FText.find(CQuote, Pos);
+            if (Quote == std::string_view::npos)
+                return Quote;
+            if (Quote + 1 < FText.size() && FText[Quote + 1] == CQuote)
+            {
+                Pos = Quote + 2;
+                continue;
+            }
+            std::size_t End = Quote + 1;
+            while (End < FText.size() && FText[End] == ' ' && !IsSeparator(' '))
+                ++End;
+            if (End < FText.size() && !EndsCell(FText[End]))
+                return std::string_view::npos;
+            AClose = Quote;
+            return End;
+        }
+    }
+
+    // The quoted text between AFrom and AClose with "" as one quote and CR LF or a lone CR as LF,
+    // then the blanks behind the closing quote up to AEnd.
+    void EmitQuoted(std::size_t AFrom, std::size_t AClose, std::size_t AEnd)
+    {
+        std::size_t Piece = AFrom;
+        for (std::size_t Pos = AFrom; Pos < AClose; ++Pos)
+        {
+            const char C = FText[Pos];
+            if (C == CQuote)
+            {
+                // The first of the two quotes stays, the second is skipped.
+                FSink.Text(FText.substr(Piece, Pos + 1 - Piece));
+                Piece = ++Pos + 1;
+            }
+            else if (C == CCR)
+            {
+                FSink.Text(FText.substr(Piece, Pos - Piece));
+                FSink.Text(std::string_view(&CLF, 1));
+                if (Pos + 1 < AClose && FText[Pos + 1] == CLF)
+                    ++Pos;
+                Piece = Pos + 1;
+            }
+        }
+        FSink.Text(FText.substr(Piece, AClose - Piece));
+        FSink.Text(FText.substr(AClose + 1, AEnd - AClose - 1));
+        FSink.EndCell();
+    }
+
+    std::string_view FText;
+    char FSeparator;
+    bool FHasSeparator;
+    bool FQuoting;
+    TSink& FSink;
 };
+
+// What a text needs as a table, counted before any memory is taken.
+struct TCountSink
+{
+    std::size_t Rows = 0;
+    std::size_t Cells = 0;
+    std::size_t TextBytes = 0;
+    std::size_t ColCount = 0;
+    std::size_t CellsInRow = 0;
+
+    void Text(std::string_view APiece) { TextBytes += APiece.size(); }
+    void EndCell()
+    {
+        ++Cells;
+        ++CellsInRow;
+    }
+    void EndRow()
+    {
+        ++Rows;
+        ColCount = std::max(ColCount, CellsInRow);
+        CellsInRow = 0;
+    }
+};
+
+// Writes the scanned cells into a table's storage, reserved beforehand from TCountSink.
+template <class TSpan> struct TFillSink
+{
+    std::string& Texts;
+    std::vector<TSpan>& Cells;
+    std::vector<TSpan>& Rows;
+    std::size_t CellStart = 0;
+    std::size_t RowStart = 0;
+
+    void Text(std::string_view APiece) { Texts.append(APiece); }
+    void EndCell()
+    {
+        Cells.push_back(
+            TSpan{static_cast<std::uint32_t>(CellStart), static_cast<std::uint32_t>(Texts.size() - CellStart)});
+        CellStart = Texts.size();
+    }
+    void EndRow()
+    {
+        Rows.push_back(
+            TSpan{static_cast<std::uint32_t>(RowStart), static_cast<std::uint32_t>(Cells.size() - RowStart)});
+        RowStart = Cells.size();
+    }
+};
+
+// Whether a cell must be quoted to read back as itself.
+bool NeedsQuotes(std::string_view AText)
+{
+    return (!AText.empty() && AText.front() == CQuote) ||
+           AText.find_first_of(std::string_view("\t\r\n", 3)) != std::string_view::npos;
+}
 
 // Besides the parser's own strictness, a thousand separator (when it differs from the decimal one)
 // or a "." under another decimal separator disqualifies the cell, so "1.5" never silently reads as
 // 15 or 1.5 under ",".
-bool HasForeignSeparator(const std::string& AText, const TFormatSettings& ASettings)
+bool HasForeignSeparator(std::string_view AText, const TFormatSettings& ASettings)
 {
     return (ASettings.ThousandSeparator != ASettings.DecimalSeparator &&
             AText.find(ASettings.ThousandSeparator) != std::string::npos) ||
@@ -33,7 +207,7 @@ bool HasForeignSeparator(const std::string& AText, const TFormatSettings& ASetti
 }
 
 // The cell as a number in the given format, or false; the separators already checked.
-bool TryCheckedCellToFloat(const std::string& AText, const TFormatSettings& ASettings, double& AValue)
+bool TryCheckedCellToFloat(std::string_view AText, const TFormatSettings& ASettings, double& AValue)
 {
     double Value = 0;
     if (!TryStrToFloat(AText, Value, ASettings) || !std::isfinite(Value) || Value == CNoFloat)
@@ -42,12 +216,12 @@ bool TryCheckedCellToFloat(const std::string& AText, const TFormatSettings& ASet
     return true;
 }
 
-bool TryCellToFloat(const std::string& AText, const TFormatSettings& ASettings, double& AValue)
+bool TryCellToFloat(std::string_view AText, const TFormatSettings& ASettings, double& AValue)
 {
     return !HasForeignSeparator(AText, ASettings) && TryCheckedCellToFloat(AText, ASettings, AValue);
 }
 
-bool TryCellToInteger(const std::string& AText, std::int32_t& AValue)
+bool TryCellToInteger(std::string_view AText, std::int32_t& AValue)
 {
     std::int64_t Value = 0;
     if (!TryStrToInt(AText, Value) || Value == CNoInteger || Value < std::numeric_limits<std::int32_t>::min() ||
@@ -93,68 +267,28 @@ void TDataImportContainer::LoadFromStream(std::istream& AStream, char AColumnSep
 
 void TDataImportContainer::ParseString(std::string_view ARawInput, char AColumnSeparator)
 {
-    std::vector<std::vector<std::string>> Rows;
-    std::vector<std::string> Row;
-    std::size_t CellStart = 0;
-    TScanState State = sCR;
+    TCountSink Count;
+    TTableScanner(ARawInput, AColumnSeparator, Count).Run();
+    if (Count.Rows > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        Count.ColCount > static_cast<std::size_t>(std::numeric_limits<int>::max()) || Count.Cells > CMaxOffset ||
+        Count.TextBytes > CMaxOffset)
+        throw EDataImportContainer(
+            Format(Tr("DataImportContainer", "Der Text ist zu groß für eine Tabelle: %d Zeilen, %d Zellen."),
+                   {static_cast<std::int64_t>(Count.Rows), static_cast<std::int64_t>(Count.Cells)}));
 
-    for (std::size_t I = 0; I < ARawInput.size(); ++I)
-    {
-        const char C = ARawInput[I];
-        if (State == sScan)
-        {
-            if (C == AColumnSeparator)
-            {
-                Row.emplace_back(ARawInput.substr(CellStart, I - CellStart));
-                CellStart = I + 1;
-            }
-            else if (C == CCR || C == CLF)
-            {
-                Row.emplace_back(ARawInput.substr(CellStart, I - CellStart));
-                Rows.push_back(std::move(Row));
-                Row.clear();
-                State = C == CCR ? sCR : sLF;
-            }
-            continue;
-        }
-        // After a line break: the other break character completes it, the same one again makes
-        // an empty row, anything else starts a row.
-        const char Completing = State == sCR ? CLF : CCR;
-        if (C == Completing)
-            State = State == sCR ? sLF : sCR;
-        else if (C == CCR || C == CLF)
-            Rows.emplace_back();
-        else
-        {
-            Row.clear();
-            if (C == AColumnSeparator)
-            {
-                Row.emplace_back();
-                CellStart = I + 1;
-            }
-            else
-                CellStart = I;
-            State = sScan;
-        }
-    }
-    if (State == sScan)
-    {
-        Row.emplace_back(ARawInput.substr(CellStart));
-        Rows.push_back(std::move(Row));
-    }
-
-    std::size_t ColCount = 0;
-    for (const auto& R : Rows)
-        ColCount = std::max(ColCount, R.size());
-    if (Rows.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        ColCount > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw EDataImportContainer(Format("%s: Tabelle zu groß", {std::string(ClassName())}));
-
-    // The rows are kept as parsed: one long row among many short ones costs its own cells only,
-    // not rows times its length.
-    FRows = std::move(Rows);
-    FRowCount = static_cast<int>(FRows.size());
-    FColCount = static_cast<int>(ColCount);
+    // The old table goes before the new one is built, and the new one is reserved at its exact
+    // size: growing by doubling would hold up to three times the cells at once.
+    Resize(0, 0, true);
+    FText.shrink_to_fit();
+    FCells.shrink_to_fit();
+    FRows.shrink_to_fit();
+    FText.reserve(Count.TextBytes);
+    FCells.reserve(Count.Cells);
+    FRows.reserve(Count.Rows);
+    TFillSink<TSpan> Fill{FText, FCells, FRows};
+    TTableScanner(ARawInput, AColumnSeparator, Fill).Run();
+    FRowCount = static_cast<int>(Count.Rows);
+    FColCount = static_cast<int>(Count.ColCount);
 }
 
 void TDataImportContainer::Resize(int ANewRowCount, int ANewColCount, bool ADoClear)
@@ -162,17 +296,97 @@ void TDataImportContainer::Resize(int ANewRowCount, int ANewColCount, bool ADoCl
     if (ANewRowCount < 0 || ANewColCount < 0)
         throw ERangeError(Format("%s.Resize(%d, %d): ungültige Größe",
                                  {std::string(ClassName()), std::int64_t{ANewRowCount}, std::int64_t{ANewColCount}}));
-    // New cells are empty without being stored; a row holds only the cells written into it.
-    if (ADoClear)
-        FRows.clear();
-    FRows.resize(static_cast<std::size_t>(ANewRowCount));
-    for (auto& Row : FRows)
-    {
-        if (Row.size() > static_cast<std::size_t>(ANewColCount))
-            Row.resize(static_cast<std::size_t>(ANewColCount));
-    }
     FRowCount = ANewRowCount;
     FColCount = ANewColCount;
+    // New cells are empty without being stored; a row holds only the cells written into it.
+    if (ADoClear)
+    {
+        FText.clear();
+        FCells.clear();
+        FRows.clear();
+        FUnusedText = 0;
+        FUnusedCells = 0;
+        return;
+    }
+    bool Dropped = FRows.size() > static_cast<std::size_t>(ANewRowCount);
+    if (Dropped)
+        FRows.resize(static_cast<std::size_t>(ANewRowCount));
+    for (TSpan& Row : FRows)
+    {
+        if (Row.Count > static_cast<std::uint32_t>(ANewColCount))
+        {
+            Row.Count = static_cast<std::uint32_t>(ANewColCount);
+            Dropped = true;
+        }
+    }
+    if (Dropped)
+        Compact();
+}
+
+void TDataImportContainer::Compact()
+{
+    std::string Text;
+    std::vector<TSpan> Cells;
+    for (TSpan& Row : FRows)
+    {
+        const auto First = static_cast<std::uint32_t>(Cells.size());
+        for (std::uint32_t I = 0; I < Row.Count; ++I)
+        {
+            const TSpan Cell = FCells[Row.Start + I];
+            Cells.push_back(TSpan{static_cast<std::uint32_t>(Text.size()), Cell.Count});
+            Text.append(FText, Cell.Start, Cell.Count);
+        }
+        Row.Start = First;
+    }
+    FText = std::move(Text);
+    FCells = std::move(Cells);
+    FUnusedText = 0;
+    FUnusedCells = 0;
+}
+
+void TDataImportContainer::CompactIfWasteful()
+{
+    // A cell written over and over, or rows moved to the end to grow, leave their old places
+    // behind; once those outweigh what is used, the table is packed anew.
+    constexpr std::size_t CSlack = 1 << 16;
+    if ((FUnusedText > CSlack && FUnusedText > FText.size() / 2) ||
+        (FUnusedCells > CSlack && FUnusedCells > FCells.size() / 2))
+        Compact();
+}
+
+void TDataImportContainer::RefuseBeyondOffsets(std::size_t ASize)
+{
+    if (ASize > CMaxOffset)
+        throw EDataImportContainer(Format(Tr("DataImportContainer", "Die Tabelle ist zu groß: %d Zeilen, %d Spalten."),
+                                          {std::int64_t{FRowCount}, std::int64_t{FColCount}}));
+}
+
+void TDataImportContainer::WidenRow(std::size_t ARow, std::size_t ACount)
+{
+    if (FRows.size() <= ARow)
+        FRows.resize(ARow + 1, TSpan{static_cast<std::uint32_t>(FCells.size()), 0});
+    TSpan& Row = FRows[ARow];
+    if (Row.Count >= ACount)
+        return;
+    if (Row.Count > 0 && Row.Start + Row.Count != FCells.size())
+    {
+        // A row amid others moves to the end, with room for as many cells again, so a table
+        // filled column by column moves each row a few times only.
+        const std::size_t Width =
+            std::max(ACount, std::min(static_cast<std::size_t>(FColCount), 2 * std::size_t{Row.Count}));
+        RefuseBeyondOffsets(FCells.size() + Width);
+        const auto Start = static_cast<std::uint32_t>(FCells.size());
+        FCells.resize(Start + Width, TSpan{});
+        std::copy_n(FCells.begin() + Row.Start, Row.Count, FCells.begin() + Start);
+        FUnusedCells += Row.Count;
+        Row = TSpan{Start, static_cast<std::uint32_t>(Width)};
+        return;
+    }
+    if (Row.Count == 0)
+        Row.Start = static_cast<std::uint32_t>(FCells.size());
+    RefuseBeyondOffsets(Row.Start + ACount);
+    FCells.resize(Row.Start + ACount, TSpan{});
+    Row.Count = static_cast<std::uint32_t>(ACount);
 }
 
 void TDataImportContainer::CheckCell(int ARow, int ACol) const
@@ -183,26 +397,45 @@ void TDataImportContainer::CheckCell(int ARow, int ACol) const
                                   std::int64_t{FRowCount}, std::int64_t{FColCount}}));
 }
 
-const std::string& TDataImportContainer::GetText(int ARow, int ACol) const
+std::string_view TDataImportContainer::GetText(int ARow, int ACol) const
 {
-    static const std::string Empty;
     CheckCell(ARow, ACol);
-    const auto& Row = FRows[static_cast<std::size_t>(ARow)];
-    return static_cast<std::size_t>(ACol) < Row.size() ? Row[static_cast<std::size_t>(ACol)] : Empty;
+    if (static_cast<std::size_t>(ARow) >= FRows.size())
+        return {};
+    const TSpan Row = FRows[static_cast<std::size_t>(ARow)];
+    if (static_cast<std::uint32_t>(ACol) >= Row.Count)
+        return {};
+    const TSpan Cell = FCells[Row.Start + static_cast<std::size_t>(ACol)];
+    return std::string_view(FText).substr(Cell.Start, Cell.Count);
 }
 
-void TDataImportContainer::SetText(int ARow, int ACol, std::string AValue)
+void TDataImportContainer::SetText(int ARow, int ACol, std::string_view AValue)
 {
     CheckCell(ARow, ACol);
-    auto& Row = FRows[static_cast<std::size_t>(ARow)];
-    if (static_cast<std::size_t>(ACol) >= Row.size())
-        Row.resize(static_cast<std::size_t>(ACol) + 1);
-    Row[static_cast<std::size_t>(ACol)] = std::move(AValue);
+    // A text of this table would move with FText when it grows.
+    const std::string Value(AValue);
+    WidenRow(static_cast<std::size_t>(ARow), static_cast<std::size_t>(ACol) + 1);
+    TSpan& Cell = FCells[FRows[static_cast<std::size_t>(ARow)].Start + static_cast<std::size_t>(ACol)];
+    if (Value.size() <= Cell.Count)
+    {
+        // Written in place; the rest of the old text is unused.
+        Value.copy(FText.data() + Cell.Start, Value.size());
+        FUnusedText += Cell.Count - Value.size();
+        Cell.Count = static_cast<std::uint32_t>(Value.size());
+    }
+    else
+    {
+        RefuseBeyondOffsets(FText.size() + Value.size());
+        FUnusedText += Cell.Count;
+        Cell = TSpan{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(Value.size())};
+        FText += Value;
+    }
+    CompactIfWasteful();
 }
 
 double TDataImportContainer::GetFloat(int ARow, int ACol) const
 {
-    const std::string& Text = GetText(ARow, ACol);
+    const std::string_view Text = GetText(ARow, ACol);
     double Value = 0;
     if (!TryCellToFloat(Text, FFormatSettings, Value))
         throw EDataImportContainer(
@@ -212,7 +445,7 @@ double TDataImportContainer::GetFloat(int ARow, int ACol) const
 
 std::int32_t TDataImportContainer::GetInteger(int ARow, int ACol) const
 {
-    const std::string& Text = GetText(ARow, ACol);
+    const std::string_view Text = GetText(ARow, ACol);
     std::int32_t Value = 0;
     if (!TryCellToInteger(Text, Value))
         throw EDataImportContainer(
@@ -238,9 +471,9 @@ bool TDataImportContainer::TryGetFloat(int ARow, int ACol, double& AValue) const
 }
 
 TDataImportContainer::TCellNumber TDataImportContainer::TryGetNumber(int ARow, int ACol, double& AFloat,
-                                                                    std::int32_t& AInteger) const
+                                                                     std::int32_t& AInteger) const
 {
-    const std::string& Text = GetText(ARow, ACol);
+    const std::string_view Text = GetText(ARow, ACol);
     if (HasForeignSeparator(Text, FFormatSettings))
         return cnNone;
     // Every text the integer reading takes (blanks, a sign, digits) the float parser takes too,
@@ -268,7 +501,20 @@ std::string TDataImportContainer::GetAsString() const
         {
             if (C > 0)
                 Result += CTab;
-            Result += GetText(R, C);
+            const std::string_view Text = GetText(R, C);
+            if (!NeedsQuotes(Text))
+            {
+                Result += Text;
+                continue;
+            }
+            Result += CQuote;
+            for (const char Ch : Text)
+            {
+                Result += Ch;
+                if (Ch == CQuote)
+                    Result += CQuote;
+            }
+            Result += CQuote;
         }
         Result += "\r\n";
     }

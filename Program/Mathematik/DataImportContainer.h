@@ -35,7 +35,7 @@ public:
     TDataImportContainer();
     // A table of that size, every cell empty.
     TDataImportContainer(int ARowCount, int AColCount);
-    // The clipboard form: TAB between cells, rows at CR, LF or CR LF.
+    // The clipboard form: TAB between cells, rows at CR, LF or CR LF (ParseString).
     explicit TDataImportContainer(std::string_view ARawInput);
 
     const char* ClassName() const override { return "TDataImportContainer"; }
@@ -43,7 +43,14 @@ public:
     // Reads from the stream's current position to its end and parses what it got; nothing left
     // to read gives an empty table.
     void LoadFromStream(std::istream& AStream, char AColumnSeparator);
-    // Replaces the whole table by the parsed text.
+    // Replaces the whole table by the parsed text: a row ends at CR LF, LF or a lone CR, so an
+    // empty line is an empty row whatever the line ends; a final line end starts no row. Cells
+    // end at the separator ('\0' for none). A cell that begins with '"' is quoted the way office
+    // programs write it: it may hold separators and line breaks (read as LF), "" stands for one
+    // '"', and blanks behind the closing quote stay part of it. A cell whose closing quote is
+    // missing or followed by anything else is taken literally up to the separator, like any cell
+    // that does not begin with a quote. A text too large for one table raises
+    // EDataImportContainer before the table takes any memory.
     void ParseString(std::string_view ARawInput, char AColumnSeparator);
     // Cells inside the old and the new size keep their text unless ADoClear; new cells are empty.
     void Resize(int ANewRowCount, int ANewColCount, bool ADoClear);
@@ -52,8 +59,9 @@ public:
     int GetColCount() const { return FColCount; }
 
     // Indices from 0; outside the table they raise ERangeError.
-    const std::string& GetText(int ARow, int ACol) const;
-    void SetText(int ARow, int ACol, std::string AValue);
+    // The view lives until the container changes.
+    std::string_view GetText(int ARow, int ACol) const;
+    void SetText(int ARow, int ACol, std::string_view AValue);
 
     // The cell as a number in the container's own format; not a number raises
     // EDataImportContainer. A cell holding exactly -2147483647 counts as no number.
@@ -79,17 +87,44 @@ public:
     void SetDecimalSeparator(char AValue);
     const TFormatSettings& FormatSettings() const { return FFormatSettings; }
 
-    // TAB between the cells of a row, CR LF after every row, no quoting.
+    // TAB between the cells of a row, CR LF after every row. A cell that holds a TAB or a line
+    // break, or begins with '"', is quoted as ParseString reads it, so the text reads back to the
+    // same cells.
     std::string GetAsString() const;
 
 private:
+    // Where a cell's text lies in FText, and where a row's cells lie in FCells. 32-bit offsets
+    // keep a table of short cells at a small multiple of its text; ParseString and SetText refuse
+    // a table beyond them.
+    struct TSpan
+    {
+        std::uint32_t Start = 0;
+        std::uint32_t Count = 0;
+    };
+
     // Raises ERangeError for a cell outside the table.
     void CheckCell(int ARow, int ACol) const;
+    // Makes row ARow hold at least ACount cells, the new ones empty.
+    void WidenRow(std::size_t ARow, std::size_t ACount);
+    // Packs the texts and cells of the rows anew, without the ones no longer used.
+    void Compact();
+    // Compact when the unused texts or cells outweigh the used ones.
+    void CompactIfWasteful();
+    // Raises EDataImportContainer when ASize texts bytes or cells would not fit a TSpan.
+    void RefuseBeyondOffsets(std::size_t ASize);
 
     int FRowCount = 0;
     int FColCount = 0;
-    // Row after row, each as long as its last written cell: the cells behind it up to the column
-    // count are empty, so memory follows the text rather than rows times the longest row.
-    std::vector<std::vector<std::string>> FRows;
+    // Every cell text back to back; cells only point into it, so a table of many short cells
+    // costs its text and eight bytes per cell, not a string object each.
+    std::string FText;
+    // The stored cells of every row: rows as long as their last written cell, the cells behind
+    // it up to the column count are empty, so memory follows the text rather than rows times the
+    // longest row. FRows may be shorter than the row count: the rows behind it are empty.
+    std::vector<TSpan> FCells;
+    std::vector<TSpan> FRows;
+    // Bytes of FText and entries of FCells that no cell uses any more.
+    std::size_t FUnusedText = 0;
+    std::size_t FUnusedCells = 0;
     TFormatSettings FFormatSettings;
 };

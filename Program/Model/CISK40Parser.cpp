@@ -81,17 +81,16 @@ void TParseData::Parse(std::string_view ALine)
         sDone
     };
 
-    std::string line(ALine);
-    line += ' ';
     // The locale is asked once per line, not once per value.
     const TFormatSettings settings = LocaleFormatSettings();
     TState state = sX;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size() && state != sDone; ++i)
+    // The end of the line ends the last token as a blank would.
+    for (std::size_t i = 0; i <= ALine.size() && state != sDone; ++i)
     {
-        if (line[i] != ' ')
+        if (i < ALine.size() && ALine[i] != ' ')
             continue;
-        const std::string_view token = std::string_view(line).substr(start, i - start);
+        const std::string_view token = ALine.substr(start, i - start);
         start = i + 1;
         bool ok = true;
         switch (state)
@@ -133,43 +132,65 @@ void TParseData::Parse(std::string_view ALine)
 
 void TParseSet::Parse(const std::vector<std::string>& ALines, std::size_t& AIndex)
 {
-    for (; AIndex < ALines.size() && !ALines[AIndex].empty(); ++AIndex)
+    while (AIndex < ALines.size() && ParseLine(ALines[AIndex]))
+        ++AIndex;
+}
+
+bool TParseSet::ParseLine(std::string_view ALine)
+{
+    if (ALine.empty())
+        return false;
+    if (StartsWith(ALine, "name="))
     {
-        const std::string& line = ALines[AIndex];
-        if (StartsWith(line, "name="))
-        {
-            FName = line.substr(5);
-        }
-        else if (StartsWith(line, "selected="))
-        {
-            const std::string value = AsciiUpper(std::string_view(line).substr(9));
-            FChecked = value == "WAHR" || value == "TRUE";
-        }
-        else if (line[0] >= '0' && line[0] <= '9')
-        {
-            auto data = std::make_unique<TParseData>();
-            data->Parse(line);
-            if (!data->Valid())
-                FValid = false;
-            FData.push_back(std::move(data));
-        }
+        FName = ALine.substr(5);
     }
+    else if (StartsWith(ALine, "selected="))
+    {
+        const std::string value = AsciiUpper(ALine.substr(9));
+        FChecked = value == "WAHR" || value == "TRUE";
+    }
+    else if (ALine[0] >= '0' && ALine[0] <= '9')
+    {
+        auto data = std::make_unique<TParseData>();
+        data->Parse(ALine);
+        if (!data->Valid())
+            FValid = false;
+        FData.push_back(std::move(data));
+    }
+    return true;
 }
 
 void TCISK40Parser::Parse(const std::string& AFileName)
 {
-    ParseLines(LoadTextLines(AFileName));
+    ParseText(LoadText(AFileName));
+}
+
+void TCISK40Parser::ParseText(std::string_view AText)
+{
+    FOpenSet = nullptr;
+    ForEachLine(AText, [this](std::string_view ALine) { TakeLine(ALine); });
+    FOpenSet = nullptr;
 }
 
 void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
 {
-    for (std::size_t i = 0; i < ALines.size(); ++i)
+    FOpenSet = nullptr;
+    for (const std::string& line : ALines)
+        TakeLine(line);
+    FOpenSet = nullptr;
+}
+
+void TCISK40Parser::TakeLine(std::string_view ALine)
+{
+    if (FOpenSet != nullptr)
     {
-        if (!IsSetHeader(ALines[i]))
-            continue;
-        auto set = std::make_unique<TParseSet>();
-        ++i;
-        set->Parse(ALines, i);
-        FList.push_back(std::move(set));
+        if (!FOpenSet->ParseLine(ALine))
+            FOpenSet = nullptr;
+        return;
+    }
+    if (IsSetHeader(ALine))
+    {
+        FList.push_back(std::make_unique<TParseSet>());
+        FOpenSet = FList.back().get();
     }
 }

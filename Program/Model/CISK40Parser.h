@@ -66,6 +66,8 @@ public:
     // the checked state ("WAHR" or "TRUE" in any case), a line starting with a digit a point;
     // every other line is ignored, a following set header included.
     void Parse(const std::vector<std::string>& ALines, std::size_t& AIndex);
+    // One line of the body: false for the empty line that ends the set, which it does not read.
+    bool ParseLine(std::string_view ALine);
 
     const std::string& Name() const { return FName; }
     bool Checked() const { return FChecked; }
@@ -87,13 +89,21 @@ public:
     const char* ClassName() const override { return "TCISK40Parser"; }
 
     // Reads the export's sets, appended in file order. A file that cannot be read raises
-    // EFOpenError.
+    // EFOpenError, one that does not decode ETextDecodeError.
     void Parse(const std::string& AFileName);
+    // The same on a text already read and decoded; its lines are read where they are.
+    void ParseText(std::string_view AText);
     // The same on lines already read.
     void ParseLines(const std::vector<std::string>& ALines);
 
     const std::vector<std::unique_ptr<TParseSet>>& List() const { return FList; }
 
 private:
+    // The walk over the lines: a set header opens a set, which reads the lines up to its empty
+    // line; other lines outside a set are passed over.
+    void TakeLine(std::string_view ALine);
+
     std::vector<std::unique_ptr<TParseSet>> FList;
+    // The set reading lines, during a parse.
+    TParseSet* FOpenSet = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/TextFile.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -153,10 +155,18 @@ void TLinearParser::ParseStrings(const std::vector<std::string>& AStrings)
 
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
 {
-    std::vector<std::string> lines = LoadTextLines(AFileName);
-    if (!lines.empty())
-        lines.erase(lines.begin());
-    ParseStrings(lines);
+    // The lines are read where they are in the text: a list of them would take tens of bytes
+    // for every line of the file.
+    const std::string text = LoadText(AFileName);
+    FList.clear();
+    bool title = true;
+    TLinear linear;
+    ForEachLine(text,
+                [&](std::string_view ALine)
+                {
+                    if (!std::exchange(title, false) && FromLineToLinear(ALine, linear))
+                        FList.push_back(linear);
+                });
 }
 
 void TLinearParser::Parse(const TDataImportContainer& AContainer)

@@ -30,9 +30,9 @@ public:
     bool FromLineToLinear(std::string_view ALine, TLinear& ALinear) const;
     // Clears the list, then appends the orientation of every line FromLineToLinear accepts.
     void ParseStrings(const std::vector<std::string>& AStrings);
-    // Reads the file's lines (any line end, UTF-8 or Windows-1252), drops the first (the title)
-    // and parses the rest. A file without lines gives an empty list; a file that cannot be read
-    // raises EFOpenError.
+    // Reads the file's lines (any line end; UTF-8, UTF-16 with byte-order mark or Windows-1252),
+    // drops the first (the title) and parses the rest. A file without lines gives an empty list;
+    // a file that cannot be read raises EFOpenError, one that does not decode ETextDecodeError.
     void ParseStrixelFile(const std::string& AFileName);
 
     // Appends (does not clear): per row, the first cell that is a number in the container's own

@@ -1,5 +1,7 @@
 #include "Mathematik/DataImportContainer.h"
 
+#include "HeapPeak.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,7 +17,7 @@ TCells CellsOf(const TDataImportContainer& AContainer)
     TCells Result(AContainer.GetRowCount());
     for (int R = 0; R < AContainer.GetRowCount(); ++R)
         for (int C = 0; C < AContainer.GetColCount(); ++C)
-            Result[R].push_back(AContainer.GetText(R, C));
+            Result[R].emplace_back(AContainer.GetText(R, C));
     return Result;
 }
 
@@ -47,18 +49,88 @@ TEST_P(ParseStringTest, ScansRowsAndCells)
 INSTANTIATE_TEST_SUITE_P(
     Scanner, ParseStringTest,
     testing::Values(TParseCase{"TwoByTwo", "a\tb\r\nc\td\r\n", 2, 2, {{"a", "b"}, {"c", "d"}}},
-                    TParseCase{"EmptyLineBetweenCrLfDisappears", "a\r\n\r\nb", 2, 1, {{"a"}, {"b"}}},
-                    TParseCase{"LfCrIsOneBreak", "a\n\rb", 2, 1, {{"a"}, {"b"}}},
+                    // An empty line is an empty row whatever ends the lines.
+                    TParseCase{"EmptyLineBetweenCrLfIsARow", "a\r\n\r\nb", 3, 1, {{"a"}, {""}, {"b"}}},
                     TParseCase{"DoubleLfMakesEmptyRow", "a\n\nb", 3, 1, {{"a"}, {""}, {"b"}}},
                     TParseCase{"DoubleCrMakesEmptyRow", "a\r\rb", 3, 1, {{"a"}, {""}, {"b"}}},
-                    TParseCase{"LeadingLfSwallowed", "\nabc", 1, 1, {{"abc"}}},
-                    TParseCase{"LeadingCrMakesEmptyRow", "\r\nabc", 2, 1, {{""}, {"abc"}}},
+                    TParseCase{"LfCrIsTwoBreaks", "a\n\rb", 3, 1, {{"a"}, {""}, {"b"}}},
+                    TParseCase{"LeadingLfMakesEmptyRow", "\nabc", 2, 1, {{""}, {"abc"}}},
+                    TParseCase{"LeadingCrLfMakesEmptyRow", "\r\nabc", 2, 1, {{""}, {"abc"}}},
+                    TParseCase{"TrailingEmptyLines", "a\tb\r\n\r\n", 2, 2, {{"a", "b"}, {"", ""}}},
                     TParseCase{"LeadingSeparatorGivesEmptyCell", "\tx", 1, 2, {{"", "x"}}},
                     TParseCase{"TrailingSeparatorGivesEmptyCell", "a\t", 1, 2, {{"a", ""}}},
                     TParseCase{"ShortRowsPadded", "a\tb\tc\r\nd", 2, 3, {{"a", "b", "c"}, {"d", "", ""}}},
-                    TParseCase{"CellsNotTrimmedNorUnquoted", " a \t\"b\"", 1, 2, {{" a ", "\"b\""}}},
+                    TParseCase{"CellsNotTrimmed", " a \t b ", 1, 2, {{" a ", " b "}}},
+                    TParseCase{"QuotedCellsOfTheClipboard", "\"x\ty\"\t\"1\r\n2\"\r\n", 1, 2, {{"x\ty", "1\n2"}}},
                     TParseCase{"EmptyText", "", 0, 0, {}}, TParseCase{"LoneCrLf", "\r\n", 1, 0, {}}),
     [](const testing::TestParamInfo<TParseCase>& AInfo) { return AInfo.param.Name; });
+
+// The same table in the three line-end conventions, with blank lines between rows and at the end;
+// the line end of the last line starts no further row.
+TEST(DataImportContainer, BlankLinesAreRowsInEveryLineEndConvention)
+{
+    const TCells Expected{{"a", "1"}, {"", ""}, {"b", "2"}, {"", ""}, {"", ""}, {"c", "3"}, {"", ""}};
+    for (const char* LineEnd : {"\n", "\r\n", "\r"})
+    {
+        std::string Text;
+        for (const char* Line : {"a;1", "", "b;2", "", "", "c;3", ""})
+            Text += std::string(Line) + LineEnd;
+        TDataImportContainer Container;
+        Container.ParseString(Text, ';');
+        EXPECT_EQ(CellsOf(Container), Expected) << "line end " << testing::PrintToString(std::string(LineEnd));
+    }
+}
+
+struct TCsvCase
+{
+    const char* Name;
+    std::string Input;
+    char Separator;
+    TCells Cells;
+};
+
+class ParseQuotedTest : public testing::TestWithParam<TCsvCase>
+{
+};
+
+TEST_P(ParseQuotedTest, ReadsCellsAsOfficeProgramsWriteThem)
+{
+    TDataImportContainer Container;
+    Container.ParseString(GetParam().Input, GetParam().Separator);
+    EXPECT_EQ(CellsOf(Container), GetParam().Cells);
+}
+
+// How LibreOffice reads them, except that a blank before the opening quote leaves a cell unquoted.
+INSTANTIATE_TEST_SUITE_P(
+    Quotes, ParseQuotedTest,
+    testing::Values(
+        TCsvCase{"SeparatorInQuotes", "\"Profil A, Nord\",47.5,11.25", ',', {{"Profil A, Nord", "47.5", "11.25"}}},
+        TCsvCase{"LineBreaksInQuotesAreLf",
+                 "\"a\nb\",1\r\n\"c\r\nd\",2\r\n\"e\rf\",3",
+                 ',',
+                 {{"a\nb", "1"}, {"c\nd", "2"}, {"e\nf", "3"}}},
+        TCsvCase{"DoubledQuotes", "\"sagt \"\"hallo\"\"\";\"\"\"\";\"\"", ';', {{"sagt \"hallo\"", "\"", ""}}},
+        TCsvCase{"QuoteInsideUnquotedCellIsLiteral", "ab\"cd,2\"", ',', {{"ab\"cd", "2\""}}},
+        TCsvCase{"TextBehindClosingQuoteMakesCellLiteral", "\"ab\"cd,1", ',', {{"\"ab\"cd", "1"}}},
+        TCsvCase{"BlanksBehindClosingQuoteStay", "\"w\"  ,9", ',', {{"w  ", "9"}}},
+        TCsvCase{"BlankSeparatorEndsQuotedCell", "\"a b\" c", ' ', {{"a b", "c"}}},
+        TCsvCase{"UnclosedQuoteIsLiteral", "\"un,10\n11,12", ',', {{"\"un", "10"}, {"11", "12"}}},
+        TCsvCase{"BlankBeforeQuoteLeavesCellUnquoted", " \"a,b\",4", ',', {{" \"a", "b\"", "4"}}},
+        TCsvCase{"QuoteAsSeparatorQuotesNothing", "a\"\"b", '"', {{"a", "", "b"}}},
+        TCsvCase{"NoSeparatorStillQuotesLineBreaks", "\"a;\nb\"\nc;d", '\0', {{"a;\nb"}, {"c;d"}}}),
+    [](const testing::TestParamInfo<TCsvCase>& AInfo) { return AInfo.param.Name; });
+
+TEST(DataImportContainer, GetAsStringQuotesWhatWouldNotReadBack)
+{
+    TDataImportContainer Container(1, 5);
+    const std::vector<std::string> Cells = {"a\tb", "x\r\ny", "\"q\" r", "mid\"dle", ""};
+    for (int C = 0; C < 5; ++C)
+        Container.SetText(0, C, Cells[static_cast<std::size_t>(C)]);
+    const std::string Text = Container.GetAsString();
+    EXPECT_EQ(Text, "\"a\tb\"\t\"x\r\ny\"\t\"\"\"q\"\" r\"\tmid\"dle\t\r\n");
+    // The quoted CR LF comes back as LF, as every quoted line break does.
+    EXPECT_EQ(CellsOf(TDataImportContainer(Text)), (TCells{{"a\tb", "x\ny", "\"q\" r", "mid\"dle", ""}}));
+}
 
 TEST(DataImportContainer, GetAsStringRoundTripsClipboardText)
 {
@@ -219,4 +291,54 @@ TEST(DataImportContainer, MemoryFollowsTheTextNotRowsTimesTheLongestRow)
     table.Resize(8, 10, false);
     EXPECT_EQ(table.GetText(7, 9), "");
     EXPECT_EQ(table.GetText(7, 0), "1");
+}
+
+// A table took 24 to 96 bytes for every row or cell (a string object per cell, a vector per row,
+// doubled while growing): 200 MB of line feeds needed more than 6 GB.
+TEST(DataImportContainer, HoldsAtMostTenTimesTheTextAtOnce)
+{
+    if (!HeapPeakCounts())
+        GTEST_SKIP() << "the heap is counted through the address sanitizer";
+    std::string Numbers;
+    for (int I = 0; I < (1 << 19); ++I)
+        Numbers += "1.5;";
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+    } Cases[] = {{"line feeds", std::string(1 << 21, '\n')},
+                 {"one line of numbers", Numbers},
+                 {"empty cells", std::string(1 << 21, ';')},
+                 {"quoted cells", std::string(1 << 21, '"')}};
+    for (const auto& Case : Cases)
+    {
+        const std::ptrdiff_t Peak = HeapPeakOf(
+            [&]
+            {
+                TDataImportContainer Table;
+                Table.ParseString(Case.Text, ';');
+            });
+        EXPECT_LE(Peak, static_cast<std::ptrdiff_t>(10 * Case.Text.size())) << Case.Name;
+    }
+}
+
+// A table filled column by column, as exports do, moves each row a few times only, and what the
+// moves leave behind is given back.
+TEST(DataImportContainer, FillingColumnByColumnKeepsEveryCell)
+{
+    constexpr int Rows = 3000;
+    constexpr int Cols = 40;
+    TDataImportContainer Table(Rows, Cols);
+    for (int C = 0; C < Cols; ++C)
+        for (int R = 0; R < Rows; ++R)
+            Table.SetText(R, C, std::to_string(R * Cols + C));
+    for (int R = 0; R < Rows; R += 7)
+        for (int C = 0; C < Cols; ++C)
+            ASSERT_EQ(Table.GetText(R, C), std::to_string(R * Cols + C)) << R << ", " << C;
+    // Written over with longer and shorter texts, cells keep their own.
+    for (int R = 0; R < Rows; ++R)
+        Table.SetText(R, 3, R % 2 == 0 ? std::string(30, 'x') : std::string());
+    EXPECT_EQ(Table.GetText(10, 3), std::string(30, 'x'));
+    EXPECT_EQ(Table.GetText(11, 3), "");
+    EXPECT_EQ(Table.GetText(11, 4), std::to_string(11 * Cols + 4));
 }

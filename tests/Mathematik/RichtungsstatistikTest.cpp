@@ -33,7 +33,7 @@ std::vector<std::string> ValueColumn(const TRichtungsStatistik& AStatistik)
     const auto Table = AStatistik.CreateDataImportContainer();
     std::vector<std::string> Result;
     for (int R = 0; R < Table->GetRowCount(); ++R)
-        Result.push_back(Table->GetText(R, 1));
+        Result.emplace_back(Table->GetText(R, 1));
     return Result;
 }
 

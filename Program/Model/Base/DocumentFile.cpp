@@ -69,7 +69,16 @@ QByteArray ReadDocumentFile(const QString& AFileName)
     if (!file.open(QIODevice::ReadOnly))
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geöffnet werden:"), AFileName,
                        file.errorString());
-    QByteArray content = file.readAll();
+    // Read at the file's size: readAll reserves twice what a file holds, which for a text file of
+    // hundreds of megabytes is more than the whole reading needs besides. What a file that grows
+    // meanwhile (or has no size, as some system files) holds beyond, readAll still takes.
+    QByteArray content;
+    if (const qint64 size = file.size(); size > 0)
+    {
+        content = QByteArray(size, Qt::Uninitialized);
+        content.resize(std::max<qint64>(file.read(content.data(), size), 0));
+    }
+    content += file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht gelesen werden:"), AFileName,
                        file.errorString());

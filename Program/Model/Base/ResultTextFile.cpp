@@ -11,7 +11,8 @@ void SaveResultTable(const TDataImportContainer& ATable, const QString& AFileNam
     QByteArray text;
     for (int row = 0; row < ATable.GetRowCount(); ++row)
     {
-        text += QByteArray::fromStdString(Format("%s: %s", {ATable.GetText(row, 0), ATable.GetText(row, 1)}));
+        text += QByteArray::fromStdString(
+            Format("%s: %s", {std::string(ATable.GetText(row, 0)), std::string(ATable.GetText(row, 1))}));
         text += '\n';
     }
     WriteDocumentBytes(AFileName, text);

@@ -3,8 +3,10 @@
 #include "DocumentFile.h"
 
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 namespace
@@ -27,15 +29,72 @@ void AppendUtf8(std::string& AOut, char32_t ACode)
         AOut += static_cast<char>(0xC0 | (ACode >> 6));
         AOut += static_cast<char>(0x80 | (ACode & 0x3F));
     }
-    else
+    else if (ACode < 0x10000)
     {
         AOut += static_cast<char>(0xE0 | (ACode >> 12));
         AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
         AOut += static_cast<char>(0x80 | (ACode & 0x3F));
     }
+    else
+    {
+        AOut += static_cast<char>(0xF0 | (ACode >> 18));
+        AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+}
+
+[[noreturn]] void RaiseBadUtf16(std::size_t AOffset)
+{
+    throw ETextDecodeError(
+        Format(Tr("TextFile", "Der Text ist als UTF-16 gekennzeichnet, ist aber ab Byte %d kein gültiges UTF-16."),
+               {static_cast<std::int64_t>(AOffset)}));
+}
+
+// UTF-16 behind its byte-order mark, as editors and office programs save "Unicode" text.
+std::string DecodeUtf16(std::string_view ABytes, bool ABigEndian)
+{
+    const auto unit = [&](std::size_t APos)
+    {
+        const auto first = static_cast<unsigned char>(ABytes[APos]);
+        const auto second = static_cast<unsigned char>(ABytes[APos + 1]);
+        return static_cast<char32_t>(ABigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    std::string result;
+    // Plain text takes one byte of UTF-8 for two of UTF-16.
+    result.reserve(ABytes.size() / 2);
+    std::size_t pos = 2;
+    for (; pos + 1 < ABytes.size(); pos += 2)
+    {
+        const char32_t code = unit(pos);
+        if (code < 0xD800 || code > 0xDFFF)
+        {
+            AppendUtf8(result, code);
+            continue;
+        }
+        if (code > 0xDBFF || pos + 3 >= ABytes.size())
+            RaiseBadUtf16(pos);
+        const char32_t low = unit(pos + 2);
+        if (low < 0xDC00 || low > 0xDFFF)
+            RaiseBadUtf16(pos);
+        AppendUtf8(result, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+        pos += 2;
+    }
+    if (pos < ABytes.size())
+        RaiseBadUtf16(pos);
+    return result;
 }
 
 } // namespace
+
+std::string DecodeTextFile(std::string_view ABytes)
+{
+    if (ABytes.substr(0, 2) == "\xFF\xFE")
+        return DecodeUtf16(ABytes, false);
+    if (ABytes.substr(0, 2) == "\xFE\xFF")
+        return DecodeUtf16(ABytes, true);
+    return DecodeText(ABytes);
+}
 
 std::string DecodeText(std::string_view ABytes)
 {
@@ -79,7 +138,7 @@ std::vector<std::string> SplitLines(std::string_view AText)
 
 std::vector<std::string> TextToLines(std::string_view ABytes)
 {
-    return SplitLines(DecodeText(ABytes));
+    return SplitLines(DecodeTextFile(ABytes));
 }
 
 std::string LoadText(const std::string& AFileName)
@@ -93,7 +152,18 @@ std::string LoadText(const std::string& AFileName)
     {
         throw EFOpenError(E.what());
     }
-    return DecodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    try
+    {
+        return DecodeTextFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    catch (const ETextDecodeError& E)
+    {
+        throw ETextDecodeError(
+            QCoreApplication::translate("DocumentFile", "Die Datei \"%1\" kann nicht gelesen werden:")
+                .arg(QString::fromStdString(AFileName))
+                .toStdString() +
+            " " + E.what());
+    }
 }
 
 std::vector<std::string> LoadTextLines(const std::string& AFileName)

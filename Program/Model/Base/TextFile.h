@@ -17,9 +17,21 @@ public:
     using Exception::Exception;
 };
 
+// A text that says it is UTF-16 but is not.
+class ETextDecodeError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // The bytes as UTF-8: valid UTF-8 sequences pass unchanged, every byte that does not start or
 // belong to one is read as Windows-1252. A leading UTF-8 byte-order mark is dropped.
 std::string DecodeText(std::string_view ABytes);
+
+// A whole file's bytes as UTF-8: behind a UTF-16 byte-order mark (little or big endian) the text
+// is UTF-16, and a broken one (an odd byte, a lone surrogate) raises ETextDecodeError; any other
+// file as DecodeText.
+std::string DecodeTextFile(std::string_view ABytes);
 
 // Calls AOnLine with every line of AText, ended by CR LF, LF or a lone CR, without its line end
 // and without copying it. A final line end starts no further line; the empty text has no lines.
@@ -48,11 +60,12 @@ template <class TOnLine> void ForEachLine(std::string_view AText, TOnLine&& AOnL
 // The lines of ForEachLine, copied.
 std::vector<std::string> SplitLines(std::string_view AText);
 
-// DecodeText, then SplitLines.
+// DecodeTextFile, then SplitLines.
 std::vector<std::string> TextToLines(std::string_view ABytes);
 
-// The file's text (DecodeText of its bytes); a file that cannot be read, or is no regular file,
-// raises EFOpenError with ReadDocumentFile's message.
+// The file's text (DecodeTextFile of its bytes); a file that cannot be read, or is no regular file,
+// raises EFOpenError with ReadDocumentFile's message, one that does not decode ETextDecodeError
+// naming the file.
 std::string LoadText(const std::string& AFileName);
 
 // The file's lines (SplitLines of LoadText).

@@ -683,7 +683,7 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
         bool certaintyGiven = false;
         for (int col = 0; col < AContainer.GetColCount(); ++col)
         {
-            const std::string& text = AContainer.GetText(row, col);
+            const std::string text(AContainer.GetText(row, col));
             if (state < 4)
             {
                 double value = 0;

@@ -215,7 +215,7 @@ void TPlotInfoRichtungsrose::DoImportData(const TDataImportContainer& AContainer
         for (int col = 0; col < AContainer.GetColCount(); ++col)
             if (AContainer.GetIsFloat(row, col))
             {
-                FInput.push_back(AContainer.GetText(row, col));
+                FInput.emplace_back(AContainer.GetText(row, col));
                 break;
             }
 }

@@ -783,8 +783,8 @@ void TPlotInfoRfPhi::ImportRow(const TDataImportContainer& AContainer, std::int3
         group = std::string(text.substr(first, last - first + 1));
         break;
     }
-    SetSRf(ATargetRow, AContainer.GetText(ARow, rfCol));
-    SetSPhi(ATargetRow, AContainer.GetText(ARow, phiCol));
+    SetSRf(ATargetRow, std::string(AContainer.GetText(ARow, rfCol)));
+    SetSPhi(ATargetRow, std::string(AContainer.GetText(ARow, phiCol)));
     SetGruppe(ATargetRow, group);
     ++ATargetRow;
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <string>
+
 inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 {
     QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
@@ -14,7 +16,9 @@ inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 
 inline TDataImportContainer TableFromClipboard()
 {
-    return TDataImportContainer(QApplication::clipboard()->text().toStdString());
+    // The clipboard's UTF-16 copy, twice the size of the text, is gone before the table is built.
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    return TDataImportContainer(text);
 }
 
 // Whether a paste command has anything to read.

@@ -114,7 +114,7 @@ void TDlgRichtungsStatistik::ShowStatistik()
                            .CreateDataImportContainer(LocaleFormatSettings());
     for (int row = 0; row < table->GetRowCount() && row < CRowCount; ++row)
         for (int col = 0; col < 2 && col < table->GetColCount(); ++col)
-            CellItem(sgStatistik, row, col)->setText(QString::fromStdString(table->GetText(row, col)));
+            CellItem(sgStatistik, row, col)->setText(QString::fromUtf8(table->GetText(row, col)));
     UpdateCentroidFont();
 }
 

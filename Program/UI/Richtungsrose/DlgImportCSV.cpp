@@ -1,8 +1,8 @@
 #include "UI/Richtungsrose/DlgImportCSV.h"
 
 #include "Mathematik/RunTime.h"
-#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/TextFile.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
@@ -29,6 +29,11 @@ constexpr int CDefaultColumnWidth = 77;
 // How many characters of a cell the preview shows: more than a widened column holds, and a
 // cell of a file's one huge line is laid out in no time. The import reads the whole cell.
 constexpr std::size_t CPreviewLength = 200;
+// How many rows and columns the preview shows. A grid keeps and lays out every row and column it
+// has: a file of a hundred megabytes of line feeds or separators gave a grid of as many, which
+// took gigabytes and minutes. The import reads every row; roles go to the columns shown.
+constexpr int CPreviewRows = 10'000;
+constexpr int CPreviewColumns = 1'000;
 
 QLineEdit* OneCharacterEdit(QWidget* AParent, const char* AName)
 {
@@ -148,17 +153,17 @@ void TDlgImportCSV::SetFileName(const QString& AValue)
         return;
     FFileName = AValue;
     edFilename->setText(AValue);
-    FS.clear();
+    FS = std::string();
     // A name that does not exist shows nothing; a file that is there but cannot be read (a
-    // folder, a FIFO, a file without permission) says why.
+    // folder, a FIFO, a file without permission) or decoded says why.
     QString error;
     if (!AValue.isEmpty() && QFileInfo::exists(AValue))
     {
         try
         {
-            FS = ReadDocumentFile(AValue);
+            FS = LoadText(AValue.toStdString());
         }
-        catch (const EPlotInfoFileError& E)
+        catch (const Exception& E)
         {
             error = QString::fromUtf8(E.what());
         }
@@ -220,7 +225,7 @@ void TDlgImportCSV::SetColumnInfo(int AColumn, TColumnInfo AInfo)
 
 void TDlgImportCSV::ShowColumnRoles()
 {
-    for (int col = 0; col < static_cast<int>(FColumnInfo.size()); ++col)
+    for (int col = 0; col < std::min(static_cast<int>(FColumnInfo.size()), edGrid->ColCount()); ++col)
         edGrid->model()->setHeaderData(col, Qt::Horizontal, RoleName(FColumnInfo[static_cast<std::size_t>(col)]));
     edGrid->Invalidate();
 }
@@ -245,10 +250,10 @@ QString TDlgImportCSV::RoleName(TColumnInfo AInfo) const
 
 void TDlgImportCSV::UpdateImport()
 {
-    // Parsed where the file's bytes are: a copy of a file of hundreds of megabytes costs seconds.
-    FContainer.ParseString(std::string_view(FS.constData(), static_cast<std::size_t>(FS.size())), FColSeparator);
-    const int columns = FContainer.GetColCount();
-    FColumnInfo.resize(static_cast<std::size_t>(columns), ciIgnore);
+    // Parsed where the file's text is: a copy of a file of hundreds of megabytes costs seconds.
+    FContainer.ParseString(FS, FColSeparator);
+    FColumnInfo.resize(static_cast<std::size_t>(FContainer.GetColCount()), ciIgnore);
+    const int columns = std::min(FContainer.GetColCount(), CPreviewColumns);
     std::vector<TGridColumn> gridColumns(static_cast<std::size_t>(columns),
                                          TGridColumn{{}, taLeftJustify, cbsAuto, CDefaultColumnWidth});
     edGrid->SetColumns(std::move(gridColumns));
@@ -257,6 +262,6 @@ void TDlgImportCSV::UpdateImport()
     for (int col = 0; col < columns; ++col)
         for (const TColumnInfo info : {ciIgnore, ciStartLatitide, ciStartLongitude, ciEndLatitude, ciEndLongitude})
             edGrid->SetColumnTitle(col, RoleName(info).toStdString());
-    edGrid->SetRowCount(std::max(FContainer.GetRowCount() + 1, 2));
+    edGrid->SetRowCount(std::max(std::min(FContainer.GetRowCount(), CPreviewRows) + 1, 2));
     ShowColumnRoles();
 }

@@ -9,8 +9,8 @@
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
 #include "UI/Base/DlgBase.h"
 
-#include <QByteArray>
 #include <QString>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -73,7 +73,8 @@ private:
     QString FFileName;
     char FColSeparator = '\0';
     TOrthodromeList* FOrthodromes = nullptr;
-    QByteArray FS;
+    // The whole file as UTF-8 text, whatever its encoding.
+    std::string FS;
     TDataImportContainer FContainer;
     int FCurrentColum = -1;
     TColumnInfoArray FColumnInfo;

@@ -316,7 +316,7 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     TWorksheet& Sheet = CurrentSheet();
     for (int Row = 0; Row < Rows; ++Row)
         for (int Col = 0; Col < Cols; ++Col)
-            Sheet.WriteText(Top + Row, Left + Col, Table.GetText(Row, Col));
+            Sheet.WriteText(Top + Row, Left + Col, std::string(Table.GetText(Row, Col)));
     edSpreadsheet->SheetModel()->CellsChanged(Top, Left, Top + Rows - 1, Left + Cols - 1);
 }
 

@@ -363,7 +363,7 @@ void TDlgPanozzo::UpdatePlotInfoDisplay()
     const std::unique_ptr<TDataImportContainer> table = FPlotInfo->CreateDataImportContainer(LocaleFormatSettings());
     QLabel* const values[] = {lblCountPolygon, lblEllipticity, lblR, lblTheta};
     for (int row = 0; row < 4; ++row)
-        values[row]->setText(QString::fromStdString(table->GetText(row, 1)));
+        values[row]->setText(QString::fromUtf8(table->GetText(row, 1)));
 }
 
 void TDlgPanozzo::ObjectHasBeenDigitized(TObject* APayload)

@@ -59,6 +59,32 @@ TEST(DecodeTextTest, KeepsUtf8AndReadsOtherBytesAsWindows1252)
               "a");
 }
 
+TEST(DecodeTextFileTest, ReadsUtf16BehindItsByteOrderMarkAndRefusesBrokenUtf16)
+{
+    using namespace std::string_literals;
+    // "Tä", a character beyond the first plane (a surrogate pair) and a line feed.
+    const std::string expected = "T\xC3\xA4\xF0\x9D\x84\x9E\n";
+    EXPECT_EQ(DecodeTextFile("\xFF\xFET\0\xE4\0\x34\xD8\x1E\xDD\n\0"s), expected);
+    EXPECT_EQ(DecodeTextFile("\xFE\xFF\0T\0\xE4\xD8\x34\xDD\x1E\0\n"s), expected);
+    EXPECT_EQ(DecodeTextFile("\xFF\xFE"), "");
+    // Other files as DecodeText reads them.
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"
+                             "Fl\xE4"
+                             "che"),
+              "Fl\xC3\xA4"
+              "che");
+    // An odd byte at the end, a high surrogate without its low one, a lone low surrogate.
+    for (const std::string& broken : {"\xFF\xFE"
+                                      "a\0b"s,
+                                      "\xFF\xFE\x34\xD8"s,
+                                      "\xFF\xFE\x34\xD8"
+                                      "a\0"s,
+                                      "\xFE\xFF\xDD\x1E\0a"s})
+        EXPECT_THROW(DecodeTextFile(broken), ETextDecodeError) << testing::PrintToString(broken);
+    // Snippets inside other files keep their bytes whatever they begin with.
+    EXPECT_EQ(DecodeText("\xFF\xFE"), "\xC3\xBF\xC3\xBE");
+}
+
 TEST(LoadTextLinesTest, ReadsFileAndRaisesWhenMissing)
 {
     QTemporaryDir dir;

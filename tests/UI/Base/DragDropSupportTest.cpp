@@ -40,7 +40,8 @@ public:
             [this](const TDDIBase& ADrag, const TDragDropObject&)
             {
                 const auto& Table = *static_cast<const TDDISpreadsheetSelection&>(ADrag).Container();
-                Dropped.push_back((ADrag.KeyControlPressed() ? "append " : "replace ") + Table.GetText(1, 1));
+                Dropped.push_back((ADrag.KeyControlPressed() ? "append " : "replace ") +
+                                  std::string(Table.GetText(1, 1)));
             },
             [this](const TDDIBase&, const TDragDropObject&, TDropMode) { return Editable; });
     }

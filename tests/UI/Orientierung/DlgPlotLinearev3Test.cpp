@@ -534,7 +534,8 @@ TEST_F(DlgPlotLinearev3, StatisticsGoToTheClipboardAndToATextFile)
         Doc().RichtungsStatistik()->CreateDataImportContainer(LocaleFormatSettings());
     ASSERT_EQ(lines.size(), 13);
     for (int row = 0; row < 13; ++row)
-        EXPECT_EQ(lines[row].toStdString(), table->GetText(row, 0) + ": " + table->GetText(row, 1));
+        EXPECT_EQ(lines[row].toStdString(),
+                  std::string(table->GetText(row, 0)) + ": " + std::string(table->GetText(row, 1)));
     EXPECT_EQ(Dialogs->Calls().back().File.Title, QStringLiteral("Statisik speichern als"));
 
     Act("ActStatisticsCopy")->trigger();

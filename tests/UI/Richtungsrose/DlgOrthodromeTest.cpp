@@ -70,6 +70,13 @@ protected:
         ADialog.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->hide();
         Trigger(ADialog, AAction);
     }
+    // The four roles of a route, in their order, to the columns from AFirst on.
+    static void GiveRouteRoles(TDlgImportCSV& ADialog, int AFirst)
+    {
+        const char* roles[] = {"ActStartLatitude", "ActStartLongitude", "ActEndLatitude", "ActEndLongitude"};
+        for (int role = 0; role < 4; ++role)
+            GiveRole(ADialog, AFirst + role, roles[role]);
+    }
     static QString Title(TDlgImportCSV& ADialog, int AColumn)
     {
         return ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"))
@@ -241,6 +248,48 @@ TEST_F(DlgOrthodrome, AFileThatIsThereButCannotBeReadSaysWhy)
     }
 }
 
+// A UTF-16 file showed an empty preview and imported nothing, without a word; one that is marked
+// UTF-16 but is not says so, in the interface language, naming the file.
+TEST_F(DlgOrthodrome, Utf16FilesAreReadAndBrokenOnesSayWhy)
+{
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString text = QStringLiteral("Name,Lat1,Lon1,Lat2,Lon2\r\n\"Profil A, N\u00f6rd\",47.5,11.25,47.6,11.4\r\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : text)
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    Import(utf16,
+           [&](TDlgImportCSV& ADialog)
+           {
+               Edit(ADialog, "edColSeparator")->setText(QStringLiteral(","));
+               ASSERT_EQ(ADialog.Container().GetColCount(), 5);
+               EXPECT_EQ(ADialog.Container().GetText(1, 0), "Profil A, N\xC3\xB6rd");
+               GiveRouteRoles(ADialog, 1);
+               Trigger(ADialog, "ActPaste");
+           });
+    ASSERT_EQ(Document.Orthodromes().GetCount(), 1);
+    EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(47.5, 11.25, 47.6, 11.4));
+
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    const std::pair<const char*, QString> languages[] = {{"de", QStringLiteral("kein gültiges UTF-16")},
+                                                         {"en", QStringLiteral("no valid UTF-16")}};
+    for (const auto& [language, reason] : languages)
+    {
+        SCOPED_TRACE(language);
+        manager.ChangeLanguage(language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const std::size_t before = Dialogs->Calls().size();
+        Import(utf16 + 'x', [](TDlgImportCSV& ADialog) { EXPECT_EQ(ADialog.Container().GetRowCount(), 0); });
+        ASSERT_EQ(Dialogs->Calls().size(), before + 1);
+        const auto& call = Dialogs->Calls().back();
+        EXPECT_EQ(call.Type, mtError);
+        EXPECT_TRUE(call.Text.contains(QStringLiteral("routes.csv"))) << call.Text.toStdString();
+        EXPECT_TRUE(call.Text.contains(reason)) << call.Text.toStdString();
+    }
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 TEST_F(DlgOrthodrome, AHugeCellIsCutInThePreviewAndImportedWhole)
 {
     // A file of one line of hundreds of megabytes: laying out that one cell took minutes and
@@ -259,14 +308,36 @@ TEST_F(DlgOrthodrome, AHugeCellIsCutInThePreviewAndImportedWhole)
                ASSERT_EQ(texts.size(), 1u);
                EXPECT_LE(texts[0].Text.size(), 400u);
                EXPECT_EQ(texts[0].Text.substr(0, 10), "16.4000000");
-               GiveRole(ADialog, 0, "ActStartLatitude");
-               GiveRole(ADialog, 1, "ActStartLongitude");
-               GiveRole(ADialog, 2, "ActEndLatitude");
-               GiveRole(ADialog, 3, "ActEndLongitude");
+               GiveRouteRoles(ADialog, 0);
                Trigger(ADialog, "ActPaste");
            });
     ASSERT_EQ(Document.Orthodromes().GetCount(), 1);
     EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(47.1, 15.4, 48.2, 16.4));
+}
+
+// A grid of every row and column of a file of a few megabytes of line feeds or separators took
+// minutes and gigabytes: the preview shows the start, the import reads every row.
+TEST_F(DlgOrthodrome, AHugeTableShowsItsStartAndImportsEveryRow)
+{
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    constexpr int Routes = 12'000;
+    QByteArray text(4999, ';');
+    text += '\n';
+    for (int row = 0; row < Routes; ++row)
+        text += "1;2;3;4\n";
+    Import(text,
+           [&](TDlgImportCSV& ADialog)
+           {
+               EXPECT_EQ(ADialog.Container().GetRowCount(), Routes + 1);
+               EXPECT_EQ(ADialog.Container().GetColCount(), 5000);
+               auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
+               EXPECT_EQ(grid->RowCount(), 10'001);
+               EXPECT_EQ(grid->ColCount(), 1000);
+               GiveRouteRoles(ADialog, 0);
+               Trigger(ADialog, "ActPaste");
+           });
+    ASSERT_EQ(Document.Orthodromes().GetCount(), Routes);
+    EXPECT_EQ(Document.Orthodromes().GetItem(Routes - 1), TOrthodrome::Create(1, 2, 3, 4));
 }
 
 TEST_F(DlgOrthodrome, RoutesCopiedInOneWindowPasteIntoAnother)
