@@ -95,6 +95,10 @@ void RunSideBySide(benchmark::State& AState, const QString& AKind, const QString
         AState.SkipWithError(error.toStdString().c_str());
         return;
     }
+    // One untimed round on each side first: on a busy machine the benchmark may run one round
+    // only, and a first round pays for touching its memory the first time.
+    AOurs();
+    numpy.Run();
     std::vector<double> ours;
     std::vector<double> theirs;
     for (auto _ : AState)
