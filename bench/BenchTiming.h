@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 inline double Median(std::vector<double> AValues)
@@ -36,4 +39,32 @@ inline double MillisecondsSince(std::chrono::steady_clock::time_point AStart)
 inline std::int64_t HeapInUse()
 {
     return static_cast<std::int64_t>(mallinfo2().uordblks);
+}
+
+// A figure of this process's /proc/self/status ("VmRSS", "VmHWM"), in MB; 0 where there is none.
+inline double StatusMegabytes(std::string_view AName)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word.size() == AName.size() + 1 && word.starts_with(AName) && word.back() == ':')
+        {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+    return 0;
+}
+
+// Sets the kernel's high-water mark of resident memory (Linux) back to what the process holds now,
+// so that the peak read later belongs to the work between.
+inline void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The most memory this process held resident since the last reset, in MB.
+inline double PeakResidentMegabytes()
+{
+    return StatusMegabytes("VmHWM");
 }

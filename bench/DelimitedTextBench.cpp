@@ -27,27 +27,6 @@ namespace
 {
 constexpr std::size_t CTextSize = 100'000'000;
 
-// Peak resident memory of this process since the last reset: the kernel's high-water mark, set
-// back to what is resident now by writing 5 to clear_refs.
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double PeakResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmHWM:")
-        {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / 1024.0;
-        }
-    return 0;
-}
-
 std::string RoutesCsv()
 {
     std::string text = "Name,Lat1,Lon1,Lat2,Lon2\n";

@@ -11,8 +11,9 @@
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
 
+#include "BenchTiming.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -75,40 +76,20 @@ const TFiles& Files()
     return Result;
 }
 
-// The peak of resident memory is set back to what is resident now (Linux), so that the peak
-// read later belongs to the work between.
-void ResetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double PeakMemoryMB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    return 0;
-}
-
 template <class TWindow> void OpenWindow(benchmark::State& AState, const QString& AFileName)
 {
     for (auto _ : AState)
     {
         AState.PauseTiming();
-        ResetPeakMemory();
-        const double before = PeakMemoryMB();
+        ResetPeakResident();
+        const double before = PeakResidentMegabytes();
         AState.ResumeTiming();
         std::unique_ptr<TWindow> window(TDlgBase::CreateForm<TWindow>());
         window->show();
         window->OpenFile(AFileName);
         benchmark::DoNotOptimize(window->template findChild<QWidget*>(QStringLiteral("pbImageBase"))->grab());
         AState.PauseTiming();
-        AState.counters["peak_MB"] = PeakMemoryMB() - before;
+        AState.counters["peak_MB"] = PeakResidentMegabytes() - before;
         // Saving what was opened, timed apart.
         QByteArray saved;
         QBuffer buffer(&saved);

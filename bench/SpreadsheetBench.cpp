@@ -227,17 +227,6 @@ QByteArray LibreOfficeOdsBytes(std::int64_t ACount)
     return File.readAll();
 }
 
-// A figure of /proc/self/status ("VmRSS", "VmHWM"), in kB.
-long StatusKilobytes(std::string_view AName)
-{
-    QFile File(QStringLiteral("/proc/self/status"));
-    File.open(QIODevice::ReadOnly);
-    for (const QByteArray& Line : File.readAll().split('\n'))
-        if (Line.startsWith(QByteArray(AName.data(), static_cast<qsizetype>(AName.size())) + ':'))
-            return Line.mid(static_cast<qsizetype>(AName.size()) + 1).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 // The largest memory AWork holds at once beyond what the process held before, in MB. It runs in a
 // child process, whose high-water mark of resident memory is first set back to what it holds
 // (a child starts with its parent's), after the heap has given back what the parent freed: the
@@ -251,13 +240,10 @@ template <class TWork> double PeakMegabytes(TWork&& AWork)
     if (Child == 0)
     {
         malloc_trim(0);
-        QFile Reset(QStringLiteral("/proc/self/clear_refs"));
-        Reset.open(QIODevice::WriteOnly);
-        Reset.write("5");
-        Reset.close();
-        const long Before = StatusKilobytes("VmRSS");
+        ResetPeakResident();
+        const double Before = StatusMegabytes("VmRSS");
         AWork();
-        const double Peak = double(StatusKilobytes("VmHWM") - Before) / 1024;
+        const double Peak = PeakResidentMegabytes() - Before;
         (void)!write(Pipe[1], &Peak, sizeof Peak);
         _exit(0);
     }
