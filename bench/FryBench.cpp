@@ -14,6 +14,7 @@
 #include "Model/Strain/StrainConversions.h"
 
 #include "BenchTiming.h"
+#include "FryMarkers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,15 +26,6 @@ namespace
 {
 
 using TClock = std::chrono::steady_clock;
-
-std::vector<TFryMarkerUse> Markers(std::int64_t ACount)
-{
-    std::vector<TFryMarkerUse> result;
-    for (std::int64_t i = 0; i < ACount; ++i)
-        result.push_back(
-            {TFryMarker::Create(static_cast<int>(i * 7919 % 3000), static_cast<int>(i * 104729 % 2000), 4), true});
-    return result;
-}
 
 void BarePairs(const std::vector<TFryMarkerUse>& AMarkers)
 {
@@ -54,7 +46,7 @@ void BarePairs(const std::vector<TFryMarkerUse>& AMarkers)
 // one bare loop timed after all the rebuilds saw another machine than they did.
 void BM_Fry_Rebuild(benchmark::State& AState)
 {
-    const std::vector<TFryMarkerUse> markers = Markers(AState.range(0));
+    const std::vector<TFryMarkerUse> markers = FryMarkers(AState.range(0));
     TFryCloud points;
     TFryMeans means;
     std::vector<double> rebuilds;

@@ -8,6 +8,7 @@
 // benchmarks say so and measure nothing.
 
 #include "BenchTiming.h"
+#include "FryMarkers.h"
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/Fry.h"
 #include "Mathematik/IsolinienManager.h"
@@ -203,15 +204,12 @@ BENCHMARK(BM_NumpyOrientationDocLoad)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_NumpyFry(benchmark::State& AState)
 {
-    // The markers of the Fry benchmark.
-    std::vector<TFryMarkerUse> markers;
+    const std::vector<TFryMarkerUse> markers = FryMarkers(AState.range(0));
     std::vector<std::int64_t> centres;
-    for (std::int64_t i = 0; i < AState.range(0); ++i)
+    for (const TFryMarkerUse& marker : markers)
     {
-        markers.push_back(
-            {TFryMarker::Create(static_cast<int>(i * 7919 % 3000), static_cast<int>(i * 104729 % 2000), 4), true});
-        centres.push_back(markers.back().Marker.Center.X);
-        centres.push_back(markers.back().Marker.Center.Y);
+        centres.push_back(marker.Marker.Center.X);
+        centres.push_back(marker.Marker.Center.Y);
     }
     const QString fileName = Dir().filePath(QStringLiteral("fry-%1.i64").arg(AState.range(0)));
     WriteBytes(fileName, centres.data(), centres.size() * sizeof(std::int64_t));
