@@ -98,9 +98,7 @@ inline constexpr bool HeapPeakCounts()
 // The peak, in bytes above what was in use when AWork started.
 template <class TWork> std::ptrdiff_t HeapPeakOf(TWork&& AWork)
 {
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks(&HeapPeakDetail::OnMalloc, &HeapPeakDetail::OnFree) != 0;
-    (void)installed;
+    HeapPeakDetail::InstallOnce();
     {
         const HeapPeakDetail::TLock lock;
         std::fill(std::begin(HeapPeakDetail::GAddresses), std::end(HeapPeakDetail::GAddresses), 0);

@@ -15,6 +15,7 @@
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/WindowTexts.h"
 #include "UI/Harnisch/DlgHarnischIsolinien.h"
@@ -670,31 +671,26 @@ TEST_F(DlgHarnisch, SensesAndCertaintiesPastedAsWordsKeepTheirValues)
         {"Normal", "2 Wenig sicher"},    {"Sinistral", "4 Sehr sicher"}, {"Dextral", "3 Eher sicher"},
         {"Unbekannt", "2 Wenig sicher"}, {"Reverse", "1 Na ja"},         {"Unbekannt", "0 Unsicher"},
         {"Normale", "2 Wenig sicher"},   {"Normal", "ziemlich sicher"}};
-    TLanguageManagerNeu& manager = LanguageManager();
-    const QString previous = manager.CurrentLanguage();
-    for (const char* language : {"de", "en"})
-    {
-        SCOPED_TRACE(language);
-        manager.ChangeLanguage(language);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        Act("ActLocationAdd")->trigger();
-        Act("ActPasteFromClipboard")->trigger();
-        const THarnischUserInputList& rows = *Doc().GetUserInput();
-        ASSERT_EQ(rows.size(), expected.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
+    InBothLanguages(
+        [&](const std::string& language)
         {
-            EXPECT_EQ(std::make_pair(std::string(rows[i]->Direction()), std::string(rows[i]->Certainty())), expected[i])
-                << "row " << i;
-            EXPECT_EQ(rows[i]->GetStatus() == hsWrong, i >= 6) << "row " << i;
-        }
-        // The grid shows them in the interface's language.
-        const bool english = std::string(language) == "en";
-        EXPECT_EQ(CellText(Grid(), 6, 4), english ? "Unknown" : "Unbekannt");
-        EXPECT_EQ(CellText(Grid(), 7, 1), english ? "2 Probable" : "2 Wenig sicher");
-        EXPECT_EQ(CellText(Grid(), 6, 7), "Normale");
-    }
-    manager.ChangeLanguage(previous);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            Act("ActLocationAdd")->trigger();
+            Act("ActPasteFromClipboard")->trigger();
+            const THarnischUserInputList& rows = *Doc().GetUserInput();
+            ASSERT_EQ(rows.size(), expected.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+            {
+                EXPECT_EQ(std::make_pair(std::string(rows[i]->Direction()), std::string(rows[i]->Certainty())),
+                          expected[i])
+                    << "row " << i;
+                EXPECT_EQ(rows[i]->GetStatus() == hsWrong, i >= 6) << "row " << i;
+            }
+            // The grid shows them in the interface's language.
+            const bool english = language == "en";
+            EXPECT_EQ(CellText(Grid(), 6, 4), english ? "Unknown" : "Unbekannt");
+            EXPECT_EQ(CellText(Grid(), 7, 1), english ? "2 Probable" : "2 Wenig sicher");
+            EXPECT_EQ(CellText(Grid(), 6, 7), "Normale");
+        });
 }
 
 // Dragging locations within the list once extracted the location and inserted it at the index

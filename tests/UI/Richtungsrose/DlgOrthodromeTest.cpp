@@ -4,6 +4,7 @@
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Richtungsrose/DlgImportCSV.h"
 #include "i18n/LanguageManager.h"
@@ -162,38 +163,33 @@ TEST_F(DlgOrthodrome, RolesMoveBetweenColumnsAndStayByPositionWhenTheSeparatorCh
 // where they are while roles are given.
 TEST_F(DlgOrthodrome, ColumnsStayInPlaceWhileRolesAreGiven)
 {
-    TLanguageManagerNeu& manager = LanguageManager();
-    const QString previous = manager.CurrentLanguage();
-    for (const char* language : {"de", "en"})
-    {
-        SCOPED_TRACE(language);
-        manager.ChangeLanguage(language);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        Import("1;2;3;4;5\n6;7;8;9;10\n",
-               [&](TDlgImportCSV& ADialog)
-               {
-                   auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
-                   const auto positions = [grid]
+    InBothLanguages(
+        [&](const std::string& /*ALanguage*/)
+        {
+            Import("1;2;3;4;5\n6;7;8;9;10\n",
+                   [&](TDlgImportCSV& ADialog)
                    {
-                       std::vector<int> result;
-                       for (int col = 0; col < grid->ColCount(); ++col)
-                           result.push_back(grid->columnViewportPosition(col));
-                       result.push_back(grid->columnWidth(grid->ColCount() - 1));
-                       return result;
-                   };
-                   const std::vector<int> before = positions();
-                   const char* roles[] = {"ActStartLatitude", "ActStartLongitude", "ActEndLatitude", "ActEndLongitude"};
-                   for (int col = 0; col < 4; ++col)
-                   {
-                       GiveRole(ADialog, col, roles[col]);
-                       EXPECT_EQ(positions(), before) << "after the role of column " << col;
-                   }
-                   GiveRole(ADialog, 4, "ActStartLatitude");
-                   EXPECT_EQ(positions(), before);
-               });
-    }
-    manager.ChangeLanguage(previous);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+                       auto* grid = ADialog.findChild<TDrawGrid*>(QStringLiteral("edGrid"));
+                       const auto positions = [grid]
+                       {
+                           std::vector<int> result;
+                           for (int col = 0; col < grid->ColCount(); ++col)
+                               result.push_back(grid->columnViewportPosition(col));
+                           result.push_back(grid->columnWidth(grid->ColCount() - 1));
+                           return result;
+                       };
+                       const std::vector<int> before = positions();
+                       const char* roles[] = {"ActStartLatitude", "ActStartLongitude", "ActEndLatitude",
+                                              "ActEndLongitude"};
+                       for (int col = 0; col < 4; ++col)
+                       {
+                           GiveRole(ADialog, col, roles[col]);
+                           EXPECT_EQ(positions(), before) << "after the role of column " << col;
+                       }
+                       GiveRole(ADialog, 4, "ActStartLatitude");
+                       EXPECT_EQ(positions(), before);
+                   });
+        });
 }
 
 TEST_F(DlgOrthodrome, AMissingFileShowsAnEmptyPreviewAndImportsNothing)
