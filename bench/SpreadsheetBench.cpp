@@ -4,7 +4,7 @@
 // against .xlsx; compare the two lines of each size. Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
-// Reading an .xls of 10^6 cells through the helper, with the helper's peak memory.
+// Reading an .xls of 10^6 cells through the helper, with the program's peak memory.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -20,7 +20,6 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,15 +389,14 @@ QByteArray XlsBytes(std::int64_t ACount)
 
 // Reading an .xls as the program does: the helper (beside the benchmark's folder in the build)
 // reads it and sends the workbook over. Counters: the workbook's heap in the program and the
-// program's peak resident memory. (The helper's own peak is best measured on its own, with
-// /usr/bin/time -v vlt-xlsread FILE: what the system counts for children includes the program's
-// pages at each start.)
+// program's peak memory of one read. (The helper's own peak is best measured on its own, with
+// /usr/bin/time -v vlt-xlsread FILE.)
 void BM_ReadXlsIntoWorkbook(benchmark::State& AState)
 {
     SetXlsReaderProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../vlt-xlsread"));
     const QByteArray Bytes = XlsBytes(AState.range(0));
     std::int64_t WorkbookHeap = 0;
-    for (auto _ : AState)
+    const auto Read = [&]
     {
         const std::int64_t Before = HeapInUse();
         TWorkbook Workbook =
@@ -406,13 +404,12 @@ void BM_ReadXlsIntoWorkbook(benchmark::State& AState)
                               QStringLiteral("bench.xls"));
         WorkbookHeap = HeapInUse() - Before;
         benchmark::DoNotOptimize(Workbook.CellCount());
-    }
-    rusage Self{};
-    getrusage(RUSAGE_SELF, &Self);
+    };
+    AState.counters["peak_MB"] = PeakMegabytes(Read);
+    for (auto _ : AState)
+        Read();
     AState.counters["file_MB"] = static_cast<double>(Bytes.size()) / 1e6;
     AState.counters["workbook_heap_MB"] = static_cast<double>(WorkbookHeap) / 1e6;
-    // The benchmark process's own peak: that of this reading when it runs alone (--benchmark_filter).
-    AState.counters["program_peak_rss_MB"] = static_cast<double>(Self.ru_maxrss) / 1e3;
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_ReadXlsIntoWorkbook)->Arg(1000000)->Unit(benchmark::kMillisecond);

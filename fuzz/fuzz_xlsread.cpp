@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,22 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     const std::string_view Bytes(reinterpret_cast<const char*>(AData), ASize);
     std::string Stream;
     TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
-    // As the helper does it (XlsFile.cpp).
-    try
-    {
-        if (Bytes.substr(0, CCompoundFileMagic.size()) == CCompoundFileMagic)
-            ReadXlsBytes(Bytes, Writer);
-        else
-            ReadBiffWorkbook(Bytes, Writer);
-    }
-    catch (const std::bad_alloc&)
-    {
-        Writer.Failure("zu wenig Speicher");
-    }
-    catch (const std::exception& E)
-    {
-        Writer.Failure(E.what());
-    }
+    WriteOrFail(Writer,
+                [&]
+                {
+                    if (Bytes.substr(0, CCompoundFileMagic.size()) == CCompoundFileMagic)
+                        ReadXlsBytes(Bytes, Writer);
+                    else
+                        ReadBiffWorkbook(Bytes, Writer);
+                });
 
     TWorkbook Workbook;
     Workbook.RemoveAllSheets();

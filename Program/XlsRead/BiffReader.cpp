@@ -4,6 +4,7 @@
 
 #include "Mathematik/Translate.h"
 #include "Model/Spreadsheet/NumberFormats.h"
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
 
 #include <cstring>
 #include <map>
@@ -327,7 +328,7 @@ private:
         {
             AReader.U16();
             const std::uint8_t Value = AReader.U8();
-            FOut.Text(FRow, FCol, AReader.U8() ? ErrorText(Value) : BooleanText(Value));
+            FOut.Text(FRow, FCol, AReader.U8() ? ErrorText(Value) : BooleanText(Value != 0));
             break;
         }
         case rtFormula:
@@ -340,8 +341,6 @@ private:
             break;
         }
     }
-
-    static std::string_view BooleanText(std::uint8_t AValue) { return AValue ? "TRUE" : "FALSE"; }
 
     void Number(double AValue, std::uint16_t AXf)
     {
@@ -390,7 +389,7 @@ private:
             FPendingCol = FCol;
             break;
         case 1:
-            FOut.Text(FRow, FCol, BooleanText(Value));
+            FOut.Text(FRow, FCol, BooleanText(Value != 0));
             break;
         case 2:
             FOut.Text(FRow, FCol, ErrorText(Value));

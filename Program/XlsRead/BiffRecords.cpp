@@ -74,36 +74,39 @@ std::string CodePageName(std::uint16_t ACodePage)
     }
 }
 
-class TIconv
-{
-public:
-    explicit TIconv(const std::string& AFrom) : FHandle(iconv_open("UTF-8", AFrom.c_str())) {}
-    ~TIconv()
-    {
-        if (Valid())
-            iconv_close(FHandle);
-    }
-    TIconv(const TIconv&) = delete;
-    TIconv& operator=(const TIconv&) = delete;
-
-    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return FHandle; }
-
-private:
-    iconv_t FHandle;
-};
-
 constexpr std::string_view CReplacement = "\xEF\xBF\xBD";
 } // namespace
 
+struct TTextDecoder::TConverter
+{
+    explicit TConverter(const std::string& AFrom) : Handle(iconv_open("UTF-8", AFrom.c_str())) {}
+    ~TConverter()
+    {
+        if (Valid())
+            iconv_close(Handle);
+    }
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+
+    bool Valid() const { return Handle != reinterpret_cast<iconv_t>(-1); }
+
+    iconv_t Handle;
+};
+
+void TTextDecoder::SetCodePage(std::uint16_t ACodePage)
+{
+    FConverter = std::make_shared<TConverter>(CodePageName(ACodePage));
+    if (!FConverter->Valid() && ACodePage != 1252)
+        SetCodePage(1252);
+}
+
 std::string TTextDecoder::Decode(std::string_view ABytes) const
 {
-    TIconv Converter(CodePageName(FCodePage));
-    // A code page nobody knows: the bytes as Windows-1252, which most such files are.
-    if (!Converter.Valid() && FCodePage != 1252)
-        return TTextDecoder().Decode(ABytes);
-    if (!Converter.Valid())
+    if (!FConverter->Valid())
         return std::string(ABytes.size(), '?');
+    const iconv_t Converter = FConverter->Handle;
+    // Each text begins in the initial state, whatever the text before left behind.
+    iconv(Converter, nullptr, nullptr, nullptr, nullptr);
     std::string Result;
     char Buffer[256];
     char* In = const_cast<char*>(ABytes.data());
@@ -112,7 +115,7 @@ std::string TTextDecoder::Decode(std::string_view ABytes) const
     {
         char* Out = Buffer;
         std::size_t OutLeft = sizeof Buffer;
-        const std::size_t Done = iconv(Converter.Get(), &In, &InLeft, &Out, &OutLeft);
+        const std::size_t Done = iconv(Converter, &In, &InLeft, &Out, &OutLeft);
         Result.append(Buffer, static_cast<std::size_t>(Out - Buffer));
         if (Done == static_cast<std::size_t>(-1) && errno != E2BIG)
         {
@@ -120,7 +123,7 @@ std::string TTextDecoder::Decode(std::string_view ABytes) const
             Result += CReplacement;
             ++In;
             --InLeft;
-            iconv(Converter.Get(), nullptr, nullptr, nullptr, nullptr);
+            iconv(Converter, nullptr, nullptr, nullptr, nullptr);
         }
     }
     return Result;

@@ -6,6 +6,7 @@
 // no count sizes an allocation. What does not fit raises ESpreadsheet.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,18 @@ private:
 class TTextDecoder
 {
 public:
-    // The code page of a BIFF5 workbook (its CODEPAGE record); Windows-1252 until one is named.
-    void SetCodePage(std::uint16_t ACodePage) { FCodePage = ACodePage; }
+    TTextDecoder() { SetCodePage(1252); }
+    // The code page of a BIFF5 workbook (its CODEPAGE record); Windows-1252 until one is named,
+    // and for one nobody knows, as most such files are.
+    void SetCodePage(std::uint16_t ACodePage);
     // Bytes in the code page, as UTF-8; bytes the code page does not know become U+FFFD.
     std::string Decode(std::string_view ABytes) const;
 
 private:
-    std::uint16_t FCodePage = 1252;
+    // The converter is opened once per workbook, not per text: a BIFF5 sheet holds every text
+    // in a cell record of its own.
+    struct TConverter;
+    std::shared_ptr<TConverter> FConverter;
 };
 
 // Appends UTF-16 code units as UTF-8; a surrogate without its partner becomes U+FFFD.

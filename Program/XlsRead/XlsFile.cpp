@@ -113,11 +113,11 @@ void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream)
     ReadInput(OpenFile(APath), AStream);
 }
 
-void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
+void WriteOrFail(TXlsStreamWriter& AStream, const std::function<void()>& ARead)
 {
     try
     {
-        ReadXlsFile(APath, AStream);
+        ARead();
     }
     catch (const std::bad_alloc&)
     {
@@ -127,4 +127,9 @@ void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
     {
         AStream.Failure(E.what());
     }
+}
+
+void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream)
+{
+    WriteOrFail(AStream, [&] { ReadXlsFile(APath, AStream); });
 }

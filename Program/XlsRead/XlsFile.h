@@ -6,6 +6,7 @@
 
 #include "Model/Spreadsheet/XlsStream.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@
 void ReadXlsBytes(std::string_view ABytes, TXlsStreamWriter& AStream);
 void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream);
 
-// What the helper does with a file: ReadXlsFile, and whatever that raises ends the stream as a
-// failure with its reason.
+// Runs ARead, which writes to AStream: whatever it raises ends the stream as a failure with its
+// reason.
+void WriteOrFail(TXlsStreamWriter& AStream, const std::function<void()>& ARead);
+// What the helper does with a file: ReadXlsFile through WriteOrFail.
 void WriteXlsStream(const std::string& APath, TXlsStreamWriter& AStream);

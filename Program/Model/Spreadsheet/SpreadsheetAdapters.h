@@ -43,6 +43,11 @@ bool ParseFileNumber(std::string_view AText, double& AValue);
 // alone as "14:30:00".
 std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, double ASecond);
 std::string IsoTime(int AHour, int AMinute, double ASecond);
+// A boolean as every spreadsheet reader gives it, whatever form its file stores it in.
+inline std::string_view BooleanText(bool AValue)
+{
+    return AValue ? "TRUE" : "FALSE";
+}
 
 // Sheets nest a handful of elements; a part nested deeper than this is refused before its
 // reading takes long or goes deep.
