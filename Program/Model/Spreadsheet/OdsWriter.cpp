@@ -44,7 +44,8 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
 {
     const TSpreadsheetCell& Cell = *ASheet.FindCell(APosition.Row, APosition.Col);
     AXml.writeStartElement(CTable, QStringLiteral("table-cell"));
-    std::string Text;
+    const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
+    const std::string& Text = Cell.Kind == ckNumber ? NumberText : Cell.Text;
     if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
     {
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("float"));
@@ -52,13 +53,11 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
         const std::string_view Number = FileNumberText(Cell.Number, Buffer);
         AXml.writeAttribute(COffice, QStringLiteral("value"),
                             QString::fromLatin1(Number.data(), static_cast<qsizetype>(Number.size())));
-        Text = FloatToStr(Cell.Number);
     }
     else
     {
         // Other programs reject NaN and infinities as values; they are kept as their text.
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("string"));
-        Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
     }
     try
     {

@@ -200,7 +200,8 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
         else
         {
             // Other programs reject NaN and infinities as numbers; they are kept as their text.
-            const std::string Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
+            const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
+            const std::string& Text = Cell.Kind == ckNumber ? NumberText : Cell.Text;
             std::size_t Index = 0;
             try
             {
