@@ -13,6 +13,7 @@
 #include "Mathematik/Translate.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -71,36 +72,44 @@ bool TakeChar(std::string_view& AText, char AChar)
     return true;
 }
 
+// Three fields of digits parted by ASeparator ("2024-03-05", "14:30:00"), the first AFirstWidth
+// digits long and the others two, taken off AText.
+std::optional<std::array<int, 3>> TakeFields(std::string_view& AText, std::size_t AFirstWidth, char ASeparator)
+{
+    std::array<int, 3> Fields{};
+    for (std::size_t I = 0; I < Fields.size(); ++I)
+    {
+        if (I > 0 && !TakeChar(AText, ASeparator))
+            return std::nullopt;
+        const std::optional<int> Field = TakeDigits(AText, I == 0 ? AFirstWidth : 2);
+        if (!Field)
+            return std::nullopt;
+        Fields[I] = *Field;
+    }
+    return Fields;
+}
+
 // A date of the format ("2024-03-05", with a time of day "2024-03-05T14:30:00.5") as the readers
 // give dates; nothing for another text.
 std::optional<std::string> OdsDateText(std::string_view AValue)
 {
-    const std::optional<int> Year = TakeDigits(AValue, 4);
-    std::optional<int> Month;
-    std::optional<int> Day;
-    if (Year && TakeChar(AValue, '-'))
-        Month = TakeDigits(AValue, 2);
-    if (Month && TakeChar(AValue, '-'))
-        Day = TakeDigits(AValue, 2);
-    if (!Day || *Month < 1 || *Month > 12 || *Day < 1 || *Day > 31)
+    const std::optional<std::array<int, 3>> Date = TakeFields(AValue, 4, '-');
+    if (!Date)
+        return std::nullopt;
+    const auto [Year, Month, Day] = *Date;
+    if (Month < 1 || Month > 12 || Day < 1 || Day > 31)
         return std::nullopt;
     int Hour = 0;
     int Minute = 0;
     double Second = 0;
     if (TakeChar(AValue, 'T'))
     {
-        const std::optional<int> H = TakeDigits(AValue, 2);
-        std::optional<int> M;
-        std::optional<int> S;
-        if (H && TakeChar(AValue, ':'))
-            M = TakeDigits(AValue, 2);
-        if (M && TakeChar(AValue, ':'))
-            S = TakeDigits(AValue, 2);
-        if (!S || *H > 23 || *M > 59 || *S > 59)
+        const std::optional<std::array<int, 3>> Time = TakeFields(AValue, 2, ':');
+        if (!Time || (*Time)[0] > 23 || (*Time)[1] > 59 || (*Time)[2] > 59)
             return std::nullopt;
-        Hour = *H;
-        Minute = *M;
-        Second = *S;
+        Hour = (*Time)[0];
+        Minute = (*Time)[1];
+        Second = (*Time)[2];
         if (AValue.starts_with('.') && AValue.size() > 1)
         {
             std::string Fraction = "0";
@@ -116,7 +125,7 @@ std::optional<std::string> OdsDateText(std::string_view AValue)
     }
     if (!AValue.empty())
         return std::nullopt;
-    return IsoDateTime(*Year, *Month, *Day, Hour, Minute, Second);
+    return IsoDateTime(Year, Month, Day, Hour, Minute, Second);
 }
 
 // A time of the format (an ISO duration such as "PT14H30M00S", days and fractions of seconds

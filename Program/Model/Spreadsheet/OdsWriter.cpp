@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QXmlStreamWriter>
 
-#include <charconv>
 #include <cmath>
 
 namespace
@@ -22,13 +21,6 @@ const QString CTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tab
 const QString CText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString CManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 const char* const CMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-
-QString ShortestNumber(double AValue)
-{
-    char Buffer[64];
-    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
-    return QString::fromLatin1(Buffer, static_cast<qsizetype>(Result.ptr - Buffer));
-}
 
 void WriteRepeated(QXmlStreamWriter& AXml, const QString& AElement, const QString& AAttribute, int ACount)
 {
@@ -52,18 +44,20 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
 {
     const TSpreadsheetCell& Cell = *ASheet.FindCell(APosition.Row, APosition.Col);
     AXml.writeStartElement(CTable, QStringLiteral("table-cell"));
-    std::string Text;
+    const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
+    const std::string& Text = Cell.Kind == ckNumber ? NumberText : Cell.Text;
     if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
     {
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("float"));
-        AXml.writeAttribute(COffice, QStringLiteral("value"), ShortestNumber(Cell.Number));
-        Text = FloatToStr(Cell.Number);
+        char Buffer[32];
+        const std::string_view Number = FileNumberText(Cell.Number, Buffer);
+        AXml.writeAttribute(COffice, QStringLiteral("value"),
+                            QString::fromLatin1(Number.data(), static_cast<qsizetype>(Number.size())));
     }
     else
     {
         // Other programs reject NaN and infinities as values; they are kept as their text.
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("string"));
-        Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
     }
     try
     {

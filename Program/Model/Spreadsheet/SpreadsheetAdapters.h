@@ -38,6 +38,9 @@ std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook);
 
 // A number written in a file: "." as decimal separator, nothing around it.
 bool ParseFileNumber(std::string_view AText, double& AValue);
+// The other way, as the writers put numbers into files: the shortest text that reads back to the
+// same double, in ABuffer (32 bytes hold every double).
+std::string_view FileNumberText(double AValue, char (&ABuffer)[32]);
 // Dates and times as the spreadsheet readers give them, ISO text: "2024-03-05", with the time of
 // day when it is not midnight ("2024-03-05T14:30:00", milliseconds when there are any); a time
 // alone as "14:30:00".

@@ -3,12 +3,19 @@
 
 #include "SpreadsheetAdapters.h"
 
+#include <charconv>
 #include <cstdio>
 
 bool ParseFileNumber(std::string_view AText, double& AValue)
 {
     return !AText.empty() && AText.front() != ' ' && AText.back() != ' ' &&
            TryStrToFloat(AText, AValue, DefaultFormatSettings());
+}
+
+std::string_view FileNumberText(double AValue, char (&ABuffer)[32])
+{
+    const auto Result = std::to_chars(ABuffer, ABuffer + sizeof ABuffer, AValue);
+    return {ABuffer, static_cast<std::size_t>(Result.ptr - ABuffer)};
 }
 
 std::string IsoTime(int AHour, int AMinute, double ASecond)

@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QString>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -177,13 +176,6 @@ private:
     qsizetype FCount = 0;
 };
 
-void AppendNumber(QByteArray& AXml, double AValue)
-{
-    char Buffer[64];
-    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
-    AXml.append(Buffer, static_cast<qsizetype>(Result.ptr - Buffer));
-}
-
 QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
 {
     QByteArray Xml(CXmlDeclaration);
@@ -201,13 +193,15 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
         Xml.append("<c r=\"").append(ColumnLetters(Position.Col)).append(QByteArray::number(Position.Row + 1));
         if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
         {
-            Xml.append("\"><v>");
-            AppendNumber(Xml, Cell.Number);
+            char Buffer[32];
+            const std::string_view Number = FileNumberText(Cell.Number, Buffer);
+            Xml.append("\"><v>").append(Number.data(), static_cast<qsizetype>(Number.size()));
         }
         else
         {
             // Other programs reject NaN and infinities as numbers; they are kept as their text.
-            const std::string Text = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text;
+            const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
+            const std::string& Text = Cell.Kind == ckNumber ? NumberText : Cell.Text;
             std::size_t Index = 0;
             try
             {
