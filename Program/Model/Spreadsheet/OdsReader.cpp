@@ -175,9 +175,9 @@ std::optional<std::string> OdsBooleanText(std::string_view AValue)
     std::transform(Lower.begin(), Lower.end(), Lower.begin(),
                    [](char C) { return C >= 'A' && C <= 'Z' ? C | 0x20 : C; });
     if (Lower == "true" || Lower == "1")
-        return "TRUE";
+        return std::string(BooleanText(true));
     if (Lower == "false" || Lower == "0")
-        return "FALSE";
+        return std::string(BooleanText(false));
     return std::nullopt;
 }
 

@@ -493,7 +493,7 @@ private:
         else if (FType == "e" || FType == "d")
             WriteText(*FValue);
         else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
-            WriteText(*FValue == "1" ? "TRUE" : "FALSE");
+            WriteText(std::string(BooleanText(*FValue == "1")));
         else if (FType == "b")
             FailInCell(Format(Tr("Spreadsheet", "ungültiger Wahrheitswert \"%s\""), {TextExcerpt(*FValue)}));
         else
