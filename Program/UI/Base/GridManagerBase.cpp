@@ -217,16 +217,25 @@ void TGridManagerBase::ReloadDataSource()
             throw;
         }
         SetDataSource(source);
-        FGrid->SetRowCount(std::max(GetDataCount() + 1, 2));
+        FGrid->SetRowCount(RowCountForData());
     }
     FGrid->Invalidate();
+}
+
+int TGridManagerBase::RowCountForData() const
+{
+    // Where rows can be typed, the empty new-row line stays below the data after every Open,
+    // paste and Delete as in a new window, so that the user need not look for the key that adds
+    // one.
+    const bool newRowLine = FEditable && DataSourceIsEditable(FDataSource) && FGridInput->TakesInput();
+    return std::max(GetDataCount() + 1 + (newRowLine ? 1 : 0), 2);
 }
 
 void TGridManagerBase::UpdateRowCount()
 {
     if (!InsideEditMode())
     {
-        FGrid->SetRowCount(std::max(GetDataCount() + 1, 2));
+        FGrid->SetRowCount(RowCountForData());
         // When the rows shrank under the cursor, the buffer follows the cursor to its new row.
         if (FGridInput->CurrentDataRow() != CursorDataRow())
             FGridInput->SetCurrentDataRow(CursorDataRow());
@@ -254,14 +263,17 @@ void TGridManagerBase::LeaveEditMode()
 
 void TGridManagerBase::Save(int ADataRow, int ADataCol)
 {
-    TEditModeScope editMode(*this);
-    if (IsDataRow(ADataRow))
-        UpdateData(ADataRow, ADataCol);
-    else
+    const bool append = !IsDataRow(ADataRow);
     {
-        AppendData();
-        UpdateRowCount();
+        TEditModeScope editMode(*this);
+        if (append)
+            AppendData();
+        else
+            UpdateData(ADataRow, ADataCol);
     }
+    // The appended row took the place of the new-row line; a fresh one goes below it.
+    if (append)
+        UpdateRowCount();
 }
 
 void TGridManagerBase::SignalSelectionHasChanged(int ADataRow)
@@ -566,8 +578,9 @@ void TGridManagerBase::MyAfterSelection(TDrawGrid* ASender, int ACol, int ARow)
 {
     DebugHelper::Report("AfterSelection: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(),
                         ARow, ACol);
+    // Only a line beyond the new-row line that always stays below the data goes.
     if (FClearLastRow)
-        ASender->SetRowCount(std::max(ASender->RowCount() - 1, 2));
+        ASender->SetRowCount(std::max(ASender->RowCount() - 1, RowCountForData()));
     FClearLastRow = false;
 }
 

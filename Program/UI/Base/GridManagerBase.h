@@ -9,8 +9,9 @@
 //
 // Grid row 0 is the title row; data row = grid row - 1, data column = grid column - fixed columns.
 // Data rows 0 .. count - 1 are the data object's rows; every other data row below the title is
-// the new-row line, whose cells show the buffer. The grid has count + 1 rows (at least 2), plus
-// the new-row line while one was added by moving past the end.
+// the new-row line, whose cells show the buffer. The grid has count + 1 rows, plus the new-row line
+// wherever rows can be typed (an editable manager and source, a buffer that takes input); at
+// least 2.
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Exceptions.h"
@@ -55,6 +56,8 @@ public:
     virtual bool IsCompleteInputValid() const = 0;
     virtual void SetToDefaults() = 0;
     virtual void Clear() = 0;
+    // Whether rows are typed into this buffer at all.
+    virtual bool TakesInput() const { return true; }
 
 private:
     int FCurrentDataRow = 0;
@@ -76,6 +79,7 @@ public:
     bool IsCompleteInputValid() const override { return true; }
     void SetToDefaults() override {}
     void Clear() override {}
+    bool TakesInput() const override { return false; }
 };
 
 // One orientation as typed: azimuth (column 0) and dip (column 1), whole degrees.
@@ -139,7 +143,10 @@ public:
     // (buffer emptied, cursor on the first cell); inside it only the picture is renewed.
     void ReloadDataSource();
     void UpdateDataSource(TObject* ADataSource);
+    // Outside edit mode the grid gets RowCountForData rows.
     void UpdateRowCount();
+    // The title row, the data rows and, wherever rows can be typed, the new-row line; at least 2.
+    int RowCountForData() const;
     // Adds the new-row line below the last row.
     void AddNewRow();
 

@@ -175,8 +175,8 @@ TEST_F(DlgCalculations, PasteAppendAndDropRecomputeOnceAndTheResultGridRefusesDr
     Paste("10\t20\r\n30\t40\r\n50\t60\r\n", "ActPasteListA");
     EXPECT_EQ(plots, 1) << "a paste recomputes and signals once";
     EXPECT_EQ(Model().LinearListA().Count(), 3);
-    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 4);
-    EXPECT_EQ(Control<TDrawGrid>("edListResult")->RowCount(), 4) << "the result grid follows at once";
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 5) << "the values and the empty line to type into";
+    EXPECT_EQ(Control<TDrawGrid>("edListResult")->RowCount(), 4) << "the result grid follows at once, no line to type";
     EXPECT_EQ(CellText(*Control<TDrawGrid>("edListResult"), 0, 2), "30");
     Paste("70\t80\r\n", "ActAppendListA");
     EXPECT_EQ(Model().LinearListA().Count(), 4);
@@ -198,9 +198,13 @@ TEST_F(DlgCalculations, PasteAppendAndDropRecomputeOnceAndTheResultGridRefusesDr
     ASSERT_TRUE(DropAt(listA.viewport(), *TableDrag("300\t30"), listA.CellRect(0, 1).center(), Qt::ControlModifier));
     EXPECT_EQ(plots, 2);
     EXPECT_EQ(Model().LinearListA().Count(), 3);
+    EXPECT_EQ(listA.RowCount(), 5);
+    ClickCell(listA, 2, 3);
+    EXPECT_EQ(Model().LinearListA().Count(), 2);
+    EXPECT_EQ(listA.RowCount(), 4) << "a Delete of the last value leaves the empty line below";
     TDrawGrid& result = *Control<TDrawGrid>("edListResult");
     EXPECT_FALSE(DropAt(result.viewport(), *TableDrag("1\t2"), result.CellRect(0, 1).center()));
-    EXPECT_EQ(Model().LinearListResult().Count(), 3);
+    EXPECT_EQ(Model().LinearListResult().Count(), 2);
     Model().PlotHasChanged().UnregisterCallback(&cookie, 0);
 }
 
@@ -212,7 +216,7 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     Action("ActPasteVectorList")->trigger();
     ASSERT_EQ(Model().VectorTripletList().Count(), 2);
     EXPECT_EQ(Model().VectorTripletList().Items(1).A.X, 0.5);
-    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 3);
+    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 4);
     EXPECT_EQ(Model().LinearListResult().Count(), 2);
 
     const QString vec = Dir.filePath(QStringLiteral("punkte.vec"));
@@ -224,7 +228,7 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     Action("ActOpenVectorAppend")->trigger();
     EXPECT_EQ(Model().LinearListResult().Count(), results + 2);
     EXPECT_EQ(Model().VectorTripletList().Count(), 4);
-    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 5);
+    EXPECT_EQ(Control<TDrawGrid>("edVectorTriplets")->RowCount(), 6);
     Action("ActCopyVectorList")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral("\r\n")), 4);
 
@@ -243,7 +247,7 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     EXPECT_EQ(plots, 1) << "a file recomputes and signals once";
     Model().PlotHasChanged().UnregisterCallback(&cookie, 0);
     EXPECT_EQ(Model().LinearListA().Count(), 4);
-    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 5);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 6);
     Dialogs->AnswerFileName(lin);
     Action("ActOpenListBAppend")->trigger();
     EXPECT_EQ(Model().LinearListB().Count(), 4);
@@ -267,7 +271,7 @@ TEST_F(DlgCalculations, TrackerReadsTheNetAsDrawnAndAddsToTheLists)
     ASSERT_EQ(Model().LinearListA().Count(), 1);
     EXPECT_EQ(Model().LinearListA().Items(0), TLinear::Create(90, 0));
     EXPECT_EQ(Model().LinearListB().Count(), 1);
-    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 2);
+    EXPECT_EQ(Control<TDrawGrid>("edListA")->RowCount(), 3);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(box, &leave);
     EXPECT_EQ(Control<QLabel>("lblTracker")->text(), QString());

@@ -340,7 +340,7 @@ TEST_F(DlgPlotLinearev3, AnAddedListIsFocusedAndTakesAPasteAtOnce)
         ASSERT_TRUE(Act("ActPasteLinear")->isEnabled());
         Act("ActPasteLinear")->trigger();
         EXPECT_EQ(list->GetDataCount(), 2);
-        EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 3) << "the grid shows the new list";
+        EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 4) << "the grid shows the new list and a line to type into";
     }
 }
 
@@ -359,7 +359,7 @@ TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
     Act("ActPasteLinear")->trigger();
     ASSERT_EQ(lines->GetDataCount(), 1);
     EXPECT_EQ(lines->GetData(0), TLinear::Create(10, 20));
-    EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 2) << "title and the one value";
+    EXPECT_EQ(Control<TDrawGrid>("edData")->RowCount(), 3) << "title, the one value and the empty line";
 
     Focus(Daten());
     EXPECT_FALSE(Act("ActPasteLinear")->isEnabled());

@@ -189,28 +189,44 @@ TEST_F(GridManagerRichtungsdaten, EditingAnExistingRowWritesOnlyValidCells)
     EXPECT_EQ(Beeps.Count, 1);
 }
 
-TEST_F(GridManagerRichtungsdaten, NewRowLineComesWithDownAndGoesWithUpWhenEmpty)
+// The empty line to type into stays below the data, whatever the cursor does: Down goes into it
+// from the last row, Up leaves it standing, and Down on it is refused until its row is complete.
+// Without it a list that had values showed no line to type into.
+TEST_F(GridManagerRichtungsdaten, NewRowLineStaysBelowTheData)
 {
     auto list = MakeList({{10, 20}, {30, 40}});
     Show(list.get());
-    EXPECT_EQ(Grid.RowCount(), 3) << "no new-row line while there is data";
+    EXPECT_EQ(Grid.RowCount(), 4) << "title, two values and the new-row line";
     Grid.MoveTo(0, 2);
     PressKey(Grid, Qt::Key_Down);
     EXPECT_EQ(Grid.RowCount(), 4);
     EXPECT_EQ(Cursor(), std::make_pair(0, 3));
     EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Beeps.Count, 1) << "nothing to go on to from an empty line";
+    EXPECT_EQ(Grid.RowCount(), 4);
 
     PressKey(Grid, Qt::Key_Up);
     EXPECT_EQ(Cursor(), std::make_pair(0, 2));
-    EXPECT_EQ(Grid.RowCount(), 3) << "the empty line went";
+    EXPECT_EQ(Grid.RowCount(), 4) << "the empty line stays";
     EXPECT_EQ(Manager->GridInput()->GetData(1), "40");
 
     PressKey(Grid, Qt::Key_Down);
     TypeText(Grid, "5");
-    PressKey(Grid, Qt::Key_Up);
-    EXPECT_EQ(Beeps.Count, 1) << "a half-filled line cannot be left";
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down})
+        PressKey(Grid, key);
+    EXPECT_EQ(Beeps.Count, 3) << "a half-filled line cannot be left";
     EXPECT_EQ(Cursor(), std::make_pair(0, 3));
     EXPECT_EQ(list->GetDataCount(), 2);
+
+    // Completed, Down appends it and goes on into the fresh line below.
+    PressKey(Grid, Qt::Key_Right);
+    TypeText(Grid, "6");
+    PressKey(Grid, Qt::Key_Down);
+    EXPECT_EQ(Values(*list), (TPairs{{10, 20}, {30, 40}, {5, 6}}));
+    EXPECT_EQ(Cursor(), std::make_pair(1, 4));
+    EXPECT_EQ(Grid.RowCount(), 5);
+    EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
 }
 
 TEST_F(GridManagerRichtungsdaten, DeleteButtonRemovesItsRowOnly)
@@ -220,7 +236,7 @@ TEST_F(GridManagerRichtungsdaten, DeleteButtonRemovesItsRowOnly)
     TypeText(Grid, "77"); // an unfinished edit on the cursor's row is given up by the delete
     ClickCell(Grid, 2, 4);
     EXPECT_EQ(Values(*list), (TPairs{{1, 1}, {2, 2}, {3, 3}, {5, 5}}));
-    EXPECT_EQ(Grid.RowCount(), 5);
+    EXPECT_EQ(Grid.RowCount(), 6) << "the new-row line stays below";
     EXPECT_EQ(Cursor(), std::make_pair(0, 1)) << "a button click leaves the cursor where it was";
     EXPECT_EQ(Manager->GridInput()->GetData(0), "1") << "the buffer holds the cursor's row again";
 
@@ -330,12 +346,12 @@ TEST_F(GridManagerRichtungsdaten, DroppedTableReplacesOrWithCtrlAppends)
 
     ASSERT_TRUE(DropAt(Grid.viewport(), *drag, target));
     EXPECT_EQ(Values(*list), (TPairs{{100, 10}, {200, 20}}));
-    EXPECT_EQ(Grid.RowCount(), 3);
+    EXPECT_EQ(Grid.RowCount(), 4);
     EXPECT_EQ(Cursor(), std::make_pair(0, 1)) << "a drop leaves the cursor on the first data cell";
 
     ASSERT_TRUE(DropAt(Grid.viewport(), *makeDrag(), target, Qt::ControlModifier));
     EXPECT_EQ(Values(*list), (TPairs{{100, 10}, {200, 20}, {100, 10}, {200, 20}}));
-    EXPECT_EQ(Grid.RowCount(), 5);
+    EXPECT_EQ(Grid.RowCount(), 6);
 
     // A group is no place for values: the drag is refused while it is shown.
     std::unique_ptr<TRDFolderNode> group = TBaseNode::Create<TRDFolderNode>();
@@ -355,8 +371,8 @@ TEST_F(GridManagerRichtungsdaten, LongListCostsNoRowObjects)
     for (int i = 0; i < 100000; ++i)
         list->AddData(TLinear::Create(i % 360, i % 90));
     Show(list.get());
-    EXPECT_EQ(Grid.RowCount(), 100001);
-    EXPECT_EQ(Grid.model()->rowCount(), 100000);
+    EXPECT_EQ(Grid.RowCount(), 100002);
+    EXPECT_EQ(Grid.model()->rowCount(), 100001);
     PressKey(Grid, Qt::Key_End);
     PressKey(Grid, Qt::Key_PageDown);
     EXPECT_GT(Grid.Row(), 1);

@@ -114,8 +114,8 @@ TEST_F(DlgOrthodrome, ASemicolonFileWithATitleLineAndDecimalCommasGivesEveryData
     EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(47.1, 15.4, 48.2, 16.4));
     EXPECT_EQ(Document.Orthodromes().GetItem(1), TOrthodrome::Create(10, 20, -30, 40.5));
     EXPECT_EQ(Document.Angles().GetCount(), 2);
-    EXPECT_EQ(Window->findChild<TDrawGrid*>(QStringLiteral("edOrthodrome"))->RowCount(), 3)
-        << "the grid follows the document";
+    EXPECT_EQ(Window->findChild<TDrawGrid*>(QStringLiteral("edOrthodrome"))->RowCount(), 4)
+        << "the grid follows the document, with the empty line below";
 }
 
 TEST_F(DlgOrthodrome, RolesMoveBetweenColumnsAndStayByPositionWhenTheSeparatorChanges)
