@@ -4,6 +4,8 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/LocaleFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -48,6 +50,12 @@ void TEllipsoidInput::SetElongation2(const std::string& AValue)
 void TEllipsoidInput::SetElongation3(const std::string& AValue)
 {
     SetText(FElongation3, FElong3, AValue, CNoElongation3);
+}
+
+bool TEllipsoidInput::IsBlank() const
+{
+    return FLange.empty() && FMittlere.empty() && FKurze.empty() && FElongation1.empty() && FElongation2.empty() &&
+           FElongation3.empty();
 }
 
 bool TEllipsoidInput::GetValidAchsen() const
@@ -395,10 +403,14 @@ void TPlotInfoFlinnHsue::RegisterObjectWriter(TDataStreamer& ADataStreamer)
     ADataStreamer.RegisterObjectWriter("TEllipsoidInputList",
                                        [this](TDataStreamer& AStreamer, const TObject&)
                                        {
-                                           AStreamer.WriteInteger(GetInputCount());
+                                           const auto blank =
+                                               std::count_if(FInputList.begin(), FInputList.end(),
+                                                             [](const auto& ARow) { return ARow->IsBlank(); });
+                                           AStreamer.WriteInteger(GetInputCount() - blank);
                                            for (std::int32_t row = 0; row < GetInputCount(); ++row)
-                                               for (std::int32_t col = 1; col <= 3; ++col)
-                                                   AStreamer.WriteString(GetAchse(row, col));
+                                               if (!FInputList[static_cast<std::size_t>(row)]->IsBlank())
+                                                   for (std::int32_t col = 1; col <= 3; ++col)
+                                                       AStreamer.WriteString(GetAchse(row, col));
                                        });
 }
 
@@ -474,7 +486,10 @@ void TPlotInfoFlinnHsue::ReadData(TDataStreamer& ADataStreamer, TPIObjectStack& 
         auto row = std::make_unique<TEllipsoidInput>();
         for (int col = 0; col < 3; ++col)
             SetColumn(*row, col + 1, texts[col], "ReadData", i);
-        FInputList.push_back(std::move(row));
+        // Files written before blank rows were left out may hold some; they would only move the
+        // derived values beside the wrong rows.
+        if (!row->IsBlank())
+            FInputList.push_back(std::move(row));
     }
     AStack.Push(&FInputListTag);
 }

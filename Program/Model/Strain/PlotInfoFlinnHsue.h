@@ -69,6 +69,8 @@ public:
     // E1 >= 0, E2 given, E3 <= 0, and no elongation of -100 % or less: such an axis would have no
     // length, and its logarithmic strain no value.
     bool GetValidElongation() const;
+    // No text at all: a line opened for typing and left empty. The file does not keep such rows.
+    bool IsBlank() const;
     // Appends the row's ellipsoid when the row is valid in that mode.
     void PutIntoList(TFlinnHsueInputMode AMode, std::vector<TEllipsoid>& AList) const;
 

@@ -13,6 +13,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/SystemBeep.h"
 #include "UI/Base/VetoTabBar.h"
 #include "UI/Strain/StrainWindowSupport.h"
 
@@ -369,7 +370,9 @@ void TDlgFlinnHsue::InputHasChanged()
         edInputMode->setCurrentIndex(FPlotInfo->InputMode());
     }
     edInputModeChange();
-    edGrid->SetRowCount(std::max(FPlotInfo->GetInputCount() + 1, 2));
+    // The title, the rows and the empty line below them that the next row is typed into: there
+    // after every Open, paste and Delete as in a new window.
+    edGrid->SetRowCount(FPlotInfo->GetInputCount() + 2);
     edGrid->Invalidate();
     FPlotInfo->LoadEllipsoids(FEllipsoidsToDisplay);
     edDataDisplay->SetRowCount(std::max(static_cast<int>(FEllipsoidsToDisplay.size()) + 1, 2));
@@ -436,22 +439,23 @@ void TDlgFlinnHsue::edInputModeChange()
 
 void TDlgFlinnHsue::BindInputGrid()
 {
+    // The line below the rows becomes a row with the first text typed into it, not when an editor
+    // merely opens there (Tab and Enter open one on their way): a row made by that stayed blank.
     edGrid->OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
     {
         AValue.clear();
-        if (ARow >= 1 && ACol >= 0 && ACol <= CLastTextCol)
+        if (ARow >= 1 && ARow - 1 < FPlotInfo->GetInputCount() && ACol >= 0 && ACol <= CLastTextCol)
             AValue = FPlotInfo->GetAchse(ARow - 1, ACol + 1);
     };
     edGrid->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
     {
-        if (ARow >= 1 && ACol >= 0 && ACol <= CLastTextCol)
+        const bool newRow = ARow - 1 >= FPlotInfo->GetInputCount();
+        if (ARow >= 1 && ACol >= 0 && ACol <= CLastTextCol && !(newRow && AValue.empty()))
             FPlotInfo->SetAchse(ARow - 1, ACol + 1, AValue);
     };
     edGrid->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow) { edGridButtonClick(ACol, ARow); };
     edGrid->OnKeyDown = [this](TDrawGrid*, int& AKey, Qt::KeyboardModifiers) { edGridKeyDown(AKey); };
     edGrid->OnKeyUp = [this](TDrawGrid*, int& AKey, Qt::KeyboardModifiers) { edGridKeyUp(AKey); };
-    edGrid->OnBeforeSelection = [this](TDrawGrid*, int, int ARow) { edGridBeforeSelection(ARow); };
-    edGrid->OnAfterSelection = [this](TDrawGrid*, int, int) { edGridAfterSelection(); };
     edGrid->OnDragOver = [](TDrawGrid*, TObject* ASource, int, int, bool& AAccept)
     { AAccept = dynamic_cast<TDDISpreadsheetSelection*>(ASource) != nullptr; };
     edGrid->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
@@ -470,41 +474,37 @@ void TDlgFlinnHsue::edGridDrawCell(int ACol, int ARow, const QRect& ARect, TCanv
 
 void TDlgFlinnHsue::edGridButtonClick(int ACol, int ARow)
 {
-    if (ACol != CButtonCol || ARow < 1)
-        return;
-    if (ARow - 1 < FPlotInfo->GetInputCount())
+    if (ACol == CButtonCol && ARow >= 1)
         FPlotInfo->DeleteRow(ARow - 1);
-    else if (edGrid->RowCount() > 2)
-        edGrid->SetRowCount(edGrid->RowCount() - 1);
+}
+
+bool TDlgFlinnHsue::RowIsComplete(int ARow) const
+{
+    if (ARow < 0 || ARow >= FPlotInfo->GetInputCount())
+        return false;
+    for (int index = 1; index <= 3; ++index)
+        if (FPlotInfo->GetAchse(ARow, index).empty())
+            return false;
+    return true;
 }
 
 void TDlgFlinnHsue::edGridKeyDown(int& AKey)
 {
-    const bool lastRow = edGrid->Row() == edGrid->RowCount() - 1;
-    if (AKey == VK_RETURN && edGrid->Editor() != nullptr && lastRow && edGrid->Col() == edGrid->ColCount() - 2)
-        edGrid->SetRowCount(edGrid->RowCount() + 1);
-    else if (AKey == VK_DOWN && lastRow)
-        edGrid->SetRowCount(edGrid->RowCount() + 1);
+    // The empty line for the next row is always there. Down from it, or from a last row that is
+    // not filled in, would only leave blank rows behind the cursor, which the file then kept and
+    // which moved the derived values beside the wrong rows.
+    const int row = edGrid->Row() - 1;
+    if (AKey == VK_DOWN && row >= FPlotInfo->GetInputCount() - 1 && !RowIsComplete(row))
+    {
+        AKey = 0;
+        SystemBeep();
+    }
 }
 
 void TDlgFlinnHsue::edGridKeyUp(int AKey)
 {
     if (AKey == VK_RETURN && edGrid->Col() > CLastTextCol && edGrid->Row() + 1 < edGrid->RowCount())
         edGrid->MoveTo(0, edGrid->Row() + 1);
-}
-
-void TDlgFlinnHsue::edGridBeforeSelection(int ARow)
-{
-    FDeleteLastRow =
-        edGrid->RowCount() > FPlotInfo->GetInputCount() + 1 && ARow < edGrid->Row() && edGrid->RowCount() > 2;
-}
-
-void TDlgFlinnHsue::edGridAfterSelection()
-{
-    if (!FDeleteLastRow)
-        return;
-    FDeleteLastRow = false;
-    edGrid->SetRowCount(edGrid->RowCount() - 1);
 }
 
 // --- Derived values ------------------------------------------------------------------------------

@@ -65,10 +65,10 @@ private:
     void edInputModeChange();
     void edGridDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
     void edGridButtonClick(int ACol, int ARow);
+    // Whether document row ARow exists and has all three texts.
+    bool RowIsComplete(int ARow) const;
     void edGridKeyDown(int& AKey);
     void edGridKeyUp(int AKey);
-    void edGridBeforeSelection(int ARow);
-    void edGridAfterSelection();
     void edDataDisplayDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
 
     void ActNewExecute();
@@ -101,7 +101,6 @@ private:
     std::unique_ptr<TDiagrammFlinn> FFlinnDiagramm;
     std::unique_ptr<TDiagrammNadai> FNadaiDiagramm;
     std::unique_ptr<TPlotInfoFlinnHsue> FPlotInfo;
-    bool FDeleteLastRow = false;
     std::unique_ptr<TSymbolComboboxWrapper> FFlinnSymbolWrapper;
     std::unique_ptr<TSymbolSizeComboboxWrapper> FFlinnSymbolSizeWrapper;
     std::unique_ptr<TSymbolComboboxWrapper> FHsueSymbolWrapper;

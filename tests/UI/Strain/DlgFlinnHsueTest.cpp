@@ -8,12 +8,14 @@
 #include "Model/Base/DragDrop.h"
 #include "Model/Strain/DiagrammFlinnNadai.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "TestFixtures.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/WindowTexts.h"
 #include "i18n/LanguageManager.h"
@@ -22,11 +24,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,7 +130,7 @@ TEST_F(DlgFlinnHsue, ChangingTheModeAsksBeforeUnsavedRowsAreDiscarded)
     EXPECT_EQ(Dialogs->Calls().size(), 2u);
 }
 
-TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterAndAnUnusedRowVanishesOnUp)
+TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterIntoTheLineThatStaysBelowTheRows)
 {
     Window->show();
     Grid->setFocus();
@@ -137,28 +141,28 @@ TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterAndAnUnusedRowVanishesOnUp)
         PressKey(*Grid, Qt::Key_Return);
     }
     EXPECT_EQ(Row(0), (std::vector<std::string>{"10", "5", "4"}));
-    // Enter in the last text column of the last row adds a row and goes to its start.
+    // Enter in the last text column goes to the start of the empty line below the rows.
     EXPECT_EQ(Grid->RowCount(), 3);
     EXPECT_EQ(Grid->Row(), 2);
     EXPECT_EQ(Grid->Col(), 0);
     EXPECT_EQ(Document().GetInputCount(), 1);
-    // Going back up without typing takes the empty row away again.
+    // Going back up leaves the line where it is, and Down goes into it again.
     PressKey(*Grid, Qt::Key_Up);
     EXPECT_EQ(Grid->Row(), 1);
-    EXPECT_EQ(Grid->RowCount(), 2);
-    // Down in the last row adds one.
+    EXPECT_EQ(Grid->RowCount(), 3);
     PressKey(*Grid, Qt::Key_Down);
     EXPECT_EQ(Grid->RowCount(), 3);
     EXPECT_EQ(Grid->Row(), 2);
-    // Opening the editor there makes the document row, which stays though empty.
+    // The first text typed there makes the document row, and a new empty line goes below it.
     TypeText(*Grid, "8");
     EXPECT_EQ(Document().GetInputCount(), 2);
     EXPECT_TRUE(Document().DataIsUnsaved());
     EXPECT_EQ(CellText(*Grid, 0, 2), "8");
+    EXPECT_EQ(Grid->RowCount(), 4);
 }
 
-// Tab after the last axis goes on to the first cell of a new line, as Enter does: rows are typed
-// with Tab alone, and going back up leaves no empty row behind. Tab there once left the grid for
+// Tab after the last axis goes on to the first cell of the empty line, as Enter does: rows are
+// typed with Tab alone, and going back up leaves no empty row behind. Tab there once left the grid for
 // the next control, which took the next value.
 TEST_F(DlgFlinnHsue, RowsAreTypedWithTabAlone)
 {
@@ -177,8 +181,8 @@ TEST_F(DlgFlinnHsue, RowsAreTypedWithTabAlone)
     EXPECT_EQ(Grid->RowCount(), 4);
     EXPECT_EQ(std::make_pair(Grid->Col(), Grid->Row()), std::make_pair(0, 3));
     PressKey(*Grid, Qt::Key_Up);
-    EXPECT_EQ(Grid->RowCount(), 3) << "the unused line goes";
-    EXPECT_EQ(Document().GetInputCount(), 2) << "and no empty row stays";
+    EXPECT_EQ(Grid->RowCount(), 4) << "the empty line stays below the rows";
+    EXPECT_EQ(Document().GetInputCount(), 2) << "and no empty row was made";
 }
 
 TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
@@ -186,7 +190,7 @@ TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
     AddRow("10", "5", "5");
     AddRow("5", "10", "2");
     AddRow("8", "4", "2");
-    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(Grid->RowCount(), 5);
     EXPECT_EQ(Display->RowCount(), 3);
     TEllipsoid third;
     third.SetLangeAchse(8);
@@ -204,7 +208,7 @@ TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
     EXPECT_EQ(CellText(*Display, 0, 1), "130,5");
     EXPECT_EQ(CellText(*Display, 2, 1), "80");
 
-    // The delete button removes a document row; on the grid's own empty row it removes that row.
+    // The delete button removes a document row; on the empty line below the rows it does nothing.
     ClickCell(*Grid, 3, 1);
     EXPECT_EQ(Document().GetInputCount(), 0);
     EXPECT_EQ(Grid->RowCount(), 2);
@@ -283,7 +287,7 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
     Dialogs->AnswerFileName(path);
     Act("ActOpen")->trigger();
     EXPECT_EQ(Document().GetInputCount(), 2);
-    EXPECT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(Grid->RowCount(), 4);
 }
 
 TEST_F(DlgFlinnHsue, DiagramsExportAtTheirPresetSize)
@@ -330,6 +334,110 @@ TEST_F(DlgFlinnHsue, TextsFollowALanguageSwitchAndClosingAsks)
     EXPECT_TRUE(Window->isVisible());
     Dialogs->AnswerButton(QMessageBox::Yes);
     EXPECT_TRUE(Window->close());
+}
+
+// The text of a file, as bytes.
+QByteArray FileBytes(const QString& APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Row 1 typed, Down twice on the empty line below it, then row 2: Down there is refused (beeps),
+// so row 2 lands right under row 1, and the file holds the two rows and nothing blank. Down once
+// added lines whose editors made blank rows; the file kept them ("";"";""), they came back on
+// reopening and the derived values stood beside the wrong rows.
+TEST_F(DlgFlinnHsue, DownOnTheEmptyLineIsRefusedAndNoBlankRowIsSaved)
+{
+    Window->show();
+    QTemporaryDir dir;
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+            const auto typed = [german](std::string AText)
+            {
+                if (!german)
+                    std::replace(AText.begin(), AText.end(), ',', '.');
+                return AText;
+            };
+            Act("ActNew")->trigger();
+            Grid->setFocus();
+            Grid->MoveTo(0, 1);
+            TBeepCounter beeps;
+            for (const char* text : {"5,2", "3,1", "2,0"})
+            {
+                TypeText(*Grid, typed(text).c_str());
+                PressKey(*Grid, Qt::Key_Tab);
+            }
+            PressKey(*Grid, Qt::Key_Down);
+            PressKey(*Grid, Qt::Key_Down);
+            EXPECT_EQ(beeps.Count, 2);
+            EXPECT_EQ(std::make_pair(Grid->Col(), Grid->Row()), std::make_pair(0, 2));
+            for (const char* text : {"4,4", "3,3", "2,2"})
+            {
+                TypeText(*Grid, typed(text).c_str());
+                PressKey(*Grid, Qt::Key_Tab);
+            }
+            ASSERT_EQ(Document().GetInputCount(), 2);
+            EXPECT_EQ(Row(1), (std::vector<std::string>{typed("4,4"), typed("3,3"), typed("2,2")}));
+
+            const QString path = dir.filePath(QString::fromStdString(ALanguage + ".fnd"));
+            Dialogs->AnswerFileName(path);
+            Act("ActSaveAs")->trigger();
+            const QByteArray bytes = FileBytes(path);
+            const std::string rows = german ? R"(<Data;2;"5,2";"3,1";"2,0";"4,4";"3,3";"2,2";>)"
+                                            : R"(<Data;2;"5.2";"3.1";"2.0";"4.4";"3.3";"2.2";>)";
+            EXPECT_TRUE(bytes.contains(rows.c_str())) << bytes.toStdString();
+
+            Act("ActNew")->trigger();
+            Dialogs->AnswerFileName(path);
+            Act("ActOpen")->trigger();
+            ASSERT_EQ(Document().GetInputCount(), 2);
+            EXPECT_EQ(Grid->RowCount(), 4) << "the two rows and the empty line below them";
+            TEllipsoid second;
+            second.SetLangeAchse(4.4);
+            second.SetMittlereAchse(3.3);
+            second.SetKurzeAchse(2.2);
+            EXPECT_EQ(CellText(*Display, 0, 2), Format("%2.0f", {second.GetElongation1() * 100}))
+                << "the derived values of row 2 stand beside row 2";
+        });
+}
+
+// An editor opened on the empty line and closed without a text makes no row; a row emptied after
+// it was typed stays in the window but is left out of the file, and blank rows in a file written
+// before are left out on opening.
+TEST_F(DlgFlinnHsue, BlankRowsAreNeitherMadeNorSavedNorRead)
+{
+    Window->show();
+    Grid->setFocus();
+    Grid->MoveTo(0, 1);
+    PressKey(*Grid, Qt::Key_F2);
+    PressKey(*Grid, Qt::Key_Escape);
+    EXPECT_EQ(Document().GetInputCount(), 0);
+    TypeText(*Grid, "8");
+    PressKey(*Grid, Qt::Key_Backspace);
+    EXPECT_EQ(Document().GetInputCount(), 1);
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Act("ActNew")->trigger();
+    const TLocaleGuard notation(QLocale(QLocale::English, QLocale::UnitedStates));
+    Dialogs->AnswerFileName(QStringLiteral(VLT_FIXTURES "/strain/blank-rows.fnd"));
+    Act("ActOpen")->trigger();
+    ASSERT_EQ(Document().GetInputCount(), 2);
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"4.4", "3.3", "2.2"}));
+    EXPECT_EQ(Grid->RowCount(), 4);
+
+    // Saved again, the file is the one read without its blank rows.
+    Document().SetAchse(2, 1, "");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.fnd");
+    Dialogs->AnswerFileName(path);
+    Act("ActSaveAs")->trigger();
+    QByteArray expected = FileBytes(QStringLiteral(VLT_FIXTURES "/strain/blank-rows.fnd"));
+    expected.replace(R"("";"";"";"";"";"";)", "").replace("<Data;4;", "<Data;2;");
+    EXPECT_EQ(FileBytes(path), expected);
 }
 
 // At the size a new window has, no text is cut, in German and in English.
