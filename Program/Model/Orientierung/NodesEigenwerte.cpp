@@ -510,6 +510,16 @@ void TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
     AddValues(parser.List());
 }
 
+std::int64_t TEVDataNode::WholeDegrees(double AAngle)
+{
+    return Round(AAngle);
+}
+
+std::string TEVDataNode::WholeDegreesText(double AAngle)
+{
+    return IntToStr(WholeDegrees(AAngle));
+}
+
 void TEVDataNode::Export(TDataImportContainer& AContainer) const
 {
     const int rows = AContainer.GetRowCount();
@@ -520,9 +530,9 @@ void TEVDataNode::Export(TDataImportContainer& AContainer) const
         for (int col = 0; col < cols; ++col)
         {
             if (hasValue && col == 0)
-                AContainer.SetText(row, col, Format("%.0f", {FData[static_cast<std::size_t>(row)].Alpha()}));
+                AContainer.SetText(row, col, WholeDegreesText(FData[static_cast<std::size_t>(row)].Alpha()));
             else if (hasValue && col == 1)
-                AContainer.SetText(row, col, Format("%.0f", {FData[static_cast<std::size_t>(row)].Phi()}));
+                AContainer.SetText(row, col, WholeDegreesText(FData[static_cast<std::size_t>(row)].Phi()));
             else
                 AContainer.SetText(row, col, "");
         }

@@ -300,6 +300,11 @@ public:
     bool GetError() const { return FErrorCount != 0; }
     std::int32_t ErrorCount() const { return FErrorCount; }
     static bool HasLinearError(const TLinear& L) { return !L.IsValid(); }
+    // The whole degree an angle is kept as in the file, halves to the even neighbour; the value
+    // grid and the table export show the same number, so that what the user sees is what a save
+    // keeps.
+    static std::int64_t WholeDegrees(double AAngle);
+    static std::string WholeDegreesText(double AAngle);
 
     // Each edit recomputes the tensor and the ancestors once, then signals a change.
     void Add(const TLinear& ALinear);
@@ -315,7 +320,7 @@ public:
     // Fills the node from a table (the first two number cells of each row), after emptying it
     // unless AAppend; one recomputation and one change signal for the whole import.
     void Import(const TDataImportContainer& AContainer, bool AAppend);
-    // Azimuth and dip in whole degrees into columns 0 and 1 of the first rows of a table the
+    // Azimuth and dip in whole degrees (WholeDegreesText) into columns 0 and 1 of the first rows of a table the
     // caller has sized; every other cell emptied.
     void Export(TDataImportContainer& AContainer) const;
 

@@ -77,8 +77,8 @@ void WriteValues(TDataStreamer& ADataStreamer, const TEVDataNode& ANode)
     ADataStreamer.WriteInteger(ANode.GetCount());
     for (const TLinear& value : ANode.Values())
     {
-        ADataStreamer.WriteInteger(Round(value.Alpha()));
-        ADataStreamer.WriteInteger(Round(value.Phi()));
+        ADataStreamer.WriteInteger(TEVDataNode::WholeDegrees(value.Alpha()));
+        ADataStreamer.WriteInteger(TEVDataNode::WholeDegrees(value.Phi()));
     }
     ADataStreamer.WriteToken(dstObjectEnd);
 }

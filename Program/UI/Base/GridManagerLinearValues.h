@@ -56,7 +56,7 @@ public:
         return FDataNode != nullptr ? TAccess::Count(*FDataNode) : TGridManagerBase::GetDataCount();
     }
 
-    // The stored angles rounded to whole degrees ("%.0f").
+    // The stored angles in whole degrees (AngleText).
     std::string GetAsText(int ADataRow, int ADataCol) const override
     {
         if (ADataRow < 0)
@@ -64,7 +64,7 @@ public:
         if (HasRow(ADataRow) && (ADataCol == CColLinearAzimut || ADataCol == CColLinearFallwinkel))
         {
             const TLinear value = FDataNode->GetData(ADataRow);
-            return WholeDegrees(ADataCol == CColLinearAzimut ? value.Alpha() : value.Phi());
+            return AngleText(ADataCol == CColLinearAzimut ? value.Alpha() : value.Phi());
         }
         return TGridManagerBase::GetAsText(ADataRow, ADataCol);
     }
@@ -130,10 +130,13 @@ public:
             FDataNode->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
     }
 
+protected:
+    // An angle as the grid shows it and the editor starts with: rounded to a whole degree
+    // ("%.0f"). A list whose files keep whole degrees shows them as its files do.
+    virtual std::string AngleText(double AValue) const { return Format("%.0f", {AValue}); }
+
 private:
     static constexpr TGraphicsColor CInvalidColor = 0x0000FF;
-
-    static std::string WholeDegrees(double AValue) { return Format("%.0f", {AValue}); }
 
     bool HasRow(int ADataRow) const
     {
@@ -147,8 +150,8 @@ private:
         if (HasRow(ADataRow))
         {
             const TLinear value = FDataNode->GetData(ADataRow);
-            AGridInput->SetData(CColLinearAzimut, WholeDegrees(value.Alpha()));
-            AGridInput->SetData(CColLinearFallwinkel, WholeDegrees(value.Phi()));
+            AGridInput->SetData(CColLinearAzimut, AngleText(value.Alpha()));
+            AGridInput->SetData(CColLinearFallwinkel, AngleText(value.Phi()));
         }
         else
             AGridInput->Clear();

@@ -100,3 +100,8 @@ TGridManagerEigenwerteData::TGridManagerEigenwerteData(TDrawGrid* AGrid) : TGrid
 {
     AGrid->SetOption(goDrawFocusSelected, true);
 }
+
+std::string TGridManagerEigenwerteData::AngleText(double AValue) const
+{
+    return TEVDataNode::WholeDegreesText(AValue);
+}

@@ -49,4 +49,8 @@ public:
     explicit TGridManagerEigenwerteData(TDrawGrid* AGrid);
 
     const char* ClassName() const override { return "TGridManagerEigenwerteData"; }
+
+protected:
+    // The whole degrees a save keeps, so that the grid shows what the file will hold.
+    std::string AngleText(double AValue) const override;
 };

@@ -10,6 +10,7 @@
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
@@ -123,6 +124,58 @@ TEST_F(DlgEigenwerte, ValuesAreTypedAndPastedIntoTheFocusedSet)
     EXPECT_EQ(set->GetCount(), 2);
     Act("ActCopyLinear")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "10\t20\r\n30\t40\r\n");
+}
+
+// Edit > Add data with fractions of degrees: the grid shows the whole degrees a save keeps (halves
+// to the even neighbour), the file holds them, and the grid shows the same after reopening. The
+// grid once showed 141 for 140.5 where the file kept 140; a copy of the values said 141 too.
+TEST_F(DlgEigenwerte, PastedFractionsShowAsTheFileKeepsThem)
+{
+    QTemporaryDir dir;
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+            Act("ActNew")->trigger();
+            auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+            ASSERT_NE(set, nullptr);
+            Focus(set);
+            QApplication::clipboard()->setText(german ? "140,5\t20,4\r\n141,5\t89,5\r\n"
+                                                      : "140.5\t20.4\r\n141.5\t89.5\r\n");
+            Act("ActAppend")->trigger();
+            ASSERT_EQ(set->GetCount(), 2);
+            auto* grid = Window->findChild<TDrawGrid*>("edData");
+            const std::vector<std::string> shown = {"140", "20", "142", "90"};
+            const auto cells = [grid]
+            {
+                return std::vector<std::string>{CellText(*grid, 0, 1), CellText(*grid, 1, 1), CellText(*grid, 0, 2),
+                                                CellText(*grid, 1, 2)};
+            };
+            EXPECT_EQ(cells(), shown);
+            EXPECT_EQ(grid->RowCount(), 4) << "the empty line to type into stays below the values";
+            Act("ActCopyLinear")->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "140\t20\r\n142\t90\r\n");
+
+            const QString path = dir.filePath(QString::fromStdString(ALanguage + ".ewd"));
+            Dialogs->AnswerFileName(path);
+            Act("ActSaveAs")->trigger();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("<Values;2;140;20;142;90;"));
+
+            Act("ActNew")->trigger();
+            Dialogs->AnswerFileName(path);
+            Act("ActOpen")->trigger();
+            ASSERT_EQ(Root()->GetCount(), 1);
+            Focus(Root()->GetNode(0));
+            EXPECT_EQ(cells(), shown);
+            EXPECT_EQ(grid->RowCount(), 4);
+            ClickCell(*grid, 2, 2);
+            EXPECT_EQ(dynamic_cast<TEVDataNode*>(Root()->GetNode(0))->GetCount(), 1);
+            EXPECT_EQ(grid->RowCount(), 3);
+            Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        });
 }
 
 // The node shortcuts act in the data tree only: in the value grid Ctrl+C and Ctrl+V must not
