@@ -381,6 +381,16 @@ TDataStreamToken TDataStreamer::ReadToken()
     }
 }
 
+TDataStreamToken TDataStreamer::PeekToken()
+{
+    const TDataStreamToken token = ReadToken();
+    if (token != dstStreamEnd)
+    {
+        --FReadPos;
+    }
+    return token;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Names and values
 

@@ -239,6 +239,8 @@ public:
 
     void WriteToken(TDataStreamToken AToken);
     TDataStreamToken ReadToken();
+    // The token ReadToken would give, without reading it.
+    TDataStreamToken PeekToken();
 
     // The name and ";"; the characters are not checked.
     void WriteName(std::string_view AName);

@@ -53,6 +53,16 @@ QString ExcerptAround(const QByteArray& AContent, std::int64_t APosition)
     return QString::fromStdString((start > first ? std::string("…") : std::string()) + TextExcerpt(rest, 2 * CBefore));
 }
 
+QString ForeignDocumentMessage(const QString& AFileName, const QString& AKind, const QString& AOwnKind)
+{
+    if (AKind.isEmpty())
+        return QCoreApplication::translate("DocumentFile", "Die Datei \"%1\" enthält kein Dokument der Art „%2“.")
+            .arg(AFileName, AOwnKind);
+    return QCoreApplication::translate("DocumentFile", "Die Datei \"%1\" enthält ein Dokument der Art „%2“. Dieses "
+                                                       "Fenster öffnet nur Dokumente der Art „%3“.")
+        .arg(AFileName, AKind, AOwnKind);
+}
+
 void RefuseIrregular(const QString& AFileName)
 {
     // QFileInfo follows links: a link to a regular file is a regular file.
@@ -61,6 +71,16 @@ void RefuseIrregular(const QString& AFileName)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "\"%1\" ist keine gewöhnliche Datei."), AFileName);
 }
 } // namespace
+
+EForeignDocument::EForeignDocument(const QString& AKind, const QString& AOwnKind)
+    : Exception(ForeignDocumentMessage(QString(), AKind, AOwnKind).toStdString()), FKind(AKind), FOwnKind(AOwnKind)
+{
+}
+
+QString EForeignDocument::MessageFor(const QString& AFileName) const
+{
+    return ForeignDocumentMessage(AFileName, FKind, FOwnKind);
+}
 
 QByteArray ReadDocumentFile(const QString& AFileName)
 {
@@ -133,6 +153,10 @@ void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, c
     try
     {
         ALoad();
+    }
+    catch (const EForeignDocument& AError)
+    {
+        throw EPlotInfoFileError(AError.MessageFor(AFileName).toStdString());
     }
     catch (const EReadError&)
     {

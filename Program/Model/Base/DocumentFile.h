@@ -22,6 +22,22 @@ public:
     using Exception::Exception;
 };
 
+// A document file of another kind than the document that reads it: the file of another window.
+// Nothing of it is read.
+class EForeignDocument : public Exception
+{
+public:
+    // AKind is what the file holds, empty when it holds no document of this program; AOwnKind is
+    // what the reading document holds. Both in the interface language.
+    EForeignDocument(const QString& AKind, const QString& AOwnKind);
+    // The message naming the file.
+    QString MessageFor(const QString& AFileName) const;
+
+private:
+    QString FKind;
+    QString FOwnKind;
+};
+
 // The whole content of a regular file.
 QByteArray ReadDocumentFile(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was

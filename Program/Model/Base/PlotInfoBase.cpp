@@ -33,6 +33,52 @@ void WriteRenderList(TDataStreamer& ADataStreamer, const TObject& AObject)
         ADataStreamer.WriteObject(*Item, "");
 }
 
+// The kinds of document by the name of the document's object in their files, with the name of
+// their window's files in the interface language. A document reads the files of its own kind,
+// older forms of it included (the orientation data's second version, the first rose document).
+struct TDocumentKind
+{
+    std::string_view ObjectName;
+    const char* Kind; // QT_TRANSLATE_NOOP("DocumentKind", ...)
+};
+
+constexpr TDocumentKind CDocumentKinds[] = {
+    {"TPlotInfoRichtungsdatenv3", QT_TRANSLATE_NOOP("DocumentKind", "Orientierungsdaten")},
+    {"TPlotInfoRichtungsdaten", QT_TRANSLATE_NOOP("DocumentKind", "Orientierungsdaten")},
+    {"TPlotInfoEigenwerte", QT_TRANSLATE_NOOP("DocumentKind", "Eigenwertdiagramme")},
+    {"TPlotInfoHarnischDaten", QT_TRANSLATE_NOOP("DocumentKind", "Harnischdaten")},
+    {"PlotInfo", QT_TRANSLATE_NOOP("DocumentKind", "Richtungsrose")},
+    {"TPlotInfoRichtungsrose", QT_TRANSLATE_NOOP("DocumentKind", "Richtungsrose")},
+    {"TPlotInfoFlinnHsue", QT_TRANSLATE_NOOP("DocumentKind", "Flinn-/Nadai-Diagramm")},
+    {"TPlotInfoRfPhi", QT_TRANSLATE_NOOP("DocumentKind", "Rf-Phi Diagramm")},
+    {"TPlotInfoPanozzo", QT_TRANSLATE_NOOP("DocumentKind", "Panozzo")},
+    {"TPlotInfoFry", QT_TRANSLATE_NOOP("DocumentKind", "Fry")},
+};
+
+// The kind of document whose object bears AObjectName; nullptr for a name of no known document.
+const char* DocumentKind(std::string_view AObjectName)
+{
+    for (const auto& Kind : CDocumentKinds)
+        if (Kind.ObjectName == AObjectName)
+            return Kind.Kind;
+    return nullptr;
+}
+
+// Raises EForeignDocument unless the file's document object, AFileObject, is one AOwnObject's
+// document reads: of the same name, or of the same known kind.
+void RefuseForeignDocument(std::string_view AFileObject, std::string_view AOwnObject)
+{
+    const char* FileKind = DocumentKind(AFileObject);
+    const char* OwnKind = DocumentKind(AOwnObject);
+    if (AFileObject == AOwnObject ||
+        (FileKind != nullptr && OwnKind != nullptr && std::string_view(FileKind) == OwnKind))
+        return;
+    const auto Translated = [](const char* AKind) { return QCoreApplication::translate("DocumentKind", AKind); };
+    throw EForeignDocument(FileKind == nullptr ? QString() : Translated(FileKind),
+                           OwnKind == nullptr ? QString::fromUtf8(AOwnObject.data(), qsizetype(AOwnObject.size()))
+                                              : Translated(OwnKind));
+}
+
 void WriteProjector(TDataStreamer& ADataStreamer, const TObject& AObject)
 {
     const auto& Projector = dynamic_cast<const TProjector&>(AObject);
@@ -152,8 +198,10 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
     WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); });
+    // Signalled also when the document was clean: the window names the new file at once.
     FFileName = AFileName;
-    SetDataIsUnsavedAndSignal(false);
+    FDataIsUnsaved = false;
+    SignalFileStatusHasChanged();
 }
 
 void TPlotInfoBase::LoadFromFile(const QString& AFileName)
@@ -193,6 +241,52 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
+    KeepUnlessLoaded([&] { Read(AStream); });
+    if (AFileName)
+        FFileName = *AFileName;
+    FDataIsUnsaved = false;
+    SignalFileStatusHasChanged();
+}
+
+void TPlotInfoBase::KeepUnlessLoaded(const std::function<void()>& ALoad)
+{
+    // What the document holds is kept as the bytes of its file, and read back when the load
+    // fails: the user's data, unsaved or not, outlive a file opened by mistake or damaged.
+    QByteArray Kept = SaveToBytes();
+    const QString KeptFileName = FFileName;
+    const bool KeptUnsaved = FDataIsUnsaved;
+    try
+    {
+        ALoad();
+    }
+    catch (...)
+    {
+        Restore(Kept, KeptFileName, KeptUnsaved);
+        throw;
+    }
+}
+
+void TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved)
+{
+    QBuffer Buffer(&AContent);
+    Buffer.open(QIODevice::ReadOnly);
+    try
+    {
+        Read(Buffer);
+    }
+    catch (...)
+    {
+        // What the document saved it reads back; should it not, nothing half read stays.
+        Reset();
+        return;
+    }
+    FFileName = AFileName;
+    FDataIsUnsaved = ADataIsUnsaved;
+    SignalFileStatusHasChanged();
+}
+
+void TPlotInfoBase::Read(QIODevice& AStream)
+{
     const std::int32_t SilenceBefore = FSuppressSignalsCount;
     const TLocaleFormatScope notation;
     DoBeforeLoad();
@@ -221,13 +315,8 @@ void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
     {
         FLoading = false;
         FSuppressSignalsCount = SilenceBefore;
-        Reset();
         throw;
     }
-    if (AFileName)
-        FFileName = *AFileName;
-    FDataIsUnsaved = false;
-    SignalFileStatusHasChanged();
 }
 
 void TPlotInfoBase::ReadDocument(QIODevice& AStream)
@@ -239,7 +328,24 @@ void TPlotInfoBase::ReadDocument(QIODevice& AStream)
     TDataStreamer Streamer(&AStream, &FPrettyNames);
     Streamer.SkipBOM();
     const std::string FileVersion = Streamer.ReadString();
+    // The document's object comes first. Of another document, it would be skipped as unknown,
+    // leaving an empty document under that file's name for the next save to overwrite.
+    std::string DocumentObject;
+    const bool HasObject = Streamer.PeekToken() == dstObjectStart;
+    if (HasObject)
+    {
+        Streamer.ReadToken();
+        DocumentObject = Streamer.ReadName();
+        RefuseForeignDocument(DocumentObject, FPrettyNames.GetPrettyName(this));
+    }
     RegisterReader(FileVersion, Streamer);
+    if (HasObject)
+    {
+        if (const TReadProc Reader = Streamer.GetReader(DocumentObject))
+            Reader(Streamer, Stack);
+        else
+            Streamer.SkipObject();
+    }
     Streamer.RunTokenLoop(Stack);
 }
 

@@ -10,8 +10,10 @@
 // base step first.
 //
 // Files: saving is atomic (a failed save leaves the old file and the document's state as they
-// were). A failed load resets the document to empty and unnamed before the error goes on to the
-// caller, so no later save can overwrite the user's file with half a document.
+// were). A failed load leaves the document as it was, with its file name and unsaved state,
+// before the error goes on to the caller: nothing half read stays, so no later save can overwrite
+// the user's file with half a document, and what was on screen is not lost. A file of another
+// kind of document is refused before anything of it is read.
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
@@ -26,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,12 +108,12 @@ public:
 
     virtual void SaveToStream(QIODevice& AStream);
     // Writes through a temporary file that replaces the old one only when complete; then takes
-    // the name and marks the document clean.
+    // the name, marks the document clean and signals FileStatusHasChanged.
     void SaveToFile(const QString& AFileName);
     // Reads the file and loads it; the name is taken only when the load succeeded. A file that
-    // cannot be read changes nothing; a failed load resets the document (see above).
+    // cannot be read, or fails to load, changes nothing (see above).
     virtual void LoadFromFile(const QString& AFileName);
-    // Loads a document from the stream; the file name stays. A failed load resets the document.
+    // Loads a document from the stream; the file name stays. A failed load changes nothing.
     void LoadFromStream(QIODevice& AStream);
     // The document as the bytes of its file, and a load of such bytes (file name kept): for
     // copies, tests and tools that work in memory.
@@ -119,6 +122,11 @@ public:
     // Loads what this document would save (a clone's start): every node, setting and level,
     // without the file name.
     void LoadCopyOf(TPlotInfoBase& ASource);
+
+    // Runs ALoad, which replaces the document's content by what a file holds; when it raises, the
+    // document gets back what it held before, with its file name and unsaved state, and the error
+    // goes on. For readers of files that the document's own load does not read.
+    void KeepUnlessLoaded(const std::function<void()>& ALoad);
 
     // The container stays the caller's.
     void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);
@@ -164,7 +172,11 @@ protected:
 
 private:
     void Load(QIODevice& AStream, const QString* AFileName);
+    // Reads the stream onto the reset document, in radio silence; signals nothing.
+    void Read(QIODevice& AStream);
     void ReadDocument(QIODevice& AStream);
+    // Reads back AContent, what the document held before a failed load.
+    void Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved);
 
     bool FDataIsUnsaved = false;
     QString FFileName;

@@ -361,21 +361,25 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromFile(const QString& AFileName)
 void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
 {
     TTokenStream stream(AStream.readAll());
-    FPlotInfo->Reset();
-    bool isolinienNodeChecked = false;
-    TV1Loader loader(*FPlotInfo, stream, isolinienNodeChecked);
-    // Statistics, grid and contours are recomputed once, at the end, however many lists and
-    // values the file holds.
-    // The closing recomputation runs even for a file without data, as it does when an ".od"
-    // loads: it applies the automatic counting-cap size, so the file read here counts like the
-    // ".od" it is saved as. It is asked for before reading, so that it runs at the bracket's end
-    // also when the file breaks off: what was read up to the error counts as its ".od" will.
-    FPlotInfo->InBulkUpdate(
-        [this, &loader]
+    // A file that breaks off gives the document back what it held before.
+    FPlotInfo->KeepUnlessLoaded(
+        [this, &stream]
         {
-            FPlotInfo->RecomputeSelectedLinears();
-            loader.Run();
+            FPlotInfo->Reset();
+            bool isolinienNodeChecked = false;
+            TV1Loader loader(*FPlotInfo, stream, isolinienNodeChecked);
+            // Statistics, grid and contours are recomputed once, at the end, however many lists
+            // and values the file holds. The closing recomputation runs even for a file without
+            // data, as it does when an ".od" loads: it applies the automatic counting-cap size,
+            // so the file read here counts like the ".od" it is saved as.
+            FPlotInfo->InBulkUpdate(
+                [this, &loader]
+                {
+                    FPlotInfo->RecomputeSelectedLinears();
+                    loader.Run();
+                });
+            // Adding contour levels checked the contour root on the way; the file has the last
+            // word.
+            TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);
         });
-    // Adding contour levels checked the contour root on the way; the file has the last word.
-    TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);
 }

@@ -66,9 +66,11 @@ public:
     TPlotInfoRichtungsdatenv3* PlotInfo() const { return FPlotInfo; }
 
     // A file that cannot be opened or read, or is no regular file, raises EPlotInfoFileError and
-    // leaves the document as it was; a damaged one raises EPlotInfoFileError naming the file.
+    // leaves the document as it was; a damaged one raises EPlotInfoFileError naming the file, and
+    // the document is left as it was too.
     void LoadFromFile(const QString& AFileName);
-    // Resets the document, then reads the stream from its position to its end.
+    // Resets the document, then reads the stream from its position to its end; when that fails,
+    // the document gets back what it held before.
     void LoadFromStream(QIODevice& AStream);
 
 private:

@@ -320,6 +320,9 @@ void TPlotInfoRichtungsdatenv3::ImportCISK40(const TCISK40Parser& AParser)
 
 void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
 {
+    // Read before the document is reset: a file that cannot be read changes nothing.
+    TLinearParser parser;
+    parser.ParseStrixelFile(AFileName.toStdString());
     Reset();
     const QFileInfo info(AFileName);
     std::unique_ptr<TRDLinearListNode> node;
@@ -331,8 +334,6 @@ void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
         SetSelectedDataType(dtPlane);
     }
     node->SetName(info.completeBaseName().toStdString());
-    TLinearParser parser;
-    parser.ParseStrixelFile(AFileName.toStdString());
     node->SetValues(parser.List());
     FDaten->Add(std::move(node));
 }

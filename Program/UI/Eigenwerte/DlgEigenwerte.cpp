@@ -511,16 +511,10 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
     {
         TPlotInfoRichtungsdatenv3 orientation;
         if (extension == "OD")
-        {
-            FPlotInfo->Reset();
             orientation.LoadFromFile(AFileName);
-        }
         else
-        {
-            TPlotInfoRichtungsDatenV1Neu reader(&orientation);
-            reader.LoadFromFile(AFileName);
-            FPlotInfo->Reset();
-        }
+            TPlotInfoRichtungsDatenV1Neu(&orientation).LoadFromFile(AFileName);
+        FPlotInfo->Reset();
         ConvertData(orientation, *FPlotInfo);
     }
     else if (extension == "LIN" || extension == "PLA")
@@ -530,12 +524,12 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
             node = TBaseNode::Create<TEVLinearNode>();
         else
             node = TBaseNode::Create<TEVPlaneNode>();
-        FPlotInfo->Reset();
         node->SetName(QFileInfo(AFileName).completeBaseName().toStdString());
         node->SetUseInCalculations(true);
         TLinearParser parser;
         parser.ParseStrixelFile(AFileName.toStdString());
         node->AddValues(parser.List());
+        FPlotInfo->Reset();
         FPlotInfo->AddNode(nullptr, std::move(node), nullptr);
     }
 }

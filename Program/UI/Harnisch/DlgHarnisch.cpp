@@ -600,7 +600,8 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
     catch (const std::exception& E)
     {
         DialogService().ShowError(this, QString::fromUtf8(E.what()));
-        // A failed load resets the document; a file that could not be read leaves it as it was.
+        // A failed load leaves the document as it was; only when even that could not be read
+        // back is it reset, and the window always offers a location to type into.
         if (FPlotInfo->Locations().Count() == 0)
             StartWithOneEmptyLocation();
     }

@@ -724,9 +724,14 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
     CloseInputWindows();
     if (IsStrixelFile(AFileName))
     {
-        // A new angle document of the file's values, without a file name: saving asks for one.
-        FPlotInfo->Reset();
-        FPlotInfo->Angles().Load(AFileName.toStdString(), false);
+        // A new angle document of the file's values, without a file name: saving asks for one. A
+        // file that cannot be read leaves the document as it was.
+        FPlotInfo->KeepUnlessLoaded(
+            [&]
+            {
+                FPlotInfo->Reset();
+                FPlotInfo->Angles().Load(AFileName.toStdString(), false);
+            });
         return;
     }
     FPlotInfo->LoadFromFile(AFileName);

@@ -715,14 +715,14 @@ void TDlgFry::OpenFile(const QString& AFileName)
     if (extension == QLatin1String(".PAN"))
     {
         TPlotInfoPanozzo source;
-        FPlotInfo->Reset();
         source.LoadFromFile(AFileName);
+        FPlotInfo->Reset();
         ConvertData(source, *FPlotInfo);
     }
     else if (extension == QLatin1String(".RFPHI"))
     {
-        FPlotInfo->Reset();
-        ImportRfPhiFile(this, AFileName, [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
+        ImportRfPhiFile(this, AFileName, *FPlotInfo,
+                        [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
     }
     else
         FPlotInfo->LoadFromFile(AFileName);

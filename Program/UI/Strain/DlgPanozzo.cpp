@@ -417,8 +417,8 @@ void TDlgPanozzo::OpenFile(const QString& AFileName)
     const TWaitCursor wait;
     if (UpperExtension(AFileName) == QLatin1String(".RFPHI"))
     {
-        FPlotInfo->Reset();
-        ImportRfPhiFile(this, AFileName, [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
+        ImportRfPhiFile(this, AFileName, *FPlotInfo,
+                        [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
     }
     else
         FPlotInfo->LoadFromFile(AFileName);

@@ -59,11 +59,12 @@ void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable)
         SaveResultTable(ATable, options.FileName);
 }
 
-void ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
+void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert)
 {
     TPlotInfoRfPhi source;
     source.LoadFromFile(AFileName);
+    ATarget.Reset();
     if (source.HasPicture())
         AConvert(source);
     else

@@ -108,9 +108,10 @@ std::optional<QImage> ReadPictureOrTell(QWidget* AParent, const QString& AFileNa
 // One "%s: %s" line per row, in a text file the user names.
 void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 
-// Loads the ".rfphi" file into a temporary document and hands it to AConvert when it holds a
-// picture; otherwise says "Keine Ellipsen vorhanden." (German in both languages).
-void ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
+// Loads the ".rfphi" file into a temporary document, then resets ATarget and hands the temporary
+// document to AConvert when it holds a picture; otherwise says "Keine Ellipsen vorhanden." (German
+// in both languages). A file that fails to load leaves ATarget as it was.
+void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.

@@ -295,9 +295,10 @@ class PlotInfoBrokenFile : public testing::TestWithParam<TBrokenFile>
 {
 };
 
-// A load that fails leaves no half document under any file's name: the document is reset, clean
-// and unnamed, says so on its file-status broadcaster, and the error goes to the caller.
-TEST_P(PlotInfoBrokenFile, FailedLoadLeavesAnEmptyUnnamedDocument)
+// A load that fails leaves the document as it was, with what the user changed since it was
+// opened, its file name and its unsaved state: nothing half read stays, and the error goes to the
+// caller.
+TEST_P(PlotInfoBrokenFile, FailedLoadKeepsTheDocumentAsItWas)
 {
     QTemporaryDir Dir;
     const QString Good = Dir.filePath(QStringLiteral("gut.od"));
@@ -306,19 +307,25 @@ TEST_P(PlotInfoBrokenFile, FailedLoadLeavesAnEmptyUnnamedDocument)
     Fill(Document);
     Document.SaveToFile(Good);
     Document.LoadFromFile(Good);
+    Document.Lines.push_back("ungespeichert");
+    Document.SetDataIsUnsavedAndSignal(true);
+    const QByteArray Before = Document.SaveToBytes();
     WriteFile(Broken, CBOM + GetParam().Bytes);
     Document.Signals.clear();
 
     EXPECT_THROW(Document.LoadFromFile(Broken), Exception);
 
-    EXPECT_TRUE(Document.FileName().isEmpty());
-    EXPECT_FALSE(Document.DataIsUnsaved());
-    EXPECT_TRUE(Document.Lines.empty());
-    EXPECT_EQ(Document.Projector().ProjectionType(), ptLambert);
+    EXPECT_EQ(Document.FileName(), Good);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    ASSERT_EQ(Document.Lines.size(), 3u);
+    EXPECT_EQ(Document.Lines.back(), "ungespeichert");
+    EXPECT_EQ(Document.Projector().ProjectionType(), ptStereographic);
+    EXPECT_EQ(Document.SaveToBytes(), Before);
     EXPECT_FALSE(Document.Loading());
     EXPECT_FALSE(Document.KeepRadioSilence());
-    ASSERT_FALSE(Document.Signals.empty());
-    EXPECT_TRUE(Document.Signals.back().FileName.isEmpty());
+    ASSERT_FALSE(Document.Signals.empty()) << "the window learns that the document was read back";
+    EXPECT_EQ(Document.Signals.back().FileName, Good);
+    EXPECT_TRUE(Document.Signals.back().Unsaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,9 +337,61 @@ INSTANTIATE_TEST_SUITE_P(
                     TBrokenFile{"TypeWithoutProjector", "\"1.0\";<TProbeDocument;{Values;1;\"a\";}{Type;1;}>"},
                     TBrokenFile{"SphereOnTheDocument", "\"1.0\";{Sphere;0;}"},
                     TBrokenFile{"SphereOutOfRange", "\"1.0\";<TProbeDocument;<TProjector;{Sphere;2;}>>"},
-                    TBrokenFile{"TypeBeyond32Bits", "\"1.0\";<TProjector;{Type;4294967297;}>"},
+                    TBrokenFile{"TypeBeyond32Bits", "\"1.0\";<TProbeDocument;<TProjector;{Type;4294967297;}>>"},
                     TBrokenFile{"PictureNoPng", "\"1.0\";<TProbeDocument;{Picture;\"aGFsbG8=\";}>"}),
     [](const testing::TestParamInfo<TBrokenFile>& AInfo) { return std::string(AInfo.param.Name); });
+
+struct TForeignFile
+{
+    const char* Name;
+    const char* Bytes;
+    const char* Told; // what the message says the file holds
+};
+
+class PlotInfoForeignFile : public testing::TestWithParam<TForeignFile>
+{
+};
+
+// The file of another window is refused whole, with its name and what it holds: its document
+// object, skipped as unknown, would leave an empty document under that file's name, which the
+// next save would write over the other window's data.
+TEST_P(PlotInfoForeignFile, IsRefusedAndChangesNothing)
+{
+    QTemporaryDir Dir;
+    const QString Foreign = Dir.filePath(QStringLiteral("fremd.fnd"));
+    WriteFile(Foreign, CBOM + GetParam().Bytes);
+    TProbeDocument Document;
+    Fill(Document);
+    Document.SetDataIsUnsavedAndSignal(true);
+    const QByteArray Before = Document.SaveToBytes();
+    Document.Signals.clear();
+
+    try
+    {
+        Document.LoadFromFile(Foreign);
+        FAIL() << "loaded";
+    }
+    catch (const EPlotInfoFileError& E)
+    {
+        const std::string Message = E.what();
+        EXPECT_NE(Message.find(Foreign.toStdString()), std::string::npos) << Message;
+        EXPECT_NE(Message.find(GetParam().Told), std::string::npos) << Message;
+    }
+    EXPECT_EQ(Document.SaveToBytes(), Before);
+    EXPECT_TRUE(Document.FileName().isEmpty());
+    EXPECT_TRUE(Document.DataIsUnsaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotInfoForeignFile,
+    testing::Values(TForeignFile{"FlinnNadai", "\"1.0\";<TPlotInfoFlinnHsue;{InputMode;0;}<Data;0;>>",
+                                 "enthält ein Dokument der Art „Flinn-/Nadai-Diagramm“"},
+                    TForeignFile{"OrientationOfAnotherVersion", "\"3.0\";<TPlotInfoRichtungsdatenv3;>",
+                                 "enthält ein Dokument der Art „Orientierungsdaten“"},
+                    TForeignFile{"RoseUnderItsPrettyName", "\"2.0\";<PlotInfo;>", "„Richtungsrose“"},
+                    TForeignFile{"NoDocument", "\"1.0\";<TFremd;{Values;1;\"x\";}>",
+                                 "enthält kein Dokument der Art „TProbeDocument“"}),
+    [](const testing::TestParamInfo<TForeignFile>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(PlotInfoBase, UnreadableFileChangesNothing)
 {
@@ -466,7 +525,8 @@ TEST(PlotInfoBase, OnlyRegularFilesAreOpenedOrReplaced)
     EXPECT_EQ(Reopened.Lines, Document.Lines);
 }
 
-TEST(PlotInfoBase, SavingACleanDocumentUnderANewNameSendsNoSignal)
+// The window names the new file at once, also when the document had nothing unsaved.
+TEST(PlotInfoBase, SavingACleanDocumentUnderANewNameSignalsTheName)
 {
     QTemporaryDir Dir;
     TProbeDocument Document;
@@ -474,7 +534,9 @@ TEST(PlotInfoBase, SavingACleanDocumentUnderANewNameSendsNoSignal)
     const QString FileName = Dir.filePath(QStringLiteral("neu.od"));
     Document.SaveToFile(FileName);
     EXPECT_EQ(Document.FileName(), FileName);
-    EXPECT_TRUE(Document.Signals.empty());
+    ASSERT_EQ(Document.Signals.size(), 1u);
+    EXPECT_EQ(Document.Signals[0].FileName, FileName);
+    EXPECT_FALSE(Document.Signals[0].Unsaved);
 }
 
 TEST(PlotInfoProjector, FindMaxNumber)

@@ -169,7 +169,7 @@ TEST(PlotInfoEigenwerte, LoadingKeepsTheSavedUseFlags)
     EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 1);
 }
 
-TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveAnEmptyDocument)
+TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveTheDocumentAsItWas)
 {
     const struct
     {
@@ -212,9 +212,10 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveAnEmptyDocument)
         {
             EXPECT_NE(std::string(AError.what()).find(testCase.Message), std::string::npos) << AError.what();
         }
-        // No name, so no later save can write over either file; nothing half read.
-        EXPECT_TRUE(document.FileName().isEmpty());
-        EXPECT_EQ(document.RootNode()->GetCount(), 0);
+        // The document stays under its own file's name, so no later save writes over the
+        // refused file; nothing half read.
+        EXPECT_EQ(document.FileName(), good);
+        EXPECT_EQ(document.RootNode()->GetCount(), 1);
         EXPECT_EQ(document.CMax(), 4.6);
         EXPECT_EQ(document.NMax(), 1000);
     }

@@ -285,7 +285,10 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
             text.replace(at, std::string(row.From).size(), row.To);
         }
         TPlotInfoRichtungsdatenv3 document;
-        BuildWorkedExample(document);
+        LoadDocument(document, Fixture("worked-example.od"));
+        const QByteArray before = document.SaveToBytes();
+        const int count = document.RichtungsStatistik()->GetCount();
+        const bool unsaved = document.DataIsUnsaved();
         try
         {
             LoadDocument(document, File(row.Version, text));
@@ -295,9 +298,10 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         {
             EXPECT_NE(std::string(e.what()).find(row.Message), std::string::npos) << e.what();
         }
-        EXPECT_EQ(document.Daten()->Count(), 0);
-        EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 0);
-        EXPECT_FALSE(document.DataIsUnsaved());
+        // The document is left as it was: nothing half read.
+        EXPECT_EQ(document.SaveToBytes(), before);
+        EXPECT_EQ(document.RichtungsStatistik()->GetCount(), count);
+        EXPECT_EQ(document.DataIsUnsaved(), unsaved);
     }
 }
 

@@ -240,14 +240,22 @@ TEST(PlotInfoRichtungsDatenV1Neu, DamagedFilesFailWithTheirMessage)
     }
 }
 
-TEST(PlotInfoRichtungsDatenV1Neu, WhatWasReadBeforeAnErrorStays)
+// What was read before the error never reaches the document: it gets back what it held.
+TEST(PlotInfoRichtungsDatenV1Neu, AnErrorGivesTheDocumentBackWhatItHeld)
 {
     TPlotInfoRichtungsdatenv3 document;
+    TTre before;
+    before.Tok(pitDaten).Tok(pitLinear).Values({{"100", "50"}, {"110", "60"}, {"120", "70"}}).Close().Close();
+    Read(document, before.Bytes);
+    document.SetDataIsUnsavedAndSignal(true);
+    const QByteArray held = SaveDocument(document);
     TTre file;
     file.Tok(pitDaten).Tok(pitLinear).Values({{"10", "20"}}).Close().Tok(pitPlane).Values({{"1", "x"}});
     EXPECT_THROW(Read(document, file.Bytes), EConvertError);
-    ASSERT_EQ(document.Daten()->Count(), 2);
-    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 1);
+    EXPECT_EQ(SaveDocument(document), held);
+    ASSERT_EQ(document.Daten()->Count(), 1);
+    EXPECT_EQ(document.RichtungsStatistik()->GetCount(), 3);
+    EXPECT_TRUE(document.DataIsUnsaved());
 }
 
 TEST(PlotInfoRichtungsDatenV1Neu, AFileThatCannotBeOpenedChangesNothing)
@@ -318,7 +326,7 @@ TEST(PlotInfoRichtungsDatenV1Neu, AutomaticCapSizeCountsLikeTheSavedFile)
 {
     // A cap size in automatic mode is overruled by the automatic rule, as when an ".od" loads:
     // the opened file and the ".od" it is saved as count alike, also when the file breaks off
-    // right after the size (what was read up to the error stays).
+    // right after the size (the document then holds what it held before).
     for (const bool withData : {false, true})
         for (const bool brokenOff : {false, true})
         {

@@ -389,9 +389,11 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportStrixelMakesOneListNamedAfterTheFile)
         EXPECT_TRUE(Doc.DataIsUnsaved());
     }
 
-    // A file that cannot be read leaves the document empty.
+    // A file that cannot be read leaves the document as it was.
+    const QByteArray before = Doc.SaveToBytes();
     EXPECT_ANY_THROW(Doc.ImportStrixel(dir.filePath("fehlt.lin")));
-    EXPECT_EQ(Doc.Daten()->Count(), 0);
+    EXPECT_EQ(Doc.SaveToBytes(), before);
+    EXPECT_EQ(Doc.Daten()->Count(), 1);
 }
 
 // A long list is worked on by statistics and grid at once: every result must equal the one of

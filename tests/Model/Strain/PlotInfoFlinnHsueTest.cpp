@@ -307,7 +307,7 @@ TEST(FlinnHsueFile, TypedTextsFollowTheReadersNumberNotation)
     EXPECT_NE(document.SaveToBytes().indexOf("{DecimalSeparator;\",\";}{ThousandSeparator;\".\";}"), -1);
 }
 
-TEST(FlinnHsueFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentEmpty)
+TEST(FlinnHsueFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentAsItWas)
 {
     struct TCase
     {

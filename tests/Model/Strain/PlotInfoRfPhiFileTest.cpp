@@ -179,7 +179,7 @@ TEST(RfPhiFile, AnyVersionStringUsesTheSameReaders)
     EXPECT_EQ(document.GetCount(), 3);
 }
 
-TEST(RfPhiFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentEmpty)
+TEST(RfPhiFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentAsItWas)
 {
     struct TCase
     {

@@ -955,9 +955,9 @@ TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)
     Dispose(clone);
 }
 
-// A file that fails to load is reported; the document, reset by the failure, starts again with
-// one empty location as a new window does.
-TEST_F(DlgHarnisch, AFailedOpenIsReportedAndLeavesOneEmptyLocation)
+// A file that fails to load is reported; the window keeps the document it showed, here the new
+// window's one empty location.
+TEST_F(DlgHarnisch, AFailedOpenIsReportedAndKeepsTheDocument)
 {
     QTemporaryDir dir;
     const QString broken =

@@ -429,10 +429,12 @@ TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
     ASSERT_EQ(Daten()->Count(), 1);
     EXPECT_EQ(Daten()->Nodes(0)->GetName(), "Lineare");
 
-    // A file that fails to load leaves an empty, unnamed document, not a half-read one under its name.
+    // A file that fails to load leaves the document as it was, under its own name: nothing half
+    // read.
     EXPECT_ANY_THROW(Window->OpenFile(QString(VLT_FIXTURES) + "/od/fuzz-01-error.od"));
-    EXPECT_TRUE(Doc().FileName().isEmpty());
-    EXPECT_EQ(Daten()->Count(), 0);
+    EXPECT_EQ(Doc().FileName(), od);
+    ASSERT_EQ(Daten()->Count(), 1);
+    EXPECT_EQ(Daten()->Nodes(0)->GetName(), "Lineare");
 
     // Declining the discard question opens no dialog.
     AddList("ActLinearAdd", Daten());

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +289,37 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
     Act("ActOpen")->trigger();
     EXPECT_EQ(Document().GetInputCount(), 2);
     EXPECT_EQ(Grid->RowCount(), 4);
+}
+
+// A picture opened by mistake is refused; the window keeps its rows, their settings and its file.
+TEST_F(DlgFlinnHsue, APictureOpenedByMistakeKeepsTheRowsAndTheSettings)
+{
+    for (int i = 0; i < 12; ++i)
+        AddRow(std::to_string(5 + i).c_str(), "3", "2");
+    Document().SetFlinnColor(0xFF);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zwoelf.fnd");
+    Document().SaveToFile(path);
+    const QByteArray before = Document().SaveToBytes();
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString png = dir.filePath("bild.png");
+    ASSERT_TRUE(picture.save(png));
+
+    Dialogs->AnswerFileName(png);
+    // Through the event loop, as a click on the menu item: its handler shows the error.
+    QMetaObject::invokeMethod(Act("ActOpen"), &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(Act("ActOpen"), QEvent::MetaCall);
+
+    ASSERT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_EQ(Dialogs->Calls()[1].Type, mtError);
+    EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(png));
+    EXPECT_EQ(Document().SaveToBytes(), before);
+    EXPECT_EQ(Document().GetInputCount(), 12);
+    EXPECT_EQ(Grid->RowCount(), 14);
+    EXPECT_EQ(Document().FlinnColor(), 0xFFu);
+    EXPECT_EQ(Document().FileName(), path);
+    EXPECT_TRUE(Window->windowTitle().startsWith(path + " - "));
 }
 
 TEST_F(DlgFlinnHsue, DiagramsExportAtTheirPresetSize)

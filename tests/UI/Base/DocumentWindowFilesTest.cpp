@@ -1,0 +1,290 @@
+// Open, Open of a damaged file, Open of another window's file and Save as, alike in every window
+// that opens documents, driven through the windows' own actions as the user does it.
+
+#include "Model/Base/PlotInfoBase.h"
+#include "Model/Base/StoredPicture.h"
+#include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
+#include "UI/Base/AnalysisWindows.h"
+#include "UI/Base/DlgBase.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Harnisch/DlgHarnisch.h"
+#include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
+#include "UI/Strain/DlgFlinnHsue.h"
+#include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgPanozzo.h"
+#include "UI/Strain/DlgRfPhi.h"
+
+#include "InBothLanguages.h"
+#include "ScriptedDialogs.h"
+#include "TestFixtures.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile File(AFileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+QString Fixture(const char* AName)
+{
+    return QStringLiteral(VLT_FIXTURES "/") + QString::fromLatin1(AName);
+}
+
+// A window that opens documents: how to make it, its document, its file commands, the bytes of a
+// file of its own with its extension, and what its files hold, in German and English.
+struct TDocumentWindow
+{
+    const char* Name;
+    const char* CreateAction; // of the main window's table
+    std::function<TPlotInfoBase&(TDlgBase&)> Document;
+    const char* Open;
+    const char* Save; // nullptr: the window saves through Save as only
+    const char* SaveAs;
+    std::function<QByteArray()> OwnFile;
+    const char* Extension;
+    const char* KindDe;
+    const char* KindEn;
+};
+
+template <class TWindow> std::function<TPlotInfoBase&(TDlgBase&)> DocumentOf()
+{
+    return [](TDlgBase& AWindow) -> TPlotInfoBase& { return *dynamic_cast<TWindow&>(AWindow).PlotInfo(); };
+}
+
+std::function<QByteArray()> FixtureFile(const char* AName)
+{
+    return [AName] { return ReadFile(Fixture(AName)); };
+}
+
+// The Panozzo window saves only outlines on a picture.
+QByteArray PanozzoWithPicture()
+{
+    TPlotInfoPanozzo Document;
+    Document.LoadFromFile(Fixture("strain/example.pan"));
+    QImage Picture(40, 30, QImage::Format_RGB32);
+    Picture.fill(Qt::gray);
+    Document.LoadPicture(TStoredPicture(Picture));
+    return Document.SaveToBytes();
+}
+
+const TDocumentWindow CWindows[] = {
+    {"Orientation", "ActPlotOrientationDataV3", DocumentOf<TDlgPlotLinearev3>(), "ActFileOpen", "ActSaveNodes",
+     "ActSaveNodesAs", FixtureFile("od/worked-example.od"), "od", "Orientierungsdaten", "Orientation data"},
+    {"Eigenvalues", "ActEigenwerte", DocumentOf<TDlgEigenwerte>(), "ActOpen", "ActSave", "ActSaveAs",
+     FixtureFile("ewd/example.ewd"), "ewd", "Eigenwertdiagramme", "Eigenvalue diagrams"},
+    {"FaultSlip", "ActHarnisch", DocumentOf<TDlgHarnisch>(), "ActOpen", nullptr, "ActSaveAs",
+     FixtureFile("hd/two-locations.hd"), "hd", "Harnischdaten", "Slickenside data"},
+    {"Rose", "ActRichtungsRose2", DocumentOf<TDlgRichtungsrose2>(), "ActOpen", "ActSave", "ActSaveAs",
+     FixtureFile("rr/map-2.0.rr"), "rr", "Richtungsrose", "Rose diagram"},
+    {"FlinnNadai", "ActFlinnHsue", DocumentOf<TDlgFlinnHsue>(), "ActOpen", "ActSave", "ActSaveAs",
+     FixtureFile("strain/example.fnd"), "fnd", "Flinn-/Nadai-Diagramm", "Flinn / Nadai diagram"},
+    {"RfPhi", "ActRFPhi", DocumentOf<TDlgRfPhi>(), "ActFileOpen", "ActSave", "ActSaveAs",
+     FixtureFile("strain/example.rfphi"), "rfphi", "Rf-Phi Diagramm", "Rf/Phi diagram"},
+    {"Panozzo", "ActPanozzo", DocumentOf<TDlgPanozzo>(), "ActOpen", "ActSave", "ActSaveAs", &PanozzoWithPicture, "pan",
+     "Panozzo", "Panozzo"},
+    {"Fry", "ActFry", DocumentOf<TDlgFry>(), "ActOpen", "ActSave", "ActSaveAs", FixtureFile("strain/example.fry"),
+     "fry", "Fry", "Fry"},
+};
+
+QString WriteFile(const QTemporaryDir& ADir, const QString& AName, const QByteArray& ABytes)
+{
+    const QString FileName = ADir.filePath(AName);
+    QFile File(FileName);
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(ABytes);
+    return FileName;
+}
+
+class DocumentWindowFiles : public testing::TestWithParam<TDocumentWindow>
+{
+protected:
+    void SetUp() override
+    {
+        const TAnalysisWindowCreator Create = AnalysisWindowCreator(GetParam().CreateAction);
+        ASSERT_NE(Create, nullptr);
+        Window.reset(Create(nullptr));
+    }
+
+    void TearDown() override
+    {
+        if (Window)
+        {
+            for (QMenu* Menu : Window->findChildren<QMenu*>())
+                Menu->hide();
+            Document().SetDataIsUnsavedAndSignal(false);
+        }
+    }
+
+    TPlotInfoBase& Document() { return GetParam().Document(*Window); }
+
+    // Runs the window's command as a click on its menu item does: through the event loop, whose
+    // handler shows what the command raises.
+    void Run(const char* AAction)
+    {
+        auto* Action = Window->findChild<QAction*>(QString::fromLatin1(AAction));
+        ASSERT_NE(Action, nullptr) << AAction;
+        QMetaObject::invokeMethod(Action, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Action, QEvent::MetaCall);
+    }
+
+    void Open(const QString& AFileName)
+    {
+        if (Document().DataIsUnsaved())
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        Dialogs->AnswerFileName(AFileName);
+        Run(GetParam().Open);
+    }
+
+    // The message of the last dialog, which must be the one message since ACalls.
+    QString MessageSince(std::size_t ACalls)
+    {
+        const auto& Calls = Dialogs->Calls();
+        EXPECT_EQ(Calls.size(), ACalls + 2) << "the file dialog and one message";
+        if (Calls.size() != ACalls + 2 || Calls.back().Kind != TScriptedDialogService::TCallKind::Message)
+            return {};
+        return Calls.back().Text;
+    }
+
+    // The document is the one opened from AFileName, unchanged, and the title names that file.
+    void ExpectUnchanged(const QByteArray& ABytes, const QString& AFileName)
+    {
+        EXPECT_EQ(Document().SaveToBytes(), ABytes);
+        EXPECT_EQ(Document().FileName(), AFileName);
+        EXPECT_FALSE(Document().DataIsUnsaved());
+        EXPECT_TRUE(Window->windowTitle().startsWith(AFileName)) << Window->windowTitle().toStdString();
+    }
+
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TDlgBase> Window;
+};
+
+// A damaged file and another window's file are refused with their names, what is wrong and what
+// the foreign file holds; the window keeps the document it showed, under its own file's name, and
+// Save writes there, never over the refused file. Save as names the new file at once.
+TEST_P(DocumentWindowFiles, OpenKeepsTheDocumentWhenAFileIsRefusedAndSaveAsNamesTheNewFile)
+{
+    const TDocumentWindow& Row = GetParam();
+    std::size_t Index = 0;
+    while (std::string_view(CWindows[Index].Name) != Row.Name)
+        ++Index;
+    const TDocumentWindow& Other = CWindows[(Index + 1) % std::size(CWindows)];
+    QTemporaryDir Dir;
+    const QString Extension = QString::fromLatin1(Row.Extension);
+    const QByteArray Good = Row.OwnFile();
+    ASSERT_FALSE(Good.isEmpty());
+    const QString Own = WriteFile(Dir, QStringLiteral("eigen.") + Extension, Good);
+    const QString Damaged = WriteFile(Dir, QStringLiteral("kaputt.") + Extension, Good.left(Good.size() / 2));
+    // The other window's document under this window's extension, so that it goes the way of this
+    // window's own files.
+    const QByteArray ForeignBytes = Other.OwnFile();
+    const QString Foreign = WriteFile(Dir, QStringLiteral("fremd.") + Extension, ForeignBytes);
+
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            Open(Own);
+            ASSERT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::OpenFile)
+                << Dialogs->Calls().back().Text.toStdString();
+            const QByteArray Shown = Document().SaveToBytes();
+            ExpectUnchanged(Shown, Own);
+
+            std::size_t Calls = Dialogs->Calls().size();
+            Open(Damaged);
+            const QString DamagedMessage = MessageSince(Calls);
+            EXPECT_TRUE(DamagedMessage.contains(Damaged)) << DamagedMessage.toStdString();
+            ExpectUnchanged(Shown, Own);
+
+            Calls = Dialogs->Calls().size();
+            Open(Foreign);
+            const QString ForeignMessage = MessageSince(Calls);
+            EXPECT_TRUE(ForeignMessage.contains(Foreign)) << ForeignMessage.toStdString();
+            const QString Kind = QString::fromUtf8(ALanguage == "de" ? Other.KindDe : Other.KindEn);
+            EXPECT_TRUE(ForeignMessage.contains(QStringLiteral("„") + Kind + QStringLiteral("“")) ||
+                        ForeignMessage.contains(QStringLiteral("“") + Kind + QStringLiteral("”")))
+                << ForeignMessage.toStdString();
+            ExpectUnchanged(Shown, Own);
+
+            if (Row.Save != nullptr)
+            {
+                Run(Row.Save);
+                EXPECT_EQ(ReadFile(Foreign), ForeignBytes) << "the refused file is never written";
+                EXPECT_EQ(Document().FileName(), Own);
+            }
+
+            const QString Copy =
+                Dir.filePath(QStringLiteral("kopie-%1.%2").arg(QString::fromStdString(ALanguage), Extension));
+            Calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(Copy);
+            Run(Row.SaveAs);
+            EXPECT_EQ(Dialogs->Calls().size(), Calls + 1);
+            EXPECT_TRUE(QFileInfo::exists(Copy));
+            EXPECT_EQ(Document().FileName(), Copy);
+            EXPECT_TRUE(Window->windowTitle().startsWith(Copy + QStringLiteral(" - ")))
+                << Window->windowTitle().toStdString();
+        });
+}
+
+// As a user meets it: the Fry window opens a Flinn/Nadai file under its own name (every extension
+// but two is read as a Fry file), the Panozzo window a Fry file. Both are refused, the window
+// stays as it was, and the file is left alone.
+TEST(DocumentWindowFiles, AnotherWindowsFileUnderItsOwnNameIsRefused)
+{
+    struct TCase
+    {
+        const char* Action;
+        const char* Open;
+        const char* Fixture;
+        const char* Kind;
+    };
+    for (const TCase& Case : {TCase{"ActFry", "ActOpen", "strain/example.fnd", "„Flinn-/Nadai-Diagramm“"},
+                              TCase{"ActPanozzo", "ActOpen", "strain/example.fry", "„Fry“"}})
+    {
+        SCOPED_TRACE(Case.Fixture);
+        TScriptedDialogs Dialogs;
+        QTemporaryDir Dir;
+        const QByteArray Bytes = ReadFile(Fixture(Case.Fixture));
+        const QString Foreign = WriteFile(Dir, QFileInfo(QString::fromLatin1(Case.Fixture)).fileName(), Bytes);
+        std::unique_ptr<TDlgBase> Window(AnalysisWindowCreator(Case.Action)(nullptr));
+        const QString Title = Window->windowTitle();
+        Dialogs->AnswerFileName(Foreign);
+        auto* Open = Window->findChild<QAction*>(QString::fromLatin1(Case.Open));
+        QMetaObject::invokeMethod(Open, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Open, QEvent::MetaCall);
+        ASSERT_EQ(Dialogs->Calls().size(), 2u);
+        EXPECT_EQ(Dialogs->Calls()[1].Type, mtError);
+        EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(Foreign));
+        EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(QString::fromUtf8(Case.Kind)))
+            << Dialogs->Calls()[1].Text.toStdString();
+        EXPECT_EQ(Window->windowTitle(), Title);
+        EXPECT_EQ(ReadFile(Foreign), Bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DocumentWindowFiles, testing::ValuesIn(CWindows),
+                         [](const testing::TestParamInfo<TDocumentWindow>& AInfo)
+                         { return std::string(AInfo.param.Name); });
+
+} // namespace
