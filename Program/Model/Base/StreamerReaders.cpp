@@ -8,3 +8,19 @@ void RaiseInvalidValue(const TDataStreamer& ADataStreamer, std::int64_t AStart, 
     ADataStreamer.RaiseInvalidValue(
         AStart, Format(Tr("DataStreamer", "ein gültiger Wert für \"%s\""), {std::string(AProperty)}));
 }
+
+void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
+                          const std::function<void(std::int32_t)>& ASet)
+{
+    const std::int64_t start = ADataStreamer.ValuePosition();
+    const std::int32_t value = ADataStreamer.ReadInteger32();
+    try
+    {
+        ASet(value);
+    }
+    catch (const Exception&)
+    {
+        // The setter's own text names its internals, in German only.
+        RaiseInvalidValue(ADataStreamer, start, AProperty);
+    }
+}

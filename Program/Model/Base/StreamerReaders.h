@@ -6,9 +6,14 @@
 #include "Model/Base/DataStreamer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // Raises the streamer's error for the values read from AStart (ADataStreamer.ValuePosition()
 // before reading them), where a valid value for AProperty should stand.
 [[noreturn]] void RaiseInvalidValue(const TDataStreamer& ADataStreamer, std::int64_t AStart,
                                     std::string_view AProperty);
+// Reads a 32-bit integer and hands it to ASet, a setter with a check of its own: a value it
+// refuses ends the load at the value's place, where a valid value for AProperty should stand.
+void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
+                          const std::function<void(std::int32_t)>& ASet);

@@ -202,8 +202,12 @@ void TPlotInfoRichtungsRose2::RegisterCommonReaders(TDataStreamer& ADataStreamer
                                          0, adkUnipolar, "Unerwarteter Wert (%d) für RichtungsroseDataKind.")));
                                  });
     ADataStreamer.RegisterReader(
-        "Size", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-        { TOS<TRichtungsrose2>(AStack, "ReadSize", "TRichtungsrose2")->SetClassSize(AStreamer.ReadInteger32()); });
+        "Size",
+        [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        {
+            TRichtungsrose2* rose = TOS<TRichtungsrose2>(AStack, "ReadSize", "TRichtungsrose2");
+            ReadCheckedInteger32(AStreamer, "Size", [rose](std::int32_t AValue) { rose->SetClassSize(AValue); });
+        });
     ADataStreamer.RegisterReader(
         "Offset", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
         { TOS<TRichtungsrose2>(AStack, "ReadOffset", "TRichtungsrose2")->SetOffset(AStreamer.ReadInteger32()); });

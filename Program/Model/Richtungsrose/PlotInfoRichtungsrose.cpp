@@ -3,6 +3,7 @@
 #include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/StreamerReaders.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/RenderItemsRichtungsroseV1.h"
 
@@ -317,12 +318,28 @@ void TPlotInfoRichtungsrose::RegisterReader(const std::string& AVersion, TDataSt
                                          ->SetKind(static_cast<TRichtungsroseKind>(AStreamer.ReadIntegerIn(
                                              0, rrkFloating, "Unerwarteter Wert (%d) für RichtungsroseKind.")));
                                  });
-    ADataStreamer.RegisterReader("Size", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadSize")->SetClassSize(AStreamer.ReadInteger32()); });
-    ADataStreamer.RegisterReader("Offset", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadOffset")->SetOffset(AStreamer.ReadInteger32()); });
-    ADataStreamer.RegisterReader("Inkrement", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadInkrement")->SetInkrement(AStreamer.ReadInteger32()); });
+    ADataStreamer.RegisterReader(
+        "Size",
+        [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        {
+            TRichtungsrose* target = rose(AStack, "ReadSize");
+            ReadCheckedInteger32(AStreamer, "Size", [target](std::int32_t AValue) { target->SetClassSize(AValue); });
+        });
+    ADataStreamer.RegisterReader("Offset",
+                                 [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     TRichtungsrose* target = rose(AStack, "ReadOffset");
+                                     ReadCheckedInteger32(AStreamer, "Offset",
+                                                          [target](std::int32_t AValue) { target->SetOffset(AValue); });
+                                 });
+    ADataStreamer.RegisterReader("Inkrement",
+                                 [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     TRichtungsrose* target = rose(AStack, "ReadInkrement");
+                                     ReadCheckedInteger32(AStreamer, "Inkrement",
+                                                          [target](std::int32_t AValue)
+                                                          { target->SetInkrement(AValue); });
+                                 });
     ADataStreamer.RegisterReader("Values",
                                  [this](TDataStreamer& AStreamer, TPIObjectStack& AStack)
                                  {

@@ -182,9 +182,9 @@ TEST(FileErrorMessage, AByteOutOfPlaceIsShownWhereItStandsInTheUsersLanguage)
 
 // A value that no document could have written is shown like a byte out of place: where it stands,
 // what stands there, what should, and an excerpt, in the user's language. Colours beyond 32 bits
-// were cut to their low bits and saved back changed; enumerations with checks of their own, the
-// projection and the hemisphere among them, answered in German with an internal name; a text
-// where a number belongs was quoted alone.
+// were cut to their low bits and saved back changed; enumerations and settings with checks of
+// their own, the projection, the hemisphere and the rose's classes among them, answered in German
+// with an internal name; a text where a number belongs was quoted alone.
 TEST(FileErrorMessage, AValueNoDocumentWritesIsShownWhereItStandsInTheUsersLanguage)
 {
     const struct
@@ -251,6 +251,16 @@ TEST(FileErrorMessage, AValueNoDocumentWritesIsShownWhereItStandsInTheUsersLangu
          "\"1.0\";<TPlotInfoEigenwerte;{CMax;4.6;}{NMax;1;}>",
          "An Stelle 45 steht der Wert 1, erlaubt sind 2 bis 2147483647: „…nwerte;{CMax;4.6;}{NMax;1;}>“",
          "At position 45 there is the value 1; allowed are 2 to 2147483647: “…nwerte;{CMax;4.6;}{NMax;1;}>”"},
+        {"class size no rose can have", Document<TPlotInfoRichtungsRose2>(),
+         "\"2.0\";<PlotInfo;<Richtungsrose;{Size;7;}>>",
+         "An Stelle 38 steht „7“, wo ein gültiger Wert für \"Size\" stehen sollte: „…fo;<Richtungsrose;{Size;7;}>>“",
+         "At position 38 there is “7” where a valid value for \"Size\" should be: “…fo;<Richtungsrose;{Size;7;}>>”"},
+        {"offset the first rose refuses", Document<TPlotInfoRichtungsrose>(),
+         "\"1.0\";<TPlotInfoRichtungsrose;<TRichtungsrose;{Offset;-1;}>>",
+         "An Stelle 55 steht „-1“, wo ein gültiger Wert für \"Offset\" stehen sollte: "
+         "„…<TRichtungsrose;{Offset;-1;}>>“",
+         "At position 55 there is “-1” where a valid value for \"Offset\" should be: "
+         "“…<TRichtungsrose;{Offset;-1;}>>”"},
         {"no number", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDatenNode;<TRDLinearNode;{Values;2;145;57;12x8.7;54.6;}>>>",
          "An Stelle 80 steht „12x8.7“, wo eine Zahl stehen sollte: „…arNode;{Values;2;145;57;12x8.7;54.6;}>>>“",
