@@ -503,9 +503,15 @@ TEST(DataStreamer, BooleansColoursAndEnumerations)
 {
     EXPECT_TRUE(ReadFrom("2;", [](TDataStreamer& AS) { return AS.ReadBoolean(); }));
     EXPECT_FALSE(ReadFrom("0;", [](TDataStreamer& AS) { return AS.ReadBoolean(); }));
-    // The low 32 bits of the integer, even beyond the colour range.
-    EXPECT_EQ(ReadFrom("4294967551;", [](TDataStreamer& AS) { return AS.ReadColor(); }), 0xFFu);
-    EXPECT_EQ(ReadFrom("-1;", [](TDataStreamer& AS) { return AS.ReadColor(); }), 0xFFFFFFFFu);
+    // Colours are written signed and were written unsigned: both forms of 32 bits read as the
+    // same colour, and anything beyond them is refused instead of cut to its low 32 bits.
+    const auto color = [](const char* AText)
+    { return ReadFrom(AText, [](TDataStreamer& AS) { return AS.ReadColor(); }); };
+    EXPECT_EQ(color("-1;"), 0xFFFFFFFFu);
+    EXPECT_EQ(color("4294967295;"), 0xFFFFFFFFu);
+    EXPECT_EQ(color("-2147483648;"), 0x80000000u);
+    for (const char* beyond : {"4294967296;", "4294967551;", "-2147483649;", "99999999999;"})
+        EXPECT_THROW(color(beyond), EFileRangeError) << beyond;
     EXPECT_EQ(ReadFrom("7;", [](TDataStreamer& AS) { return AS.ReadSymbol(); }), syCircleFilled);
     EXPECT_EQ(ReadFrom("2;", [](TDataStreamer& AS) { return AS.ReadSymbolSize(); }), ssLarge);
     EXPECT_EQ(ReadFrom("1;", [](TDataStreamer& AS) { return AS.ReadDataType(); }), dtPlane);
@@ -878,7 +884,7 @@ TEST(DataStreamer, FuzzerFindingsLoadOrFailCleanly)
         {"property-on-empty-stack.bin", "ReadColor: Es wurde ein Objekt der Klasse TFuzzItem erwartet, aber es wird"},
         {"property-on-wrong-object.bin",
          "ReadSymbol: Es wurde ein Objekt der Klasse TFuzzItem erwartet, aber TFuzzDocument"},
-        {"range-check.bin", "Range check error"},
+        {"range-check.bin", "An Stelle 30 steht der Wert 92233720368541, erlaubt sind -2147483648 bis 2147483647"},
         {"skip-object-in-property.bin", "Unerwartetes Zeichen in Stream (60)"},
         {"skip-stray-brace.bin", "Unerwartetes Zeichen in Stream (125)"},
         {"surplus-object-ends.bin", ""},

@@ -40,13 +40,6 @@ std::string UnexpectedCharacter(unsigned char AByte)
     return Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)});
 }
 
-// The value at APosition lies outside ALow..AHigh.
-std::string ValueOutOfRange(std::int64_t APosition, std::int64_t AValue, std::int64_t ALow, std::int64_t AHigh)
-{
-    return Format(Tr("DataStreamer", "An Stelle %d steht der Wert %d, erlaubt sind %d bis %d"),
-                  {APosition + 1, AValue, ALow, AHigh});
-}
-
 // What the token loop and the skipping expect between values: "<", ">", "{" or "}".
 std::string StructureExpected()
 {
@@ -69,6 +62,28 @@ bool IsNameLetter(char AByte)
 }
 
 } // namespace
+
+std::string MisplacedExplanation(std::int64_t APosition, std::string_view AFound, const std::string& AExpected)
+{
+    return Format(Tr("DataStreamer", "An Stelle %d steht „%s“, wo %s stehen sollte"),
+                  {APosition + 1, TextExcerpt(AFound), AExpected});
+}
+
+std::string OutOfRangeExplanation(std::int64_t APosition, std::int64_t AValue, std::int64_t ALow, std::int64_t AHigh)
+{
+    return Format(Tr("DataStreamer", "An Stelle %d steht der Wert %d, erlaubt sind %d bis %d"),
+                  {APosition + 1, AValue, ALow, AHigh});
+}
+
+std::string IntegerExpected()
+{
+    return Tr("DataStreamer", "eine ganze Zahl");
+}
+
+std::string NumberExpected()
+{
+    return Tr("DataStreamer", "eine Zahl");
+}
 
 // ---------------------------------------------------------------------------------------------
 // TPrettyNameDictionary
@@ -296,10 +311,25 @@ void TDataStreamer::RaiseReadError()
 void TDataStreamer::RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const
 {
     const std::int64_t position = Position() - 1;
-    const auto byte = static_cast<unsigned char>(FReadBuffer.constData()[FReadPos - 1]);
-    throw EFileSyntax(AMessage, position,
-                      Format(Tr("DataStreamer", "An Stelle %d steht „%s“, wo %s stehen sollte"),
-                             {position + 1, TextExcerpt(std::string(1, char(byte))), AExpected}));
+    throw EFileSyntax(
+        AMessage, position,
+        MisplacedExplanation(position, std::string_view(FReadBuffer.constData() + FReadPos - 1, 1), AExpected));
+}
+
+std::int64_t TDataStreamer::ValuePosition()
+{
+    EnsureReadBuffer();
+    return Position();
+}
+
+void TDataStreamer::RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected) const
+{
+    // The values' text, without the ";" that ended the last of them.
+    const std::int64_t first = AStart - FReadBase;
+    const std::string_view found(FReadBuffer.constData() + first,
+                                 std::size_t(std::max<std::int64_t>(0, FReadPos - 1 - first)));
+    const std::string explanation = MisplacedExplanation(AStart, found, AExpected);
+    throw EFileSyntax(explanation, AStart, explanation);
 }
 
 char TDataStreamer::NextByte()
@@ -464,8 +494,7 @@ std::int64_t TDataStreamer::ReadInteger()
         }
         else
         {
-            RaiseMisplacedByte(UnexpectedContent("ReadInteger", static_cast<unsigned char>(byte)),
-                               Tr("DataStreamer", "eine ganze Zahl"));
+            RaiseMisplacedByte(UnexpectedContent("ReadInteger", static_cast<unsigned char>(byte)), IntegerExpected());
         }
         first = false;
     }
@@ -482,18 +511,22 @@ bool TDataStreamer::ReadBoolean()
     return ReadInteger() != 0;
 }
 
+std::int64_t TDataStreamer::ReadIntegerIn(std::int64_t ALow, std::int64_t AHigh, const char* AMessage)
+{
+    const std::int64_t start = ValuePosition();
+    const std::int64_t value = ReadInteger();
+    if (value < ALow || value > AHigh)
+    {
+        const std::string explanation = OutOfRangeExplanation(start, value, ALow, AHigh);
+        throw EFileRangeError(AMessage != nullptr ? Format(AMessage, {value}) : explanation, start, explanation);
+    }
+    return value;
+}
+
 std::int32_t TDataStreamer::ReadInteger32()
 {
-    EnsureReadBuffer();
-    const std::int64_t start = Position();
-    const std::int64_t value = ReadInteger();
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    if (value < low || value > high)
-    {
-        throw EFileRangeError("Range check error", start, ValueOutOfRange(start, value, low, high));
-    }
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(
+        ReadIntegerIn(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void TDataStreamer::WriteFloat(double AValue)
@@ -513,7 +546,7 @@ void TDataStreamer::WriteFloat(double AValue)
 
 double TDataStreamer::ReadFloat()
 {
-    EnsureReadBuffer();
+    const std::int64_t start = ValuePosition();
     const char* const begin = FReadBuffer.constData() + FReadPos;
     const char* const limit = FReadBuffer.constData() + FReadBuffer.size();
     // A number is a few bytes long: a plain loop finds its ";" sooner than a memchr call.
@@ -530,7 +563,15 @@ double TDataStreamer::ReadFloat()
     FReadPos += (end - begin) + 1;
     // The run-time conversion refuses what the writer never writes: separators other than ".",
     // "inf", "nan" and magnitudes beyond the double range.
-    return StrToFloat(std::string_view(begin, std::size_t(end - begin)), FFormatSettings);
+    const std::string_view text(begin, std::size_t(end - begin));
+    try
+    {
+        return StrToFloat(text, FFormatSettings);
+    }
+    catch (const EConvertError& AError)
+    {
+        throw EFileConvertError(AError.what(), start, MisplacedExplanation(start, text, NumberExpected()));
+    }
 }
 
 void TDataStreamer::WriteString(std::string_view AString)
@@ -601,18 +642,19 @@ std::string TDataStreamer::ReadString()
 
 TGraphicsColor TDataStreamer::ReadColor()
 {
-    return static_cast<TGraphicsColor>(static_cast<std::uint64_t>(ReadInteger()) & 0xFFFFFFFFu);
+    // The conversion keeps the low 32 bits, which turns a negative value into its unsigned form.
+    return static_cast<TGraphicsColor>(
+        ReadIntegerIn(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::int32_t TDataStreamer::ReadOrdinal(std::int32_t AHigh, const char* AMessage)
 {
-    EnsureReadBuffer();
-    const std::int64_t position = Position();
+    const std::int64_t position = ValuePosition();
     const std::int32_t value = ReadInteger32();
     if (value < 0 || value > AHigh)
     {
         throw EFileSyntax(Format(AMessage, {std::int64_t(value)}), position,
-                          ValueOutOfRange(position, value, 0, AHigh));
+                          OutOfRangeExplanation(position, value, 0, AHigh));
     }
     return value;
 }

@@ -89,12 +89,22 @@ public:
     }
 };
 
+// The explanations of the load errors at a place in a file (APosition from 0), in the interface
+// language: AFound stands where AExpected should; AValue stands where ALow..AHigh are allowed.
+std::string MisplacedExplanation(std::int64_t APosition, std::string_view AFound, const std::string& AExpected);
+std::string OutOfRangeExplanation(std::int64_t APosition, std::int64_t AValue, std::int64_t ALow, std::int64_t AHigh);
+// What should stand where a file holds something else: a whole number, any number.
+std::string IntegerExpected();
+std::string NumberExpected();
+
 // A byte or value the file's syntax does not allow where it stands.
 using EFileSyntax = EAtFilePlace<Exception>;
 // An integer of the file beyond the range of the value it is read for.
 using EFileRangeError = EAtFilePlace<ERangeError>;
 // An integer of the file with more digits than 64 bits hold.
 using EFileIntOverflow = EAtFilePlace<EIntOverflow>;
+// A value of the file that is no number where a number belongs.
+using EFileConvertError = EAtFilePlace<EConvertError>;
 
 inline constexpr char CDelimiter = ';';
 inline constexpr char CStartObjectToken = '<';
@@ -248,17 +258,23 @@ public:
 
     void WriteInteger(std::int64_t AInteger);
     std::int64_t ReadInteger();
-    // ReadInteger for a value that must fit 32 signed bits; any other raises ERangeError.
+    // ReadInteger for a value within ALow..AHigh; any other raises EFileRangeError at the value,
+    // whose own text is AMessage with the value for its %d, or else the explanation itself.
+    std::int64_t ReadIntegerIn(std::int64_t ALow, std::int64_t AHigh, const char* AMessage = nullptr);
+    // ReadIntegerIn for a value that must fit 32 signed bits.
     std::int32_t ReadInteger32();
     bool ReadBoolean();
 
     // NaN and infinities raise EDataStreamer: they would make a file that cannot be read back.
     void WriteFloat(double AValue);
+    // A text that is no number raises EFileConvertError at the value.
     double ReadFloat();
 
     void WriteString(std::string_view AString);
     std::string ReadString();
 
+    // 32 bits, written signed (system colours are negative) or unsigned; a value beyond them is
+    // refused, not cut to its low bits.
     TGraphicsColor ReadColor();
     TSymbol ReadSymbol();
     TSymbolSize ReadSymbolSize();
@@ -283,6 +299,12 @@ public:
     bool IsReaderRegistered(std::string_view AName) const;
     // The reader of that name, or an empty function.
     TReadProc GetReader(std::string_view AName) const;
+
+    // Where the next value begins, for a reader that checks what it reads (RaiseInvalidValue).
+    std::int64_t ValuePosition();
+    // Raises EFileSyntax for the values read from AStart (a ValuePosition) up to the last one,
+    // which stand in the file where AExpected (translated) should.
+    [[noreturn]] void RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected) const;
 
     // Consume the rest of an object or property whose name has just been read.
     void SkipObject();

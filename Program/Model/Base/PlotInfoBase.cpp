@@ -473,13 +473,15 @@ void TPlotInfoProjector::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 void TPlotInfoProjector::ReadProjectionType(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadProjectionType", "TProjector");
-    Projector->SetProjectionType(ToProjectionType(ADataStreamer.ReadInteger32()));
+    // Checked by the streamer first, so that a bad ordinal is shown where it stands in the file.
+    Projector->SetProjectionType(
+        ToProjectionType(static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(ptLambert, ptKavraiskii))));
 }
 
 void TPlotInfoProjector::ReadSphere(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* Projector = AStack.TOSAs<TProjector>("TPlotInfoProjector.ReadSphere", "TProjector");
-    Projector->SetSphereType(ToSphereType(ADataStreamer.ReadInteger32()));
+    Projector->SetSphereType(ToSphereType(static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(stUpper, stLower))));
 }
 
 std::int32_t TPlotInfoProjector::FindMaxNumber(const std::vector<std::string>& AList, std::string_view APrefix)

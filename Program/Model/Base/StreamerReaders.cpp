@@ -3,17 +3,24 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 
-void RaiseInvalidValue(std::string_view AProperty, const std::string& AValue)
+void RaiseInvalidValue(const TDataStreamer& ADataStreamer, std::int64_t AStart, std::string_view AProperty)
 {
-    throw EDataStreamer(Format(Tr("DataStreamer", "Die Datei enthält einen ungültigen Wert für \"%s\": %s"),
-                               {std::string(AProperty), AValue}));
+    ADataStreamer.RaiseInvalidValue(
+        AStart, Format(Tr("DataStreamer", "ein gültiger Wert für \"%s\""), {std::string(AProperty)}));
 }
 
-std::int32_t ReadIntegerIn(TDataStreamer& ADataStreamer, std::string_view AProperty, std::int32_t ALow,
-                           std::int32_t AHigh)
+void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
+                          const std::function<void(std::int32_t)>& ASet)
 {
-    const std::int64_t value = ADataStreamer.ReadInteger();
-    if (value < ALow || value > AHigh)
-        RaiseInvalidValue(AProperty, IntToStr(value));
-    return static_cast<std::int32_t>(value);
+    const std::int64_t start = ADataStreamer.ValuePosition();
+    const std::int32_t value = ADataStreamer.ReadInteger32();
+    try
+    {
+        ASet(value);
+    }
+    catch (const Exception&)
+    {
+        // The setter's own text names its internals, in German only.
+        RaiseInvalidValue(ADataStreamer, start, AProperty);
+    }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 // Range checks of the document readers: a value the program could never have written ends the
-// load with an error that names the property.
+// load with an error that shows the value where it stands in the file and names the property.
 
 #include "Model/Base/DataStreamer.h"
 
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <string_view>
 
-// Raises EDataStreamer "Die Datei enthält einen ungültigen Wert für "<property>": <value>".
-[[noreturn]] void RaiseInvalidValue(std::string_view AProperty, const std::string& AValue);
-// An integer within [ALow, AHigh]; any other raises RaiseInvalidValue.
-std::int32_t ReadIntegerIn(TDataStreamer& ADataStreamer, std::string_view AProperty, std::int32_t ALow,
-                           std::int32_t AHigh);
+// Raises the streamer's error for the values read from AStart (ADataStreamer.ValuePosition()
+// before reading them), where a valid value for AProperty should stand.
+[[noreturn]] void RaiseInvalidValue(const TDataStreamer& ADataStreamer, std::int64_t AStart,
+                                    std::string_view AProperty);
+// Reads a 32-bit integer and hands it to ASet, a setter with a check of its own: a value it
+// refuses ends the load at the value's place, where a valid value for AProperty should stand.
+void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
+                          const std::function<void(std::int32_t)>& ASet);

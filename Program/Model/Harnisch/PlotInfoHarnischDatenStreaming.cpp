@@ -166,17 +166,13 @@ template <class T, class TRead> TReadProc PropertyOf(const char* AProperty, cons
     { ARead(*Top<T>(AStack, AProperty, AClass), AStreamer); };
 }
 
-std::int32_t ReadInt32(TDataStreamer& AStreamer, const char* AProperty)
-{
-    return ReadIntegerIn(AStreamer, AProperty, INT32_MIN, INT32_MAX);
-}
-
 TLinear ReadOrientation(TDataStreamer& AStreamer, const char* AProperty)
 {
+    const std::int64_t start = AStreamer.ValuePosition();
     const double alpha = AStreamer.ReadFloat();
     const double phi = AStreamer.ReadFloat();
     if (!std::isfinite(alpha) || !std::isfinite(phi))
-        RaiseInvalidValue(AProperty, FloatToStr(alpha) + " " + FloatToStr(phi));
+        RaiseInvalidValue(AStreamer, start, AProperty);
     return TLinear::Create(alpha, phi);
 }
 } // namespace
@@ -243,16 +239,17 @@ void TPlotInfoHarnischDaten::RegisterDocumentReaders(TDataStreamer& ADataStreame
                                                                [](TNormalSpannungen& AItem, auto& AS)
                                                                { AItem.SetSigma3(ReadOrientation(AS, "Sigma3")); }));
     ADataStreamer.RegisterReader("Sliplines", push(FSliplinesManager.get()));
-    ADataStreamer.RegisterReader(
-        "ShapeFactor", PropertyOf<TSliplinesManager>("ShapeFactor", "TSliplinesManager",
-                                                     [](TSliplinesManager& AManager, auto& AS)
-                                                     {
-                                                         const double value = AS.ReadFloat();
-                                                         // Outside 0..1 the slip lines could never be drawn.
-                                                         if (!(value >= 0 && value <= 1))
-                                                             RaiseInvalidValue("ShapeFactor", FloatToStr(value));
-                                                         AManager.SetShapeFactor(value);
-                                                     }));
+    ADataStreamer.RegisterReader("ShapeFactor",
+                                 PropertyOf<TSliplinesManager>("ShapeFactor", "TSliplinesManager",
+                                                               [](TSliplinesManager& AManager, auto& AS)
+                                                               {
+                                                                   const std::int64_t start = AS.ValuePosition();
+                                                                   const double value = AS.ReadFloat();
+                                                                   // Outside 0..1 the slip lines could never be drawn.
+                                                                   if (!(value >= 0 && value <= 1))
+                                                                       RaiseInvalidValue(AS, start, "ShapeFactor");
+                                                                   AManager.SetShapeFactor(value);
+                                                               }));
 }
 
 void TPlotInfoHarnischDaten::RegisterRenderItemReaders(TDataStreamer& ADataStreamer)
@@ -271,7 +268,7 @@ void TPlotInfoHarnischDaten::RegisterRenderItemReaders(TDataStreamer& ADataStrea
         PropertyOf<TRIBase>("Color", "TRIBase", [](TRIBase& AItem, auto& AS) { AItem.SetColor(AS.ReadColor()); }));
     ADataStreamer.RegisterReader("Width", PropertyOf<TRICenter>("Width", "TRICenter",
                                                                 [](TRICenter& AItem, auto& AS)
-                                                                { AItem.SetWidth(ReadInt32(AS, "Width")); }));
+                                                                { AItem.SetWidth(AS.ReadInteger32()); }));
     for (int n = 1; n <= 5; ++n)
         ADataStreamer.RegisterReader(
             "Iso" + std::to_string(n),
@@ -292,7 +289,7 @@ void TPlotInfoHarnischDaten::RegisterRenderItemReaders(TDataStreamer& ADataStrea
     ADataStreamer.RegisterReader("ScaleFactor",
                                  PropertyOf<TRIHDPercentages>("ScaleFactor", "TRIHDPercentages",
                                                               [](TRIHDPercentages& AItem, auto& AS)
-                                                              { AItem.SetScaleFactor(ReadInt32(AS, "ScaleFactor")); }));
+                                                              { AItem.SetScaleFactor(AS.ReadInteger32()); }));
     // Both slip-sense and Hoeppener layers have a reverse colour.
     ADataStreamer.RegisterReader("ColorReverse",
                                  [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
@@ -372,9 +369,10 @@ void TPlotInfoHarnischDaten::RegisterRenderItemReaders(TDataStreamer& ADataStrea
         "SizeT", PropertyOf<TT>("SizeT", pt, [](TT& AItem, auto& AS) { AItem.SetSizeT(AS.ReadSymbolSize()); }));
     ADataStreamer.RegisterReader(
         "DrawT", PropertyOf<TT>("DrawT", pt, [](TT& AItem, auto& AS) { AItem.SetDrawT(AS.ReadBoolean()); }));
-    ADataStreamer.RegisterReader("Reibung", PropertyOf<TT>("Reibung", pt,
-                                                           [](TT& AItem, auto& AS)
-                                                           { AItem.SetReibung(ReadIntegerIn(AS, "Reibung", 0, 90)); }));
+    ADataStreamer.RegisterReader(
+        "Reibung", PropertyOf<TT>("Reibung", pt,
+                                  [](TT& AItem, auto& AS)
+                                  { AItem.SetReibung(static_cast<std::int32_t>(AS.ReadIntegerIn(0, 90))); }));
 }
 
 void TPlotInfoHarnischDaten::RegisterLocationReaders(TDataStreamer& ADataStreamer)

@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/StreamerReaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,30 +141,25 @@ template <class T> T* TOSAs(TPIObjectStack& AStack, std::string_view AReader, st
 
 double ReadCMax(TDataStreamer& ADataStreamer)
 {
+    const std::int64_t start = ADataStreamer.ValuePosition();
     const double value = ADataStreamer.ReadFloat();
     // The diagrams divide by it and take its logarithm.
     if (!std::isfinite(value) || value <= 0)
-        throw Exception(Format(Tr("PlotInfoEigenwerte", "Ungültiger Wert %s für CMax."), {FloatToStr(value)}));
+        RaiseInvalidValue(ADataStreamer, start, "CMax");
     return value;
 }
 
 std::int32_t ReadNMax(TDataStreamer& ADataStreamer)
 {
-    const std::int64_t value = ADataStreamer.ReadInteger();
     // The Woodcock-Naylor diagram divides by ln(NMax).
-    if (value < 2 || value > std::numeric_limits<std::int32_t>::max())
-        throw Exception(Format(Tr("PlotInfoEigenwerte", "Ungültiger Wert %d für NMax."), {value}));
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(2, std::numeric_limits<std::int32_t>::max()));
 }
 
 // One angle of a "Values" object. Invalid angles are data, but one beyond 32 bits could not even
 // be written back.
 double ReadAngle(TDataStreamer& ADataStreamer)
 {
-    const std::int64_t value = ADataStreamer.ReadInteger();
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        throw ERangeError(Format("Wert %d außerhalb des 32-Bit-Bereichs.", {value}));
-    return static_cast<double>(value);
+    return static_cast<double>(ADataStreamer.ReadInteger32());
 }
 
 // The values behind the name of a "Values" object. The count only bounds the loop: a damaged

@@ -145,26 +145,27 @@ void WriteRenderItemNode(TDataStreamer& ADataStreamer, const TObject& AObject)
 
 TDataType ReadDataType(TDataStreamer& ADataStreamer)
 {
-    return static_cast<TDataType>(ReadIntegerIn(ADataStreamer, "Datatype", dtLinear, dtPlane));
+    return static_cast<TDataType>(ADataStreamer.ReadIntegerIn(dtLinear, dtPlane));
 }
 
 // A confidence of 0 or 100 % has no cone.
 double ReadKonfidenz(TDataStreamer& ADataStreamer)
 {
+    const std::int64_t start = ADataStreamer.ValuePosition();
     const double value = ADataStreamer.ReadFloat();
     if (!(value > 0 && value < 100))
-        RaiseInvalidValue("Konfidenz", FloatToStr(value));
+        RaiseInvalidValue(ADataStreamer, start, "Konfidenz");
     return value;
 }
 
 TKalottenMode ReadKalottenMode(TDataStreamer& ADataStreamer)
 {
-    return static_cast<TKalottenMode>(ReadIntegerIn(ADataStreamer, "KalottenMode", kmAutomatic, kmManual));
+    return static_cast<TKalottenMode>(ADataStreamer.ReadIntegerIn(kmAutomatic, kmManual));
 }
 
 TIsolinienMode ReadIsolinienMode(TDataStreamer& ADataStreamer)
 {
-    return static_cast<TIsolinienMode>(ReadIntegerIn(ADataStreamer, "IsolinienMode", imAutomatic, imManual));
+    return static_cast<TIsolinienMode>(ADataStreamer.ReadIntegerIn(imAutomatic, imManual));
 }
 
 // The render-item node on top, whose item must be a T; another item is a load error.
@@ -207,16 +208,17 @@ void ReadColor(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 void ReadAngleDistance(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* netz = RenderItemOnTop<TRINetz>(AStack, "ReadAngleDistance", "TRINetz");
+    const std::int64_t start = ADataStreamer.ValuePosition();
     const std::int64_t value = ADataStreamer.ReadInteger();
     if (value < 0 || value > 360 || !IsValidKreisAbstand(static_cast<int>(value)))
-        RaiseInvalidValue("AngleDistance", IntToStr(value));
+        RaiseInvalidValue(ADataStreamer, start, "AngleDistance");
     netz->SetAngleDistance(static_cast<int>(value));
 }
 
 void ReadWidth(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     TRIBase* item = AStack.TOSAs<TRDRenderItemNode>("ReadWidth", "TRDRenderItemNode")->RI();
-    const std::int32_t value = ReadIntegerIn(ADataStreamer, "Width", 0, CMaxPixelWidth);
+    const auto value = static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(0, CMaxPixelWidth));
     if (auto* grosskreis = dynamic_cast<TRIGrosskreis*>(item))
         grosskreis->SetWidth(value);
     else if (auto* center = dynamic_cast<TRICenter*>(item))
@@ -232,14 +234,14 @@ void ReadTextColor(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 
 void ReadSymbol(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
-    const auto value = static_cast<TSymbol>(ReadIntegerIn(ADataStreamer, "Symbol", syTriangle, syCircleFilled));
+    const auto value = static_cast<TSymbol>(ADataStreamer.ReadIntegerIn(syTriangle, syCircleFilled));
     if (auto* item = OptionalRenderItemOnTop<TRILineareBase>(AStack, "ReadSymbol"))
         item->SetSymbol(value);
 }
 
 void ReadSymbolSize(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
-    const auto value = static_cast<TSymbolSize>(ReadIntegerIn(ADataStreamer, "SymbolSize", ssSmall, ssLarge));
+    const auto value = static_cast<TSymbolSize>(ADataStreamer.ReadIntegerIn(ssSmall, ssLarge));
     if (auto* item = OptionalRenderItemOnTop<TRILineareBase>(AStack, "ReadSymbolSize"))
         item->SetSymbolSize(value);
 }

@@ -45,28 +45,50 @@ public:
         return byte > pitIsolinienGrenzwert ? pitError : static_cast<TPlotInfoToken>(byte);
     }
 
+    // Every value that is no number, or none that fits, is a load error at the value's place.
     std::int32_t ReadInteger()
     {
+        const std::int64_t start = FPos;
         const std::string text = ReadValueText();
         if (text.empty())
-            throw Exception("Kein String zum Umwanden in ReadInteger");
+            throw EFileSyntax("Kein String zum Umwanden in ReadInteger", start,
+                              MisplacedExplanation(start, text, IntegerExpected()));
         std::int64_t value = 0;
-        if (!TryStrToInt(text, value) || value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max())
-            throw EConvertError(
-                Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {TextExcerpt(DecodeText(text))}));
+        const auto notInteger = [&]
+        { return Format(Tr("RunTime", "\"%s\" ist kein gültiger Integerwert."), {TextExcerpt(DecodeText(text))}); };
+        if (!TryStrToInt(text, value))
+            throw EFileConvertError(notInteger(), start,
+                                    MisplacedExplanation(start, DecodeText(text), IntegerExpected()));
+        constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+        if (value < low || value > high)
+            throw EFileRangeError(notInteger(), start, OutOfRangeExplanation(start, value, low, high));
         return static_cast<std::int32_t>(value);
+    }
+
+    // ReadInteger for an ordinal 0..AHigh; any other raises the load error with AMessage (one %d).
+    std::int32_t ReadOrdinal(std::int32_t AHigh, const char* AMessage)
+    {
+        const std::int64_t start = FPos;
+        const std::int32_t value = ReadInteger();
+        if (value < 0 || value > AHigh)
+            throw EFileRangeError(Format(AMessage, {std::int64_t{value}}), start,
+                                  OutOfRangeExplanation(start, value, 0, AHigh));
+        return value;
     }
 
     double ReadFloat()
     {
+        const std::int64_t start = FPos;
         const std::string text = ReadValueText();
         if (text.empty())
-            throw Exception("Kein String zum Umwanden in ReadFloat");
+            throw EFileSyntax("Kein String zum Umwanden in ReadFloat", start,
+                              MisplacedExplanation(start, text, NumberExpected()));
         double value = 0;
         if (!TryStrToFloat(text, value, DefaultFormatSettings()))
-            throw EConvertError(
-                Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {TextExcerpt(DecodeText(text))}));
+            throw EFileConvertError(
+                Format(Tr("RunTime", "\"%s\" ist kein gültiger Gleitkommawert."), {TextExcerpt(DecodeText(text))}),
+                start, MisplacedExplanation(start, DecodeText(text), NumberExpected()));
         return value;
     }
 
@@ -132,13 +154,6 @@ private:
     QByteArray FBytes;
     std::int64_t FPos = 0;
 };
-
-std::int32_t CheckedOrdinal(std::int32_t AValue, std::int32_t AHigh, const char* AMessage)
-{
-    if (AValue < 0 || AValue > AHigh)
-        throw Exception(Format(AMessage, {std::int64_t{AValue}}));
-    return AValue;
-}
 
 // One run over a file: the stack of objects being read and the document they go into.
 class TV1Loader
@@ -251,7 +266,7 @@ private:
         case pitRIWidth:
         {
             const std::int32_t value =
-                CheckedOrdinal(FStream.ReadInteger(), CMaxPixelWidth, "Unerwarteter Wert (%d) in ReadWidthFromStream");
+                FStream.ReadOrdinal(CMaxPixelWidth, "Unerwarteter Wert (%d) in ReadWidthFromStream");
             if (auto* grosskreis = ItemOnTop<TRIGrosskreis>("ReadWidth"))
                 grosskreis->SetWidth(value);
             else if (auto* center = ItemOnTop<TRICenter>("ReadWidth"))
@@ -261,8 +276,8 @@ private:
         case pitRISymbol:
         {
             // Unknown symbols must never reach the drawing code.
-            const auto value = static_cast<TSymbol>(CheckedOrdinal(FStream.ReadInteger(), syCircleFilled,
-                                                                   "Unerwarteter Wert (%d) in ReadSymbolFromStream"));
+            const auto value = static_cast<TSymbol>(
+                FStream.ReadOrdinal(syCircleFilled, "Unerwarteter Wert (%d) in ReadSymbolFromStream"));
             if (auto* item = ItemOnTop<TRILineareBase>("ReadSymbol"))
                 item->SetSymbol(value);
             break;
@@ -270,7 +285,7 @@ private:
         case pitRISymbolSize:
         {
             const auto value = static_cast<TSymbolSize>(
-                CheckedOrdinal(FStream.ReadInteger(), ssLarge, "Unerwarteter Wert (%d) in ReadSymbolSizeFromStream"));
+                FStream.ReadOrdinal(ssLarge, "Unerwarteter Wert (%d) in ReadSymbolSizeFromStream"));
             if (auto* item = ItemOnTop<TRILineareBase>("ReadSymbolSize"))
                 item->SetSymbolSize(value);
             break;
@@ -308,21 +323,21 @@ private:
         {
         case pitDataType:
             FDocument.SetSelectedDataType(static_cast<TDataType>(
-                CheckedOrdinal(FStream.ReadInteger(), dtPlane, "Unerwarteter Wert (%d) in ReadDatatypeFromStream")));
+                FStream.ReadOrdinal(dtPlane, "Unerwarteter Wert (%d) in ReadDatatypeFromStream")));
             break;
         case pitKonfidenz:
             FDocument.RichtungsStatistik()->SetKonfidenz(FStream.ReadFloat());
             break;
         case pitKalottenMode:
-            FDocument.CountingGrid()->SetKalottenMode(static_cast<TKalottenMode>(CheckedOrdinal(
-                FStream.ReadInteger(), kmManual, "Unerwarteter Wert (%d) in ReadKalottenModeFromStream")));
+            FDocument.CountingGrid()->SetKalottenMode(static_cast<TKalottenMode>(
+                FStream.ReadOrdinal(kmManual, "Unerwarteter Wert (%d) in ReadKalottenModeFromStream")));
             break;
         case pitKalottenGroesse:
             FDocument.CountingGrid()->SetKalottenGroesseInProzent(FStream.ReadFloat());
             break;
         case pitIsolinienMode:
-            FDocument.IsolinienManager()->SetMode(static_cast<TIsolinienMode>(CheckedOrdinal(
-                FStream.ReadInteger(), imManual, "Unerwarteter Wert (%d) in ReadIsoLinienModeFromStream")));
+            FDocument.IsolinienManager()->SetMode(static_cast<TIsolinienMode>(
+                FStream.ReadOrdinal(imManual, "Unerwarteter Wert (%d) in ReadIsoLinienModeFromStream")));
             break;
         case pitIsolinienGrenzwert:
         {

@@ -8,10 +8,12 @@
 
 #include "Mathematik/Translate.h"
 #include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/StreamerReaders.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/RenderItemsRichtungsrose.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,15 +124,6 @@ void WritePlotInfo(TDataStreamer& ADataStreamer, const TObject& AObject)
                                   {std::string(AProperty), AValue}));
 }
 
-// An ordinal 0..AHigh; any other raises the exception with the message (one %d).
-std::int32_t ReadOrdinal(TDataStreamer& ADataStreamer, std::int32_t AHigh, const char* AMessage)
-{
-    const std::int64_t value = ADataStreamer.ReadInteger();
-    if (value < 0 || value > AHigh)
-        throw Exception(Format(AMessage, {value}));
-    return static_cast<std::int32_t>(value);
-}
-
 // The largest divisor of the class size below it (1 for a class size of 1): the increment the
 // window falls back to when the saved one does not divide the class size.
 int LargestDivisorBelow(int AClassSize)
@@ -205,12 +198,16 @@ void TPlotInfoRichtungsRose2::RegisterCommonReaders(TDataStreamer& ADataStreamer
                                  {
                                      TRichtungsrose2* rose =
                                          TOS<TRichtungsrose2>(AStack, "ReadDataKind", "TRichtungsrose2");
-                                     rose->SetDataKind(static_cast<TAngleDataKind>(ReadOrdinal(
-                                         AStreamer, adkUnipolar, "Unerwarteter Wert (%d) für RichtungsroseDataKind.")));
+                                     rose->SetDataKind(static_cast<TAngleDataKind>(AStreamer.ReadIntegerIn(
+                                         0, adkUnipolar, "Unerwarteter Wert (%d) für RichtungsroseDataKind.")));
                                  });
     ADataStreamer.RegisterReader(
-        "Size", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-        { TOS<TRichtungsrose2>(AStack, "ReadSize", "TRichtungsrose2")->SetClassSize(AStreamer.ReadInteger32()); });
+        "Size",
+        [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        {
+            TRichtungsrose2* rose = TOS<TRichtungsrose2>(AStack, "ReadSize", "TRichtungsrose2");
+            ReadCheckedInteger32(AStreamer, "Size", [rose](std::int32_t AValue) { rose->SetClassSize(AValue); });
+        });
     ADataStreamer.RegisterReader(
         "Offset", [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
         { TOS<TRichtungsrose2>(AStack, "ReadOffset", "TRichtungsrose2")->SetOffset(AStreamer.ReadInteger32()); });
@@ -230,14 +227,14 @@ void TPlotInfoRichtungsRose2::RegisterNamedReaders(TDataStreamer& ADataStreamer,
     ADataStreamer.RegisterReader(
         ANames.Rose, [this](TDataStreamer&, TPIObjectStack& AStack)
         { AStack.Push(&TOS<TPlotInfoRichtungsRose2>(AStack, "PushRichtungsrose", ClassName())->Richtungsrose()); });
-    ADataStreamer.RegisterReader(ANames.RoseKind,
-                                 [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 {
-                                     TRichtungsrose2* rose =
-                                         TOS<TRichtungsrose2>(AStack, "ReadRoseKind", "TRichtungsrose2");
-                                     rose->SetRoseKind(static_cast<TRoseKind>(
-                                         ReadOrdinal(AStreamer, rkFloating, "Unerwarteter Wert (%d) für RoseKind.")));
-                                 });
+    ADataStreamer.RegisterReader(
+        ANames.RoseKind,
+        [](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        {
+            TRichtungsrose2* rose = TOS<TRichtungsrose2>(AStack, "ReadRoseKind", "TRichtungsrose2");
+            rose->SetRoseKind(
+                static_cast<TRoseKind>(AStreamer.ReadIntegerIn(0, rkFloating, "Unerwarteter Wert (%d) für RoseKind.")));
+        });
     const bool lenient = ANames.LenientInkrement;
     ADataStreamer.RegisterReader("Inkrement",
                                  [lenient](TDataStreamer& AStreamer, TPIObjectStack& AStack)
@@ -266,8 +263,8 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion2(TDataStreamer& ADataStreame
                                  {
                                      TRichtungsrose2* rose =
                                          TOS<TRichtungsrose2>(AStack, "ReadProportionality", "TRichtungsrose2");
-                                     rose->SetProportionality(static_cast<TProportionality>(
-                                         ReadOrdinal(AStreamer, pArea, "Unerwarteter Wert (%d) für Proportionality.")));
+                                     rose->SetProportionality(static_cast<TProportionality>(AStreamer.ReadIntegerIn(
+                                         0, pArea, "Unerwarteter Wert (%d) für Proportionality.")));
                                  });
     ADataStreamer.RegisterReader(
         "Angles", [this](TDataStreamer&, TPIObjectStack& AStack)
@@ -278,9 +275,7 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion2(TDataStreamer& ADataStreame
         {
             TWeightedAngleList* list = TOS<TWeightedAngleList>(AStack, "ReadAngle", "TWeightedAngleList");
             const std::int32_t angle = AStreamer.ReadInteger32();
-            const std::int64_t weight = AStreamer.ReadInteger();
-            if (weight < 0)
-                RaiseInvalidValue("Angle", std::to_string(weight));
+            const std::int64_t weight = AStreamer.ReadIntegerIn(0, std::numeric_limits<std::int64_t>::max());
             if (FMode != rmAngles)
                 RaiseInvalidValue(
                     "Angle", Tr("PlotInfoRichtungsrose", "Winkel in einer Datei von Kartenlinien oder Orthodromen"));
@@ -300,11 +295,14 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion2(TDataStreamer& ADataStreame
         {
             TOrthodromeList* list = TOS<TOrthodromeList>(AStack, "ReadOrthodrome", "TOrthodromeList");
             TOrthodrome route;
+            const std::int64_t start = AStreamer.ValuePosition();
             route.FromLatitude = AStreamer.ReadFloat();
             route.FromLongitude = AStreamer.ReadFloat();
             route.ToLatitude = AStreamer.ReadFloat();
             route.ToLongitude = AStreamer.ReadFloat();
-            if (!route.IsValid() || FMode != rmOrthodromes)
+            if (!route.IsValid())
+                RaiseInvalidValue(AStreamer, start, "Orthodrome");
+            if (FMode != rmOrthodromes)
                 RaiseInvalidValue("Orthodrome", Format("%g; %g; %g; %g", {route.FromLatitude, route.FromLongitude,
                                                                           route.ToLatitude, route.ToLongitude}));
             list->Add(route);

@@ -3,6 +3,7 @@
 #include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsNetz.h"
+#include "Model/Base/StreamerReaders.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/RenderItemsRichtungsroseV1.h"
 
@@ -18,14 +19,6 @@ std::string Trimmed(const std::string& AText)
     if (first == std::string::npos)
         return {};
     return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::int32_t ReadOrdinal(TDataStreamer& ADataStreamer, std::int32_t AHigh, const char* AMessage)
-{
-    const std::int64_t value = ADataStreamer.ReadInteger();
-    if (value < 0 || value > AHigh)
-        throw Exception(Format(AMessage, {value}));
-    return static_cast<std::int32_t>(value);
 }
 } // namespace
 
@@ -311,27 +304,42 @@ void TPlotInfoRichtungsrose::RegisterReader(const std::string& AVersion, TDataSt
         { AStack.Push(&AStack.TOSAs<TPlotInfoRichtungsrose>("PushRichtungsrose", ClassName())->Richtungsrose()); });
     const auto rose = [](TPIObjectStack& AStack, const char* AReader)
     { return AStack.TOSAs<TRichtungsrose>(AReader, "TRichtungsrose"); };
-    ADataStreamer.RegisterReader(
-        "DataKind",
-        [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-        {
-            rose(AStack, "ReadDataKind")
-                ->SetDataKind(static_cast<TRichtungsroseDataKind>(
-                    ReadOrdinal(AStreamer, rrdUnipolar, "Unerwarteter Wert (%d) für RichtungsroseDataKind.")));
-        });
+    ADataStreamer.RegisterReader("DataKind",
+                                 [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     rose(AStack, "ReadDataKind")
+                                         ->SetDataKind(static_cast<TRichtungsroseDataKind>(AStreamer.ReadIntegerIn(
+                                             0, rrdUnipolar, "Unerwarteter Wert (%d) für RichtungsroseDataKind.")));
+                                 });
     ADataStreamer.RegisterReader("PlotKind",
                                  [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
                                  {
                                      rose(AStack, "ReadPlotKind")
-                                         ->SetKind(static_cast<TRichtungsroseKind>(ReadOrdinal(
-                                             AStreamer, rrkFloating, "Unerwarteter Wert (%d) für RichtungsroseKind.")));
+                                         ->SetKind(static_cast<TRichtungsroseKind>(AStreamer.ReadIntegerIn(
+                                             0, rrkFloating, "Unerwarteter Wert (%d) für RichtungsroseKind.")));
                                  });
-    ADataStreamer.RegisterReader("Size", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadSize")->SetClassSize(AStreamer.ReadInteger32()); });
-    ADataStreamer.RegisterReader("Offset", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadOffset")->SetOffset(AStreamer.ReadInteger32()); });
-    ADataStreamer.RegisterReader("Inkrement", [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
-                                 { rose(AStack, "ReadInkrement")->SetInkrement(AStreamer.ReadInteger32()); });
+    ADataStreamer.RegisterReader(
+        "Size",
+        [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+        {
+            TRichtungsrose* target = rose(AStack, "ReadSize");
+            ReadCheckedInteger32(AStreamer, "Size", [target](std::int32_t AValue) { target->SetClassSize(AValue); });
+        });
+    ADataStreamer.RegisterReader("Offset",
+                                 [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     TRichtungsrose* target = rose(AStack, "ReadOffset");
+                                     ReadCheckedInteger32(AStreamer, "Offset",
+                                                          [target](std::int32_t AValue) { target->SetOffset(AValue); });
+                                 });
+    ADataStreamer.RegisterReader("Inkrement",
+                                 [rose](TDataStreamer& AStreamer, TPIObjectStack& AStack)
+                                 {
+                                     TRichtungsrose* target = rose(AStack, "ReadInkrement");
+                                     ReadCheckedInteger32(AStreamer, "Inkrement",
+                                                          [target](std::int32_t AValue)
+                                                          { target->SetInkrement(AValue); });
+                                 });
     ADataStreamer.RegisterReader("Values",
                                  [this](TDataStreamer& AStreamer, TPIObjectStack& AStack)
                                  {

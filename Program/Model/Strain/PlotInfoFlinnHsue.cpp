@@ -5,6 +5,7 @@
 #include "Model/Base/LocaleFormat.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -432,10 +433,8 @@ void TPlotInfoFlinnHsue::RegisterReader(const std::string& AVersion, TDataStream
     documentProperty("InputMode",
                      [this](TDataStreamer& S)
                      {
-                         const std::int32_t value = S.ReadInteger32();
-                         if (value != fhimAchsen && value != fhimElongationen)
-                             throw Exception(Format("Unerwarteter Wert (%d) für Inputmode", {std::int64_t{value}}));
-                         FInputMode = static_cast<TFlinnHsueInputMode>(value);
+                         FInputMode = static_cast<TFlinnHsueInputMode>(
+                             S.ReadIntegerIn(fhimAchsen, fhimElongationen, "Unerwarteter Wert (%d) für Inputmode"));
                      });
     documentProperty("DecimalSeparator", [this](TDataStreamer& S) { FDecimalSeparatorInStream = S.ReadString(); });
     documentProperty("ThousandSeparator", [this](TDataStreamer& S) { FThousandSeparatorInStream = S.ReadString(); });
@@ -462,11 +461,8 @@ void TPlotInfoFlinnHsue::RegisterReader(const std::string& AVersion, TDataStream
     ADataStreamer.RegisterReader("Scaling",
                                  [this](TDataStreamer& S, TPIObjectStack&)
                                  {
-                                     const std::int32_t value = S.ReadInteger32();
-                                     if (value != fsLinear && value != fsLogarithmic)
-                                         throw Exception(
-                                             Format("Unerwarteter Wert (%d) für Scaling", {std::int64_t{value}}));
-                                     FFlinnScaling = static_cast<TFlinnScaling>(value);
+                                     FFlinnScaling = static_cast<TFlinnScaling>(S.ReadIntegerIn(
+                                         fsLinear, fsLogarithmic, "Unerwarteter Wert (%d) für Scaling"));
                                  });
     ADataStreamer.RegisterReader("Data", [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadData(S, AStack); });
 }
@@ -474,9 +470,8 @@ void TPlotInfoFlinnHsue::RegisterReader(const std::string& AVersion, TDataStream
 void TPlotInfoFlinnHsue::ReadData(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     AStack.TOSAs<TPlotInfoFlinnHsue>("Data", "TPlotInfoFlinnHsue");
-    const std::int32_t count = ADataStreamer.ReadInteger32();
-    if (count < 0)
-        throw Exception(Format("Ungültige Anzahl Zeilen (%d) in Data", {std::int64_t{count}}));
+    const auto count = static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(
+        0, std::numeric_limits<std::int32_t>::max(), "Ungültige Anzahl Zeilen (%d) in Data"));
     // One row at a time: the count comes from the file, the rows must be there.
     for (std::int32_t i = 0; i < count; ++i)
     {

@@ -7,6 +7,7 @@
 #include "Model/Strain/PlotInfoPanozzo.h"
 
 #include <cmath>
+#include <limits>
 
 TPlotInfoFry::TPlotInfoFry() = default;
 
@@ -429,35 +430,29 @@ void TPlotInfoFry::RegisterPropertyReaders(TDataStreamer& ADataStreamer)
                                          ARead(AStreamer);
                                      });
     };
-    const auto color = [](TDataStreamer& S) { return static_cast<TGraphicsColor>(S.ReadInteger32()); };
     property("Image", [this](TDataStreamer& S) { FPicture = ReadPicture(S); });
     property("BaseAngle", [this](TDataStreamer& S) { FBaseAngleInDeg = S.ReadInteger32(); });
     property("BaseAngleShow", [this](TDataStreamer& S) { FBaseLineShow = S.ReadBoolean(); });
-    property("BaseAngleColor", [this, color](TDataStreamer& S) { FBaseLineColor = color(S); });
+    property("BaseAngleColor", [this](TDataStreamer& S) { FBaseLineColor = S.ReadColor(); });
     property("CalcEllipseShow", [this](TDataStreamer& S) { FCalcEllipseShow = S.ReadBoolean(); });
-    property("CalcEllipseColor", [this, color](TDataStreamer& S) { FCalcEllipseColor = color(S); });
+    property("CalcEllipseColor", [this](TDataStreamer& S) { FCalcEllipseColor = S.ReadColor(); });
     property("UserEllipseShow", [this](TDataStreamer& S) { FUserEllipseShow = S.ReadBoolean(); });
-    property("UserEllipseColor", [this, color](TDataStreamer& S) { FUserEllipseColor = color(S); });
+    property("UserEllipseColor", [this](TDataStreamer& S) { FUserEllipseColor = S.ReadColor(); });
     property("UserEllipseMajor", [this](TDataStreamer& S) { FUserEllipse.Haupt = S.ReadFloat(); });
     property("UserEllipseMinor", [this](TDataStreamer& S) { FUserEllipse.Neben = S.ReadFloat(); });
     property("UserEllipseAngle", [this](TDataStreamer& S) { FUserEllipse.Theta = S.ReadFloat(); });
     property("UserEllipseCenterX", [this](TDataStreamer& S) { FUserEllipse.Center.X = S.ReadInteger32(); });
     property("UserEllipseCenterY", [this](TDataStreamer& S) { FUserEllipse.Center.Y = S.ReadInteger32(); });
     property("Mode",
-             [this](TDataStreamer& S)
-             {
-                 const std::int32_t value = S.ReadInteger32();
-                 if (value != fmStandard && value != fmNormalized)
-                     throw Exception(Format("Unerwarteter Wert für Mode (%d)", {std::int64_t{value}}));
-                 FMode = static_cast<TFryMode>(value);
+             [this](TDataStreamer& S) {
+                 FMode = static_cast<TFryMode>(
+                     S.ReadIntegerIn(fmStandard, fmNormalized, "Unerwarteter Wert für Mode (%d)"));
              });
     property("DataMode",
              [this](TDataStreamer& S)
              {
-                 const std::int32_t value = S.ReadInteger32();
-                 if (value != fdmCenterOnly && value != fdmWithRadius)
-                     throw Exception(Format("Unerwarteter Wert für DataMode (%d)", {std::int64_t{value}}));
-                 FDataMode = static_cast<TFryDataMode>(value);
+                 FDataMode = static_cast<TFryDataMode>(
+                     S.ReadIntegerIn(fdmCenterOnly, fdmWithRadius, "Unerwarteter Wert für DataMode (%d)"));
              });
 }
 
@@ -467,9 +462,8 @@ void TPlotInfoFry::ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& ASta
     const bool active = ADataStreamer.ReadBoolean();
     const std::int32_t x = ADataStreamer.ReadInteger32();
     const std::int32_t y = ADataStreamer.ReadInteger32();
-    const std::int32_t radius = ADataStreamer.ReadInteger32();
-    if (radius < 0)
-        throw Exception(Format("Ungültiger Radius (%d) in Marker", {std::int64_t{radius}}));
+    const auto radius = static_cast<std::int32_t>(
+        ADataStreamer.ReadIntegerIn(0, std::numeric_limits<std::int32_t>::max(), "Ungültiger Radius (%d) in Marker"));
     if (active)
         ++FActiveCount;
     FInput.push_back(std::make_unique<TFryInput>(TFryMarker::Create(x, y, radius)));

@@ -6,6 +6,7 @@
 #include "Model/Base/DigitizerBase.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -384,9 +385,8 @@ void TPlotInfoPanozzo::ReadPolygon(TDataStreamer& ADataStreamer, TPIObjectStack&
 {
     AStack.TOSAs<TPolygonInputListTag>("Polygon", "TPolygonInputList");
     const bool active = ADataStreamer.ReadBoolean();
-    const std::int32_t count = ADataStreamer.ReadInteger32();
-    if (count < 0)
-        throw Exception(Format("Ungültige Anzahl Punkte (%d) in Polygon", {std::int64_t{count}}));
+    const auto count = static_cast<std::int32_t>(ADataStreamer.ReadIntegerIn(
+        0, std::numeric_limits<std::int32_t>::max(), "Ungültige Anzahl Punkte (%d) in Polygon"));
     // Read one point at a time: the count comes from the file, the points must be there. They
     // gather in one buffer for the whole load, and each outline takes an exact copy.
     FReadPoints.clear();

@@ -20,11 +20,6 @@ void WriteColorProperty(TDataStreamer& ADataStreamer, std::string_view AName, TG
     TPlotInfoBase::WriteProperty(ADataStreamer, AName, static_cast<std::int32_t>(AColor));
 }
 
-TGraphicsColor ReadColorValue(TDataStreamer& ADataStreamer)
-{
-    return static_cast<TGraphicsColor>(ADataStreamer.ReadInteger32());
-}
-
 } // namespace
 
 // --- writing ---------------------------------------------------------------------------------
@@ -154,28 +149,23 @@ void TPlotInfoRfPhi::RegisterDocumentReaders(TDataStreamer& ADataStreamer)
     documentProperty("Scale",
                      [this](TDataStreamer& S)
                      {
-                         const std::int32_t value = S.ReadInteger32();
-                         if (value != smLogarithmic && value != smLinear)
-                             throw Exception(Format("Unerwarteter Wert (%d) für Scalemode", {std::int64_t{value}}));
-                         FScale = static_cast<TScaleMode>(value);
+                         FScale = static_cast<TScaleMode>(
+                             S.ReadIntegerIn(smLogarithmic, smLinear, "Unerwarteter Wert (%d) für Scalemode"));
                      });
     documentProperty("Theta", [this](TDataStreamer& S) { FTheta = S.ReadInteger32(); });
     documentProperty("VektormittelShow", [this](TDataStreamer& S) { FShowVektorMittel = S.ReadBoolean(); });
-    documentProperty("VektormittelColor", [this](TDataStreamer& S) { FColorVektorMittel = ReadColorValue(S); });
+    documentProperty("VektormittelColor", [this](TDataStreamer& S) { FColorVektorMittel = S.ReadColor(); });
     documentProperty("HarmonischesMittelShow", [this](TDataStreamer& S) { FShowHamonischesMittel = S.ReadBoolean(); });
-    documentProperty("HarmonischesMittelColor",
-                     [this](TDataStreamer& S) { FColorHarmonischesMittel = ReadColorValue(S); });
+    documentProperty("HarmonischesMittelColor", [this](TDataStreamer& S) { FColorHarmonischesMittel = S.ReadColor(); });
     documentProperty("SelectedEstimation",
                      [this](TDataStreamer& S)
                      {
-                         const std::int32_t value = S.ReadInteger32();
-                         if (value != ecRsSmallerThanRiMax && value != ecRsGreaterThanRiMax)
-                             throw Exception(
-                                 Format("Unerwarteter Wert (%d) für SelectedEstimation", {std::int64_t{value}}));
-                         FSelectedEstimation = static_cast<TEstimationCase>(value);
+                         FSelectedEstimation = static_cast<TEstimationCase>(
+                             S.ReadIntegerIn(ecRsSmallerThanRiMax, ecRsGreaterThanRiMax,
+                                             "Unerwarteter Wert (%d) für SelectedEstimation"));
                      });
     documentProperty("EstimationShow", [this](TDataStreamer& S) { FShowEstimationLine = S.ReadBoolean(); });
-    documentProperty("EstimationColor", [this](TDataStreamer& S) { FColorEstimationLine = ReadColorValue(S); });
+    documentProperty("EstimationColor", [this](TDataStreamer& S) { FColorEstimationLine = S.ReadColor(); });
     documentProperty("ShowCounts", [this](TDataStreamer& S) { FShowCounts = S.ReadBoolean(); });
     documentProperty("Rs",
                      [this](TDataStreamer& S)
@@ -207,7 +197,7 @@ void TPlotInfoRfPhi::RegisterDocumentReaders(TDataStreamer& ADataStreamer)
     ADataStreamer.RegisterReader("Ri", [this](TDataStreamer& S, TPIObjectStack& AStack)
                                  { AStack.TOSAs<TRiLine>("Ri", "TRiLine")->SetRi(ConvertSeparators(S.ReadString())); });
     ADataStreamer.RegisterReader("Color", [](TDataStreamer& S, TPIObjectStack& AStack)
-                                 { AStack.TOSAs<TRiLine>("Color", "TRiLine")->SetColor(ReadColorValue(S)); });
+                                 { AStack.TOSAs<TRiLine>("Color", "TRiLine")->SetColor(S.ReadColor()); });
     ADataStreamer.RegisterReader("Groups", [this](TDataStreamer& S, TPIObjectStack& AStack) { ReadGroups(S, AStack); });
 }
 
@@ -278,7 +268,7 @@ void TPlotInfoRfPhi::ReadGroups(TDataStreamer& ADataStreamer, TPIObjectStack& AS
         TGruppenListe::TItem* item = FGruppenListe.GetItemByName(name);
         if (item == nullptr)
             throw Exception(Format("Gruppe %s nicht gefunden", {TextExcerpt(name)}));
-        item->Color = ReadColorValue(ADataStreamer);
+        item->Color = ADataStreamer.ReadColor();
         item->Symbol = ADataStreamer.ReadSymbol();
         item->SymbolSize = ADataStreamer.ReadSymbolSize();
     }

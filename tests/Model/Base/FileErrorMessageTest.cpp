@@ -4,14 +4,18 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
+#include "Model/Strain/PlotInfoFlinnHsue.h"
 #include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "Model/TestFiles.h"
-#include "i18n/LanguageManager.h"
+#include "TestFixtures.h"
+#include "UI/Base/InBothLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,20 @@ template <class TDocument> std::function<void(const QString&)> Document()
         document.LoadFromFile(AFileName);
     };
 }
+
+// The message of the failed load in German and in English: the file's name, then what is wrong.
+void ExpectLoadError(const std::function<void(const QString&)>& ALoad, const QString& AFileName,
+                     const std::string& AGerman, const std::string& AEnglish)
+{
+    const std::string file = AFileName.toStdString();
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            EXPECT_EQ(LoadError(ALoad, AFileName),
+                      ALanguage == "de" ? "Die Datei \"" + file + "\" kann nicht geladen werden: " + AGerman
+                                        : "The file \"" + file + "\" cannot be loaded: " + AEnglish);
+        });
+}
 } // namespace
 
 TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
@@ -87,14 +105,14 @@ TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
         {".rr version of the first rose", Document<TPlotInfoRichtungsrose>(), "\"" + CLong + "\";<PlotInfo;>",
          "Nicht unterstützte Version xxxxx"},
         {".od number", Document<TPlotInfoRichtungsdatenv3>(),
-         "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;" + CLong + ";}>>", "\"xxxxx"},
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;" + CLong + ";}>>", "„xxxxx"},
         {".od name of a layer", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDiagrammNode;<TRDRenderItemNode;" + CLong + ";>>>", "Die Ebene xxxxx"},
         {".od byte that is no text in a name", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<Stat\xE4;>>", "„\\xE4“"},
         {".rfphi group", Document<TPlotInfoRfPhi>(),
          "\"1.0\";<TPlotInfoRfPhi;<Data;<Input;{Group;\"A\";}>><Groups;1;\"" + CLong + "\";0;0;0;>>", "Gruppe xxxxx"},
-        {".tre number", tre, "\x16" + CLong + "\x02\x01", "\"xxxxx"},
+        {".tre number", tre, "\x16" + CLong + "\x02\x01", "„xxxxx"},
     };
     QTemporaryDir dir;
     for (const auto& row : rows)
@@ -154,18 +172,153 @@ TEST(FileErrorMessage, AByteOutOfPlaceIsShownWhereItStandsInTheUsersLanguage)
          "“…TPlotInfoFry;{BaseAngle;99999999999999999999;}>”"},
     };
     QTemporaryDir dir;
-    TLanguageManagerNeu& manager = LanguageManager();
-    const QString previous = manager.CurrentLanguage();
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.Name);
         const QString fileName = WriteFile(dir, "damaged.fry", QByteArray::fromStdString(row.Content));
-        manager.ChangeLanguage(QStringLiteral("de"));
-        EXPECT_EQ(LoadError(Document<TPlotInfoFry>(), fileName),
-                  "Die Datei \"" + fileName.toStdString() + "\" kann nicht geladen werden: " + row.German);
-        manager.ChangeLanguage(QStringLiteral("en"));
-        EXPECT_EQ(LoadError(Document<TPlotInfoFry>(), fileName),
-                  "The file \"" + fileName.toStdString() + "\" cannot be loaded: " + row.English);
+        ExpectLoadError(Document<TPlotInfoFry>(), fileName, row.German, row.English);
     }
-    manager.ChangeLanguage(previous);
+}
+
+// A value that no document could have written is shown like a byte out of place: where it stands,
+// what stands there, what should, and an excerpt, in the user's language. Colours beyond 32 bits
+// were cut to their low bits and saved back changed; enumerations and settings with checks of
+// their own, the projection, the hemisphere and the rose's classes among them, answered in German
+// with an internal name; a text where a number belongs was quoted alone.
+TEST(FileErrorMessage, AValueNoDocumentWritesIsShownWhereItStandsInTheUsersLanguage)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(const QString&)> Load;
+        std::string Content;
+        const char* German;
+        const char* English;
+    } rows[] = {
+        {"colour beyond 32 bits", Document<TPlotInfoRichtungsdatenv3>(),
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDiagrammNode;<TRDRenderItemNode;TRINorth;{Color;99999999999;}>>>",
+         "An Stelle 86 steht der Wert 99999999999, erlaubt sind -2147483648 bis 4294967295: "
+         "„…temNode;TRINorth;{Color;99999999999;}>>>“",
+         "At position 86 there is the value 99999999999; allowed are -2147483648 to 4294967295: "
+         "“…temNode;TRINorth;{Color;99999999999;}>>>”"},
+        {"colour one beyond 32 bits", Document<TPlotInfoFry>(), "\"1.0\";<TPlotInfoFry;{BaseAngleColor;4294967296;}>",
+         "An Stelle 37 steht der Wert 4294967296, erlaubt sind -2147483648 bis 4294967295: "
+         "„…InfoFry;{BaseAngleColor;4294967296;}>“",
+         "At position 37 there is the value 4294967296; allowed are -2147483648 to 4294967295: "
+         "“…InfoFry;{BaseAngleColor;4294967296;}>”"},
+        {"colour below 32 bits", Document<TPlotInfoRfPhi>(),
+         "\"1.0\";<TPlotInfoRfPhi;{VektormittelColor;-2147483649;}>",
+         "An Stelle 42 steht der Wert -2147483649, erlaubt sind -2147483648 bis 4294967295: "
+         "„…fPhi;{VektormittelColor;-2147483649;}>“",
+         "At position 42 there is the value -2147483649; allowed are -2147483648 to 4294967295: "
+         "“…fPhi;{VektormittelColor;-2147483649;}>”"},
+        {"integer that would wrap to 30", Document<TPlotInfoHarnischDaten>(),
+         "\"1.0\";<TPlotInfoHarnischDaten;<RenderItems;<TRIHarnischPandTAxis;{Reibung;4294967326;}>>>",
+         "An Stelle 75 steht der Wert 4294967326, erlaubt sind 0 bis 90: „…nischPandTAxis;{Reibung;4294967326;}>>>“",
+         "At position 75 there is the value 4294967326; allowed are 0 to 90: "
+         "“…nischPandTAxis;{Reibung;4294967326;}>>>”"},
+        {"angle that would wrap to 90", Document<TPlotInfoEigenwerte>(),
+         "\"1.0\";<TPlotInfoEigenwerte;{CMax;4.6;}{NMax;1000;}{AutoFit;0;}{ShowNumbers;0;}<Data;<Linear;<Values;1;"
+         "4294967386;20;>>>>",
+         "An Stelle 103 steht der Wert 4294967386, erlaubt sind -2147483648 bis 2147483647: "
+         "„…<Data;<Linear;<Values;1;4294967386;20;>>>>“",
+         "At position 103 there is the value 4294967386; allowed are -2147483648 to 2147483647: "
+         "“…<Data;<Linear;<Values;1;4294967386;20;>>>>”"},
+        {"hemisphere out of range", Document<TPlotInfoRichtungsdatenv3>(),
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<TProjector;{Sphere;300;}>>",
+         "An Stelle 54 steht der Wert 300, erlaubt sind 0 bis 1: „…nv3;<TProjector;{Sphere;300;}>>“",
+         "At position 54 there is the value 300; allowed are 0 to 1: “…nv3;<TProjector;{Sphere;300;}>>”"},
+        {"projection out of range", Document<TPlotInfoHarnischDaten>(),
+         "\"1.0\";<TPlotInfoHarnischDaten;<TProjector;{Type;4;}>>",
+         "An Stelle 49 steht der Wert 4, erlaubt sind 0 bis 3: „…Daten;<TProjector;{Type;4;}>>“",
+         "At position 49 there is the value 4; allowed are 0 to 3: “…Daten;<TProjector;{Type;4;}>>”"},
+        {"enumeration with its own check", Document<TPlotInfoFlinnHsue>(),
+         "\"1.0\";<TPlotInfoFlinnHsue;<Flinn;{Scaling;2;}>>",
+         "An Stelle 43 steht der Wert 2, erlaubt sind 0 bis 1: „…innHsue;<Flinn;{Scaling;2;}>>“",
+         "At position 43 there is the value 2; allowed are 0 to 1: “…innHsue;<Flinn;{Scaling;2;}>>”"},
+        {"rose kind out of range", Document<TPlotInfoRichtungsRose2>(),
+         "\"2.0\";<PlotInfo;<Richtungsrose;{RoseKind;3;}>>",
+         "An Stelle 42 steht der Wert 3, erlaubt sind 0 bis 2: „…Richtungsrose;{RoseKind;3;}>>“",
+         "At position 42 there is the value 3; allowed are 0 to 2: “…Richtungsrose;{RoseKind;3;}>>”"},
+        {"negative weight", Document<TPlotInfoRichtungsRose2>(), "\"2.0\";<PlotInfo;<Angles;{Angle;10;-2;}>>",
+         "An Stelle 35 steht der Wert -2, erlaubt sind 0 bis 9223372036854775807: „…tInfo;<Angles;{Angle;10;-2;}>>“",
+         "At position 35 there is the value -2; allowed are 0 to 9223372036854775807: "
+         "“…tInfo;<Angles;{Angle;10;-2;}>>”"},
+        {"negative count", Document<TPlotInfoPanozzo>(), "\"1.0\";<TPlotInfoPanozzo;<Data;<Polygon;1;-1;>>>",
+         "An Stelle 42 steht der Wert -1, erlaubt sind 0 bis 2147483647: „…anozzo;<Data;<Polygon;1;-1;>>>“",
+         "At position 42 there is the value -1; allowed are 0 to 2147483647: “…anozzo;<Data;<Polygon;1;-1;>>>”"},
+        {"lower limit out of range", Document<TPlotInfoEigenwerte>(),
+         "\"1.0\";<TPlotInfoEigenwerte;{CMax;4.6;}{NMax;1;}>",
+         "An Stelle 45 steht der Wert 1, erlaubt sind 2 bis 2147483647: „…nwerte;{CMax;4.6;}{NMax;1;}>“",
+         "At position 45 there is the value 1; allowed are 2 to 2147483647: “…nwerte;{CMax;4.6;}{NMax;1;}>”"},
+        {"class size no rose can have", Document<TPlotInfoRichtungsRose2>(),
+         "\"2.0\";<PlotInfo;<Richtungsrose;{Size;7;}>>",
+         "An Stelle 38 steht „7“, wo ein gültiger Wert für \"Size\" stehen sollte: „…fo;<Richtungsrose;{Size;7;}>>“",
+         "At position 38 there is “7” where a valid value for \"Size\" should be: “…fo;<Richtungsrose;{Size;7;}>>”"},
+        {"offset the first rose refuses", Document<TPlotInfoRichtungsrose>(),
+         "\"1.0\";<TPlotInfoRichtungsrose;<TRichtungsrose;{Offset;-1;}>>",
+         "An Stelle 55 steht „-1“, wo ein gültiger Wert für \"Offset\" stehen sollte: "
+         "„…<TRichtungsrose;{Offset;-1;}>>“",
+         "At position 55 there is “-1” where a valid value for \"Offset\" should be: "
+         "“…<TRichtungsrose;{Offset;-1;}>>”"},
+        {"no number", Document<TPlotInfoRichtungsdatenv3>(),
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDatenNode;<TRDLinearNode;{Values;2;145;57;12x8.7;54.6;}>>>",
+         "An Stelle 80 steht „12x8.7“, wo eine Zahl stehen sollte: „…arNode;{Values;2;145;57;12x8.7;54.6;}>>>“",
+         "At position 80 there is “12x8.7” where a number should be: “…arNode;{Values;2;145;57;12x8.7;54.6;}>>>”"},
+        {"number beyond the double range", Document<TPlotInfoHarnischDaten>(),
+         "\"1.0\";<TPlotInfoHarnischDaten;<Stress;{Sigma1;10;1E999;}>>",
+         "An Stelle 50 steht „1E999“, wo eine Zahl stehen sollte: „…aten;<Stress;{Sigma1;10;1E999;}>>“",
+         "At position 50 there is “1E999” where a number should be: “…aten;<Stress;{Sigma1;10;1E999;}>>”"},
+        {"confidence no cone can have", Document<TPlotInfoRichtungsdatenv3>(),
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;100;}>>",
+         "An Stelle 56 steht „100“, wo ein gültiger Wert für \"Konfidenz\" stehen sollte: "
+         "„…3;<Statistik;{Konfidenz;100;}>>“",
+         "At position 56 there is “100” where a valid value for \"Konfidenz\" should be: "
+         "“…3;<Statistik;{Konfidenz;100;}>>”"},
+        {"route off the globe", Document<TPlotInfoRichtungsRose2>(),
+         "\"2.0\";<PlotInfo;<Orthodromes;{Orthodrome;95;0;0;0;}>>",
+         "An Stelle 42 steht „95;0;0;0“, wo ein gültiger Wert für \"Orthodrome\" stehen sollte: "
+         "„…Orthodromes;{Orthodrome;95;0;0;0;}>>“",
+         "At position 42 there is “95;0;0;0” where a valid value for \"Orthodrome\" should be: "
+         "“…Orthodromes;{Orthodrome;95;0;0;0;}>>”"},
+    };
+    QTemporaryDir dir;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        const QString fileName = WriteFile(dir, "damaged", QByteArray::fromStdString(row.Content));
+        ExpectLoadError(row.Load, fileName, row.German, row.English);
+    }
+}
+
+// Three orientation documents of 20 values, each with one value no program writes.
+TEST(FileErrorMessage, OrientationDocumentsWithOneImpossibleValue)
+{
+    const struct
+    {
+        const char* File;
+        const char* German;
+        const char* English;
+    } rows[] = {
+        {"colour-beyond-32-bits.od",
+         "An Stelle 1404 steht der Wert 99999999999, erlaubt sind -2147483648 bis 4294967295: "
+         "„…ed;1;}{Active;1;}{Color;99999999999;}{Symbol;1;}…“",
+         "At position 1404 there is the value 99999999999; allowed are -2147483648 to 4294967295: "
+         "“…ed;1;}{Active;1;}{Color;99999999999;}{Symbol;1;}…”"},
+        {"sphere-300.od",
+         "An Stelle 176 steht der Wert 300, erlaubt sind 0 bis 1: „…jector;{Type;0;}{Sphere;300;}><TRDDiagrammNode;{…“",
+         "At position 176 there is the value 300; allowed are 0 to 1: "
+         "“…jector;{Type;0;}{Sphere;300;}><TRDDiagrammNode;{…”"},
+        {"value-not-a-number.od",
+         "An Stelle 1141 steht „12x8.7“, wo eine Zahl stehen sollte: "
+         "„…are\";}{Values;20;145;57;12x8.7;54.6;131;30.3;157…“",
+         "At position 1141 there is “12x8.7” where a number should be: "
+         "“…are\";}{Values;20;145;57;12x8.7;54.6;131;30.3;157…”"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.File);
+        const QString fileName = QStringLiteral(VLT_FIXTURES "/od/") + row.File;
+        ExpectLoadError(Document<TPlotInfoRichtungsdatenv3>(), fileName, row.German, row.English);
+    }
 }

@@ -186,7 +186,8 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveTheDocumentAsItW
         {"values cut short", EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1000000000;1;2;>>")),
          "steht „>“, wo eine ganze Zahl stehen sollte"},
         {"angle beyond 32 bits",
-         EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1;1;9223372036854775807;>>")), "32-Bit"},
+         EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1;1;9223372036854775807;>>")),
+         "erlaubt sind -2147483648 bis 2147483647"},
         {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},
     };
     QTemporaryDir dir;

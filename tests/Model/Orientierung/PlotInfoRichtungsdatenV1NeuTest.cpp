@@ -3,18 +3,22 @@
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/RenderItemsStatistik.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "Model/TestFiles.h"
 #include "RichtungsdatenTestSupport.h"
 #include "TestFixtures.h"
+#include "UI/Base/InBothLanguages.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,57 @@ TEST(PlotInfoRichtungsDatenV1Neu, DamagedFilesFailWithTheirMessage)
         {
             EXPECT_NE(std::string(e.what()).find(row.Message), std::string::npos) << e.what();
         }
+    }
+}
+
+// A number that does not fit, or none where one belongs, is shown where it stands in the file, in
+// the user's language, as in the files of version 3.
+TEST(PlotInfoRichtungsDatenV1Neu, DamagedValuesAreShownWhereTheyStand)
+{
+    const struct
+    {
+        const char* Name;
+        TTre File;
+        const char* German;
+        const char* English;
+    } rows[] = {
+        {"ordinal out of range", TTre().Prop(pitDataType, "2"),
+         "An Stelle 2 steht der Wert 2, erlaubt sind 0 bis 1: „\\x152\\x02\\x01“",
+         "At position 2 there is the value 2; allowed are 0 to 1: “\\x152\\x02\\x01”"},
+        {"integer beyond 32 bits", TTre().Prop(pitDataType, "4294967296"),
+         "An Stelle 2 steht der Wert 4294967296, erlaubt sind -2147483648 bis 2147483647: "
+         "„\\x154294967296\\x02\\x01“",
+         "At position 2 there is the value 4294967296; allowed are -2147483648 to 2147483647: "
+         "“\\x154294967296\\x02\\x01”"},
+        {"no integer", TTre().Prop(pitDataType, ""),
+         "An Stelle 2 steht „“, wo eine ganze Zahl stehen sollte: „\\x15\\x02\\x01“",
+         "At position 2 there is “” where a whole number should be: “\\x15\\x02\\x01”"},
+        {"no number", TTre().Prop(pitKonfidenz, "9x5"),
+         "An Stelle 2 steht „9x5“, wo eine Zahl stehen sollte: „\\x169x5\\x02\\x01“",
+         "At position 2 there is “9x5” where a number should be: “\\x169x5\\x02\\x01”"},
+    };
+    QTemporaryDir dir;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        const QString fileName = WriteFile(dir, "damaged.tre", row.File.Bytes);
+        InBothLanguages(
+            [&](const std::string& ALanguage)
+            {
+                TPlotInfoRichtungsdatenv3 document;
+                try
+                {
+                    TPlotInfoRichtungsDatenV1Neu(&document).LoadFromFile(fileName);
+                    ADD_FAILURE() << "loaded";
+                }
+                catch (const EPlotInfoFileError& E)
+                {
+                    const std::string name = fileName.toStdString();
+                    EXPECT_EQ(E.what(), ALanguage == "de"
+                                            ? "Die Datei \"" + name + "\" kann nicht geladen werden: " + row.German
+                                            : "The file \"" + name + "\" cannot be loaded: " + row.English);
+                }
+            });
     }
 }
 

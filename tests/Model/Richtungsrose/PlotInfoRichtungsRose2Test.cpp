@@ -337,7 +337,7 @@ TEST(RoseFile, ReadersRefuseWhatTheProgramNeverWrites)
     const std::string head = CHead;
     const Case cases[] = {
         {"a version of the future", "\"3.0\";<PlotInfo;>", "Nicht unterstützte Version 3.0"},
-        {"a negative weight", head + "<Angles;{Angle;10;-2;}>>", "\"Angle\""},
+        {"a negative weight", head + "<Angles;{Angle;10;-2;}>>", "der Wert -2, erlaubt sind 0 bis"},
         {"an angle after the map", head + "<Map;{Bearing;0;}<Angles;{Angle;10;2;}>>>", "\"Angle\""},
         {"a route off the globe", head + "<Orthodromes;{Orthodrome;95;0;0;0;}>>", "\"Orthodrome\""},
         {"a line in a route file", head + "<Orthodromes;<Lines;{Line;0;0;1;1;}>>>", "PushMapLines"},
@@ -349,11 +349,10 @@ TEST(RoseFile, ReadersRefuseWhatTheProgramNeverWrites)
         {"an increment that does not divide", "\"2.0\";<PlotInfo;<Richtungsrose;{Size;20;}{Inkrement;3;}>>",
          "Ungültiges Inkrement 3 für Klassengröße 20"},
         // The file saved from such a rose could not be read back.
-        {"a class size that the default increment does not divide",
-         "\"2.0\";<PlotInfo;<Richtungsrose;{Size;72;}>>", "Ungültiges Inkrement 5 für Klassengröße 72"},
+        {"a class size that the default increment does not divide", "\"2.0\";<PlotInfo;<Richtungsrose;{Size;72;}>>",
+         "Ungültiges Inkrement 5 für Klassengröße 72"},
         {"a class size after an increment that does not divide it",
-         "\"2.0\";<PlotInfo;<Richtungsrose;{Inkrement;10;}{Size;72;}>>",
-         "Ungültiges Inkrement 10 für Klassengröße 72"},
+         "\"2.0\";<PlotInfo;<Richtungsrose;{Inkrement;10;}{Size;72;}>>", "Ungültiges Inkrement 10 für Klassengröße 72"},
         {"a data kind beyond the enumeration", "\"2.0\";<PlotInfo;<Richtungsrose;{DataKind;2;}>>",
          "Unerwarteter Wert (2) für RichtungsroseDataKind."},
         {"a filled flag on the north arrow", "\"2.0\";<PlotInfo;<RenderItems;<RINorth;{Filled;1;}>>>", "Filled"},
