@@ -1019,8 +1019,8 @@ TEST_F(SpreadsheetFile, FileErrorsNameTheSystemsReasonAndOnlyRegularFilesAreUsed
         {"open a missing file", [&] { LoadWorkbook(Path("missing.xlsx")); }, std::strerror(ENOENT), true},
         {"open a folder", [&] { LoadWorkbook(Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
         {"open without permission", [&] { LoadWorkbook(Path("locked.ods")); }, std::strerror(EACCES), PermissionsHold},
-        {"save into a missing folder", [&] { SaveWorkbook(Workbook, Path("missing/x.ods")); }, std::strerror(ENOENT),
-         true},
+        {"save into a missing folder", [&] { SaveWorkbook(Workbook, Path("missing/x.ods")); },
+         "der Ordner existiert nicht", true},
         {"save over a folder", [&] { SaveWorkbook(Workbook, Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
     };
     for (const auto& Row : Rows)
@@ -1073,7 +1073,7 @@ TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
         Message = ErrorOf([&] { SaveWorkbook(Large, Path("new.ods")); });
     }
     EXPECT_NE(Message.find(Path("new.ods").toStdString()), std::string::npos) << Message;
-    EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
+    EXPECT_NE(Message.find(": die Datei wird größer, als das Dateisystem erlaubt"), std::string::npos) << Message;
     EXPECT_EQ(FileBytes(Path("new.ods")), Before);
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx"), QStringLiteral("no-folder")}));
