@@ -663,7 +663,6 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
         {"surrogate", QStringLiteral("bad.xlsx"), "\xED\xA0\x80"},
         {"no UTF-8", QStringLiteral("bad.ods"), "a\xC3"},
         {"control character", QStringLiteral("bad.ods"), "a\x01"},
-        {"carriage return", QStringLiteral("bad.ods"), "a\r\nb"},
         {"non-character", QStringLiteral("bad.ods"), "\xEF\xBF\xBF"},
     };
     for (const auto& Case : Cases)
@@ -690,6 +689,30 @@ TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
     for (const QString& Name : {QStringLiteral("nan.xlsx"), QStringLiteral("nan.ods")})
     {
         SaveWorkbook(Workbook, Path(Name));
+TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
+{
+    // A text of an .xlsx with a carriage return ("_x000D_") could not be saved as .ods. Written as
+    // it is, XML reads a carriage return, and a line feed behind it, as one line feed.
+    const std::string Texts[] = {"x\r\ny", "a\rb", "\r", "\r\n\r\n", "vorn\r", "\rhinten", "a\r\r\nb <&>"};
+    TWorkbook Original;
+    int Row = 0;
+    for (const std::string& Text : Texts)
+        Original.Sheet(0).WriteText(Row++, 1, Text);
+    SaveWorkbook(Original, Path("return.xlsx"));
+    TWorkbook Workbook = LoadWorkbook(Path("return.xlsx"));
+    ExpectSameWorkbook(Workbook, Original, 0);
+
+    // A sheet's name is an attribute, where XML reads a carriage return as a space.
+    Original.Sheet(0).SetName("Blatt\r\nzwei Zeilen");
+    Workbook.Sheet(0).SetName(Original.Sheet(0).Name());
+    SaveWorkbook(Workbook, Path("return.ods"));
+    ExpectSameWorkbook(LoadWorkbook(Path("return.ods")), Original, 0);
+    const QByteArray Content = ZipMember(FileBytes(Path("return.ods")), "content.xml");
+    ASSERT_FALSE(Content.isEmpty());
+    EXPECT_FALSE(Content.contains('\r'));
+    EXPECT_TRUE(Content.contains("x&#13;\ny")) << Content.toStdString();
+}
+
         const TWorkbook Copy = LoadWorkbook(Path(Name));
         SCOPED_TRACE(Name.toStdString());
         ExpectText(Copy.Sheet(0), 0, 0, "Nan");
