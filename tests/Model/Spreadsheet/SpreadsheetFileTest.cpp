@@ -384,6 +384,15 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {"0,0=1 1,0=2 2,0=3"}},
         {"count 0", Table(Row(Number("2"), "0")), {"0,0=2"}},
         {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {"0,0=1 1,0=2"}},
+        // A row holds no rows: office suites drop the inner row's cells without a word.
+        {"a row within a repeated row",
+         Table(Row(Number("1")) + Row(Number("5") + Row(Number("2")), "3") + Row(Number("3"))),
+         {},
+         "Tabellenblatt \"T\", Zeile 2: die Zeile enthält eine weitere Zeile"},
+        {"a row within a row",
+         Table(Row(Number("1"), "4") + Row(Row(Number("2")))),
+         {},
+         "Tabellenblatt \"T\", Zeile 5: die Zeile enthält eine weitere Zeile"},
     };
     for (const TCase& Case : Cases)
     {
@@ -680,15 +689,6 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
     }
 }
 
-TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
-{
-    TWorkbook Workbook;
-    Workbook.Sheet(0).WriteNumber(0, 0, std::numeric_limits<double>::quiet_NaN());
-    Workbook.Sheet(0).WriteNumber(0, 1, std::numeric_limits<double>::infinity());
-    Workbook.Sheet(0).WriteNumber(0, 2, -std::numeric_limits<double>::infinity());
-    for (const QString& Name : {QStringLiteral("nan.xlsx"), QStringLiteral("nan.ods")})
-    {
-        SaveWorkbook(Workbook, Path(Name));
 TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
 {
     // A text of an .xlsx with a carriage return ("_x000D_") could not be saved as .ods. Written as
@@ -713,6 +713,15 @@ TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
     EXPECT_TRUE(Content.contains("x&#13;\ny")) << Content.toStdString();
 }
 
+TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
+{
+    TWorkbook Workbook;
+    Workbook.Sheet(0).WriteNumber(0, 0, std::numeric_limits<double>::quiet_NaN());
+    Workbook.Sheet(0).WriteNumber(0, 1, std::numeric_limits<double>::infinity());
+    Workbook.Sheet(0).WriteNumber(0, 2, -std::numeric_limits<double>::infinity());
+    for (const QString& Name : {QStringLiteral("nan.xlsx"), QStringLiteral("nan.ods")})
+    {
+        SaveWorkbook(Workbook, Path(Name));
         const TWorkbook Copy = LoadWorkbook(Path(Name));
         SCOPED_TRACE(Name.toStdString());
         ExpectText(Copy.Sheet(0), 0, 0, "Nan");
@@ -820,6 +829,16 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("encrypted.xls")); }).find("verschlüsselt"), std::string::npos);
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("missing.ods")); }).find("missing.ods"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
+}
+
+TEST_F(SpreadsheetFile, OdsRowWithinARowIsReportedNamingSheetAndRow)
+{
+    // The inner row's cells were dropped without a word, as LibreOffice and Gnumeric drop them
+    // (make_ods_row_within_row.py); the user did not learn that the file holds more.
+    const std::string Message = ErrorOf([] { LoadWorkbook(CFixtures + "ods-row-within-repeated-row.ods"); });
+    EXPECT_NE(Message.find("Tabellenblatt \"Messungen\", Zeile 2: die Zeile enthält eine weitere Zeile"),
+              std::string::npos)
+        << Message;
 }
 
 TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreIgnored)
