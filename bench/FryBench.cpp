@@ -6,6 +6,8 @@
 // Rf/phi -> Fry and Rf/phi -> Panozzo of 1000 rows against one rebuild of the filled target:
 // "ratio" is conversion / rebuild, goal at most 2 (a recompute per added item would cost about
 // 1000 times the rebuild).
+//
+// Saving a document of 10^6 markers to a file.
 
 #include "Mathematik/Fry.h"
 #include "Model/Strain/PlotInfoFry.h"
@@ -15,6 +17,9 @@
 
 #include "BenchTiming.h"
 #include "FryMarkers.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -123,5 +128,25 @@ void BM_Convert_RfPhiToPanozzo(benchmark::State& AState)
     AState.counters["ratio"] = convertMs / rebuild;
 }
 BENCHMARK(BM_Convert_RfPhiToPanozzo)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Saving a Fry document of 10^6 markers (more than the cloud is computed for), as the user saves
+// it: through the temporary file that replaces the old one, flushed to the disk with its folder.
+void BM_Fry_Save(benchmark::State& AState)
+{
+    TPlotInfoFry document;
+    document.InBulkUpdate(
+        [&]
+        {
+            for (const TFryMarkerUse& marker : FryMarkers(AState.range(0)))
+                document.Add(marker.Marker);
+        });
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("markers.fry"));
+    for (auto _ : AState)
+        document.SaveToFile(fileName);
+    AState.counters["MB"] = static_cast<double>(QFileInfo(fileName).size()) / 1e6;
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_Fry_Save)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // Reading an .xlsx of 10^4, 10^5 and 10^6 numbers into the workbook by our reader, against
 // liborcus's parse of the same file into an import factory that drops every cell, the bare work
 // of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods
-// against .xlsx; compare the two lines of each size. Reading an .ods, and the check of its markup alone.
+// against .xlsx; compare the two lines of each size. The save of 10^6 numbers as .xlsx includes
+// flushing the file and its folder to the disk. Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
 // Reading an .xls of 10^6 cells through the helper, with the program's peak memory.
@@ -302,7 +303,7 @@ void BM_WriteXlsx(benchmark::State& AState)
 {
     SaveBenchmark(AState, QStringLiteral("xlsx"));
 }
-BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // An .xls of ACount numbers, 20 to a row (the format has 65,536 rows), every tenth a text from the
 // shared strings, as BIFF8 records in a compound file written by libgsf.

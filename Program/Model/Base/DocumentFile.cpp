@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -24,16 +28,100 @@ namespace
     throw EPlotInfoFileError(message.toStdString());
 }
 
-// Why writing AFile failed, as the system says. A write that stops part way, as when the disk
-// fills up, comes back short without a reason; writing on meets the reason.
+// The cause of a failed file operation in the interface language, for the causes a save meets;
+// empty for others. Qt gives most causes in the C library's English words, and refuses an
+// existing file it may not write with words of its own ("Existing file ... is not writable") that
+// hide why: a read-only file system, a missing permission.
+QString SystemReason(int AErrno)
+{
+    switch (AErrno)
+    {
+    case EROFS:
+        return QCoreApplication::translate("DocumentFile", "das Dateisystem ist schreibgeschützt");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("DocumentFile", "keine Berechtigung");
+    case ENOSPC:
+        return QCoreApplication::translate("DocumentFile", "der Datenträger ist voll");
+    case EDQUOT:
+        return QCoreApplication::translate("DocumentFile", "das Speicherkontingent ist erschöpft");
+    case EFBIG:
+        return QCoreApplication::translate("DocumentFile", "die Datei wird größer, als das Dateisystem erlaubt");
+    case EIO:
+        return QCoreApplication::translate("DocumentFile", "Ein-/Ausgabefehler des Datenträgers");
+    case ENOENT:
+        return QCoreApplication::translate("DocumentFile", "der Ordner existiert nicht");
+    case ENOTDIR:
+        return QCoreApplication::translate("DocumentFile", "ein Teil des Pfades ist kein Ordner");
+    case ENAMETOOLONG:
+        return QCoreApplication::translate("DocumentFile", "der Name ist zu lang");
+    default:
+        return {};
+    }
+}
+
+// Why a call on AFile failed: AErrno is errno read right after the call, set to 0 before it, so
+// that it names the system's cause or none.
+QString CauseOfFailure(const QFileDevice& AFile, int AErrno)
+{
+    if (const QString reason = SystemReason(AErrno); !reason.isEmpty())
+        return reason;
+    if (AFile.error() != QFileDevice::NoError || AErrno == 0)
+        return AFile.errorString();
+    return qt_error_string(AErrno);
+}
+
+[[noreturn]] void RaiseSaveError(const QString& AFileName, const QString& AReason)
+{
+    RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"), AFileName,
+                   AReason);
+}
+
+// Why writing AFile failed. A write that stops part way, as when the disk fills up, comes back
+// short without a reason; writing on meets the reason.
 QString WriteFailureReason(QSaveFile& AFile)
 {
+    errno = 0;
     if (AFile.isOpen())
     {
         AFile.write("\n", 1);
         AFile.flush();
     }
-    return AFile.errorString();
+    return CauseOfFailure(AFile, errno);
+}
+
+// The folder that holds the file AFileName (behind links), to the disk: the name a save gives
+// the new file is an entry of the folder. 0 or the system's cause of the failure; a folder that
+// cannot be opened for reading, as one this user may only write to, is left to the system, as
+// is one whose file system does not flush folders (EINVAL).
+int SyncFolderOf(const QString& AFileName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFileInfo(AFileName).canonicalFilePath()).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    const int cause = ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(descriptor);
+    return cause;
+}
+
+// Replaces the file of an open QSaveFile by what was written to it, such that a power cut or a
+// crash of the system leaves either the old file or the whole new one. The bytes still buffered
+// are written out first and checked: commit() alone replaced the old file with a cut one when a
+// full disk refused just those last bytes, and reported success. The data goes to the disk before
+// the new file takes the name: commit() flushes it too, but replaces the old file even when that
+// flush failed. The folder goes to the disk after, or the new name may be lost with the old file.
+void CommitSaveFile(QSaveFile& AFile, const QString& AFileName)
+{
+    if (!AFile.flush())
+        RaiseSaveError(AFileName, WriteFailureReason(AFile));
+    if (::fdatasync(AFile.handle()) != 0 && errno != EINVAL)
+        RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
+    errno = 0;
+    if (!AFile.commit())
+        RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
+    if (const int cause = SyncFolderOf(AFileName); cause != 0)
+        RaiseSaveError(AFileName, CauseOfFailure(AFile, cause));
 }
 
 // The file's text about APosition as a message quotes it: a few characters before it, the place
@@ -105,18 +193,14 @@ QByteArray ReadDocumentFile(const QString& AFileName)
     return content;
 }
 
-bool CommitSaveFile(QSaveFile& AFile)
-{
-    return AFile.flush() && AFile.commit();
-}
-
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)
 {
     RefuseIrregular(AFileName);
     QSaveFile file(AFileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden:"),
-                       AFileName, file.errorString());
+                       AFileName, CauseOfFailure(file, errno));
     // Without commit() the temporary file is discarded and the old file stays untouched.
     try
     {
@@ -125,12 +209,9 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
     catch (const EWriteError&)
     {
         // A full disk or a lost drive: the device knows why.
-        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
-                       AFileName, WriteFailureReason(file));
+        RaiseSaveError(AFileName, WriteFailureReason(file));
     }
-    if (!CommitSaveFile(file))
-        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" konnte nicht gespeichert werden:"),
-                       AFileName, WriteFailureReason(file));
+    CommitSaveFile(file, AFileName);
 }
 
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes)

@@ -13,7 +13,6 @@
 #include <functional>
 
 class QIODevice;
-class QSaveFile;
 
 // A file that cannot be opened, read, written or loaded.
 class EPlotInfoFileError : public Exception
@@ -41,15 +40,12 @@ private:
 // The whole content of a regular file.
 QByteArray ReadDocumentFile(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was
-// written; the old file stays untouched otherwise. An existing AFileName that is no regular file
-// is refused before anything is written.
+// written; the old file stays untouched otherwise. The new file is on the disk, data and name,
+// when this returns. An existing AFileName that is no regular file is refused before anything is
+// written; failures name the system's cause in the interface language.
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
 // WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);
-// Replaces the file of an open QSaveFile by what was written to it; false when that failed. The
-// bytes still buffered are written out first and checked: commit() alone replaced the old file
-// with a cut one when a full disk refused just those last bytes, and reported success.
-bool CommitSaveFile(QSaveFile& AFile);
 // Raises EPlotInfoFileError: the file AFileName was read but holds not one datum.
 [[noreturn]] void RaiseNoData(const QString& AFileName);
 // Runs ALoad (a document reading the file's content) and turns what it raises into a load error

@@ -307,6 +307,10 @@ private:
         {
             if (FDepth == FRowDepth + 1 && (AName == "table-cell" || AName == "covered-table-cell"))
                 StartCell();
+            // A row holds cells, never rows: the office suites drop the cells of a row within a
+            // row without a word, so the file is damaged where the user cannot see it.
+            else if (AName == "table-row" && ANamespace == ns::CTable)
+                FailInRow(Tr("OdsReader", "die Zeile enthält eine weitere Zeile"));
         }
         else if (FTableDepth >= 0)
         {
@@ -475,6 +479,12 @@ private:
                                   {TextExcerpt(FSheet->Name()),
                                    ColumnLetters(static_cast<int>(std::min<std::int64_t>(ACol, CSheetColCount))),
                                    std::min<std::int64_t>(ARow, CSheetRowCount) + 1, AReason}));
+    }
+    [[noreturn]] void FailInRow(const std::string& AReason) const
+    {
+        throw ESpreadsheet(
+            Format(Tr("OdsReader", "Tabellenblatt \"%s\", Zeile %d: %s"),
+                   {TextExcerpt(FSheet->Name()), std::min<std::int64_t>(FRow, CSheetRowCount) + 1, AReason}));
     }
     [[noreturn]] void FailAt(std::int64_t ACol, const std::string& AReason) const { FailAtCell(FRow, ACol, AReason); }
     [[noreturn]] void FailInCell(const std::string& AReason) const { FailAt(FCol, AReason); }

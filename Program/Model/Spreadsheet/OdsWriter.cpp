@@ -1,7 +1,8 @@
 // ".ods" written by ourselves: a zip archive (libzip) with the stored "mimetype" first, the
 // sheets in "content.xml" (QXmlStreamWriter) and the manifest. Numbers go into office:value in
 // their shortest form that reads back to the same double; gaps become repeat counts. A character
-// the format cannot hold (a control character, U+FFFE, U+FFFF) is refused, naming its cell.
+// XML cannot hold (a control character but tab, line feed and carriage return, U+FFFE, U+FFFF) is
+// refused, naming its cell.
 
 #include "SpreadsheetAdapters.h"
 #include "ZipArchive.h"
@@ -13,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -29,15 +31,30 @@ void WriteRepeated(QXmlStreamWriter& AXml, const QString& AElement, const QStrin
         AXml.writeAttribute(CTable, AAttribute, QString::number(ACount));
 }
 
-// Raises ESpreadsheet for a text that the format cannot keep as it is. A carriage return reads
-// as white space in every paragraph, so it is refused like the other control characters.
+// Raises ESpreadsheet for a text that the format cannot hold.
 void CheckOdsText(std::string_view AText)
 {
     for (std::size_t Pos = 0; Pos < AText.size();)
-        if (const char32_t CodePoint = NextCodePoint(AText, Pos); CodePoint == '\r' || !IsXmlCharacter(CodePoint))
+        if (const char32_t CodePoint = NextCodePoint(AText, Pos); !IsXmlCharacter(CodePoint))
             throw ESpreadsheet(
                 Format(Tr("Spreadsheet", "das Zeichen U+%s lässt sich im Format .ods nicht speichern"),
                        {QString::number(uint(CodePoint), 16).rightJustified(4, u'0').toUpper().toStdString()}));
+}
+
+// The text as the cell's paragraph. A carriage return goes in as a character reference: as it
+// is, XML reads it, and a line feed behind it, as one line feed.
+void WriteParagraph(QXmlStreamWriter& AXml, std::string_view AText)
+{
+    AXml.writeStartElement(CText, QStringLiteral("p"));
+    std::size_t Start = 0;
+    for (std::size_t Return = AText.find('\r'); Return != std::string_view::npos;
+         Start = Return + 1, Return = AText.find('\r', Start))
+    {
+        AXml.writeCharacters(QString::fromUtf8(AText.substr(Start, Return - Start)));
+        AXml.writeEntityReference(QStringLiteral("#13"));
+    }
+    AXml.writeCharacters(QString::fromUtf8(AText.substr(Start)));
+    AXml.writeEndElement();
 }
 
 void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition APosition)
@@ -67,7 +84,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
     {
         UnwritableCell(ASheet, APosition, E.what());
     }
-    AXml.writeTextElement(CText, QStringLiteral("p"), QString::fromStdString(Text));
+    WriteParagraph(AXml, Text);
     AXml.writeEndElement();
 }
 

@@ -12,9 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -494,7 +491,7 @@ TEST(PlotInfoBase, FullDiskNamesTheFileAndTheSystemsReason)
         const std::string Message = FailureOnAFullDisk<EPlotInfoFileError>([&] { Document.SaveToFile(FileName); });
         EXPECT_NE(Message.find(FileName.toStdString()), std::string::npos) << Message;
         EXPECT_NE(Message.find("nicht gespeichert"), std::string::npos) << Message;
-        EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
+        EXPECT_NE(Message.find(": die Datei wird größer, als das Dateisystem erlaubt"), std::string::npos) << Message;
         EXPECT_EQ(ReadFile(FileName), Saved) << "a cut file replaced the old one";
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("voll.od")});
     }

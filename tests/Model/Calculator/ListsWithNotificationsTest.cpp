@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -210,7 +208,7 @@ TEST(ListFiles, FullDiskNamesTheFileAndTheSystemsReason)
         WriteFile(file, "alt");
         const std::string message = FailureOnAFullDisk<EPlotInfoFileError>([&] { row.Save(file); });
         EXPECT_NE(message.find(file.toStdString()), std::string::npos) << message;
-        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+        EXPECT_NE(message.find(": die Datei wird größer, als das Dateisystem erlaubt"), std::string::npos) << message;
         EXPECT_EQ(ReadFile(file), QByteArray("alt"));
     }
 }

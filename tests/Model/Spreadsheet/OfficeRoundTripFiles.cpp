@@ -19,7 +19,7 @@
 
 namespace
 {
-// AForXlsx adds what only ".xlsx" can hold: a carriage return, control characters, U+FFFF.
+// AForXlsx adds what only ".xlsx" can hold: control characters, U+FFFF.
 TWorkbook AwkwardValues(bool AForXlsx)
 {
     TWorkbook Workbook;
@@ -44,11 +44,26 @@ TWorkbook AwkwardValues(bool AForXlsx)
     for (const double Value : Values)
         Numbers.WriteNumber(Row++, 0, Value);
     TWorksheet& Texts = Workbook.AddSheet("Texte äöü");
-    std::vector<std::string> Strings = {"_x000D_",          "_x0041_",  "_x005F_", "a\nb",      "zwei\n\nLeerzeilen",
-                                        "  vorn",           "hinten  ", "a   b",   "Tab\there", "Grüße <&> \"'",
-                                        "\xF0\x9F\x98\x80", "=1+1",     "0123",    "TRUE",      " "};
+    std::vector<std::string> Strings = {"_x000D_",
+                                        "_x0041_",
+                                        "_x005F_",
+                                        "a\nb",
+                                        "zwei\n\nLeerzeilen",
+                                        "  vorn",
+                                        "hinten  ",
+                                        "a   b",
+                                        "Tab\there",
+                                        "Grüße <&> \"'",
+                                        "\xF0\x9F\x98\x80",
+                                        "=1+1",
+                                        "0123",
+                                        "TRUE",
+                                        " ",
+                                        "a\rb",
+                                        "x\r\ny",
+                                        "\r\n\r\n"};
     if (AForXlsx)
-        Strings.insert(Strings.end(), {"a\rb", "x\x01y", "\xEF\xBF\xBF"});
+        Strings.insert(Strings.end(), {"x\x01y", "\xEF\xBF\xBF"});
     Row = 0;
     for (const std::string& Text : Strings)
         Texts.WriteText(Row++, 1, Text);

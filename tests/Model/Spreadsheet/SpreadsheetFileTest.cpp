@@ -384,6 +384,15 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         {"no count", Table(Row(Number("1")) + Row(Number("2"), "") + Row(Number("3"))), {"0,0=1 1,0=2 2,0=3"}},
         {"count 0", Table(Row(Number("2"), "0")), {"0,0=2"}},
         {"signed count", Table(Row(Number("1")) + Row(Number("2"), "-1")), {"0,0=1 1,0=2"}},
+        // A row holds no rows: office suites drop the inner row's cells without a word.
+        {"a row within a repeated row",
+         Table(Row(Number("1")) + Row(Number("5") + Row(Number("2")), "3") + Row(Number("3"))),
+         {},
+         "Tabellenblatt \"T\", Zeile 2: die Zeile enthält eine weitere Zeile"},
+        {"a row within a row",
+         Table(Row(Number("1"), "4") + Row(Row(Number("2")))),
+         {},
+         "Tabellenblatt \"T\", Zeile 5: die Zeile enthält eine weitere Zeile"},
     };
     for (const TCase& Case : Cases)
     {
@@ -663,7 +672,6 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
         {"surrogate", QStringLiteral("bad.xlsx"), "\xED\xA0\x80"},
         {"no UTF-8", QStringLiteral("bad.ods"), "a\xC3"},
         {"control character", QStringLiteral("bad.ods"), "a\x01"},
-        {"carriage return", QStringLiteral("bad.ods"), "a\r\nb"},
         {"non-character", QStringLiteral("bad.ods"), "\xEF\xBF\xBF"},
     };
     for (const auto& Case : Cases)
@@ -679,6 +687,30 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
             << Message;
         EXPECT_FALSE(QFileInfo::exists(Path(Case.File)));
     }
+}
+
+TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
+{
+    // A text of an .xlsx with a carriage return ("_x000D_") could not be saved as .ods. Written as
+    // it is, XML reads a carriage return, and a line feed behind it, as one line feed.
+    const std::string Texts[] = {"x\r\ny", "a\rb", "\r", "\r\n\r\n", "vorn\r", "\rhinten", "a\r\r\nb <&>"};
+    TWorkbook Original;
+    int Row = 0;
+    for (const std::string& Text : Texts)
+        Original.Sheet(0).WriteText(Row++, 1, Text);
+    SaveWorkbook(Original, Path("return.xlsx"));
+    TWorkbook Workbook = LoadWorkbook(Path("return.xlsx"));
+    ExpectSameWorkbook(Workbook, Original, 0);
+
+    // A sheet's name is an attribute, where XML reads a carriage return as a space.
+    Original.Sheet(0).SetName("Blatt\r\nzwei Zeilen");
+    Workbook.Sheet(0).SetName(Original.Sheet(0).Name());
+    SaveWorkbook(Workbook, Path("return.ods"));
+    ExpectSameWorkbook(LoadWorkbook(Path("return.ods")), Original, 0);
+    const QByteArray Content = ZipMember(FileBytes(Path("return.ods")), "content.xml");
+    ASSERT_FALSE(Content.isEmpty());
+    EXPECT_FALSE(Content.contains('\r'));
+    EXPECT_TRUE(Content.contains("x&#13;\ny")) << Content.toStdString();
 }
 
 TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
@@ -797,6 +829,16 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("encrypted.xls")); }).find("verschlüsselt"), std::string::npos);
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("missing.ods")); }).find("missing.ods"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
+}
+
+TEST_F(SpreadsheetFile, OdsRowWithinARowIsReportedNamingSheetAndRow)
+{
+    // The inner row's cells were dropped without a word, as LibreOffice and Gnumeric drop them
+    // (make_ods_row_within_row.py); the user did not learn that the file holds more.
+    const std::string Message = ErrorOf([] { LoadWorkbook(CFixtures + "ods-row-within-repeated-row.ods"); });
+    EXPECT_NE(Message.find("Tabellenblatt \"Messungen\", Zeile 2: die Zeile enthält eine weitere Zeile"),
+              std::string::npos)
+        << Message;
 }
 
 TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreIgnored)
@@ -1019,8 +1061,8 @@ TEST_F(SpreadsheetFile, FileErrorsNameTheSystemsReasonAndOnlyRegularFilesAreUsed
         {"open a missing file", [&] { LoadWorkbook(Path("missing.xlsx")); }, std::strerror(ENOENT), true},
         {"open a folder", [&] { LoadWorkbook(Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
         {"open without permission", [&] { LoadWorkbook(Path("locked.ods")); }, std::strerror(EACCES), PermissionsHold},
-        {"save into a missing folder", [&] { SaveWorkbook(Workbook, Path("missing/x.ods")); }, std::strerror(ENOENT),
-         true},
+        {"save into a missing folder", [&] { SaveWorkbook(Workbook, Path("missing/x.ods")); },
+         "der Ordner existiert nicht", true},
         {"save over a folder", [&] { SaveWorkbook(Workbook, Path("folder.xlsx")); }, "keine gewöhnliche Datei", true},
     };
     for (const auto& Row : Rows)
@@ -1073,7 +1115,7 @@ TEST_F(SpreadsheetFile, SavingUsesNoTemporaryFolderAndAFullDiskNamesTheReason)
         Message = ErrorOf([&] { SaveWorkbook(Large, Path("new.ods")); });
     }
     EXPECT_NE(Message.find(Path("new.ods").toStdString()), std::string::npos) << Message;
-    EXPECT_NE(Message.find(std::strerror(EFBIG)), std::string::npos) << Message;
+    EXPECT_NE(Message.find(": die Datei wird größer, als das Dateisystem erlaubt"), std::string::npos) << Message;
     EXPECT_EQ(FileBytes(Path("new.ods")), Before);
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("new.ods"), QStringLiteral("new.xlsx"), QStringLiteral("no-folder")}));

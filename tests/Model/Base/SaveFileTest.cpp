@@ -1,0 +1,361 @@
+// What every save does beyond writing its bytes: it reaches the disk before it replaces the old
+// file, and a save the system refuses says why in the interface language. Documents, texts and
+// both spreadsheet formats share one way of saving; each is driven through its own entry.
+
+#include "Model/Base/DocumentFile.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Strain/PlotInfoFry.h"
+#include "i18n/LanguageManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The flushes to the disk while a save is watched: whether the flushed file was a folder, its
+// inode, and the inode the saved file's name led to at that moment (0 for none).
+struct TFlush
+{
+    bool Folder = false;
+    ino_t Inode = 0;
+    ino_t TargetInode = 0;
+};
+
+struct TFlushWatch
+{
+    bool Active = false;
+    QByteArray Target;
+    std::vector<TFlush> Flushes;
+    // The first flush of a file that is no folder fails with this cause (0: none fails).
+    int FailFileFlushWith = 0;
+};
+
+TFlushWatch GWatch;
+
+ino_t InodeOf(const QByteArray& APath)
+{
+    struct stat status
+    {
+    };
+    return ::stat(APath.constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Records the flush of ADescriptor; false when it is to fail.
+bool Watch(int ADescriptor)
+{
+    if (!GWatch.Active)
+        return true;
+    struct stat status
+    {
+    };
+    ::fstat(ADescriptor, &status);
+    const bool folder = S_ISDIR(status.st_mode);
+    GWatch.Flushes.push_back({folder, status.st_ino, InodeOf(GWatch.Target)});
+    if (folder || GWatch.FailFileFlushWith == 0)
+        return true;
+    errno = std::exchange(GWatch.FailFileFlushWith, 0);
+    return false;
+}
+
+template <class TFunction> TFunction* SystemFunction(const char* AName)
+{
+    return reinterpret_cast<TFunction*>(::dlsym(RTLD_NEXT, AName));
+}
+} // namespace
+
+// The C library's flushes, watched: this program's code and Qt's call these in place of the
+// library's while the test executable runs. A flush leaves no trace a test could read otherwise.
+extern "C" int fsync(int ADescriptor)
+{
+    static auto* const system = SystemFunction<int(int)>("fsync");
+    return Watch(ADescriptor) ? system(ADescriptor) : -1;
+}
+
+extern "C" int fdatasync(int ADescriptor)
+{
+    static auto* const system = SystemFunction<int(int)>("fdatasync");
+    return Watch(ADescriptor) ? system(ADescriptor) : -1;
+}
+
+namespace
+{
+struct TSaveKind
+{
+    const char* Name;
+    const char* FileName;
+    std::function<void(const QString&)> Save;
+};
+
+void SaveNextWorkbook(const QString& AFileName)
+{
+    static int count = 0;
+    TWorkbook workbook;
+    workbook.Sheet(0).WriteNumber(0, 0, ++count);
+    SaveWorkbook(workbook, AFileName);
+}
+
+// Each kind of file through its own entry; each save writes other bytes than the one before.
+std::vector<TSaveKind> SaveKinds()
+{
+    return {
+        {"document", "marker.fry",
+         [](const QString& AFileName)
+         {
+             static int count = 0;
+             TPlotInfoFry document;
+             for (int i = 0; i <= count; ++i)
+                 document.Add(TFryMarker::Create(10 * i, 20, 3));
+             ++count;
+             document.SaveToFile(AFileName);
+         }},
+        {"text", "result.txt",
+         [](const QString& AFileName)
+         {
+             static QByteArray text("Ergebnis\n");
+             text += "weiter\n";
+             WriteDocumentBytes(AFileName, text);
+         }},
+        {"xlsx", "table.xlsx", SaveNextWorkbook},
+        {"ods", "table.ods", SaveNextWorkbook},
+    };
+}
+
+QByteArray Bytes(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The message of the error ASave raises; empty when it raises none.
+std::string SaveError(const std::function<void()>& ASave)
+{
+    try
+    {
+        ASave();
+    }
+    catch (const Exception& E)
+    {
+        return E.what();
+    }
+    return {};
+}
+
+// Runs ASave in the interface language ALanguage and gives its error message.
+std::string SaveErrorIn(const char* ALanguage, const std::function<void()>& ASave)
+{
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    manager.ChangeLanguage(QString::fromLatin1(ALanguage));
+    const std::string message = SaveError(ASave);
+    manager.ChangeLanguage(previous);
+    return message;
+}
+
+// The file of the kind in the folder, saved once.
+QString SavedOnce(const TSaveKind& AKind, const QTemporaryDir& ADir)
+{
+    const QString fileName = ADir.filePath(QString::fromLatin1(AKind.FileName));
+    AKind.Save(fileName);
+    return fileName;
+}
+} // namespace
+
+TEST(SaveFile, TheDataReachesTheDiskBeforeTheNameAndTheFolderAfter)
+{
+    // A power cut after a save could leave an empty file or the old one: the folder entry of the
+    // new name was not flushed at all.
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir dir;
+        const QString fileName = SavedOnce(kind, dir);
+        GWatch = {true, QFile::encodeName(fileName), {}, 0};
+        kind.Save(fileName);
+        GWatch.Active = false;
+        const ino_t saved = InodeOf(GWatch.Target);
+        const ino_t folder = InodeOf(QFile::encodeName(dir.path()));
+        bool dataBeforeName = false;
+        bool folderAfterName = false;
+        for (const TFlush& flush : GWatch.Flushes)
+        {
+            dataBeforeName |= !flush.Folder && flush.Inode == saved && flush.TargetInode != saved;
+            folderAfterName |= flush.Folder && flush.Inode == folder && flush.TargetInode == saved;
+        }
+        EXPECT_TRUE(dataBeforeName);
+        EXPECT_TRUE(folderAfterName);
+    }
+}
+
+TEST(SaveFile, AFlushTheDiskRefusesKeepsTheOldFileAndSaysWhy)
+{
+    // Qt's commit flushes the data too but renames whatever the flush says: a drive that had lost
+    // the bytes held the new name on them, and the save reported success.
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir dir;
+        const QString fileName = SavedOnce(kind, dir);
+        const QByteArray old = Bytes(fileName);
+        GWatch = {true, QFile::encodeName(fileName), {}, EIO};
+        const std::string german = SaveErrorIn("de", [&] { kind.Save(fileName); });
+        GWatch = {true, QFile::encodeName(fileName), {}, EIO};
+        const std::string english = SaveErrorIn("en", [&] { kind.Save(fileName); });
+        GWatch = {};
+        EXPECT_NE(german.find("\"" + fileName.toStdString() +
+                              "\" konnte nicht gespeichert werden: "
+                              "Ein-/Ausgabefehler des Datenträgers"),
+                  std::string::npos)
+            << german;
+        EXPECT_NE(
+            english.find("\"" + fileName.toStdString() + "\" could not be saved: input/output error of the drive"),
+            std::string::npos)
+            << english;
+        EXPECT_EQ(Bytes(fileName), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(kind.FileName)});
+    }
+}
+
+namespace
+{
+// Runs AScene in a child process that sees the folder AFolder as a small file system of its own
+// (64 KB, in memory) and gives what it writes to its descriptor; nothing where this process may
+// not make such a file system (it needs the right to mount, which the superuser of a container
+// may lack). Nobody else sees that file system, and it goes with the child.
+std::optional<std::string> InSmallFileSystem(const QString& AFolder, const std::function<std::string()>& AScene)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::nullopt;
+    const QByteArray folder = QFile::encodeName(AFolder);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(pipe[0]);
+        std::string answer = "-";
+        if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0)
+            answer = "+" + AScene();
+        [[maybe_unused]] const auto written = ::write(pipe[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string answer;
+    char buffer[512];
+    pollfd wait{pipe[0], POLLIN, 0};
+    while (::poll(&wait, 1, 30000) > 0)
+    {
+        const auto count = ::read(pipe[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipe[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (answer.empty() || answer[0] != '+')
+        return std::nullopt;
+    return answer.substr(1);
+}
+
+// The file's bytes after the scene, then the save's message.
+std::string ContentAndMessage(const QString& AFileName, const std::string& AMessage)
+{
+    return Bytes(AFileName).toStdString() + "|" + AMessage;
+}
+} // namespace
+
+TEST(SaveFile, WhatTheSystemRefusesIsSaidInTheInterfaceLanguage)
+{
+    // A read-only file system showed Qt's English "Existing file ... is not writable", which
+    // hides the cause; a full disk and a missing folder spoke the C library's English.
+    const struct
+    {
+        const char* Name;
+        bool Existing;
+        bool ReadOnly;
+        int Kilobytes; // written beside the file before the save; the old file takes 4 more
+        const char* German;
+        const char* English;
+    } rows[] = {
+        {"read-only, over a file", true, true, 0, "das Dateisystem ist schreibgeschützt",
+         "the file system is read-only"},
+        {"read-only, a new file", false, true, 0, "das Dateisystem ist schreibgeschützt",
+         "the file system is read-only"},
+        {"full", true, false, 60, "der Datenträger ist voll", "the disk is full"},
+    };
+    bool ran = false;
+    for (const TSaveKind& kind : SaveKinds())
+        for (const auto& row : rows)
+            for (const char* language : {"de", "en"})
+            {
+                SCOPED_TRACE(std::string(kind.Name) + ", " + row.Name + ", " + language);
+                QTemporaryDir dir;
+                const QString fileName = dir.filePath(QString::fromLatin1(kind.FileName));
+                const std::optional<std::string> result = InSmallFileSystem(
+                    dir.path(),
+                    [&]
+                    {
+                        if (row.Existing)
+                        {
+                            QFile file(fileName);
+                            if (!file.open(QIODevice::WriteOnly) || file.write("alt") != 3)
+                                return std::string("the old file could not be written");
+                        }
+                        QFile filler(dir.filePath(QStringLiteral("filler")));
+                        if (!filler.open(QIODevice::WriteOnly) ||
+                            filler.write(QByteArray(row.Kilobytes * 1024, 'x')) != row.Kilobytes * 1024)
+                            return std::string("the filler could not be written");
+                        filler.close();
+                        if (row.ReadOnly && ::mount(nullptr, QFile::encodeName(dir.path()).constData(), nullptr,
+                                                    MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                            return std::string("no remount");
+                        return ContentAndMessage(fileName, SaveErrorIn(language, [&] { kind.Save(fileName); }));
+                    });
+                if (!result)
+                    continue;
+                ran = true;
+                const std::string content = row.Existing ? "alt" : "";
+                ASSERT_EQ(result->substr(0, content.size() + 1), content + "|") << *result;
+                const std::string message = result->substr(content.size() + 1);
+                EXPECT_NE(message.find(fileName.toStdString()), std::string::npos) << message;
+                EXPECT_NE(message.find(std::string(": ") + (language == std::string("de") ? row.German : row.English)),
+                          std::string::npos)
+                    << message;
+            }
+    if (!ran)
+        GTEST_SKIP() << "this process may not mount a file system of its own";
+}
+
+TEST(SaveFile, AMissingFolderIsNamedAsTheCause)
+{
+    QTemporaryDir dir;
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        const QString fileName = dir.filePath(QStringLiteral("fehlt/") + QString::fromLatin1(kind.FileName));
+        EXPECT_NE(SaveErrorIn("de", [&] { kind.Save(fileName); }).find(": der Ordner existiert nicht"),
+                  std::string::npos);
+        EXPECT_NE(SaveErrorIn("en", [&] { kind.Save(fileName); }).find(": the folder does not exist"),
+                  std::string::npos);
+    }
+}
