@@ -6,6 +6,8 @@
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
 // Reading an .xls of 10^6 cells through the helper, with the program's peak memory.
+// Reading an .xlsx of 2·10^4 and 2·10^5 sheets, each with a relationship of its own to one small
+// part: the time per sheet must not grow with the count of sheets.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -282,6 +284,51 @@ void BM_ReadMillionCellsLibreOfficeOds(benchmark::State& AState)
     ReadMillionCells(AState, LibreOfficeOdsBytes(1000000), sfOds);
 }
 BENCHMARK(BM_ReadMillionCellsLibreOfficeOds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An .xlsx of ACount sheets, each with its own relationship, all to the same part of one cell.
+QByteArray ManySheetsBytes(std::int64_t ACount)
+{
+    const std::string Relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    QByteArray Sheets = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+                        QByteArray::fromStdString(Relationship) + "\"><sheets>";
+    QByteArray Relationships = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (std::int64_t I = 1; I <= ACount; ++I)
+    {
+        const QByteArray Number = QByteArray::number(I);
+        Sheets += "<sheet name=\"S" + Number + "\" sheetId=\"" + Number + "\" r:id=\"rId" + Number + "\"/>";
+        Relationships += "<Relationship Id=\"rId" + Number + "\" Type=\"" + QByteArray::fromStdString(Relationship) +
+                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    }
+    Sheets += "</sheets></workbook>";
+    Relationships += "</Relationships>";
+    const QByteArray Types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    const QByteArray Package = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                               "<Relationship Id=\"rId1\" Type=\"" +
+                               QByteArray::fromStdString(Relationship) +
+                               "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray Sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>";
+    TZipWriter Archive;
+    Archive.Add("[Content_Types].xml", Types);
+    Archive.Add("_rels/.rels", Package);
+    Archive.Add("xl/workbook.xml", Sheets);
+    Archive.Add("xl/_rels/workbook.xml.rels", Relationships);
+    Archive.Add("xl/worksheets/sheet1.xml", Sheet);
+    return Archive.Close();
+}
+
+void BM_ReadXlsxManySheetRelationships(benchmark::State& AState)
+{
+    const QByteArray Bytes = ManySheetsBytes(AState.range(0));
+    for (auto _ : AState)
+    {
+        TWorkbook Workbook = WorkbookFromBytes(
+            std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfXlsx, QStringLiteral("x"));
+        benchmark::DoNotOptimize(Workbook.SheetCount());
+    }
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_ReadXlsxManySheetRelationships)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {

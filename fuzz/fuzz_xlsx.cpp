@@ -1,6 +1,7 @@
 // The ".xlsx" reader on workbooks whose parts (sheets, shared strings, workbook, relationships,
-// content types) are mutated inside a valid archive. Whatever it reads must also survive our own
-// writer: the copy reads back with every cell as it was, or the save refuses the workbook.
+// content types) are mutated inside a valid archive. Whatever it reads is UTF-8, sheet names and
+// texts, and must also survive our own writer: the copy reads back with every cell as it was, or
+// the save refuses the workbook.
 
 #include "ArchiveMutator.h"
 #include "SpreadsheetFuzz.h"
@@ -11,6 +12,24 @@
 
 namespace
 {
+bool IsUtf8(std::string AText)
+{
+    return !MendUtf8(AText);
+}
+
+void ExpectUtf8(const TWorkbook& AWorkbook)
+{
+    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
+    {
+        const TWorksheet& Sheet = AWorkbook.Sheet(I);
+        if (!IsUtf8(Sheet.Name()))
+            std::abort();
+        for (const TCellPosition& P : Sheet.SortedPositions())
+            if (!IsUtf8(Sheet.FindCell(P.Row, P.Col)->Text))
+                std::abort();
+    }
+}
+
 void ExpectSameCells(const TWorkbook& ACopy, const TWorkbook& AOriginal)
 {
     if (ACopy.SheetCount() != AOriginal.SheetCount())
@@ -52,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     {
         return 0;
     }
+    ExpectUtf8(Workbook);
     QByteArray Bytes;
     try
     {

@@ -224,6 +224,8 @@ struct TRowCell
     int Col = 0;
     int Count = 1;
     TSpreadsheetCell Cell;
+    // Whether MendUtf8 mended its text.
+    bool Mended = false;
 };
 
 // Reads content.xml: the sheets of office:spreadsheet, their rows (also inside row groups and
@@ -281,6 +283,9 @@ public:
             FText.append(AText);
     }
 
+    // The cells whose text MendUtf8 mended, every copy of a repeated one.
+    std::size_t MendedCells() const { return FMendedCells; }
+
 private:
     bool Has(TOdsAttribute AAttribute) const { return FHas[AAttribute]; }
     const std::string& Value(TOdsAttribute AAttribute) const { return FAttributes[AAttribute]; }
@@ -329,7 +334,9 @@ private:
     void StartTable()
     {
         FBudget.Spend();
-        FSheet = &FWorkbook.AddSheet(Has(oaName) ? Value(oaName) : std::string());
+        std::string Name = Has(oaName) ? Value(oaName) : std::string();
+        MendUtf8(Name);
+        FSheet = &FWorkbook.AddSheet(std::move(Name));
         FTableDepth = FDepth;
         FRow = 0;
     }
@@ -432,7 +439,8 @@ private:
             return;
         if (FCol > CSheetColCount)
             FailAt(Col, Tr("OdsReader", "Zelle außerhalb des Tabellenblatts"));
-        FRowCells.push_back({static_cast<int>(Col), static_cast<int>(FColCount), std::move(Cell)});
+        const bool Mended = Cell.Kind == ckText && MendUtf8(Cell.Text);
+        FRowCells.push_back({static_cast<int>(Col), static_cast<int>(FColCount), std::move(Cell), Mended});
     }
 
     // The cells of the row go into every row it stands for: only then is its count of copies
@@ -456,6 +464,8 @@ private:
                 FBudget.SpendText(Entry.Cell.Text.size(), Copies);
             else
                 FBudget.Spend(Copies);
+            if (Entry.Mended)
+                FMendedCells += Copies;
         }
         for (std::int64_t R = Row; R < FRow; ++R)
             for (TRowCell& Entry : FRowCells)
@@ -515,13 +525,15 @@ private:
     std::string FText;
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;
+    std::size_t FMendedCells = 0;
 };
 } // namespace
 
-void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
     const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
     ParseXmlPart(Content, Handler);
+    return Handler.MendedCells();
 }

@@ -14,27 +14,36 @@
 #include <string_view>
 #include <vector>
 
-// Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader.
-void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader. Returns
+// how many cells held a text that MendUtf8 had to mend.
+std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // The format's escape "_xHHHH_" (a UTF-16 code unit in hexadecimal) starting at APos.
 bool StartsXlsxEscape(std::string_view AText, std::size_t APos);
 // A text of an ".xlsx" with its escapes replaced by the characters they stand for: "_x000D_" is a
 // carriage return, "_x005F_" the "_" that keeps a literal "_x0041_" from being read as "A".
 std::string DecodeXlsxEscapes(std::string AText);
 
-// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader.
-void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader; returns
+// what ReadXlsxWorkbook returns.
+std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
 // Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
 void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
 
 // The bytes of the workbook as an ".xlsx" or ".ods" file, made in memory: a failure or the end of
-// the program on the way leaves no file anywhere.
-QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook);
+// the program on the way leaves no file anywhere. AFileSheetNames, when given, receives the names
+// the sheets have in the ".xlsx" file (XlsxSheetNames).
+QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames = nullptr);
 QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook);
-// The sheet names an ".xlsx" file gets: the library refuses []:*?/\, an apostrophe at either end,
-// more than 31 characters and names equal but for case, so such names are mended (and numbered
-// where they would clash) for the file only.
+// The sheet names an ".xlsx" file gets: the format refuses []:*?/\, an apostrophe at either end,
+// more than 31 UTF-16 code units and names equal but for case, and XML control characters, so such
+// names are mended (and numbered where they would clash) for the file only.
 std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook);
+
+// White space as XML defines it.
+inline bool IsXmlSpace(char AChar)
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
 
 // A number written in a file: "." as decimal separator, nothing around it.
 bool ParseFileNumber(std::string_view AText, double& AValue);
@@ -61,9 +70,16 @@ void CheckXmlDepth(int ADepth);
 // Raises ESpreadsheet, naming the byte and what is wrong there, unless every piece of markup in the
 // text is complete: tags closed by ">", attribute values quoted and closed, references "&name;",
 // "&#digits;" and "&#xhex;" whole, comments, CDATA sections, declarations and processing
-// instructions ended, and the root element ended. Whether the elements nest is left to the parser,
-// which checks it. liborcus's XML parser must see nothing else (XmlMarkup.h).
+// instructions ended, no tag with an attribute twice, and the root element ended. Whether the
+// elements nest is left to the parser, which checks it. liborcus's XML parser must see nothing else
+// (XmlMarkup.h).
 void CheckXmlMarkup(std::string_view AText);
+
+// Every byte of the text that begins no well-formed UTF-8 sequence (a stray byte, a surrogate, an
+// overlong form) becomes U+FFFD; true when there was one. The readers pass every sheet name and
+// cell text through it: files that declare UTF-8 do not always hold it, and what the workbook holds
+// must be text that the writers, the grid and the clipboard can take.
+bool MendUtf8(std::string& AText);
 
 // The code point at APos of a UTF-8 text, APos moved behind it; ESpreadsheet when the bytes there
 // are no well-formed UTF-8 (a surrogate is none either).

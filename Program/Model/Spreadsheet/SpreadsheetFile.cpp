@@ -76,33 +76,36 @@ namespace
                               {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
 }
 
-void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath, TWorkbook& AWorkbook,
-               std::size_t ACellBudget)
+// Returns how many cells held text that was no UTF-8.
+std::size_t ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath,
+                      TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
     switch (AFormat)
     {
     case sfXlsx:
-        ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget);
-        break;
+        return ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget);
     case sfOds:
-        ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget);
-        break;
+        return ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget);
     case sfXls:
+        // The helper hands over texts it has decoded itself.
         ReadXlsWorkbook(AXlsPath, AWorkbook, ACellBudget);
-        break;
+        return 0;
     case sfUnknown:
         break;
     }
+    return 0;
 }
 
-// Runs the reader; whatever it raises becomes the one message that names the file.
-template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TRead&& ARead)
+// Runs the reader, which returns the count of cells whose text it mended; whatever it raises
+// becomes the one message that names the file.
+template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreadsheetNotes* ANotes, TRead&& ARead)
 {
     TWorkbook Workbook;
     Workbook.RemoveAllSheets();
+    std::size_t MendedCells = 0;
     try
     {
-        ARead(Workbook);
+        MendedCells = ARead(Workbook);
     }
     catch (...)
     {
@@ -110,7 +113,39 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TRead&& 
     }
     if (Workbook.SheetCount() == 0)
         ReadFailed(AFileName, Tr("Spreadsheet", "die Datei enthält kein Tabellenblatt"));
+    if (ANotes && MendedCells == 1)
+        ANotes->push_back(Tr("Spreadsheet", "Der Text einer Zelle enthielt Bytes, die kein gültiger UTF-8-Text sind; "
+                                            "sie wurden durch das Ersatzzeichen U+FFFD ersetzt."));
+    else if (ANotes && MendedCells > 1)
+        ANotes->push_back(
+            Format(Tr("Spreadsheet", "Die Texte von %d Zellen enthielten Bytes, die kein gültiger "
+                                     "UTF-8-Text sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."),
+                   {std::int64_t(MendedCells)}));
     return Workbook;
+}
+
+// The sheets whose names the file holds otherwise, old and new name side by side; at most a
+// handful are named, a workbook may have thousands.
+std::string RenamedSheetsNote(const TWorkbook& AWorkbook, const std::vector<std::string>& AFileNames)
+{
+    constexpr int CMaxNamed = 10;
+    std::string Names;
+    int Renamed = 0;
+    for (int I = 0; I < AWorkbook.SheetCount() && I < static_cast<int>(AFileNames.size()); ++I)
+    {
+        const std::string& Name = AWorkbook.Sheet(I).Name();
+        const std::string& FileName = AFileNames[static_cast<std::size_t>(I)];
+        if (Name == FileName || ++Renamed > CMaxNamed)
+            continue;
+        Names += Format("\n\"%s\" → \"%s\"", {TextExcerpt(Name), TextExcerpt(FileName)});
+    }
+    if (Renamed == 0)
+        return {};
+    if (Renamed > CMaxNamed)
+        Names += "\n" + Format(Tr("Spreadsheet", "und %d weitere"), {std::int64_t(Renamed - CMaxNamed)});
+    return Tr("Spreadsheet", "Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei heißen "
+                             "diese Tabellenblätter anders:") +
+           Names;
 }
 } // namespace
 
@@ -127,11 +162,11 @@ TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName)
 }
 
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
-                            std::size_t ACellBudget)
+                            std::size_t ACellBudget, TSpreadsheetNotes* ANotes)
 {
     if (AFormat == sfUnknown)
         UnknownFormat(AFileName);
-    return ReadWorkbook(AFileName,
+    return ReadWorkbook(AFileName, ANotes,
                         [&](TWorkbook& AWorkbook)
                         {
                             QString XlsPath;
@@ -149,11 +184,11 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                                 File.close();
                                 XlsPath = File.fileName();
                             }
-                            ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget);
+                            return ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget);
                         });
 }
 
-TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget)
+TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSpreadsheetNotes* ANotes)
 {
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat == sfUnknown)
@@ -169,24 +204,26 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget)
     {
         throw ESpreadsheet(E.what());
     }
-    return ReadWorkbook(AFileName,
+    return ReadWorkbook(AFileName, ANotes,
                         [&](TWorkbook& AWorkbook)
                         {
                             // The helper that reads ".xls" opens the file itself.
-                            ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
-                                      FileFormat, AFileName, AWorkbook, ACellBudget);
+                            return ReadBytes(
+                                std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), FileFormat,
+                                AFileName, AWorkbook, ACellBudget);
                         });
 }
 
-void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes)
 {
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat != sfXlsx && FileFormat != sfOds)
         UnknownFormat(AFileName);
     QByteArray Bytes;
+    std::vector<std::string> FileSheetNames;
     try
     {
-        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook) : OdsWorkbookBytes(AWorkbook);
+        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &FileSheetNames) : OdsWorkbookBytes(AWorkbook);
     }
     catch (...)
     {
@@ -204,4 +241,6 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName)
     {
         throw ESpreadsheet(E.what());
     }
+    if (std::string Note = RenamedSheetsNote(AWorkbook, FileSheetNames); ANotes && !Note.empty())
+        ANotes->push_back(std::move(Note));
 }

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum TSpreadsheetFormat : int
 {
@@ -21,14 +23,20 @@ enum TSpreadsheetFormat : int
 // The format of a file name by its extension, in any letter case.
 TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName);
 
+// What a load or a save had to change for the workbook or the file to hold what the other holds,
+// each note a message for the user in the interface language: texts of a file that were no UTF-8,
+// sheet names that a format does not allow.
+using TSpreadsheetNotes = std::vector<std::string>;
+
 // Reads every sheet of the file. An unknown extension, a file that cannot be read (with the
 // system's reason, as documents give it), one that is no regular file (a folder, a FIFO, a
 // device), a file that is no spreadsheet of its format, an encrypted one or one that hands over
-// more than ACellBudget cells raises ESpreadsheet.
-TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget);
+// more than ACellBudget cells raises ESpreadsheet. What the reading changed goes to ANotes.
+TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget,
+                       TSpreadsheetNotes* ANotes = nullptr);
 // The same for the bytes of a file of the given format; AFileName only names it in messages.
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
-                            std::size_t ACellBudget = CDefaultCellBudget);
+                            std::size_t ACellBudget = CDefaultCellBudget, TSpreadsheetNotes* ANotes = nullptr);
 
 // ".xls" is read by a helper program, in a short-lived process of its own, so that a damaged
 // file can never take the program down; it hands the workbook over. By default that is "vlt-xlsread"
@@ -42,5 +50,6 @@ QString XlsReaderProgram();
 // Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
 // ESpreadsheet and writes nothing. As documents are saved, the file is replaced only when the
 // whole workbook was written, through a temporary file beside it; a target that is no regular
-// file is refused, and failures name the system's reason.
-void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName);
+// file is refused, and failures name the system's reason. What the file holds otherwise than the
+// workbook goes to ANotes once the file is written.
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes = nullptr);

@@ -3,6 +3,8 @@
 
 #include "SpreadsheetAdapters.h"
 
+#include "Mathematik/Translate.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -48,7 +50,8 @@ std::string IsoDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute,
 void CheckXmlDepth(int ADepth)
 {
     if (ADepth > CMaxXmlDepth)
-        throw ESpreadsheet(Format("XML zu tief verschachtelt (mehr als %d Ebenen)", {std::int64_t(CMaxXmlDepth)}));
+        throw ESpreadsheet(
+            Format(Tr("Spreadsheet", "XML zu tief verschachtelt (mehr als %d Ebenen)"), {std::int64_t(CMaxXmlDepth)}));
 }
 
 bool ParseCellAddress(std::string_view AAddress, int& ARow, int& ACol)

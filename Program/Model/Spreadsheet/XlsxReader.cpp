@@ -17,11 +17,11 @@
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -80,6 +80,15 @@ bool ParseCellNumber(std::string_view AText, double& AValue)
         return false;
     AValue = Negative ? -HUGE_VAL : HUGE_VAL;
     return true;
+}
+
+std::string_view TrimXmlSpace(std::string_view AText)
+{
+    while (!AText.empty() && IsXmlSpace(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && IsXmlSpace(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
 }
 
 char32_t EscapedUnit(std::string_view AText, std::size_t APos)
@@ -292,6 +301,7 @@ public:
         {
             FItemDepth = -1;
             Strings.back() = DecodeXlsxEscapes(std::move(Strings.back()));
+            Mended.push_back(MendUtf8(Strings.back()));
         }
         Leave();
     }
@@ -302,6 +312,8 @@ public:
     }
 
     std::vector<std::string> Strings;
+    // Whether MendUtf8 mended the string of the same index.
+    std::vector<bool> Mended;
 
 private:
     int FItemDepth = -1;
@@ -363,6 +375,7 @@ private:
 struct TWorkbookContext
 {
     std::vector<std::string> Strings;
+    std::vector<bool> MendedStrings;
     // The shared-string part the workbook names but the archive lacks.
     std::string MissingStrings;
     std::vector<TDateKind> DateKinds;
@@ -408,6 +421,9 @@ public:
         if (FCollect)
             FCollect->append(AText);
     }
+
+    // The cells whose text MendUtf8 mended.
+    std::size_t MendedCells() const { return FMendedCells; }
 
 private:
     [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
@@ -479,7 +495,7 @@ private:
     void EndCell()
     {
         if (FType == "inlineStr")
-            WriteText(DecodeXlsxEscapes(FInline.value_or(std::string())));
+            WriteFileText(DecodeXlsxEscapes(FInline.value_or(std::string())));
         // A cell without a value holds nothing: a formatted empty cell, or a formula whose
         // result the file does not store (some writers give it an empty value).
         else if (!FValue || FValue->empty())
@@ -487,11 +503,11 @@ private:
         else if (FType == "n")
             WriteNumber();
         else if (FType == "s")
-            WriteText(SharedString());
+            WriteSharedString();
         else if (FType == "str")
-            WriteText(DecodeXlsxEscapes(std::move(*FValue)));
+            WriteFileText(DecodeXlsxEscapes(std::move(*FValue)));
         else if (FType == "e" || FType == "d")
-            WriteText(*FValue);
+            WriteFileText(std::move(*FValue));
         else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
             WriteText(std::string(BooleanText(*FValue == "1")));
         else if (FType == "b")
@@ -500,11 +516,16 @@ private:
             FailInCell(Format(Tr("Spreadsheet", "unbekannter Zelltyp \"%s\""), {TextExcerpt(FType)}));
     }
 
+    // A value that is no number ("1,5") keeps the text the file shows, as the .ods reader keeps it;
+    // white space around a number is no reason to lose it.
     void WriteNumber()
     {
         double Value = 0;
-        if (!ParseCellNumber(*FValue, Value))
-            FailInCell(Format(Tr("Spreadsheet", "\"%s\" ist keine Zahl"), {TextExcerpt(*FValue)}));
+        if (!ParseCellNumber(TrimXmlSpace(*FValue), Value))
+        {
+            WriteFileText(std::move(*FValue));
+            return;
+        }
         if (FDateKind != dkNone)
             if (const std::optional<std::string> Text = DateText(Value, FDateKind, FContext.Uses1904))
             {
@@ -519,11 +540,24 @@ private:
         FBudget.SpendText(AText.size());
         FSheet.WriteText(FRow, FCol, AText);
     }
-    const std::string& SharedString() const
+    // A text as the file holds it, mended where it is no UTF-8.
+    void WriteFileText(std::string AText)
+    {
+        if (MendUtf8(AText))
+            ++FMendedCells;
+        WriteText(AText);
+    }
+    void WriteSharedString()
     {
         const std::optional<std::int64_t> Index = ParseIndex(*FValue);
         if (Index && *Index < std::int64_t(FContext.Strings.size()))
-            return FContext.Strings[static_cast<std::size_t>(*Index)];
+        {
+            const auto At = static_cast<std::size_t>(*Index);
+            if (FContext.MendedStrings[At])
+                ++FMendedCells;
+            WriteText(FContext.Strings[At]);
+            return;
+        }
         if (!FContext.MissingStrings.empty())
             FailInCell(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(FContext.MissingStrings)}));
         FailInCell(Format(Tr("Spreadsheet", "Verweis auf einen Text, den es nicht gibt (%s)"), {TextExcerpt(*FValue)}));
@@ -544,6 +578,7 @@ private:
     std::string* FCollect = nullptr;
     int FCollectDepth = -1;
     int FPhoneticDepth = -1;
+    std::size_t FMendedCells = 0;
 };
 
 TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships)
@@ -556,6 +591,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
             TSharedStringsHandler Handler;
             ParseXmlPart(AArchive.Read(Strings->Part), Handler);
             Context.Strings = std::move(Handler.Strings);
+            Context.MendedStrings = std::move(Handler.Mended);
         }
         else
             Context.MissingStrings = Strings->Part;
@@ -609,7 +645,7 @@ std::string DecodeXlsxEscapes(std::string AText)
     return Result;
 }
 
-void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
 {
     // Only the parts that the relationships lead to are inflated: an archive may hold members
     // of any size that no reader needs.
@@ -626,26 +662,35 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     TWorkbookContext Context = ReadContext(Archive, Relationships);
     Context.Uses1904 = Workbook.Uses1904;
 
+    // A workbook may have as many sheets as relationships: each sheet finds its own by a lookup,
+    // not by a walk over all of them. The first of equal ids counts.
+    std::unordered_map<std::string_view, const TRelationship*> RelationshipsById;
+    for (const TRelationship& R : Relationships)
+        RelationshipsById.emplace(R.Id, &R);
+
     TCellBudget Budget(ACellBudget);
-    for (const TSheetEntry& Entry : Workbook.Sheets)
+    std::size_t MendedCells = 0;
+    for (TSheetEntry& Entry : Workbook.Sheets)
     {
         Budget.Spend();
+        MendUtf8(Entry.Name);
         TWorksheet& Sheet = AWorkbook.AddSheet(Entry.Name);
-        const auto Found = std::find_if(Relationships.begin(), Relationships.end(),
-                                        [&](const TRelationship& R) { return R.Id == Entry.RelationshipId; });
+        const auto Found = RelationshipsById.find(Entry.RelationshipId);
         try
         {
-            if (Found == Relationships.end() || Found->Part.empty())
+            if (Found == RelationshipsById.end() || Found->second->Part.empty())
                 throw ESpreadsheet(
                     Format(Tr("Spreadsheet", "kein Verweis \"%s\""), {TextExcerpt(Entry.RelationshipId)}));
+            const TRelationship& Relationship = *Found->second;
             // Chart and dialog sheets hold no cells.
-            if (Found->Kind == "chartsheet" || Found->Kind == "dialogsheet")
+            if (Relationship.Kind == "chartsheet" || Relationship.Kind == "dialogsheet")
                 continue;
-            if (Found->Kind != "worksheet")
+            if (Relationship.Kind != "worksheet")
                 throw ESpreadsheet(Format(Tr("Spreadsheet", "der Verweis \"%s\" führt zu keinem Tabellenblatt"),
                                           {TextExcerpt(Entry.RelationshipId)}));
             TSheetHandler Handler(Sheet, Context, Budget);
-            ParseXmlPart(Archive.Read(Found->Part), Handler);
+            ParseXmlPart(Archive.Read(Relationship.Part), Handler);
+            MendedCells += Handler.MendedCells();
         }
         catch (...)
         {
@@ -653,4 +698,5 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
                                       {TextExcerpt(Entry.Name), FailureReason(std::current_exception())}));
         }
     }
+    return MendedCells;
 }

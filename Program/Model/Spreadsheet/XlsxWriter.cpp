@@ -19,27 +19,28 @@
 
 namespace
 {
+// The longest sheet name, in UTF-16 code units as the format counts them.
 constexpr int CMaxSheetNameLength = 31;
 
-QString FirstCodePoints(const QString& AText, int ACount)
+// The text cut to at most ACount UTF-16 code units, never inside a character beyond U+FFFF.
+QString FirstUnits(const QString& AText, int ACount)
 {
-    const QList<uint> CodePoints = AText.toUcs4();
-    if (CodePoints.size() <= ACount)
+    if (AText.size() <= ACount)
         return AText;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(CodePoints.constData()), ACount);
+    return AText.left(AText[ACount].isLowSurrogate() ? ACount - 1 : ACount);
 }
 
-// A name office programs take: no []:*?/\ and no control character, no apostrophe at either
-// end, not empty, at most 31 characters.
+// A name office programs take: no []:*?/\, no control character and no U+FFFE or U+FFFF, which XML
+// cannot hold, no apostrophe at either end, not empty, at most 31 code units.
 QString ValidSheetName(const std::string& AName)
 {
     QString Name = QString::fromStdString(AName);
     for (QChar& C : Name)
-        if (QStringView(u"[]:*?/\\").contains(C) || C.unicode() < 0x20 || C.unicode() >= 0xFFFE || C.isSurrogate())
+        if (QStringView(u"[]:*?/\\").contains(C) || C.unicode() < 0x20 || C.unicode() >= 0xFFFE)
             C = u'_';
     if (Name.startsWith(u'\''))
         Name[0] = u'_';
-    Name = FirstCodePoints(Name, CMaxSheetNameLength);
+    Name = FirstUnits(Name, CMaxSheetNameLength);
     if (Name.endsWith(u'\''))
         Name[Name.size() - 1] = u'_';
     return Name.isEmpty() ? QStringLiteral("Sheet") : Name;
@@ -58,7 +59,7 @@ std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook)
         for (int Number = 2; Used.contains(Name.toCaseFolded()); ++Number)
         {
             const QString Suffix = QStringLiteral(" (%1)").arg(Number);
-            Name = FirstCodePoints(Base, CMaxSheetNameLength - static_cast<int>(Suffix.size())) + Suffix;
+            Name = FirstUnits(Base, CMaxSheetNameLength - static_cast<int>(Suffix.size())) + Suffix;
         }
         Used.insert(Name.toCaseFolded());
         Result.push_back(Name.toStdString());
@@ -135,11 +136,6 @@ void AppendAttribute(QByteArray& AXml, std::string_view AText)
             AXml.append(Entity);
         else
             AXml.append(C);
-}
-
-bool IsXmlSpace(char AChar)
-{
-    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
 }
 
 // The texts of all sheets, each once, in the order of their first cell.
@@ -282,7 +278,7 @@ QByteArray StylesXml()
 }
 } // namespace
 
-QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook)
+QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames)
 {
     std::vector<std::string> Names = XlsxSheetNames(AWorkbook);
     const TWorksheet Empty("Sheet1");
@@ -320,5 +316,8 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook)
     Archive.Add("xl/sharedStrings.xml", SharedStrings);
     for (std::size_t I = 0; I < Sheets.size(); ++I)
         Archive.Add(SheetPartNames[I].c_str(), Sheets[I]);
-    return Archive.Close();
+    QByteArray Bytes = Archive.Close();
+    if (AFileSheetNames)
+        *AFileSheetNames = std::move(Names);
+    return Bytes;
 }

@@ -4,7 +4,11 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -78,14 +82,16 @@ public:
         }
         // Complete markup as well: the parser ends the program where fewer than four bytes follow
         // the start of a comment's or CDATA section's text, which the root's end tag would give.
+        if (Depth == 0)
+            Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "kein Element"));
         Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "das Wurzelelement endet nicht"));
     }
 
 private:
-    [[noreturn]] void Fail(std::size_t AAt, const char* AReason) const
+    [[noreturn]] void Fail(std::size_t AAt, const char* AReason) const { FailWith(AAt, Tr("Spreadsheet", AReason)); }
+    [[noreturn]] void FailWith(std::size_t AAt, const std::string& AReason) const
     {
-        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d: %s"),
-                                  {std::int64_t(AAt), Tr("Spreadsheet", AReason)}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d: %s"), {std::int64_t(AAt), AReason}));
     }
 
     bool Starts(std::size_t AAt, std::string_view AMarkup) const { return FText.substr(AAt).starts_with(AMarkup); }
@@ -163,16 +169,23 @@ private:
     // tag, which may be "/>", or "?>").
     std::size_t Attributes(std::size_t AAt, std::string_view AEnd) const
     {
+        const bool Tag = AEnd == ">";
+        FNames.clear();
         for (;;)
         {
             AAt = Space(AAt);
-            if (Starts(AAt, AEnd))
-                return AAt + AEnd.size();
-            if (AEnd == ">" && Starts(AAt, "/>"))
-                return AAt + 2;
+            if (Starts(AAt, AEnd) || (Tag && Starts(AAt, "/>")))
+            {
+                if (Tag)
+                    CheckNamesDiffer();
+                return AAt + (Starts(AAt, AEnd) ? AEnd.size() : 2);
+            }
             if (AAt >= FText.size())
                 Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Tag ohne Ende"));
-            AAt = Space(Name(AAt));
+            const std::size_t NameStart = AAt;
+            AAt = Name(AAt);
+            FNames.push_back({FText.substr(NameStart, AAt - NameStart), NameStart});
+            AAt = Space(AAt);
             if (AAt >= FText.size() || FText[AAt] != '=')
                 Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "\"=\" nach dem Attributnamen erwartet"));
             AAt = Space(AAt + 1);
@@ -180,6 +193,23 @@ private:
                 Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Attributwert ohne Anführungszeichen"));
             AAt = Value(AAt);
         }
+    }
+
+    // The parser refuses an element that has an attribute twice (by its name as written, prefix
+    // and all), without saying where or what; here the message can say both.
+    void CheckNamesDiffer() const
+    {
+        if (FNames.size() < 2)
+            return;
+        // Tags have a handful of attributes; a tag of thousands must not take quadratic time.
+        std::sort(FNames.begin(), FNames.end(),
+                  [](const TName& A, const TName& B) { return std::tie(A.Name, A.At) < std::tie(B.Name, B.At); });
+        const auto Twice = std::adjacent_find(FNames.begin(), FNames.end(),
+                                              [](const TName& A, const TName& B) { return A.Name == B.Name; });
+        if (Twice != FNames.end())
+            FailWith(std::next(Twice)->At,
+                     Format(Tr("Spreadsheet", "das Attribut \"%s\" steht zweimal im selben Element"),
+                            {TextExcerpt(Twice->Name)}));
     }
 
     // "<!DOCTYPE ...>" and its kin up to their ">", quoted texts taken whole.
@@ -194,13 +224,48 @@ private:
         return AAt + 1;
     }
 
+    struct TName
+    {
+        std::string_view Name;
+        std::size_t At;
+    };
+
     std::string_view FText;
+    // The attribute names of the tag being checked.
+    mutable std::vector<TName> FNames;
 };
 } // namespace
 
 void CheckXmlMarkup(std::string_view AText)
 {
     TMarkupCheck(AText).Run();
+}
+
+bool MendUtf8(std::string& AText)
+{
+    // Most texts are ASCII or well-formed: they are only read.
+    std::size_t Pos = 0;
+    while (Pos < AText.size())
+    {
+        const std::size_t Length = static_cast<unsigned char>(AText[Pos]) < 0x80 ? 1 : Utf8SequenceLength(AText, Pos);
+        if (Length == 0)
+            break;
+        Pos += Length;
+    }
+    if (Pos == AText.size())
+        return false;
+    std::string Result(AText, 0, Pos);
+    while (Pos < AText.size())
+    {
+        const std::size_t Length = Utf8SequenceLength(AText, Pos);
+        if (Length == 0)
+            Result += "\xEF\xBF\xBD";
+        else
+            Result.append(AText, Pos, Length);
+        Pos += std::max<std::size_t>(Length, 1);
+    }
+    AText = std::move(Result);
+    return true;
 }
 
 char32_t NextCodePoint(std::string_view AText, std::size_t& APos)

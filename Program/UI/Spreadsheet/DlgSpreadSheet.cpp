@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -172,6 +173,7 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         {"fnd", &TDlgSpreadSheet::LoadFlinnNadaiDiagramm},
     };
     const QString Suffix = QFileInfo(AFileName).suffix();
+    FLoadNotes.clear();
     const auto Loader = std::find_if(std::begin(CLoaders), std::end(CLoaders),
                                      [&](const auto& AEntry) { return Suffix.toLower() == AEntry.first; });
     if (Loader == std::end(CLoaders))
@@ -183,12 +185,23 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
     }
     SetFileName(AFileName);
     edSpreadsheet->MoveTo(0, 0);
+    ShowNotes(std::exchange(FLoadNotes, {}));
 }
 
 void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
 {
     // The file is read whole before anything of the shown workbook changes.
-    ShowWorkbook(LoadWorkbook(AFileName));
+    ShowWorkbook(LoadWorkbook(AFileName, CDefaultCellBudget, &FLoadNotes));
+}
+
+void TDlgSpreadSheet::ShowNotes(const TSpreadsheetNotes& ANotes)
+{
+    if (ANotes.empty())
+        return;
+    QStringList Texts;
+    for (const std::string& Note : ANotes)
+        Texts.append(QString::fromStdString(Note));
+    DialogService().ShowMessage(this, Texts.join(QStringLiteral("\n\n")));
 }
 
 void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
@@ -270,10 +283,11 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
 
 void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
 {
+    TSpreadsheetNotes Notes;
     try
     {
         const TWaitCursor Wait;
-        SaveWorkbook(FWorkbook, AFileName);
+        SaveWorkbook(FWorkbook, AFileName, &Notes);
     }
     catch (const std::exception& E)
     {
@@ -281,6 +295,7 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
         return;
     }
     SetFileName(AFileName);
+    ShowNotes(Notes);
 }
 
 void TDlgSpreadSheet::ActCloseExecute()

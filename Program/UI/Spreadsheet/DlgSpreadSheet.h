@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Spreadsheet/Workbook.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/DlgBase.h"
 
 #include <memory>
@@ -27,7 +27,8 @@ public:
     // own files as cells. An unknown extension raises ESpreadsheet, a file that cannot be read the
     // reading class's error; workbook, sheet and file name stay as they were either way.
     void LoadFile(const QString& AFileName);
-    // Replaces the workbook by all sheets of the spreadsheet file.
+    // Replaces the workbook by all sheets of the spreadsheet file. What the reading changed to hold
+    // the file is said once LoadFile has shown it.
     void LoadSpreadsheet(const QString& AFileName);
     // The cell layouts of the program's own files: each reads the file with the class that owns
     // its format and then replaces only the current sheet (A1 the file name as passed).
@@ -76,10 +77,14 @@ private:
     void BuildActions();
     void ShowWorkbook(TWorkbook AWorkbook);
     void ShowSheet(int AIndex);
+    // One message of all notes, none without notes.
+    void ShowNotes(const TSpreadsheetNotes& ANotes);
     // The current sheet's cells become ASheet's; name and other sheets stay.
     void ShowLayout(TWorksheet ASheet);
 
     TWorkbook FWorkbook;
+    // What the load under way had to change, shown when it is done.
+    TSpreadsheetNotes FLoadNotes;
     int FSheetIndex = 0;
     TSpreadsheetGrid* edSpreadsheet = nullptr;
     QTabBar* edWorkbookTabs = nullptr;

@@ -1,8 +1,10 @@
 // Not a test of its own: scripts/check-office-roundtrip runs it to write a workbook of awkward
 // values through our writers, then opens the files in LibreOffice and Gnumeric and compares every
-// cell with the list of values written here.
+// cell with the list of values written here, under the sheet names the files hold.
 
+#include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "TestFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,19 +69,34 @@ TWorkbook AwkwardValues(bool AForXlsx)
     Row = 0;
     for (const std::string& Text : Strings)
         Texts.WriteText(Row++, 1, Text);
+
+    // What damaged files hand over: texts whose bytes were no UTF-8, mended on reading, and
+    // numbers with spaces around them or a decimal comma. The sheet's name goes beyond U+FFFF.
+    TWorksheet& Read = Workbook.AddSheet("Größe \xF0\x9F\x98\x80");
+    Row = 0;
+    for (const char* Name : {"libreoffice-text-not-utf8.ods", "openpyxl-number-with-spaces-and-comma.xlsx"})
+    {
+        const TWorkbook Damaged = LoadWorkbook(QStringLiteral(VLT_FIXTURES "/spreadsheet/") + Name);
+        const TWorksheet& Sheet = Damaged.Sheet(0);
+        for (const TCellPosition& P : Sheet.SortedPositions())
+            Read.WriteCell(Row + P.Row, P.Col, *Sheet.FindCell(P.Row, P.Col));
+        Row += Sheet.UsedRowCount();
+    }
     return Workbook;
 }
 
-QJsonArray Cells(const TWorkbook& AWorkbook)
+// The cells under the names the sheets have in the file.
+QJsonArray Cells(const TWorkbook& AWorkbook, const std::vector<std::string>& ASheetNames)
 {
     QJsonArray Result;
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
     {
         const TWorksheet& Sheet = AWorkbook.Sheet(I);
+        const std::string& Name = ASheetNames[static_cast<std::size_t>(I)];
         for (const TCellPosition& P : Sheet.SortedPositions())
         {
             const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
-            QJsonObject Entry{{"sheet", QString::fromStdString(Sheet.Name())}, {"row", P.Row}, {"col", P.Col}};
+            QJsonObject Entry{{"sheet", QString::fromStdString(Name)}, {"row", P.Row}, {"col", P.Col}};
             if (Cell.Kind == ckNumber)
             {
                 char Buffer[64];
@@ -106,7 +123,10 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
         const TWorkbook Workbook = AwkwardValues(Xlsx);
         const QString Name = Xlsx ? QStringLiteral("roundtrip.xlsx") : QStringLiteral("roundtrip.ods");
         SaveWorkbook(Workbook, Target.filePath(Name));
-        Expected[Name] = Cells(Workbook);
+        std::vector<std::string> SheetNames;
+        for (int I = 0; I < Workbook.SheetCount(); ++I)
+            SheetNames.push_back(Workbook.Sheet(I).Name());
+        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : SheetNames);
     }
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));

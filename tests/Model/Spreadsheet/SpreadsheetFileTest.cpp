@@ -15,6 +15,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -417,6 +418,41 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
     ExpectNumber(Column.Sheet(0), CSheetRowCount - 1, 0, 1.5);
 }
 
+TEST_F(SpreadsheetFile, OdsTextsThatAreNoUtf8AreMendedAndEveryCopyCounted)
+{
+    // Such bytes were kept raw, and the workbook could not be saved again in either format. Each
+    // copy of a repeated cell is a cell the user finds changed.
+    const std::string R = "\xEF\xBF\xBD";
+    const auto Cell = [](const std::string& AAttributes, const std::string& AText) {
+        return "<table:table-cell office:value-type=" + AAttributes + "><text:p>" + AText +
+               "</text:p></table:table-cell>";
+    };
+    MakeOds(Path("bytes.ods"),
+            OdsContent("<table:table table:name=\"T\xFF\"><table:table-row>" + Cell("\"string\"", "p\xFF") +
+                       Cell("\"string\" office:string-value=\"v\xFE\"", "shown") +
+                       Cell("\"string\" table:number-columns-repeated=\"2\"", "r\xC0") +
+                       Cell("\"float\" office:value=\"1\xFF\"", "1\xFE") + Cell("\"string\"", "gut") +
+                       "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" +
+                       Cell("\"string\"", "\xED\xA0\x80") + "</table:table-row></table:table>"));
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("bytes.ods"), CDefaultCellBudget, &Notes);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "T" + R);
+    EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=p" + R + " 0,1=v" + R + " 0,2=r" + R + " 0,3=r" + R + " 0,4=1" + R +
+                                              " 0,5=gut 1,0=" + R + R + R + " 2,0=" + R + R + R);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("Die Texte von 7 Zellen"), std::string::npos) << Notes[0];
+
+    // One cell has a message of its own.
+    MakeOds(Path("one.ods"),
+            OdsContent("<table:table table:name=\"T\"><table:table-row>" + Cell("\"string\"", "p\xFF") +
+                       Cell("\"string\"", "gut") + "</table:table-row></table:table>"));
+    Notes.clear();
+    LoadWorkbook(Path("one.ods"), CDefaultCellBudget, &Notes);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Der Text einer Zelle enthielt Bytes, die kein gültiger UTF-8-Text sind; sie wurden durch das "
+                        "Ersatzzeichen U+FFFD ersetzt.");
+}
+
 TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
 {
     // liborcus dropped boolean, time, percentage and currency cells, with or without their text.
@@ -668,7 +704,9 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
         QString File;
         std::string Text;
     } Cases[] = {
-        {"no UTF-8", QStringLiteral("bad.xlsx"), "a\xFF" "b"},
+        {"no UTF-8", QStringLiteral("bad.xlsx"),
+         "a\xFF"
+         "b"},
         {"surrogate", QStringLiteral("bad.xlsx"), "\xED\xA0\x80"},
         {"no UTF-8", QStringLiteral("bad.ods"), "a\xC3"},
         {"control character", QStringLiteral("bad.ods"), "a\x01"},
@@ -741,6 +779,11 @@ TEST_F(SpreadsheetFile, XlsxSheetNamesAreMendedForTheFileOnly)
     Workbook.AddSheet(std::string(40, 'X'));
     Workbook.AddSheet("");
     Workbook.AddSheet(std::string(30, 'u') + "äöü");
+    // Characters beyond U+FFFF are allowed; they count two toward the 31, as the format counts,
+    // and a name is never cut between the two.
+    Workbook.AddSheet("Größe \xF0\x9F\x98\x80");
+    Workbook.AddSheet(std::string(29, 'e') + "\xF0\x9F\x98\x80");
+    Workbook.AddSheet(std::string(30, 'f') + "\xF0\x9F\x98\x80");
     const std::vector<std::string> Expected{"a_b__c_d_e_f_g",
                                             "_Zitat_",
                                             "SHEET1",
@@ -748,7 +791,10 @@ TEST_F(SpreadsheetFile, XlsxSheetNamesAreMendedForTheFileOnly)
                                             std::string(31, 'x'),
                                             std::string(27, 'X') + " (2)",
                                             "Sheet",
-                                            std::string(30, 'u') + "ä"};
+                                            std::string(30, 'u') + "ä",
+                                            "Größe \xF0\x9F\x98\x80",
+                                            std::string(29, 'e') + "\xF0\x9F\x98\x80",
+                                            std::string(30, 'f')};
     EXPECT_EQ(XlsxSheetNames(Workbook), Expected);
 
     SaveWorkbook(Workbook, Path("names.xlsx"));
@@ -757,6 +803,42 @@ TEST_F(SpreadsheetFile, XlsxSheetNamesAreMendedForTheFileOnly)
     ASSERT_EQ(Copy.SheetCount(), static_cast<int>(Expected.size()));
     for (int I = 0; I < Copy.SheetCount(); ++I)
         EXPECT_EQ(Copy.Sheet(I).Name(), Expected[static_cast<std::size_t>(I)]);
+}
+
+TEST_F(SpreadsheetFile, ChangedSheetNamesAreSaidOnceAtTheSave)
+{
+    // Names were changed for the file without a word.
+    TWorkbook Workbook;
+    Workbook.Sheet(0).SetName("Größe \xF0\x9F\x98\x80");
+    TSpreadsheetNotes Notes;
+    SaveWorkbook(Workbook, Path("kept.xlsx"), &Notes);
+    EXPECT_TRUE(Notes.empty());
+    EXPECT_EQ(LoadWorkbook(Path("kept.xlsx")).Sheet(0).Name(), "Größe \xF0\x9F\x98\x80");
+
+    Workbook.AddSheet("a/b");
+    Workbook.AddSheet("gut");
+    Workbook.AddSheet("c:d");
+    SaveWorkbook(Workbook, Path("renamed.ods"), &Notes);
+    EXPECT_TRUE(Notes.empty()) << "the .ods format keeps every name";
+    SaveWorkbook(Workbook, Path("renamed.xlsx"), &Notes);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei heißen diese "
+                        "Tabellenblätter anders:\n\"a/b\" → \"a_b\"\n\"c:d\" → \"c_d\"");
+
+    // A save that fails says nothing of names.
+    Notes.clear();
+    Workbook.Sheet(0).WriteText(0, 0, std::string(40000, 'x'));
+    EXPECT_THROW(SaveWorkbook(Workbook, Path("refused.xlsx"), &Notes), ESpreadsheet);
+    EXPECT_TRUE(Notes.empty());
+
+    // Thousands of names would make a message of thousands of lines.
+    TWorkbook Many;
+    for (int I = 0; I < 20; ++I)
+        Many.AddSheet("?" + std::to_string(I));
+    SaveWorkbook(Many, Path("many.xlsx"), &Notes);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(std::count(Notes[0].begin(), Notes[0].end(), '\n'), 11) << Notes[0];
+    EXPECT_TRUE(Notes[0].ends_with("\nund 10 weitere")) << Notes[0];
 }
 
 TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
@@ -968,6 +1050,8 @@ TEST_F(SpreadsheetFile, OdsWithBrokenMarkupIsRefusedNamingTheFile)
         {"CDATA cut off", Document + "<![CDATA[", "CDATA-Abschnitt ohne Ende"},
         {"comment as the last of an open document", Document + "<!---->", "das Wurzelelement endet nicht"},
         {"elements that do not nest", Document + "<a></b></office:document-content>", "nicht richtig verschachtelt"},
+        {"attribute twice", Document + "<a b=\"1\" b=\"2\"/></office:document-content>",
+         "das Attribut \"b\" steht zweimal im selben Element"},
         {"text before the root", "x" + Document + "</office:document-content>", "beschädigtes XML bei Byte"},
     };
     for (const auto& Case : Cases)

@@ -136,6 +136,47 @@ TEST(ForeignWorkbooks, EveryCellReadsAsTheTableEditorShowsIt)
     }
 }
 
+TEST(DamagedOfficeWorkbooks, TextsThatAreNoUtf8OpenMendedWithOneNoteAndSaveAgain)
+{
+    // Made by openpyxl and LibreOffice, then damaged (make_damaged_values.py): the bytes were kept
+    // as they were, and saving the workbook failed in both formats ("kein gültiger UTF-8-Text").
+    const std::string R = "\xEF\xBF\xBD";
+    QTemporaryDir Folder;
+    for (const char* Name :
+         {"openpyxl-text-not-utf8.xlsx", "libreoffice-text-not-utf8.xlsx", "libreoffice-text-not-utf8.ods"})
+    {
+        SCOPED_TRACE(Name);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook = LoadWorkbook(CFixtures + Name, CDefaultCellBudget, &Notes);
+        ASSERT_EQ(Workbook.SheetCount(), 1);
+        EXPECT_EQ(Workbook.Sheet(0).Name(), "Blatt" + R);
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)),
+                  "A1=a" + R + R + "b B1=gut A2=c" + R + R + R + "d" + R + R + "e B2=#1.5 A3=a" + R + R + "b");
+        ASSERT_EQ(Notes.size(), 1u);
+        EXPECT_NE(Notes[0].find("Die Texte von 3 Zellen"), std::string::npos) << Notes[0];
+        for (const QString& Copy : {QStringLiteral("copy.xlsx"), QStringLiteral("copy.ods")})
+        {
+            SCOPED_TRACE(Copy.toStdString());
+            TSpreadsheetNotes SaveNotes;
+            SaveWorkbook(Workbook, Folder.filePath(Copy), &SaveNotes);
+            EXPECT_TRUE(SaveNotes.empty());
+            TSpreadsheetNotes CopyNotes;
+            const TWorkbook Again = LoadWorkbook(Folder.filePath(Copy), CDefaultCellBudget, &CopyNotes);
+            EXPECT_EQ(Again.Sheet(0).Name(), Workbook.Sheet(0).Name());
+            EXPECT_EQ(ShownCells(Again.Sheet(0)), ShownCells(Workbook.Sheet(0)));
+            EXPECT_TRUE(CopyNotes.empty());
+        }
+    }
+}
+
+TEST(DamagedOfficeWorkbooks, NumbersWithSpacesOrADecimalCommaOpen)
+{
+    // Made by openpyxl, then damaged (make_damaged_values.py): the whole file was refused with
+    // "Zelle A1: \" 13 \" ist keine Zahl".
+    EXPECT_EQ(ShownCells(LoadWorkbook(CFixtures + "openpyxl-number-with-spaces-and-comma.xlsx").Sheet(0)),
+              "A1=#13 B1=1,5 C1=#2");
+}
+
 TEST_F(XlsxReader, RelationshipTargetsAreResolvedAsThePackageDefinesThem)
 {
     // Every part is found by its relationship: from the package root when the target starts with
@@ -282,7 +323,7 @@ TEST_F(XlsxReader, CellsItCannotTakeAreErrorsNamingFileSheetAndCell)
          "xl/sharedStrings.xml",
          {},
          "Zelle B2: der Teil \"xl/sharedStrings.xml\" fehlt"},
-        {"no number", Cell + "><v>1,5</v></c></row>", {}, {}, "Zelle B2: \"1,5\" ist keine Zahl"},
+        {"bad cell format", Cell + "s=\"x\"><v>1</v></c></row>", {}, {}, "Zelle B2: ungültiges Zellformat \"x\""},
         {"no truth value", Cell + "t=\"b\"><v>yes</v></c></row>", {}, {}, "Zelle B2: ungültiger Wahrheitswert"},
         {"bad address", "<row r=\"2\"><c r=\"2B\"><v>1</v></c></row>", {}, {}, "ungültige Zellbezeichnung \"2B\""},
         {"sheet part missing",
@@ -398,28 +439,112 @@ TEST_F(XlsxReader, NumbersBeyondTheRangeOfDoubleReadAsInfinity)
     EXPECT_EQ(Sheet.FindCell(0, 1)->Number, -std::numeric_limits<double>::infinity());
     EXPECT_EQ(Sheet.FindCell(0, 2)->Number, 0.0);
     EXPECT_EQ(Sheet.FindCell(0, 3)->Number, std::numeric_limits<double>::max());
+    // What only looks like a number beyond the range keeps its text.
     for (const char* NoNumber : {"1e400x", "+-1e400", "e400", "inf"})
     {
         SCOPED_TRACE(NoNumber);
-        const std::string Message =
-            ErrorOfLoading(XlsxParts(std::string("<row r=\"1\"><c r=\"A1\"><v>") + NoNumber + "</v></c></row>"));
-        EXPECT_NE(Message.find("ist keine Zahl"), std::string::npos) << Message;
+        EXPECT_EQ(
+            ShownCells(
+                Load(XlsxParts(std::string("<row r=\"1\"><c r=\"A1\"><v>") + NoNumber + "</v></c></row>")).Sheet(0)),
+            std::string("A1=") + NoNumber);
     }
+}
+
+TEST_F(XlsxReader, AValueThatIsNoNumberKeepsTheTextTheFileShows)
+{
+    // One " 13 " or "1,5" refused the whole file, which LibreOffice and openpyxl open. White space
+    // around a number is read as the number; what stays no number is kept as the text it is, as
+    // the .ods reader keeps it. Dates follow the same way.
+    const struct
+    {
+        const char* Name;
+        const char* Value;
+        const char* Style;
+        const char* Shown;
+    } Cases[] = {
+        {"spaces", " 13 ", "0", "#13"},
+        {"tab and line feed", "\t-1.5E3\n", "0", "#-1500"},
+        {"spaces around a date", " 45356 ", "1", "2024-03-05"},
+        {"decimal comma", "1,5", "0", "1,5"},
+        {"decimal comma in a date cell", "1,5", "1", "1,5"},
+        {"spaces within", "1 000", "0", "1 000"},
+        {"hexadecimal", "0x1A", "0", "0x1A"},
+        {"words", "n/a", "0", "n/a"},
+        {"only spaces", "  ", "0", "  "},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const TWorkbook Workbook = Load(XlsxParts(std::string("<row r=\"1\"><c r=\"A1\" s=\"") + Case.Style + "\"><v>" +
+                                                      Case.Value + "</v></c><c r=\"B1\"><v>2</v></c></row>",
+                                                  StylesXml({}, {0, 14})));
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), std::string("A1=") + Case.Shown + " B1=#2");
+    }
+}
+
+TEST_F(XlsxReader, TextsThatAreNoUtf8AreMendedInEveryKindOfCellAndCounted)
+{
+    // Such bytes were kept raw, and the workbook could not be saved again in either format.
+    const std::string R = "\xEF\xBF\xBD";
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+                             "<c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"D1\" t=\"inlineStr\"><is><t>i\xFF</t></is></c>"
+                             "<c r=\"E1\" t=\"str\"><f>x</f><v>s\xFE</v></c><c r=\"F1\" t=\"e\"><v>#\xC0</v></c>"
+                             "<c r=\"G1\"><v>1\xFF</v></c><c r=\"H1\" t=\"inlineStr\"><is><t>gut</t></is></c></row>");
+    Parts["xl/sharedStrings.xml"] =
+        "<sst xmlns=\"" + CMain + "\"><si><t>a\xED\xA0\x80</t></si><si><t>ok ä</t></si></sst>";
+    Parts["xl/workbook.xml"] = WorkbookXml();
+    Parts["xl/workbook.xml"].replace(Parts["xl/workbook.xml"].find("name=\"S\""), 8, "name=\"S\xFF\"");
+    MakeArchive(Path("book.xlsx"), Parts);
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("book.xlsx"), CDefaultCellBudget, &Notes);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=a" + R + R + R + " B1=a" + R + R + R + " C1=ok ä D1=i" + R + " E1=s" +
+                                                 R + " F1=#" + R + " G1=1" + R + " H1=gut");
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_NE(Notes[0].find("Die Texte von 6 Zellen enthielten Bytes, die kein gültiger UTF-8-Text sind"),
+              std::string::npos)
+        << Notes[0];
+}
+
+TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)
+{
+    // The relationships in another order than the sheets, and an id given twice: the first counts.
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
+                               "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                               "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId3\"/><sheet name=\"S2\" "
+                               "sheetId=\"2\" r:id=\"rId1\"/><sheet name=\"S3\" sheetId=\"3\" r:id=\"rId2\"/>"
+                               "</sheets></workbook>";
+    Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/two.xml"},
+                                                         {"worksheet", "worksheets/three.xml"},
+                                                         {"worksheet", "worksheets/one.xml"},
+                                                         {"worksheet", "worksheets/sheet1.xml"}});
+    std::string& Rels = Parts["xl/_rels/workbook.xml.rels"];
+    Rels.replace(Rels.rfind("rId4"), 4, "rId3");
+    for (const char* Name : {"one", "two", "three"})
+        Parts[std::string("xl/worksheets/") + Name + ".xml"] =
+            SheetXml(std::string("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>") + Name + "</t></is></c></row>");
+    const TWorkbook Workbook = Load(Parts);
+    ASSERT_EQ(Workbook.SheetCount(), 3);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=one");
+    EXPECT_EQ(ShownCells(Workbook.Sheet(1)), "A1=two");
+    EXPECT_EQ(ShownCells(Workbook.Sheet(2)), "A1=three");
 }
 
 TEST_F(XlsxReader, MessagesQuoteTheFileOnlyInShortExcerptsAndInTheInterfaceLanguage)
 {
     // A megabyte of text where a number belongs made a message of a megabyte, which took the
-    // table editor seconds and a message box wider than the screen.
+    // table editor seconds and a message box wider than the screen; such a text now stands in the
+    // cell, and a truth value is the value that still must be one.
     const std::string Long(1 << 20, 'x');
-    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>" + Long + "</v></c></row>");
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>" + Long + "</v></c></row>");
     Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
                                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                                "<sheets><sheet name=\"" +
                                Long + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     std::string Message = ErrorOfLoading(Parts);
     EXPECT_LT(Message.size(), 500u) << Message.substr(0, 500);
-    EXPECT_NE(Message.find("ist keine Zahl"), std::string::npos) << Message.substr(0, 500);
+    EXPECT_NE(Message.find("ungültiger Wahrheitswert"), std::string::npos) << Message.substr(0, 500);
 
     // Errors that liborcus's parser finds came as its class name and English words.
     SetTranslateHook([](const char*, const char* ASource) { return "EN:" + std::string(ASource); });

@@ -16,6 +16,9 @@ TEST(XmlMarkup, CompleteMarkupPassesWhateverItHolds)
         "<a>Grüße: Ä&#xC4;&#196;&unbekannt; ]]> &#1;</a>",
         "<!-- before --><?pi x=\"1\"?><!DOCTYPE a SYSTEM \"a>b.dtd\"><a><!-- & < -- --><![CDATA[<&]]]]><?pi?></a>",
         "<a>text outside<b/></a> after the root <! & no longer read",
+        // Attributes of one name in other namespaces, and in a processing instruction, which the
+        // parser passes on.
+        "<a p:b=\"1\" q:b=\"2\" b=\"3\" xmlns:p=\"urn:x\" xmlns:q=\"urn:x\"><?pi c=\"1\" c=\"2\"?></a>",
     };
     for (const char* Text : Texts)
         EXPECT_NO_THROW(CheckXmlMarkup(Text)) << Text;
@@ -47,7 +50,11 @@ TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
         {"<!DOCTYPE a", "Deklaration ohne Ende"},
         {"<a></a", "Ende-Tag ohne \">\""},
         {"< a/>", "Name erwartet"},
-        {"", "das Wurzelelement endet nicht"},
+        {"<a b=\"1\" c='2' b=\"3\"/>", "bei Byte 15: das Attribut \"b\" steht zweimal im selben Element"},
+        {"<a><p:b p:c=\"\" c=\"\" p:c=\"\"></p:b></a>", "bei Byte 20: das Attribut \"p:c\" steht zweimal"},
+        {"<a xmlns:p=\"urn:x\" xmlns:p=\"urn:y\"/>", "das Attribut \"xmlns:p\" steht zweimal"},
+        {"", "bei Byte 0: kein Element"},
+        {"<?xml version=\"1.0\"?>\n<!-- nothing -->  ", "kein Element"},
         {"<a><b></b>", "das Wurzelelement endet nicht"},
         {"<a><!---->", "das Wurzelelement endet nicht"},
     };
@@ -56,5 +63,41 @@ TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
         const std::string Message = ErrorOf([&] { CheckXmlMarkup(Case.Text); });
         EXPECT_TRUE(Message.starts_with("beschädigtes XML bei Byte ")) << Case.Text << ": " << Message;
         EXPECT_NE(Message.find(Case.Error), std::string::npos) << Case.Text << ": " << Message;
+    }
+}
+
+TEST(XmlMarkup, BytesThatAreNoUtf8BecomeReplacementCharacters)
+{
+    // Each byte that begins no well-formed sequence is replaced on its own; well-formed texts stay
+    // as they are, byte for byte.
+    const std::string R = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        std::string Mended; // empty: unchanged
+    } Cases[] = {
+        {"empty", "", ""},
+        {"ASCII", "Azimut 120", ""},
+        {"umlauts, emoji, the replacement character", "Größe 😀 \xEF\xBF\xBD \xEF\xBF\xBF", ""},
+        {"byte-order mark of UTF-16",
+         "a\xFF\xFE"
+         "b",
+         "a" + R + R + "b"},
+        {"encoded surrogate",
+         "c\xED\xA0\x80"
+         "d",
+         "c" + R + R + R + "d"},
+        {"overlong slash", "\xC0\xAF", R + R},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"cut off at the end", "\xE2\x82", R + R},
+        {"continuation byte alone, then a good character", "\x80ä", R + "ä"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::string Text = Case.Text;
+        EXPECT_EQ(MendUtf8(Text), !Case.Mended.empty());
+        EXPECT_EQ(Text, Case.Mended.empty() ? Case.Text : Case.Mended);
     }
 }

@@ -8,6 +8,7 @@
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
@@ -246,6 +247,65 @@ TEST_F(DlgSpreadSheet, FailedOpenKeepsWorkbookSheetAndFileName)
         EXPECT_EQ(Tabs->currentIndex(), 1);
         EXPECT_EQ(Shown(3, 2), QStringLiteral("Quarz <&>"));
     }
+}
+
+TEST_F(DlgSpreadSheet, OpenAndSaveSayOnceWhatTheFileCouldNotHoldAsItWas)
+{
+    // Texts that were no UTF-8 opened without a word, and then the workbook could not be saved;
+    // sheet names that the .xlsx format refuses were changed in the file without a word.
+    using TKind = TScriptedDialogService::TCallKind;
+    TWorkbook Names;
+    Names.Sheet(0).SetName("a/b");
+    Names.AddSheet("Größe \xF0\x9F\x98\x80");
+    SaveWorkbook(Names, Path("names.ods"));
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool English = ALanguage == "en";
+            std::size_t Calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(QStringLiteral(VLT_FIXTURES "/spreadsheet/libreoffice-text-not-utf8.ods"));
+            Action("ActFileOpen")->trigger();
+            ASSERT_EQ(Dialogs->Calls().size(), Calls + 2) << "the file dialog and one message";
+            const TScriptedDialogService::TCall& Note = Dialogs->Calls().back();
+            EXPECT_EQ(Note.Kind, TKind::Message);
+            EXPECT_EQ(Note.Type, mtInformation);
+            EXPECT_EQ(Note.Text,
+                      English ? QStringLiteral("The texts of 3 cells held bytes that are not valid UTF-8 text; they "
+                                               "were replaced by the replacement character U+FFFD.")
+                              : QStringLiteral("Die Texte von 3 Zellen enthielten Bytes, die kein gültiger UTF-8-Text "
+                                               "sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."));
+            EXPECT_EQ(Shown(0, 0), QStringLiteral("a\uFFFD\uFFFDb"));
+            EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Blatt\uFFFD"));
+
+            // Saved in both formats without a word, and opened again without one.
+            for (const QString& Name : {Path("mended.xlsx"), Path("mended.ods")})
+            {
+                SCOPED_TRACE(Name.toStdString());
+                Calls = Dialogs->Calls().size();
+                Dialogs->AnswerFileName(Name);
+                Action("ActFileSaveAs")->trigger();
+                ASSERT_EQ(Dialogs->Calls().size(), Calls + 1) << Dialogs->Calls().back().Text.toStdString();
+                EXPECT_EQ(Window->FileName(), Name);
+                Window->LoadFile(Name);
+                EXPECT_EQ(Dialogs->Calls().size(), Calls + 1);
+                EXPECT_EQ(Shown(1, 0), QStringLiteral("c\uFFFD\uFFFD\uFFFDd\uFFFD\uFFFDe"));
+            }
+
+            // A name the .xlsx format refuses is said once, after the save; one beyond U+FFFF is kept.
+            Window->LoadFile(Path("names.ods"));
+            Calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(Path("names.xlsx"));
+            Action("ActFileSaveAs")->trigger();
+            ASSERT_EQ(Dialogs->Calls().size(), Calls + 2);
+            EXPECT_EQ(Dialogs->Calls().back().Type, mtInformation);
+            EXPECT_EQ(Dialogs->Calls().back().Text,
+                      English ? QStringLiteral("The .xlsx format does not allow every sheet name; in the file these "
+                                               "sheets have other names:\n\"a/b\" → \"a_b\"")
+                              : QStringLiteral("Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in "
+                                               "der Datei heißen diese Tabellenblätter anders:\n\"a/b\" → \"a_b\""));
+            EXPECT_EQ(Window->FileName(), Path("names.xlsx"));
+            EXPECT_EQ(LoadWorkbook(Path("names.xlsx")).Sheet(1).Name(), "Größe \xF0\x9F\x98\x80");
+        });
 }
 
 TEST_F(DlgSpreadSheet, SavesAndReopensBothFormats)
