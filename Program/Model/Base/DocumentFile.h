@@ -24,6 +24,9 @@ public:
 
 // The whole content of a regular file.
 QByteArray ReadDocumentFile(const QString& AFileName);
+// Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
+// file that another process reads.
+void CheckDocumentFileReadable(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was
 // written; the old file stays untouched otherwise. An existing AFileName that is no regular file
 // is refused before anything is written.

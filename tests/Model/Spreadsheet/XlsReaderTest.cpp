@@ -1,3 +1,4 @@
+#include "HeapPeak.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/XlsStream.h"
 #include "SpreadsheetTestSupport.h"
@@ -255,6 +256,21 @@ TEST_F(XlsReaderProcess, TheFileNameReachesTheHelperUnchanged)
     ASSERT_EQ(Workbook.SheetCount(), 2);
     EXPECT_EQ(Workbook.Sheet(0).Name(), "Messungen");
     EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
+}
+
+TEST_F(XlsReaderProcess, TheProgramLeavesTheFileToTheHelper)
+{
+    // A workbook with 64 MB of nothing behind it (a sparse file: no disk spent): only the helper
+    // reads it; the program held the whole file before handing its name over.
+    if (!HeapPeakCounts())
+        GTEST_SKIP() << "no heap counter without the address sanitizer";
+    const QString FileName = Path("large.xls");
+    ASSERT_TRUE(QFile::copy(CWorkbookXls, FileName));
+    ASSERT_TRUE(QFile::resize(FileName, qint64(64) << 20));
+    int Sheets = 0;
+    const std::ptrdiff_t Peak = HeapPeakOf([&] { Sheets = LoadWorkbook(FileName).SheetCount(); });
+    EXPECT_EQ(Sheets, 2);
+    EXPECT_LT(Peak, 8 << 20);
 }
 
 TEST_F(XlsReaderProcess, AHelperThatFailsInAnyWayMeansADamagedFile)
