@@ -5,7 +5,8 @@
 // flushing the file and its folder to the disk. Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
-// Reading an .xls of 10^6 cells through the helper, with the program's peak memory.
+// Reading an .xls of 10^6 cells through the helper, with the program's peak memory, and one of
+// 10^5 and 10^6 shared strings each in a record of its own.
 // Reading an .xlsx of 2·10^4 and 2·10^5 sheets, each with a relationship of its own to one small
 // part: the time per sheet must not grow with the count of sheets.
 
@@ -353,8 +354,9 @@ void BM_WriteXlsx(benchmark::State& AState)
 BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // An .xls of ACount numbers, 20 to a row (the format has 65,536 rows), every tenth a text from the
-// shared strings, as BIFF8 records in a compound file written by libgsf.
-QByteArray XlsBytes(std::int64_t ACount)
+// AStrings shared strings, as BIFF8 records in a compound file written by libgsf. AOwnRecords: each
+// shared string in a CONTINUE record of its own, as crafted files do, instead of all in one.
+QByteArray XlsBytes(std::int64_t ACount, std::int64_t AStrings = 10, bool AOwnRecords = false)
 {
     constexpr int CXlsColumns = 20;
     std::string Stream;
@@ -377,15 +379,34 @@ QByteArray XlsBytes(std::int64_t ACount)
     Header(0x0809, 4);
     U16(0x0600);
     U16(0x0005);
-    Header(0x00FC, 8 + 10 * 9);
-    U32(10);
-    U32(10);
-    for (int I = 0; I < 10; ++I)
+    const auto String = [&](std::int64_t AIndex)
     {
-        U16(6);
+        const std::string Text = "Probe" + std::to_string(AIndex);
+        U16(static_cast<unsigned>(Text.size()));
         Stream.push_back('\0');
-        Stream += "Probe" + std::to_string(I);
+        Stream += Text;
+    };
+    // Each record's length is known when the next begins.
+    std::size_t RecordAt = Stream.size();
+    const auto EndRecord = [&]
+    {
+        const auto Length = static_cast<std::uint16_t>(Stream.size() - RecordAt - 4);
+        std::memcpy(Stream.data() + RecordAt + 2, &Length, sizeof Length);
+    };
+    Header(0x00FC, 0);
+    U32(static_cast<std::uint32_t>(AStrings));
+    U32(static_cast<std::uint32_t>(AStrings));
+    for (std::int64_t I = 0; I < AStrings; ++I)
+    {
+        if (AOwnRecords && I > 0)
+        {
+            EndRecord();
+            RecordAt = Stream.size();
+            Header(0x003C, 0);
+        }
+        String(I);
     }
+    EndRecord();
     const std::size_t SheetOffsetAt = Stream.size() + 4;
     Header(0x0085, 8 + SheetName.size());
     U32(0);
@@ -409,7 +430,7 @@ QByteArray XlsBytes(std::int64_t ACount)
             U16(Row);
             U16(Col);
             U16(0);
-            U32(static_cast<std::uint32_t>(I / 10 % 10));
+            U32(static_cast<std::uint32_t>(I / 10 % AStrings));
             continue;
         }
         Header(0x0203, 14);
@@ -461,4 +482,22 @@ void BM_ReadXlsIntoWorkbook(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_ReadXlsIntoWorkbook)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Reading an .xls through the helper whose 10^5 or 10^6 shared strings each stand in a CONTINUE
+// record of their own, and 1,000 cells (target: linear in the strings, 10^6 in about a second).
+void BM_ReadXlsStringsInOwnRecords(benchmark::State& AState)
+{
+    SetXlsReaderProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../vlt-xlsread"));
+    const QByteArray Bytes = XlsBytes(1000, AState.range(0), true);
+    for (auto _ : AState)
+    {
+        const TWorkbook Workbook =
+            WorkbookFromBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), sfXls,
+                              QStringLiteral("bench.xls"));
+        benchmark::DoNotOptimize(Workbook.CellCount());
+    }
+    AState.counters["file_MB"] = static_cast<double>(Bytes.size()) / 1e6;
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_ReadXlsStringsInOwnRecords)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

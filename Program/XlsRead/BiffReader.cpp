@@ -38,6 +38,7 @@ enum TRecordType : std::uint16_t
 
 // The kinds of substream a BOF record begins.
 constexpr std::uint16_t CGlobalsSubstream = 0x0005;
+constexpr std::uint16_t CWorksheetSubstream = 0x0010;
 constexpr std::uint16_t CBiff8 = 0x0600;
 
 struct TSheetEntry
@@ -58,6 +59,8 @@ struct TGlobals
     std::vector<TDateKind> DateKinds;
     std::vector<std::string> Strings;
     std::vector<TSheetEntry> Sheets;
+    // Where the globals' substream ends; the sheets' substreams follow it.
+    std::size_t End = 0;
 };
 
 [[noreturn]] void Encrypted()
@@ -132,20 +135,24 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
     }
 }
 
+// The kind of substream a BOF record begins (after the version), 0 for one too short to say.
+std::uint16_t SubstreamKind(const TRecord& ABof)
+{
+    TRecordReader Reader(ABof);
+    if (Reader.Left() < 4)
+        return 0;
+    Reader.U16();
+    return Reader.U16();
+}
+
 TGlobals ReadGlobals(std::string_view AStream)
 {
     TRecordCursor Cursor(AStream, 0);
     TRecord Record;
-    if (!Cursor.Next(Record) || Record.Type != rtBof)
+    if (!Cursor.Next(Record) || Record.Type != rtBof || SubstreamKind(Record) != CGlobalsSubstream)
         throw ESpreadsheet(Tr("Spreadsheet", "keine Excel-Arbeitsmappe"));
     TGlobals Globals;
-    {
-        TRecordReader Reader(Record);
-        const std::uint16_t Version = Reader.U16();
-        if (Reader.U16() != CGlobalsSubstream)
-            throw ESpreadsheet(Tr("Spreadsheet", "keine Excel-Arbeitsmappe"));
-        Globals.Biff8 = Version >= CBiff8;
-    }
+    Globals.Biff8 = TRecordReader(Record).U16() >= CBiff8;
     for (;;)
     {
         if (!Cursor.Next(Record))
@@ -154,6 +161,7 @@ TGlobals ReadGlobals(std::string_view AStream)
             break;
         ReadGlobalRecord(Record, Globals);
     }
+    Globals.End = Cursor.Offset();
     for (const std::uint16_t Format : Globals.XfFormats)
     {
         const auto Custom = Globals.Formats.find(Format);
@@ -212,12 +220,16 @@ public:
     {
     }
 
-    // Reads from the sheet's BOF record to its EOF; returns where the substream ends.
+    // Reads from the sheet's BOF record to its EOF; returns where the substream ends. An offset
+    // into the globals, or one where no worksheet begins, would read another substream's records
+    // as the sheet's: the sheet is missing.
     std::size_t Read(std::string_view AStream, std::size_t AOffset)
     {
+        if (AOffset < FGlobals.End)
+            Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
         TRecordCursor Cursor(AStream, AOffset);
         TRecord Record;
-        if (!Cursor.Next(Record) || Record.Type != rtBof)
+        if (!Cursor.Next(Record) || Record.Type != rtBof || SubstreamKind(Record) != CWorksheetSubstream)
             Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;

@@ -187,22 +187,24 @@ void TRecordReader::TooShort()
     throw ESpreadsheet(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
 }
 
+TRecordReader::TRecordReader(const TRecord& ARecord) : FPieces(ARecord.Pieces)
+{
+    for (const std::string_view Piece : FPieces)
+        FSize += Piece.size();
+}
+
+void TRecordReader::NextPiece()
+{
+    FBefore += FPieces[FPiece].size();
+    ++FPiece;
+    FAt = 0;
+}
+
 bool TRecordReader::Available()
 {
     while (FPiece < FPieces.size() && FAt == FPieces[FPiece].size())
-    {
-        ++FPiece;
-        FAt = 0;
-    }
+        NextPiece();
     return FPiece < FPieces.size();
-}
-
-std::size_t TRecordReader::Left() const
-{
-    std::size_t Result = 0;
-    for (std::size_t I = FPiece; I < FPieces.size(); ++I)
-        Result += FPieces[I].size() - (I == FPiece ? FAt : 0);
-    return Result;
 }
 
 std::uint8_t TRecordReader::U8()
@@ -275,8 +277,7 @@ std::string TRecordReader::Utf16Text(int ACountBytes, bool AFillsRecord)
         {
             if (FPiece + 1 >= FPieces.size())
                 TooShort();
-            ++FPiece;
-            FAt = 0;
+            NextPiece();
             Flags = U8();
             continue;
         }

@@ -84,7 +84,7 @@ private:
 class TRecordReader
 {
 public:
-    explicit TRecordReader(const TRecord& ARecord) : FPieces(ARecord.Pieces) {}
+    explicit TRecordReader(const TRecord& ARecord);
 
     std::uint8_t U8();
     std::uint16_t U16();
@@ -93,7 +93,7 @@ public:
     double F64();
     void Skip(std::size_t ACount);
     // Bytes left in all pieces.
-    std::size_t Left() const;
+    std::size_t Left() const { return FSize - FBefore - FAt; }
 
     // A BIFF8 text whose character count is given in ACountBytes (1 or 2) bytes, followed by its
     // option flags; rich-text runs and phonetic data after it are skipped. AFillsRecord: the
@@ -105,10 +105,15 @@ public:
 private:
     // Moves on to the next piece when the current one is read; false when none is left.
     bool Available();
+    void NextPiece();
     [[noreturn]] static void TooShort();
 
     const std::vector<std::string_view>& FPieces;
     std::size_t FPiece = 0;
     std::size_t FAt = 0;
+    // The bytes of all pieces and of those before the current one: Left() is asked once per
+    // shared string, and the strings of a workbook may each stand in a CONTINUE record of their own.
+    std::size_t FSize = 0;
+    std::size_t FBefore = 0;
 };
 } // namespace Biff

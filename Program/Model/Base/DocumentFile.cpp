@@ -158,6 +158,14 @@ void RefuseIrregular(const QString& AFileName)
     if (info.exists() && !info.isFile())
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "\"%1\" ist keine gewöhnliche Datei."), AFileName);
 }
+
+void OpenForReading(QFile& AFile)
+{
+    RefuseIrregular(AFile.fileName());
+    if (!AFile.open(QIODevice::ReadOnly))
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geöffnet werden:"),
+                       AFile.fileName(), AFile.errorString());
+}
 } // namespace
 
 EForeignDocument::EForeignDocument(const QString& AKind, const QString& AOwnKind)
@@ -170,13 +178,16 @@ QString EForeignDocument::MessageFor(const QString& AFileName) const
     return ForeignDocumentMessage(AFileName, FKind, FOwnKind);
 }
 
+void CheckDocumentFileReadable(const QString& AFileName)
+{
+    QFile file(AFileName);
+    OpenForReading(file);
+}
+
 QByteArray ReadDocumentFile(const QString& AFileName)
 {
-    RefuseIrregular(AFileName);
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geöffnet werden:"), AFileName,
-                       file.errorString());
+    OpenForReading(file);
     // Read at the file's size: readAll reserves twice what a file holds, which for a text file of
     // hundreds of megabytes is more than the whole reading needs besides. What a file that grows
     // meanwhile (or has no size, as some system files) holds beyond, readAll still takes.

@@ -39,6 +39,9 @@ private:
 
 // The whole content of a regular file.
 QByteArray ReadDocumentFile(const QString& AFileName);
+// Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
+// file that another process reads.
+void CheckDocumentFileReadable(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was
 // written; the old file stays untouched otherwise. The new file is on the disk, data and name,
 // when this returns. An existing AFileName that is no regular file is refused before anything is

@@ -84,12 +84,22 @@ constexpr double CMaxSerialDay = 2958466;
 
 std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses1904)
 {
-    if (!std::isfinite(AValue) || AValue < 0 || AValue >= CMaxSerialDay)
+    // Days before the system's first are negative serials, as LibreOffice, openpyxl and pandas
+    // write them; only a date format shows them, back to 0001-01-01 (the check of the year below).
+    const double Lowest = AKind == dkDate ? -CMaxSerialDay : 0;
+    if (!std::isfinite(AValue) || AValue < Lowest || AValue >= CMaxSerialDay)
         return std::nullopt;
     constexpr std::int64_t CDayMs = 86400000;
     const auto Total = static_cast<std::int64_t>(std::llround(AValue * double(CDayMs)));
-    const std::int64_t Days = Total / CDayMs;
-    const std::int64_t Ms = Total % CDayMs;
+    // The time of day counts forward from the day's start, before the first day too: -0.25 is
+    // 18:00 of the day before.
+    std::int64_t Days = Total / CDayMs;
+    std::int64_t Ms = Total % CDayMs;
+    if (Ms < 0)
+    {
+        Ms += CDayMs;
+        --Days;
+    }
     const auto Hour = static_cast<int>(Ms / 3600000);
     const auto Minute = static_cast<int>(Ms / 60000 % 60);
     const double Second = double(Ms % 60000) / 1000;
@@ -100,10 +110,15 @@ std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses19
     QDate Date;
     if (AUses1904)
         Date = QDate(1904, 1, 1).addDays(Days);
-    // The 1900 system counts a 29 February 1900 that never was, as day 60.
+    // The 1900 system counts a 29 February 1900 that never was, as day 60: the days before it
+    // are one later than a plain count from 1899-12-30 gives. Negative serials count plainly from
+    // there, as the programs that write them read them.
     else if (Days == 60)
         return IsoDateTime(1900, 2, 29, Hour, Minute, Second);
     else
-        Date = QDate(1899, 12, Days < 60 ? 31 : 30).addDays(Days);
+        Date = QDate(1899, 12, Days >= 0 && Days < 60 ? 31 : 30).addDays(Days);
+    // QDate counts the years before the first as negative.
+    if (Date.year() < 1)
+        return std::nullopt;
     return IsoDateTime(Date.year(), Date.month(), Date.day(), Hour, Minute, Second);
 }

@@ -27,6 +27,7 @@ TDateKind DateKindOfFormat(std::string_view ACode);
 std::string_view BuiltInFormat(std::int64_t AId);
 
 // A number shown by a date or time format as ISO text like the ".ods" reader's dates, or
-// nothing when it lies outside the dates the format knows. Durations ([h]:mm:ss) count hours
-// past 24.
+// nothing when it lies outside the dates the format knows. Dates reach back to 0001-01-01 through
+// negative numbers, the time of day counting forward from the day's start; times and durations
+// are never negative. Durations ([h]:mm:ss) count hours past 24.
 std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses1904);

@@ -194,11 +194,16 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
     if (FileFormat == sfUnknown)
         UnknownFormat(AFileName);
     // Through the documents' way of reading a file: it refuses a FIFO or a device, which would
-    // block the window, and says why the system could not open or read the file.
+    // block the window, and says why the system could not open or read the file. The helper that
+    // reads ".xls" opens the file itself, so the program only checks that it opens: read whole, a
+    // file of gigabytes would take as much memory for nothing.
     QByteArray Bytes;
     try
     {
-        Bytes = ReadDocumentFile(AFileName);
+        if (FileFormat == sfXls)
+            CheckDocumentFileReadable(AFileName);
+        else
+            Bytes = ReadDocumentFile(AFileName);
     }
     catch (const EPlotInfoFileError& E)
     {
@@ -207,7 +212,6 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
     return ReadWorkbook(AFileName, ANotes,
                         [&](TWorkbook& AWorkbook)
                         {
-                            // The helper that reads ".xls" opens the file itself.
                             return ReadBytes(
                                 std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), FileFormat,
                                 AFileName, AWorkbook, ACellBudget);

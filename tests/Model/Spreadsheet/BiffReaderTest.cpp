@@ -280,6 +280,11 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
     const std::string Number = Record(0x0203, Cell(0, 0) + F64(1));
     const std::string Sheet = Workbook("", {{u"A", Number}});
     const std::string LongName(200, 'N');
+    // The first sheet's BOUNDSHEET, right after the globals' BOF, pointed elsewhere.
+    const auto SheetAt = [](std::string AStream, std::uint32_t AOffset)
+    { return AStream.replace(12, 4, U32(AOffset)); };
+    const std::string Chart = Record(CBof, U16(0x0600) + U16(0x0020)) + Record(CEof, "");
+    const std::string WithChart = Workbook("", {{u"A", Number + Chart}});
     struct TCase
     {
         const char* Name;
@@ -308,6 +313,12 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
          "Tabellenblatt \"" + std::string(60, 'N') + "…\", Zelle A1: der Text Nummer 1 fehlt"},
         {"sheets that claim the same bytes", Workbook("", {{u"A", Number}, {u"B", "", 0}, {u"C", "", 0}}),
          "die Arbeitsmappe ist beschädigt"},
+        // The globals' own records would read as an empty sheet, the real one never.
+        {"sheet at the workbook's start", SheetAt(Sheet, 0), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
+        {"sheet within the globals", SheetAt(Sheet, 8), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
+        {"sheet at an embedded chart",
+         SheetAt(WithChart, static_cast<std::uint32_t>(WithChart.size() - 4 - Chart.size())),
+         "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
     };
     for (const TCase& Case : Cases)
     {

@@ -1,6 +1,7 @@
-// Not a test of its own: scripts/check-office-roundtrip runs it to write a workbook of awkward
+// Not tests of their own: scripts/check-office-roundtrip runs them to write a workbook of awkward
 // values through our writers, then opens the files in LibreOffice and Gnumeric and compares every
-// cell with the list of values written here, under the sheet names the files hold.
+// cell with the list of values written here, under the sheet names the files hold; and to read the
+// workbooks the office programs wrote, whose cells it compares with what those programs show.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -131,4 +132,17 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(QJsonDocument(Expected).toJson());
+}
+
+TEST(OfficeRoundTrip, DISABLED_ReadFiles)
+{
+    const char* Folder = std::getenv("VLT_ROUNDTRIP_DIR");
+    ASSERT_NE(Folder, nullptr) << "VLT_ROUNDTRIP_DIR names the folder of the files";
+    const QDir Source(QString::fromLocal8Bit(Folder));
+    QJsonObject Read;
+    for (const QString& Name : Source.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files))
+        Read[Name] = Cells(LoadWorkbook(Source.filePath(Name)));
+    QFile File(Source.filePath(QStringLiteral("read.json")));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QJsonDocument(Read).toJson());
 }

@@ -1,3 +1,4 @@
+#include "HeapPeak.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/XlsStream.h"
 #include "SpreadsheetTestSupport.h"
@@ -257,6 +258,21 @@ TEST_F(XlsReaderProcess, TheFileNameReachesTheHelperUnchanged)
     EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
 }
 
+TEST_F(XlsReaderProcess, TheProgramLeavesTheFileToTheHelper)
+{
+    // A workbook with 64 MB of nothing behind it (a sparse file: no disk spent): only the helper
+    // reads it; the program held the whole file before handing its name over.
+    if (!HeapPeakCounts())
+        GTEST_SKIP() << "no heap counter without the address sanitizer";
+    const QString FileName = Path("large.xls");
+    ASSERT_TRUE(QFile::copy(CWorkbookXls, FileName));
+    ASSERT_TRUE(QFile::resize(FileName, qint64(64) << 20));
+    int Sheets = 0;
+    const std::ptrdiff_t Peak = HeapPeakOf([&] { Sheets = LoadWorkbook(FileName).SheetCount(); });
+    EXPECT_EQ(Sheets, 2);
+    EXPECT_LT(Peak, 8 << 20);
+}
+
 TEST_F(XlsReaderProcess, AHelperThatFailsInAnyWayMeansADamagedFile)
 {
     const std::string Whole = SampleStream();
@@ -394,5 +410,28 @@ TEST(XlsFromOfficePrograms, EveryCellReadsAsItsMakersReaderShowsIt)
         for (const TOfficeCell& Expected : Cells)
             ExpectOfficeCell(Book, Expected);
         EXPECT_EQ(Book.CellCount(), Cells.size());
+    }
+}
+
+TEST(XlsFromOfficePrograms, DatesBeforeTheFirstDayOfTheDateSystemReadAsDates)
+{
+    // openpyxl's workbooks in both date systems and LibreOffice's .xls of them
+    // (make_dates_before_1900.py): negative serials with a date format.
+    const std::vector<std::string> Dates{"1850-07-14", "1850-07-14T06:30:00", "1899-12-29T18:00:00", "1900-03-01",
+                                         "0001-01-01"};
+    for (const char* Name :
+         {"dates-before-1900.xlsx", "dates-before-1904.xlsx", "dates-before-1900.xls", "dates-before-1904.xls"})
+    {
+        SCOPED_TRACE(Name);
+        const TWorkbook Book = LoadWorkbook(QStringLiteral(VLT_FIXTURES "/spreadsheet/") + QString::fromLatin1(Name));
+        ASSERT_EQ(Book.SheetCount(), 1);
+        EXPECT_EQ(Book.Sheet(0).CellCount(), Dates.size());
+        for (std::size_t Row = 0; Row < Dates.size(); ++Row)
+        {
+            const TSpreadsheetCell* Cell = Book.Sheet(0).FindCell(static_cast<int>(Row), 0);
+            ASSERT_NE(Cell, nullptr) << Row;
+            EXPECT_EQ(Cell->Kind, ckText) << Cell->Number;
+            EXPECT_EQ(Cell->Text, Dates[Row]);
+        }
     }
 }

@@ -275,10 +275,25 @@ TEST_F(XlsxReader, DatesAndTimesAreToldByTheCellsNumberFormat)
         {false, 14, "", "59", "1900-02-28"},
         {false, 14, "", "60", "1900-02-29"},
         {false, 14, "", "61", "1900-03-01"},
-        {false, 14, "", "-1", "#-1"},
         {false, 14, "", "2958466", "#2958466"},
         {true, 14, "", "0", "1904-01-01"},
         {true, 22, "", "43894.6041666667", "2024-03-05T14:30:00"},
+        // Days before the first are negative, counted from 1899-12-30 (1904-01-01) without the
+        // day that never was; the time of day counts forward from the day's start. As openpyxl
+        // and LibreOffice write and show them.
+        {false, 14, "", "-1", "1899-12-29"},
+        {false, 14, "", "-18066", "1850-07-14"},
+        {false, 22, "", "-18065.72916666667", "1850-07-14T06:30:00"},
+        {false, 22, "", "-0.25", "1899-12-29T18:00:00"},
+        {false, 14, "", "-693593", "0001-01-01"},
+        {false, 14, "", "-693594", "#-693594"},
+        {true, 14, "", "-1401", "1900-03-01"},
+        {true, 22, "", "-1462.25", "1899-12-29T18:00:00"},
+        {true, 14, "", "-695055", "0001-01-01"},
+        {true, 14, "", "-695056", "#-695056"},
+        // Times and durations are never negative.
+        {false, 21, "", "-0.25", "#-0.25"},
+        {false, 46, "", "-1.25", "#-1.25"},
     };
     for (const auto& Case : Cases)
     {
