@@ -681,7 +681,16 @@ void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
         AEvent->accept();
         return;
     }
-    // Typing opens the editor on the cursor cell and goes into it.
+    // Typing opens the editor on the cursor cell and goes into it; on a check box it goes into the
+    // next cell of the row that takes text, where the row is typed on, instead of being lost.
+    if (HasOption(goEditing) && column != nullptr && column->ButtonStyle == cbsCheckboxColumn &&
+        !AEvent->text().isEmpty() && AEvent->text().front().isPrint())
+        for (int col = FCol + 1; col < ColCount(); ++col)
+            if (CellIsEditable(col, FRow))
+            {
+                MoveTo(col, FRow);
+                break;
+            }
     FOpenPickList = true;
     QTableView::keyPressEvent(AEvent);
     FOpenPickList = false;
@@ -733,7 +742,7 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
     case VK_TAB:
     {
         const bool backwards = AShift.testFlag(Qt::ShiftModifier);
-        if (HasOption(goEditing) && TabToEditableCell(backwards))
+        if (HasOption(goEditing) && GoToEditableCell(backwards, true))
             return true;
         HideEditor();
         QTableView::focusNextPrevChild(!backwards);
@@ -743,8 +752,11 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
         // Enter confirms the cell; with an advance option it goes on to the next one.
         if (HasOption(goAutoAdvanceRightDown) || HasOption(goAutoAdvanceDown))
             HideEditor();
+        // Across the row and on into the next, as Tab goes: past the last cell the cursor waits
+        // where the next keys are typed, in a cell that takes them, never in a check box or on a
+        // button.
         if (HasOption(goAutoAdvanceRightDown))
-            AdvanceRightDown();
+            GoToEditableCell(false, false);
         else if (HasOption(goAutoAdvanceDown))
             MoveTo(FCol, FRow + 1);
         return true;
@@ -753,24 +765,7 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
     }
 }
 
-void TDrawGrid::AdvanceRightDown()
-{
-    // A cell the owner refuses (a button column, say) is passed over.
-    int col = FCol;
-    int row = FRow;
-    while (true)
-    {
-        if (++col >= ColCount())
-        {
-            col = FFixedCols;
-            ++row;
-        }
-        if (row >= RowCount() || (col == FCol && row == FRow) || MoveTo(col, row))
-            return;
-    }
-}
-
-bool TDrawGrid::TabToEditableCell(bool ABackwards)
+bool TDrawGrid::GoToEditableCell(bool ABackwards, bool AEdit)
 {
     // This row and the next are searched, no further: a row the owner refuses to leave refuses
     // every cell beyond it, and a long list must not be walked cell by cell.
@@ -792,10 +787,11 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
             col = ColCount() - 1;
             --row;
         }
-        // Past the last row Tab goes on as Down goes on from there, through the owner's key handler
-        // first: where Down adds a row (by the grid's option or the owner's own), Tab continues in
-        // it, so rows are typed one after the other with Tab alone, as with Enter. Leaving the grid
-        // here instead sent the next value into whatever control came next.
+        // Past the last row Tab and Enter go on as Down goes on from there, through the owner's key
+        // handler first: where Down adds a row (by the grid's option or the owner's own), they
+        // continue in it, so rows are typed one after the other. Leaving the grid here sent the
+        // next value into whatever control came next; staying in the last cell sent it into that
+        // cell again, where a pick list took its first digit for an entry.
         if (!ABackwards && row == RowCount())
         {
             if (FRow != row - 1 || !DownFromLastRow(*this))
@@ -813,7 +809,7 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
             // added the cursor waits without an editor too, as after Enter: an editor would ask the
             // owner for the new row's text, and some owners make the row on that question, so an
             // empty one stayed behind. Typing opens the editor.
-            if (Column(col).Editor == ekText && !added)
+            if (AEdit && Column(col).Editor == ekText && !added)
                 ShowEditor();
             // What is typed replaces the cell's text, as in a cell reached by typing.
             if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()))
@@ -955,7 +951,7 @@ void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint
     const bool wasOurs = AEditor == FEditor;
     if (wasOurs)
     {
-        FEditor.clear();
+            FEditor.clear();
         FSymbolEditorPainter.reset();
     }
     // The cursor moves only through MoveTo, so hints to edit the next cell are not followed.

@@ -16,9 +16,11 @@
 // In an editable grid Tab and Shift+Tab take the editor to the next or previous editable cell,
 // on into the next or previous row. Past the last cell of the last row Tab goes on as Down does
 // there: where Down adds a row (by the grid's option or the owner's key handler), Tab continues in
-// it; only where no such cell is left do they leave the grid. A pick list opens its entries when
-// its cell is clicked or typed into; Tab and Enter in its open list keep the highlighted entry and
-// go on as in the closed list.
+// it; only where no such cell is left do they leave the grid. Enter under goAutoAdvanceRightDown
+// takes the same way, without the editor. What is typed on a check box goes into the next cell of
+// its row that takes text. A pick list opens its entries when its cell is clicked
+// or typed into; Tab and Enter in its open list keep the highlighted entry and go on as in the
+// closed list.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
@@ -72,8 +74,8 @@ enum TGridOption
     goDrawFocusSelected = 1 << 1,
     goColSizing = 1 << 2,
     goRangeSelect = 1 << 3,
-    // Enter moves the cursor to the next cell on the right, after the last one to the first of
-    // the next row (typing whole rows cell by cell).
+    // Enter moves the cursor to the next editable cell on the right, after the last one to the
+    // first of the next row, added as Down adds one (typing whole rows cell by cell).
     goAutoAdvanceRightDown = 1 << 4,
     // Enter moves the cursor one row down (typing a column).
     goAutoAdvanceDown = 1 << 5,
@@ -308,15 +310,13 @@ private:
     void ToggleCheckbox(int ACol, int ARow);
     // The grid's own answer to a key nobody took.
     bool DefaultKey(int AKey, Qt::KeyboardModifiers AShift);
-    // Tab: the cursor and the editor go to the next (or previous) cell that can be edited, in this
-    // row or the next (previous) one, which goAutoAddRows appends after the last; cells the owner
-    // refuses are passed over. False when there is no such cell, so that Tab leaves the grid.
-    bool TabToEditableCell(bool ABackwards);
+    // Tab, and Enter under goAutoAdvanceRightDown: the cursor goes to the next (or previous) cell
+    // that can be edited, in this row or the next (previous) one, which Down adds after the last
+    // where it adds rows; cells the owner refuses are passed over. With AEdit (Tab) the editor goes
+    // along into a text cell. False when there is no such cell, so that Tab leaves the grid.
+    bool GoToEditableCell(bool ABackwards, bool AEdit);
     // Opens the editor as a click or typing does: a pick list shows its entries at once.
     void ShowEditorWithList();
-    // Enter under goAutoAdvanceRightDown: the next cell the cursor may go to, rightwards then in
-    // the following rows.
-    void AdvanceRightDown();
     void AppendRowAndMoveDown();
     // The editor of a column's kind, owned by AParent.
     QWidget* CreateCellEditor(QWidget* AParent, int ACol);

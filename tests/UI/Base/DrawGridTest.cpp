@@ -106,20 +106,25 @@ struct TEnterCase
     bool RefuseButtonColumn;
     std::pair<int, int> From;
     std::pair<int, int> To;
+    bool AddRows = false;
 };
 
 } // namespace
 
-// Enter goes on by the grid's option: right and then to the first cell of the next row, or down;
-// cells the owner refuses are passed over; at the end of the grid the cursor stays.
+// Enter goes on by the grid's option: right to the next cell that takes typing and then to the
+// first of the next row, where Down adds one past the last row; or down. Cells the owner refuses
+// and buttons are passed over; at the end of the grid the cursor stays. Enter once stopped on the
+// button, or in the last cell of the last row, and the next value typed went nowhere or into the
+// cell just left.
 TEST_F(DrawGridTable, EnterAdvancesByOption)
 {
     const TEnterCase cases[] = {
         {"right within the row", goAutoAdvanceRightDown, false, {0, 1}, {1, 1}},
-        {"right onto the button column", goAutoAdvanceRightDown, false, {2, 1}, {3, 1}},
+        {"over the button column into the next row", goAutoAdvanceRightDown, false, {2, 1}, {0, 2}},
         {"from the last column to the next row", goAutoAdvanceRightDown, false, {3, 1}, {0, 2}},
         {"past a refused column", goAutoAdvanceRightDown, true, {2, 1}, {0, 2}},
-        {"last cell of the grid", goAutoAdvanceRightDown, false, {3, 2}, {3, 2}},
+        {"last cell of the grid", goAutoAdvanceRightDown, false, {2, 2}, {2, 2}},
+        {"into the row Down adds", goAutoAdvanceRightDown, false, {2, 2}, {0, 3}, true},
         {"down", goAutoAdvanceDown, false, {1, 1}, {1, 2}},
         {"down in the last row", goAutoAdvanceDown, false, {1, 2}, {1, 2}},
         {"without an option", goEditing, false, {1, 1}, {1, 1}},
@@ -128,6 +133,8 @@ TEST_F(DrawGridTable, EnterAdvancesByOption)
     {
         SCOPED_TRACE(c.Name);
         Grid.OnSelectCell = nullptr;
+        Grid.SetRowCount(3);
+        Grid.SetOption(goAutoAddRows, c.AddRows);
         ASSERT_TRUE(Grid.MoveTo(c.From.first, c.From.second));
         Grid.SetOption(goAutoAdvanceRightDown, c.Option == goAutoAdvanceRightDown);
         Grid.SetOption(goAutoAdvanceDown, c.Option == goAutoAdvanceDown);
@@ -249,10 +256,10 @@ TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
     }
 }
 
-// The key-up event comes after the grid has acted on the key, so a window can correct where Enter
-// led: typing a whole row with Enter ends on the first cell of a fresh row, the row added by the
-// window when Enter leaves the last text cell of the last row.
-TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
+// The key-up event comes after the grid has acted on the key, where the key led: typing a whole
+// row with Enter ends on the first cell of a fresh row, the row added by the window when Enter
+// leaves the last text cell of the last row.
+TEST_F(DrawGridTable, KeyUpSeesWhereEnterLed)
 {
     Grid.SetRowCount(2);
     Grid.SetOption(goAutoAdvanceRightDown, true);
@@ -265,11 +272,8 @@ TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
     std::vector<std::pair<int, int>> seenOnKeyUp;
     Grid.OnKeyUp = [&seenOnKeyUp](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
-        if (AKey != VK_RETURN)
-            return;
-        seenOnKeyUp.emplace_back(AGrid->Col(), AGrid->Row());
-        if (AGrid->Col() == AGrid->ColCount() - 1)
-            AGrid->MoveTo(0, AGrid->Row() + 1);
+        if (AKey == VK_RETURN)
+            seenOnKeyUp.emplace_back(AGrid->Col(), AGrid->Row());
     };
     ASSERT_TRUE(Grid.MoveTo(0, 1));
     for (const char* text : {"1", "2", "x"})
@@ -278,7 +282,7 @@ TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
         PressKey(Grid, Qt::Key_Return);
     }
     EXPECT_EQ(Cell(0, 1) + Cell(1, 1) + Cell(2, 1), "12x");
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}), seenOnKeyUp);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {0, 2}}), seenOnKeyUp);
     EXPECT_EQ(Grid.RowCount(), 3);
     EXPECT_EQ(Cursor(), std::make_pair(0, 2));
 }
@@ -314,6 +318,24 @@ TEST_F(DrawGridTable, ReadOnlyColumnsSwitchAtRunTime)
     Grid.SetColumnReadOnly(1, true);
     EXPECT_EQ(Grid.Editor(), nullptr);
     EXPECT_EQ(Count("done 1,1"), 1);
+}
+
+// A value typed on a check box goes into the next cell of the row that takes text, past a
+// read-only one; Space still switches the box. A new fault-slip location starts on its check box,
+// and the plane azimuth typed there was lost.
+TEST_F(DrawGridTable, TypingOnACheckBoxGoesIntoTheNextTextCell)
+{
+    Grid.SetColumns({TGridColumn{"Aktiv", taCenter, cbsCheckboxColumn, 40}, TGridColumn{"Nr", taRightJustify},
+                     TGridColumn{"Rf", taRightJustify}});
+    Grid.SetColumnReadOnly(1, true);
+    int toggles = 0;
+    Grid.OnSetCheckboxState = [&toggles](TDrawGrid*, int, int, TCheckBoxState) { ++toggles; };
+    ASSERT_TRUE(Grid.MoveTo(0, 2));
+    PressKey(Grid, Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    TypeText(Grid, "135");
+    EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+    EXPECT_EQ(Cell(2, 2), "135");
 }
 
 // A pick-list column edits through a drop-down list of its entries that starts at the cell's

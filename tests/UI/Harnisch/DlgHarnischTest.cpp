@@ -277,9 +277,9 @@ TEST_F(DlgHarnisch, TypingARowCreatesTheDatumAndEnterAdvancesRightThenDown)
     EXPECT_EQ(input.GetStatus(), hsOK);
     EXPECT_TRUE(DrawCell(Grid(), 0, 1, coFillRect).empty()) << "a datum in its plane keeps the colour";
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
-    // After the last cell Enter goes to the first cell of the next row, when there is one.
-    EXPECT_EQ(Grid().Row(), 1);
-    EXPECT_EQ(Grid().Col(), 7);
+    // After the last cell Enter goes on to the plane azimuth of a new row, as Down adds it.
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_EQ(Grid().Col(), 2);
 }
 
 // Tab takes what is typed along the row, and a pick list drops down at the key typed into it, as
@@ -383,6 +383,58 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
     ASSERT_EQ(Rows(Doc(), 0), 2) << "the empty row was not saved";
     for (const auto& input : *Doc().GetUserInput())
         EXPECT_EQ(input->GetStatus(), hsOK);
+}
+
+// Return after the certainty, the last cell of a row, goes on to the plane azimuth of the next
+// row, added as Down adds it, so that the next datum is typed where the keys go. Return once left
+// the cursor in the certainty: "200" typed next chose "2 Wenig sicher" there and lost "00", and
+// the "50" after Tab landed in the next row's dip direction.
+TEST_F(DlgHarnisch, ReturnAfterTheCertaintyGoesOnToTheNextRow)
+{
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    // Keys go where they go on a screen: into the open list while there is one.
+    const auto key = [this](Qt::Key AKey)
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        if (box != nullptr && box->view()->isVisible())
+            QTest::keyClick(box->view(), AKey);
+        else
+            PressKey(Grid(), AKey);
+    };
+    const auto openList = [this]
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        return box != nullptr && box->view()->isVisible();
+    };
+    InBothLanguages(
+        [&](const std::string&)
+        {
+            Act("ActLocationAdd")->trigger();
+            const int location = Doc().SelectedLocation();
+            for (const char* typed :
+                 {"100 Tab", "40 Tab", "100 Tab", "40 Tab", "N Tab", "3 Return", "200 Tab", "50 Tab"})
+            {
+                const QStringList parts = QString::fromLatin1(typed).split(QLatin1Char(' '));
+                TypeText(Grid(), parts[0].toLatin1().constData());
+                if (parts[0].size() == 1)
+                    ASSERT_TRUE(QTest::qWaitFor(openList)) << typed;
+                key(parts[1] == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+            }
+            ASSERT_EQ(Rows(Doc(), location), 2);
+            const THarnischUserInput& first = *Doc().Locations()[location].List()[0];
+            EXPECT_EQ(first.PlaneAlpha(), "100");
+            EXPECT_EQ(first.PlanePhi(), "40");
+            EXPECT_EQ(first.LinearAlpha(), "100");
+            EXPECT_EQ(first.LinearPhi(), "40");
+            EXPECT_EQ(first.Direction(), "Normal");
+            EXPECT_EQ(first.Certainty(), "3 Eher sicher") << "the certainty chosen stays";
+            const THarnischUserInput& second = *Doc().Locations()[location].List()[1];
+            EXPECT_EQ(second.PlaneAlpha(), "200");
+            EXPECT_EQ(second.PlanePhi(), "50");
+            EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(4, 2));
+        });
 }
 
 // Moving down from the last row appends a selected empty datum; moving up out of it again takes
