@@ -4,11 +4,13 @@
 #include "UI/Base/DragDropSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -316,6 +318,8 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
     if (widget == nullptr || widget != FGrid->Editor())
         return QStyledItemDelegate::eventFilter(AObject, AEvent);
 
+    // A refusal was read once the user types on.
+    FGrid->HideRefusal();
     auto* keyEvent = static_cast<QKeyEvent*>(AEvent);
     const int key = VirtualKeyOf(keyEvent->key());
     auto* editor = qobject_cast<QLineEdit*>(widget);
@@ -584,6 +588,7 @@ bool TDrawGrid::MoveTo(int ACol, int ARow)
     const int oldRow = FRow;
     FCol = std::min(ACol, ColCount() - 1);
     FRow = std::min(ARow, RowCount() - 1);
+    HideRefusal();
     SyncCurrentIndex();
     if (OnSelection)
         OnSelection(this, FCol, FRow);
@@ -625,6 +630,55 @@ void TDrawGrid::HideEditor()
     closeEditor(FEditor.data(), QAbstractItemDelegate::NoHint);
 }
 
+void TDrawGrid::ShowRefusal(const std::string& AReason, bool ASelectText)
+{
+    if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()); editor != nullptr && ASelectText)
+        editor->selectAll();
+    QWidget* host = window();
+    if (!FRefusalNote)
+    {
+        FRefusalNote = new QLabel(host);
+        FRefusalNote->setObjectName(QStringLiteral("lblRefusal"));
+        FRefusalNote->setWordWrap(true);
+        FRefusalNote->setFrameShape(QFrame::Box);
+        FRefusalNote->setMargin(2);
+        FRefusalNote->setAutoFillBackground(true);
+        FRefusalNote->setBackgroundRole(QPalette::ToolTipBase);
+        FRefusalNote->setForegroundRole(QPalette::ToolTipText);
+    }
+    // A panel's grid may have been put into another window since.
+    if (FRefusalNote->parentWidget() != host)
+        FRefusalNote->setParent(host);
+    const QString text = QString::fromStdString(AReason);
+    FRefusalNote->setText(text);
+    // On one line where the window is wide enough, else broken into lines as wide as the window.
+    const int frame = 2 * (FRefusalNote->frameWidth() + FRefusalNote->margin());
+    const int width =
+        std::min(FRefusalNote->fontMetrics().horizontalAdvance(text) + frame + 1, std::max(host->width(), frame + 1));
+    const int height = FRefusalNote->heightForWidth(width);
+    // Below the cell, or above it where the window ends below.
+    const QRect cell = CellRect(FCol, FRow);
+    const QPoint below = viewport()->mapTo(host, cell.bottomLeft() + QPoint(0, 1));
+    int top = below.y();
+    if (top + height > host->height())
+        top = viewport()->mapTo(host, cell.topLeft()).y() - height;
+    FRefusalNote->setGeometry(std::clamp(below.x(), 0, std::max(0, host->width() - width)), std::max(top, 0), width,
+                              height);
+    FRefusalNote->show();
+    FRefusalNote->raise();
+}
+
+QLabel* TDrawGrid::RefusalNote() const
+{
+    return FRefusalNote && FRefusalNote->isVisible() ? FRefusalNote.data() : nullptr;
+}
+
+void TDrawGrid::HideRefusal()
+{
+    if (FRefusalNote)
+        FRefusalNote->hide();
+}
+
 void TDrawGrid::Invalidate()
 {
     viewport()->update();
@@ -632,6 +686,7 @@ void TDrawGrid::Invalidate()
 
 bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
 {
+    HideRefusal();
     int key = AKey;
     if (OnKeyDown)
         OnKeyDown(this, key, AShift);
@@ -659,6 +714,7 @@ void TDrawGrid::keyReleaseEvent(QKeyEvent* AEvent)
 
 void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
 {
+    HideRefusal();
     const int key = VirtualKeyOf(AEvent->key());
     if (key != 0 && key != VK_ESCAPE)
     {
@@ -951,13 +1007,22 @@ void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint
     const bool wasOurs = AEditor == FEditor;
     if (wasOurs)
     {
-            FEditor.clear();
+        HideRefusal();
+        FEditor.clear();
         FSymbolEditorPainter.reset();
     }
     // The cursor moves only through MoveTo, so hints to edit the next cell are not followed.
     QTableView::closeEditor(AEditor, QAbstractItemDelegate::NoHint);
     if (wasOurs && OnEditingDone)
         OnEditingDone(this, FEditCol, FEditRow);
+}
+
+void TDrawGrid::focusOutEvent(QFocusEvent* AEvent)
+{
+    QTableView::focusOutEvent(AEvent);
+    // Into the cell editor the focus stays with the grid.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        HideRefusal();
 }
 
 void TDrawGrid::SyncCurrentIndex()

@@ -18,9 +18,11 @@
 // there: where Down adds a row (by the grid's option or the owner's key handler), Tab continues in
 // it; only where no such cell is left do they leave the grid. Enter under goAutoAdvanceRightDown
 // takes the same way, without the editor. What is typed on a check box goes into the next cell of
-// its row that takes text. A pick list opens its entries when its cell is clicked
-// or typed into; Tab and Enter in its open list keep the highlighted entry and go on as in the
-// closed list.
+// its row that takes text. A pick list opens its entries when its cell is clicked or typed into;
+// Tab and Enter in its open list keep the highlighted entry and go on as in the closed list.
+//
+// What the owner refuses, it says where the user is looking: ShowRefusal puts the reason in a
+// note at the cursor cell.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
@@ -39,6 +41,7 @@
 class TObject;
 class TDrawGrid;
 class TSymbolComboboxWrapper;
+class QLabel;
 
 // Key codes of OnKeyDown for the keys a grid manager looks at; other keys arrive as Qt::Key values.
 constexpr int VK_TAB = 9;
@@ -250,6 +253,13 @@ public:
     void ShowEditor();
     // Closes the editor; what was typed is already with OnSetEditText.
     void HideEditor();
+    // Says why the owner refuses what was typed, where the user is looking: AReason shows in a note
+    // at the cursor cell. With ASelectText the text of the open editor is selected, so that what
+    // is typed next replaces it instead of being added to it. The note goes with the next key, the
+    // next move of the cursor, the end of the edit, or when the focus leaves the grid.
+    void ShowRefusal(const std::string& AReason, bool ASelectText);
+    // The note of a refusal while it shows, else nullptr.
+    QLabel* RefusalNote() const;
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
@@ -295,6 +305,7 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
     // Qt hands Tab and Shift+Tab here before any key handler sees them.
     bool focusNextPrevChild(bool ANext) override;
 
@@ -326,6 +337,7 @@ private:
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
+    void HideRefusal();
 
     TDrawGridModel* FModel;
     std::vector<TGridColumn> FColumns;
@@ -337,6 +349,8 @@ private:
     int FCol = 0;
     bool FSyncing = false;
     QPointer<QWidget> FEditor;
+    // Made at the first refusal, on the window, so that a long reason is not cut by a narrow grid.
+    QPointer<QLabel> FRefusalNote;
     std::string FEditStartText;
     int FEditCol = -1;
     int FEditRow = -1;

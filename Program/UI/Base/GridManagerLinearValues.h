@@ -78,7 +78,7 @@ public:
         const TLinear value = FDataNode->GetData(ARow - 1);
         if ((ACol == CColLinearAzimut && (value.Alpha() < 0 || value.Alpha() >= 360)) ||
             (ACol == CColLinearFallwinkel && (value.Phi() < 0 || value.Phi() > 90)))
-            ACanvas.Brush.Color = CInvalidColor;
+            ACanvas.Brush.Color = CInvalidCellColor;
     }
 
     // The delete column removes its row.
@@ -131,8 +131,6 @@ public:
     }
 
 private:
-    static constexpr TGraphicsColor CInvalidColor = 0x0000FF;
-
     static std::string WholeDegrees(double AValue) { return Format("%.0f", {AValue}); }
 
     bool HasRow(int ADataRow) const

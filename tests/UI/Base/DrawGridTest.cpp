@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -285,6 +287,41 @@ TEST_F(DrawGridTable, KeyUpSeesWhereEnterLed)
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {0, 2}}), seenOnKeyUp);
     EXPECT_EQ(Grid.RowCount(), 3);
     EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+}
+
+// A refusal's note stands below the cursor cell, inside the window and whole also where the
+// reason is longer than the window is wide; the editor's text is selected for typing over. The
+// note goes with the next key, the next move and the end of the edit.
+TEST_F(DrawGridTable, ARefusalIsShownAtTheCellUntilTheUserGoesOn)
+{
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    TypeText(Grid, "12");
+    Grid.ShowRefusal("Nur ganze Zahlen.", true);
+    QLabel* note = Grid.RefusalNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Nur ganze Zahlen."));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Grid.Editor())->selectedText(), QStringLiteral("12"));
+    const QRect cell = Grid.CellRect(1, 1).translated(Grid.viewport()->mapTo(&Grid, QPoint(0, 0)));
+    EXPECT_EQ(note->geometry().top(), cell.bottom() + 1);
+    EXPECT_EQ(note->geometry().left(), cell.left());
+    EXPECT_EQ(note->height(), note->heightForWidth(note->width())) << "one line, whole";
+    TypeText(Grid, "3");
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "typing on";
+    EXPECT_EQ(Cell(1, 1), "3") << "what was typed replaced the selected text";
+
+    std::string reason;
+    for (int i = 0; i < 30; ++i)
+        reason += "Fallwinkel ";
+    Grid.ShowRefusal(reason, false);
+    ASSERT_NE(Grid.RefusalNote(), nullptr);
+    EXPECT_TRUE(Grid.rect().contains(note->geometry())) << "inside the window";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "broken into lines, whole";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Grid.Editor())->selectedText(), QString()) << "nothing selected";
+    PressKey(Grid, Qt::Key_Escape);
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "the end of the edit";
+    Grid.ShowRefusal("Nur ganze Zahlen.", true);
+    ASSERT_TRUE(Grid.MoveTo(2, 1));
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "the next move";
 }
 
 // A read-only column keeps its cursor but opens no editor and toggles no check box; switched back
