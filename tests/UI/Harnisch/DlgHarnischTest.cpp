@@ -108,6 +108,20 @@ protected:
         ADocument.UpdateInput(row, pidVersatz, ASense);
         ADocument.UpdateInput(row, pidCertainty, ACertainty);
     }
+    // Whether a pick list of the grid shows its entries.
+    bool ListIsOpen() const
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        return box != nullptr && box->view()->isVisible();
+    }
+    // A key where it goes on a screen: into the open list while there is one.
+    void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) const
+    {
+        if (ListIsOpen())
+            QTest::keyClick(qobject_cast<QComboBox*>(Grid().Editor())->view(), AKey, AModifiers);
+        else
+            PressKey(Grid(), AKey, AModifiers);
+    }
     // The centre of a list entry, in the list's viewport.
     QPoint EntryAt(int AIndex) const { return List().visualItemRect(List().item(AIndex)).center(); }
     QPoint BelowTheEntries() const
@@ -336,20 +350,6 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
 {
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    // Keys go where they go on a screen: into the open list while there is one.
-    const auto key = [this](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        if (box != nullptr && box->view()->isVisible())
-            QTest::keyClick(box->view(), AKey, AModifiers);
-        else
-            PressKey(Grid(), AKey, AModifiers);
-    };
-    const auto openList = [this]
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        return box != nullptr && box->view()->isVisible();
-    };
     ClickCell(Grid(), 2, 1);
     for (const char* row : {"120 45 120 45 N 2", "200 30 200 30 S 4"})
     {
@@ -357,8 +357,8 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
         {
             TypeText(Grid(), cell.toLatin1().constData());
             if (cell.size() == 1)
-                QTRY_VERIFY(openList());
-            key(Qt::Key_Tab);
+                ASSERT_TRUE(QTest::qWaitFor([this] { return ListIsOpen(); })) << cell.toStdString();
+            Key(Qt::Key_Tab);
         }
     }
     ASSERT_EQ(Rows(Doc(), 0), 3) << "two typed rows and the empty one Tab went on into";
@@ -394,20 +394,6 @@ TEST_F(DlgHarnisch, ReturnAfterTheCertaintyGoesOnToTheNextRow)
     Window->show();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
-    // Keys go where they go on a screen: into the open list while there is one.
-    const auto key = [this](Qt::Key AKey)
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        if (box != nullptr && box->view()->isVisible())
-            QTest::keyClick(box->view(), AKey);
-        else
-            PressKey(Grid(), AKey);
-    };
-    const auto openList = [this]
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        return box != nullptr && box->view()->isVisible();
-    };
     InBothLanguages(
         [&](const std::string&)
         {
@@ -419,8 +405,8 @@ TEST_F(DlgHarnisch, ReturnAfterTheCertaintyGoesOnToTheNextRow)
                 const QStringList parts = QString::fromLatin1(typed).split(QLatin1Char(' '));
                 TypeText(Grid(), parts[0].toLatin1().constData());
                 if (parts[0].size() == 1)
-                    ASSERT_TRUE(QTest::qWaitFor(openList)) << typed;
-                key(parts[1] == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+                    ASSERT_TRUE(QTest::qWaitFor([this] { return ListIsOpen(); })) << typed;
+                Key(parts[1] == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
             }
             ASSERT_EQ(Rows(Doc(), location), 2);
             const THarnischUserInput& first = *Doc().Locations()[location].List()[0];

@@ -175,11 +175,6 @@ TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
                 return note != nullptr && note->text() == ARule && editor != nullptr &&
                        editor->selectedText() == ASelected;
             };
-            const auto redFill = [this](int ACol, int ARow)
-            {
-                const auto fills = DrawCell(Grid, ACol, ARow, coFillRect);
-                return !fills.empty() && fills.back().Brush.Color == 0x0000FFu;
-            };
             auto list = MakeList({{10, 20}});
             Show(list.get());
             const int beeps = Beeps.Count;
@@ -193,11 +188,11 @@ TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
             EXPECT_EQ(Beeps.Count, beeps + 1);
             EXPECT_EQ(Cursor(), std::make_pair(0, 2));
             EXPECT_TRUE(refusedAs(azimuthRule, fraction("145.0")));
-            EXPECT_TRUE(redFill(0, 2)) << "the refused text is no value of the list";
+            EXPECT_TRUE(FilledRed(Grid, 0, 2)) << "the refused text is no value of the list";
             TypeText(Grid, "57");
             EXPECT_EQ(Grid.RefusalNote(), nullptr);
             EXPECT_EQ(Manager->GridInput()->GetData(0), "57");
-            EXPECT_FALSE(redFill(0, 2));
+            EXPECT_FALSE(FilledRed(Grid, 0, 2));
             PressKey(Grid, Qt::Key_Return);
             TypeText(Grid, "95");
             PressKey(Grid, Qt::Key_Return);
@@ -329,7 +324,7 @@ TEST_F(GridManagerRichtungsdaten, OutOfRangeValuesAreShownRed)
     };
     EXPECT_TRUE(redFill(0, 1));
     EXPECT_FALSE(redFill(1, 1));
-    EXPECT_FALSE(redFill(0, 2));
+    EXPECT_FALSE(FilledRed(Grid, 0, 2));
     EXPECT_TRUE(redFill(1, 2));
     EXPECT_EQ(CellText(Grid, 1, 2), "-5");
     EXPECT_FALSE(redFill(0, 3));

@@ -264,14 +264,9 @@ TEST_F(DlgRichtungsrose2, ARefusedWeightSaysWhyAndDoesNotPassForARow)
             EXPECT_EQ(grid->RefusalNote(), nullptr);
             EXPECT_EQ(Doc().Angles().GetCount(), 3);
             EXPECT_EQ(Rose().TotalWeight(), 6) << "the classes count the three rows";
-            const auto redFill = [&](int ACol)
-            {
-                const auto fills = DrawCell(*grid, ACol, 4, coFillRect);
-                return !fills.empty() && fills.back().Brush.Color == 0x0000FFu;
-            };
             EXPECT_EQ(CellText(*grid, 1, 4), fraction);
-            EXPECT_TRUE(redFill(1)) << "the refused weight is marked as no value";
-            EXPECT_FALSE(redFill(0));
+            EXPECT_TRUE(FilledRed(*grid, 1, 4)) << "the refused weight is marked as no value";
+            EXPECT_FALSE(FilledRed(*grid, 0, 4));
         });
 }
 
