@@ -4,11 +4,13 @@
 #include "UI/Base/DragDropSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -316,6 +318,8 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
     if (widget == nullptr || widget != FGrid->Editor())
         return QStyledItemDelegate::eventFilter(AObject, AEvent);
 
+    // A refusal was read once the user types on.
+    FGrid->HideRefusal();
     auto* keyEvent = static_cast<QKeyEvent*>(AEvent);
     const int key = VirtualKeyOf(keyEvent->key());
     auto* editor = qobject_cast<QLineEdit*>(widget);
@@ -584,6 +588,7 @@ bool TDrawGrid::MoveTo(int ACol, int ARow)
     const int oldRow = FRow;
     FCol = std::min(ACol, ColCount() - 1);
     FRow = std::min(ARow, RowCount() - 1);
+    HideRefusal();
     SyncCurrentIndex();
     if (OnSelection)
         OnSelection(this, FCol, FRow);
@@ -625,6 +630,55 @@ void TDrawGrid::HideEditor()
     closeEditor(FEditor.data(), QAbstractItemDelegate::NoHint);
 }
 
+void TDrawGrid::ShowRefusal(const std::string& AReason, bool ASelectText)
+{
+    if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()); editor != nullptr && ASelectText)
+        editor->selectAll();
+    QWidget* host = window();
+    if (!FRefusalNote)
+    {
+        FRefusalNote = new QLabel(host);
+        FRefusalNote->setObjectName(QStringLiteral("lblRefusal"));
+        FRefusalNote->setWordWrap(true);
+        FRefusalNote->setFrameShape(QFrame::Box);
+        FRefusalNote->setMargin(2);
+        FRefusalNote->setAutoFillBackground(true);
+        FRefusalNote->setBackgroundRole(QPalette::ToolTipBase);
+        FRefusalNote->setForegroundRole(QPalette::ToolTipText);
+    }
+    // A panel's grid may have been put into another window since.
+    if (FRefusalNote->parentWidget() != host)
+        FRefusalNote->setParent(host);
+    const QString text = QString::fromStdString(AReason);
+    FRefusalNote->setText(text);
+    // On one line where the window is wide enough, else broken into lines as wide as the window.
+    const int frame = 2 * (FRefusalNote->frameWidth() + FRefusalNote->margin());
+    const int width =
+        std::min(FRefusalNote->fontMetrics().horizontalAdvance(text) + frame + 1, std::max(host->width(), frame + 1));
+    const int height = FRefusalNote->heightForWidth(width);
+    // Below the cell, or above it where the window ends below.
+    const QRect cell = CellRect(FCol, FRow);
+    const QPoint below = viewport()->mapTo(host, cell.bottomLeft() + QPoint(0, 1));
+    int top = below.y();
+    if (top + height > host->height())
+        top = viewport()->mapTo(host, cell.topLeft()).y() - height;
+    FRefusalNote->setGeometry(std::clamp(below.x(), 0, std::max(0, host->width() - width)), std::max(top, 0), width,
+                              height);
+    FRefusalNote->show();
+    FRefusalNote->raise();
+}
+
+QLabel* TDrawGrid::RefusalNote() const
+{
+    return FRefusalNote && FRefusalNote->isVisible() ? FRefusalNote.data() : nullptr;
+}
+
+void TDrawGrid::HideRefusal()
+{
+    if (FRefusalNote)
+        FRefusalNote->hide();
+}
+
 void TDrawGrid::Invalidate()
 {
     viewport()->update();
@@ -632,6 +686,7 @@ void TDrawGrid::Invalidate()
 
 bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
 {
+    HideRefusal();
     int key = AKey;
     if (OnKeyDown)
         OnKeyDown(this, key, AShift);
@@ -659,6 +714,7 @@ void TDrawGrid::keyReleaseEvent(QKeyEvent* AEvent)
 
 void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
 {
+    HideRefusal();
     const int key = VirtualKeyOf(AEvent->key());
     if (key != 0 && key != VK_ESCAPE)
     {
@@ -681,7 +737,16 @@ void TDrawGrid::keyPressEvent(QKeyEvent* AEvent)
         AEvent->accept();
         return;
     }
-    // Typing opens the editor on the cursor cell and goes into it.
+    // Typing opens the editor on the cursor cell and goes into it; on a check box it goes into the
+    // next cell of the row that takes text, where the row is typed on, instead of being lost.
+    if (HasOption(goEditing) && column != nullptr && column->ButtonStyle == cbsCheckboxColumn &&
+        !AEvent->text().isEmpty() && AEvent->text().front().isPrint())
+        for (int col = FCol + 1; col < ColCount(); ++col)
+            if (CellIsEditable(col, FRow))
+            {
+                MoveTo(col, FRow);
+                break;
+            }
     FOpenPickList = true;
     QTableView::keyPressEvent(AEvent);
     FOpenPickList = false;
@@ -733,7 +798,7 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
     case VK_TAB:
     {
         const bool backwards = AShift.testFlag(Qt::ShiftModifier);
-        if (HasOption(goEditing) && TabToEditableCell(backwards))
+        if (HasOption(goEditing) && GoToEditableCell(backwards, true))
             return true;
         HideEditor();
         QTableView::focusNextPrevChild(!backwards);
@@ -743,8 +808,11 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
         // Enter confirms the cell; with an advance option it goes on to the next one.
         if (HasOption(goAutoAdvanceRightDown) || HasOption(goAutoAdvanceDown))
             HideEditor();
+        // Across the row and on into the next, as Tab goes: past the last cell the cursor waits
+        // where the next keys are typed, in a cell that takes them, never in a check box or on a
+        // button.
         if (HasOption(goAutoAdvanceRightDown))
-            AdvanceRightDown();
+            GoToEditableCell(false, false);
         else if (HasOption(goAutoAdvanceDown))
             MoveTo(FCol, FRow + 1);
         return true;
@@ -753,24 +821,7 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
     }
 }
 
-void TDrawGrid::AdvanceRightDown()
-{
-    // A cell the owner refuses (a button column, say) is passed over.
-    int col = FCol;
-    int row = FRow;
-    while (true)
-    {
-        if (++col >= ColCount())
-        {
-            col = FFixedCols;
-            ++row;
-        }
-        if (row >= RowCount() || (col == FCol && row == FRow) || MoveTo(col, row))
-            return;
-    }
-}
-
-bool TDrawGrid::TabToEditableCell(bool ABackwards)
+bool TDrawGrid::GoToEditableCell(bool ABackwards, bool AEdit)
 {
     // This row and the next are searched, no further: a row the owner refuses to leave refuses
     // every cell beyond it, and a long list must not be walked cell by cell.
@@ -792,10 +843,11 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
             col = ColCount() - 1;
             --row;
         }
-        // Past the last row Tab goes on as Down goes on from there, through the owner's key handler
-        // first: where Down adds a row (by the grid's option or the owner's own), Tab continues in
-        // it, so rows are typed one after the other with Tab alone, as with Enter. Leaving the grid
-        // here instead sent the next value into whatever control came next.
+        // Past the last row Tab and Enter go on as Down goes on from there, through the owner's key
+        // handler first: where Down adds a row (by the grid's option or the owner's own), they
+        // continue in it, so rows are typed one after the other. Leaving the grid here sent the
+        // next value into whatever control came next; staying in the last cell sent it into that
+        // cell again, where a pick list took its first digit for an entry.
         if (!ABackwards && row == RowCount())
         {
             if (FRow != row - 1 || !DownFromLastRow(*this))
@@ -813,7 +865,7 @@ bool TDrawGrid::TabToEditableCell(bool ABackwards)
             // added the cursor waits without an editor too, as after Enter: an editor would ask the
             // owner for the new row's text, and some owners make the row on that question, so an
             // empty one stayed behind. Typing opens the editor.
-            if (Column(col).Editor == ekText && !added)
+            if (AEdit && Column(col).Editor == ekText && !added)
                 ShowEditor();
             // What is typed replaces the cell's text, as in a cell reached by typing.
             if (auto* editor = qobject_cast<QLineEdit*>(FEditor.data()))
@@ -955,6 +1007,7 @@ void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint
     const bool wasOurs = AEditor == FEditor;
     if (wasOurs)
     {
+        HideRefusal();
         FEditor.clear();
         FSymbolEditorPainter.reset();
     }
@@ -962,6 +1015,14 @@ void TDrawGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint
     QTableView::closeEditor(AEditor, QAbstractItemDelegate::NoHint);
     if (wasOurs && OnEditingDone)
         OnEditingDone(this, FEditCol, FEditRow);
+}
+
+void TDrawGrid::focusOutEvent(QFocusEvent* AEvent)
+{
+    QTableView::focusOutEvent(AEvent);
+    // Into the cell editor the focus stays with the grid.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        HideRefusal();
 }
 
 void TDrawGrid::SyncCurrentIndex()

@@ -16,9 +16,13 @@
 // In an editable grid Tab and Shift+Tab take the editor to the next or previous editable cell,
 // on into the next or previous row. Past the last cell of the last row Tab goes on as Down does
 // there: where Down adds a row (by the grid's option or the owner's key handler), Tab continues in
-// it; only where no such cell is left do they leave the grid. A pick list opens its entries when
-// its cell is clicked or typed into; Tab and Enter in its open list keep the highlighted entry and
-// go on as in the closed list.
+// it; only where no such cell is left do they leave the grid. Enter under goAutoAdvanceRightDown
+// takes the same way, without the editor. What is typed on a check box goes into the next cell of
+// its row that takes text. A pick list opens its entries when its cell is clicked or typed into;
+// Tab and Enter in its open list keep the highlighted entry and go on as in the closed list.
+//
+// What the owner refuses, it says where the user is looking: ShowRefusal puts the reason in a
+// note at the cursor cell.
 
 #include "Model/Base/Canvas.h"
 #include "Model/Base/TextAlignment.h"
@@ -37,6 +41,7 @@
 class TObject;
 class TDrawGrid;
 class TSymbolComboboxWrapper;
+class QLabel;
 
 // Key codes of OnKeyDown for the keys a grid manager looks at; other keys arrive as Qt::Key values.
 constexpr int VK_TAB = 9;
@@ -72,8 +77,8 @@ enum TGridOption
     goDrawFocusSelected = 1 << 1,
     goColSizing = 1 << 2,
     goRangeSelect = 1 << 3,
-    // Enter moves the cursor to the next cell on the right, after the last one to the first of
-    // the next row (typing whole rows cell by cell).
+    // Enter moves the cursor to the next editable cell on the right, after the last one to the
+    // first of the next row, added as Down adds one (typing whole rows cell by cell).
     goAutoAdvanceRightDown = 1 << 4,
     // Enter moves the cursor one row down (typing a column).
     goAutoAdvanceDown = 1 << 5,
@@ -248,6 +253,13 @@ public:
     void ShowEditor();
     // Closes the editor; what was typed is already with OnSetEditText.
     void HideEditor();
+    // Says why the owner refuses what was typed, where the user is looking: AReason shows in a note
+    // at the cursor cell. With ASelectText the text of the open editor is selected, so that what
+    // is typed next replaces it instead of being added to it. The note goes with the next key, the
+    // next move of the cursor, the end of the edit, or when the focus leaves the grid.
+    void ShowRefusal(const std::string& AReason, bool ASelectText);
+    // The note of a refusal while it shows, else nullptr.
+    QLabel* RefusalNote() const;
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
@@ -293,6 +305,7 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
     // Qt hands Tab and Shift+Tab here before any key handler sees them.
     bool focusNextPrevChild(bool ANext) override;
 
@@ -308,15 +321,13 @@ private:
     void ToggleCheckbox(int ACol, int ARow);
     // The grid's own answer to a key nobody took.
     bool DefaultKey(int AKey, Qt::KeyboardModifiers AShift);
-    // Tab: the cursor and the editor go to the next (or previous) cell that can be edited, in this
-    // row or the next (previous) one, which goAutoAddRows appends after the last; cells the owner
-    // refuses are passed over. False when there is no such cell, so that Tab leaves the grid.
-    bool TabToEditableCell(bool ABackwards);
+    // Tab, and Enter under goAutoAdvanceRightDown: the cursor goes to the next (or previous) cell
+    // that can be edited, in this row or the next (previous) one, which Down adds after the last
+    // where it adds rows; cells the owner refuses are passed over. With AEdit (Tab) the editor goes
+    // along into a text cell. False when there is no such cell, so that Tab leaves the grid.
+    bool GoToEditableCell(bool ABackwards, bool AEdit);
     // Opens the editor as a click or typing does: a pick list shows its entries at once.
     void ShowEditorWithList();
-    // Enter under goAutoAdvanceRightDown: the next cell the cursor may go to, rightwards then in
-    // the following rows.
-    void AdvanceRightDown();
     void AppendRowAndMoveDown();
     // The editor of a column's kind, owned by AParent.
     QWidget* CreateCellEditor(QWidget* AParent, int ACol);
@@ -326,6 +337,7 @@ private:
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
+    void HideRefusal();
 
     TDrawGridModel* FModel;
     std::vector<TGridColumn> FColumns;
@@ -337,6 +349,8 @@ private:
     int FCol = 0;
     bool FSyncing = false;
     QPointer<QWidget> FEditor;
+    // Made at the first refusal, on the window, so that a long reason is not cut by a narrow grid.
+    QPointer<QLabel> FRefusalNote;
     std::string FEditStartText;
     int FEditCol = -1;
     int FEditRow = -1;

@@ -2,6 +2,7 @@
 
 #include "Debug/DebugHelper.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 #include "UI/Base/SystemBeep.h"
 
 #include <algorithm>
@@ -81,6 +82,13 @@ bool TGridInputLinear::IsCompleteInputValid() const
 void TGridInputLinear::SetToDefaults()
 {
     Clear();
+}
+
+std::string TGridInputLinear::InputRule(int ACol) const
+{
+    if (ACol == 0)
+        return Tr("TGridInputLinear", "Der Azimut wird in ganzen Grad eingegeben.");
+    return Tr("TGridInputLinear", "Der Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.");
 }
 
 void TGridInputLinear::Clear()
@@ -353,6 +361,15 @@ void TGridManagerBase::MyDrawCell(TDrawGrid* ASender, int ACol, int ARow, const 
     TCanvasStateSaver saver(ACanvas);
     const TGraphicsColor background = ACanvas.Brush.Color;
     SetupCanvas(ACanvas, ARow, ACol);
+    // A text on the new-row line that would be refused is not in the data: it shows as wrong, as
+    // wrong stored values do, and not as one more row.
+    const int dataRow = ARow - ASender->FixedRows();
+    const int dataCol = ACol - ASender->FixedCols();
+    if (dataRow >= 0 && !IsDataRow(dataRow) && !text.empty() && !FGridInput->IsInputValid(dataCol))
+    {
+        ACanvas.Brush.Color = CInvalidCellColor;
+        ACanvas.Brush.Style = bsSolid;
+    }
     // A colour chosen for the cell fills the whole cell, not only the text's box.
     if (ACanvas.Brush.Style == bsSolid && ACanvas.Brush.Color != background)
         ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
@@ -395,10 +412,28 @@ void TGridManagerBase::MyGridButtonClick(TDrawGrid* ASender, int ACol, int ARow)
         SignalSelectionHasChanged(CursorDataRow());
 }
 
-void TGridManagerBase::RefuseKey(int& AKey)
+void TGridManagerBase::RefuseKey(int& AKey, int ADataCol)
 {
     AKey = 0;
     SystemBeep();
+    ShowRefusal(RefusedColumn(ADataCol));
+}
+
+int TGridManagerBase::RefusedColumn(int ADataCol) const
+{
+    if (!FGridInput->IsInputValid(ADataCol))
+        return ADataCol;
+    const int fixedCols = FGrid->FixedCols();
+    const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
+    for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
+        if (!FGridInput->IsInputValid(col - fixedCols))
+            return col - fixedCols;
+    return ADataCol;
+}
+
+void TGridManagerBase::ShowRefusal(int ADataCol)
+{
+    FGrid->ShowRefusal(FGridInput->InputRule(ADataCol), ADataCol == CursorDataCol());
 }
 
 void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift)
@@ -443,7 +478,7 @@ void TGridManagerBase::KeyReturn(int& AKey, int ADataRow, int ADataCol)
     {
         DebugHelper::Report("KeyDown: Key=%d, Row=%d, Col=%d: InputInvalid", AKey, FGrid->Row(), FGrid->Col());
         DebugHelper::Report("Col1: %s, Col2: %s", FGridInput->GetData(0), FGridInput->GetData(1));
-        RefuseKey(AKey);
+        RefuseKey(AKey, ADataCol);
         return;
     }
     const bool checkboxColumn = CursorOnCheckboxColumn();
@@ -451,7 +486,7 @@ void TGridManagerBase::KeyReturn(int& AKey, int ADataRow, int ADataCol)
     // Leaving an unfinished new-row line downwards would only stack a second empty line under it.
     if (lastColumn && !IsDataRow(ADataRow) && !FGridInput->IsCompleteInputValid())
     {
-        RefuseKey(AKey);
+        RefuseKey(AKey, ADataCol);
         return;
     }
     if (FGridInput->IsCompleteInputValid())
@@ -476,7 +511,7 @@ bool TGridManagerBase::SaveBeforeMove(int& AKey, int ADataRow, int ADataCol)
         if (FGridInput->IsInputValid(ADataCol))
             Save(ADataRow, ADataCol);
         else
-            RefuseKey(AKey);
+            RefuseKey(AKey, ADataCol);
         return true;
     }
     if (!FGridInput->IsCompleteInputValid())
@@ -492,7 +527,7 @@ void TGridManagerBase::KeyUp(int& AKey, int ADataRow, int ADataCol)
     if (FGridInput->IsCompleteEmpty())
         FClearLastRow = true;
     else
-        RefuseKey(AKey);
+        RefuseKey(AKey, ADataCol);
 }
 
 void TGridManagerBase::KeyLeftRight(int& AKey, int ADataRow, int ADataCol)
@@ -506,7 +541,7 @@ void TGridManagerBase::KeyDown(int& AKey, int ADataRow, int ADataCol)
     const bool valid = IsDataRow(ADataRow) ? FGridInput->IsInputValid(ADataCol) : FGridInput->IsCompleteInputValid();
     if (!valid)
     {
-        RefuseKey(AKey);
+        RefuseKey(AKey, ADataCol);
         return;
     }
     Save(ADataRow, ADataCol);
@@ -532,11 +567,14 @@ void TGridManagerBase::MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool
 
     DebugHelper::Report("SelectCell: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(), ARow,
                         ACol);
+    // Refused for what the row holds, not for where the cursor was to go.
+    bool refusedInput = false;
     if (FSourceChanging)
         allowed = true;
     else if (rowChanged)
     {
         allowed = complete || (onNewRow && empty && ARow < ASender->Row());
+        refusedInput = !allowed;
         FClearLastRow = empty && onNewRow;
     }
     else if (colChanged)
@@ -544,7 +582,10 @@ void TGridManagerBase::MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool
         if (ACol < FFirstEditableColumn || ACol > FLastEditableColumn)
             allowed = false;
         else
+        {
             allowed = onNewRow || complete;
+            refusedInput = !allowed;
+        }
     }
     DebugHelper::Report("SelectCell: CanSelect: %s, RowChanged: %s, ColChanged: %s, NewRow: %s",
                         DebugHelper::BoolText(allowed), DebugHelper::BoolText(rowChanged),
@@ -553,6 +594,9 @@ void TGridManagerBase::MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool
                         DebugHelper::BoolText(complete),
                         DebugHelper::BoolText(FGridInput->IsInputValid(CursorDataCol())));
     ACanSelect = allowed;
+    // A click or Tab that cannot leave the row says why, as a refused key does.
+    if (refusedInput)
+        ShowRefusal(RefusedColumn(CursorDataCol()));
     // Only a move that happens changes the selection.
     if (allowed && (rowChanged || colChanged))
         SignalSelectionHasChanged(ARow - ASender->FixedRows());

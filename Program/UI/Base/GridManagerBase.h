@@ -58,6 +58,8 @@ public:
     virtual void Clear() = 0;
     // Whether rows are typed into this buffer at all.
     virtual bool TakesInput() const { return true; }
+    // What a column takes, in the interface language: the reason shown when its text is refused.
+    virtual std::string InputRule(int ACol) const = 0;
 
 private:
     int FCurrentDataRow = 0;
@@ -80,6 +82,8 @@ public:
     void SetToDefaults() override {}
     void Clear() override {}
     bool TakesInput() const override { return false; }
+    // Nothing is ever refused.
+    std::string InputRule(int) const override { return {}; }
 };
 
 // One orientation as typed: azimuth (column 0) and dip (column 1), whole degrees.
@@ -102,11 +106,15 @@ public:
     bool IsCompleteInputValid() const override;
     void SetToDefaults() override;
     void Clear() override;
+    std::string InputRule(int ACol) const override;
 
 private:
     std::string FAzimut;
     std::string FDip;
 };
+
+// The background of a cell whose value is out of range or refused ($00BBGGRR: red).
+constexpr TGraphicsColor CInvalidCellColor = 0x0000FF;
 
 class TGridManagerBase : public TObject
 {
@@ -211,7 +219,13 @@ private:
     void UpdateDataSourceAt(TObject* ADataSource, int ADataRow);
     // Loads the cursor's row into the buffer again.
     void ReloadInput();
-    void RefuseKey(int& AKey);
+    // Refuses a key: a beep, and why the text of data column ADataCol is refused.
+    void RefuseKey(int& AKey, int ADataCol);
+    // Shows why the buffer's data column ADataCol is refused; its text is selected for typing
+    // over when the editor is in that column.
+    void ShowRefusal(int ADataCol);
+    // The cursor's column when its text is refused, else the first refused column of the row.
+    int RefusedColumn(int ADataCol) const;
     // The cursor's data row and data column.
     int CursorDataRow() const;
     int CursorDataCol() const;

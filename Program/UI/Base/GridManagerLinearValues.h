@@ -78,7 +78,7 @@ public:
         const TLinear value = FDataNode->GetData(ARow - 1);
         if ((ACol == CColLinearAzimut && (value.Alpha() < 0 || value.Alpha() >= 360)) ||
             (ACol == CColLinearFallwinkel && (value.Phi() < 0 || value.Phi() > 90)))
-            ACanvas.Brush.Color = CInvalidColor;
+            ACanvas.Brush.Color = CInvalidCellColor;
     }
 
     // The delete column removes its row.
@@ -136,8 +136,6 @@ protected:
     virtual std::string AngleText(double AValue) const { return Format("%.0f", {AValue}); }
 
 private:
-    static constexpr TGraphicsColor CInvalidColor = 0x0000FF;
-
     bool HasRow(int ADataRow) const
     {
         return FDataNode != nullptr && ADataRow >= 0 && ADataRow < TAccess::Count(*FDataNode);

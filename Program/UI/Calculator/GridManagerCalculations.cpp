@@ -1,6 +1,7 @@
 #include "UI/Calculator/GridManagerCalculations.h"
 
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
 
 namespace
@@ -69,6 +70,11 @@ void TGridInputVectorTriplet::SetToDefaults()
 void TGridInputVectorTriplet::Clear()
 {
     FTexts.fill({});
+}
+
+std::string TGridInputVectorTriplet::InputRule(int) const
+{
+    return Tr("TGridInputVectorTriplet", "Die Koordinate ist eine Zahl.");
 }
 
 // --- Triplet grid ----------------------------------------------------------------------------

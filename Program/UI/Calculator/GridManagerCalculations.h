@@ -48,6 +48,7 @@ public:
     bool IsCompleteInputValid() const override;
     void SetToDefaults() override;
     void Clear() override;
+    std::string InputRule(int ACol) const override;
 
 private:
     std::array<std::string, 9> FTexts;

@@ -755,6 +755,10 @@ void TDlgHarnisch::SelectedLocationHasChanged(TObject* APayload)
     const auto* changed = dynamic_cast<TChangedLocationIndex*>(APayload);
     const int index = changed != nullptr ? changed->Index : FPlotInfo->SelectedLocation();
     edHarnischData->SetOption(goEditing, index != -1);
+    // Another location's rows start at their first cell: the cursor's cell in the last location
+    // means nothing here, and what is typed next would have landed in the middle of a row.
+    HarnischInputHasChanged();
+    edHarnischData->MoveTo(edHarnischData->FixedCols(), edHarnischData->FixedRows());
     edLocations->SetSelected(index);
     UpdateActions();
 }

@@ -2,6 +2,7 @@
 
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 #include "Model/Base/DragDrop.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -119,6 +120,13 @@ void TGridInputWeightedAngle::Clear()
     FWeight.clear();
 }
 
+std::string TGridInputWeightedAngle::InputRule(int ACol) const
+{
+    if (ACol == CColAngle)
+        return Tr("TGridInputWeightedAngle", "Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben.");
+    return Tr("TGridInputWeightedAngle", "Das Gewicht ist eine ganze Zahl von 0 an.");
+}
+
 // --- TGridInputOrthodrome --------------------------------------------------------------------
 
 void TGridInputOrthodrome::SetData(int ACol, const std::string& AValue)
@@ -160,6 +168,13 @@ void TGridInputOrthodrome::Clear()
 {
     for (std::string& text : FTexts)
         text.clear();
+}
+
+std::string TGridInputOrthodrome::InputRule(int ACol) const
+{
+    if (ACol % 2 == 0)
+        return Tr("TGridInputOrthodrome", "Die Breite ist eine Zahl von -90 bis 90.");
+    return Tr("TGridInputOrthodrome", "Die Länge ist eine Zahl von -180 bis 180.");
 }
 
 double TGridInputOrthodrome::Value(int ACol) const

@@ -36,6 +36,7 @@ public:
     // No angle, weight "1".
     void SetToDefaults() override;
     void Clear() override;
+    std::string InputRule(int ACol) const override;
 
 private:
     std::string FAngle;
@@ -58,6 +59,7 @@ public:
     bool IsCompleteInputValid() const override;
     void SetToDefaults() override { Clear(); }
     void Clear() override;
+    std::string InputRule(int ACol) const override;
     // The typed value of the column as a number (a valid column only).
     double Value(int ACol) const;
 

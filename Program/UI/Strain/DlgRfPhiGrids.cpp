@@ -196,18 +196,11 @@ void TDlgRfPhi::BindDataGrid()
         else
             FPlotInfo->Remove(ARow - 1);
     };
+    // Down from the last line opens a new one; Enter and Tab after the group go on into it as Down.
     edRfPhi->OnKeyDown = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
-        const bool lastLine = AGrid->Row() == AGrid->RowCount() - 1;
-        if ((AKey == VK_RETURN && AGrid->Editor() != nullptr && lastLine && AGrid->Col() == cdGroup) ||
-            (AKey == VK_DOWN && lastLine))
+        if (AKey == VK_DOWN && AGrid->Row() == AGrid->RowCount() - 1)
             AGrid->SetRowCount(AGrid->RowCount() + 1);
-    };
-    edRfPhi->OnKeyUp = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
-    {
-        // Enter after the group went on to the delete button: on to the Rf cell of the next line.
-        if (AKey == VK_RETURN && AGrid->Col() == cdDelete && AGrid->Row() < AGrid->RowCount() - 1)
-            AGrid->MoveTo(cdRf, AGrid->Row() + 1);
     };
     edRfPhi->OnBeforeSelection = [this](TDrawGrid* AGrid, int, int ARow)
     { FDeleteLastRow = AGrid->RowCount() > FPlotInfo->GetCount() + 1 && ARow < AGrid->Row() && AGrid->RowCount() > 2; };

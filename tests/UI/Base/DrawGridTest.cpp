@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -106,20 +108,25 @@ struct TEnterCase
     bool RefuseButtonColumn;
     std::pair<int, int> From;
     std::pair<int, int> To;
+    bool AddRows = false;
 };
 
 } // namespace
 
-// Enter goes on by the grid's option: right and then to the first cell of the next row, or down;
-// cells the owner refuses are passed over; at the end of the grid the cursor stays.
+// Enter goes on by the grid's option: right to the next cell that takes typing and then to the
+// first of the next row, where Down adds one past the last row; or down. Cells the owner refuses
+// and buttons are passed over; at the end of the grid the cursor stays. Enter once stopped on the
+// button, or in the last cell of the last row, and the next value typed went nowhere or into the
+// cell just left.
 TEST_F(DrawGridTable, EnterAdvancesByOption)
 {
     const TEnterCase cases[] = {
         {"right within the row", goAutoAdvanceRightDown, false, {0, 1}, {1, 1}},
-        {"right onto the button column", goAutoAdvanceRightDown, false, {2, 1}, {3, 1}},
+        {"over the button column into the next row", goAutoAdvanceRightDown, false, {2, 1}, {0, 2}},
         {"from the last column to the next row", goAutoAdvanceRightDown, false, {3, 1}, {0, 2}},
         {"past a refused column", goAutoAdvanceRightDown, true, {2, 1}, {0, 2}},
-        {"last cell of the grid", goAutoAdvanceRightDown, false, {3, 2}, {3, 2}},
+        {"last cell of the grid", goAutoAdvanceRightDown, false, {2, 2}, {2, 2}},
+        {"into the row Down adds", goAutoAdvanceRightDown, false, {2, 2}, {0, 3}, true},
         {"down", goAutoAdvanceDown, false, {1, 1}, {1, 2}},
         {"down in the last row", goAutoAdvanceDown, false, {1, 2}, {1, 2}},
         {"without an option", goEditing, false, {1, 1}, {1, 1}},
@@ -128,6 +135,8 @@ TEST_F(DrawGridTable, EnterAdvancesByOption)
     {
         SCOPED_TRACE(c.Name);
         Grid.OnSelectCell = nullptr;
+        Grid.SetRowCount(3);
+        Grid.SetOption(goAutoAddRows, c.AddRows);
         ASSERT_TRUE(Grid.MoveTo(c.From.first, c.From.second));
         Grid.SetOption(goAutoAdvanceRightDown, c.Option == goAutoAdvanceRightDown);
         Grid.SetOption(goAutoAdvanceDown, c.Option == goAutoAdvanceDown);
@@ -249,10 +258,10 @@ TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
     }
 }
 
-// The key-up event comes after the grid has acted on the key, so a window can correct where Enter
-// led: typing a whole row with Enter ends on the first cell of a fresh row, the row added by the
-// window when Enter leaves the last text cell of the last row.
-TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
+// The key-up event comes after the grid has acted on the key, where the key led: typing a whole
+// row with Enter ends on the first cell of a fresh row, the row added by the window when Enter
+// leaves the last text cell of the last row.
+TEST_F(DrawGridTable, KeyUpSeesWhereEnterLed)
 {
     Grid.SetRowCount(2);
     Grid.SetOption(goAutoAdvanceRightDown, true);
@@ -265,11 +274,8 @@ TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
     std::vector<std::pair<int, int>> seenOnKeyUp;
     Grid.OnKeyUp = [&seenOnKeyUp](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
-        if (AKey != VK_RETURN)
-            return;
-        seenOnKeyUp.emplace_back(AGrid->Col(), AGrid->Row());
-        if (AGrid->Col() == AGrid->ColCount() - 1)
-            AGrid->MoveTo(0, AGrid->Row() + 1);
+        if (AKey == VK_RETURN)
+            seenOnKeyUp.emplace_back(AGrid->Col(), AGrid->Row());
     };
     ASSERT_TRUE(Grid.MoveTo(0, 1));
     for (const char* text : {"1", "2", "x"})
@@ -278,9 +284,44 @@ TEST_F(DrawGridTable, KeyUpLetsTheOwnerFinishARowByEnter)
         PressKey(Grid, Qt::Key_Return);
     }
     EXPECT_EQ(Cell(0, 1) + Cell(1, 1) + Cell(2, 1), "12x");
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}), seenOnKeyUp);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {0, 2}}), seenOnKeyUp);
     EXPECT_EQ(Grid.RowCount(), 3);
     EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+}
+
+// A refusal's note stands below the cursor cell, inside the window and whole also where the
+// reason is longer than the window is wide; the editor's text is selected for typing over. The
+// note goes with the next key, the next move and the end of the edit.
+TEST_F(DrawGridTable, ARefusalIsShownAtTheCellUntilTheUserGoesOn)
+{
+    ASSERT_TRUE(Grid.MoveTo(1, 1));
+    TypeText(Grid, "12");
+    Grid.ShowRefusal("Nur ganze Zahlen.", true);
+    QLabel* note = Grid.RefusalNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Nur ganze Zahlen."));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Grid.Editor())->selectedText(), QStringLiteral("12"));
+    const QRect cell = Grid.CellRect(1, 1).translated(Grid.viewport()->mapTo(&Grid, QPoint(0, 0)));
+    EXPECT_EQ(note->geometry().top(), cell.bottom() + 1);
+    EXPECT_EQ(note->geometry().left(), cell.left());
+    EXPECT_EQ(note->height(), note->heightForWidth(note->width())) << "one line, whole";
+    TypeText(Grid, "3");
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "typing on";
+    EXPECT_EQ(Cell(1, 1), "3") << "what was typed replaced the selected text";
+
+    std::string reason;
+    for (int i = 0; i < 30; ++i)
+        reason += "Fallwinkel ";
+    Grid.ShowRefusal(reason, false);
+    ASSERT_NE(Grid.RefusalNote(), nullptr);
+    EXPECT_TRUE(Grid.rect().contains(note->geometry())) << "inside the window";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "broken into lines, whole";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Grid.Editor())->selectedText(), QString()) << "nothing selected";
+    PressKey(Grid, Qt::Key_Escape);
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "the end of the edit";
+    Grid.ShowRefusal("Nur ganze Zahlen.", true);
+    ASSERT_TRUE(Grid.MoveTo(2, 1));
+    EXPECT_EQ(Grid.RefusalNote(), nullptr) << "the next move";
 }
 
 // A read-only column keeps its cursor but opens no editor and toggles no check box; switched back
@@ -314,6 +355,24 @@ TEST_F(DrawGridTable, ReadOnlyColumnsSwitchAtRunTime)
     Grid.SetColumnReadOnly(1, true);
     EXPECT_EQ(Grid.Editor(), nullptr);
     EXPECT_EQ(Count("done 1,1"), 1);
+}
+
+// A value typed on a check box goes into the next cell of the row that takes text, past a
+// read-only one; Space still switches the box. A new fault-slip location starts on its check box,
+// and the plane azimuth typed there was lost.
+TEST_F(DrawGridTable, TypingOnACheckBoxGoesIntoTheNextTextCell)
+{
+    Grid.SetColumns({TGridColumn{"Aktiv", taCenter, cbsCheckboxColumn, 40}, TGridColumn{"Nr", taRightJustify},
+                     TGridColumn{"Rf", taRightJustify}});
+    Grid.SetColumnReadOnly(1, true);
+    int toggles = 0;
+    Grid.OnSetCheckboxState = [&toggles](TDrawGrid*, int, int, TCheckBoxState) { ++toggles; };
+    ASSERT_TRUE(Grid.MoveTo(0, 2));
+    PressKey(Grid, Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    TypeText(Grid, "135");
+    EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+    EXPECT_EQ(Cell(2, 2), "135");
 }
 
 // A pick-list column edits through a drop-down list of its entries that starts at the cell's

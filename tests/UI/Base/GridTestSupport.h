@@ -67,6 +67,13 @@ inline std::vector<TCanvasCall> DrawCell(TDrawGrid& AGrid, int ACol, int ARow, T
     return canvas.CallsOf(AOp);
 }
 
+// Whether the owner fills a cell red, the colour of a wrong value.
+inline bool FilledRed(TDrawGrid& AGrid, int ACol, int ARow)
+{
+    const auto fills = DrawCell(AGrid, ACol, ARow, coFillRect);
+    return !fills.empty() && fills.back().Brush.Color == 0x0000FFu;
+}
+
 inline std::string CellText(TDrawGrid& AGrid, int ACol, int ARow)
 {
     const auto texts = DrawCell(AGrid, ACol, ARow, coText);

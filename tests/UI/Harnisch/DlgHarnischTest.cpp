@@ -108,6 +108,20 @@ protected:
         ADocument.UpdateInput(row, pidVersatz, ASense);
         ADocument.UpdateInput(row, pidCertainty, ACertainty);
     }
+    // Whether a pick list of the grid shows its entries.
+    bool ListIsOpen() const
+    {
+        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
+        return box != nullptr && box->view()->isVisible();
+    }
+    // A key where it goes on a screen: into the open list while there is one.
+    void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) const
+    {
+        if (ListIsOpen())
+            QTest::keyClick(qobject_cast<QComboBox*>(Grid().Editor())->view(), AKey, AModifiers);
+        else
+            PressKey(Grid(), AKey, AModifiers);
+    }
     // The centre of a list entry, in the list's viewport.
     QPoint EntryAt(int AIndex) const { return List().visualItemRect(List().item(AIndex)).center(); }
     QPoint BelowTheEntries() const
@@ -277,9 +291,9 @@ TEST_F(DlgHarnisch, TypingARowCreatesTheDatumAndEnterAdvancesRightThenDown)
     EXPECT_EQ(input.GetStatus(), hsOK);
     EXPECT_TRUE(DrawCell(Grid(), 0, 1, coFillRect).empty()) << "a datum in its plane keeps the colour";
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("1"));
-    // After the last cell Enter goes to the first cell of the next row, when there is one.
-    EXPECT_EQ(Grid().Row(), 1);
-    EXPECT_EQ(Grid().Col(), 7);
+    // After the last cell Enter goes on to the plane azimuth of a new row, as Down adds it.
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_EQ(Grid().Col(), 2);
 }
 
 // Tab takes what is typed along the row, and a pick list drops down at the key typed into it, as
@@ -336,20 +350,6 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
 {
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    // Keys go where they go on a screen: into the open list while there is one.
-    const auto key = [this](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        if (box != nullptr && box->view()->isVisible())
-            QTest::keyClick(box->view(), AKey, AModifiers);
-        else
-            PressKey(Grid(), AKey, AModifiers);
-    };
-    const auto openList = [this]
-    {
-        auto* box = qobject_cast<QComboBox*>(Grid().Editor());
-        return box != nullptr && box->view()->isVisible();
-    };
     ClickCell(Grid(), 2, 1);
     for (const char* row : {"120 45 120 45 N 2", "200 30 200 30 S 4"})
     {
@@ -357,8 +357,8 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
         {
             TypeText(Grid(), cell.toLatin1().constData());
             if (cell.size() == 1)
-                QTRY_VERIFY(openList());
-            key(Qt::Key_Tab);
+                ASSERT_TRUE(QTest::qWaitFor([this] { return ListIsOpen(); })) << cell.toStdString();
+            Key(Qt::Key_Tab);
         }
     }
     ASSERT_EQ(Rows(Doc(), 0), 3) << "two typed rows and the empty one Tab went on into";
@@ -383,6 +383,44 @@ TEST_F(DlgHarnisch, RowsTypedWithTabThroughTheOpenListsAreSavedWithoutTheEmptyRo
     ASSERT_EQ(Rows(Doc(), 0), 2) << "the empty row was not saved";
     for (const auto& input : *Doc().GetUserInput())
         EXPECT_EQ(input->GetStatus(), hsOK);
+}
+
+// Return after the certainty, the last cell of a row, goes on to the plane azimuth of the next
+// row, added as Down adds it, so that the next datum is typed where the keys go. Return once left
+// the cursor in the certainty: "200" typed next chose "2 Wenig sicher" there and lost "00", and
+// the "50" after Tab landed in the next row's dip direction.
+TEST_F(DlgHarnisch, ReturnAfterTheCertaintyGoesOnToTheNextRow)
+{
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    InBothLanguages(
+        [&](const std::string&)
+        {
+            Act("ActLocationAdd")->trigger();
+            const int location = Doc().SelectedLocation();
+            for (const char* typed :
+                 {"100 Tab", "40 Tab", "100 Tab", "40 Tab", "N Tab", "3 Return", "200 Tab", "50 Tab"})
+            {
+                const QStringList parts = QString::fromLatin1(typed).split(QLatin1Char(' '));
+                TypeText(Grid(), parts[0].toLatin1().constData());
+                if (parts[0].size() == 1)
+                    ASSERT_TRUE(QTest::qWaitFor([this] { return ListIsOpen(); })) << typed;
+                Key(parts[1] == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+            }
+            ASSERT_EQ(Rows(Doc(), location), 2);
+            const THarnischUserInput& first = *Doc().Locations()[location].List()[0];
+            EXPECT_EQ(first.PlaneAlpha(), "100");
+            EXPECT_EQ(first.PlanePhi(), "40");
+            EXPECT_EQ(first.LinearAlpha(), "100");
+            EXPECT_EQ(first.LinearPhi(), "40");
+            EXPECT_EQ(first.Direction(), "Normal");
+            EXPECT_EQ(first.Certainty(), "3 Eher sicher") << "the certainty chosen stays";
+            const THarnischUserInput& second = *Doc().Locations()[location].List()[1];
+            EXPECT_EQ(second.PlaneAlpha(), "200");
+            EXPECT_EQ(second.PlanePhi(), "50");
+            EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(4, 2));
+        });
 }
 
 // Moving down from the last row appends a selected empty datum; moving up out of it again takes

@@ -1,12 +1,16 @@
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 
+#include "LocaleGuard.h"
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -146,6 +150,76 @@ TEST_F(GridManagerRichtungsdaten, ReturnInTheDipColumnOfAHalfFilledNewRowBeeps)
     EXPECT_EQ(Values(*list), (TPairs{{10, 20}, {7, 35}}));
 }
 
+// A refused text says why at its cell and is selected, so that the value typed next replaces it.
+// "145,0" with Return once only beeped, the editor kept the text, and "57" typed next made
+// "145,057". The list takes whole degrees in either notation. A click or Tab that cannot leave
+// the cell says why as well, and a refused text on the new-row line shows red: it is no value.
+TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
+{
+    InBothLanguages(
+        [this](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            const TLocaleGuard locale(german ? GermanLocale() : QLocale::c());
+            const auto fraction = [german](const char* AText)
+            { return german ? QString::fromLatin1(AText).replace('.', ',') : QString::fromLatin1(AText); };
+            const QString azimuthRule = german ? QStringLiteral("Der Azimut wird in ganzen Grad eingegeben.")
+                                               : QStringLiteral("The azimuth is entered in whole degrees.");
+            const QString dipRule = german
+                                        ? QStringLiteral("Der Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.")
+                                        : QStringLiteral("The dip is entered in whole degrees from 0 to 90.");
+            const auto refusedAs = [this](const QString& ARule, const QString& ASelected)
+            {
+                const QLabel* note = Grid.RefusalNote();
+                const auto* editor = qobject_cast<QLineEdit*>(Grid.Editor());
+                return note != nullptr && note->text() == ARule && editor != nullptr &&
+                       editor->selectedText() == ASelected;
+            };
+            auto list = MakeList({{10, 20}});
+            Show(list.get());
+            const int beeps = Beeps.Count;
+
+            // Return on the new-row line.
+            Grid.MoveTo(0, 1);
+            PressKey(Grid, Qt::Key_Down);
+            ASSERT_EQ(Cursor(), std::make_pair(0, 2));
+            TypeText(Grid, fraction("145.0").toLatin1().constData());
+            PressKey(Grid, Qt::Key_Return);
+            EXPECT_EQ(Beeps.Count, beeps + 1);
+            EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+            EXPECT_TRUE(refusedAs(azimuthRule, fraction("145.0")));
+            EXPECT_TRUE(FilledRed(Grid, 0, 2)) << "the refused text is no value of the list";
+            TypeText(Grid, "57");
+            EXPECT_EQ(Grid.RefusalNote(), nullptr);
+            EXPECT_EQ(Manager->GridInput()->GetData(0), "57");
+            EXPECT_FALSE(FilledRed(Grid, 0, 2));
+            PressKey(Grid, Qt::Key_Return);
+            TypeText(Grid, "95");
+            PressKey(Grid, Qt::Key_Return);
+            EXPECT_TRUE(refusedAs(dipRule, QStringLiteral("95")));
+            TypeText(Grid, "30");
+            PressKey(Grid, Qt::Key_Return);
+            EXPECT_EQ(Values(*list), (TPairs{{10, 20}, {57, 30}}));
+
+            // Tab and a click on an existing row, which a text of another kind cannot leave.
+            Grid.MoveTo(0, 1);
+            TypeText(Grid, fraction("1.5").toLatin1().constData());
+            PressKey(Grid, Qt::Key_Tab);
+            EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+            EXPECT_TRUE(refusedAs(azimuthRule, fraction("1.5")));
+            TypeText(Grid, "x");
+            EXPECT_EQ(Grid.RefusalNote(), nullptr);
+            ClickCell(Grid, 1, 2);
+            EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+            ASSERT_NE(Grid.RefusalNote(), nullptr);
+            EXPECT_EQ(Grid.RefusalNote()->text(), azimuthRule);
+            TypeText(Grid, "15");
+            PressKey(Grid, Qt::Key_Tab);
+            EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+            EXPECT_EQ(Values(*list), (TPairs{{15, 20}, {57, 30}}));
+        });
+}
+
 TEST_F(GridManagerRichtungsdaten, EditingAnExistingRowWritesOnlyValidCells)
 {
     auto list = MakeList({{123.6, 45.4}, {30, 40}});
@@ -266,7 +340,7 @@ TEST_F(GridManagerRichtungsdaten, OutOfRangeValuesAreShownRed)
     };
     EXPECT_TRUE(redFill(0, 1));
     EXPECT_FALSE(redFill(1, 1));
-    EXPECT_FALSE(redFill(0, 2));
+    EXPECT_FALSE(FilledRed(Grid, 0, 2));
     EXPECT_TRUE(redFill(1, 2));
     EXPECT_EQ(CellText(Grid, 1, 2), "-5");
     EXPECT_FALSE(redFill(0, 3));

@@ -11,6 +11,8 @@
 #include "TestFixtures.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -207,6 +210,64 @@ TEST_F(DlgRichtungsrose2, PastedTablesBecomeAnglesOnlyInTheAngleMode)
     Act("ActCopyAngleClasses")->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("0 °... 20 °\t50,00%")))
         << QApplication::clipboard()->text().toStdString();
+}
+
+// A weight is a whole number in either notation: "1,5" is refused on Tab with the reason at its
+// cell and selected, so that the weight typed next replaces it. Left standing while the user goes
+// elsewhere, it shows red on the new-row line and the classes count the rows above it alone. It
+// once stood there after a bare beep like a third row, while the classes showed two.
+TEST_F(DlgRichtungsrose2, ARefusedWeightSaysWhyAndDoesNotPassForARow)
+{
+    Show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    auto* grid = Control<TDrawGrid>("edAngles");
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            const TLocaleGuard locale(german ? GermanLocale() : QLocale::c());
+            const char* fraction = german ? "1,5" : "1.5";
+            const QString rule = german ? QStringLiteral("Das Gewicht ist eine ganze Zahl von 0 an.")
+                                        : QStringLiteral("The weight is a whole number from 0 up.");
+            Doc().SetDataIsUnsavedAndSignal(false);
+            Act("ActNewAngles")->trigger();
+            ClickCell(*grid, 0, 1);
+            TBeepCounter beeps;
+            for (const char* text : {"10", "1", "100", "2", "170", fraction})
+            {
+                TypeText(*grid, text);
+                PressKey(*grid, Qt::Key_Tab);
+            }
+            EXPECT_EQ(beeps.Count, 1);
+            EXPECT_EQ(Doc().Angles().GetCount(), 2);
+            EXPECT_EQ(std::make_pair(grid->Col(), grid->Row()), std::make_pair(1, 3)) << "the cursor stays";
+            ASSERT_NE(grid->RefusalNote(), nullptr) << "the reason is shown";
+            EXPECT_EQ(grid->RefusalNote()->text(), rule);
+            auto* editor = qobject_cast<QLineEdit*>(grid->Editor());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->selectedText(), QString::fromLatin1(fraction));
+
+            TypeText(*grid, "3");
+            EXPECT_EQ(grid->RefusalNote(), nullptr) << "typing on takes the note away";
+            PressKey(*grid, Qt::Key_Tab);
+            ASSERT_EQ(Doc().Angles().GetCount(), 3);
+            EXPECT_EQ(Doc().Angles().GetItem(2), TWeightedAngle::Create(170, 3)) << "the new weight replaced it";
+
+            for (const char* text : {"200", fraction})
+            {
+                TypeText(*grid, text);
+                PressKey(*grid, Qt::Key_Tab);
+            }
+            Control<QComboBox>("edClassSize")->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->Editor() == nullptr; }));
+            EXPECT_EQ(grid->RefusalNote(), nullptr);
+            EXPECT_EQ(Doc().Angles().GetCount(), 3);
+            EXPECT_EQ(Rose().TotalWeight(), 6) << "the classes count the three rows";
+            EXPECT_EQ(CellText(*grid, 1, 4), fraction);
+            EXPECT_TRUE(FilledRed(*grid, 1, 4)) << "the refused weight is marked as no value";
+            EXPECT_FALSE(FilledRed(*grid, 0, 4));
+        });
 }
 
 TEST_F(DlgRichtungsrose2, InTheMapLineModeTheAnglesAreReadOnlyAndTheButtonEditsTheMap)
