@@ -86,6 +86,14 @@ TWorkbook AwkwardValues(bool AForXlsx)
     return Workbook;
 }
 
+std::vector<std::string> SheetNamesOf(const TWorkbook& AWorkbook)
+{
+    std::vector<std::string> Names;
+    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
+        Names.push_back(AWorkbook.Sheet(I).Name());
+    return Names;
+}
+
 // The cells under the names the sheets have in the file.
 QJsonArray Cells(const TWorkbook& AWorkbook, const std::vector<std::string>& ASheetNames)
 {
@@ -124,10 +132,7 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
         const TWorkbook Workbook = AwkwardValues(Xlsx);
         const QString Name = Xlsx ? QStringLiteral("roundtrip.xlsx") : QStringLiteral("roundtrip.ods");
         SaveWorkbook(Workbook, Target.filePath(Name));
-        std::vector<std::string> SheetNames;
-        for (int I = 0; I < Workbook.SheetCount(); ++I)
-            SheetNames.push_back(Workbook.Sheet(I).Name());
-        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : SheetNames);
+        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : SheetNamesOf(Workbook));
     }
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
@@ -141,7 +146,10 @@ TEST(OfficeRoundTrip, DISABLED_ReadFiles)
     const QDir Source(QString::fromLocal8Bit(Folder));
     QJsonObject Read;
     for (const QString& Name : Source.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files))
-        Read[Name] = Cells(LoadWorkbook(Source.filePath(Name)));
+    {
+        const TWorkbook Workbook = LoadWorkbook(Source.filePath(Name));
+        Read[Name] = Cells(Workbook, SheetNamesOf(Workbook));
+    }
     QFile File(Source.filePath(QStringLiteral("read.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(QJsonDocument(Read).toJson());
