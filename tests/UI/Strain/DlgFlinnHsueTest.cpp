@@ -8,6 +8,7 @@
 #include "Model/Base/DragDrop.h"
 #include "Model/Strain/DiagrammFlinnNadai.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
@@ -334,13 +335,6 @@ TEST_F(DlgFlinnHsue, TextsFollowALanguageSwitchAndClosingAsks)
     EXPECT_TRUE(Window->isVisible());
     Dialogs->AnswerButton(QMessageBox::Yes);
     EXPECT_TRUE(Window->close());
-}
-
-// The text of a file, as bytes.
-QByteArray FileBytes(const QString& APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Row 1 typed, Down twice on the empty line below it, then row 2: Down there is refused (beeps),
