@@ -40,7 +40,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -708,31 +707,18 @@ TEST_F(DlgRfPhi, DownOnTheEmptyLineIsRefusedAndNoBlankRowIsSaved)
         {
             const bool german = ALanguage == "de";
             const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
-            const auto typed = [german](std::string AText)
-            {
-                if (!german)
-                    std::replace(AText.begin(), AText.end(), ',', '.');
-                return AText;
-            };
+            const auto typed = [german](const char* AText) { return InNotation(AText, german); };
             if (Document().DataIsUnsaved())
                 Dialogs->AnswerButton(QMessageBox::Yes);
             Action("ActNew")->trigger();
             ClickCell(*Data, 1, 1);
             TBeepCounter beeps;
-            for (const char* text : {"2,5", "30", "A"})
-            {
-                TypeText(*Data, typed(text).c_str());
-                PressKey(*Data, Qt::Key_Tab);
-            }
+            TypeCellsWithTab(*Data, {typed("2,5"), typed("30"), typed("A")});
             PressKey(*Data, Qt::Key_Down);
             PressKey(*Data, Qt::Key_Down);
             EXPECT_EQ(beeps.Count, 2);
             EXPECT_EQ(std::make_pair(Data->Col(), Data->Row()), std::make_pair(1, 2));
-            for (const char* text : {"1,8", "-20,5", "B"})
-            {
-                TypeText(*Data, typed(text).c_str());
-                PressKey(*Data, Qt::Key_Tab);
-            }
+            TypeCellsWithTab(*Data, {typed("1,8"), typed("-20,5"), typed("B")});
             ASSERT_EQ(Document().GetCount(), 2);
             EXPECT_EQ(Document().GetSRf(1), typed("1,8"));
             EXPECT_EQ(Document().GetSPhi(1), typed("-20,5"));
