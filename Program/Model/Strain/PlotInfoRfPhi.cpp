@@ -90,6 +90,9 @@ void TPlotInfoRfPhi::DoBeforeLoad()
 void TPlotInfoRfPhi::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
+    // Files written before blank rows were left out may hold some; they only stood between the
+    // rows. The groups are counted without them.
+    std::erase_if(FInput, [](const auto& AInput) { return AInput->IsBlank(); });
     RecountGroups();
     UpdateRs();
     UpdateTheta(FTheta);

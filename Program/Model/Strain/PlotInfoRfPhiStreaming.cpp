@@ -11,6 +11,8 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/LocaleFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -47,7 +49,8 @@ void TPlotInfoRfPhi::RegisterObjectWriter(TDataStreamer& ADataStreamer)
                                        [this](TDataStreamer& AStreamer, const TObject&)
                                        {
                                            for (const auto& input : FInput)
-                                               AStreamer.WriteObject(*input, "Input");
+                                               if (!input->IsBlank())
+                                                   AStreamer.WriteObject(*input, "Input");
                                        });
     ADataStreamer.RegisterObjectWriter("TEllipseInput", [this](TDataStreamer& AStreamer, const TObject& AObject)
                                        { WriteEllipseInput(AStreamer, dynamic_cast<const TEllipseInput&>(AObject)); });
@@ -106,9 +109,17 @@ void TPlotInfoRfPhi::WriteEllipseInput(TDataStreamer& ADataStreamer, const TElli
 
 void TPlotInfoRfPhi::WriteGruppenListe(TDataStreamer& ADataStreamer) const
 {
-    ADataStreamer.WriteInteger(FGruppenListe.Count());
+    // Blank rows are not written, and the rows read back must name exactly the groups listed: the
+    // group without a name goes when only blank rows name it.
+    const auto blank =
+        std::count_if(FInput.begin(), FInput.end(), [](const auto& AInput) { return AInput->IsBlank(); });
+    const std::int32_t unnamed = FGruppenListe.IndexOf("");
+    const bool skipUnnamed = blank > 0 && FGruppenListe.GetRefCount(unnamed) == blank;
+    ADataStreamer.WriteInteger(FGruppenListe.Count() - (skipUnnamed ? 1 : 0));
     for (std::int32_t i = 0; i < FGruppenListe.Count(); ++i)
     {
+        if (skipUnnamed && i == unnamed)
+            continue;
         ADataStreamer.WriteString(FGruppenListe.GetItem(i));
         ADataStreamer.WriteInteger(static_cast<std::int32_t>(FGruppenListe.GetColor(i)));
         ADataStreamer.WriteInteger(FGruppenListe.GetSymbol(i));

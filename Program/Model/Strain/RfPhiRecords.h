@@ -75,6 +75,9 @@ public:
     double Rf() const { return FRf; }
     double Phi() const { return FPhi; }
     bool FromEllipse() const { return FFromEllipse; }
+    // Neither Rf, phi nor group given, nor an ellipse: a line opened for typing and left empty.
+    // The file does not keep such rows.
+    bool IsBlank() const { return !FFromEllipse && FSRf.empty() && FSPhi.empty() && FGruppe.empty(); }
 
     // Rf > 0 and phi set; an Rf between 0 and 1 counts as valid.
     bool GetValid() const { return FRf > 0 && FPhi > CUnsetPhi; }

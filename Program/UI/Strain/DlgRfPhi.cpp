@@ -455,7 +455,9 @@ void TDlgRfPhi::SetRowCount(TDrawGrid& AGrid, int AItems)
 
 void TDlgRfPhi::RfPhiListHasChanged()
 {
-    SetRowCount(*edRfPhi, FPlotInfo->GetCount());
+    // The rows and the empty line below them that the next row is typed into: there after every
+    // Open, paste and Delete as in a new window. The rows of a photograph come from its ellipses.
+    SetRowCount(*edRfPhi, FPlotInfo->GetCount() + (FPlotInfo->HasPicture() ? 0 : 1));
     UpdateGridInputMode();
     UpdateStatisticValues();
     UpdateEstimationRsAndRi();

@@ -148,7 +148,6 @@ private:
     QPointer<TDlgEllipseInput> FEllipseInput;
     QPointer<TDlgChiSquared> FChiSquared;
     std::unique_ptr<TPlotInfoRfPhi> FPlotInfo;
-    bool FDeleteLastRow = false;
     // A group name being typed (group grid column 0 or data grid column 3), applied when the
     // edit ends.
     struct TPendingGroupEdit

@@ -12,10 +12,9 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/SystemBeep.h"
 
 #include <QColor>
-
-#include <algorithm>
 
 namespace
 {
@@ -60,6 +59,13 @@ void DrawCellColored(TCanvas& ACanvas, TGraphicsColor AColor, const QRect& ARect
     ACanvas.Brush.Color = AColor;
     ACanvas.Rectangle(ARect.left() + 2, ARect.top() + 2, ARect.right() - 1, ARect.bottom() - 1);
     ACanvas.Brush.Color = previous;
+}
+
+// Whether row AIndex exists and has its Rf and phi: a row Down may leave for the line below.
+bool HasRfAndPhi(TPlotInfoRfPhi& APlotInfo, int AIndex)
+{
+    return AIndex >= 0 && AIndex < APlotInfo.GetCount() && !APlotInfo.GetSRf(AIndex).empty() &&
+           !APlotInfo.GetSPhi(AIndex).empty();
 }
 
 bool AskColor(QWidget* AParent, TGraphicsColor& AColor)
@@ -173,9 +179,11 @@ void TDlgRfPhi::BindDataGrid()
         else if (ACol == cdGroup)
             AValue = FPlotInfo->GetGruppe(index);
     };
+    // The line below the rows becomes a row with the first text typed into it, not when an editor
+    // merely opens there (Tab and Enter open one on their way): a row made by that stayed blank.
     edRfPhi->OnSetEditText = [this](TDrawGrid* AGrid, int ACol, int ARow, const std::string& AValue)
     {
-        if (ARow < 1)
+        if (ARow < 1 || (ACol != cdGroup && AValue.empty() && ARow - 1 >= FPlotInfo->GetCount()))
             return;
         if (ACol == cdRf)
             FPlotInfo->SetSRf(ARow - 1, AValue);
@@ -187,30 +195,21 @@ void TDlgRfPhi::BindDataGrid()
             FPendingGroupEdit = {AGrid, ACol, ARow, AValue};
     };
     edRfPhi->OnEditingDone = [this](TDrawGrid* AGrid, int, int) { ApplyPendingGroupEdit(AGrid); };
-    edRfPhi->OnButtonClick = [this](TDrawGrid* AGrid, int ACol, int ARow)
+    edRfPhi->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow)
     {
-        if (ACol != cdDelete || ARow < 1)
-            return;
-        if (ARow - 1 >= FPlotInfo->GetCount())
-            AGrid->SetRowCount(std::max(2, AGrid->RowCount() - 1));
-        else
+        if (ACol == cdDelete && ARow >= 1)
             FPlotInfo->Remove(ARow - 1);
     };
-    // Down from the last line opens a new one; Enter and Tab after the group go on into it as Down.
-    edRfPhi->OnKeyDown = [](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
+    edRfPhi->OnKeyDown = [this](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
-        if (AKey == VK_DOWN && AGrid->Row() == AGrid->RowCount() - 1)
-            AGrid->SetRowCount(AGrid->RowCount() + 1);
-    };
-    edRfPhi->OnBeforeSelection = [this](TDrawGrid* AGrid, int, int ARow)
-    { FDeleteLastRow = AGrid->RowCount() > FPlotInfo->GetCount() + 1 && ARow < AGrid->Row() && AGrid->RowCount() > 2; };
-    edRfPhi->OnAfterSelection = [this](TDrawGrid* AGrid, int, int)
-    {
-        if (!FDeleteLastRow)
-            return;
-        // An empty line that was added but not used goes again when the user moves up.
-        FDeleteLastRow = false;
-        AGrid->SetRowCount(AGrid->RowCount() - 1);
+        // The empty line for the next row is always there. Down from it, or from a last row that
+        // lacks Rf or phi, would only leave blank rows behind the cursor, which the file then kept.
+        const int index = AGrid->Row() - 1;
+        if (AKey == VK_DOWN && index >= FPlotInfo->GetCount() - 1 && !HasRfAndPhi(*FPlotInfo, index))
+        {
+            AKey = 0;
+            SystemBeep();
+        }
     };
     edRfPhi->OnDragOver = [this](TDrawGrid* AGrid, TObject* ASource, int, int, bool& AAccept)
     { AAccept = AGrid == edRfPhi && !FPlotInfo->HasPicture() && dynamic_cast<TDDISpreadsheetSelection*>(ASource); };
@@ -409,10 +408,9 @@ void TDlgRfPhi::ApplyPendingGroupEdit(TDrawGrid* AGrid)
     const int index = edit.Row - 1;
     if (edit.Grid == edRfPhi && edit.Col == cdGroup)
     {
-        // The line Enter has just added below stays for the next row.
-        const int lines = edRfPhi->RowCount();
-        FPlotInfo->SetGruppe(index, edit.Text);
-        edRfPhi->SetRowCount(std::max(lines, edRfPhi->RowCount()));
+        // An edit left empty on the line below the rows makes no row.
+        if (index < FPlotInfo->GetCount() || !edit.Text.empty())
+            FPlotInfo->SetGruppe(index, edit.Text);
     }
     else if (edit.Grid == edGruppen && edit.Col == cgName && index < FPlotInfo->GetCountGruppen())
         FPlotInfo->SetGruppenName(index, edit.Text);

@@ -13,6 +13,8 @@
 #include <QDropEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,24 @@ inline void TypeText(TDrawGrid& AGrid, const char* AText)
         QTest::keyPress(KeyTarget(AGrid), *c);
         QTest::keyRelease(KeyTarget(AGrid), *c);
     }
+}
+
+// Types the cells one after the other, each ended with Tab, as rows are typed.
+inline void TypeCellsWithTab(TDrawGrid& AGrid, std::initializer_list<std::string> ACells)
+{
+    for (const std::string& cell : ACells)
+    {
+        TypeText(AGrid, cell.c_str());
+        PressKey(AGrid, Qt::Key_Tab);
+    }
+}
+
+// A number written with "," as decimal separator, as typed in German, or with "." otherwise.
+inline std::string InNotation(std::string AText, bool AGerman)
+{
+    if (!AGerman)
+        std::replace(AText.begin(), AText.end(), ',', '.');
+    return AText;
 }
 
 inline void ClickCell(TDrawGrid& AGrid, int ACol, int ARow)

@@ -8,6 +8,7 @@
 #include "Model/Base/DragDrop.h"
 #include "Model/Strain/DiagrammFlinnNadai.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
@@ -31,7 +32,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,13 +368,6 @@ TEST_F(DlgFlinnHsue, TextsFollowALanguageSwitchAndClosingAsks)
     EXPECT_TRUE(Window->close());
 }
 
-// The text of a file, as bytes.
-QByteArray FileBytes(const QString& APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Row 1 typed, Down twice on the empty line below it, then row 2: Down there is refused (beeps),
 // so row 2 lands right under row 1, and the file holds the two rows and nothing blank. Down once
 // added lines whose editors made blank rows; the file kept them ("";"";""), they came back on
@@ -388,30 +381,17 @@ TEST_F(DlgFlinnHsue, DownOnTheEmptyLineIsRefusedAndNoBlankRowIsSaved)
         {
             const bool german = ALanguage == "de";
             const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
-            const auto typed = [german](std::string AText)
-            {
-                if (!german)
-                    std::replace(AText.begin(), AText.end(), ',', '.');
-                return AText;
-            };
+            const auto typed = [german](const char* AText) { return InNotation(AText, german); };
             Act("ActNew")->trigger();
             Grid->setFocus();
             Grid->MoveTo(0, 1);
             TBeepCounter beeps;
-            for (const char* text : {"5,2", "3,1", "2,0"})
-            {
-                TypeText(*Grid, typed(text).c_str());
-                PressKey(*Grid, Qt::Key_Tab);
-            }
+            TypeCellsWithTab(*Grid, {typed("5,2"), typed("3,1"), typed("2,0")});
             PressKey(*Grid, Qt::Key_Down);
             PressKey(*Grid, Qt::Key_Down);
             EXPECT_EQ(beeps.Count, 2);
             EXPECT_EQ(std::make_pair(Grid->Col(), Grid->Row()), std::make_pair(0, 2));
-            for (const char* text : {"4,4", "3,3", "2,2"})
-            {
-                TypeText(*Grid, typed(text).c_str());
-                PressKey(*Grid, Qt::Key_Tab);
-            }
+            TypeCellsWithTab(*Grid, {typed("4,4"), typed("3,3"), typed("2,2")});
             ASSERT_EQ(Document().GetInputCount(), 2);
             EXPECT_EQ(Row(1), (std::vector<std::string>{typed("4,4"), typed("3,3"), typed("2,2")}));
 

@@ -17,6 +17,7 @@
 #include "i18n/LanguageManager.h"
 
 #include "../Base/GridTestSupport.h"
+#include "../Base/InBothLanguages.h"
 #include "../Base/ScriptedDialogs.h"
 #include "../Base/WindowTexts.h"
 #include "LocaleGuard.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -121,7 +123,7 @@ TEST_F(DlgRfPhi, ANewWindowShowsAnEmptyDocument)
     EXPECT_TRUE(Action("ActPasteAdd")->isEnabled());
 }
 
-TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDropsOnlyThatLine)
+TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDoesNothing)
 {
     Type(Data, 2, 1, "30");
     ASSERT_EQ(Document().GetCount(), 1) << "a phi typed into the empty line makes a row";
@@ -134,13 +136,13 @@ TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDropsOnlyThat
     EXPECT_EQ(Grid("edGruppen")->RowCount(), 2);
     EXPECT_EQ(Drawn(Grid("edGruppen"), 0, 1), "A");
 
-    Data->SetRowCount(4);
-    Data->OnButtonClick(Data, 4, 3);
-    EXPECT_EQ(Data->RowCount(), 3);
+    EXPECT_EQ(Data->RowCount(), 3) << "the row and the empty line below it";
+    Data->OnButtonClick(Data, 4, 2);
+    EXPECT_EQ(Data->RowCount(), 3) << "the empty line stays";
     EXPECT_EQ(Document().GetCount(), 1);
     Data->OnButtonClick(Data, 4, 1);
     EXPECT_EQ(Document().GetCount(), 0);
-    EXPECT_EQ(Data->RowCount(), 2) << "never fewer than two lines";
+    EXPECT_EQ(Data->RowCount(), 2);
 }
 
 TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
@@ -176,7 +178,7 @@ TEST_F(DlgRfPhi, GroupCellsCheckSymbolAndSizeAndMergeByName)
     EXPECT_EQ(groups->RowCount(), 2);
 }
 
-TEST_F(DlgRfPhi, KeysTypeARowAndAnUnusedLineGoesOnUp)
+TEST_F(DlgRfPhi, KeysTypeARowIntoTheLineThatStaysBelowTheRows)
 {
     ClickCell(*Data, 1, 1);
     TypeText(*Data, "2");
@@ -193,8 +195,9 @@ TEST_F(DlgRfPhi, KeysTypeARowAndAnUnusedLineGoesOnUp)
     EXPECT_EQ(Data->Col(), 1) << "on the Rf cell of a fresh line";
     EXPECT_EQ(Data->RowCount(), 3);
     PressKey(*Data, Qt::Key_Up);
-    EXPECT_EQ(Data->RowCount(), 2) << "the unused line is gone";
+    EXPECT_EQ(Data->RowCount(), 3) << "the empty line stays below the row";
     EXPECT_EQ(Data->Row(), 1);
+    EXPECT_EQ(Document().GetCount(), 1) << "and no row was made there";
 }
 
 TEST_F(DlgRfPhi, TheGreyBoxOfTheEmptyLineMakesARow)
@@ -267,7 +270,7 @@ TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
     EXPECT_EQ(Document().GetCount(), 4);
     Action("ActPasteReplace")->trigger();
     EXPECT_EQ(Document().GetCount(), 2);
-    EXPECT_EQ(Data->RowCount(), 3);
+    EXPECT_EQ(Data->RowCount(), 4) << "the two rows and the empty line below them";
 
     // A table-editor selection dropped on the rows: appended with Ctrl, else replacing.
     TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("1.5\t40\r\n")));
@@ -280,6 +283,7 @@ TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
     drag.SetKeyControlPressed(false);
     Data->OnDragDrop(Data, &drag, 5, 5);
     EXPECT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Data->RowCount(), 3);
 }
 
 TEST_F(DlgRfPhi, OpensRfPhiAsAnyExtensionAndConvertsPan)
@@ -690,6 +694,103 @@ TEST_F(DlgRfPhi, AGroupBeingTypedStaysWithItsRowWhenTheRowsAreReplaced)
     Data->HideEditor();
     EXPECT_EQ(Document().GetGruppe(0), "H");
     Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// Row 1 typed with Tab, Down twice on the empty line below it, then row 2: Down there is refused
+// (beeps), so row 2 lands right under row 1 and the file holds the two rows and nothing blank. Down
+// once added lines whose cells made blank rows when row 2 was typed below them; the file kept them.
+// After a paste the empty line is there as in a new window.
+TEST_F(DlgRfPhi, DownOnTheEmptyLineIsRefusedAndNoBlankRowIsSaved)
+{
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+            const auto typed = [german](const char* AText) { return InNotation(AText, german); };
+            if (Document().DataIsUnsaved())
+                Dialogs->AnswerButton(QMessageBox::Yes);
+            Action("ActNew")->trigger();
+            ClickCell(*Data, 1, 1);
+            TBeepCounter beeps;
+            TypeCellsWithTab(*Data, {typed("2,5"), typed("30"), typed("A")});
+            PressKey(*Data, Qt::Key_Down);
+            PressKey(*Data, Qt::Key_Down);
+            EXPECT_EQ(beeps.Count, 2);
+            EXPECT_EQ(std::make_pair(Data->Col(), Data->Row()), std::make_pair(1, 2));
+            TypeCellsWithTab(*Data, {typed("1,8"), typed("-20,5"), typed("B")});
+            ASSERT_EQ(Document().GetCount(), 2);
+            EXPECT_EQ(Document().GetSRf(1), typed("1,8"));
+            EXPECT_EQ(Document().GetSPhi(1), typed("-20,5"));
+            EXPECT_EQ(Document().GetGruppe(1), "B");
+            EXPECT_EQ(Data->RowCount(), 4);
+
+            const QString path = Dir.filePath(QString::fromStdString(ALanguage + ".rfphi"));
+            Dialogs->AnswerFileName(path);
+            Action("ActSaveAs")->trigger();
+            const std::string rows = typed(R"(<Data;<Input;{Show;1;}{Group;"A";}{Rf;"2,5";}{Phi;"30";}>)"
+                                           R"(<Input;{Show;1;}{Group;"B";}{Rf;"1,8";}{Phi;"-20,5";}>><Groups;2;"A";)");
+            const QByteArray bytes = FileBytes(path);
+            EXPECT_TRUE(bytes.contains(rows.c_str())) << bytes.toStdString();
+
+            // A paste of two rows leaves the empty line below them; Down goes from the last row
+            // into it, and no further.
+            QApplication::clipboard()->setText(QString::fromStdString(typed("1,5\t40\r\n2,5\t-10\r\n")));
+            Action("ActPasteReplace")->trigger();
+            ASSERT_EQ(Document().GetCount(), 2);
+            EXPECT_EQ(Data->RowCount(), 4);
+            Data->setFocus();
+            Data->MoveTo(1, 2);
+            PressKey(*Data, Qt::Key_Down);
+            EXPECT_EQ(Data->Row(), 3);
+            PressKey(*Data, Qt::Key_Down);
+            EXPECT_EQ(Data->Row(), 3);
+            EXPECT_EQ(beeps.Count, 3);
+            EXPECT_EQ(Document().GetCount(), 2);
+        });
+}
+
+// An edit on the empty line closed without a text makes no row, in the Rf cell and in the group
+// cell; a row emptied after it was typed stays in the window but is left out of the file, and blank
+// rows in a file written before are left out on opening.
+TEST_F(DlgRfPhi, BlankRowsAreNeitherMadeNorSavedNorRead)
+{
+    Data->setFocus();
+    Data->MoveTo(1, 1);
+    PressKey(*Data, Qt::Key_F2);
+    PressKey(*Data, Qt::Key_Escape);
+    Data->MoveTo(3, 1);
+    PressKey(*Data, Qt::Key_F2);
+    PressKey(*Data, Qt::Key_Return);
+    EXPECT_EQ(Document().GetCount(), 0);
+    EXPECT_EQ(Data->RowCount(), 2);
+    Data->MoveTo(1, 1);
+    TypeText(*Data, "8");
+    PressKey(*Data, Qt::Key_Backspace);
+    PressKey(*Data, Qt::Key_Return);
+    ASSERT_EQ(Document().GetCount(), 1);
+    const QString empty = Dir.filePath(QStringLiteral("empty.rfphi"));
+    Dialogs->AnswerFileName(empty);
+    Action("ActSaveAs")->trigger();
+    EXPECT_TRUE(FileBytes(empty).contains("<Data;><Groups;0;>")) << FileBytes(empty).toStdString();
+
+    const TLocaleGuard notation(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString fixture = QStringLiteral(VLT_FIXTURES "/strain/blank-rows.rfphi");
+    Window->OpenFile(fixture);
+    ASSERT_EQ(Document().GetCount(), 2);
+    EXPECT_EQ(Document().GetSRf(1), "1.8");
+    EXPECT_EQ(Document().GetGruppe(1), "B");
+    EXPECT_EQ(Document().GetCountGruppen(), 2);
+    EXPECT_EQ(Data->RowCount(), 4);
+
+    // Saved again, the file is the one read without its blank rows and their group.
+    const QString again = Dir.filePath(QStringLiteral("again.rfphi"));
+    Dialogs->AnswerFileName(again);
+    Action("ActSaveAs")->trigger();
+    QByteArray expected = FileBytes(fixture);
+    expected.replace(R"(<Input;{Show;1;}{Group;"";}{Rf;"";}{Phi;"";}>)", "")
+        .replace(R"(<Groups;3;"A";0;5;1;"";0;5;1;)", R"(<Groups;2;"A";0;5;1;)");
+    EXPECT_EQ(FileBytes(again), expected);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "Model/Base/PlotInfoBase.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QString>
@@ -53,4 +55,11 @@ inline QString SaveDocument(TPlotInfoBase& ADocument, const QTemporaryDir& ADir,
     const QString fileName = ADir.filePath(QString::fromLatin1(AName));
     ADocument.SaveToFile(fileName);
     return fileName;
+}
+
+// The text of a file, as bytes; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
