@@ -455,7 +455,6 @@ void TDlgFlinnHsue::BindInputGrid()
     };
     edGrid->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow) { edGridButtonClick(ACol, ARow); };
     edGrid->OnKeyDown = [this](TDrawGrid*, int& AKey, Qt::KeyboardModifiers) { edGridKeyDown(AKey); };
-    edGrid->OnKeyUp = [this](TDrawGrid*, int& AKey, Qt::KeyboardModifiers) { edGridKeyUp(AKey); };
     edGrid->OnDragOver = [](TDrawGrid*, TObject* ASource, int, int, bool& AAccept)
     { AAccept = dynamic_cast<TDDISpreadsheetSelection*>(ASource) != nullptr; };
     edGrid->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
@@ -499,12 +498,6 @@ void TDlgFlinnHsue::edGridKeyDown(int& AKey)
         AKey = 0;
         SystemBeep();
     }
-}
-
-void TDlgFlinnHsue::edGridKeyUp(int AKey)
-{
-    if (AKey == VK_RETURN && edGrid->Col() > CLastTextCol && edGrid->Row() + 1 < edGrid->RowCount())
-        edGrid->MoveTo(0, edGrid->Row() + 1);
 }
 
 // --- Derived values ------------------------------------------------------------------------------

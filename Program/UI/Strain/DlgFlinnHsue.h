@@ -68,7 +68,6 @@ private:
     // Whether document row ARow exists and has all three texts.
     bool RowIsComplete(int ARow) const;
     void edGridKeyDown(int& AKey);
-    void edGridKeyUp(int AKey);
     void edDataDisplayDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
 
     void ActNewExecute();
