@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -52,6 +54,18 @@ std::string WorkbookXml(const std::string& AWorkbookPr = {})
     return "<workbook xmlns=\"" + CMain +
            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" + AWorkbookPr +
            "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+// A workbook of the sheets "S1", "S2" and "S3", each naming the relationship of that id.
+std::string ThreeSheetsWorkbookXml(const std::array<const char*, 3>& ARelationshipIds)
+{
+    std::string Sheets;
+    for (std::size_t I = 0; I < ARelationshipIds.size(); ++I)
+        Sheets += "<sheet name=\"S" + std::to_string(I + 1) + "\" sheetId=\"" + std::to_string(I + 1) + "\" r:id=\"" +
+                  ARelationshipIds[I] + "\"/>";
+    return "<workbook xmlns=\"" + CMain +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + Sheets +
+           "</sheets></workbook>";
 }
 
 std::string SheetXml(const std::string& ASheetData)
@@ -510,11 +524,7 @@ TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)
 {
     // The relationships in another order than the sheets, and an id given twice: the first counts.
     TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
-    Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
-                               "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                               "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId3\"/><sheet name=\"S2\" "
-                               "sheetId=\"2\" r:id=\"rId1\"/><sheet name=\"S3\" sheetId=\"3\" r:id=\"rId2\"/>"
-                               "</sheets></workbook>";
+    Parts["xl/workbook.xml"] = ThreeSheetsWorkbookXml({"rId3", "rId1", "rId2"});
     Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/two.xml"},
                                                          {"worksheet", "worksheets/three.xml"},
                                                          {"worksheet", "worksheets/one.xml"},
@@ -553,11 +563,7 @@ TEST_F(XlsxReader, SheetsThatNameOnePartEachGetItsCellsAndSpendTheBudget)
         const std::string Text = "\xFF" + std::string(Case.TextBytes - 3, 'y');
         TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + Text +
                                  "</t></is></c></row>");
-        Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
-                                   "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                                   "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" "
-                                   "sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/>"
-                                   "</sheets></workbook>";
+        Parts["xl/workbook.xml"] = ThreeSheetsWorkbookXml({"rId1", "rId2", "rId3"});
         Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/sheet1.xml"},
                                                              {"worksheet", "worksheets/sheet1.xml"},
                                                              {"worksheet", "/xl/worksheets/sheet1.xml"}});
