@@ -115,6 +115,9 @@ public:
     void Spend(std::size_t ACount);
     // ACount cells that each hold a text of ATextBytes bytes.
     void SpendText(std::size_t ATextBytes, std::size_t ACount = 1);
+    // ACount cells whose texts come to ATextBytes bytes together: a sheet taken again costs what
+    // reading it cost.
+    void SpendCells(std::size_t ACount, std::size_t ATextBytes);
 
 private:
     std::size_t FLeft;

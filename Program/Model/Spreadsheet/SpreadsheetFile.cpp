@@ -23,12 +23,27 @@ void TCellBudget::Spend(std::size_t ACount)
     FLeft -= ACount;
 }
 
+namespace
+{
+[[noreturn]] void TooMuchText()
+{
+    throw ESpreadsheet(Tr("Spreadsheet", "Die Datei enthält mehr Text, als gelesen werden kann"));
+}
+} // namespace
+
 void TCellBudget::SpendText(std::size_t ATextBytes, std::size_t ACount)
 {
     if (ATextBytes != 0 && ACount > FTextLeft / ATextBytes)
-        throw ESpreadsheet(Tr("Spreadsheet", "Die Datei enthält mehr Text, als gelesen werden kann"));
+        TooMuchText();
+    SpendCells(ACount, ATextBytes * ACount);
+}
+
+void TCellBudget::SpendCells(std::size_t ACount, std::size_t ATextBytes)
+{
+    if (ATextBytes > FTextLeft)
+        TooMuchText();
     Spend(ACount);
-    FTextLeft -= ATextBytes * ACount;
+    FTextLeft -= ATextBytes;
 }
 
 std::string FailureReason(std::exception_ptr AError)

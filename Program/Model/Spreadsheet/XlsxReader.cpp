@@ -371,6 +371,15 @@ private:
     int FCellFormatsDepth = -1;
 };
 
+// What reading a worksheet part spent of the cell budget, and how many of its cells' texts
+// MendUtf8 mended.
+struct TPartCost
+{
+    std::size_t Cells = 0;
+    std::size_t TextBytes = 0;
+    std::size_t MendedCells = 0;
+};
+
 // What the cells of a sheet refer to.
 struct TWorkbookContext
 {
@@ -422,8 +431,7 @@ public:
             FCollect->append(AText);
     }
 
-    // The cells whose text MendUtf8 mended.
-    std::size_t MendedCells() const { return FMendedCells; }
+    const TPartCost& Cost() const { return FCost; }
 
 private:
     [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
@@ -533,18 +541,21 @@ private:
                 return;
             }
         FBudget.Spend();
+        ++FCost.Cells;
         FSheet.WriteNumber(FRow, FCol, Value);
     }
     void WriteText(const std::string& AText)
     {
         FBudget.SpendText(AText.size());
+        ++FCost.Cells;
+        FCost.TextBytes += AText.size();
         FSheet.WriteText(FRow, FCol, AText);
     }
     // A text as the file holds it, mended where it is no UTF-8.
     void WriteFileText(std::string AText)
     {
         if (MendUtf8(AText))
-            ++FMendedCells;
+            ++FCost.MendedCells;
         WriteText(AText);
     }
     void WriteSharedString()
@@ -554,7 +565,7 @@ private:
         {
             const auto At = static_cast<std::size_t>(*Index);
             if (FContext.MendedStrings[At])
-                ++FMendedCells;
+                ++FCost.MendedCells;
             WriteText(FContext.Strings[At]);
             return;
         }
@@ -578,7 +589,7 @@ private:
     std::string* FCollect = nullptr;
     int FCollectDepth = -1;
     int FPhoneticDepth = -1;
-    std::size_t FMendedCells = 0;
+    TPartCost FCost;
 };
 
 TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships)
@@ -668,6 +679,16 @@ std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std:
     for (const TRelationship& R : Relationships)
         RelationshipsById.emplace(R.Id, &R);
 
+    // Each worksheet part is inflated and parsed once, however many sheets name it: a crafted
+    // file of 2·10^5 sheets on one small part spent most of its time in inflating it again.
+    // Every further sheet takes a copy of the cells, and spends the cell budget as reading did.
+    struct TReadPart
+    {
+        const TWorksheet* Sheet = nullptr;
+        TPartCost Cost;
+    };
+    std::unordered_map<std::string_view, TReadPart> ReadParts;
+
     TCellBudget Budget(ACellBudget);
     std::size_t MendedCells = 0;
     for (TSheetEntry& Entry : Workbook.Sheets)
@@ -688,9 +709,20 @@ std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std:
             if (Relationship.Kind != "worksheet")
                 throw ESpreadsheet(Format(Tr("Spreadsheet", "der Verweis \"%s\" führt zu keinem Tabellenblatt"),
                                           {TextExcerpt(Entry.RelationshipId)}));
-            TSheetHandler Handler(Sheet, Context, Budget);
-            ParseXmlPart(Archive.Read(Relationship.Part), Handler);
-            MendedCells += Handler.MendedCells();
+            TReadPart& Part = ReadParts[Relationship.Part];
+            if (Part.Sheet)
+            {
+                Budget.SpendCells(Part.Cost.Cells, Part.Cost.TextBytes);
+                Sheet = *Part.Sheet;
+                Sheet.SetName(Entry.Name);
+            }
+            else
+            {
+                TSheetHandler Handler(Sheet, Context, Budget);
+                ParseXmlPart(Archive.Read(Relationship.Part), Handler);
+                Part = {&Sheet, Handler.Cost()};
+            }
+            MendedCells += Part.Cost.MendedCells;
         }
         catch (...)
         {

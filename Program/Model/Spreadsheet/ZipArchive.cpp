@@ -22,6 +22,15 @@ using TMemberFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
     throw ESpreadsheet(Tr("Spreadsheet", "Archivteil nicht lesbar"));
 }
 
+// Part names compare ignoring the case of ASCII letters only.
+std::string Lowered(std::string AName)
+{
+    for (char& C : AName)
+        if (C >= 'A' && C <= 'Z')
+            C = char(C - 'A' + 'a');
+    return AName;
+}
+
 std::string WriteReason(zip_t* AArchive)
 {
     return Format(Tr("Spreadsheet", "Fehler beim Schreiben des Archivs: %s"), {std::string(zip_strerror(AArchive))});
@@ -43,6 +52,11 @@ TZipArchive::TZipArchive(std::string_view ABytes, std::uint64_t AMaxInflatedByte
     zip_error_fini(&Error);
     if (!FArchive)
         throw ESpreadsheet(Tr("Spreadsheet", "kein gültiges Archiv"));
+    const zip_int64_t Count = zip_get_num_entries(FArchive, 0);
+    FMembers.reserve(std::size_t(std::max<zip_int64_t>(Count, 0)));
+    for (zip_int64_t I = 0; I < Count; ++I)
+        if (const char* Name = zip_get_name(FArchive, zip_uint64_t(I), 0))
+            FMembers.emplace(Lowered(Name), zip_uint64_t(I));
 }
 
 TZipArchive::~TZipArchive()
@@ -50,9 +64,15 @@ TZipArchive::~TZipArchive()
     zip_discard(FArchive);
 }
 
+std::int64_t TZipArchive::Locate(const std::string& AName) const
+{
+    const auto Found = FMembers.find(Lowered(AName));
+    return Found == FMembers.end() ? -1 : std::int64_t(Found->second);
+}
+
 bool TZipArchive::Contains(const std::string& AName) const
 {
-    return zip_name_locate(FArchive, AName.c_str(), ZIP_FL_NOCASE) >= 0;
+    return Locate(AName) >= 0;
 }
 
 // Inflates the member to its end: only a read to the end lets libzip test the checksum. The buffer
@@ -95,7 +115,7 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) 
 
 QByteArray TZipArchive::Read(const std::string& AName) const
 {
-    const zip_int64_t Index = zip_name_locate(FArchive, AName.c_str(), ZIP_FL_NOCASE);
+    const std::int64_t Index = Locate(AName);
     zip_stat_t Stat;
     if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
         throw ESpreadsheet(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(AName)}));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct zip;
 struct zip_source;
@@ -36,8 +37,14 @@ public:
 
 private:
     QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const;
+    // The index of the first member of that name (ignoring case), -1 for none.
+    std::int64_t Locate(const std::string& AName) const;
 
     zip* FArchive = nullptr;
+    // The members by their names in lower case, the first of equal names: libzip finds a name
+    // ignoring case only by comparing it with every member, and a workbook names a part for each
+    // of its sheets.
+    std::unordered_map<std::string, std::uint64_t> FMembers;
     std::uint64_t FMaxInflated;
     // What the archive may still inflate.
     mutable std::uint64_t FInflateLeft;

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -52,6 +54,18 @@ std::string WorkbookXml(const std::string& AWorkbookPr = {})
     return "<workbook xmlns=\"" + CMain +
            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" + AWorkbookPr +
            "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+// A workbook of the sheets "S1", "S2" and "S3", each naming the relationship of that id.
+std::string ThreeSheetsWorkbookXml(const std::array<const char*, 3>& ARelationshipIds)
+{
+    std::string Sheets;
+    for (std::size_t I = 0; I < ARelationshipIds.size(); ++I)
+        Sheets += "<sheet name=\"S" + std::to_string(I + 1) + "\" sheetId=\"" + std::to_string(I + 1) + "\" r:id=\"" +
+                  ARelationshipIds[I] + "\"/>";
+    return "<workbook xmlns=\"" + CMain +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + Sheets +
+           "</sheets></workbook>";
 }
 
 std::string SheetXml(const std::string& ASheetData)
@@ -525,11 +539,7 @@ TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)
 {
     // The relationships in another order than the sheets, and an id given twice: the first counts.
     TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
-    Parts["xl/workbook.xml"] = "<workbook xmlns=\"" + CMain +
-                               "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                               "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId3\"/><sheet name=\"S2\" "
-                               "sheetId=\"2\" r:id=\"rId1\"/><sheet name=\"S3\" sheetId=\"3\" r:id=\"rId2\"/>"
-                               "</sheets></workbook>";
+    Parts["xl/workbook.xml"] = ThreeSheetsWorkbookXml({"rId3", "rId1", "rId2"});
     Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/two.xml"},
                                                          {"worksheet", "worksheets/three.xml"},
                                                          {"worksheet", "worksheets/one.xml"},
@@ -544,6 +554,53 @@ TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)
     EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=one");
     EXPECT_EQ(ShownCells(Workbook.Sheet(1)), "A1=two");
     EXPECT_EQ(ShownCells(Workbook.Sheet(2)), "A1=three");
+}
+
+TEST_F(XlsxReader, SheetsThatNameOnePartEachGetItsCellsAndSpendTheBudget)
+{
+    // The part is read once for all three sheets; each sheet still holds the cells, counts its
+    // mended text and spends the cell and text budget as if it had read the part itself.
+    const struct
+    {
+        const char* Name;
+        std::size_t TextBytes;
+        std::size_t Budget;
+        const char* Error;
+    } Cases[] = {
+        {"within both budgets", 4, 9, nullptr},
+        {"cells beyond the budget", 4, 8, "mehr Zellen"},
+        {"texts beyond the budget", 200, 9, "mehr Text"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // "\xFF" is mended to the three bytes of U+FFFD.
+        const std::string Text = "\xFF" + std::string(Case.TextBytes - 3, 'y');
+        TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + Text +
+                                 "</t></is></c></row>");
+        Parts["xl/workbook.xml"] = ThreeSheetsWorkbookXml({"rId1", "rId2", "rId3"});
+        Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                                             {"worksheet", "worksheets/sheet1.xml"},
+                                                             {"worksheet", "/xl/worksheets/sheet1.xml"}});
+        MakeArchive(Path("book.xlsx"), Parts);
+        if (Case.Error)
+        {
+            const std::string Message = ErrorOf([&] { LoadWorkbook(Path("book.xlsx"), Case.Budget); });
+            EXPECT_NE(Message.find("Tabellenblatt \"S3\""), std::string::npos) << Message;
+            EXPECT_NE(Message.find(Case.Error), std::string::npos) << Message;
+            continue;
+        }
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook = LoadWorkbook(Path("book.xlsx"), Case.Budget, &Notes);
+        ASSERT_EQ(Workbook.SheetCount(), 3);
+        for (int I = 0; I < 3; ++I)
+        {
+            EXPECT_EQ(Workbook.Sheet(I).Name(), "S" + std::to_string(I + 1));
+            EXPECT_EQ(ShownCells(Workbook.Sheet(I)), "A1=#1 B1=\xEF\xBF\xBD" + Text.substr(1));
+        }
+        ASSERT_EQ(Notes.size(), 1u);
+        EXPECT_NE(Notes[0].find("Die Texte von 3 Zellen"), std::string::npos) << Notes[0];
+    }
 }
 
 TEST_F(XlsxReader, MessagesQuoteTheFileOnlyInShortExcerptsAndInTheInterfaceLanguage)
