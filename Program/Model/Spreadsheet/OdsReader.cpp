@@ -286,6 +286,21 @@ public:
     // The cells whose text MendUtf8 mended, every copy of a repeated one.
     std::size_t MendedCells() const { return FMendedCells; }
 
+    // The note that rows held rows whose cells were left out, naming the first such row; empty
+    // when there were none.
+    std::string RowsWithinRowsNote() const
+    {
+        if (FRowsHoldingRows == 1)
+            return Format(Tr("OdsReader", "Die Zeile %d des Tabellenblatts \"%s\" enthält eine weitere Zeile; deren "
+                                          "Zellen wurden ausgelassen."),
+                          {FFirstRowHoldingRow, FFirstSheetHoldingRow});
+        if (FRowsHoldingRows > 1)
+            return Format(Tr("OdsReader", "%d Zeilen enthalten eine weitere Zeile, die erste ist Zeile %d des "
+                                          "Tabellenblatts \"%s\"; die Zellen der inneren Zeilen wurden ausgelassen."),
+                          {std::int64_t(FRowsHoldingRows), FFirstRowHoldingRow, FFirstSheetHoldingRow});
+        return {};
+    }
+
 private:
     bool Has(TOdsAttribute AAttribute) const { return FHas[AAttribute]; }
     const std::string& Value(TOdsAttribute AAttribute) const { return FAttributes[AAttribute]; }
@@ -312,10 +327,10 @@ private:
         {
             if (FDepth == FRowDepth + 1 && (AName == "table-cell" || AName == "covered-table-cell"))
                 StartCell();
-            // A row holds cells, never rows: the office suites drop the cells of a row within a
-            // row without a word, so the file is damaged where the user cannot see it.
+            // A row holds cells, never rows. The office suites show the outer row's cells and drop
+            // the inner row's without a word; they are dropped here too, but the user hears of it.
             else if (AName == "table-row" && ANamespace == ns::CTable)
-                FailInRow(Tr("OdsReader", "die Zeile enthält eine weitere Zeile"));
+                FRowHoldsRow = true;
         }
         else if (FTableDepth >= 0)
         {
@@ -347,6 +362,7 @@ private:
         FRowCount = Has(oaRowsRepeated) ? RepeatCount(Value(oaRowsRepeated)) : 1;
         FCol = 0;
         FRowCells.clear();
+        FRowHoldsRow = false;
     }
 
     void StartCell()
@@ -450,6 +466,11 @@ private:
         FRowDepth = -1;
         const std::int64_t Row = FRow;
         FRow = std::min<std::int64_t>(FRow + FRowCount, std::numeric_limits<int>::max());
+        if (FRowHoldsRow && FRowsHoldingRows++ == 0)
+        {
+            FFirstRowHoldingRow = std::min<std::int64_t>(Row, CSheetRowCount) + 1;
+            FFirstSheetHoldingRow = TextExcerpt(FSheet->Name());
+        }
         if (FRowCells.empty())
             return;
         if (FRow > CSheetRowCount)
@@ -490,12 +511,6 @@ private:
                                    ColumnLetters(static_cast<int>(std::min<std::int64_t>(ACol, CSheetColCount))),
                                    std::min<std::int64_t>(ARow, CSheetRowCount) + 1, AReason}));
     }
-    [[noreturn]] void FailInRow(const std::string& AReason) const
-    {
-        throw ESpreadsheet(
-            Format(Tr("OdsReader", "Tabellenblatt \"%s\", Zeile %d: %s"),
-                   {TextExcerpt(FSheet->Name()), std::min<std::int64_t>(FRow, CSheetRowCount) + 1, AReason}));
-    }
     [[noreturn]] void FailAt(std::int64_t ACol, const std::string& AReason) const { FailAtCell(FRow, ACol, AReason); }
     [[noreturn]] void FailInCell(const std::string& AReason) const { FailAt(FCol, AReason); }
 
@@ -526,14 +541,22 @@ private:
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;
     std::size_t FMendedCells = 0;
+    // Whether the row being read holds a row; how many rows did, and where the first of them stood.
+    bool FRowHoldsRow = false;
+    std::size_t FRowsHoldingRows = 0;
+    std::int64_t FFirstRowHoldingRow = 0;
+    std::string FFirstSheetHoldingRow;
 };
 } // namespace
 
-std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                            TSpreadsheetNotes& ANotes)
 {
     const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
     ParseXmlPart(Content, Handler);
+    if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())
+        ANotes.push_back(std::move(Note));
     return Handler.MendedCells();
 }

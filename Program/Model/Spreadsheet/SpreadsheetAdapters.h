@@ -4,6 +4,7 @@
 // reports as it comes (library exceptions, or ESpreadsheet with a reason); SpreadsheetFile turns
 // every failure into the one message that names the file.
 
+#include "SpreadsheetFile.h"
 #include "Workbook.h"
 
 #include <QByteArray>
@@ -24,8 +25,9 @@ bool StartsXlsxEscape(std::string_view AText, std::size_t APos);
 std::string DecodeXlsxEscapes(std::string AText);
 
 // Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader; returns
-// what ReadXlsxWorkbook returns.
-std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// what ReadXlsxWorkbook returns. What else it left out of the workbook goes to ANotes.
+std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                            TSpreadsheetNotes& ANotes);
 // Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
 void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
 

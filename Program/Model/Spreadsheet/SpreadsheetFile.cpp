@@ -91,16 +91,16 @@ namespace
                               {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
 }
 
-// Returns how many cells held text that was no UTF-8.
+// Returns how many cells held text that was no UTF-8; the reader's other notes go to ANotes.
 std::size_t ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath,
-                      TWorkbook& AWorkbook, std::size_t ACellBudget)
+                      TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
     switch (AFormat)
     {
     case sfXlsx:
         return ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget);
     case sfOds:
-        return ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget);
+        return ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget, ANotes);
     case sfXls:
         // The helper hands over texts it has decoded itself.
         ReadXlsWorkbook(AXlsPath, AWorkbook, ACellBudget);
@@ -111,16 +111,18 @@ std::size_t ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const
     return 0;
 }
 
-// Runs the reader, which returns the count of cells whose text it mended; whatever it raises
-// becomes the one message that names the file.
+// Runs the reader, which returns the count of cells whose text it mended and adds notes of its
+// own; whatever it raises becomes the one message that names the file. Only a load that succeeds
+// hands its notes on.
 template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreadsheetNotes* ANotes, TRead&& ARead)
 {
     TWorkbook Workbook;
     Workbook.RemoveAllSheets();
     std::size_t MendedCells = 0;
+    TSpreadsheetNotes ReaderNotes;
     try
     {
-        MendedCells = ARead(Workbook);
+        MendedCells = ARead(Workbook, ReaderNotes);
     }
     catch (...)
     {
@@ -136,6 +138,8 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
             Format(Tr("Spreadsheet", "Die Texte von %d Zellen enthielten Bytes, die kein gültiger "
                                      "UTF-8-Text sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."),
                    {std::int64_t(MendedCells)}));
+    if (ANotes)
+        ANotes->insert(ANotes->end(), ReaderNotes.begin(), ReaderNotes.end());
     return Workbook;
 }
 
@@ -182,7 +186,7 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
     if (AFormat == sfUnknown)
         UnknownFormat(AFileName);
     return ReadWorkbook(AFileName, ANotes,
-                        [&](TWorkbook& AWorkbook)
+                        [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
                         {
                             QString XlsPath;
                             // The .xls reader reads only from a path; the folder costs more than
@@ -199,7 +203,7 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                                 File.close();
                                 XlsPath = File.fileName();
                             }
-                            return ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget);
+                            return ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget, AReaderNotes);
                         });
 }
 
@@ -225,11 +229,11 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
         throw ESpreadsheet(E.what());
     }
     return ReadWorkbook(AFileName, ANotes,
-                        [&](TWorkbook& AWorkbook)
+                        [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
                         {
                             return ReadBytes(
                                 std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), FileFormat,
-                                AFileName, AWorkbook, ACellBudget);
+                                AFileName, AWorkbook, ACellBudget, AReaderNotes);
                         });
 }
 

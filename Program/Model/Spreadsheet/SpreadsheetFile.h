@@ -25,7 +25,8 @@ TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName);
 
 // What a load or a save had to change for the workbook or the file to hold what the other holds,
 // each note a message for the user in the interface language: texts of a file that were no UTF-8,
-// sheet names that a format does not allow.
+// rows of an ".ods" within other rows, whose cells are left out, sheet names that a format does
+// not allow.
 using TSpreadsheetNotes = std::vector<std::string>;
 
 // Reads every sheet of the file. An unknown extension, a file that cannot be read (with the

@@ -3,6 +3,7 @@
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
+#include "UI/Base/InBothLanguages.h"
 
 #include <QDir>
 #include <QFile>
@@ -345,6 +346,7 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         std::vector<std::string> Sheets; // CellsOf each sheet
         const char* Error = nullptr;     // a part of the message instead
         std::size_t Budget = CDefaultCellBudget;
+        const char* Note = nullptr; // the one note of the load
     };
     const std::vector<TCase> Cases{
         {"in the middle of the data",
@@ -388,12 +390,25 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
         // A row holds no rows: office suites drop the inner row's cells without a word.
         {"a row within a repeated row",
          Table(Row(Number("1")) + Row(Number("5") + Row(Number("2")), "3") + Row(Number("3"))),
-         {},
-         "Tabellenblatt \"T\", Zeile 2: die Zeile enthält eine weitere Zeile"},
+         {"0,0=1 1,0=5 2,0=5 3,0=5 4,0=3"},
+         nullptr,
+         CDefaultCellBudget,
+         "Die Zeile 2 des Tabellenblatts \"T\" enthält eine weitere Zeile; deren Zellen wurden ausgelassen."},
         {"a row within a row",
          Table(Row(Number("1"), "4") + Row(Row(Number("2")))),
-         {},
-         "Tabellenblatt \"T\", Zeile 5: die Zeile enthält eine weitere Zeile"},
+         {"0,0=1 1,0=1 2,0=1 3,0=1"},
+         nullptr,
+         CDefaultCellBudget,
+         "Die Zeile 5 des Tabellenblatts \"T\" enthält eine weitere Zeile; deren Zellen wurden ausgelassen."},
+        // A row counts once, however many rows it holds and stands for.
+        {"rows within rows on two sheets",
+         Table(Row(Number("1")) + Row(Number("2") + Row(Number("9")))) +
+             Table(Row(Row(Number("9")) + Row(Number("9")), "2") + Row(Number("3"))),
+         {"0,0=1 1,0=2", "2,0=3"},
+         nullptr,
+         CDefaultCellBudget,
+         "2 Zeilen enthalten eine weitere Zeile, die erste ist Zeile 2 des Tabellenblatts \"T\"; die Zellen der "
+         "inneren Zeilen wurden ausgelassen."},
     };
     for (const TCase& Case : Cases)
     {
@@ -405,10 +420,12 @@ TEST_F(SpreadsheetFile, OdsRowsRepeatedWithContentAreReadIntoEveryCopy)
                       std::string::npos);
             continue;
         }
-        const TWorkbook Workbook = LoadWorkbook(Path("repeated.ods"), Case.Budget);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook = LoadWorkbook(Path("repeated.ods"), Case.Budget, &Notes);
         ASSERT_EQ(Workbook.SheetCount(), static_cast<int>(Case.Sheets.size()));
         for (int I = 0; I < Workbook.SheetCount(); ++I)
             EXPECT_EQ(CellsOf(Workbook.Sheet(I)), Case.Sheets[static_cast<std::size_t>(I)]) << I;
+        EXPECT_EQ(Notes, Case.Note ? TSpreadsheetNotes{Case.Note} : TSpreadsheetNotes());
     }
 
     // A row repeated down the whole sheet is read into every row.
@@ -915,12 +932,43 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
 
 TEST_F(SpreadsheetFile, OdsRowWithinARowIsReportedNamingSheetAndRow)
 {
-    // The inner row's cells were dropped without a word, as LibreOffice and Gnumeric drop them
-    // (make_ods_row_within_row.py); the user did not learn that the file holds more.
-    const std::string Message = ErrorOf([] { LoadWorkbook(CFixtures + "ods-row-within-repeated-row.ods"); });
-    EXPECT_NE(Message.find("Tabellenblatt \"Messungen\", Zeile 2: die Zeile enthält eine weitere Zeile"),
-              std::string::npos)
-        << Message;
+    // A row within a row refused the whole file, with the cells that opened before. It opens as
+    // LibreOffice and Gnumeric show it (make_ods_row_within_row.py), without the inner row's 99,
+    // and the user is told once where such a row stood.
+    MakeOds(Path("rows.ods"), OdsContent("<table:table table:name=\"Profil\"><table:table-row>"
+                                         "<table:table-row/></table:table-row><table:table-row>"
+                                         "<table:table-row/></table:table-row></table:table>"));
+    struct TCase
+    {
+        const char* Name;
+        QString File;
+        const char* Cells;
+        const char* German;
+        const char* English;
+    };
+    const TCase Cases[] = {
+        {"one row, by the office suites", CFixtures + "ods-row-within-repeated-row.ods",
+         "0,0=10 1,0=20 2,0=20 3,0=20 4,0=30",
+         "Die Zeile 2 des Tabellenblatts \"Messungen\" enthält eine weitere Zeile; deren Zellen wurden ausgelassen.",
+         "Row 2 of sheet \"Messungen\" holds another row; its cells were left out."},
+        {"two rows", Path("rows.ods"), "",
+         "2 Zeilen enthalten eine weitere Zeile, die erste ist Zeile 1 des Tabellenblatts \"Profil\"; die Zellen der "
+         "inneren Zeilen wurden ausgelassen.",
+         "2 rows hold another row, the first is row 1 of sheet \"Profil\"; the cells of the inner rows were left out."},
+    };
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            for (const TCase& Case : Cases)
+            {
+                SCOPED_TRACE(Case.Name);
+                TSpreadsheetNotes Notes;
+                const TWorkbook Workbook = LoadWorkbook(Case.File, CDefaultCellBudget, &Notes);
+                ASSERT_EQ(Workbook.SheetCount(), 1);
+                EXPECT_EQ(CellsOf(Workbook.Sheet(0)), Case.Cells);
+                EXPECT_EQ(Notes, TSpreadsheetNotes{ALanguage == "de" ? Case.German : Case.English});
+            }
+        });
 }
 
 TEST_F(SpreadsheetFile, OdsRowsOutsideEverySheetAreIgnored)
