@@ -215,7 +215,7 @@ TEST_F(DlgDigitizingBase, HeldPanButtonRepeatsUntilReleased)
     QSignalSpy Triggered(Action("MyActLeft"), &QAction::triggered);
 
     QTest::mousePress(Left, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Triggered.count() >= 3, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Triggered.count() >= 3; }, 5000));
     QTest::mouseRelease(Left, Qt::LeftButton);
     const int Released = Digitizer().Dx();
     EXPECT_LE(Released, Start - 15);
@@ -270,7 +270,7 @@ TEST_F(DlgDigitizingBase, LeftClickAddsTheScreenPointRightClickOnlyMovesTheMouse
     EXPECT_EQ(Window->Test().Added.size(), 1u);
     EXPECT_EQ(Window->RightClicks, 1);
     EXPECT_EQ(Digitizer().CurrentMousePos(), Digitizer().KoordinatenTransformer().MathFromScreen({60, 70}));
-    QTRY_VERIFY(Window->Paints > Paints);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Paints > Paints; }));
 }
 
 TEST_F(DlgDigitizingBase, ClicksWithoutPictureAreIgnored)

@@ -177,7 +177,7 @@ TEST_F(DlgExportParameter, FileChosenAtFirstShowStaysAndLaterCancelOnlyClosesThe
     Dialog->SetWidth(400);
     Dialog->SetHeight(300);
     Dialog->show();
-    QTRY_COMPARE(Dialog->FileName(), Chosen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog->FileName() == Chosen; })) << Dialog->FileName().toStdString();
     EXPECT_TRUE(Save()->isEnabled());
 
     Dialogs->AnswerCancel();

@@ -217,7 +217,7 @@ TEST_F(DrawGridTable, PickListsFitTheirLongestEntryAndOpenAtOnce)
     auto* box = qobject_cast<QComboBox*>(Grid.Editor());
     ASSERT_NE(box, nullptr) << "the first click opens the list";
     EXPECT_GE(box->width(), needed) << "a narrow column does not cut the entries";
-    QTRY_VERIFY(box->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->hidePopup();
     PressKey(Grid, Qt::Key_Escape);
     ASSERT_EQ(Grid.Editor(), nullptr);
@@ -226,7 +226,7 @@ TEST_F(DrawGridTable, PickListsFitTheirLongestEntryAndOpenAtOnce)
     box = qobject_cast<QComboBox*>(Grid.Editor());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Cell(2, 2), "3 Eher sicher") << "the typed key chose its entry";
-    QTRY_VERIFY(box->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->hidePopup();
 }
 
@@ -438,7 +438,7 @@ TEST_F(DrawGridTable, TabAndEnterInAnOpenPickListKeepTheChoiceAndGoOn)
         TypeText(Grid, "3");
         auto* box = qobject_cast<QComboBox*>(Grid.Editor());
         ASSERT_NE(box, nullptr);
-        QTRY_VERIFY(box->view()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
         QTest::keyClick(box->view(), Qt::Key_Down);
         QTest::keyClick(box->view(), way.Key, way.Modifiers);
         EXPECT_EQ(Cell(2, 1), "2 Wenig sicher") << "the highlighted entry is the choice";

@@ -322,7 +322,7 @@ TEST_F(DlgHarnisch, TabTakesTheTypingAlongTheRowAndPickListsOpenOnAKey)
     EXPECT_EQ(input.Direction(), "Dextral");
     auto* box = qobject_cast<QComboBox*>(Grid().Editor());
     ASSERT_NE(box, nullptr);
-    QTRY_VERIFY(box->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->hidePopup();
     PressKey(Grid(), Qt::Key_Tab);
     EXPECT_EQ(Grid().Col(), 7);
@@ -330,7 +330,7 @@ TEST_F(DlgHarnisch, TabTakesTheTypingAlongTheRowAndPickListsOpenOnAKey)
     EXPECT_EQ(input.Certainty(), "2 Wenig sicher");
     box = qobject_cast<QComboBox*>(Grid().Editor());
     ASSERT_NE(box, nullptr);
-    QTRY_VERIFY(box->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->hidePopup();
     EXPECT_GE(box->width(), box->sizeHint().width()) << "no entry is cut";
     EXPECT_TRUE(NoTextIsCut(*Window));

@@ -277,19 +277,19 @@ TEST_F(TIsolinienPanelTest, CapTextIsTakenHalfASecondAfterTheLastChange)
     QTest::keyClicks(Kalotte, QStringLiteral("2,5"));
     EXPECT_TRUE(Timer->isActive());
     EXPECT_NE(CountingGrid.KalottenGroesseInProzent(), 2.5) << "nothing before the timer";
-    QTRY_COMPARE(fired.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == 1; })) << fired.count();
     EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 2.5);
     EXPECT_EQ(Kalotte->text(), QStringLiteral("2,5"));
 
     Kalotte->selectAll();
     QTest::keyClicks(Kalotte, QStringLiteral("x"));
-    QTRY_COMPARE(fired.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == 2; })) << fired.count();
     EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 2.5);
     EXPECT_TRUE(Kalotte->styleSheet().contains(QStringLiteral("#FF0000"))) << "unreadable text turns red";
 
     Kalotte->selectAll();
     QTest::keyClicks(Kalotte, QStringLiteral("3"));
-    QTRY_COMPARE(fired.count(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == 3; })) << fired.count();
     EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 3);
     EXPECT_TRUE(Kalotte->styleSheet().isEmpty()) << "a readable text clears the red";
 }

@@ -145,7 +145,7 @@ TEST_F(DlgRichtungsroseV1, GridAppendsOnReturnRemovesOnUpAndWhenLeft)
     PressKey(grid, Qt::Key_Return);
     EXPECT_EQ(Document().Input(), (std::vector<std::string>{"10", "200", ""}));
     Control<QComboBox>("edDataKind")->setFocus();
-    QTRY_COMPARE(Document().GetCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().GetCount() == 2; })) << Document().GetCount();
     EXPECT_EQ(Document().Richtungsrose().AngleCount(), 2);
     EXPECT_EQ(Control<TDrawGrid>("gdKlassen")->RowCount(), 19);
     EXPECT_EQ(CellText(*Control<TDrawGrid>("gdKlassen"), 1, 1), Format("%f %%", {50.0}, LocaleFormatSettings()));
