@@ -649,14 +649,7 @@ TGraphicsColor TDataStreamer::ReadColor()
 
 std::int32_t TDataStreamer::ReadOrdinal(std::int32_t AHigh, const char* AMessage)
 {
-    const std::int64_t position = ValuePosition();
-    const std::int32_t value = ReadInteger32();
-    if (value < 0 || value > AHigh)
-    {
-        throw EFileSyntax(Format(AMessage, {std::int64_t(value)}), position,
-                          OutOfRangeExplanation(position, value, 0, AHigh));
-    }
-    return value;
+    return static_cast<std::int32_t>(ReadIntegerIn(0, AHigh, AMessage));
 }
 
 TSymbol TDataStreamer::ReadSymbol()
