@@ -2,6 +2,7 @@
 
 #include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DragDropSupport.h"
+#include "UI/Base/SystemBeep.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1208,4 +1209,15 @@ void TDrawGrid::PaintButton(QPainter& APainter, const QRect& ARect) const
     option.state |= QStyle::State_Raised;
     option.rect = ARect.adjusted(1, 1, -1, -1);
     style()->drawControl(QStyle::CE_PushButton, &option, &APainter, this);
+}
+
+void RefuseDownPastUnfinishedRow(const TDrawGrid& AGrid, int& AKey, int ADataCount,
+                                 const std::function<bool(int)>& AIsComplete)
+{
+    const int dataRow = AGrid.Row() - 1;
+    if (AKey == VK_DOWN && dataRow >= ADataCount - 1 && !AIsComplete(dataRow))
+    {
+        AKey = 0;
+        SystemBeep();
+    }
 }

@@ -363,3 +363,10 @@ private:
     int FPressedCol = -1;
     int FPressedRow = -1;
 };
+
+// For a grid with one title row whose rows are typed into the empty line below ADataCount rows:
+// Down from that line, or from a last row that AIsComplete (data row index) refuses, would only
+// leave blank rows behind the cursor, which a file then kept. Such a Down is refused with a beep
+// (AKey becomes 0).
+void RefuseDownPastUnfinishedRow(const TDrawGrid& AGrid, int& AKey, int ADataCount,
+                                 const std::function<bool(int)>& AIsComplete);

@@ -13,7 +13,6 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
-#include "UI/Base/SystemBeep.h"
 #include "UI/Base/VetoTabBar.h"
 #include "UI/Strain/StrainWindowSupport.h"
 
@@ -489,15 +488,9 @@ bool TDlgFlinnHsue::RowIsComplete(int ARow) const
 
 void TDlgFlinnHsue::edGridKeyDown(int& AKey)
 {
-    // The empty line for the next row is always there. Down from it, or from a last row that is
-    // not filled in, would only leave blank rows behind the cursor, which the file then kept and
-    // which moved the derived values beside the wrong rows.
-    const int row = edGrid->Row() - 1;
-    if (AKey == VK_DOWN && row >= FPlotInfo->GetInputCount() - 1 && !RowIsComplete(row))
-    {
-        AKey = 0;
-        SystemBeep();
-    }
+    // Blank rows also moved the derived values beside the wrong rows.
+    RefuseDownPastUnfinishedRow(*edGrid, AKey, FPlotInfo->GetInputCount(),
+                                [this](int ARow) { return RowIsComplete(ARow); });
 }
 
 // --- Derived values ------------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
-#include "UI/Base/SystemBeep.h"
 
 #include <QColor>
 
@@ -202,15 +201,10 @@ void TDlgRfPhi::BindDataGrid()
     };
     edRfPhi->OnKeyDown = [this](TDrawGrid* AGrid, int& AKey, Qt::KeyboardModifiers)
     {
-        // The empty line for the next row is always there. Down from it, or from a last row that
-        // lacks Rf or phi, would only leave blank rows behind the cursor, which the file then kept.
-        const int index = AGrid->Row() - 1;
-        if (AKey == VK_DOWN && index >= FPlotInfo->GetCount() - 1 && !HasRfAndPhi(*FPlotInfo, index))
-        {
-            AKey = 0;
-            SystemBeep();
-        }
+        RefuseDownPastUnfinishedRow(*AGrid, AKey, FPlotInfo->GetCount(),
+                                    [this](int AIndex) { return HasRfAndPhi(*FPlotInfo, AIndex); });
     };
+
     edRfPhi->OnDragOver = [this](TDrawGrid* AGrid, TObject* ASource, int, int, bool& AAccept)
     { AAccept = AGrid == edRfPhi && !FPlotInfo->HasPicture() && dynamic_cast<TDDISpreadsheetSelection*>(ASource); };
     edRfPhi->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
