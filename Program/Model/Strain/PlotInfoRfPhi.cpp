@@ -105,24 +105,35 @@ void TPlotInfoRfPhi::DoLoadComplete()
     SignalUnlessSilent(FEstimationHasChanged, this);
 }
 
-void TPlotInfoRfPhi::RecountGroups()
+std::vector<TGruppenListe::TItem> TPlotInfoRfPhi::GroupLooks()
 {
-    // A file that lacks its "Groups" entry, or has rows behind it, must still leave the list
-    // counting exactly the rows. For a well-formed file this gives what "Groups" read: the groups
-    // in the order of their first use, with the settings the file stored for them.
-    std::vector<TGruppenListe::TItem> settings;
+    std::vector<TGruppenListe::TItem> result;
     for (std::int32_t i = 0; i < FGruppenListe.Count(); ++i)
-        settings.push_back(*FGruppenListe.GetItemByIndex(i));
-    FGruppenListe.Clear();
-    for (const auto& input : FInput)
-        FGruppenListe.Add(input->Gruppe());
-    for (const auto& item : settings)
+        result.push_back(*FGruppenListe.GetItemByIndex(i));
+    return result;
+}
+
+void TPlotInfoRfPhi::ApplyGroupLooks(const std::vector<TGruppenListe::TItem>& ALooks)
+{
+    for (const auto& item : ALooks)
         if (TGruppenListe::TItem* group = FGruppenListe.GetItemByName(item.Name))
         {
             group->Symbol = item.Symbol;
             group->SymbolSize = item.SymbolSize;
             group->Color = item.Color;
         }
+}
+
+void TPlotInfoRfPhi::RecountGroups()
+{
+    // A file that lacks its "Groups" entry, or has rows behind it, must still leave the list
+    // counting exactly the rows. For a well-formed file this gives what "Groups" read: the groups
+    // in the order of their first use, with the settings the file stored for them.
+    const std::vector<TGruppenListe::TItem> looks = GroupLooks();
+    FGruppenListe.Clear();
+    for (const auto& input : FInput)
+        FGruppenListe.Add(input->Gruppe());
+    ApplyGroupLooks(looks);
 }
 
 // --- rows ------------------------------------------------------------------------------------
@@ -763,6 +774,15 @@ double TPlotInfoRfPhi::GetChiSquaredLimit95()
 void TPlotInfoRfPhi::ImportRow(const TDataImportContainer& AContainer, std::int32_t ARow, std::int32_t& ATargetRow)
 {
     const int cols = AContainer.GetColCount();
+    const auto trimmed = [&AContainer, ARow](int ACol)
+    {
+        const std::string_view text = AContainer.GetText(ARow, ACol);
+        const auto first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            return std::string();
+        const auto last = text.find_last_not_of(" \t\r\n");
+        return std::string(text.substr(first, last - first + 1));
+    };
     int col = 0;
     const auto nextNumber = [&]() -> int
     {
@@ -772,22 +792,36 @@ void TPlotInfoRfPhi::ImportRow(const TDataImportContainer& AContainer, std::int3
         return -1;
     };
     const int rfCol = nextNumber();
-    const int phiCol = rfCol < 0 ? -1 : nextNumber();
-    if (phiCol < 0)
+    if (rfCol < 0)
+        // Titles and notes between the rows hold no number.
         return;
+    const int phiCol = nextNumber();
+    std::string rf;
+    std::string phi;
     std::string group;
-    for (; col < cols; ++col)
+    if (phiCol >= 0)
     {
-        const std::string_view text = AContainer.GetText(ARow, col);
-        const auto first = text.find_first_not_of(" \t\r\n");
-        if (first == std::string_view::npos)
-            continue;
-        const auto last = text.find_last_not_of(" \t\r\n");
-        group = std::string(text.substr(first, last - first + 1));
-        break;
+        rf = AContainer.GetText(ARow, rfCol);
+        phi = AContainer.GetText(ARow, phiCol);
+        for (; col < cols && group.empty(); ++col)
+            group = trimmed(col);
     }
-    SetSRf(ATargetRow, std::string(AContainer.GetText(ARow, rfCol)));
-    SetSPhi(ATargetRow, std::string(AContainer.GetText(ARow, phiCol)));
+    else
+    {
+        // A row with one number beside other texts, such as one whose Rf is not a number, is read
+        // as the window copies its rows: Rf, phi and group. Skipped, it was lost by Copy and
+        // Insert. A lone number is no row.
+        int filled = 0;
+        for (int cell = 0; cell < cols; ++cell)
+            filled += trimmed(cell).empty() ? 0 : 1;
+        if (filled < 2)
+            return;
+        rf = AContainer.GetText(ARow, 0);
+        phi = AContainer.GetText(ARow, 1);
+        group = cols > 2 ? trimmed(2) : std::string();
+    }
+    SetSRf(ATargetRow, rf);
+    SetSPhi(ATargetRow, phi);
     SetGruppe(ATargetRow, group);
     ++ATargetRow;
 }
@@ -800,9 +834,12 @@ void TPlotInfoRfPhi::DoImportData(const TDataImportContainer& AContainer, TImpor
     try
     {
         bool emptied = false;
+        // Groups that come back with the new rows keep their colour, symbol and size.
+        std::vector<TGruppenListe::TItem> looks;
         if (AImportMode == imReplace && !FInput.empty())
         {
             emptied = true;
+            looks = GroupLooks();
             FInput.clear();
             FGruppenListe.Clear();
             SetAllDirty();
@@ -814,6 +851,7 @@ void TPlotInfoRfPhi::DoImportData(const TDataImportContainer& AContainer, TImpor
         FInput.reserve(FInput.size() + static_cast<std::size_t>(AContainer.GetRowCount()));
         for (int row = 0; row < AContainer.GetRowCount(); ++row)
             ImportRow(AContainer, row, target);
+        ApplyGroupLooks(looks);
         FRfPhiListHasChanged.StopCollectingSignals();
         FGroupListHasChanged.StopCollectingSignals();
         if (target > first || emptied)

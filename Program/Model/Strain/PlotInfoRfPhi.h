@@ -208,6 +208,9 @@ private:
     void ImportRow(const TDataImportContainer& AContainer, std::int32_t ARow, std::int32_t& ATargetRow);
     void ReadGroups(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
     void RecountGroups();
+    // The groups with their colour, symbol and size; given back to the groups of the same names.
+    std::vector<TGruppenListe::TItem> GroupLooks();
+    void ApplyGroupLooks(const std::vector<TGruppenListe::TItem>& ALooks);
     void RegisterDocumentReaders(TDataStreamer& ADataStreamer);
     void RegisterRowReaders(TDataStreamer& ADataStreamer);
     void WritePlotInfo(TDataStreamer& ADataStreamer) const;

@@ -360,6 +360,59 @@ TEST(PlotInfoRfPhi, ImportReadsTwoNumbersAndAGroupPerRow)
     EXPECT_EQ(exported->GetAsString().substr(0, 18), "2\t10\tG1\r\n3\t4\tG 2\r\n");
 }
 
+// What Copy puts out, Insert and Add read back: every row with its texts, whether or not Rf and
+// phi are numbers, and every group that comes back keeps its colour, symbol and size. A row with
+// no number at all is a title and stays out.
+TEST(PlotInfoRfPhi, ExportedRowsImportWholeAndGroupsKeepTheirLooks)
+{
+    TPlotInfoRfPhi document;
+    AddRow(document, "2", "10", "A");
+    AddRow(document, "", "-20", "abc");
+    AddRow(document, "abc", "-20");
+    AddRow(document, "3", "x", "B");
+    AddRow(document, "4", "", "A");
+    document.SetGruppenColor(document.GruppenIndexOf("A"), 0x0000FF);
+    document.SetGruppenSymbol(document.GruppenIndexOf("A"), syCircle);
+    document.SetGruppenSymbolSize(document.GruppenIndexOf("A"), ssLarge);
+    document.SetGruppenColor(document.GruppenIndexOf("abc"), 0x00FF00);
+    const auto rows = [&document]
+    {
+        std::vector<std::vector<std::string>> result;
+        for (std::int32_t i = 0; i < document.GetCount(); ++i)
+            result.push_back({document.GetSRf(i), document.GetSPhi(i), document.GetGruppe(i)});
+        return result;
+    };
+    const auto before = rows();
+    const std::string text = document.CreateExportData()->GetAsString();
+
+    for (const TImportMode mode : {imReplace, imAppend})
+    {
+        SCOPED_TRACE(mode == imReplace ? "replace" : "append");
+        document.ImportData(TDataImportContainer(std::string_view(text)), mode);
+        auto expected = before;
+        if (mode == imAppend)
+            expected.insert(expected.end(), before.begin(), before.end());
+        EXPECT_EQ(rows(), expected);
+        const std::int32_t a = document.GruppenIndexOf("A");
+        ASSERT_GE(a, 0);
+        EXPECT_EQ(document.GetGruppenColor(a), 0x0000FFu);
+        EXPECT_EQ(document.GetGruppenSymbol(a), syCircle);
+        EXPECT_EQ(document.GetGruppenSymbolSize(a), ssLarge);
+        EXPECT_EQ(document.GetGruppenColor(document.GruppenIndexOf("abc")), 0x00FF00u);
+    }
+
+    // A replace keeps only the groups of the new rows; a new group starts with the defaults.
+    document.ImportData(TDataImportContainer(std::string_view("Rf\tPhi\tGruppe\r\n2\t5\tA\r\n3\t6\tNeu\r\n")),
+                        imReplace);
+    ASSERT_EQ(document.GetCount(), 2);
+    ASSERT_EQ(document.GetCountGruppen(), 2);
+    EXPECT_EQ(document.GetGruppenColor(document.GruppenIndexOf("A")), 0x0000FFu);
+    const std::int32_t added = document.GruppenIndexOf("Neu");
+    EXPECT_EQ(document.GetGruppenColor(added), 0u);
+    EXPECT_EQ(document.GetGruppenSymbol(added), syDiamondFilled);
+    EXPECT_EQ(document.GetGruppenSymbolSize(added), ssSmall);
+}
+
 TEST(PlotInfoRfPhi, ResultTableInTheGivenNotation)
 {
     TPlotInfoRfPhi document;
