@@ -322,6 +322,16 @@ void TPlotInfoFlinnHsue::LoadEllipsoids(std::vector<TEllipsoid>& AList) const
         row->PutIntoList(FInputMode, AList);
 }
 
+std::optional<TEllipsoid> TPlotInfoFlinnHsue::GetEllipsoid(std::int32_t AZeile) const
+{
+    std::vector<TEllipsoid> one;
+    if (AZeile >= 0 && AZeile < GetInputCount())
+        FInputList[static_cast<std::size_t>(AZeile)]->PutIntoList(FInputMode, one);
+    if (one.empty())
+        return std::nullopt;
+    return one.front();
+}
+
 std::unique_ptr<TDataImportContainer> TPlotInfoFlinnHsue::CreateExportData()
 {
     auto result = std::make_unique<TDataImportContainer>(GetInputCount(), 3);

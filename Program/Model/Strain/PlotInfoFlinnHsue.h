@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,8 @@ public:
     void DeleteRow(std::int32_t AIndex);
     // One ellipsoid per valid row, in row order.
     void LoadEllipsoids(std::vector<TEllipsoid>& AList) const;
+    // The ellipsoid of row AZeile; nothing for a row that is not valid or not there.
+    std::optional<TEllipsoid> GetEllipsoid(std::int32_t AZeile) const;
 
     void SignalInputHasChanged();
     void SignalFlinnOptionsHaveChanged();

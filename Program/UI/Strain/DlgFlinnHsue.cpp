@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -35,16 +36,6 @@ constexpr int CCookie = 1;
 // The last text column of the input grid; the button column follows it.
 constexpr int CLastTextCol = 2;
 constexpr int CButtonCol = 3;
-
-// A cell text placed by the column's alignment, vertically centred.
-void DrawCellString(TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText)
-{
-    if (AText.empty())
-        return;
-    const TTextExtent extent = ACanvas.TextExtent(AText);
-    ACanvas.TextOut(ARect.left() + AGrid.CellTextLeftOffset(ACol, ARect.width(), extent.Width),
-                    ARect.top() + (ARect.height() - extent.Height) / 2, AText);
-}
 
 } // namespace
 
@@ -151,6 +142,15 @@ void TDlgFlinnHsue::BuildForm()
     edDataDisplay->OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     { edDataDisplayDrawCell(ACol, ARow, ARect, ACanvas); };
     BindInputGrid();
+    FNumberCells = std::make_unique<TNumberCellGuard>(*edGrid, [](int ACol) { return ACol <= CLastTextCol; });
+    // The derived values stand beside their input rows: a line for every line of the input grid,
+    // scrolled with it.
+    for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(edGrid->model(), rowsChanged, this, [this] { edDataDisplay->SetRowCount(edGrid->RowCount()); });
+    connect(edGrid->verticalScrollBar(), &QScrollBar::valueChanged, edDataDisplay->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(edDataDisplay->verticalScrollBar(), &QScrollBar::valueChanged, edGrid->verticalScrollBar(),
+            &QScrollBar::setValue);
 
     connect(edInputMode, &QTabBar::currentChanged, this, [this] { edInputModeChange(); });
     edInputMode->OnChanging = [this](TVetoTabBar*, int, bool& AAllowChange) { AAllowChange = edInputModeChanging(); };
@@ -373,8 +373,9 @@ void TDlgFlinnHsue::InputHasChanged()
     // after every Open, paste and Delete as in a new window.
     edGrid->SetRowCount(FPlotInfo->GetInputCount() + 2);
     edGrid->Invalidate();
-    FPlotInfo->LoadEllipsoids(FEllipsoidsToDisplay);
-    edDataDisplay->SetRowCount(std::max(static_cast<int>(FEllipsoidsToDisplay.size()) + 1, 2));
+    FEllipsoidsToDisplay.clear();
+    for (std::int32_t row = 0; row < FPlotInfo->GetInputCount(); ++row)
+        FEllipsoidsToDisplay.push_back(FPlotInfo->GetEllipsoid(row));
     edDataDisplay->Invalidate();
     pbFlinn->update();
     pbHsue->update();
@@ -459,7 +460,10 @@ void TDlgFlinnHsue::BindInputGrid()
     edGrid->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
     {
         if (auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource))
+        {
+            FNumberCells->Forget();
             FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
+        }
     };
 }
 
@@ -467,7 +471,7 @@ void TDlgFlinnHsue::edGridDrawCell(int ACol, int ARow, const QRect& ARect, TCanv
 {
     if (ARow < 1 || ACol > CLastTextCol || ARow - 1 >= FPlotInfo->GetInputCount())
         return;
-    DrawCellString(*edGrid, ACanvas, ARect, ACol, FPlotInfo->GetAchse(ARow - 1, ACol + 1));
+    DrawGridCellText(*edGrid, ACanvas, ARect, ACol, FPlotInfo->GetAchse(ARow - 1, ACol + 1), true);
 }
 
 void TDlgFlinnHsue::edGridButtonClick(int ACol, int ARow)
@@ -497,9 +501,11 @@ void TDlgFlinnHsue::edGridKeyDown(int& AKey)
 
 void TDlgFlinnHsue::edDataDisplayDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
 {
-    if (ARow < 1 || ACol < 0 || ACol > 2 || ARow > static_cast<int>(FEllipsoidsToDisplay.size()))
+    // Beside its input row; blank where that row gives no ellipsoid.
+    if (ARow < 1 || ACol < 0 || ACol > 2 || ARow > static_cast<int>(FEllipsoidsToDisplay.size()) ||
+        !FEllipsoidsToDisplay[static_cast<std::size_t>(ARow - 1)])
         return;
-    const TEllipsoid& ellipsoid = FEllipsoidsToDisplay[static_cast<std::size_t>(ARow - 1)];
+    const TEllipsoid& ellipsoid = *FEllipsoidsToDisplay[static_cast<std::size_t>(ARow - 1)];
     const TFormatSettings settings = LocaleFormatSettings();
     std::string text;
     if (FPlotInfo->InputMode() == fhimAchsen)
@@ -516,7 +522,7 @@ void TDlgFlinnHsue::edDataDisplayDrawCell(int ACol, int ARow, const QRect& ARect
                                         : ellipsoid.KurzeAchse();
         text = FloatToStr(axis, settings);
     }
-    DrawCellString(*edDataDisplay, ACanvas, ARect, ACol, text);
+    DrawGridCellText(*edDataDisplay, ACanvas, ARect, ACol, text);
 }
 
 // --- Commands ------------------------------------------------------------------------------------
@@ -533,8 +539,10 @@ void TDlgFlinnHsue::closeEvent(QCloseEvent* AEvent)
 
 void TDlgFlinnHsue::ActNewExecute()
 {
-    if (MayDiscardChanges(*FPlotInfo))
-        FPlotInfo->Reset();
+    if (!MayDiscardChanges(*FPlotInfo))
+        return;
+    FNumberCells->Forget();
+    FPlotInfo->Reset();
 }
 
 void TDlgFlinnHsue::ActOpenExecute()
@@ -545,8 +553,10 @@ void TDlgFlinnHsue::ActOpenExecute()
     options.Title = tr("Öffnen");
     options.Filter = FileFilter();
     options.DefaultExt = QStringLiteral("fnd");
-    if (DialogService().OpenFileName(this, options))
-        FPlotInfo->LoadFromFile(options.FileName);
+    if (!DialogService().OpenFileName(this, options))
+        return;
+    FNumberCells->Forget();
+    FPlotInfo->LoadFromFile(options.FileName);
 }
 
 void TDlgFlinnHsue::ActSaveExecute()
@@ -561,6 +571,7 @@ void TDlgFlinnHsue::ActSaveAsExecute()
 
 void TDlgFlinnHsue::DoImportFromClipboard(TImportMode AImportMode)
 {
+    FNumberCells->Forget();
     FPlotInfo->ImportData(TableFromClipboard(), AImportMode);
 }
 

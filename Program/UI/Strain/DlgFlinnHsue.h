@@ -10,6 +10,7 @@
 #include "Model/Base/PlotInfoBase.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class TDiagrammFlinn;
 class TDiagrammNadai;
 class TDiagrammPaintBox;
 class TDrawGrid;
+class TNumberCellGuard;
 class TPlotInfoFlinnHsue;
 class TSymbolComboboxWrapper;
 class TSymbolSizeComboboxWrapper;
@@ -96,7 +98,8 @@ private:
     TColorBox* edHsueColor = nullptr;
     TDiagrammPaintBox* pbHsue = nullptr;
 
-    std::vector<TEllipsoid> FEllipsoidsToDisplay;
+    // The ellipsoid of every input row; nothing for a row that gives none.
+    std::vector<std::optional<TEllipsoid>> FEllipsoidsToDisplay;
     std::unique_ptr<TDiagrammFlinn> FFlinnDiagramm;
     std::unique_ptr<TDiagrammNadai> FNadaiDiagramm;
     std::unique_ptr<TPlotInfoFlinnHsue> FPlotInfo;
@@ -104,4 +107,5 @@ private:
     std::unique_ptr<TSymbolSizeComboboxWrapper> FFlinnSymbolSizeWrapper;
     std::unique_ptr<TSymbolComboboxWrapper> FHsueSymbolWrapper;
     std::unique_ptr<TSymbolSizeComboboxWrapper> FHsueSymbolSizeWrapper;
+    std::unique_ptr<TNumberCellGuard> FNumberCells;
 };

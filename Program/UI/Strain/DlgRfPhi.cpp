@@ -556,6 +556,9 @@ void TDlgRfPhi::UpdateEstimationRsAndRi()
 
 void TDlgRfPhi::ForceGridEditsToEnd()
 {
+    // What is replaced is not held in its cell.
+    FRfPhiNumbers->Forget();
+    FRiNumbers->Forget();
     for (TDrawGrid* grid : {edRfPhi, edRi, edGruppen})
     {
         grid->HideEditor();

@@ -31,6 +31,7 @@ class TColorBox;
 class TDiagrammPaintBox;
 class TDiagrammRfPhi;
 class TDrawGrid;
+class TNumberCellGuard;
 class TObject;
 class TPlotInfoRfPhi;
 
@@ -159,4 +160,7 @@ private:
     };
     std::optional<TPendingGroupEdit> FPendingGroupEdit;
     std::unique_ptr<TDiagrammRfPhi> FRfPhiDiagramm;
+    // Rf and phi, and Ri, are numbers in the user's notation.
+    std::unique_ptr<TNumberCellGuard> FRfPhiNumbers;
+    std::unique_ptr<TNumberCellGuard> FRiNumbers;
 };

@@ -12,6 +12,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Strain/StrainWindowSupport.h"
 
 #include <QColor>
 
@@ -43,13 +44,6 @@ enum TRiColumn
     crColor,
     crDelete
 };
-
-void DrawGridText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText)
-{
-    const TTextExtent extent = ACanvas.TextExtent(AText);
-    ACanvas.TextOut(ARect.left() + AGrid.CellTextLeftOffset(ACol, ARect.width(), extent.Width),
-                    ARect.top() + (ARect.height() - extent.Height) / 2, AText);
-}
 
 // The cell filled in the colour and outlined with the canvas's pen.
 void DrawCellColored(TCanvas& ACanvas, TGraphicsColor AColor, const QRect& ARect)
@@ -118,6 +112,9 @@ void TDlgRfPhi::SetupGrids()
         BindGroupGrid();
         BindRiGrid();
         BindChiSquaredGrid();
+        FRfPhiNumbers =
+            std::make_unique<TNumberCellGuard>(*edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; });
+        FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi, [](int ACol) { return ACol == crRi; });
     }
     edRfPhi->SetColumnTitle(cdActive, Tr("TGridManagerStrain", "Aktiv"));
     edRfPhi->SetColumnTitle(cdRf, Tr("TDlgRfPhi", "Rf"));
@@ -146,11 +143,11 @@ void TDlgRfPhi::BindDataGrid()
         if (index < 0 || index >= FPlotInfo->GetCount())
             return;
         if (ACol == cdRf)
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSRf(index));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSRf(index), true);
         else if (ACol == cdPhi)
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSPhi(index));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSPhi(index), true);
         else if (ACol == cdGroup)
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetGruppe(index));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetGruppe(index));
     };
     edRfPhi->OnGetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState& AValue)
     {
@@ -229,7 +226,7 @@ void TDlgRfPhi::BindGroupGrid()
         switch (ACol)
         {
         case cgName:
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetGruppenName(index));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetGruppenName(index));
             break;
         case cgColor:
             DrawCellColored(ACanvas, FPlotInfo->GetGruppenColor(index), ARect);
@@ -239,7 +236,7 @@ void TDlgRfPhi::BindGroupGrid()
                        CSymbolColor, SymbolSizeInPixel[ssNormal]);
             break;
         case cgSize:
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, SymbolSizeAsText(FPlotInfo->GetGruppenSymbolSize(index)));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, SymbolSizeAsText(FPlotInfo->GetGruppenSymbolSize(index)));
             break;
         default:
             break;
@@ -307,7 +304,7 @@ void TDlgRfPhi::BindRiGrid()
         if (index < 0 || index >= FPlotInfo->GetCountRiLines())
             return;
         if (ACol == crRi)
-            DrawGridText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index));
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index), true);
         else if (ACol == crColor)
             DrawCellColored(ACanvas, FPlotInfo->GetRiLinesColor(index), ARect);
     };
@@ -380,7 +377,7 @@ void TDlgRfPhi::BindChiSquaredGrid()
         default:
             return;
         }
-        DrawGridText(*AGrid, ACanvas, ARect, ACol, text);
+        DrawGridCellText(*AGrid, ACanvas, ARect, ACol, text);
     };
     edChiSquared->OnGetCheckboxState = [](TDrawGrid*, int, int, TCheckBoxState& AValue) { AValue = cbGrayed; };
 }

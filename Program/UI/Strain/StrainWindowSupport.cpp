@@ -1,13 +1,18 @@
 #include "StrainWindowSupport.h"
 
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DigitizerBase.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/ResultTextFile.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridManagerBase.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/SystemBeep.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -103,4 +108,157 @@ QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment)
     auto* label = Named(new QLabel(AParent), AName);
     label->setAlignment(AAlignment);
     return label;
+}
+
+bool IsUnreadableNumber(const std::string& AText)
+{
+    double value = 0;
+    return !AText.empty() && !TryStrToFloat(AText, value, LocaleFormatSettings());
+}
+
+void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
+                      bool AIsNumber)
+{
+    if (AText.empty())
+        return;
+    if (AIsNumber && IsUnreadableNumber(AText))
+    {
+        TCanvasStateSaver saved(ACanvas);
+        ACanvas.Brush.Color = CInvalidCellColor;
+        ACanvas.Brush.Style = bsSolid;
+        ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
+    }
+    const TTextExtent extent = ACanvas.TextExtent(AText);
+    ACanvas.TextOut(ARect.left() + AGrid.CellTextLeftOffset(ACol, ARect.width(), extent.Width),
+                    ARect.top() + (ARect.height() - extent.Height) / 2, AText);
+}
+
+struct TNumberCellGuard::TState
+{
+    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn)
+        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn))
+    {
+    }
+
+    TDrawGrid& Grid;
+    std::function<bool(int)> IsNumberColumn;
+    // The cell edited since the cursor came to it, and its text from before the edit.
+    bool Edited = false;
+    int Col = -1;
+    int Row = -1;
+    std::string StartText;
+
+    std::string CellText(int ACol, int ARow) const
+    {
+        std::string text;
+        if (Grid.OnGetEditText)
+            Grid.OnGetEditText(&Grid, ACol, ARow, text);
+        return text;
+    }
+    bool EditedCursorCell() const { return Edited && Col == Grid.Col() && Row == Grid.Row(); }
+    // The edited cell holds a new text that is no number where one belongs.
+    bool Unaccepted() const
+    {
+        if (!Edited || !IsNumberColumn(Col))
+            return false;
+        const std::string text = CellText(Col, Row);
+        return text != StartText && IsUnreadableNumber(text);
+    }
+    // Refuses to leave the cursor cell while its edit cannot be read as a number.
+    bool Refuses() const
+    {
+        if (!EditedCursorCell() || !Unaccepted())
+            return false;
+        SystemBeep();
+        Grid.ShowRefusal(Format(Tr("StrainWindows", "Hier wird eine Zahl erwartet, etwa %s."),
+                                {FloatToStr(2.5, LocaleFormatSettings())}),
+                         true);
+        return true;
+    }
+};
+
+TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn)
+    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn)))
+{
+    // The grid's handlers share the state: the grid may outlive the guard by a moment.
+    const std::shared_ptr<TState>& state = FState;
+    AGrid.OnSetEditText = [state, previous = std::move(AGrid.OnSetEditText)](TDrawGrid* ASender, int ACol, int ARow,
+                                                                             const std::string& AValue)
+    {
+        if (!state->Edited || state->Col != ACol || state->Row != ARow)
+        {
+            state->StartText = state->CellText(ACol, ARow);
+            state->Edited = true;
+            state->Col = ACol;
+            state->Row = ARow;
+        }
+        if (previous)
+            previous(ASender, ACol, ARow, AValue);
+    };
+    AGrid.OnKeyDown =
+        [state, previous = std::move(AGrid.OnKeyDown)](TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift)
+    {
+        switch (AKey)
+        {
+        case VK_RETURN:
+        case VK_TAB:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (state->Refuses())
+            {
+                AKey = 0;
+                return;
+            }
+            break;
+        case VK_ESCAPE:
+            // Without an editor (a click was refused) Escape still gives the cell its old text.
+            if (ASender->Editor() == nullptr && state->EditedCursorCell() && ASender->OnSetEditText)
+            {
+                ASender->OnSetEditText(ASender, state->Col, state->Row, state->StartText);
+                ASender->Invalidate();
+            }
+            break;
+        default:
+            break;
+        }
+        if (previous)
+            previous(ASender, AKey, AShift);
+    };
+    AGrid.OnSelectCell =
+        [state, previous = std::move(AGrid.OnSelectCell)](TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect)
+    {
+        if (state->Refuses())
+        {
+            ACanSelect = false;
+            return;
+        }
+        if (previous)
+            previous(ASender, ACol, ARow, ACanSelect);
+    };
+    // An edit that ends with a number (or its old text) is done: a later one starts anew.
+    AGrid.OnEditingDone = [state, previous = std::move(AGrid.OnEditingDone)](TDrawGrid* ASender, int ACol, int ARow)
+    {
+        if (!state->Unaccepted())
+            state->Edited = false;
+        if (previous)
+            previous(ASender, ACol, ARow);
+    };
+    AGrid.OnAfterSelection =
+        [state, previous = std::move(AGrid.OnAfterSelection)](TDrawGrid* ASender, int ACol, int ARow)
+    {
+        state->Edited = false;
+        if (previous)
+            previous(ASender, ACol, ARow);
+    };
+}
+
+void TNumberCellGuard::Forget()
+{
+    FState->Edited = false;
 }

@@ -21,10 +21,13 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
+class QRect;
 class QWidget;
 class TCanvas;
+class TDrawGrid;
 class TDataImportContainer;
 class TPlotInfoRfPhi;
 
@@ -116,3 +119,32 @@ void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& 
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.
 QString UpperExtension(const QString& AFileName);
+
+// Whether a cell text is one the strain documents cannot read as a number: not empty, and no number
+// in the user's notation ("4.9" where the decimal separator is ",").
+bool IsUnreadableNumber(const std::string& AText);
+
+// A cell text placed by the column's alignment, vertically centred. With AIsNumber a text that is
+// not read as a number fills the cell red, as wrong values do in every grid: its row is left out.
+void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
+                      bool AIsNumber = false);
+
+// The cells of a grid in which numbers are typed straight into the document (the strain windows).
+// An edit that the document could not read as a number is refused where it was typed, as the other
+// grids refuse what they cannot take: Enter, Tab, the arrows and clicks that would leave the cell
+// beep and say why in a note at the cell, with the text selected to be typed over; Escape gives the
+// cell its text from before the edit. A text that came as it is (from a file or a table) can be
+// passed over; only an edit is refused. Goes before the grid's OnKeyDown, OnSelectCell,
+// OnSetEditText, OnEditingDone and OnAfterSelection; bind the grid's own handlers first.
+class TNumberCellGuard
+{
+public:
+    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn);
+    // The edit counts as ended without a refusal: for code that ends the edits before the rows are
+    // replaced (New, Open, paste).
+    void Forget();
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+};

@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,26 +188,33 @@ TEST_F(DlgFlinnHsue, RowsAreTypedWithTabAlone)
     EXPECT_EQ(Document().GetInputCount(), 2) << "and no empty row was made";
 }
 
-TEST_F(DlgFlinnHsue, TheDerivedGridListsOnlyValidRows)
+// The derived values stand beside their input rows: a row that gives no ellipsoid has a blank line,
+// and the rows below it keep their places. Listing only the valid rows once put the third row's
+// values beside the second.
+TEST_F(DlgFlinnHsue, TheDerivedGridHasALineBesideEveryRow)
 {
     AddRow("10", "5", "5");
     AddRow("5", "10", "2");
     AddRow("8", "4", "2");
     EXPECT_EQ(Grid->RowCount(), 5);
-    EXPECT_EQ(Display->RowCount(), 3);
+    EXPECT_EQ(Display->RowCount(), Grid->RowCount());
     TEllipsoid third;
     third.SetLangeAchse(8);
     third.SetMittlereAchse(4);
     third.SetKurzeAchse(2);
-    EXPECT_EQ(CellText(*Display, 0, 2), Format("%2.0f", {third.GetElongation1() * 100}));
-    EXPECT_EQ(CellText(*Display, 2, 2), Format("%2.0f", {third.GetElongation3() * 100}));
-    EXPECT_EQ(CellText(*Display, 0, 3), "");
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(CellText(*Display, col, 2), "") << "the invalid second row has a blank line";
+    EXPECT_EQ(CellText(*Display, 0, 3), Format("%2.0f", {third.GetElongation1() * 100}));
+    EXPECT_EQ(CellText(*Display, 2, 3), Format("%2.0f", {third.GetElongation3() * 100}));
+    EXPECT_NE(CellText(*Display, 0, 1), "");
+    EXPECT_EQ(CellText(*Display, 0, 4), "");
 
     // In elongation mode the derived values are the axes, in the user's notation.
     Document().SetInputMode(fhimElongationen);
     const TLocaleGuard german(GermanLocale());
     AddRow("30,5", "0", "-20");
     EXPECT_EQ(Tabs->currentIndex(), 1);
+    EXPECT_EQ(Display->RowCount(), 3);
     EXPECT_EQ(CellText(*Display, 0, 1), "130,5");
     EXPECT_EQ(CellText(*Display, 2, 1), "80");
 
@@ -453,6 +462,84 @@ TEST_F(DlgFlinnHsue, BlankRowsAreNeitherMadeNorSavedNorRead)
 }
 
 // At the size a new window has, no text is cut, in German and in English.
+// With more rows than the window shows, the derived grid scrolls with the input grid, whichever
+// of them is scrolled, so that each line stays beside its row.
+TEST_F(DlgFlinnHsue, TheDerivedGridScrollsWithTheRows)
+{
+    for (int row = 0; row < 80; ++row)
+        AddRow(std::to_string(row + 3).c_str(), "2", "1");
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    ASSERT_EQ(Display->RowCount(), Grid->RowCount());
+    ASSERT_GT(Grid->verticalScrollBar()->maximum(), 0);
+    Grid->setFocus();
+    Grid->MoveTo(0, 70);
+    EXPECT_GT(Grid->rowAt(0), 0);
+    EXPECT_EQ(Display->rowAt(0), Grid->rowAt(0));
+    Display->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(Grid->rowAt(0), Display->rowAt(0));
+    Grid->verticalScrollBar()->setValue(Grid->verticalScrollBar()->maximum());
+    EXPECT_EQ(Display->rowAt(0), Grid->rowAt(0));
+}
+
+// A number typed in the other notation ("4.9" where the decimal separator is ",") is refused at its
+// cell, as every grid refuses what it cannot take: a beep, the reason at the cell and the text
+// selected to be typed over; Enter, Tab, Down and a click stay in the cell, and Escape gives the old
+// text back. It once stood as a text that no row read: the row left the diagrams without a mark.
+TEST_F(DlgFlinnHsue, ANumberInTheOtherNotationIsRefusedAtItsCell)
+{
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const TOtherNotation notation(ALanguage);
+            const char* wrong = notation.Wrong;
+            const char* right = notation.Right;
+            Document().SetDataIsUnsavedAndSignal(false);
+            Act("ActNew")->trigger();
+            Grid->setFocus();
+            Grid->MoveTo(0, 1);
+            TBeepCounter beeps;
+            TypeText(*Grid, "10");
+            PressKey(*Grid, Qt::Key_Return);
+            TypeText(*Grid, wrong);
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Down})
+            {
+                PressKey(*Grid, key);
+                ExpectRefusedInCell(*Grid, 1, 1, notation);
+            }
+            ClickCell(*Grid, 0, 1);
+            EXPECT_EQ(Grid->Col(), 1) << "nor does a click leave it";
+            EXPECT_EQ(beeps.Count, 4);
+            EXPECT_TRUE(FilledRed(*Grid, 1, 1)) << "while it stands, it is marked as no number";
+            EXPECT_FALSE(FilledRed(*Grid, 0, 1));
+
+            TypeText(*Grid, right);
+            EXPECT_EQ(Grid->RefusalNote(), nullptr) << "typing on takes the note away";
+            PressKey(*Grid, Qt::Key_Return);
+            TypeText(*Grid, "2");
+            PressKey(*Grid, Qt::Key_Return);
+            EXPECT_EQ(Row(0), (std::vector<std::string>{"10", right, "2"}));
+            EXPECT_EQ(std::make_pair(Grid->Col(), Grid->Row()), std::make_pair(0, 2));
+            EXPECT_NE(CellText(*Display, 0, 1), "") << "the row gives its ellipsoid";
+            EXPECT_EQ(beeps.Count, 4);
+
+            // Escape, also after a refused click closed the editor, gives back the text from before.
+            Grid->MoveTo(2, 1);
+            TypeText(*Grid, wrong);
+            ClickCell(*Grid, 0, 1);
+            EXPECT_EQ(beeps.Count, 5);
+            PressKey(*Grid, Qt::Key_Escape);
+            EXPECT_EQ(Row(0), (std::vector<std::string>{"10", right, "2"}));
+            ClickCell(*Grid, 0, 1);
+            EXPECT_EQ(Grid->Col(), 0);
+            EXPECT_EQ(beeps.Count, 5);
+        });
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
 TEST(DlgFlinnHsueLayout, NoTextIsCutAtTheDefaultSizeInEitherLanguage)
 {
     TLanguageManagerNeu& manager = LanguageManager();

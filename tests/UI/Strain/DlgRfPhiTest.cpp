@@ -40,8 +40,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -791,6 +793,165 @@ TEST_F(DlgRfPhi, BlankRowsAreNeitherMadeNorSavedNorRead)
     expected.replace(R"(<Input;{Show;1;}{Group;"";}{Rf;"";}{Phi;"";}>)", "")
         .replace(R"(<Groups;3;"A";0;5;1;"";0;5;1;)", R"(<Groups;2;"A";0;5;1;)");
     EXPECT_EQ(FileBytes(again), expected);
+}
+
+// Rf, phi and Ri are numbers in the user's notation: one typed in the other notation ("4.9" where
+// the decimal separator is ",") is refused where it was typed, as every grid refuses what it cannot
+// take: a beep, the reason at the cell and the text selected to be typed over; Enter, Tab and a
+// click stay in the cell. It once stood as a text no statistic read, and the row left the diagram
+// without a mark.
+TEST_F(DlgRfPhi, ANumberInTheOtherNotationIsRefusedAtItsCell)
+{
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const TOtherNotation notation(ALanguage);
+            const char* wrong = notation.Wrong;
+            const char* right = notation.Right;
+            if (Document().DataIsUnsaved())
+                Dialogs->AnswerButton(QMessageBox::Yes);
+            Action("ActNew")->trigger();
+            Action("ActAddRiLine")->trigger();
+            struct TCase
+            {
+                TDrawGrid* Grid;
+                int Col;
+                std::function<std::string()> Stored;
+            };
+            TDrawGrid* ri = Grid("edRi");
+            for (const TCase& item : {TCase{Data, 2, [this] { return Document().GetSPhi(0); }},
+                                      TCase{ri, 1, [this] { return Document().GetRiLinesValue(0); }}})
+            {
+                SCOPED_TRACE(item.Grid->objectName().toStdString());
+                TDrawGrid& grid = *item.Grid;
+                grid.setFocus();
+                grid.MoveTo(item.Col, 1);
+                TBeepCounter beeps;
+                TypeText(grid, wrong);
+                for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab})
+                {
+                    PressKey(grid, key);
+                    ExpectRefusedInCell(grid, item.Col, 1, notation);
+                }
+                ClickCell(grid, item.Col - 1, 1);
+                EXPECT_EQ(grid.Col(), item.Col) << "nor does a click leave it";
+                EXPECT_NE(grid.RefusalNote(), nullptr);
+                EXPECT_EQ(beeps.Count, 3);
+                EXPECT_TRUE(FilledRed(grid, item.Col, 1)) << "while it stands, it is marked as no number";
+
+                // Typed anew, it is taken.
+                TypeText(grid, right);
+                EXPECT_EQ(grid.RefusalNote(), nullptr) << "typing on takes the note away";
+                PressKey(grid, Qt::Key_Return);
+                EXPECT_EQ(item.Stored(), right);
+                EXPECT_EQ(grid.Editor(), nullptr);
+                EXPECT_EQ(grid.RefusalNote(), nullptr);
+                EXPECT_FALSE(FilledRed(grid, item.Col, 1));
+                EXPECT_EQ(beeps.Count, 3);
+
+                // Escape gives the cell its text from before the edit, also after a refused click
+                // closed the editor.
+                grid.MoveTo(item.Col, 1);
+                TypeText(grid, wrong);
+                ClickCell(grid, item.Col - 1, 1);
+                PressKey(grid, Qt::Key_Escape);
+                EXPECT_EQ(item.Stored(), right);
+                ClickCell(grid, item.Col - 1, 1);
+                EXPECT_EQ(grid.Col(), item.Col - 1);
+                EXPECT_EQ(beeps.Count, 4);
+            }
+        });
+}
+
+// A text that came from a file is no edit: it is marked red as no number, and the cursor passes
+// over it; only a new edit there is held to a number.
+TEST_F(DlgRfPhi, ATextThatIsNoNumberFromAFileIsMarkedAndPassedOver)
+{
+    Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/groups.rfphi"));
+    ASSERT_EQ(Document().GetSRf(2), "abc");
+    EXPECT_TRUE(FilledRed(*Data, 1, 3));
+    EXPECT_FALSE(FilledRed(*Data, 1, 1));
+    EXPECT_FALSE(FilledRed(*Data, 1, 2)) << "an Rf not yet typed is no wrong number";
+    EXPECT_FALSE(FilledRed(*Data, 3, 3)) << "a group is any text";
+    Data->setFocus();
+    TBeepCounter beeps;
+    Data->MoveTo(1, 3);
+    PressKey(*Data, Qt::Key_Down);
+    EXPECT_EQ(Data->Row(), 4);
+    EXPECT_EQ(beeps.Count, 0);
+}
+
+// Copy, then Insert or Add, in either notation: every row comes back with its texts and group,
+// whether its Rf and phi are numbers or not, and the groups keep their colour, symbol and size. Insert
+// once dropped the row of group "abc" whose Rf was not typed, and every group fell back to black
+// small diamonds.
+TEST_F(DlgRfPhi, CopyAndPasteKeepEveryRowAndTheLooksOfEveryGroup)
+{
+    for (const bool german : {true, false})
+    {
+        SCOPED_TRACE(german ? "German notation" : "English notation");
+        const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+        Document().SetDataIsUnsavedAndSignal(false);
+        Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/groups.rfphi"));
+        ASSERT_EQ(Document().GetCount(), 5);
+        EXPECT_EQ(Document().GetSPhi(1), InNotation("-20,5", german));
+        const auto rows = [this]
+        {
+            std::vector<std::vector<std::string>> result;
+            for (std::int32_t i = 0; i < Document().GetCount(); ++i)
+                result.push_back({Document().GetSRf(i), Document().GetSPhi(i), Document().GetGruppe(i)});
+            return result;
+        };
+        struct TLooks
+        {
+            std::string Name;
+            TGraphicsColor Color;
+            TSymbol Symbol;
+            TSymbolSize Size;
+            bool operator==(const TLooks&) const = default;
+        };
+        const auto groups = [this]
+        {
+            std::vector<TLooks> result;
+            for (std::int32_t i = 0; i < Document().GetCountGruppen(); ++i)
+                result.push_back({Document().GetGruppenName(i), Document().GetGruppenColor(i),
+                                  Document().GetGruppenSymbol(i), Document().GetGruppenSymbolSize(i)});
+            return result;
+        };
+        const auto rowsBefore = rows();
+        const std::vector<TLooks> expectedGroups{{"A", 255, syCircle, ssLarge},
+                                                 {"abc", 65280, syTriangleFilled, ssNormal},
+                                                 {"", 0, syDiamondFilled, ssSmall},
+                                                 {"B", 16711680, sySquare, ssLarge}};
+        ASSERT_EQ(groups(), expectedGroups);
+
+        Action("ActCopy")->trigger();
+        Action("ActPasteReplace")->trigger();
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_EQ(groups(), expectedGroups);
+        EXPECT_EQ(Data->RowCount(), 7) << "the rows and the empty line below them";
+        EXPECT_EQ(Grid("edGruppen")->RowCount(), 5);
+
+        // Rows of existing groups keep the groups' looks; a new group starts with the defaults.
+        QApplication::clipboard()->setText(
+            QString::fromStdString(InNotation("2,5\t-20,5\tabc\r\n1,5\t30,25\tNeu\r\n3\t-5\tA\r\n", german)));
+        Action("ActPasteAdd")->trigger();
+        ASSERT_EQ(Document().GetCount(), 8);
+        EXPECT_EQ(Document().GetSPhi(5), InNotation("-20,5", german));
+        EXPECT_EQ(Document().GetGruppe(5), "abc");
+        auto withNew = expectedGroups;
+        withNew.push_back({"Neu", 0, syDiamondFilled, ssSmall});
+        EXPECT_EQ(groups(), withNew);
+        EXPECT_TRUE(Document().GetValid(5));
+        EXPECT_TRUE(Document().GetValid(6));
+        Action("ActPasteReplace")->trigger();
+        ASSERT_EQ(Document().GetCount(), 3);
+        EXPECT_EQ(groups(), (std::vector<TLooks>{expectedGroups[1], withNew[4], expectedGroups[0]}));
+        EXPECT_TRUE(Document().GetValid(0));
+    }
+    Document().SetDataIsUnsavedAndSignal(false);
 }
 
 } // namespace

@@ -3,16 +3,25 @@
 // Driving the digitising windows of the strain analysis in tests: a photograph on disk, clicks on
 // a pane, and documents written as files.
 
+#include "LocaleGuard.h"
 #include "Model/Base/PlotInfoBase.h"
+#include "UI/Base/DrawGrid.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 // A plain picture written as PNG into the folder; its file name.
 inline QString WritePicture(const QTemporaryDir& ADir, const char* AName = "photo.png", int AWidth = 200,
@@ -62,4 +71,34 @@ inline QByteArray FileBytes(const QString& APath)
 {
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The notation of one interface language (German: ",", English: "."), in force while this lives,
+// with a number typed in the other one and what the grids say when they refuse it.
+struct TOtherNotation
+{
+    explicit TOtherNotation(const std::string& ALanguage)
+        : German(ALanguage == "de"), Guard(German ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates)),
+          Wrong(German ? "4.9" : "4,9"), Right(German ? "4,9" : "4.9"),
+          Rule(German ? QStringLiteral("Hier wird eine Zahl erwartet, etwa 2,5.")
+                      : QStringLiteral("A number is expected here, e.g. 2.5."))
+    {
+    }
+
+    bool German;
+    TLocaleGuard Guard;
+    const char* Wrong;
+    const char* Right;
+    QString Rule;
+};
+
+// The cursor stays on the cell, the reason is shown at it and the editor's text is selected.
+inline void ExpectRefusedInCell(TDrawGrid& AGrid, int ACol, int ARow, const TOtherNotation& ANotation)
+{
+    EXPECT_EQ(std::make_pair(AGrid.Col(), AGrid.Row()), std::make_pair(ACol, ARow)) << "the cursor stays";
+    ASSERT_NE(AGrid.RefusalNote(), nullptr) << "the reason is shown";
+    EXPECT_EQ(AGrid.RefusalNote()->text(), ANotation.Rule);
+    auto* editor = qobject_cast<QLineEdit*>(AGrid.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), QString::fromLatin1(ANotation.Wrong));
 }
