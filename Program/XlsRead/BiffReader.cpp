@@ -261,7 +261,8 @@ public:
             }
             catch (const ESpreadsheet& E)
             {
-                FReached = AStream.size();
+                // Only the header that runs past the end was read.
+                FReached = Cursor.Offset();
                 Fail(E.what());
             }
         };

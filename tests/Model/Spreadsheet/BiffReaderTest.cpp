@@ -390,6 +390,18 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
     EXPECT_EQ(Notes, TSpreadsheetNotes{"2 Tabellenblätter sind beschädigt und fehlen:\nTabellenblatt \"A\": das "
                                        "Tabellenblatt fehlt\nTabellenblatt \"C\": das Tabellenblatt beginnt hinter "
                                        "dem Ende der Arbeitsmappe"});
+
+    // A sheet whose record claims more bytes than are left is read up to that record only: the
+    // bytes of the larger sheet behind it count once, and it opens.
+    std::string Big;
+    for (unsigned Row = 0; Row < 100; ++Row)
+        Big += Record(0x0203, Cell(Row, 0) + F64(Row));
+    Notes.clear();
+    const TWorkbook Behind = ReadBiff(Workbook("", {{u"A", Number + U16(0x0203) + U16(0xFFFF)}, {u"B", Big}}), &Notes);
+    ASSERT_EQ(Behind.SheetCount(), 1);
+    EXPECT_EQ(Behind.Sheet(0).CellCount(), 100u);
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"A\": die "
+                                       "Arbeitsmappe ist beschädigt"});
 }
 
 TEST(BiffReader, EveryRepairedTextIsNoted)
