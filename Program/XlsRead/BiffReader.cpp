@@ -6,8 +6,10 @@
 #include "Model/Spreadsheet/NumberFormats.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,6 +47,8 @@ struct TSheetEntry
 {
     std::uint32_t Offset = 0;
     std::string Name;
+    // Whether the name was mended into U+FFFD.
+    bool NameMended = false;
 };
 
 // What the workbook's globals say about all sheets.
@@ -58,6 +62,8 @@ struct TGlobals
     std::vector<std::uint16_t> XfFormats;
     std::vector<TDateKind> DateKinds;
     std::vector<std::string> Strings;
+    // Whether the shared string of the same index was mended.
+    std::vector<bool> StringsMended;
     std::vector<TSheetEntry> Sheets;
     // Where the globals' substream ends; the sheets' substreams follow it.
     std::size_t End = 0;
@@ -68,10 +74,19 @@ struct TGlobals
     throw ESpreadsheet(Tr("Spreadsheet", "die Datei ist verschlüsselt"));
 }
 
-// A text in the form of the workbook's version, its length in ACountBytes bytes.
-std::string ReadText(TRecordReader& AReader, const TGlobals& AGlobals, int ACountBytes)
+// A text in the form of the workbook's version, its length in ACountBytes bytes; AMended is set
+// true where something became U+FFFD.
+std::string ReadText(TRecordReader& AReader, const TGlobals& AGlobals, int ACountBytes, bool* AMended = nullptr,
+                     bool AFillsRecord = false)
 {
-    return AGlobals.Biff8 ? AReader.Utf16Text(ACountBytes) : AReader.ByteText(ACountBytes, AGlobals.Decoder);
+    return AGlobals.Biff8 ? AReader.Utf16Text(ACountBytes, AFillsRecord, AMended)
+                          : AReader.ByteText(ACountBytes, AGlobals.Decoder, AMended);
+}
+
+// How the texts of the workbook are mended: BIFF8 holds UTF-16, BIFF5 bytes in a code page.
+TTextRepair RepairKind(const TGlobals& AGlobals)
+{
+    return AGlobals.Biff8 ? trLoneSurrogate : trCodePage;
 }
 
 // The shared strings: as many as the record holds, never more than it claims. A string cut off
@@ -84,7 +99,11 @@ void ReadSharedStrings(const TRecord& ARecord, TGlobals& AGlobals)
     try
     {
         while (AGlobals.Strings.size() < Unique && Reader.Left() > 0)
-            AGlobals.Strings.push_back(Reader.Utf16Text(2));
+        {
+            bool Mended = false;
+            AGlobals.Strings.push_back(Reader.Utf16Text(2, false, &Mended));
+            AGlobals.StringsMended.push_back(Mended);
+        }
     }
     catch (const ESpreadsheet&)
     {
@@ -122,7 +141,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
         // Worksheets and dialog sheets hold cells; charts and macro modules do not.
         if (Reader.U8() != 0)
             break;
-        Entry.Name = ReadText(Reader, AGlobals, 1);
+        Entry.Name = ReadText(Reader, AGlobals, 1, &Entry.NameMended);
         AGlobals.Sheets.push_back(std::move(Entry));
         break;
     }
@@ -222,20 +241,38 @@ public:
 
     // Reads from the sheet's BOF record to its EOF; returns where the substream ends. An offset
     // into the globals, or one where no worksheet begins, would read another substream's records
-    // as the sheet's: the sheet is missing.
+    // as the sheet's: the sheet is missing. Raises ESpreadsheet naming the sheet.
     std::size_t Read(std::string_view AStream, std::size_t AOffset)
     {
+        if (AOffset >= AStream.size())
+            Fail(Tr("Spreadsheet", "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"));
         if (AOffset < FGlobals.End)
             Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
         TRecordCursor Cursor(AStream, AOffset);
         TRecord Record;
-        if (!Cursor.Next(Record) || Record.Type != rtBof || SubstreamKind(Record) != CWorksheetSubstream)
+        // A record that runs past the end is the sheet's damage, which the message names.
+        const auto Next = [&]
+        {
+            try
+            {
+                const bool Found = Cursor.Next(Record);
+                FReached = Cursor.Offset();
+                return Found;
+            }
+            catch (const ESpreadsheet& E)
+            {
+                // Only the header that runs past the end was read.
+                FReached = Cursor.Offset();
+                Fail(E.what());
+            }
+        };
+        if (!Next() || Record.Type != rtBof || SubstreamKind(Record) != CWorksheetSubstream)
             Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;
         for (;;)
         {
-            if (!Cursor.Next(Record))
+            if (!Next())
                 Fail(Tr("Spreadsheet", "das Tabellenblatt endet nicht"));
             if (Record.Type == rtEof && Depth == 0)
                 return Cursor.Offset();
@@ -247,6 +284,11 @@ public:
                 ReadRecord(Record);
         }
     }
+
+    // How far the reading came in the stream, also when it failed.
+    std::size_t Reached() const { return FReached; }
+    // How many cells had their text mended.
+    std::size_t MendedCells() const { return FMendedCells; }
 
 private:
     [[noreturn]] void Fail(const std::string& AReason) const
@@ -329,12 +371,14 @@ private:
             if (Index >= FGlobals.Strings.size())
                 throw ESpreadsheet(Format(Tr("Spreadsheet", "der Text Nummer %d fehlt"), {std::int64_t(Index) + 1}));
             FOut.Text(FRow, FCol, FGlobals.Strings[Index]);
+            if (FGlobals.StringsMended[Index])
+                ++FMendedCells;
             break;
         }
         case rtLabel:
         case rtRString:
             AReader.U16();
-            FOut.Text(FRow, FCol, ReadText(AReader, FGlobals, 2));
+            MendedText(ReadText(AReader, FGlobals, 2, &FMended));
             break;
         case rtBoolErr:
         {
@@ -347,11 +391,19 @@ private:
             Formula(AReader);
             break;
         case rtString:
-            FOut.Text(FRow, FCol, FGlobals.Biff8 ? AReader.Utf16Text(2, true) : AReader.ByteText(2, FGlobals.Decoder));
+            MendedText(ReadText(AReader, FGlobals, 2, &FMended, true));
             break;
         default:
             break;
         }
+    }
+
+    // A text read by ReadText into FMended, counted when it was mended.
+    void MendedText(const std::string& AText)
+    {
+        FOut.Text(FRow, FCol, AText);
+        if (std::exchange(FMended, false))
+            ++FMendedCells;
     }
 
     void Number(double AValue, std::uint16_t AXf)
@@ -419,22 +471,58 @@ private:
     bool FPendingString = false;
     std::uint32_t FPendingRow = 0;
     std::uint32_t FPendingCol = 0;
+    std::size_t FReached = 0;
+    bool FMended = false;
+    std::size_t FMendedCells = 0;
 };
 } // namespace
 
 void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
 {
     const TGlobals Globals = ReadGlobals(AStream);
+    // A sheet that cannot be read is left out, and the others open, as in the office programs;
+    // only a workbook without one intact sheet is refused, for the first sheet's reason.
+    TNamedLines Unreadable;
+    std::string FirstFailure;
+    bool AnyRead = false;
+    TTextRepairs Repairs;
     // Each sheet's substream is read once: sheets that claim the same bytes would have a small
-    // file read over and over.
+    // file read over and over. Sheets that fail count with what they read.
     std::size_t Read = 0;
     for (const TSheetEntry& Entry : Globals.Sheets)
     {
         AOut.Sheet(Entry.Name);
-        const std::size_t End = TSheetReader(Globals, Entry.Name, AOut).Read(AStream, Entry.Offset);
-        Read += End - Entry.Offset;
+        TSheetReader Sheet(Globals, Entry.Name, AOut);
+        try
+        {
+            Read += Sheet.Read(AStream, Entry.Offset) - Entry.Offset;
+            AnyRead = true;
+            Repairs.Cells(RepairKind(Globals), Sheet.MendedCells());
+            if (Entry.NameMended)
+                Repairs.SheetName(RepairKind(Globals), Entry.Name);
+        }
+        catch (const ESpreadsheet& E)
+        {
+            AOut.DropSheet();
+            if (FirstFailure.empty())
+                FirstFailure = E.what();
+            Unreadable.Add(E.what());
+            Read += Sheet.Reached() - std::min<std::size_t>(Sheet.Reached(), Entry.Offset);
+        }
         if (Read > AStream.size())
             Damaged();
     }
+    if (!AnyRead && !FirstFailure.empty())
+        throw ESpreadsheet(FirstFailure);
+    TSpreadsheetNotes Notes;
+    Repairs.AddNotes(Notes);
+    if (Unreadable.Count() == 1)
+        Notes.push_back(Tr("Spreadsheet", "Ein Tabellenblatt ist beschädigt und fehlt:") + Unreadable.Text());
+    else if (Unreadable.Count() > 1)
+        Notes.push_back(Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt und fehlen:"),
+                               {std::int64_t(Unreadable.Count())}) +
+                        Unreadable.Text());
+    for (const std::string& Note : Notes)
+        AOut.Note(Note);
     AOut.End();
 }

@@ -100,10 +100,14 @@ void TTextDecoder::SetCodePage(std::uint16_t ACodePage)
         SetCodePage(1252);
 }
 
-std::string TTextDecoder::Decode(std::string_view ABytes) const
+std::string TTextDecoder::Decode(std::string_view ABytes, bool* AMended) const
 {
     if (!FConverter->Valid())
+    {
+        if (AMended && !ABytes.empty())
+            *AMended = true;
         return std::string(ABytes.size(), '?');
+    }
     const iconv_t Converter = FConverter->Handle;
     // Each text begins in the initial state, whatever the text before left behind.
     iconv(Converter, nullptr, nullptr, nullptr, nullptr);
@@ -121,6 +125,8 @@ std::string TTextDecoder::Decode(std::string_view ABytes) const
         {
             // A byte the code page does not know.
             Result += CReplacement;
+            if (AMended)
+                *AMended = true;
             ++In;
             --InLeft;
             iconv(Converter, nullptr, nullptr, nullptr, nullptr);
@@ -153,6 +159,12 @@ void TUtf16Text::Put(std::uint32_t ACodePoint)
     }
 }
 
+void TUtf16Text::Replace()
+{
+    FText += CReplacement;
+    FMended = true;
+}
+
 void TUtf16Text::Add(std::uint16_t AUnit)
 {
     const bool High = AUnit >= 0xD800 && AUnit < 0xDC00;
@@ -164,12 +176,12 @@ void TUtf16Text::Add(std::uint16_t AUnit)
         return;
     }
     if (FHighSurrogate)
-        FText += CReplacement;
+        Replace();
     FHighSurrogate = 0;
     if (High)
         FHighSurrogate = AUnit;
     else if (Low)
-        FText += CReplacement;
+        Replace();
     else
         Put(AUnit);
 }
@@ -177,7 +189,7 @@ void TUtf16Text::Add(std::uint16_t AUnit)
 std::string TUtf16Text::Take()
 {
     if (FHighSurrogate)
-        FText += CReplacement;
+        Replace();
     FHighSurrogate = 0;
     return std::move(FText);
 }
@@ -252,7 +264,7 @@ void TRecordReader::Skip(std::size_t ACount)
     }
 }
 
-std::string TRecordReader::Utf16Text(int ACountBytes, bool AFillsRecord)
+std::string TRecordReader::Utf16Text(int ACountBytes, bool AFillsRecord, bool* AMended)
 {
     std::size_t Count = ACountBytes == 1 ? U8() : U16();
     std::uint8_t Flags = U8();
@@ -295,10 +307,13 @@ std::string TRecordReader::Utf16Text(int ACountBytes, bool AFillsRecord)
     }
     Skip(std::size_t(Runs) * 4);
     Skip(Phonetic);
-    return Text.Take();
+    std::string Result = Text.Take();
+    if (AMended && Text.Mended())
+        *AMended = true;
+    return Result;
 }
 
-std::string TRecordReader::ByteText(int ACountBytes, const TTextDecoder& ADecoder)
+std::string TRecordReader::ByteText(int ACountBytes, const TTextDecoder& ADecoder, bool* AMended)
 {
     std::size_t Count = ACountBytes == 1 ? U8() : U16();
     std::string Bytes;
@@ -311,6 +326,6 @@ std::string TRecordReader::ByteText(int ACountBytes, const TTextDecoder& ADecode
         FAt += Here;
         Count -= Here;
     }
-    return ADecoder.Decode(Bytes);
+    return ADecoder.Decode(Bytes, AMended);
 }
 } // namespace Biff

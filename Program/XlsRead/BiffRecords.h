@@ -54,8 +54,9 @@ public:
     // The code page of a BIFF5 workbook (its CODEPAGE record); Windows-1252 until one is named,
     // and for one nobody knows, as most such files are.
     void SetCodePage(std::uint16_t ACodePage);
-    // Bytes in the code page, as UTF-8; bytes the code page does not know become U+FFFD.
-    std::string Decode(std::string_view ABytes) const;
+    // Bytes in the code page, as UTF-8; bytes the code page does not know, and sequences it
+    // breaks, become U+FFFD, and AMended, when given, true.
+    std::string Decode(std::string_view ABytes, bool* AMended = nullptr) const;
 
 private:
     // The converter is opened once per workbook, not per text: a BIFF5 sheet holds every text
@@ -70,12 +71,17 @@ class TUtf16Text
 public:
     void Add(std::uint16_t AUnit);
     std::string Take();
+    // Whether a lone surrogate became U+FFFD.
+    bool Mended() const { return FMended; }
 
 private:
     void Put(std::uint32_t ACodePoint);
 
+    void Replace();
+
     std::string FText;
     std::uint16_t FHighSurrogate = 0;
+    bool FMended = false;
 };
 
 // Reads a record's data across its CONTINUE records. Plain values go on in the next piece; the
@@ -97,10 +103,12 @@ public:
 
     // A BIFF8 text whose character count is given in ACountBytes (1 or 2) bytes, followed by its
     // option flags; rich-text runs and phonetic data after it are skipped. AFillsRecord: the
-    // text is the last thing in its record.
-    std::string Utf16Text(int ACountBytes, bool AFillsRecord = false);
-    // A BIFF5 text: its byte count in ACountBytes bytes, then the bytes in the code page.
-    std::string ByteText(int ACountBytes, const TTextDecoder& ADecoder);
+    // text is the last thing in its record. AMended, when given, is set true where a lone
+    // surrogate became U+FFFD.
+    std::string Utf16Text(int ACountBytes, bool AFillsRecord = false, bool* AMended = nullptr);
+    // A BIFF5 text: its byte count in ACountBytes bytes, then the bytes in the code page. AMended
+    // as TTextDecoder::Decode sets it.
+    std::string ByteText(int ACountBytes, const TTextDecoder& ADecoder, bool* AMended = nullptr);
 
 private:
     // Moves on to the next piece when the current one is read; false when none is left.

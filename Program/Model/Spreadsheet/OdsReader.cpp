@@ -283,8 +283,8 @@ public:
             FText.append(AText);
     }
 
-    // The cells whose text MendUtf8 mended, every copy of a repeated one.
-    std::size_t MendedCells() const { return FMendedCells; }
+    // The sheet names and cells (every copy of a repeated one) whose text MendUtf8 mended.
+    const TTextRepairs& Repairs() const { return FRepairs; }
 
     // The note that rows held rows whose cells were left out, naming the first such row; empty
     // when there were none.
@@ -350,7 +350,8 @@ private:
     {
         FBudget.Spend();
         std::string Name = Has(oaName) ? Value(oaName) : std::string();
-        MendUtf8(Name);
+        if (MendUtf8(Name))
+            FRepairs.SheetName(trNotUtf8, Name);
         FSheet = &FWorkbook.AddSheet(std::move(Name));
         FTableDepth = FDepth;
         FRow = 0;
@@ -486,7 +487,7 @@ private:
             else
                 FBudget.Spend(Copies);
             if (Entry.Mended)
-                FMendedCells += Copies;
+                FRepairs.Cells(trNotUtf8, Copies);
         }
         for (std::int64_t R = Row; R < FRow; ++R)
             for (TRowCell& Entry : FRowCells)
@@ -540,7 +541,7 @@ private:
     std::string FText;
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;
-    std::size_t FMendedCells = 0;
+    TTextRepairs FRepairs;
     // Whether the row being read holds a row; how many rows did, and where the first of them stood.
     bool FRowHoldsRow = false;
     std::size_t FRowsHoldingRows = 0;
@@ -549,14 +550,13 @@ private:
 };
 } // namespace
 
-std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
-                            TSpreadsheetNotes& ANotes)
+void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
     const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
     ParseXmlPart(Content, Handler);
+    Handler.Repairs().AddNotes(ANotes);
     if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())
         ANotes.push_back(std::move(Note));
-    return Handler.MendedCells();
 }

@@ -14,7 +14,9 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -88,7 +90,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
     AXml.writeEndElement();
 }
 
-void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet)
+void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, const std::string& AFileName)
 {
     AXml.writeStartElement(CTable, QStringLiteral("table"));
     try
@@ -100,7 +102,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet)
         throw ESpreadsheet(
             Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"), {TextExcerpt(ASheet.Name()), std::string(E.what())}));
     }
-    AXml.writeAttribute(CTable, QStringLiteral("name"), QString::fromStdString(ASheet.Name()));
+    AXml.writeAttribute(CTable, QStringLiteral("name"), QString::fromStdString(AFileName));
     WriteRepeated(AXml, QStringLiteral("table-column"), QStringLiteral("number-columns-repeated"),
                   std::max(1, ASheet.UsedColCount()));
     AXml.writeEndElement();
@@ -142,7 +144,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet)
     AXml.writeEndElement();
 }
 
-QByteArray ContentXml(const TWorkbook& AWorkbook)
+QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames)
 {
     QByteArray Result;
     QXmlStreamWriter Xml(&Result);
@@ -155,7 +157,7 @@ QByteArray ContentXml(const TWorkbook& AWorkbook)
     Xml.writeStartElement(COffice, QStringLiteral("body"));
     Xml.writeStartElement(COffice, QStringLiteral("spreadsheet"));
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
-        WriteSheet(Xml, AWorkbook.Sheet(I));
+        WriteSheet(Xml, AWorkbook.Sheet(I), ANames[static_cast<std::size_t>(I)]);
     Xml.writeEndDocument();
     return Result;
 }
@@ -182,15 +184,19 @@ QByteArray ManifestXml()
 
 } // namespace
 
-QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook)
+QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames)
 {
     const QByteArray MimeType(CMimeType);
-    const QByteArray Content = ContentXml(AWorkbook);
+    std::vector<std::string> Names = OdsSheetNames(AWorkbook);
+    const QByteArray Content = ContentXml(AWorkbook, Names);
     const QByteArray Manifest = ManifestXml();
     TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
     Archive.Add("mimetype", MimeType, true);
     Archive.Add("content.xml", Content);
     Archive.Add("META-INF/manifest.xml", Manifest);
-    return Archive.Close();
+    QByteArray Result = Archive.Close();
+    if (AFileSheetNames)
+        *AFileSheetNames = std::move(Names);
+    return Result;
 }

@@ -10,36 +10,83 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader. Returns
-// how many cells held a text that MendUtf8 had to mend.
-std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// The lines of a note that names sheets or cells: at most ten are named, a workbook may have
+// thousands; the rest are counted ("und 5 weitere").
+class TNamedLines
+{
+public:
+    void Add(const std::string& ALine);
+    std::size_t Count() const { return FCount; }
+    // The lines, each after a line break.
+    std::string Text() const;
+
+private:
+    std::string FLines;
+    std::size_t FCount = 0;
+};
+
+// How a reader came to put U+FFFD into a text: bytes that are no UTF-8 where the file declares
+// UTF-8, a UTF-16 surrogate without its partner, bytes that the file's code page does not define.
+enum TTextRepair : int
+{
+    trNotUtf8,
+    trLoneSurrogate,
+    trCodePage,
+    trRepairKinds
+};
+
+// What a reader mended, told to the user in the notes of the load: one note for the cells and
+// one for the sheet names of each kind of repair.
+class TTextRepairs
+{
+public:
+    void Cells(TTextRepair AKind, std::size_t ACount = 1) { FCells[AKind] += ACount; }
+    // A sheet name, as it reads mended.
+    void SheetName(TTextRepair AKind, const std::string& AName);
+    void AddNotes(TSpreadsheetNotes& ANotes) const;
+
+private:
+    std::size_t FCells[trRepairKinds] = {};
+    TNamedLines FSheetNames[trRepairKinds];
+    std::string FFirstSheetName[trRepairKinds];
+};
+
+// Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader; what it
+// mended goes to ANotes.
+void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                      TSpreadsheetNotes& ANotes);
 // The format's escape "_xHHHH_" (a UTF-16 code unit in hexadecimal) starting at APos.
 bool StartsXlsxEscape(std::string_view AText, std::size_t APos);
 // A text of an ".xlsx" with its escapes replaced by the characters they stand for: "_x000D_" is a
-// carriage return, "_x005F_" the "_" that keeps a literal "_x0041_" from being read as "A".
-std::string DecodeXlsxEscapes(std::string AText);
+// carriage return, "_x005F_" the "_" that keeps a literal "_x0041_" from being read as "A". An
+// escaped surrogate without its partner becomes U+FFFD, and AMended, when given, true.
+std::string DecodeXlsxEscapes(std::string AText, bool* AMended = nullptr);
 
-// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader; returns
-// what ReadXlsxWorkbook returns. What else it left out of the workbook goes to ANotes.
-std::size_t ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,
-                            TSpreadsheetNotes& ANotes);
-// Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram).
-void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget);
+// Reads all sheets of an ".ods" file's bytes into the (empty) workbook, by our own reader. What it
+// mended or left out of the workbook goes to ANotes.
+void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes);
+// Reads all sheets of the ".xls" file through the helper program (see SetXlsReaderProgram); the
+// helper's notes go to ANotes.
+void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget,
+                     TSpreadsheetNotes& ANotes);
 
 // The bytes of the workbook as an ".xlsx" or ".ods" file, made in memory: a failure or the end of
 // the program on the way leaves no file anywhere. AFileSheetNames, when given, receives the names
-// the sheets have in the ".xlsx" file (XlsxSheetNames).
+// the sheets have in the file (XlsxSheetNames, OdsSheetNames).
 QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames = nullptr);
-QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook);
-// The sheet names an ".xlsx" file gets: the format refuses []:*?/\, an apostrophe at either end,
-// more than 31 UTF-16 code units and names equal but for case, and XML control characters, so such
-// names are mended (and numbered where they would clash) for the file only.
+QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames = nullptr);
+// The sheet names a file gets. Office programs rename, on opening either format, a name with
+// []:*?/\, an apostrophe at either end, an empty one and names equal but for case; ".xlsx" refuses
+// besides more than 31 UTF-16 code units and XML control characters. Such names are mended (and
+// numbered where they would clash) for the file only.
 std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook);
+std::vector<std::string> OdsSheetNames(const TWorkbook& AWorkbook);
 
 // White space as XML defines it.
 inline bool IsXmlSpace(char AChar)
@@ -76,6 +123,26 @@ void CheckXmlDepth(int ADepth);
 // elements nest is left to the parser, which checks it. liborcus's XML parser must see nothing else
 // (XmlMarkup.h).
 void CheckXmlMarkup(std::string_view AText);
+
+// The bytes of a part as an XML processor reads them (XML 1.0, sections 2.11 and 3.3.3): a raw
+// CR LF, and a CR alone, read as one LF, and a raw tab, LF or CR within an attribute value as a
+// space; characters written as references ("&#13;", "&#10;", "&#9;") stay what they are, as the
+// parser decodes them later. The markup is checked first (CheckXmlMarkup). A part without a CR and
+// without such white space in values is taken as it is, without a copy.
+class TXmlPartText
+{
+public:
+    explicit TXmlPartText(const QByteArray& APart);
+
+    std::string_view Text() const { return {FBytes.constData(), static_cast<std::size_t>(FBytes.size())}; }
+    // The offset in the part as the file holds it of an offset in Text().
+    std::int64_t FileOffset(std::int64_t AOffset) const;
+
+private:
+    QByteArray FBytes;
+    // Where in Text() a CR of a CR LF was left out, in ascending order.
+    std::vector<std::size_t> FDropped;
+};
 
 // Every byte of the text that begins no well-formed UTF-8 sequence (a stray byte, a surrogate, an
 // overlong form) becomes U+FFFD; true when there was one. The readers pass every sheet name and

@@ -76,6 +76,59 @@ std::string FailureReason(std::exception_ptr AError)
     }
 }
 
+void TNamedLines::Add(const std::string& ALine)
+{
+    constexpr std::size_t CMaxNamed = 10;
+    if (++FCount <= CMaxNamed)
+        FLines += "\n" + ALine;
+}
+
+std::string TNamedLines::Text() const
+{
+    constexpr std::size_t CMaxNamed = 10;
+    if (FCount <= CMaxNamed)
+        return FLines;
+    return FLines + "\n" + Format(Tr("Spreadsheet", "und %d weitere"), {std::int64_t(FCount - CMaxNamed)});
+}
+
+void TTextRepairs::SheetName(TTextRepair AKind, const std::string& AName)
+{
+    if (FSheetNames[AKind].Count() == 0)
+        FFirstSheetName[AKind] = TextExcerpt(AName);
+    FSheetNames[AKind].Add("\"" + TextExcerpt(AName) + "\"");
+}
+
+void TTextRepairs::AddNotes(TSpreadsheetNotes& ANotes) const
+{
+    const char* const Reasons[trRepairKinds] = {
+        QT_TRANSLATE_NOOP("Spreadsheet", "Bytes, die kein gültiger UTF-8-Text sind"),
+        QT_TRANSLATE_NOOP("Spreadsheet", "UTF-16-Ersatzwerte (Surrogate) ohne ihren Partner"),
+        QT_TRANSLATE_NOOP("Spreadsheet", "Bytes, die in der Codepage der Datei kein Zeichen sind"),
+    };
+    for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+    {
+        const std::string Reason = Tr("Spreadsheet", Reasons[Kind]);
+        if (FCells[Kind] == 1)
+            ANotes.push_back(Format(Tr("Spreadsheet", "Der Text einer Zelle enthielt %s; sie wurden durch das "
+                                                      "Ersatzzeichen U+FFFD ersetzt."),
+                                    {Reason}));
+        else if (FCells[Kind] > 1)
+            ANotes.push_back(Format(Tr("Spreadsheet", "Die Texte von %d Zellen enthielten %s; sie wurden durch das "
+                                                      "Ersatzzeichen U+FFFD ersetzt."),
+                                    {std::int64_t(FCells[Kind]), Reason}));
+        const TNamedLines& Names = FSheetNames[Kind];
+        if (Names.Count() == 1)
+            ANotes.push_back(Format(Tr("Spreadsheet", "Der Name des Tabellenblatts \"%s\" enthielt %s; sie wurden "
+                                                      "durch das Ersatzzeichen U+FFFD ersetzt."),
+                                    {FFirstSheetName[Kind], Reason}));
+        else if (Names.Count() > 1)
+            ANotes.push_back(Format(Tr("Spreadsheet", "Die Namen von %d Tabellenblättern enthielten %s; sie wurden "
+                                                      "durch das Ersatzzeichen U+FFFD ersetzt:"),
+                                    {std::int64_t(Names.Count()), Reason}) +
+                             Names.Text());
+    }
+}
+
 namespace
 {
 [[noreturn]] void ReadFailed(const QString& AFileName, const std::string& AReason)
@@ -91,38 +144,36 @@ namespace
                               {Suffix.isEmpty() ? std::string() : (u'.' + Suffix).toStdString()}));
 }
 
-// Returns how many cells held text that was no UTF-8; the reader's other notes go to ANotes.
-std::size_t ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath,
-                      TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
+// The reader's notes go to ANotes.
+void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AXlsPath, TWorkbook& AWorkbook,
+               std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
     switch (AFormat)
     {
     case sfXlsx:
-        return ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget);
+        ReadXlsxWorkbook(ABytes, AWorkbook, ACellBudget, ANotes);
+        break;
     case sfOds:
-        return ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget, ANotes);
+        ReadOdsWorkbook(ABytes, AWorkbook, ACellBudget, ANotes);
+        break;
     case sfXls:
-        // The helper hands over texts it has decoded itself.
-        ReadXlsWorkbook(AXlsPath, AWorkbook, ACellBudget);
-        return 0;
+        ReadXlsWorkbook(AXlsPath, AWorkbook, ACellBudget, ANotes);
+        break;
     case sfUnknown:
         break;
     }
-    return 0;
 }
 
-// Runs the reader, which returns the count of cells whose text it mended and adds notes of its
-// own; whatever it raises becomes the one message that names the file. Only a load that succeeds
-// hands its notes on.
+// Runs the reader, which adds its notes; whatever it raises becomes the one message that names
+// the file. Only a load that succeeds hands its notes on.
 template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreadsheetNotes* ANotes, TRead&& ARead)
 {
     TWorkbook Workbook;
     Workbook.RemoveAllSheets();
-    std::size_t MendedCells = 0;
     TSpreadsheetNotes ReaderNotes;
     try
     {
-        MendedCells = ARead(Workbook, ReaderNotes);
+        ARead(Workbook, ReaderNotes);
     }
     catch (...)
     {
@@ -130,41 +181,29 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     }
     if (Workbook.SheetCount() == 0)
         ReadFailed(AFileName, Tr("Spreadsheet", "die Datei enthält kein Tabellenblatt"));
-    if (ANotes && MendedCells == 1)
-        ANotes->push_back(Tr("Spreadsheet", "Der Text einer Zelle enthielt Bytes, die kein gültiger UTF-8-Text sind; "
-                                            "sie wurden durch das Ersatzzeichen U+FFFD ersetzt."));
-    else if (ANotes && MendedCells > 1)
-        ANotes->push_back(
-            Format(Tr("Spreadsheet", "Die Texte von %d Zellen enthielten Bytes, die kein gültiger "
-                                     "UTF-8-Text sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."),
-                   {std::int64_t(MendedCells)}));
     if (ANotes)
         ANotes->insert(ANotes->end(), ReaderNotes.begin(), ReaderNotes.end());
     return Workbook;
 }
 
-// The sheets whose names the file holds otherwise, old and new name side by side; at most a
-// handful are named, a workbook may have thousands.
-std::string RenamedSheetsNote(const TWorkbook& AWorkbook, const std::vector<std::string>& AFileNames)
+// The sheets whose names the file of the format holds otherwise, old and new name side by side.
+std::string RenamedSheetsNote(const TWorkbook& AWorkbook, const std::vector<std::string>& AFileNames,
+                              std::string_view AFormat)
 {
-    constexpr int CMaxNamed = 10;
-    std::string Names;
-    int Renamed = 0;
+    TNamedLines Names;
     for (int I = 0; I < AWorkbook.SheetCount() && I < static_cast<int>(AFileNames.size()); ++I)
     {
         const std::string& Name = AWorkbook.Sheet(I).Name();
         const std::string& FileName = AFileNames[static_cast<std::size_t>(I)];
-        if (Name == FileName || ++Renamed > CMaxNamed)
-            continue;
-        Names += Format("\n\"%s\" → \"%s\"", {TextExcerpt(Name), TextExcerpt(FileName)});
+        if (Name != FileName)
+            Names.Add(Format("\"%s\" → \"%s\"", {TextExcerpt(Name), TextExcerpt(FileName)}));
     }
-    if (Renamed == 0)
+    if (Names.Count() == 0)
         return {};
-    if (Renamed > CMaxNamed)
-        Names += "\n" + Format(Tr("Spreadsheet", "und %d weitere"), {std::int64_t(Renamed - CMaxNamed)});
-    return Tr("Spreadsheet", "Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei heißen "
-                             "diese Tabellenblätter anders:") +
-           Names;
+    return Format(Tr("Spreadsheet", "Das Format %s erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei "
+                                    "heißen diese Tabellenblätter anders:"),
+                  {std::string(AFormat)}) +
+           Names.Text();
 }
 } // namespace
 
@@ -203,7 +242,7 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                                 File.close();
                                 XlsPath = File.fileName();
                             }
-                            return ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget, AReaderNotes);
+                            ReadBytes(ABytes, AFormat, XlsPath, AWorkbook, ACellBudget, AReaderNotes);
                         });
 }
 
@@ -231,22 +270,26 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
     return ReadWorkbook(AFileName, ANotes,
                         [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
                         {
-                            return ReadBytes(
-                                std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())), FileFormat,
-                                AFileName, AWorkbook, ACellBudget, AReaderNotes);
+                            ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
+                                      FileFormat, AFileName, AWorkbook, ACellBudget, AReaderNotes);
                         });
 }
 
 void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes)
 {
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
+    // Without an extension there is nothing to name in the brackets: the user learns what to add.
+    if (FileFormat == sfUnknown && QFileInfo(AFileName).suffix().isEmpty())
+        throw ESpreadsheet(Tr("Spreadsheet", "Der Dateiname hat keine Endung; eine Tabelle lässt sich als .xlsx oder "
+                                             ".ods speichern"));
     if (FileFormat != sfXlsx && FileFormat != sfOds)
         UnknownFormat(AFileName);
     QByteArray Bytes;
     std::vector<std::string> FileSheetNames;
     try
     {
-        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &FileSheetNames) : OdsWorkbookBytes(AWorkbook);
+        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &FileSheetNames)
+                                     : OdsWorkbookBytes(AWorkbook, &FileSheetNames);
     }
     catch (...)
     {
@@ -264,6 +307,7 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
     {
         throw ESpreadsheet(E.what());
     }
-    if (std::string Note = RenamedSheetsNote(AWorkbook, FileSheetNames); ANotes && !Note.empty())
+    if (std::string Note = RenamedSheetsNote(AWorkbook, FileSheetNames, FileFormat == sfXlsx ? ".xlsx" : ".ods");
+        ANotes && !Note.empty())
         ANotes->push_back(std::move(Note));
 }

@@ -273,6 +273,12 @@ TWorksheet& TWorkbook::AddSheet(std::string AName)
     return *FSheets.back();
 }
 
+void TWorkbook::RemoveLastSheet()
+{
+    if (!FSheets.empty())
+        FSheets.pop_back();
+}
+
 void TWorkbook::RemoveAllSheets()
 {
     FSheets.clear();

@@ -145,6 +145,8 @@ public:
     TWorksheet& AddSheet(std::string AName);
     // Removes every sheet; a workbook without sheets is only a step while a file is read.
     void RemoveAllSheets();
+    // Removes the sheet added last, when a reader finds that it cannot be read after all.
+    void RemoveLastSheet();
     // Back to a new workbook: one empty sheet "Sheet1".
     void Reset();
 

@@ -64,7 +64,7 @@ QString XlsReaderProgram()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vlt-xlsread"));
 }
 
-void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget)
+void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
     TReaderProcess Process;
     // An argument list, no shell: the file name reaches the helper as it is.
@@ -95,4 +95,5 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
     if (Process->exitStatus() != QProcess::NormalExit || Process->exitCode() != 0)
         XlsStreamBroken();
     Stream.Finish();
+    ANotes.insert(ANotes.end(), Stream.Notes().begin(), Stream.Notes().end());
 }

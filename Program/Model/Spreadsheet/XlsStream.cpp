@@ -104,6 +104,19 @@ void TXlsStreamWriter::Text(std::uint32_t ARow, std::uint32_t ACol, std::string_
     FlushWhenFull();
 }
 
+void TXlsStreamWriter::DropSheet()
+{
+    PutByte('D');
+    FlushWhenFull();
+}
+
+void TXlsStreamWriter::Note(std::string_view AText)
+{
+    PutByte('M');
+    PutText(AText.substr(0, CXlsStreamMaxText));
+    FlushWhenFull();
+}
+
 void TXlsStreamWriter::End()
 {
     PutByte('E');
@@ -168,10 +181,12 @@ bool TXlsStreamReader::TakeRecord()
     switch (Tag)
     {
     case 'E':
+    case 'D':
         Fixed = 0;
         break;
     case 'S':
     case 'F':
+    case 'M':
         Fixed = 4;
         break;
     case 'N':
@@ -186,7 +201,7 @@ bool TXlsStreamReader::TakeRecord()
     if (!Has(1 + Fixed))
         return false;
     std::uint32_t TextSize = 0;
-    if (Tag == 'S' || Tag == 'F' || Tag == 'T')
+    if (Tag == 'S' || Tag == 'F' || Tag == 'T' || Tag == 'M')
     {
         TextSize = U32At(1 + Fixed - 4);
         if (TextSize > CXlsStreamMaxText)
@@ -205,6 +220,15 @@ bool TXlsStreamReader::TakeRecord()
     case 'S':
         FBudget.Spend();
         FSheet = &FWorkbook.AddSheet(std::string(Text));
+        break;
+    case 'D':
+        if (!FSheet)
+            XlsStreamBroken();
+        FWorkbook.RemoveLastSheet();
+        FSheet = nullptr;
+        break;
+    case 'M':
+        FNotes.emplace_back(Text);
         break;
     case 'N':
     case 'T':

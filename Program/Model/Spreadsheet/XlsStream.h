@@ -8,6 +8,8 @@
 //   'S' u32 length, bytes                        a new sheet and its name
 //   'N' u32 row, u32 column, f64 value           a number in the sheet begun last
 //   'T' u32 row, u32 column, u32 length, bytes   a text in the sheet begun last
+//   'D'                                          the sheet begun last could not be read: it goes
+//   'M' u32 length, bytes                        a note for the user on what the reading changed
 //   'E'                                          the end: the whole workbook was sent
 //   'F' u32 length, bytes                        the end: the reader failed, for the reason given
 //
@@ -38,6 +40,9 @@ public:
     void Number(std::uint32_t ARow, std::uint32_t ACol, double AValue);
     // Texts beyond CXlsStreamMaxText bytes raise ESpreadsheet.
     void Text(std::uint32_t ARow, std::uint32_t ACol, std::string_view AText);
+    void DropSheet();
+    // Notes are cut to CXlsStreamMaxText bytes.
+    void Note(std::string_view AText);
     // Either ends the stream and hands on the rest.
     void End();
     void Failure(std::string_view AReason);
@@ -64,6 +69,8 @@ public:
     void Feed(std::string_view ABytes);
     // The stream has ended where it should: raises ESpreadsheet for one cut off.
     void Finish() const;
+    // The notes the stream carried.
+    const TSpreadsheetNotes& Notes() const { return FNotes; }
 
 private:
     // Takes one whole record from the bytes not yet read; false when it has not arrived in full.
@@ -80,6 +87,7 @@ private:
     std::size_t FRead = 0;
     bool FHeaderRead = false;
     bool FEnded = false;
+    TSpreadsheetNotes FNotes;
 };
 
 // The error for a stream that is not a whole workbook.

@@ -17,6 +17,7 @@
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -300,8 +301,11 @@ public:
         if (FDepth == FItemDepth)
         {
             FItemDepth = -1;
-            Strings.back() = DecodeXlsxEscapes(std::move(Strings.back()));
-            Mended.push_back(MendUtf8(Strings.back()));
+            bool LoneSurrogate = false;
+            Strings.back() = DecodeXlsxEscapes(std::move(Strings.back()), &LoneSurrogate);
+            const bool NotUtf8 = MendUtf8(Strings.back());
+            Repairs.push_back(
+                static_cast<std::uint8_t>((NotUtf8 ? 1 << trNotUtf8 : 0) | (LoneSurrogate ? 1 << trLoneSurrogate : 0)));
         }
         Leave();
     }
@@ -312,8 +316,8 @@ public:
     }
 
     std::vector<std::string> Strings;
-    // Whether MendUtf8 mended the string of the same index.
-    std::vector<bool> Mended;
+    // What was mended in the string of the same index: a bit for each kind of repair.
+    std::vector<std::uint8_t> Repairs;
 
 private:
     int FItemDepth = -1;
@@ -371,20 +375,20 @@ private:
     int FCellFormatsDepth = -1;
 };
 
-// What reading a worksheet part spent of the cell budget, and how many of its cells' texts
-// MendUtf8 mended.
+// What reading a worksheet part spent of the cell budget, and how many of its cells' texts were
+// mended, by the kind of repair.
 struct TPartCost
 {
     std::size_t Cells = 0;
     std::size_t TextBytes = 0;
-    std::size_t MendedCells = 0;
+    std::array<std::size_t, trRepairKinds> MendedCells{};
 };
 
 // What the cells of a sheet refer to.
 struct TWorkbookContext
 {
     std::vector<std::string> Strings;
-    std::vector<bool> MendedStrings;
+    std::vector<std::uint8_t> StringRepairs;
     // The shared-string part the workbook names but the archive lacks.
     std::string MissingStrings;
     std::vector<TDateKind> DateKinds;
@@ -503,7 +507,7 @@ private:
     void EndCell()
     {
         if (FType == "inlineStr")
-            WriteFileText(DecodeXlsxEscapes(FInline.value_or(std::string())));
+            WriteEscapedText(FInline.value_or(std::string()));
         // A cell without a value holds nothing: a formatted empty cell, or a formula whose
         // result the file does not store (some writers give it an empty value).
         else if (!FValue || FValue->empty())
@@ -513,7 +517,7 @@ private:
         else if (FType == "s")
             WriteSharedString();
         else if (FType == "str")
-            WriteFileText(DecodeXlsxEscapes(std::move(*FValue)));
+            WriteEscapedText(std::move(*FValue));
         else if (FType == "e" || FType == "d")
             WriteFileText(std::move(*FValue));
         else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
@@ -555,8 +559,17 @@ private:
     void WriteFileText(std::string AText)
     {
         if (MendUtf8(AText))
-            ++FCost.MendedCells;
+            ++FCost.MendedCells[trNotUtf8];
         WriteText(AText);
+    }
+    // A text with the format's escapes.
+    void WriteEscapedText(std::string AText)
+    {
+        bool LoneSurrogate = false;
+        AText = DecodeXlsxEscapes(std::move(AText), &LoneSurrogate);
+        if (LoneSurrogate)
+            ++FCost.MendedCells[trLoneSurrogate];
+        WriteFileText(std::move(AText));
     }
     void WriteSharedString()
     {
@@ -564,8 +577,9 @@ private:
         if (Index && *Index < std::int64_t(FContext.Strings.size()))
         {
             const auto At = static_cast<std::size_t>(*Index);
-            if (FContext.MendedStrings[At])
-                ++FCost.MendedCells;
+            for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+                if (FContext.StringRepairs[At] & (1 << Kind))
+                    ++FCost.MendedCells[static_cast<std::size_t>(Kind)];
             WriteText(FContext.Strings[At]);
             return;
         }
@@ -602,7 +616,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
             TSharedStringsHandler Handler;
             ParseXmlPart(AArchive.Read(Strings->Part), Handler);
             Context.Strings = std::move(Handler.Strings);
-            Context.MendedStrings = std::move(Handler.Mended);
+            Context.StringRepairs = std::move(Handler.Repairs);
         }
         else
             Context.MissingStrings = Strings->Part;
@@ -625,7 +639,7 @@ bool StartsXlsxEscape(std::string_view AText, std::size_t APos)
            IsHex(AText[APos + 2]) && IsHex(AText[APos + 3]) && IsHex(AText[APos + 4]) && IsHex(AText[APos + 5]);
 }
 
-std::string DecodeXlsxEscapes(std::string AText)
+std::string DecodeXlsxEscapes(std::string AText, bool* AMended)
 {
     if (AText.find("_x") == std::string::npos)
         return AText;
@@ -650,13 +664,17 @@ std::string DecodeXlsxEscapes(std::string AText)
             }
         // A surrogate alone stands for no character.
         if (CodePoint >= 0xD800 && CodePoint < 0xE000)
+        {
             CodePoint = 0xFFFD;
+            if (AMended)
+                *AMended = true;
+        }
         Result += QString::fromUcs4(&CodePoint, 1).toStdString();
     }
     return Result;
 }
 
-std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget)
+void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
     // Only the parts that the relationships lead to are inflated: an archive may hold members
     // of any size that no reader needs.
@@ -690,11 +708,12 @@ std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std:
     std::unordered_map<std::string_view, TReadPart> ReadParts;
 
     TCellBudget Budget(ACellBudget);
-    std::size_t MendedCells = 0;
+    TTextRepairs Repairs;
     for (TSheetEntry& Entry : Workbook.Sheets)
     {
         Budget.Spend();
-        MendUtf8(Entry.Name);
+        if (MendUtf8(Entry.Name))
+            Repairs.SheetName(trNotUtf8, Entry.Name);
         TWorksheet& Sheet = AWorkbook.AddSheet(Entry.Name);
         const auto Found = RelationshipsById.find(Entry.RelationshipId);
         try
@@ -722,7 +741,8 @@ std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std:
                 ParseXmlPart(Archive.Read(Relationship.Part), Handler);
                 Part = {&Sheet, Handler.Cost()};
             }
-            MendedCells += Part.Cost.MendedCells;
+            for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+                Repairs.Cells(static_cast<TTextRepair>(Kind), Part.Cost.MendedCells[static_cast<std::size_t>(Kind)]);
         }
         catch (...)
         {
@@ -730,5 +750,5 @@ std::size_t ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std:
                                       {TextExcerpt(Entry.Name), FailureReason(std::current_exception())}));
         }
     }
-    return MendedCells;
+    Repairs.AddNotes(ANotes);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -30,41 +31,52 @@ QString FirstUnits(const QString& AText, int ACount)
     return AText.left(AText[ACount].isLowSurrogate() ? ACount - 1 : ACount);
 }
 
-// A name office programs take: no []:*?/\, no control character and no U+FFFE or U+FFFF, which XML
-// cannot hold, no apostrophe at either end, not empty, at most 31 code units.
-QString ValidSheetName(const std::string& AName)
+// A name office programs take in both formats: no []:*?/\\, no apostrophe at either end, not empty.
+// For ".xlsx" also no control character and no U+FFFE or U+FFFF, which XML cannot hold, and at
+// most 31 code units (AMaxLength); ".ods" keeps tab, LF and CR and refuses the rest on saving.
+QString ValidSheetName(const std::string& AName, int AMaxLength, bool AMendControls)
 {
     QString Name = QString::fromStdString(AName);
     for (QChar& C : Name)
-        if (QStringView(u"[]:*?/\\").contains(C) || C.unicode() < 0x20 || C.unicode() >= 0xFFFE)
+        if (QStringView(u"[]:*?/\\").contains(C) || (AMendControls && (C.unicode() < 0x20 || C.unicode() >= 0xFFFE)))
             C = u'_';
     if (Name.startsWith(u'\''))
         Name[0] = u'_';
-    Name = FirstUnits(Name, CMaxSheetNameLength);
+    Name = FirstUnits(Name, AMaxLength);
     if (Name.endsWith(u'\''))
         Name[Name.size() - 1] = u'_';
     return Name.isEmpty() ? QStringLiteral("Sheet") : Name;
 }
-} // namespace
 
 // The names the sheets get in the file: valid and, ignoring case, unique.
-std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook)
+std::vector<std::string> FileSheetNames(const TWorkbook& AWorkbook, int AMaxLength, bool AMendControls)
 {
     std::vector<std::string> Result;
     QSet<QString> Used;
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
     {
-        const QString Base = ValidSheetName(AWorkbook.Sheet(I).Name());
+        const QString Base = ValidSheetName(AWorkbook.Sheet(I).Name(), AMaxLength, AMendControls);
         QString Name = Base;
         for (int Number = 2; Used.contains(Name.toCaseFolded()); ++Number)
         {
             const QString Suffix = QStringLiteral(" (%1)").arg(Number);
-            Name = FirstUnits(Base, CMaxSheetNameLength - static_cast<int>(Suffix.size())) + Suffix;
+            Name = FirstUnits(Base, AMaxLength - static_cast<int>(Suffix.size())) + Suffix;
         }
         Used.insert(Name.toCaseFolded());
         Result.push_back(Name.toStdString());
     }
     return Result;
+}
+} // namespace
+
+std::vector<std::string> XlsxSheetNames(const TWorkbook& AWorkbook)
+{
+    return FileSheetNames(AWorkbook, CMaxSheetNameLength, true);
+}
+
+std::vector<std::string> OdsSheetNames(const TWorkbook& AWorkbook)
+{
+    return FileSheetNames(AWorkbook, std::numeric_limits<int>::max() / 2, false);
 }
 
 namespace

@@ -39,7 +39,12 @@ bool IsHexDigit(char AChar)
 class TMarkupCheck
 {
 public:
-    explicit TMarkupCheck(std::string_view AText) : FText(AText) {}
+    // AValueBreaks, when given, receives the positions of the raw tabs, line feeds and carriage
+    // returns within attribute values, in ascending order.
+    explicit TMarkupCheck(std::string_view AText, std::vector<std::size_t>* AValueBreaks = nullptr)
+        : FText(AText), FValueBreaks(AValueBreaks)
+    {
+    }
 
     // Up to the end of the root element, where the parser stops.
     void Run() const
@@ -160,6 +165,8 @@ private:
                 return At + 1;
             if (Char == '<')
                 Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "\"<\" in einem Attributwert"));
+            if ((Char == '\t' || Char == '\n' || Char == '\r') && FValueBreaks)
+                FValueBreaks->push_back(At);
             At = Char == '&' ? Reference(At) : At + 1;
         }
         Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Attributwert ohne Ende"));
@@ -231,6 +238,7 @@ private:
     };
 
     std::string_view FText;
+    std::vector<std::size_t>* FValueBreaks;
     // The attribute names of the tag being checked.
     mutable std::vector<TName> FNames;
 };
@@ -239,6 +247,63 @@ private:
 void CheckXmlMarkup(std::string_view AText)
 {
     TMarkupCheck(AText).Run();
+}
+
+TXmlPartText::TXmlPartText(const QByteArray& APart)
+{
+    const std::string_view Text(APart.constData(), static_cast<std::size_t>(APart.size()));
+    std::vector<std::size_t> ValueBreaks;
+    TMarkupCheck(Text, &ValueBreaks).Run();
+    if (ValueBreaks.empty() && !APart.contains('\r'))
+    {
+        FBytes = APart;
+        return;
+    }
+    // The parser hands on every byte of text as it is: a file's raw CR LF would reach the cells
+    // as two characters, and the writers would keep the CR as a reference that every other
+    // program then reads as one.
+    QByteArray Result;
+    Result.reserve(APart.size());
+    auto NextBreak = ValueBreaks.begin();
+    // The first byte not yet copied, and the next CR from there.
+    std::size_t Start = 0;
+    std::size_t Return = Text.find('\r');
+    for (;;)
+    {
+        const std::size_t Break = NextBreak != ValueBreaks.end() ? *NextBreak : std::string_view::npos;
+        const std::size_t At = std::min(Return, Break);
+        if (At == std::string_view::npos)
+        {
+            Result.append(Text.data() + Start, static_cast<qsizetype>(Text.size() - Start));
+            break;
+        }
+        Result.append(Text.data() + Start, static_cast<qsizetype>(At - Start));
+        const bool InValue = At == Break;
+        if (InValue)
+            ++NextBreak;
+        std::size_t After = At + 1;
+        if (Text[At] == '\r' && After < Text.size() && Text[After] == '\n')
+        {
+            FDropped.push_back(static_cast<std::size_t>(Result.size()));
+            if (NextBreak != ValueBreaks.end() && *NextBreak == After)
+                ++NextBreak;
+            ++After;
+        }
+        Result.append(InValue ? ' ' : Text[At] == '\r' ? '\n' : Text[At]);
+        Start = After;
+        if (Return < Start)
+            Return = Text.find('\r', Start);
+    }
+    FBytes = std::move(Result);
+}
+
+std::int64_t TXmlPartText::FileOffset(std::int64_t AOffset) const
+{
+    if (AOffset < 0)
+        return AOffset;
+    const auto Before =
+        std::upper_bound(FDropped.begin(), FDropped.end(), static_cast<std::size_t>(AOffset)) - FDropped.begin();
+    return AOffset + Before;
 }
 
 bool MendUtf8(std::string& AText)

@@ -24,10 +24,11 @@
 // the user reads where the part breaks, in the interface language.
 template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& AHandler)
 {
-    CheckXmlMarkup(std::string_view(APart.constData(), static_cast<std::size_t>(APart.size())));
+    const TXmlPartText Part(APart);
+    const std::string_view Text = Part.Text();
     orcus::xmlns_repository Namespaces;
     orcus::xmlns_context Context = Namespaces.create_context();
-    orcus::sax_ns_parser<THandler> Parser(APart.constData(), static_cast<std::size_t>(APart.size()), Context, AHandler);
+    orcus::sax_ns_parser<THandler> Parser(Text.data(), Text.size(), Context, AHandler);
     try
     {
         Parser.parse();
@@ -36,7 +37,7 @@ template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& A
     {
         if (E.offset() < 0)
             throw ESpreadsheet(Tr("Spreadsheet", "beschädigtes XML: die Elemente sind nicht richtig verschachtelt"));
-        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {std::int64_t(E.offset())}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {Part.FileOffset(E.offset())}));
     }
     catch (const orcus::general_error&)
     {

@@ -105,7 +105,7 @@ std::string Workbook(const std::string& AGlobals, const std::vector<TSheetRecord
     return Globals(Offsets) + Sheets;
 }
 
-TWorkbook ReadBiff(std::string_view AStream)
+TWorkbook ReadBiff(std::string_view AStream, TSpreadsheetNotes* ANotes = nullptr)
 {
     std::string Stream;
     TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
@@ -115,6 +115,8 @@ TWorkbook ReadBiff(std::string_view AStream)
     TXlsStreamReader Reader(Result, CDefaultCellBudget);
     Reader.Feed(Stream);
     Reader.Finish();
+    if (ANotes)
+        *ANotes = Reader.Notes();
     return Result;
 }
 
@@ -295,7 +297,7 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
         {"no workbook", Record(CBof, U16(0x0600) + U16(0x0010)) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
         {"empty", "", "keine Excel-Arbeitsmappe"},
         {"record past the end", Workbook("", {{u"A", Number + U16(0x0203) + U16(100) + "x"}}),
-         "die Arbeitsmappe ist beschädigt"},
+         "Tabellenblatt \"A\": die Arbeitsmappe ist beschädigt"},
         {"globals without end", Record(CBof, U16(0x0600) + U16(0x0005)), "die Arbeitsmappe ist beschädigt"},
         {"encrypted", Workbook(Record(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), {{u"A", Number}}),
          "die Datei ist verschlüsselt"},
@@ -324,5 +326,126 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
     {
         SCOPED_TRACE(Case.Name);
         EXPECT_EQ(ErrorOf([&] { ReadBiff(Case.Stream); }), Case.Message);
+    }
+}
+
+TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
+{
+    // One such sheet refused the whole workbook, "die Arbeitsmappe ist beschädigt" without its
+    // name, where the office programs open every intact sheet.
+    const std::string Number = Record(0x0203, Cell(0, 0) + F64(1));
+    const std::string Two = Workbook("", {{u"A", Number}, {u"B", Number}});
+    const std::string One = Workbook("", {{u"B", Number}});
+    // The BOUNDSHEET records follow the globals' BOF; the first (of the name "A" or "B") is 14
+    // bytes long.
+    const auto SheetAt = [](std::string AStream, std::size_t AIndex, std::uint32_t AOffset)
+    { return AStream.replace(12 + 14 * AIndex, 4, U32(AOffset)); };
+    const auto OffsetOf = [](const std::string& AStream, std::size_t AIndex)
+    {
+        std::uint32_t Offset = 0;
+        std::memcpy(&Offset, AStream.data() + 12 + 14 * AIndex, sizeof Offset);
+        return Offset;
+    };
+    const auto Size = [](const std::string& AStream) { return static_cast<std::uint32_t>(AStream.size()); };
+    struct TCase
+    {
+        const char* Name;
+        std::uint32_t Offset;
+        const char* Reason;
+    };
+    const TCase Cases[] = {
+        {"at the workbook's start", 0, "das Tabellenblatt fehlt"},
+        {"at the end", Size(Two), "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"},
+        {"past the end", Size(Two) + 1000, "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"},
+        // Within the other sheet's BOF: its kind and the type of the next record read as a
+        // record header whose length runs past the end.
+        {"in the middle of a record", OffsetOf(Two, 0) + 6, "die Arbeitsmappe ist beschädigt"},
+        {"in the middle of a record header", OffsetOf(Two, 0) + 10, "das Tabellenblatt fehlt"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Book = ReadBiff(SheetAt(Two, 1, Case.Offset), &Notes);
+        ASSERT_EQ(Book.SheetCount(), 1);
+        EXPECT_EQ(Book.Sheet(0).Name(), "A");
+        ExpectCells(Book.Sheet(0), {{0, 0, ckNumber, 1, ""}});
+        EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"B\": " +
+                                           std::string(Case.Reason)});
+        // Without an intact sheet the workbook is refused, for the sheet's reason.
+        const std::uint32_t Alone = Case.Offset == Size(Two)  ? Size(One)
+                                    : Case.Offset > Size(Two) ? Size(One) + 1000
+                                    : Case.Offset == 0        ? 0
+                                                              : Case.Offset - 14;
+        EXPECT_EQ(ErrorOf([&] { ReadBiff(SheetAt(One, 0, Alone)); }),
+                  "Tabellenblatt \"B\": " + std::string(Case.Reason));
+    }
+
+    // Several are named in one note, after the intact one.
+    TSpreadsheetNotes Notes;
+    const std::string Three = Workbook("", {{u"A", Number}, {u"B", Number}, {u"C", Number}});
+    const TWorkbook Book = ReadBiff(SheetAt(SheetAt(Three, 0, 0), 2, Size(Three)), &Notes);
+    ASSERT_EQ(Book.SheetCount(), 1);
+    EXPECT_EQ(Book.Sheet(0).Name(), "B");
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"2 Tabellenblätter sind beschädigt und fehlen:\nTabellenblatt \"A\": das "
+                                       "Tabellenblatt fehlt\nTabellenblatt \"C\": das Tabellenblatt beginnt hinter "
+                                       "dem Ende der Arbeitsmappe"});
+
+    // A sheet whose record claims more bytes than are left is read up to that record only: the
+    // bytes of the larger sheet behind it count once, and it opens.
+    std::string Big;
+    for (unsigned Row = 0; Row < 100; ++Row)
+        Big += Record(0x0203, Cell(Row, 0) + F64(Row));
+    Notes.clear();
+    const TWorkbook Behind = ReadBiff(Workbook("", {{u"A", Number + U16(0x0203) + U16(0xFFFF)}, {u"B", Big}}), &Notes);
+    ASSERT_EQ(Behind.SheetCount(), 1);
+    EXPECT_EQ(Behind.Sheet(0).CellCount(), 100u);
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"A\": die "
+                                       "Arbeitsmappe ist beschädigt"});
+}
+
+TEST(BiffReader, EveryRepairedTextIsNoted)
+{
+    // Texts and sheet names opened with U+FFFD in them and no word about it, where the texts of
+    // .xlsx and .ods got a note.
+    const std::u16string Lone = u"x\xD800";
+    const std::string Sst = Record(0x00FC, U32(2) + U32(1) + Text16(u"\xDC00y", true));
+    const std::string Biff8 = Record(0x00FD, Cell(0, 0) + U32(0)) + Record(0x00FD, Cell(0, 1) + U32(0)) +
+                              Record(0x0204, Cell(1, 0) + Text16(Lone, true)) +
+                              Record(0x0204, Cell(1, 1) + Text16(u"gut", true));
+    const std::string Biff5 = Record(0x0204, Cell(0, 0) + U16(2) + "a\x98");
+    struct TCase
+    {
+        const char* Name;
+        std::string Stream;
+        TSpreadsheetNotes Notes;
+    };
+    const TCase Cases[] = {
+        {"BIFF8, lone surrogates in texts",
+         Workbook(Sst, {{u"Blatt", Biff8}}),
+         {"Die Texte von 3 Zellen enthielten UTF-16-Ersatzwerte (Surrogate) ohne ihren Partner; sie wurden durch das "
+          "Ersatzzeichen U+FFFD ersetzt."}},
+        {"BIFF8, a lone surrogate in a sheet name",
+         Workbook("", {{Lone, ""}, {u"gut", ""}}),
+         {"Der Name des Tabellenblatts \"x\xEF\xBF\xBD\" enthielt UTF-16-Ersatzwerte (Surrogate) ohne ihren "
+          "Partner; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."}},
+        {"BIFF5, a byte its code page does not define",
+         Workbook(Record(0x0042, U16(1251)), {{u"\x98", Biff5}, {u"\x98", Biff5}}, 0x0500),
+         {"Die Texte von 2 Zellen enthielten Bytes, die in der Codepage der Datei kein Zeichen sind; sie wurden durch "
+          "das Ersatzzeichen U+FFFD ersetzt.",
+          "Die Namen von 2 Tabellenblättern enthielten Bytes, die in der Codepage der Datei kein Zeichen sind; sie "
+          "wurden durch das Ersatzzeichen U+FFFD ersetzt:\n\"\xEF\xBF\xBD\"\n\"\xEF\xBF\xBD\""}},
+        {"BIFF5, a sequence its code page breaks",
+         Workbook(Record(0x0042, U16(932)), {{u"S", Record(0x0204, Cell(0, 0) + U16(2) + "a\x82")}}, 0x0500),
+         {"Der Text einer Zelle enthielt Bytes, die in der Codepage der Datei kein Zeichen sind; sie wurden durch das "
+          "Ersatzzeichen U+FFFD ersetzt."}},
+        {"nothing repaired", Workbook("", {{u"gut", Record(0x0204, Cell(1, 1) + Text16(u"gut \u20AC", true))}}), {}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TSpreadsheetNotes Notes;
+        ReadBiff(Case.Stream, &Notes);
+        EXPECT_EQ(Notes, Case.Notes);
     }
 }

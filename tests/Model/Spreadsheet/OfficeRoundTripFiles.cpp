@@ -132,7 +132,7 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
         const TWorkbook Workbook = AwkwardValues(Xlsx);
         const QString Name = Xlsx ? QStringLiteral("roundtrip.xlsx") : QStringLiteral("roundtrip.ods");
         SaveWorkbook(Workbook, Target.filePath(Name));
-        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : SheetNamesOf(Workbook));
+        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : OdsSheetNames(Workbook));
     }
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));

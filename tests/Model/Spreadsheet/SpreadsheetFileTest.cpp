@@ -456,8 +456,9 @@ TEST_F(SpreadsheetFile, OdsTextsThatAreNoUtf8AreMendedAndEveryCopyCounted)
     EXPECT_EQ(Workbook.Sheet(0).Name(), "T" + R);
     EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=p" + R + " 0,1=v" + R + " 0,2=r" + R + " 0,3=r" + R + " 0,4=1" + R +
                                               " 0,5=gut 1,0=" + R + R + R + " 2,0=" + R + R + R);
-    ASSERT_EQ(Notes.size(), 1u);
+    ASSERT_EQ(Notes.size(), 2u);
     EXPECT_NE(Notes[0].find("Die Texte von 7 Zellen"), std::string::npos) << Notes[0];
+    EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"T" + R + "\""), std::string::npos) << Notes[1];
 
     // One cell has a message of its own.
     MakeOds(Path("one.ods"),
@@ -623,6 +624,29 @@ TEST_F(SpreadsheetFile, OdsTextElementsAreReadAsTheOfficeProgramsReadThem)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("spaces.ods")); })
                   .find("Tabellenblatt \"T\", Zelle B1: zu viele Leerzeichen in einer Zelle"),
               std::string::npos);
+}
+
+TEST_F(SpreadsheetFile, OdsLineEndsReadAsXmlDefinesThemInTextsAndAttributeValues)
+{
+    // odfpy and pandas write a cell's line ends raw: a CR LF was kept as two characters, and saved
+    // again as a reference that every other program reads as a CR of its own.
+    const TWorkbook Written = LoadWorkbook(CFixtures + "ods-raw-cr-in-text.ods");
+    EXPECT_EQ(CellsOf(Written.Sheet(0)), "0,0=a\nb 0,1=c\nd 0,2=g\r\nh");
+
+    for (const TXmlLineEndCase& Case : XmlLineEndCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        MakeOds(Path("ends.ods"),
+                OdsContent("<table:table table:name=\"" + Case.Stored +
+                           "\"><table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + Case.Stored +
+                           "</text:p></table:table-cell><table:table-cell office:value-type=\"string\" "
+                           "office:string-value=\"" +
+                           Case.Stored + "\"><text:p>x</text:p></table:table-cell></table:table-row></table:table>"));
+        const TWorkbook Workbook = LoadWorkbook(Path("ends.ods"));
+        EXPECT_EQ(Workbook.Sheet(0).Name(), Case.InValue);
+        ExpectText(Workbook.Sheet(0), 0, 0, Case.InText);
+        ExpectText(Workbook.Sheet(0), 0, 1, Case.InValue);
+    }
 }
 
 TEST_F(SpreadsheetFile, OdsRepeatsOfEmptyCellsCostNothing)
@@ -822,6 +846,39 @@ TEST_F(SpreadsheetFile, XlsxSheetNamesAreMendedForTheFileOnly)
         EXPECT_EQ(Copy.Sheet(I).Name(), Expected[static_cast<std::size_t>(I)]);
 }
 
+TEST_F(SpreadsheetFile, OdsSheetNamesFollowTheRulesBothFormatsShare)
+{
+    // The .ods writer kept names that the office programs rename on opening: the user found other
+    // names than were saved. The rules of .xlsx that .ods shares apply; its length limit and its
+    // refusal of line breaks do not.
+    const struct
+    {
+        const char* Name;
+        std::vector<std::string> Names;
+        std::vector<std::string> InFile;
+    } Cases[] = {
+        {"apostrophes at either end", {"'quoted'", "it's"}, {"_quoted_", "it's"}},
+        {"brackets, colon and the rest", {"a[b]c:d", "*?/\\"}, {"a_b_c_d", "____"}},
+        {"equal but for case", {"Daten", "DATEN", "daten"}, {"Daten", "DATEN (2)", "daten (3)"}},
+        {"empty", {""}, {"Sheet"}},
+        {"long, and with line breaks", {std::string(40, 'x'), "a\r\nb\tc"}, {std::string(40, 'x'), "a\r\nb\tc"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TWorkbook Workbook;
+        Workbook.Sheet(0).SetName(Case.Names[0]);
+        for (std::size_t I = 1; I < Case.Names.size(); ++I)
+            Workbook.AddSheet(Case.Names[I]);
+        EXPECT_EQ(OdsSheetNames(Workbook), Case.InFile);
+        SaveWorkbook(Workbook, Path("names.ods"));
+        const TWorkbook Copy = LoadWorkbook(Path("names.ods"));
+        ASSERT_EQ(Copy.SheetCount(), static_cast<int>(Case.InFile.size()));
+        for (int I = 0; I < Copy.SheetCount(); ++I)
+            EXPECT_EQ(Copy.Sheet(I).Name(), Case.InFile[static_cast<std::size_t>(I)]);
+    }
+}
+
 TEST_F(SpreadsheetFile, ChangedSheetNamesAreSaidOnceAtTheSave)
 {
     // Names were changed for the file without a word.
@@ -835,12 +892,16 @@ TEST_F(SpreadsheetFile, ChangedSheetNamesAreSaidOnceAtTheSave)
     Workbook.AddSheet("a/b");
     Workbook.AddSheet("gut");
     Workbook.AddSheet("c:d");
-    SaveWorkbook(Workbook, Path("renamed.ods"), &Notes);
-    EXPECT_TRUE(Notes.empty()) << "the .ods format keeps every name";
-    SaveWorkbook(Workbook, Path("renamed.xlsx"), &Notes);
-    ASSERT_EQ(Notes.size(), 1u);
-    EXPECT_EQ(Notes[0], "Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei heißen diese "
-                        "Tabellenblätter anders:\n\"a/b\" → \"a_b\"\n\"c:d\" → \"c_d\"");
+    for (const char* Extension : {".xlsx", ".ods"})
+    {
+        SCOPED_TRACE(Extension);
+        Notes.clear();
+        SaveWorkbook(Workbook, Path(QStringLiteral("renamed") + QLatin1String(Extension)), &Notes);
+        ASSERT_EQ(Notes.size(), 1u);
+        EXPECT_EQ(Notes[0], "Das Format " + std::string(Extension) +
+                                " erlaubt nicht jeden Namen eines Tabellenblatts; in der Datei heißen diese "
+                                "Tabellenblätter anders:\n\"a/b\" → \"a_b\"\n\"c:d\" → \"c_d\"");
+    }
 
     // A save that fails says nothing of names.
     Notes.clear();
@@ -928,6 +989,60 @@ TEST_F(SpreadsheetFile, BrokenFilesRaiseOneErrorNamingTheFile)
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("encrypted.xls")); }).find("verschlüsselt"), std::string::npos);
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("missing.ods")); }).find("missing.ods"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { LoadWorkbook(Path("table.Csv")); }), "Unbekanntes Dateiformat (.Csv)");
+}
+
+TEST_F(SpreadsheetFile, EveryRepairedTextAndEveryLeftOutSheetIsNotedInEveryFormat)
+{
+    // .xls texts and sheet names in every format opened with U+FFFD and no note; one damaged .xls
+    // sheet refused the whole workbook.
+    MakeOds(Path("name.ods"), OdsContent("<table:table table:name=\"Bl\xFF\x61tt\"/>"));
+    const std::string Replaced = "\xEF\xBF\xBD";
+    const std::string Ending = "; sie wurden durch das Ersatzzeichen U+FFFD ersetzt.";
+    const struct
+    {
+        const char* Name;
+        QString File;
+        std::vector<std::string> Sheets;
+        TSpreadsheetNotes Notes;
+    } Cases[] = {
+        {"BIFF8 lone surrogates",
+         CFixtures + "xls-biff8-lone-surrogates.xls",
+         {"S" + Replaced + "1"},
+         {"Die Texte von 4 Zellen enthielten UTF-16-Ersatzwerte (Surrogate) ohne ihren Partner" + Ending,
+          "Der Name des Tabellenblatts \"S" + Replaced +
+              "1\" enthielt UTF-16-Ersatzwerte (Surrogate) ohne ihren Partner" + Ending}},
+        {".xlsx sheet name not UTF-8",
+         CFixtures + "xlsx-sheet-name-not-utf8.xlsx",
+         {"Bl" + Replaced + "att"},
+         {"Der Name des Tabellenblatts \"Bl" + Replaced + "att\" enthielt Bytes, die kein gültiger UTF-8-Text sind" +
+          Ending}},
+        {".ods sheet name not UTF-8",
+         Path("name.ods"),
+         {"Bl" + Replaced + "att"},
+         {"Der Name des Tabellenblatts \"Bl" + Replaced + "att\" enthielt Bytes, die kein gültiger UTF-8-Text sind" +
+          Ending}},
+        {"second .xls sheet past the end",
+         CFixtures + "xls-second-sheet-offset-beyond-end.xls",
+         {"Eins"},
+         {"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Zwei\": das Tabellenblatt beginnt hinter dem "
+          "Ende der Arbeitsmappe"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook = LoadWorkbook(Case.File, CDefaultCellBudget, &Notes);
+        std::vector<std::string> Sheets;
+        for (int I = 0; I < Workbook.SheetCount(); ++I)
+            Sheets.push_back(Workbook.Sheet(I).Name());
+        EXPECT_EQ(Sheets, Case.Sheets);
+        EXPECT_EQ(Notes, Case.Notes);
+    }
+    EXPECT_EQ(CellsOf(LoadWorkbook(CFixtures + "xls-second-sheet-offset-beyond-end.xls").Sheet(0)), "0,0=Eins 1,0=42");
+
+    // Without an intact sheet the file is refused, naming the sheet.
+    const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "xls-boundsheet-offset-zero.xls"); });
+    EXPECT_TRUE(Message.ends_with(": Tabellenblatt \"S1\": das Tabellenblatt fehlt")) << Message;
 }
 
 TEST_F(SpreadsheetFile, OdsRowWithinARowIsReportedNamingSheetAndRow)
@@ -1160,6 +1275,15 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
     EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.csv")); }), "Unbekanntes Dateiformat (.csv)");
     EXPECT_FALSE(QFile::exists(Path("table.xls")));
     EXPECT_FALSE(QFile::exists(Path("table.csv")));
+    // A name without an extension gave "Unbekanntes Dateiformat ()": the formats that can be saved
+    // are named instead.
+    for (const char* Name : {"table", "table."})
+    {
+        EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path(Name)); }),
+                  "Der Dateiname hat keine Endung; eine Tabelle lässt sich als .xlsx oder .ods speichern")
+            << Name;
+        EXPECT_FALSE(QFile::exists(Path(Name)));
+    }
 
     // Texts beyond the 32,767 characters that the format allows are refused: the old file stays.
     const QString FileName = Path("old.xlsx");

@@ -42,14 +42,21 @@ std::string SampleStream()
             AStream.Number(1, 0, -0.0);
             AStream.Number(1, 1, 5e-324);
             AStream.Number(1048575, 16383, std::numeric_limits<double>::quiet_NaN());
+            // A sheet that turned out damaged goes with its cells.
+            AStream.Sheet("beschädigt");
+            AStream.Number(0, 0, 1);
+            AStream.DropSheet();
             AStream.Sheet("");
             AStream.Text(3, 2, std::string(70000, 'x'));
+            AStream.Note("Hinweis");
+            AStream.Note(std::string(3, '\n'));
             AStream.End();
         });
 }
 
 // Reads the stream in pieces of the given size.
-TWorkbook ReadStream(std::string_view AStream, std::size_t APiece, std::size_t ABudget = CDefaultCellBudget)
+TWorkbook ReadStream(std::string_view AStream, std::size_t APiece, std::size_t ABudget = CDefaultCellBudget,
+                     TSpreadsheetNotes* ANotes = nullptr)
 {
     TWorkbook Workbook;
     Workbook.RemoveAllSheets();
@@ -57,6 +64,8 @@ TWorkbook ReadStream(std::string_view AStream, std::size_t APiece, std::size_t A
     for (std::size_t At = 0; At < AStream.size(); At += APiece)
         Reader.Feed(AStream.substr(At, APiece));
     Reader.Finish();
+    if (ANotes)
+        *ANotes = Reader.Notes();
     return Workbook;
 }
 
@@ -77,7 +86,9 @@ TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
     for (const std::size_t Piece : {std::size_t(1), std::size_t(7), std::size_t(65536), Stream.size()})
     {
         SCOPED_TRACE(Piece);
-        const TWorkbook Workbook = ReadStream(Stream, Piece);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook = ReadStream(Stream, Piece, CDefaultCellBudget, &Notes);
+        EXPECT_EQ(Notes, (TSpreadsheetNotes{"Hinweis", "\n\n\n"}));
         ASSERT_EQ(Workbook.SheetCount(), 2);
         const TWorksheet& First = Workbook.Sheet(0);
         EXPECT_EQ(First.Name(), "Messungen äöü");
@@ -144,6 +155,10 @@ TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
         {"not ours", "PK\x03\x04 and more bytes", "beschädigt"},
         {"unknown record", Header + Sheet + "Z", "beschädigt"},
         {"cell before any sheet", Header + "N" + U32(0) + U32(0) + Double + "E", "beschädigt"},
+        {"sheet dropped before any", Header + "D" + "E", "beschädigt"},
+        {"sheet dropped twice", Header + Sheet + "D" + "D" + "E", "beschädigt"},
+        {"cell after a dropped sheet", Header + Sheet + "D" + "N" + U32(0) + U32(0) + Double + "E", "beschädigt"},
+        {"note longer than allowed", Header + "M" + U32(CXlsStreamMaxText + 1), "beschädigt"},
         {"text longer than allowed", Header + "S" + U32(CXlsStreamMaxText + 1), "beschädigt"},
         {"length of four gigabytes", Header + Sheet + "T" + U32(0) + U32(0) + U32(0xFFFFFFFF), "beschädigt"},
         {"row beyond any int", Header + Sheet + "N" + U32(0x80000000) + U32(0) + Double + "E", "beschädigt"},
@@ -199,22 +214,29 @@ protected:
     QTemporaryDir FFolder;
 };
 
-TEST_F(XlsReaderProcess, ADamagedFileIsReportedNamingTheSheetAndTheProgramLivesOn)
+TEST_F(XlsReaderProcess, ADamagedSheetIsReportedByNameWhileTheOtherOpensAndTheProgramLivesOn)
 {
+    // The damaged sheet refused the whole workbook; the office programs open the intact one.
     const QByteArray Damaged = DamagedXls();
     const QString FileName = Path("damaged.xls");
     WriteFile(FileName, Damaged);
-    const std::string Expected =
-        "Die Tabelle \"" + FileName.toStdString() +
-        "\" kann nicht gelesen werden: Tabellenblatt \"Messungen\": das Tabellenblatt endet nicht";
-    EXPECT_EQ(ErrorOf([&] { LoadWorkbook(FileName); }), Expected);
-    EXPECT_EQ(ErrorOf(
-                  [&]
-                  {
-                      WorkbookFromBytes(std::string_view(Damaged.constData(), static_cast<std::size_t>(Damaged.size())),
-                                        sfXls, FileName);
-                  }),
-              Expected);
+    const TSpreadsheetNotes Expected{
+        "Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\": das Tabellenblatt endet nicht"};
+    const TWorkbook Intact = LoadWorkbook(CWorkbookXls);
+    for (const bool FromBytes : {false, true})
+    {
+        SCOPED_TRACE(FromBytes);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Workbook =
+            FromBytes
+                ? WorkbookFromBytes(std::string_view(Damaged.constData(), static_cast<std::size_t>(Damaged.size())),
+                                    sfXls, FileName, CDefaultCellBudget, &Notes)
+                : LoadWorkbook(FileName, CDefaultCellBudget, &Notes);
+        EXPECT_EQ(Notes, Expected);
+        ASSERT_EQ(Workbook.SheetCount(), 1);
+        EXPECT_EQ(Workbook.Sheet(0).Name(), Intact.Sheet(1).Name());
+        EXPECT_EQ(Workbook.Sheet(0).CellCount(), Intact.Sheet(1).CellCount());
+    }
     // Found by fuzzing the library read before: a damaged compound file that never opens.
     const QString Underflow = QStringLiteral(VLT_FIXTURES "/spreadsheet/freexl-iconv-underflow.xls");
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Underflow); })
@@ -230,13 +252,20 @@ TEST_F(XlsReaderProcess, TheHelpersMessagesComeInTheInterfaceLanguage)
     WriteFile(FileName, DamagedXls());
     TLanguageManagerNeu& Manager = LanguageManager();
     const QString Previous = Manager.CurrentLanguage();
+    TSpreadsheetNotes English;
+    TSpreadsheetNotes German;
     Manager.ChangeLanguage(QStringLiteral("en"));
-    const std::string English = ErrorOf([&] { LoadWorkbook(FileName); });
+    LoadWorkbook(FileName, CDefaultCellBudget, &English);
+    const std::string EnglishError =
+        ErrorOf([] { LoadWorkbook(QStringLiteral(VLT_FIXTURES "/spreadsheet/xls-boundsheet-offset-zero.xls")); });
     Manager.ChangeLanguage(QStringLiteral("de"));
-    const std::string German = ErrorOf([&] { LoadWorkbook(FileName); });
+    LoadWorkbook(FileName, CDefaultCellBudget, &German);
     Manager.ChangeLanguage(Previous);
-    EXPECT_NE(English.find(": sheet \"Messungen\": the sheet does not end"), std::string::npos) << English;
-    EXPECT_NE(German.find(": Tabellenblatt \"Messungen\": das Tabellenblatt endet nicht"), std::string::npos) << German;
+    EXPECT_EQ(English,
+              TSpreadsheetNotes{"One sheet is damaged and missing:\nsheet \"Messungen\": the sheet does not end"});
+    EXPECT_EQ(German, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\": das "
+                                        "Tabellenblatt endet nicht"});
+    EXPECT_TRUE(EnglishError.ends_with(": sheet \"S1\": the sheet is missing")) << EnglishError;
 }
 
 TEST_F(XlsReaderProcess, TheHelperIsLookedForBesideTheRunningProgram)

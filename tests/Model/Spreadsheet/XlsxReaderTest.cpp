@@ -166,8 +166,10 @@ TEST(DamagedOfficeWorkbooks, TextsThatAreNoUtf8OpenMendedWithOneNoteAndSaveAgain
         EXPECT_EQ(Workbook.Sheet(0).Name(), "Blatt" + R);
         EXPECT_EQ(ShownCells(Workbook.Sheet(0)),
                   "A1=a" + R + R + "b B1=gut A2=c" + R + R + R + "d" + R + R + "e B2=#1.5 A3=a" + R + R + "b");
-        ASSERT_EQ(Notes.size(), 1u);
+        // The sheet's name is mended too, and said so in a note of its own.
+        ASSERT_EQ(Notes.size(), 2u);
         EXPECT_NE(Notes[0].find("Die Texte von 3 Zellen"), std::string::npos) << Notes[0];
+        EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"Blatt" + R + "\""), std::string::npos) << Notes[1];
         for (const QString& Copy : {QStringLiteral("copy.xlsx"), QStringLiteral("copy.ods")})
         {
             SCOPED_TRACE(Copy.toStdString());
@@ -457,6 +459,29 @@ TEST_F(XlsxReader, EscapesOfTheFormatReadAsTheCharactersTheyStandFor)
     }
 }
 
+TEST_F(XlsxReader, LineEndsReadAsXmlDefinesThemInTextsAndAttributeValues)
+{
+    // A raw CR LF was kept as two characters, and saved again as a reference that every other
+    // program reads as a CR of its own.
+    for (const TXmlLineEndCase& Case : XmlLineEndCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        TParts Parts = XlsxParts(
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + Case.Stored +
+                "</t></is></c><c r=\"C1\" t=\"str\"><f>x</f><v>" + Case.Stored + "</v></c></row>",
+            StylesXml({}, {0}),
+            "<workbook xmlns=\"" + CMain +
+                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+                "name=\"" +
+                Case.Stored + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+        Parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + CMain + "\"><si><t>" + Case.Stored + "</t></si></sst>";
+        const TWorkbook Workbook = Load(Parts);
+        EXPECT_EQ(Workbook.Sheet(0).Name(), Case.InValue);
+        for (int Col = 0; Col < 3; ++Col)
+            EXPECT_EQ(Workbook.Sheet(0).CellAsText(0, Col, DefaultFormatSettings()), Case.InText) << Col;
+    }
+}
+
 TEST_F(XlsxReader, NumbersBeyondTheRangeOfDoubleReadAsInfinity)
 {
     // openpyxl writes the largest double rounded up to 16 digits, and the whole file was refused.
@@ -529,10 +554,11 @@ TEST_F(XlsxReader, TextsThatAreNoUtf8AreMendedInEveryKindOfCellAndCounted)
     EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
     EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=a" + R + R + R + " B1=a" + R + R + R + " C1=ok ä D1=i" + R + " E1=s" +
                                                  R + " F1=#" + R + " G1=1" + R + " H1=gut");
-    ASSERT_EQ(Notes.size(), 1u);
+    ASSERT_EQ(Notes.size(), 2u);
     EXPECT_NE(Notes[0].find("Die Texte von 6 Zellen enthielten Bytes, die kein gültiger UTF-8-Text sind"),
               std::string::npos)
         << Notes[0];
+    EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"S" + R + "\""), std::string::npos) << Notes[1];
 }
 
 TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)

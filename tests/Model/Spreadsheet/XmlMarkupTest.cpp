@@ -101,3 +101,21 @@ TEST(XmlMarkup, BytesThatAreNoUtf8BecomeReplacementCharacters)
         EXPECT_EQ(Text, Case.Mended.empty() ? Case.Text : Case.Mended);
     }
 }
+
+TEST(XmlMarkup, LineEndsAreReadAsOneLineFeedAndPositionsAreTheFilesOwn)
+{
+    // A part without a CR, and without raw white space in a value, is read as it is.
+    const QByteArray Plain("<a b=\"x y\">c\nd</a>");
+    EXPECT_EQ(TXmlPartText(Plain).Text(), Plain.toStdString());
+
+    // The parser's positions in the read text name the bytes of the file: "c" stands at 9 in the
+    // file, at 7 once both CRs are gone.
+    const TXmlPartText Part(QByteArray("<r>a\r\nb\r\nc\rd</r>"));
+    EXPECT_EQ(Part.Text(), "<r>a\nb\nc\nd</r>");
+    for (const auto& [Read, InFile] : {std::pair<int, int>{0, 0}, {3, 3}, {4, 5}, {5, 6}, {7, 9}, {8, 10}, {-1, -1}})
+        EXPECT_EQ(Part.FileOffset(Read), InFile) << Read;
+
+    // Broken markup is refused as the check refuses it, at the file's byte.
+    EXPECT_EQ(ErrorOf([] { TXmlPartText(QByteArray("<r>\r\n\r\n<a b=\"1")); }),
+              "beschädigtes XML bei Byte 12: Attributwert ohne Ende");
+}

@@ -252,10 +252,12 @@ TEST_F(DlgSpreadSheet, FailedOpenKeepsWorkbookSheetAndFileName)
 TEST_F(DlgSpreadSheet, OpenAndSaveSayOnceWhatTheFileCouldNotHoldAsItWas)
 {
     // Texts that were no UTF-8 opened without a word, and then the workbook could not be saved;
-    // sheet names that the .xlsx format refuses were changed in the file without a word.
+    // sheet names that the .xlsx format refuses were changed in the file without a word. The
+    // sheet's name that was no UTF-8 has a note of its own, in the same message.
     using TKind = TScriptedDialogService::TCallKind;
+    const std::string Long(40, 'x');
     TWorkbook Names;
-    Names.Sheet(0).SetName("a/b");
+    Names.Sheet(0).SetName(Long);
     Names.AddSheet("Größe \xF0\x9F\x98\x80");
     SaveWorkbook(Names, Path("names.ods"));
     InBothLanguages(
@@ -271,9 +273,13 @@ TEST_F(DlgSpreadSheet, OpenAndSaveSayOnceWhatTheFileCouldNotHoldAsItWas)
             EXPECT_EQ(Note.Type, mtInformation);
             EXPECT_EQ(Note.Text,
                       English ? QStringLiteral("The texts of 3 cells held bytes that are not valid UTF-8 text; they "
+                                               "were replaced by the replacement character U+FFFD.\n\nThe name of the "
+                                               "sheet \"Blatt\uFFFD\" held bytes that are not valid UTF-8 text; they "
                                                "were replaced by the replacement character U+FFFD.")
                               : QStringLiteral("Die Texte von 3 Zellen enthielten Bytes, die kein gültiger UTF-8-Text "
-                                               "sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."));
+                                               "sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt.\n\nDer Name "
+                                               "des Tabellenblatts \"Blatt\uFFFD\" enthielt Bytes, die kein gültiger "
+                                               "UTF-8-Text sind; sie wurden durch das Ersatzzeichen U+FFFD ersetzt."));
             EXPECT_EQ(Shown(0, 0), QStringLiteral("a\uFFFD\uFFFDb"));
             EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Blatt\uFFFD"));
 
@@ -298,11 +304,13 @@ TEST_F(DlgSpreadSheet, OpenAndSaveSayOnceWhatTheFileCouldNotHoldAsItWas)
             Action("ActFileSaveAs")->trigger();
             ASSERT_EQ(Dialogs->Calls().size(), Calls + 2);
             EXPECT_EQ(Dialogs->Calls().back().Type, mtInformation);
+            const QString Renamed = QString::fromStdString("\n\"" + Long + "\" → \"" + Long.substr(0, 31) + "\"");
             EXPECT_EQ(Dialogs->Calls().back().Text,
-                      English ? QStringLiteral("The .xlsx format does not allow every sheet name; in the file these "
-                                               "sheets have other names:\n\"a/b\" → \"a_b\"")
-                              : QStringLiteral("Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in "
-                                               "der Datei heißen diese Tabellenblätter anders:\n\"a/b\" → \"a_b\""));
+                      (English ? QStringLiteral("The .xlsx format does not allow every sheet name; in the file these "
+                                                "sheets have other names:")
+                               : QStringLiteral("Das Format .xlsx erlaubt nicht jeden Namen eines Tabellenblatts; in "
+                                                "der Datei heißen diese Tabellenblätter anders:")) +
+                          Renamed);
             EXPECT_EQ(Window->FileName(), Path("names.xlsx"));
             EXPECT_EQ(LoadWorkbook(Path("names.xlsx")).Sheet(1).Name(), "Größe \xF0\x9F\x98\x80");
         });
