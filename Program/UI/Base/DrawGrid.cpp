@@ -411,6 +411,7 @@ void TDrawGrid::ClearEvents()
     OnEditingDone = nullptr;
     OnRowInserted = nullptr;
     OnFixedCellPress = nullptr;
+    OnTakeTypedInput = nullptr;
 }
 
 void TDrawGrid::SetRowCount(int AValue)
@@ -629,6 +630,12 @@ void TDrawGrid::HideEditor()
     if (!FEditor)
         return;
     closeEditor(FEditor.data(), QAbstractItemDelegate::NoHint);
+}
+
+bool TDrawGrid::TakeTypedInput()
+{
+    HideEditor();
+    return !OnTakeTypedInput || OnTakeTypedInput(this);
 }
 
 void TDrawGrid::ShowRefusal(const std::string& AReason, bool ASelectText)
