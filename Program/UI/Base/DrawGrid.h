@@ -292,8 +292,8 @@ public:
     TOnCell OnRowInserted;
     // A left press on a fixed cell of a data row, for starting row drags.
     TOnCell OnFixedCellPress;
-    // TakeTypedInput after the editor closed: the owner takes what is typed but not yet in its
-    // data, and answers false when some of it could not be taken.
+    // TakeTypedInput after the editor closed, and the focus leaving the grid: the owner takes what
+    // is typed but not yet in its data, and answers false when some of it could not be taken.
     std::function<bool(TDrawGrid* ASender)> OnTakeTypedInput;
     // Empties every event.
     void ClearEvents();
@@ -368,6 +368,7 @@ private:
     // The button or check-box cell a left press went down on, for the click on release.
     int FPressedCol = -1;
     int FPressedRow = -1;
+    QMetaObject::Connection FFocusChanged;
 };
 
 // For a grid with one title row whose rows are typed into the empty line below ADataCount rows:

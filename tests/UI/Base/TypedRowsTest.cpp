@@ -338,6 +338,40 @@ TEST_P(TypedRows, SaveTakesTheRowBeingTypedAndCloseAsksForAnUnfinishedOne)
     EXPECT_TRUE(Subject.Window->isVisible());
 }
 
+// Going on elsewhere (another list in the tree, another control) takes the row being typed, before
+// the grid may show other data; an unfinished row stays typed.
+TEST_P(TypedRows, LeavingTheGridTakesTheRowBeingTyped)
+{
+    QWidget* elsewhere = nullptr;
+    for (QWidget* widget : Grid().window()->findChildren<QWidget*>())
+        if (elsewhere == nullptr && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus && widget != &Grid() &&
+            !Grid().isAncestorOf(widget))
+            elsewhere = widget;
+    // Another window taking the focus leaves an edit going on (the user comes back to it), which
+    // the commands take; the route editor holds nothing but its grid.
+    if (elsewhere == nullptr)
+        GTEST_SKIP() << "no other control beside the grid";
+    const auto goElsewhere = [&]
+    {
+        elsewhere->setFocus();
+        return QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); });
+    };
+    Grid().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Grid().window()));
+    std::vector<std::string> expected = Subject.Rows();
+    expected.push_back(GetParam().TypedRow);
+
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+    TypeText(Grid(), GetParam().Typed.front().c_str());
+    ASSERT_TRUE(goElsewhere());
+    EXPECT_EQ(Subject.Rows().size(), expected.size() - 1) << "an unfinished row is not taken";
+    EXPECT_EQ(CellText(Grid(), Grid().FixedCols(), NewRowLine()), GetParam().Typed.front()) << "and stays typed";
+
+    TypeWithoutReturn(GetParam().Typed);
+    ASSERT_TRUE(goElsewhere());
+    EXPECT_EQ(Subject.Rows(), expected);
+}
+
 // The empty line below the data shows nothing but what is typed into it, wherever the cursor was.
 TEST_P(TypedRows, NewRowLineShowsOnlyWhatIsTypedIntoIt)
 {
