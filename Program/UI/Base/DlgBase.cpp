@@ -58,7 +58,23 @@ QAction* TDlgBase::NewAction(const char* AName)
     auto* action = new QAction(this);
     action->setObjectName(QString::fromLatin1(AName));
     addAction(action);
+    // Connected before the command's own handler, so that every command of the window (save,
+    // close, export, copy, the hand-over to another window) finds what is being typed already in
+    // the data. Slots run in the order they were connected.
+    connect(action, &QAction::triggered, this, [this] { TakeTypedInput(); });
     return action;
+}
+
+bool TDlgBase::TakeTypedInput()
+{
+    QList<QPointer<TDrawGrid>> grids;
+    for (TDrawGrid* grid : findChildren<TDrawGrid*>())
+        grids.append(grid);
+    bool allTaken = true;
+    for (const QPointer<TDrawGrid>& grid : grids)
+        if (grid && !grid->TakeTypedInput())
+            allTaken = false;
+    return allTaken;
 }
 
 namespace
@@ -111,14 +127,16 @@ void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget
 
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
-    return !ADocument.DataIsUnsaved() || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    // A row typed but not yet taken is a change as well, which is asked about.
+    const bool allTaken = TakeTypedInput();
+    return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
     if (ADocument.FileName().isEmpty())
         return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
-    ADocument.SaveToFile(ADocument.FileName());
+    SaveTypedAndDocument(ADocument, ADocument.FileName());
     return true;
 }
 
@@ -130,8 +148,17 @@ bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, 
     options.FileName = ADocument.FileName();
     if (!DialogService().SaveFileName(this, options))
         return false;
-    ADocument.SaveToFile(options.FileName);
+    SaveTypedAndDocument(ADocument, options.FileName);
     return true;
+}
+
+void TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName)
+{
+    const bool allTaken = TakeTypedInput();
+    ADocument.SaveToFile(AFileName);
+    // What stays typed but unfinished is not in the file: the document is not what the user sees.
+    if (!allTaken)
+        ADocument.SetDataIsUnsavedAndSignal(true);
 }
 
 QMenuBar* TDlgBase::MainMenu()

@@ -131,11 +131,17 @@ public:
 
     // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
     QMessageBox::StandardButton AskShallChangesBeDiscarded();
-    // True when the document has nothing unsaved or the user agrees to discard it.
+    // Hands what is being typed in the window's grids (its panels' included) to their data, as
+    // every command of the window does first. False when something typed could not be taken (an
+    // unfinished or refused row), which the grid then shows with its reason.
+    bool TakeTypedInput();
+    // True when the document has nothing unsaved, nothing typed stays unfinished in the window's
+    // grids, or the user agrees to discard it.
     bool MayDiscardChanges(const TPlotInfoBase& ADocument);
     // The save commands of a document window: Save writes under the document's name and falls
     // back to Save As without one; Save As asks for a name (offering the current one) and
-    // writes there. False when the user cancelled.
+    // writes there. False when the user cancelled. What is typed is taken first; while some of it
+    // stays unfinished the document stays marked unsaved.
     bool SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
     bool SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
 
@@ -190,6 +196,7 @@ protected:
 
 private:
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
+    void SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName);
     void UpdateCaption();
     void ReloadColorBoxes(QObject* AParent);
 

@@ -384,11 +384,28 @@ TDrawGrid::TDrawGrid(QWidget* AParent) : QTableView(AParent), FModel(new TDrawGr
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // The user going on elsewhere (another list in a tree, another control or window) leaves no
+    // typed row behind in a grid that may soon show other data. The focus in the cell editor is
+    // the grid's own; a menu that opens takes no focus, and its command takes what is typed.
+    FFocusChanged = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget* AOld, QWidget* ANow)
+                            {
+                                const auto inside = [this](QWidget* AWidget)
+                                { return AWidget != nullptr && (AWidget == this || isAncestorOf(AWidget)); };
+                                // An editor still open (its pick list dropped down) is an edit going on.
+                                if (!inside(AOld) || inside(ANow) || FEditor || !OnTakeTypedInput)
+                                    return;
+                                OnTakeTypedInput(this);
+                                // What could not be taken stays typed; its reason is for when the user is back.
+                                HideRefusal();
+                            });
 }
 
 TDrawGrid::~TDrawGrid()
 {
-    // Nobody is to be asked anything while the view takes itself apart.
+    // Nobody is to be asked anything while the view takes itself apart (QWidget's destructor
+    // moves the focus away, long after this grid is gone).
+    disconnect(FFocusChanged);
     ClearEvents();
 }
 
@@ -411,6 +428,7 @@ void TDrawGrid::ClearEvents()
     OnEditingDone = nullptr;
     OnRowInserted = nullptr;
     OnFixedCellPress = nullptr;
+    OnTakeTypedInput = nullptr;
 }
 
 void TDrawGrid::SetRowCount(int AValue)
@@ -629,6 +647,12 @@ void TDrawGrid::HideEditor()
     if (!FEditor)
         return;
     closeEditor(FEditor.data(), QAbstractItemDelegate::NoHint);
+}
+
+bool TDrawGrid::TakeTypedInput()
+{
+    HideEditor();
+    return !OnTakeTypedInput || OnTakeTypedInput(this);
 }
 
 void TDrawGrid::ShowRefusal(const std::string& AReason, bool ASelectText)

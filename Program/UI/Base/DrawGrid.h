@@ -260,6 +260,9 @@ public:
     void ShowRefusal(const std::string& AReason, bool ASelectText);
     // The note of a refusal while it shows, else nullptr.
     QLabel* RefusalNote() const;
+    // Hands what is being typed to the owner's data, before a command reads or writes that data:
+    // the editor closes and OnTakeTypedInput runs. False when something typed could not be taken.
+    bool TakeTypedInput();
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
@@ -289,6 +292,9 @@ public:
     TOnCell OnRowInserted;
     // A left press on a fixed cell of a data row, for starting row drags.
     TOnCell OnFixedCellPress;
+    // TakeTypedInput after the editor closed, and the focus leaving the grid: the owner takes what
+    // is typed but not yet in its data, and answers false when some of it could not be taken.
+    std::function<bool(TDrawGrid* ASender)> OnTakeTypedInput;
     // Empties every event.
     void ClearEvents();
 
@@ -362,6 +368,7 @@ private:
     // The button or check-box cell a left press went down on, for the click on release.
     int FPressedCol = -1;
     int FPressedRow = -1;
+    QMetaObject::Connection FFocusChanged;
 };
 
 // For a grid with one title row whose rows are typed into the empty line below ADataCount rows:

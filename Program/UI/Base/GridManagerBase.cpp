@@ -39,8 +39,30 @@ void TGridInputBase::SetCurrentDataRow(int AValue)
     if (AValue == FCurrentDataRow)
         return;
     FCurrentDataRow = AValue;
+    ForgetChanges();
     if (FOnLoadInput)
         FOnLoadInput(this, AValue);
+}
+
+void TGridInputBase::TypeData(int ACol, const std::string& AValue)
+{
+    FTextsBeforeTyping.try_emplace(ACol, GetData(ACol));
+    SetData(ACol, AValue);
+}
+
+bool TGridInputBase::IsChanged(int ACol) const
+{
+    const auto before = FTextsBeforeTyping.find(ACol);
+    return before != FTextsBeforeTyping.end() && GetData(ACol) != before->second;
+}
+
+std::vector<int> TGridInputBase::ChangedColumns() const
+{
+    std::vector<int> columns;
+    for (const auto& [col, text] : FTextsBeforeTyping)
+        if (GetData(col) != text)
+            columns.push_back(col);
+    return columns;
 }
 
 void TGridInputLinear::SetData(int ACol, const std::string& AValue)
@@ -150,6 +172,7 @@ void TGridManagerBase::BindEvents()
     grid->OnSelectCell = std::bind(&TGridManagerBase::MySelectCell, this, _1, _2, _3, _4);
     grid->OnDragOver = std::bind(&TGridManagerBase::MyDragOver, this, _1, _2, _3, _4, _5);
     grid->OnDragDrop = std::bind(&TGridManagerBase::MyDragDrop, this, _1, _2, _3, _4);
+    grid->OnTakeTypedInput = [this](TDrawGrid*) { return TakeTypedInput(); };
 }
 
 void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
@@ -290,6 +313,55 @@ void TGridManagerBase::SignalSelectionHasChanged(int ADataRow)
     FSelectionHasChanged.Signal(IsDataRow(ADataRow) ? GetElement(ADataRow) : nullptr);
 }
 
+bool TGridManagerBase::InputAcceptable(int ADataRow) const
+{
+    if (!IsDataRow(ADataRow))
+        return FGridInput->IsCompleteInputValid();
+    const std::vector<int> changed = FGridInput->ChangedColumns();
+    return std::all_of(changed.begin(), changed.end(), [this](int ACol) { return FGridInput->IsInputValid(ACol); });
+}
+
+bool TGridManagerBase::CellAcceptable(int ADataRow, int ADataCol) const
+{
+    return FGridInput->IsInputValid(ADataCol) || (IsDataRow(ADataRow) && !FGridInput->IsChanged(ADataCol));
+}
+
+void TGridManagerBase::SaveTyped(int ADataRow, int ADataCol)
+{
+    if (!IsDataRow(ADataRow))
+    {
+        Save(ADataRow, ADataCol);
+        FGridInput->ForgetChanges();
+        return;
+    }
+    for (const int col : FGridInput->ChangedColumns())
+        if (FGridInput->IsInputValid(col))
+        {
+            Save(ADataRow, col);
+            FGridInput->ForgetChange(col);
+        }
+}
+
+bool TGridManagerBase::TakeTypedInput()
+{
+    if (!FGrid || !FEditable || !DataSourceIsEditable(FDataSource) || !FGridInput->TakesInput())
+        return true;
+    FGrid->HideEditor();
+    const int r = CursorDataRow();
+    const int c = CursorDataCol();
+    if (!IsDataRow(r) && FGridInput->IsCompleteEmpty())
+        return true;
+    if (!InputAcceptable(r))
+    {
+        ShowRefusal(RefusedColumn(c));
+        return false;
+    }
+    SaveTyped(r, c);
+    // The appended row is where the cursor stands: the buffer holds it as loaded from the data.
+    ReloadInput();
+    return true;
+}
+
 // --- What subclasses supply ----------------------------------------------------------------------
 
 bool TGridManagerBase::DataSourceIsEditable(TObject* ADataSource) const
@@ -308,7 +380,9 @@ void TGridManagerBase::DrawOnCanvas(TCanvas&, int, int) {}
 
 std::string TGridManagerBase::GetAsText(int ADataRow, int ADataCol) const
 {
-    if (ADataRow >= 0 && !IsDataRow(ADataRow))
+    // While the cursor is on a data row the buffer holds that row: the new-row line shows only
+    // what is typed into it.
+    if (ADataRow >= 0 && !IsDataRow(ADataRow) && ADataRow == FGridInput->CurrentDataRow())
         return FGridInput->GetData(ADataCol);
     return {};
 }
@@ -394,7 +468,7 @@ void TGridManagerBase::MyGetEditText(TDrawGrid* ASender, int ACol, int, std::str
 
 void TGridManagerBase::MySetEditText(TDrawGrid* ASender, int ACol, int, const std::string& AValue)
 {
-    FGridInput->SetData(ACol - ASender->FixedCols(), AValue);
+    FGridInput->TypeData(ACol - ASender->FixedCols(), AValue);
     FRowHasBeenAdded = false;
 }
 
@@ -421,12 +495,13 @@ void TGridManagerBase::RefuseKey(int& AKey, int ADataCol)
 
 int TGridManagerBase::RefusedColumn(int ADataCol) const
 {
-    if (!FGridInput->IsInputValid(ADataCol))
+    const int row = CursorDataRow();
+    if (!CellAcceptable(row, ADataCol))
         return ADataCol;
     const int fixedCols = FGrid->FixedCols();
     const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
     for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
-        if (!FGridInput->IsInputValid(col - fixedCols))
+        if (!CellAcceptable(row, col - fixedCols))
             return col - fixedCols;
     return ADataCol;
 }
@@ -474,7 +549,7 @@ void TGridManagerBase::MyKeyDown(TDrawGrid* ASender, int& AKey, Qt::KeyboardModi
 
 void TGridManagerBase::KeyReturn(int& AKey, int ADataRow, int ADataCol)
 {
-    if (!FGridInput->IsInputValid(ADataCol))
+    if (!CellAcceptable(ADataRow, ADataCol))
     {
         DebugHelper::Report("KeyDown: Key=%d, Row=%d, Col=%d: InputInvalid", AKey, FGrid->Row(), FGrid->Col());
         DebugHelper::Report("Col1: %s, Col2: %s", FGridInput->GetData(0), FGridInput->GetData(1));
@@ -489,8 +564,8 @@ void TGridManagerBase::KeyReturn(int& AKey, int ADataRow, int ADataCol)
         RefuseKey(AKey, ADataCol);
         return;
     }
-    if (FGridInput->IsCompleteInputValid())
-        Save(ADataRow, ADataCol);
+    if (InputAcceptable(ADataRow))
+        SaveTyped(ADataRow, ADataCol);
     if (!lastColumn)
         FGrid->SetCol(FGrid->Col() + 1);
     else
@@ -508,15 +583,15 @@ bool TGridManagerBase::SaveBeforeMove(int& AKey, int ADataRow, int ADataCol)
 {
     if (IsDataRow(ADataRow))
     {
-        if (FGridInput->IsInputValid(ADataCol))
-            Save(ADataRow, ADataCol);
+        if (CellAcceptable(ADataRow, ADataCol))
+            SaveTyped(ADataRow, ADataCol);
         else
             RefuseKey(AKey, ADataCol);
         return true;
     }
     if (!FGridInput->IsCompleteInputValid())
         return false;
-    Save(ADataRow, ADataCol);
+    SaveTyped(ADataRow, ADataCol);
     return true;
 }
 
@@ -538,13 +613,13 @@ void TGridManagerBase::KeyLeftRight(int& AKey, int ADataRow, int ADataCol)
 
 void TGridManagerBase::KeyDown(int& AKey, int ADataRow, int ADataCol)
 {
-    const bool valid = IsDataRow(ADataRow) ? FGridInput->IsInputValid(ADataCol) : FGridInput->IsCompleteInputValid();
+    const bool valid = IsDataRow(ADataRow) ? CellAcceptable(ADataRow, ADataCol) : FGridInput->IsCompleteInputValid();
     if (!valid)
     {
         RefuseKey(AKey, ADataCol);
         return;
     }
-    Save(ADataRow, ADataCol);
+    SaveTyped(ADataRow, ADataCol);
     if (FGrid->Row() == FGrid->RowCount() - 1)
     {
         AddNewRow();
@@ -563,7 +638,7 @@ void TGridManagerBase::MySelectCell(TDrawGrid* ASender, int ACol, int ARow, bool
     const bool colChanged = ACol != ASender->Col();
     const bool onNewRow = !IsDataRow(dataRow);
     const bool empty = FGridInput->IsCompleteEmpty();
-    const bool complete = FGridInput->IsCompleteInputValid();
+    const bool complete = InputAcceptable(dataRow);
 
     DebugHelper::Report("SelectCell: Grid.Row=%d, Grid.Col=%d, Row=%d, Col=%d", ASender->Row(), ASender->Col(), ARow,
                         ACol);
@@ -610,12 +685,12 @@ void TGridManagerBase::MyBeforeSelection(TDrawGrid* ASender, int ACol, int ARow)
     const int oldCol = CursorDataCol();
     if (ARow != ASender->Row())
     {
-        if (!FSourceChanging && FGridInput->IsCompleteInputValid())
-            Save(oldRow, oldCol);
+        if (!FSourceChanging && InputAcceptable(oldRow))
+            SaveTyped(oldRow, oldCol);
         FGridInput->SetCurrentDataRow(ARow - ASender->FixedRows());
     }
-    else if (ACol != ASender->Col() && IsDataRow(oldRow) && FGridInput->IsInputValid(oldCol))
-        Save(oldRow, oldCol);
+    else if (ACol != ASender->Col() && IsDataRow(oldRow) && CellAcceptable(oldRow, oldCol))
+        SaveTyped(oldRow, oldCol);
 }
 
 void TGridManagerBase::MyAfterSelection(TDrawGrid* ASender, int ACol, int ARow)

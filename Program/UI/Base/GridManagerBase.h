@@ -22,8 +22,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Misuse of a grid (edit mode left more often than entered).
 class EGridException : public Exception
@@ -61,9 +63,22 @@ public:
     // What a column takes, in the interface language: the reason shown when its text is refused.
     virtual std::string InputRule(int ACol) const = 0;
 
+    // What the user types: SetData, remembering the text the column held before, so that a row is
+    // written back only where the user changed it. A row shows its stored values rounded or
+    // reformatted, and writing such a text back unasked would change the stored value.
+    void TypeData(int ACol, const std::string& AValue);
+    // The column's text differs from the one it had before the user typed into it.
+    bool IsChanged(int ACol) const;
+    // The changed columns, in ascending order.
+    std::vector<int> ChangedColumns() const;
+    // The buffer holds what the data holds (after a load or a write): nothing counts as changed.
+    void ForgetChanges() { FTextsBeforeTyping.clear(); }
+    void ForgetChange(int ACol) { FTextsBeforeTyping.erase(ACol); }
+
 private:
     int FCurrentDataRow = 0;
     TPRLoadInput FOnLoadInput;
+    std::map<int, std::string> FTextsBeforeTyping;
 };
 
 // For grids whose rows are never typed in: stores nothing and is always valid.
@@ -167,6 +182,12 @@ public:
     void Save(int ADataRow, int ADataCol);
     void SignalSelectionHasChanged(int ADataRow);
 
+    // Takes what is being typed into the data, before a command reads or writes it: the editor
+    // closes, a complete and valid new-row line is appended, and the cells of a row the user
+    // changed are written. False when something typed stays behind: an unfinished or refused
+    // new-row line or a refused cell, which is then shown with its reason.
+    bool TakeTypedInput();
+
     // Whether a data row is one of the data object's rows (else it is the new-row line).
     bool IsDataRow(int ADataRow) const { return ADataRow >= 0 && ADataRow < GetDataCount(); }
 
@@ -234,6 +255,15 @@ private:
     // valid and refuses the key otherwise; the new-row line is saved once it is complete. False
     // for an unfinished new-row line, which is left as it is.
     bool SaveBeforeMove(int& AKey, int ADataRow, int ADataCol);
+    // Whether the buffer may be written to data row r: the new-row line once it is complete and
+    // valid; an existing row when every cell the user changed is valid, since what was only loaded
+    // is not written (a stored value the input would refuse does not hold the cursor).
+    bool InputAcceptable(int ADataRow) const;
+    // The same for one cell.
+    bool CellAcceptable(int ADataRow, int ADataCol) const;
+    // Writes what was typed: the new-row line is appended; of an existing row only the cells the
+    // user changed, each into its own column.
+    void SaveTyped(int ADataRow, int ADataCol);
     // Key handlers of MyKeyDown, each for the cursor's data row r and data column c.
     void KeyReturn(int& AKey, int ADataRow, int ADataCol);
     void KeyUp(int& AKey, int ADataRow, int ADataCol);

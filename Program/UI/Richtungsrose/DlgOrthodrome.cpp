@@ -105,6 +105,8 @@ void TDlgOrthodrome::AnglesHaveChanged()
 
 void TDlgOrthodrome::closeEvent(QCloseEvent* AEvent)
 {
+    // A route typed but not ended with Return goes to the document before the grid lets it go.
+    TakeTypedInput();
     UnlinkOldPlotInfo();
     TDlgBase::closeEvent(AEvent);
 }

@@ -250,6 +250,31 @@ TEST_F(DlgPlotLinearev3, TypedValuesReachTheListAndThePlot)
     EXPECT_EQ(picture.pixel(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
 }
 
+// A row typed into one list stays with that list when the user clicks another list in the tree,
+// Return or not; the grid then shows the other list with an empty line to type into.
+TEST_F(DlgPlotLinearev3, ARowTypedWithoutReturnStaysWithItsListWhenAnotherIsClicked)
+{
+    TRDLinearListNode* first = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});
+    TRDLinearListNode* second = AddList("ActPlaneAdd", Daten());
+    Focus(first);
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    auto* grid = Control<TDrawGrid>("edData");
+    ClickCell(*grid, 0, 2);
+    TypeCellsWithTab(*grid, {"10"});
+    TypeText(*grid, "20");
+    auto* tree = Control<TVirtualStringTree>("edLineare");
+    const QRect row = tree->RowRect(Window->TreeViewManager()->FindVirtualNode(second));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_EQ(Window->TreeViewManager()->GetFocusedNode(), second);
+    ASSERT_EQ(first->GetDataCount(), 2);
+    EXPECT_EQ(first->GetData(1), TLinear::Create(10, 20));
+    EXPECT_EQ(second->GetDataCount(), 0);
+    EXPECT_EQ(CellText(*grid, 0, 1), "");
+    EXPECT_EQ(CellText(*grid, 1, 1), "");
+}
+
 TEST_F(DlgPlotLinearev3, NodeClipboardCopiesCutsAndPastesAcrossWindows)
 {
     TRDLinearListNode* a = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});

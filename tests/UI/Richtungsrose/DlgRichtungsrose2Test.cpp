@@ -231,7 +231,12 @@ TEST_F(DlgRichtungsrose2, ARefusedWeightSaysWhyAndDoesNotPassForARow)
             const QString rule = german ? QStringLiteral("Das Gewicht ist eine ganze Zahl von 0 an.")
                                         : QStringLiteral("The weight is a whole number from 0 up.");
             Doc().SetDataIsUnsavedAndSignal(false);
+            // The refused row left from the round before is a change that New asks about.
+            const std::size_t calls = Dialogs->Calls().size();
+            if (!german)
+                Dialogs->AnswerButton(QMessageBox::Yes);
             Act("ActNewAngles")->trigger();
+            EXPECT_EQ(Dialogs->Calls().size(), calls + (german ? 0 : 1));
             ClickCell(*grid, 0, 1);
             TBeepCounter beeps;
             for (const char* text : {"10", "1", "100", "2", "170", fraction})

@@ -1,0 +1,415 @@
+// What is typed into the grids of the windows reaches their data as the user means it, in every
+// grid that rows are typed into: a row typed but not yet ended with Return is taken by Save and
+// the other commands, the empty line below the data shows only what is typed into it, and a row
+// that the cursor merely passes keeps its stored values to the last digit.
+
+#include "Model/Base/PlotInfoBase.h"
+#include "Model/Calculator/PlotInfoCalculations.h"
+#include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "UI/Base/DlgBase.h"
+#include "UI/Base/DrawGrid.h"
+#include "UI/Calculator/DlgCalculations.h"
+#include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Eigenwerte/TVMEigenwerte.h"
+#include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Orientierung/TVMRichtungsdaten.h"
+#include "UI/Richtungsrose/DlgOrthodrome.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
+
+#include "GridTestSupport.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+QByteArray ReadFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stored value to the last digit, so that a value rounded on its way through the grid shows.
+std::string Exact(double AValue)
+{
+    return QString::number(AValue, 'g', 17).toStdString();
+}
+
+// The first ACount orientations of a list, each as "azimuth dip".
+template <class TList> std::vector<std::string> LinearRows(const TList& AList, int ACount)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < ACount; ++i)
+        result.push_back(Exact(AList.GetData(i).Alpha()) + " " + Exact(AList.GetData(i).Phi()));
+    return result;
+}
+
+// A window whose grid shows a list of two rows, the first stored with decimals (as files of other
+// programs and older versions hold them), the second in whole numbers.
+struct TSubject
+{
+    std::unique_ptr<TDlgBase> Window;
+    TDrawGrid* Grid = nullptr;
+    // The document saved and closed by the commands below; nullptr where the list is no document.
+    TPlotInfoBase* Document = nullptr;
+    // The stored rows, each to the last digit.
+    std::function<std::vector<std::string>()> Rows;
+    // Writes the data to the file: the document's Save, or the list's own Save as (asking for the
+    // file again).
+    const char* Save = nullptr;
+    // Reads what the file holds, as rows to the last digit (an eigenvalue file keeps whole degrees).
+    std::function<std::vector<std::string>(const QString&)> FileRows;
+    // The window's Close, which asks before unsaved data goes; nullptr where nothing is asked.
+    const char* Close = nullptr;
+};
+
+struct TGridCase
+{
+    const char* Name;
+    std::function<TSubject(TScriptedDialogs&, const QString& AFileName)> Make;
+    // The cells of a new row as typed, and how it reads stored.
+    std::vector<std::string> Typed;
+    std::string TypedRow;
+};
+
+void Trigger(QWidget& AWindow, const char* AName)
+{
+    auto* action = AWindow.findChild<QAction*>(QString::fromLatin1(AName));
+    ASSERT_NE(action, nullptr) << AName;
+    action->trigger();
+}
+
+// Saves the document under AFileName with the window's Save as, so that Save writes there.
+void SaveAs(TScriptedDialogs& ADialogs, TDlgBase& AWindow, const char* AAction, const QString& AFileName)
+{
+    ADialogs->AnswerFileName(AFileName);
+    Trigger(AWindow, AAction);
+}
+
+TSubject Orientation(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgPlotLinearev3>();
+    TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
+    window->TreeViewManager()->SetFocusedNode(document.Daten());
+    Trigger(*window, "ActLinearAdd");
+    auto* list = dynamic_cast<TRDLinearListNode*>(document.Daten()->Nodes(document.Daten()->Count() - 1));
+    list->SetValues({TLinear::Create(128.7, 54.6), TLinear::Create(200, 30)});
+    window->TreeViewManager()->SetFocusedNode(list);
+    SaveAs(ADialogs, *window, "ActSaveNodesAs", AFileName);
+    const auto rows = [](const TRDLinearListNode& AList) { return LinearRows(AList, AList.GetDataCount()); };
+    return {std::unique_ptr<TDlgBase>(window),
+            window->findChild<TDrawGrid*>("edData"),
+            &document,
+            [list, rows] { return rows(*list); },
+            "ActSaveNodes",
+            [rows](const QString& AFile)
+            {
+                TPlotInfoRichtungsdatenv3 saved;
+                saved.LoadFromFile(AFile);
+                return rows(*dynamic_cast<TRDLinearListNode*>(saved.Daten()->Nodes(saved.Daten()->Count() - 1)));
+            },
+            "ActClose"};
+}
+
+TSubject Eigenvalues(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgEigenwerte>();
+    TPlotInfoEigenwerte& document = *window->PlotInfo();
+    window->DataTreeManager()->SetFocusedNode(document.RootNode());
+    Trigger(*window, "ActAddLinear");
+    auto* set = dynamic_cast<TEVDataNode*>(document.RootNode()->GetNode(document.RootNode()->GetCount() - 1));
+    set->Add(TLinear::Create(128.7, 54.6));
+    set->Add(TLinear::Create(200, 30));
+    window->DataTreeManager()->SetFocusedNode(set);
+    window->findChild<QTabWidget*>("pcLists")->setCurrentIndex(0);
+    const auto rows = [](const TEVDataNode& ASet) { return LinearRows(ASet, ASet.GetCount()); };
+    SaveAs(ADialogs, *window, "ActSaveAs", AFileName);
+    return {std::unique_ptr<TDlgBase>(window),
+            window->findChild<TDrawGrid*>("edData"),
+            &document,
+            [set, rows] { return rows(*set); },
+            "ActSave",
+            [rows](const QString& AFile)
+            {
+                TPlotInfoEigenwerte saved;
+                saved.LoadFromFile(AFile);
+                return rows(*dynamic_cast<TEVDataNode*>(saved.RootNode()->GetNode(saved.RootNode()->GetCount() - 1)));
+            },
+            "ActClose"};
+}
+
+std::vector<std::string> AngleRows(const TPlotInfoRichtungsRose2& ADocument)
+{
+    std::vector<std::string> result;
+    for (const TWeightedAngle& angle : ADocument.Angles().Items())
+        result.push_back(Exact(angle.Angle) + " " + std::to_string(angle.Weight));
+    return result;
+}
+
+std::vector<std::string> RouteRows(const TPlotInfoRichtungsRose2& ADocument)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < ADocument.Orthodromes().GetCount(); ++i)
+    {
+        const TOrthodrome route = ADocument.Orthodromes().GetItem(i);
+        result.push_back(Exact(route.FromLatitude) + " " + Exact(route.FromLongitude) + " " + Exact(route.ToLatitude) +
+                         " " + Exact(route.ToLongitude));
+    }
+    return result;
+}
+
+// A rose window saved under AFileName, with ARows for the list typed into AGrid.
+TSubject Rose(TScriptedDialogs& ADialogs, const QString& AFileName, TDlgRichtungsrose2* AWindow,
+              std::vector<std::string> (*ARows)(const TPlotInfoRichtungsRose2&))
+{
+    TPlotInfoRichtungsRose2& document = *AWindow->PlotInfo();
+    SaveAs(ADialogs, *AWindow, "ActSaveAs", AFileName);
+    return {std::unique_ptr<TDlgBase>(AWindow),
+            nullptr,
+            &document,
+            [&document, ARows] { return ARows(document); },
+            "ActSave",
+            [ARows](const QString& AFile)
+            {
+                TPlotInfoRichtungsRose2 saved;
+                saved.LoadFromFile(AFile);
+                return ARows(saved);
+            },
+            "ActClose"};
+}
+
+TSubject RoseAngles(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgRichtungsrose2>();
+    window->PlotInfo()->Angles().SetValues({{128.7, 1}, {200, 2}});
+    TSubject subject = Rose(ADialogs, AFileName, window, &AngleRows);
+    subject.Grid = window->findChild<TDrawGrid*>("edAngles");
+    return subject;
+}
+
+// The routes are typed in their own window, a child of the rose window whose document they
+// belong to and whose Save and Close take them.
+TSubject Routes(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgRichtungsrose2>();
+    TPlotInfoRichtungsRose2& document = *window->PlotInfo();
+    document.SetMode(rmOrthodromes);
+    // More digits than a cell shows.
+    document.Orthodromes().Add(TOrthodrome::Create(47.123456789012345, 8.5, 40.25, -3.75));
+    document.Orthodromes().Add(TOrthodrome::Create(10, 20, 30, 40));
+    TSubject subject = Rose(ADialogs, AFileName, window, &RouteRows);
+    Trigger(*window, "ActEditOrthodrome");
+    subject.Grid = window->OrthodromeInput()->findChild<TDrawGrid*>("edOrthodrome");
+    return subject;
+}
+
+// List A of the calculations window, opened from a line file of another program and saved with
+// its own Save as, which writes whole degrees.
+TSubject Calculations(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgCalculations>();
+    TPlotInfoCalculations& model = window->PlotInfo();
+    QFile file(AFileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("daten\r\n128.7,54.6\r\n200,30\r\n");
+    file.close();
+    ADialogs->AnswerFileName(AFileName);
+    Trigger(*window, "ActOpenListA");
+    const auto rows = [](const TLinearListWithNotifications& AList) { return LinearRows(AList, AList.Count()); };
+    SaveAs(ADialogs, *window, "ActSaveAsListA", AFileName);
+    return {std::unique_ptr<TDlgBase>(window),
+            window->findChild<TDrawGrid*>("edListA"),
+            nullptr,
+            [&model, rows] { return rows(model.LinearListA()); },
+            "ActSaveAsListA",
+            [rows](const QString& AFile)
+            {
+                TLinearListWithNotifications saved;
+                saved.LoadFromStrixel(AFile, false);
+                return rows(saved);
+            },
+            nullptr};
+}
+
+const TGridCase CGrids[] = {
+    {"Orientation", &Orientation, {"10", "20"}, "10 20"},
+    {"Eigenvalues", &Eigenvalues, {"10", "20"}, "10 20"},
+    {"RoseAngles", &RoseAngles, {"10", "3"}, "10 3"},
+    {"Routes", &Routes, {"10", "20", "30", "40"}, "10 20 30 40"},
+    {"CalculationsList", &Calculations, {"10", "20"}, "10 20"},
+};
+
+class TypedRows : public testing::TestWithParam<TGridCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Subject = GetParam().Make(Dialogs, FileName);
+        ASSERT_NE(Subject.Grid, nullptr);
+        Subject.Window->show();
+        Subject.Grid->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Subject.Grid->window()));
+    }
+
+    void TearDown() override
+    {
+        if (Subject.Document != nullptr)
+            Subject.Document->SetDataIsUnsavedAndSignal(false);
+        Subject.Window.reset();
+    }
+
+    TDrawGrid& Grid() { return *Subject.Grid; }
+    // The grid row of the empty line below the two rows.
+    int NewRowLine() { return Grid().FixedRows() + 2; }
+    bool Unsaved() { return Subject.Document != nullptr && Subject.Document->DataIsUnsaved(); }
+
+    void Save()
+    {
+        if (Subject.Document == nullptr)
+            Dialogs->AnswerFileName(FileName);
+        Trigger(*Subject.Window, Subject.Save);
+    }
+
+    // Types the cells into the new-row line, Tab between them and nothing after the last.
+    void TypeWithoutReturn(const std::vector<std::string>& ACells)
+    {
+        ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+        for (std::size_t i = 0; i < ACells.size(); ++i)
+        {
+            if (i > 0)
+                PressKey(Grid(), Qt::Key_Tab);
+            TypeText(Grid(), ACells[i].c_str());
+        }
+    }
+
+    QTemporaryDir Dir;
+    QString FileName = Dir.filePath(QStringLiteral("daten"));
+    TScriptedDialogs Dialogs;
+    TSubject Subject;
+};
+
+// Typed and not ended with Return, the row is in the file Save writes, and the window is clean; an
+// unfinished row keeps the document unsaved after Save, and Close asks before it goes.
+TEST_P(TypedRows, SaveTakesTheRowBeingTypedAndCloseAsksForAnUnfinishedOne)
+{
+    std::vector<std::string> expected = Subject.Rows();
+    expected.push_back(GetParam().TypedRow);
+    std::vector<std::string> expectedInFile = Subject.FileRows(FileName);
+    expectedInFile.push_back(GetParam().TypedRow);
+
+    TypeWithoutReturn(GetParam().Typed);
+    Save();
+    EXPECT_EQ(Subject.Rows(), expected);
+    EXPECT_EQ(Subject.FileRows(FileName), expectedInFile);
+    EXPECT_FALSE(Unsaved());
+    EXPECT_TRUE(CellText(Grid(), Grid().FixedCols(), NewRowLine() + 1).empty());
+
+    if (Subject.Close == nullptr)
+        return;
+    // Only the first cell of the next row.
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine() + 1);
+    TypeText(Grid(), GetParam().Typed.front().c_str());
+    Save();
+    EXPECT_EQ(Subject.FileRows(FileName), expectedInFile);
+    EXPECT_TRUE(Unsaved()) << "the unfinished row is not in the file";
+    EXPECT_TRUE(Subject.Window->windowTitle().startsWith(QStringLiteral("* ")));
+
+    const std::size_t calls = Dialogs->Calls().size();
+    Dialogs->AnswerButton(QMessageBox::No);
+    Trigger(*Subject.Window, Subject.Close);
+    QApplication::processEvents();
+    ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "Close asks";
+    EXPECT_TRUE(Subject.Window->isVisible());
+}
+
+// Going on elsewhere (another list in the tree, another control) takes the row being typed, before
+// the grid may show other data; an unfinished row stays typed.
+TEST_P(TypedRows, LeavingTheGridTakesTheRowBeingTyped)
+{
+    QWidget* elsewhere = nullptr;
+    for (QWidget* widget : Grid().window()->findChildren<QWidget*>())
+        if (elsewhere == nullptr && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus && widget != &Grid() &&
+            !Grid().isAncestorOf(widget))
+            elsewhere = widget;
+    // Another window taking the focus leaves an edit going on (the user comes back to it), which
+    // the commands take; the route editor holds nothing but its grid.
+    if (elsewhere == nullptr)
+        GTEST_SKIP() << "no other control beside the grid";
+    const auto goElsewhere = [&]
+    {
+        elsewhere->setFocus();
+        return QTest::qWaitFor([elsewhere] { return elsewhere->hasFocus(); });
+    };
+    Grid().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Grid().window()));
+    std::vector<std::string> expected = Subject.Rows();
+    expected.push_back(GetParam().TypedRow);
+
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+    TypeText(Grid(), GetParam().Typed.front().c_str());
+    ASSERT_TRUE(goElsewhere());
+    EXPECT_EQ(Subject.Rows().size(), expected.size() - 1) << "an unfinished row is not taken";
+    EXPECT_EQ(CellText(Grid(), Grid().FixedCols(), NewRowLine()), GetParam().Typed.front()) << "and stays typed";
+
+    TypeWithoutReturn(GetParam().Typed);
+    ASSERT_TRUE(goElsewhere());
+    EXPECT_EQ(Subject.Rows(), expected);
+}
+
+// The empty line below the data shows nothing but what is typed into it, wherever the cursor was.
+TEST_P(TypedRows, NewRowLineShowsOnlyWhatIsTypedIntoIt)
+{
+    const int lastCol = Grid().FixedCols() + int(GetParam().Typed.size()) - 1;
+    for (const int row : {1, 2, 1})
+    {
+        ClickCell(Grid(), Grid().FixedCols(), row);
+        ASSERT_EQ(Grid().Row(), row);
+        for (int col = Grid().FixedCols(); col <= lastCol; ++col)
+            EXPECT_EQ(CellText(Grid(), col, NewRowLine()), "") << "row " << row << ", column " << col;
+    }
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+    TypeText(Grid(), GetParam().Typed.front().c_str());
+    EXPECT_EQ(CellText(Grid(), Grid().FixedCols(), NewRowLine()), GetParam().Typed.front());
+}
+
+// The cursor passing through a row stored with decimals, cell by cell and row by row, writes
+// nothing: the values stay to the last digit, the document clean and the file as it was.
+TEST_P(TypedRows, PassingThroughAStoredRowChangesNothing)
+{
+    const std::vector<std::string> stored = Subject.Rows();
+    const QByteArray bytes = ReadFile(FileName);
+    const int lastCol = Grid().FixedCols() + int(GetParam().Typed.size()) - 1;
+
+    ClickCell(Grid(), Grid().FixedCols(), 1);
+    ClickCell(Grid(), lastCol, 1);
+    ClickCell(Grid(), Grid().FixedCols(), 2);
+    PressKey(Grid(), Qt::Key_Up);
+    ClickCell(Grid(), lastCol, 2);
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+    EXPECT_EQ(Grid().Row(), NewRowLine()) << "the cursor went through every row";
+    EXPECT_EQ(Subject.Rows(), stored);
+    EXPECT_FALSE(Unsaved());
+    Save();
+    EXPECT_EQ(ReadFile(FileName), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),
+                         [](const testing::TestParamInfo<TGridCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace
