@@ -1,13 +1,15 @@
-// Loads arbitrary bytes as an ".od", ".tre" or ".ewd" file (the first byte chooses) and draws
-// whatever loaded, on a raster canvas and as SVG, the way the windows draw it. Drawing a document
-// that the program accepted must never crash, hang or overflow.
+// Loads arbitrary bytes into a fresh document as an ".od", ".tre" or ".ewd" file (the first byte
+// chooses) and draws whatever loaded, on a raster canvas and as SVG, the way the windows draw it.
+// Drawing a document that the program accepted must never crash, hang or overflow; a file it
+// refused must leave the document as it was.
 
+#include "DocumentFuzz.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Orientierung/DiagrammEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenV1Neu.h"
-#include "RichtungsdatenFuzz.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -79,37 +81,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     if (ASize < 1)
         return 0;
-    static TPlotInfoRichtungsdatenv3 richtungsdaten;
-    static TPlotInfoEigenwerte eigenwerte;
     const std::uint8_t selector = AData[0];
     QByteArray bytes(reinterpret_cast<const char*>(AData + 1), qsizetype(ASize - 1));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const bool monochrome = (selector & 0x10) != 0;
-    try
-    {
-        switch (selector % 3)
-        {
-        case 0:
-            richtungsdaten.LoadFromStream(buffer);
-            break;
-        case 1:
-            TPlotInfoRichtungsDatenV1Neu(&richtungsdaten).LoadFromStream(buffer);
-            break;
-        default:
-            eigenwerte.LoadFromStream(buffer);
-            break;
-        }
-    }
-    catch (const Exception&)
-    {
-        // A failed ".tre" keeps what it read: that must draw as well.
-        if (selector % 3 != 1)
-            return 0;
-    }
     if (selector % 3 == 2)
-        DrawEigenwerte(eigenwerte, monochrome);
-    else
+    {
+        TPlotInfoEigenwerte eigenwerte;
+        if (LoadsOrKeepsTheDocument(eigenwerte, [&] { eigenwerte.LoadFromStream(buffer); }))
+            DrawEigenwerte(eigenwerte, monochrome);
+        return 0;
+    }
+    TPlotInfoRichtungsdatenv3 richtungsdaten;
+    const bool loaded =
+        LoadsOrKeepsTheDocument(richtungsdaten,
+                                [&]
+                                {
+                                    if (selector % 3 == 0)
+                                        richtungsdaten.LoadFromStream(buffer);
+                                    else
+                                        TPlotInfoRichtungsDatenV1Neu(&richtungsdaten).LoadFromStream(buffer);
+                                });
+    if (loaded)
         DrawRichtungsdaten(richtungsdaten, monochrome);
     return 0;
 }

@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the eigenvalue document's ".ewd" reader. A damaged file must end in an
-// exception of the program's hierarchy with the document left empty, never in a crash, a hang or
+// Feeds arbitrary bytes to a fresh eigenvalue document's ".ewd" reader. A damaged file must end in
+// an exception of the program's hierarchy with the document left as it was, never in a crash, a hang or
 // a huge allocation; a file that loads has a usable scale and must save, load and save to the same
 // bytes.
 
+#include "DocumentFuzz.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 
 #include <QBuffer>
@@ -36,16 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     TPlotInfoEigenwerte document;
-    try
-    {
-        Load(document, input);
-    }
-    catch (const Exception&)
-    {
-        if (document.RootNode()->GetCount() != 0)
-            std::abort();
+    if (!LoadsOrKeepsTheDocument(document, [&] { Load(document, input); }))
         return 0;
-    }
     if (!std::isfinite(document.CMax()) || document.CMax() <= 0 || document.NMax() < 2)
         std::abort();
 

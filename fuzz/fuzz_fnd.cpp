@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the Flinn/Nadai document's ".fnd" reader and draws what loaded. A
-// damaged file must end in an exception of the program's hierarchy with the document left empty,
+// Feeds arbitrary bytes to a fresh Flinn/Nadai document's ".fnd" reader and draws what loaded. A
+// damaged file must end in an exception of the program's hierarchy with the document left as it was,
 // never in a crash, a hang or a huge allocation; a file that loads must draw both diagrams on a
 // raster and as SVG, and save, load and save to the same bytes.
 
+#include "DocumentFuzz.h"
 #include "Model/Strain/DiagrammFlinnNadai.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
 
@@ -37,25 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     TPlotInfoFlinnHsue document;
-    try
-    {
-        document.LoadFromBytes(input);
-    }
-    catch (const Exception&)
-    {
-        if (document.GetInputCount() != 0)
-            std::abort();
+    if (!LoadsOrKeepsTheDocument(document, [&] { document.LoadFromBytes(input); }))
         return 0;
-    }
     TDiagrammFlinn flinn(&document);
     TDiagrammNadai nadai(&document);
     Draw(flinn);
     Draw(nadai);
     document.CreateExportData();
-    const QByteArray first = document.SaveToBytes();
-    TPlotInfoFlinnHsue reloaded;
-    reloaded.LoadFromBytes(first);
-    if (reloaded.SaveToBytes() != first)
-        std::abort();
+    RequireSavesToAFixedPoint(document);
     return 0;
 }

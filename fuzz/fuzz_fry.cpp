@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the Fry document's ".fry" reader. A damaged file must end in an
-// exception of the program's hierarchy with the document left empty, never in a crash, a hang or
+// exception of the program's hierarchy with the document left as it was, never in a crash, a hang or
 // a huge allocation; a file that loads must answer its lookups and save, load and save to the
 // same bytes. Inputs are kept small enough that the quadratic cloud stays cheap.
 
+#include "DocumentFuzz.h"
 #include "Model/Strain/PlotInfoFry.h"
-
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     TPlotInfoFry document;
-    try
+    if (!LoadsOrKeepsTheDocument(document, [&] { document.LoadFromBytes(input); }))
     {
-        document.LoadFromBytes(input);
-    }
-    catch (const Exception&)
-    {
-        if (document.GetCount() != 0 || document.GetFryPointCount() != 0)
+        // Computed from the rows, not saved: the bytes alone would not show them left behind.
+        if (document.GetFryPointCount() != 0)
             std::abort();
         return 0;
     }
@@ -32,10 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         document.GetFryPlotMeans(k);
         document.GetUserEllipseMeans(k);
     }
-    const QByteArray first = document.SaveToBytes();
-    TPlotInfoFry reloaded;
-    reloaded.LoadFromBytes(first);
-    if (reloaded.SaveToBytes() != first)
-        std::abort();
+    RequireSavesToAFixedPoint(document);
     return 0;
 }

@@ -3,6 +3,7 @@
 // CIS K40 export. Whatever is taken in must save, load and save to the same bytes; whatever is
 // refused must leave the document exactly as it was.
 
+#include "DocumentFuzz.h"
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Base/TextFile.h"
 #include "Model/CISK40Parser.h"
@@ -10,7 +11,7 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
-#include "RichtungsdatenFuzz.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
 #include <QBuffer>
 
@@ -21,25 +22,12 @@
 namespace
 {
 
-// Runs AEntry on ADocument; a refusal must leave the saved bytes as they were, a success must
-// give a file that reads back to the same bytes.
-template <class TDocument, class TEntry> void Check(TDocument& ADocument, TDocument& AScratch, const TEntry& AEntry)
+// Runs AEntry on ADocument: a refusal must leave the document as it was, a success must give a
+// file that reads back to the same bytes.
+template <class TDocument, class TEntry> void Check(TDocument& ADocument, const TEntry& AEntry)
 {
-    const QByteArray before = ADocument.SaveToBytes();
-    try
-    {
-        AEntry();
-    }
-    catch (const Exception&)
-    {
-        if (ADocument.SaveToBytes() != before)
-            std::abort();
-        return;
-    }
-    const QByteArray first = ADocument.SaveToBytes();
-    AScratch.LoadFromBytes(first);
-    if (AScratch.SaveToBytes() != first)
-        std::abort();
+    if (LoadsOrKeepsTheDocument(ADocument, AEntry))
+        RequireSavesToAFixedPoint(ADocument);
 }
 
 } // namespace
@@ -48,10 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     if (ASize < 1)
         return 0;
-    static TPlotInfoRichtungsdatenv3 richtungsdaten;
-    static TPlotInfoRichtungsdatenv3 richtungsdatenScratch;
-    static TPlotInfoEigenwerte eigenwerte;
-    static TPlotInfoEigenwerte eigenwerteScratch;
+    // Fresh documents for every input: what one input left behind never shapes the next.
+    TPlotInfoRichtungsdatenv3 richtungsdaten;
+    TPlotInfoEigenwerte eigenwerte;
 
     // The first byte chooses the entry and whether the list starts with values (so that appending
     // and the all-or-nothing rule have something to keep).
@@ -65,12 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     case 0: // a table pasted into an orientation list
     case 1: // the tab-text scanner with either decimal separator
     {
-        richtungsdaten.Reset();
         auto node = TBaseNode::Create<TRDPlaneNode>();
         node->SetValues(start);
         TRDLinearListNode* list = node.get();
         richtungsdaten.AddNode(nullptr, std::move(node));
-        Check(richtungsdaten, richtungsdatenScratch,
+        Check(richtungsdaten,
               [&]
               {
                   if (selector % 5 == 0)
@@ -86,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     }
     case 2: // a CIS K40 export
     {
-        richtungsdaten.Reset();
         TCISK40Parser parser;
         try
         {
@@ -96,18 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         {
             break; // broken UTF-16: refused before any line
         }
-        Check(richtungsdaten, richtungsdatenScratch, [&] { richtungsdaten.ImportCISK40(parser); });
+        Check(richtungsdaten, [&] { richtungsdaten.ImportCISK40(parser); });
         break;
     }
     default: // a table pasted into an eigenvalue set
     {
-        eigenwerte.Reset();
         auto node = TBaseNode::Create<TEVLinearNode>();
         node->AddValues(start);
         node->SetUseInCalculations((selector & 0x20) != 0);
         TEVDataNode* data = node.get();
         eigenwerte.AddNode(nullptr, std::move(node), nullptr);
-        Check(eigenwerte, eigenwerteScratch, [&] { data->Import(TDataImportContainer(text), append); });
+        Check(eigenwerte, [&] { data->Import(TDataImportContainer(text), append); });
         break;
     }
     }

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the Panozzo document's ".pan" reader. A damaged file must end in an
-// exception of the program's hierarchy with the document left empty, never in a crash, a hang or
+// exception of the program's hierarchy with the document left as it was, never in a crash, a hang or
 // a huge allocation; a file that loads must answer its lookups and save, load and save to the
 // same bytes.
 
+#include "DocumentFuzz.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
-
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,23 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     TPlotInfoPanozzo document;
-    try
-    {
-        document.LoadFromBytes(input);
-    }
-    catch (const Exception&)
-    {
-        if (document.GetCount() != 0 || document.BaseAngleInDeg() != 0)
-            std::abort();
+    if (!LoadsOrKeepsTheDocument(document, [&] { document.LoadFromBytes(input); }))
         return 0;
-    }
     document.IndexOf(TPoint{3, 4});
     document.GetThetaInDeg();
     document.CreateDataImportContainer(TFormatSettings{});
-    const QByteArray first = document.SaveToBytes();
-    TPlotInfoPanozzo reloaded;
-    reloaded.LoadFromBytes(first);
-    if (reloaded.SaveToBytes() != first)
-        std::abort();
+    RequireSavesToAFixedPoint(document);
     return 0;
 }

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the Rf/phi document's ".rfphi" reader. A damaged file must end in an
-// exception of the program's hierarchy with the document left empty, never in a crash, a hang or
+// exception of the program's hierarchy with the document left as it was, never in a crash, a hang or
 // a huge allocation; a file that loads must keep its group list in step with its rows, answer
 // every statistic, and save, load and save to the same bytes.
 
+#include "DocumentFuzz.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
-
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 {
     const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     TPlotInfoRfPhi document;
-    try
+    if (!LoadsOrKeepsTheDocument(document, [&] { document.LoadFromBytes(input); }))
     {
-        document.LoadFromBytes(input);
-    }
-    catch (const Exception&)
-    {
-        if (document.GetCount() != 0 || document.GetCountGruppen() != 0 || document.GetCountRiLines() != 0)
+        // Computed from the rows, not saved: the bytes alone would not show them left behind.
+        if (document.GetCountGruppen() != 0 || document.GetCountRiLines() != 0)
             std::abort();
         return 0;
     }
@@ -34,10 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     for (std::int32_t i = 0; i < document.GetCountRiLines(); ++i)
         document.GetRiLineArray(i);
 
-    const QByteArray first = document.SaveToBytes();
-    TPlotInfoRfPhi reloaded;
-    reloaded.LoadFromBytes(first);
-    if (reloaded.SaveToBytes() != first)
-        std::abort();
+    RequireSavesToAFixedPoint(document);
     return 0;
 }

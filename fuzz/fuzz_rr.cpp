@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the rose document as a ".rr" file of either version. A damaged file
-// must end in an exception of the program's hierarchy and leave the document empty, never crash,
-// hang or allocate by a count from the file; a file that loads must save, load and save to the
-// same bytes.
+// Feeds arbitrary bytes to a fresh rose document as a ".rr" file of either version. A damaged file
+// must end in an exception of the program's hierarchy and leave the document as it was, never
+// crash, hang or allocate by a count from the file; a file that loads must save, load and save to
+// the same bytes.
 
+#include "DocumentFuzz.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 
 #include <cstdint>
@@ -10,23 +11,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
-    // Documents are reused: every load starts from a reset.
-    static TPlotInfoRichtungsRose2 document;
-    static TPlotInfoRichtungsRose2 scratch;
-    try
+    TPlotInfoRichtungsRose2 document;
+    const QByteArray input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
+    if (!LoadsOrKeepsTheDocument(document, [&] { document.LoadFromBytes(input); }))
     {
-        document.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(AData), qsizetype(ASize)));
-    }
-    catch (const Exception&)
-    {
-        if (document.Angles().GetCount() != 0 || document.Mode() != rmAngles || document.DataIsUnsaved() ||
-            document.Richtungsrose().TotalWeight() != 0)
+        // The rose is computed from the values, not saved: it must be the empty document's again.
+        if (document.Richtungsrose().TotalWeight() != 0)
             std::abort();
         return 0;
     }
-    const QByteArray first = document.SaveToBytes();
-    scratch.LoadFromBytes(first);
-    if (scratch.SaveToBytes() != first)
-        std::abort();
+    RequireSavesToAFixedPoint(document);
     return 0;
 }

@@ -10,7 +10,7 @@
 // ordinary operations, so the views hear of every node added; the recomputation of statistics,
 // grid and contours is held back until the end, and each list's values arrive in one change.
 //
-// Damaged files end in an exception; what was read up to then stays in the document. Lengths and
+// Damaged files end in an exception, and the document gets back what it held before. Lengths and
 // counts are checked against the bytes left before anything is taken by them, and names are read
 // as UTF-8, or as Windows-1252 where they are no UTF-8.
 
