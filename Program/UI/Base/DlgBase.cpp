@@ -95,8 +95,12 @@ std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
     parser.Parse(table);
     if (!parser.List().empty())
         return table;
+    // The notation is the system's, whatever the interface language: "140.5" is no number where
+    // the system writes "140,5", and the user must learn why.
     DialogService().ShowMessage(this, tr("In der Zwischenablage wurden keine Werte gefunden. Erwartet werden je "
-                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt."));
+                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt, mit „%1“ "
+                                         "als Dezimaltrennzeichen.")
+                                          .arg(QChar::fromLatin1(table.GetDecimalSeparator())));
     return std::nullopt;
 }
 
