@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +72,40 @@ QAction* NamedAction(const QObject& AWindow, const char* AName)
     return action;
 }
 } // namespace
+
+void TDlgBase::SetStandardShortcuts()
+{
+    struct TFileCommand
+    {
+        std::initializer_list<const char*> Names;
+        QKeySequence::StandardKey Key;
+    };
+    static const TFileCommand CFileCommands[] = {
+        {{"ActNew"}, QKeySequence::New},
+        {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
+        {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
+        {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
+        {{"ActClose"}, QKeySequence::Close},
+    };
+    const auto Find = [this](const TFileCommand& ACommand) -> QAction*
+    {
+        for (const char* Name : ACommand.Names)
+            if (auto* Action = findChild<QAction*>(QString::fromLatin1(Name)))
+                return Action;
+        return nullptr;
+    };
+    const bool HasSave = Find(CFileCommands[2]) != nullptr;
+    for (const TFileCommand& Command : CFileCommands)
+    {
+        QAction* Action = Find(Command);
+        if (Action == nullptr || !Action->shortcut().isEmpty())
+            continue;
+        QList<QKeySequence> Keys = QKeySequence::keyBindings(Command.Key);
+        if (Command.Key == QKeySequence::SaveAs && !HasSave)
+            Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        Action->setShortcuts(Keys);
+    }
+}
 
 void TDlgBase::SetActionTexts(std::initializer_list<std::pair<const char*, QString>> ACaptions)
 {

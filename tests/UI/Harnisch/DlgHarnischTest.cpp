@@ -187,8 +187,11 @@ TEST_F(DlgHarnisch, ANewWindowHasOneLocationAnEmptyRowItsControlsAndMenus)
             shown.push_back(entry->objectName().toStdString());
         EXPECT_EQ(shown, entries) << menuName;
     }
+    // The file commands take the platform's keys (WindowShortcutsTest); no other action has one.
+    const QStringList fileCommands{"ActNew", "ActOpen", "ActSaveAs", "ActClose"};
     for (QAction* action : Window->findChildren<QAction*>())
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        EXPECT_EQ(action->shortcut().isEmpty(), !fileCommands.contains(action->objectName()))
+            << action->objectName().toStdString();
     for (const char* control : {"pbPlot", "edHarnischData"})
         EXPECT_EQ(Control<QWidget>(control)->contextMenuPolicy(), Qt::CustomContextMenu) << control;
 }
