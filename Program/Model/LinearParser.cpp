@@ -1,5 +1,6 @@
 #include "LinearParser.h"
 
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/TextFile.h"
 
@@ -160,13 +161,22 @@ void TLinearParser::ParseStrixelFile(const std::string& AFileName)
     const std::string text = LoadText(AFileName);
     FList.clear();
     bool title = true;
+    bool otherText = false;
     TLinear linear;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
-                    if (!std::exchange(title, false) && FromLineToLinear(ALine, linear))
+                    if (std::exchange(title, false))
+                        return;
+                    if (FromLineToLinear(ALine, linear))
                         FList.push_back(linear);
+                    else
+                        otherText = otherText || !IsBlankLine(ALine);
                 });
+    // Another window's file, a picture or any other text would turn into an empty list without a
+    // word, in place of the values the user had.
+    if (FList.empty())
+        RefuseFileWithoutValues(QString::fromStdString(AFileName), otherText);
 }
 
 void TLinearParser::Parse(const TDataImportContainer& AContainer)

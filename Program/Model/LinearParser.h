@@ -31,8 +31,10 @@ public:
     // Clears the list, then appends the orientation of every line FromLineToLinear accepts.
     void ParseStrings(const std::vector<std::string>& AStrings);
     // Reads the file's lines (any line end; UTF-8, UTF-16 with byte-order mark or Windows-1252),
-    // drops the first (the title) and parses the rest. A file without lines gives an empty list;
-    // a file that cannot be read raises EFOpenError, one that does not decode ETextDecodeError.
+    // drops the first (the title) and parses the rest. A file of its title and blank lines gives an
+    // empty list; one whose other lines give no orientation, a picture or a document raise
+    // EPlotInfoFileError (RefuseFileWithoutValues); a file that cannot be read raises EFOpenError,
+    // one that does not decode ETextDecodeError.
     void ParseStrixelFile(const std::string& AFileName);
 
     // Appends (does not clear): per row, the first cell that is a number in the container's own

@@ -1,6 +1,7 @@
 #include "DocumentFile.h"
 
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentKind.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -151,6 +153,59 @@ QString ForeignDocumentMessage(const QString& AFileName, const QString& AKind, c
         .arg(AFileName, AKind, AOwnKind);
 }
 
+// True when AContent begins as a picture file does: PNG, JPEG, BMP, GIF or TIFF. The signatures
+// only, not Qt's image plugins: those take some text files for pictures (XPM, PBM, SVG).
+bool IsPicture(const QByteArray& AContent)
+{
+    static constexpr std::string_view CSignatures[] = {std::string_view("\x89PNG\r\n\x1A\n", 8),
+                                                       "\xFF\xD8\xFF",
+                                                       "GIF87a",
+                                                       "GIF89a",
+                                                       std::string_view("II*\0", 4),
+                                                       std::string_view("MM\0*", 4)};
+    const std::string_view Bytes(AContent.constData(), std::size_t(AContent.size()));
+    if (std::any_of(std::begin(CSignatures), std::end(CSignatures),
+                    [Bytes](std::string_view ASignature) { return Bytes.starts_with(ASignature); }))
+        return true;
+    // "BM" alone starts words too; a bitmap's info header follows with one of its known sizes.
+    if (!Bytes.starts_with("BM") || Bytes.size() < 18)
+        return false;
+    const auto Byte = [Bytes](std::size_t AIndex) { return std::uint32_t(static_cast<unsigned char>(Bytes[AIndex])); };
+    const std::uint32_t HeaderSize = Byte(14) | Byte(15) << 8 | Byte(16) << 16 | Byte(17) << 24;
+    return HeaderSize == 12 || HeaderSize == 40 || HeaderSize == 52 || HeaderSize == 56 || HeaderSize == 108 ||
+           HeaderSize == 124;
+}
+
+[[noreturn]] void RaisePicture(const QString& AFileName)
+{
+    RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" ist ein Bild, kein Dokument."), AFileName);
+}
+
+// The first bytes of the file, as much as tells a picture or a document's kind; none when the
+// file cannot be read.
+QByteArray FileHead(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
+        return {};
+    return File.read(64 * 1024);
+}
+
+// Raises a message for a file that is a picture or a document of this program, where values
+// were asked for; nothing for any other file.
+void RefuseOtherContent(const QString& AFileName)
+{
+    const QByteArray Head = FileHead(AFileName);
+    if (IsPicture(Head))
+        RaisePicture(AFileName);
+    if (const QString Kind = DocumentKindOfContent(Head); !Kind.isEmpty())
+        throw EPlotInfoFileError(QCoreApplication::translate("DocumentFile",
+                                                             "Die Datei \"%1\" enthält keine Daten, sondern ein "
+                                                             "Dokument der Art „%2“.")
+                                     .arg(AFileName, Kind)
+                                     .toStdString());
+}
+
 void RefuseIrregular(const QString& AFileName)
 {
     // QFileInfo follows links: a link to a regular file is a regular file.
@@ -237,11 +292,28 @@ void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes)
 
 void RaiseNoData(const QString& AFileName)
 {
+    RefuseOtherContent(AFileName);
     RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" enthält keine Daten."), AFileName);
+}
+
+void RefuseFileWithoutValues(const QString& AFileName, bool AHasOtherText)
+{
+    if (AHasOtherText)
+        RaiseNoData(AFileName);
+    // A document without a line end is all title to a reader of lines.
+    RefuseOtherContent(AFileName);
+}
+
+bool IsBlankLine(std::string_view ALine)
+{
+    return ALine.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad)
 {
+    // A reader would quote the picture's bytes as the place where the file is damaged.
+    if (IsPicture(AContent))
+        RaisePicture(AFileName);
     try
     {
         ALoad();

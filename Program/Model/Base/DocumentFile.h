@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 class QIODevice;
 
@@ -49,8 +50,15 @@ void CheckDocumentFileReadable(const QString& AFileName);
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
 // WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);
-// Raises EPlotInfoFileError: the file AFileName was read but holds not one datum.
+// Raises EPlotInfoFileError: the file AFileName was read but holds not one datum. Where it is a
+// picture or a document of this program (another window's file), the message says so.
 [[noreturn]] void RaiseNoData(const QString& AFileName);
+// For a text file of values that gave none: a file that held lines of text besides its title
+// (AHasOtherText), a picture or a document of this program is refused as RaiseNoData does; a file
+// of blank lines, or of its title alone, is an empty list and passes.
+void RefuseFileWithoutValues(const QString& AFileName, bool AHasOtherText);
+// True for a line of blanks and tabs only (the empty line included).
+bool IsBlankLine(std::string_view ALine);
 // Runs ALoad (a document reading the file's content) and turns what it raises into a load error
 // naming the file: the content is damaged, cut short or empty.
 void LoadDocumentContent(const QString& AFileName, const QByteArray& AContent, const std::function<void()>& ALoad);

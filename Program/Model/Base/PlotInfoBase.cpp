@@ -1,5 +1,6 @@
 #include "PlotInfoBase.h"
 
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/PictureLimit.h"
 #include "Model/Base/RenderItemList.h"
@@ -31,52 +32,6 @@ void WriteRenderList(TDataStreamer& ADataStreamer, const TObject& AObject)
 {
     for (const auto& Item : dynamic_cast<const TRenderItemList&>(AObject))
         ADataStreamer.WriteObject(*Item, "");
-}
-
-// The kinds of document by the name of the document's object in their files, with the name of
-// their window's files in the interface language. A document reads the files of its own kind,
-// older forms of it included (the orientation data's second version, the first rose document).
-struct TDocumentKind
-{
-    std::string_view ObjectName;
-    const char* Kind; // QT_TRANSLATE_NOOP("DocumentKind", ...)
-};
-
-constexpr TDocumentKind CDocumentKinds[] = {
-    {"TPlotInfoRichtungsdatenv3", QT_TRANSLATE_NOOP("DocumentKind", "Orientierungsdaten")},
-    {"TPlotInfoRichtungsdaten", QT_TRANSLATE_NOOP("DocumentKind", "Orientierungsdaten")},
-    {"TPlotInfoEigenwerte", QT_TRANSLATE_NOOP("DocumentKind", "Eigenwertdiagramme")},
-    {"TPlotInfoHarnischDaten", QT_TRANSLATE_NOOP("DocumentKind", "Harnischdaten")},
-    {"PlotInfo", QT_TRANSLATE_NOOP("DocumentKind", "Richtungsrose")},
-    {"TPlotInfoRichtungsrose", QT_TRANSLATE_NOOP("DocumentKind", "Richtungsrose")},
-    {"TPlotInfoFlinnHsue", QT_TRANSLATE_NOOP("DocumentKind", "Flinn-/Nadai-Diagramm")},
-    {"TPlotInfoRfPhi", QT_TRANSLATE_NOOP("DocumentKind", "Rf-Phi Diagramm")},
-    {"TPlotInfoPanozzo", QT_TRANSLATE_NOOP("DocumentKind", "Panozzo")},
-    {"TPlotInfoFry", QT_TRANSLATE_NOOP("DocumentKind", "Fry")},
-};
-
-// The kind of document whose object bears AObjectName; nullptr for a name of no known document.
-const char* DocumentKind(std::string_view AObjectName)
-{
-    for (const auto& Kind : CDocumentKinds)
-        if (Kind.ObjectName == AObjectName)
-            return Kind.Kind;
-    return nullptr;
-}
-
-// Raises EForeignDocument unless the file's document object, AFileObject, is one AOwnObject's
-// document reads: of the same name, or of the same known kind.
-void RefuseForeignDocument(std::string_view AFileObject, std::string_view AOwnObject)
-{
-    const char* FileKind = DocumentKind(AFileObject);
-    const char* OwnKind = DocumentKind(AOwnObject);
-    if (AFileObject == AOwnObject ||
-        (FileKind != nullptr && OwnKind != nullptr && std::string_view(FileKind) == OwnKind))
-        return;
-    const auto Translated = [](const char* AKind) { return QCoreApplication::translate("DocumentKind", AKind); };
-    throw EForeignDocument(FileKind == nullptr ? QString() : Translated(FileKind),
-                           OwnKind == nullptr ? QString::fromUtf8(AOwnObject.data(), qsizetype(AOwnObject.size()))
-                                              : Translated(OwnKind));
 }
 
 void WriteProjector(TDataStreamer& ADataStreamer, const TObject& AObject)

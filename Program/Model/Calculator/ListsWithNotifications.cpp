@@ -198,14 +198,22 @@ void TVectorTripletList::Export(TDataImportContainer& AContainer) const
 void TVectorTripletList::Load(const QString& AFileName, bool AAppend)
 {
     const std::string text = LoadText(AFileName.toStdString());
-    if (!AAppend)
-        Values().clear();
+    std::vector<TVectorTriplet> found;
+    bool otherText = false;
     ForEachLine(text,
-                [this](std::string_view ALine)
+                [&](std::string_view ALine)
                 {
                     if (const std::optional<TVectorTriplet> triplet = ParseFields(ALine))
-                        Values().push_back(*triplet);
+                        found.push_back(*triplet);
+                    else
+                        otherText = otherText || !IsBlankLine(ALine);
                 });
+    // Refused before the list is touched: the triplets the user had stay.
+    if (found.empty())
+        RefuseFileWithoutValues(AFileName, otherText);
+    if (!AAppend)
+        Values().clear();
+    Values().insert(Values().end(), found.begin(), found.end());
     SignalChange();
 }
 

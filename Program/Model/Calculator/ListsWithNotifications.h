@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -61,8 +62,12 @@ public:
 
     const TListChangeEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TListChangeEvent AValue) { FOnChange = std::move(AValue); }
+    // How many changes the list has announced: a window compares it with the count at its last
+    // Open or Save to tell whether the list holds rows that are in no file.
+    std::uint64_t ChangeCount() const { return FChangeCount; }
     void SignalChange()
     {
+        ++FChangeCount;
         if (FOnChange)
             FOnChange(this);
     }
@@ -80,6 +85,7 @@ private:
 
     std::vector<T> FList;
     TListChangeEvent FOnChange;
+    std::uint64_t FChangeCount = 0;
 };
 
 class TLinearListWithNotifications : public TListWithNotifications<TLinear>
@@ -98,7 +104,9 @@ public:
     void Import(const TDataImportContainer& AContainer, bool AAppend);
     // Count rows of azimuth and plunge in whole degrees.
     void Export(TDataImportContainer& AContainer) const;
-    // A file that cannot be read raises before the list is touched. One signal.
+    // A file that cannot be read, or that holds no orientation but other text (another window's
+    // file, a picture), raises before the list is touched (TLinearParser::ParseStrixelFile). One
+    // signal.
     void LoadFromStrixel(const QString& AFileName, bool AAppend);
     // The file's own name as the title line, then "azimuth,dip" in whole degrees; CR LF. A file
     // that cannot be written raises EPlotInfoFileError with the system's reason.
@@ -142,8 +150,9 @@ public:
     void Import(const TDataImportContainer& AContainer, bool AAppend);
     // Count rows of nine coordinates in the user's notation.
     void Export(TDataImportContainer& AContainer) const;
-    // A file that cannot be read raises before the list is touched. Lines that do not fit are
-    // skipped. One signal.
+    // A file that cannot be read raises before the list is touched, as does one whose lines give
+    // no triplet but hold text (another window's file, a picture): RefuseFileWithoutValues. Lines
+    // that do not fit are skipped otherwise. One signal.
     void Load(const QString& AFileName, bool AAppend);
     // One line a triplet, nine numbers with "." joined by ";", CR LF. A file that cannot be
     // written raises EPlotInfoFileError with the system's reason.

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +89,40 @@ QAction* NamedAction(const QObject& AWindow, const char* AName)
 }
 } // namespace
 
+void TDlgBase::SetStandardShortcuts()
+{
+    struct TFileCommand
+    {
+        std::initializer_list<const char*> Names;
+        QKeySequence::StandardKey Key;
+    };
+    static const TFileCommand CFileCommands[] = {
+        {{"ActNew"}, QKeySequence::New},
+        {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
+        {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
+        {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
+        {{"ActClose"}, QKeySequence::Close},
+    };
+    const auto Find = [this](const TFileCommand& ACommand) -> QAction*
+    {
+        for (const char* Name : ACommand.Names)
+            if (auto* Action = findChild<QAction*>(QString::fromLatin1(Name)))
+                return Action;
+        return nullptr;
+    };
+    const bool HasSave = Find(CFileCommands[2]) != nullptr;
+    for (const TFileCommand& Command : CFileCommands)
+    {
+        QAction* Action = Find(Command);
+        if (Action == nullptr || !Action->shortcut().isEmpty())
+            continue;
+        QList<QKeySequence> Keys = QKeySequence::keyBindings(Command.Key);
+        if (Command.Key == QKeySequence::SaveAs && !HasSave)
+            Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        Action->setShortcuts(Keys);
+    }
+}
+
 void TDlgBase::SetActionTexts(std::initializer_list<std::pair<const char*, QString>> ACaptions)
 {
     for (const auto& [name, caption] : ACaptions)
@@ -111,8 +146,12 @@ std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
     parser.Parse(table);
     if (!parser.List().empty())
         return table;
+    // The notation is the system's, whatever the interface language: "140.5" is no number where
+    // the system writes "140,5", and the user must learn why.
     DialogService().ShowMessage(this, tr("In der Zwischenablage wurden keine Werte gefunden. Erwartet werden je "
-                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt."));
+                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt, mit „%1“ "
+                                         "als Dezimaltrennzeichen.")
+                                          .arg(QChar::fromLatin1(table.GetDecimalSeparator())));
     return std::nullopt;
 }
 

@@ -74,6 +74,7 @@ public:
     template <class T, class... TArgs> static T* CreateForm(TArgs&&... AArgs)
     {
         T* Form = new T(std::forward<TArgs>(AArgs)...);
+        Form->SetStandardShortcuts();
         Form->Translate();
         return Form;
     }
@@ -84,7 +85,9 @@ public:
     template <class T, class... TArgs>
     static T* CreateEmbedded(TDlgBase* AOwner, QWidget* AParent, bool AUseNeededSize, TArgs&&... AArgs)
     {
-        T* Form = CreateForm<T>(AOwner, std::forward<TArgs>(AArgs)...);
+        // Not through CreateForm: a panel's file commands must not take the keys of its host's.
+        T* Form = new T(AOwner, std::forward<TArgs>(AArgs)...);
+        Form->Translate();
         AOwner->Embed(Form, AParent, AUseNeededSize);
         return Form;
     }
@@ -195,6 +198,10 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
+    // The file commands (new, open, save, save as, close) get the platform's keys, each under the
+    // names the windows give it, unless the window gave the action keys of its own. A window that
+    // saves through Save as only takes the Save keys there too.
+    void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
     void SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName);
     void UpdateCaption();

@@ -507,24 +507,43 @@ void TDlgCalculations::PasteVectorList(bool AAppend)
     FGridManagerVector->ReloadDataSource();
 }
 
-void TDlgCalculations::OpenList(TLinearListWithNotifications& AList, bool AAppend)
+template <class TList>
+void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppend,
+                                void (TList::*ALoad)(const QString&, bool))
 {
+    const bool inFile = !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount());
+    if (!AAppend && !inFile && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        return;
     TFileDialogOptions options;
-    options.Filter = FListOpenFilter;
+    options.Filter = AFilter;
     if (!DialogService().OpenFileName(this, options))
         return;
-    AList.LoadFromStrixel(options.FileName, AAppend);
+    (AList.*ALoad)(options.FileName, AAppend);
+    // Rows appended to rows that are in no file are not all in a file either.
+    if (inFile)
+        MarkInFile(AList, AList.ChangeCount());
     ReloadInputGrids();
+}
+
+void TDlgCalculations::OpenList(TLinearListWithNotifications& AList, bool AAppend)
+{
+    OpenInto(AList, FListOpenFilter, AAppend, &TLinearListWithNotifications::LoadFromStrixel);
 }
 
 void TDlgCalculations::OpenVector(bool AAppend)
 {
-    TFileDialogOptions options;
-    options.Filter = FVectorFilter;
-    if (!DialogService().OpenFileName(this, options))
-        return;
-    FPlotInfo->VectorTripletList().Load(options.FileName, AAppend);
-    ReloadInputGrids();
+    OpenInto(FPlotInfo->VectorTripletList(), FVectorFilter, AAppend, &TVectorTripletList::Load);
+}
+
+bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const
+{
+    const auto found = FChangeCountInFile.find(&AList);
+    return ACount > 0 && AChangeCount != (found == FChangeCountInFile.end() ? 0 : found->second);
+}
+
+void TDlgCalculations::MarkInFile(const TObject& AList, std::uint64_t AChangeCount)
+{
+    FChangeCountInFile[&AList] = AChangeCount;
 }
 
 void TDlgCalculations::ReloadInputGrids()
@@ -539,8 +558,10 @@ void TDlgCalculations::SaveList(const TLinearListWithNotifications& AList)
     TFileDialogOptions options;
     options.Filter = FListSaveFilter;
     options.DefaultExt = QStringLiteral("lin");
-    if (DialogService().SaveFileName(this, options))
-        AList.SaveAsStrixel(options.FileName);
+    if (!DialogService().SaveFileName(this, options))
+        return;
+    AList.SaveAsStrixel(options.FileName);
+    MarkInFile(AList, AList.ChangeCount());
 }
 
 void TDlgCalculations::ActSaveAsVectorExecute()
@@ -548,8 +569,11 @@ void TDlgCalculations::ActSaveAsVectorExecute()
     TFileDialogOptions options;
     options.Filter = FVectorFilter;
     options.DefaultExt = QStringLiteral("vec");
-    if (DialogService().SaveFileName(this, options))
-        FPlotInfo->VectorTripletList().Save(options.FileName);
+    if (!DialogService().SaveFileName(this, options))
+        return;
+    const TVectorTripletList& list = FPlotInfo->VectorTripletList();
+    list.Save(options.FileName);
+    MarkInFile(list, list.ChangeCount());
 }
 
 void TDlgCalculations::ActSavePlotAsExecute()

@@ -8,6 +8,8 @@
 #include "Mathematik/Linear.h"
 #include "UI/Base/DlgBase.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
 class QButtonGroup;
@@ -64,9 +66,16 @@ private:
     void CopyList(const TLinearListWithNotifications& AList);
     void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
     void PasteVectorList(bool AAppend);
+    // Open of a file into a list, through ALoad (the list's reader of that file); without AAppend
+    // it asks first when the list holds rows that are in no file.
+    template <class TList>
+    void OpenInto(TList& AList, const QString& AFilter, bool AAppend, void (TList::*ALoad)(const QString&, bool));
     void OpenList(TLinearListWithNotifications& AList, bool AAppend);
     void OpenVector(bool AAppend);
     void SaveList(const TLinearListWithNotifications& AList);
+    // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
+    bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
+    void MarkInFile(const TObject& AList, std::uint64_t AChangeCount);
     void ActCopyVectorListExecute();
     void ActSaveAsVectorExecute();
     void ActSavePlotAsExecute();
@@ -86,6 +95,8 @@ private:
     std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
     std::unique_ptr<TCalculatorReadOut> FTracker;
+    // Per list, its change count when it was last opened or saved.
+    std::map<const TObject*, std::uint64_t> FChangeCountInFile;
     QString FListOpenFilter;
     QString FListSaveFilter;
     QString FVectorFilter;

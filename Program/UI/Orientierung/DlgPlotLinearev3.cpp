@@ -554,7 +554,7 @@ void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
     if (extension != "OD" && extension != "TRE" && extension != "LIN" && extension != "PLA")
     {
-        DialogService().ShowMessage(this, tr("Unbekannte Erweiterung für Datei ") + AFileName);
+        DialogService().ShowMessage(this, tr("Unbekannte Erweiterung für Datei \"%1\"").arg(AFileName));
         return;
     }
     const TWaitCursor wait;

@@ -4,14 +4,18 @@
 #include "Mathematik/Exceptions.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/TextFile.h"
+#include "TestFixtures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -38,7 +42,86 @@ TDataImportContainer Table(const char* AText)
 {
     return TDataImportContainer(std::string(AText));
 }
+
+QByteArray Fixture(const char* AName)
+{
+    return ReadFile(QStringLiteral(VLT_FIXTURES "/") + QString::fromLatin1(AName));
+}
+
+QByteArray PngPicture()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The message of what ALoad raises; empty when it raises nothing or something else.
+std::string LoadError(const std::function<void()>& ALoad)
+{
+    try
+    {
+        ALoad();
+    }
+    catch (const EPlotInfoFileError& AError)
+    {
+        return AError.what();
+    }
+    return {};
+}
 } // namespace
+
+// Another window's document, a picture or a text of no values opened into a list by mistake are
+// refused with what they hold instead; the list keeps its values and hears nothing. A document
+// with no line end at all is refused too, though a reader of lines sees only its title in it.
+TEST(ListFiles, AFileWithoutValuesIsRefusedAndTheListKeepsItsValues)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Says;
+    };
+    QByteArray flinnOnOneLine = Fixture("strain/example.fnd");
+    flinnOnOneLine.replace("\r", "").replace("\n", "");
+    const TCase cases[] = {
+        {"flinn", Fixture("strain/example.fnd"),
+         "enthält keine Daten, sondern ein Dokument der Art „Flinn-/Nadai-Diagramm“"},
+        {"fry-one-line", Fixture("strain/example.fry").replace("\r", "").replace("\n", ""), "der Art „Fry“"},
+        {"flinn-one-line", flinnOnOneLine, "der Art „Flinn-/Nadai-Diagramm“"},
+        {"picture", PngPicture(), "ist ein Bild, kein Dokument"},
+        {"text", "Titel\r\nAzimut 120 Fallen 30\r\n\r\n", "enthält keine Daten."},
+    };
+    QTemporaryDir dir;
+    for (const TCase& row : cases)
+    {
+        SCOPED_TRACE(row.Name);
+        ASSERT_FALSE(row.Bytes.isEmpty());
+        for (const char* extension : {"lin", "vec"})
+        {
+            const QString file = dir.filePath(QStringLiteral("%1.%2").arg(row.Name, extension));
+            WriteFile(file, row.Bytes);
+            int heard = 0;
+            TLinearListWithNotifications lines;
+            lines.Add(TLinear::Create(120, 30));
+            lines.SetOnChange([&](TObject*) { ++heard; });
+            TVectorTripletList triplets;
+            triplets.Add(Triplet(1));
+            triplets.SetOnChange([&](TObject*) { ++heard; });
+            const std::string message = std::string_view(extension) == "lin"
+                                            ? LoadError([&] { lines.LoadFromStrixel(file, false); })
+                                            : LoadError([&] { triplets.Load(file, false); });
+            EXPECT_NE(message.find(file.toStdString()), std::string::npos) << message;
+            EXPECT_NE(message.find(row.Says), std::string::npos) << message;
+            EXPECT_EQ(heard, 0);
+            EXPECT_EQ(lines.List(), std::vector<TLinear>{TLinear::Create(120, 30)});
+            EXPECT_EQ(triplets.List(), std::vector<TVectorTriplet>{Triplet(1)});
+        }
+    }
+}
 
 TEST(LinearListWithNotifications, EveryChangeSignalsAndBulkChangesSignalOnce)
 {

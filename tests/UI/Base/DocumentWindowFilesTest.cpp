@@ -27,9 +27,11 @@
 #include "TestFixtures.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -244,6 +246,35 @@ TEST_P(DocumentWindowFiles, OpenKeepsTheDocumentWhenAFileIsRefusedAndSaveAsNames
             EXPECT_EQ(Document().FileName(), Copy);
             EXPECT_TRUE(Window->windowTitle().startsWith(Copy + QStringLiteral(" - ")))
                 << Window->windowTitle().toStdString();
+        });
+}
+
+// A picture opened by mistake, under the window's own extension, is named a picture rather than
+// quoted as a damaged document; the window keeps its document.
+TEST_P(DocumentWindowFiles, OpenOfAPictureSaysItIsAPicture)
+{
+    QTemporaryDir Dir;
+    const QString Own =
+        WriteFile(Dir, QStringLiteral("eigen.%1").arg(QString::fromLatin1(GetParam().Extension)), GetParam().OwnFile());
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    QImage Picture(5, 4, QImage::Format_RGB32);
+    Picture.fill(Qt::white);
+    ASSERT_TRUE(Picture.save(&Buffer, "PNG"));
+    const QString Photo = WriteFile(Dir, QStringLiteral("foto.%1").arg(QString::fromLatin1(GetParam().Extension)), Png);
+    Open(Own);
+    const QByteArray Shown = Document().SaveToBytes();
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const std::size_t Calls = Dialogs->Calls().size();
+            Open(Photo);
+            const QString Message = MessageSince(Calls);
+            EXPECT_EQ(Message, ALanguage == "de"
+                                   ? QStringLiteral("Die Datei \"%1\" ist ein Bild, kein Dokument.").arg(Photo)
+                                   : QStringLiteral("The file \"%1\" is a picture, not a document.").arg(Photo));
+            ExpectUnchanged(Shown, Own);
         });
 }
 

@@ -8,8 +8,11 @@
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "i18n/LanguageManager.h"
+
+#include "TestFixtures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -65,6 +68,14 @@ protected:
     {
         QApplication::clipboard()->setText(QString::fromLatin1(AText));
         Action(AAction)->trigger();
+    }
+    // Runs the action as a click on its menu item does: through the event loop, whose handler
+    // shows what the action raises.
+    void Run(const char* AAction)
+    {
+        QAction* action = Action(AAction);
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(action, QEvent::MetaCall);
     }
     void MouseMove(QWidget* AWidget, QPoint APos)
     {
@@ -256,6 +267,60 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     Dialogs->AnswerCancel();
     Action("ActOpenListB")->trigger();
     EXPECT_EQ(Model().LinearListB().Count(), 4) << "a cancelled dialog changes nothing";
+}
+
+// Open into a list asks before it replaces rows the user typed and saved nowhere. A file without
+// values, such as another window's document under a list's extension, is refused with what it
+// holds; the list keeps its rows. Rows in a file are replaced without a question.
+TEST_F(DlgCalculations, OpenAsksBeforeReplacingTypedRowsAndRefusesAFileWithoutValues)
+{
+    SetMode(cmCuttingLines);
+    TDrawGrid& grid = *Control<TDrawGrid>("edListA");
+    ClickCell(grid, 0, 1);
+    TypeCellsWithTab(grid, {"120", "30"});
+    const std::vector<TLinear> typed{TLinear::Create(120, 30)};
+    ASSERT_EQ(Model().LinearListA().List(), typed);
+
+    Dialogs->AnswerButton(QMessageBox::No);
+    Run("ActOpenListA");
+    ASSERT_EQ(Dialogs->Calls().size(), 1u) << "no file dialog after No";
+    EXPECT_EQ(Dialogs->Calls()[0].Type, mtConfirmation);
+    EXPECT_EQ(Model().LinearListA().List(), typed);
+
+    QFile flinn(QStringLiteral(VLT_FIXTURES "/strain/example.fnd"));
+    ASSERT_TRUE(flinn.open(QIODevice::ReadOnly));
+    const QString foreign = Dir.filePath(QStringLiteral("flinn.lin"));
+    ASSERT_TRUE(flinn.copy(foreign));
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const std::size_t before = Dialogs->Calls().size();
+            Dialogs->AnswerButton(QMessageBox::Yes);
+            Dialogs->AnswerFileName(foreign);
+            Run("ActOpenListA");
+            ASSERT_EQ(Dialogs->Calls().size(), before + 3) << "question, file dialog, message";
+            const QString message = Dialogs->Calls().back().Text;
+            EXPECT_TRUE(message.contains(foreign)) << message.toStdString();
+            EXPECT_TRUE(message.contains(ALanguage == "de" ? QStringLiteral("„Flinn-/Nadai-Diagramm“")
+                                                           : QStringLiteral("“Flinn / Nadai diagram”")))
+                << message.toStdString();
+            EXPECT_EQ(Model().LinearListA().List(), typed);
+            EXPECT_EQ(CellText(grid, 0, 1), "120");
+        });
+
+    const QString saved = Dir.filePath(QStringLiteral("a.lin"));
+    Dialogs->AnswerFileName(saved);
+    Run("ActSaveAsListA");
+    QFile other(Dir.filePath(QStringLiteral("b.lin")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("b.lin\r\n10,20\r\n");
+    other.close();
+    const std::size_t before = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(other.fileName());
+    Run("ActOpenListA");
+    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(10, 20)});
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
 TEST_F(DlgCalculations, TrackerReadsTheNetAsDrawnAndAddsToTheLists)

@@ -187,8 +187,11 @@ TEST_F(DlgHarnisch, ANewWindowHasOneLocationAnEmptyRowItsControlsAndMenus)
             shown.push_back(entry->objectName().toStdString());
         EXPECT_EQ(shown, entries) << menuName;
     }
+    // The file commands take the platform's keys (WindowShortcutsTest); no other action has one.
+    const QStringList fileCommands{"ActNew", "ActOpen", "ActSaveAs", "ActClose"};
     for (QAction* action : Window->findChildren<QAction*>())
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        EXPECT_EQ(action->shortcut().isEmpty(), !fileCommands.contains(action->objectName()))
+            << action->objectName().toStdString();
     for (const char* control : {"pbPlot", "edHarnischData"})
         EXPECT_EQ(Control<QWidget>(control)->contextMenuPolicy(), Qt::CustomContextMenu) << control;
 }
@@ -1089,6 +1092,48 @@ TEST_F(DlgHarnisch, AStrixelFileWithoutOneDatumIsReportedAndChangesNothing)
     }
     manager.ChangeLanguage(previous);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// A document of this program chosen for Import or Append (all files shown) holds no Strixel data;
+// the message names what it holds, as Open does for another window's file.
+TEST_F(DlgHarnisch, ImportAndAppendOfADocumentNameItsKind)
+{
+    struct TCase
+    {
+        QString File;
+        const char* KindDe;
+        const char* KindEn;
+    };
+    const TCase cases[] = {
+        {QStringLiteral(VLT_FIXTURES "/strain/example.fnd"), "„Flinn-/Nadai-Diagramm“", "“Flinn / Nadai diagram”"},
+        {CTwoLocations, "„Harnischdaten“", "“Slickenside data”"},
+    };
+    Window->OpenFile(CTwoLocations);
+    const QByteArray before = Doc().SaveToBytes();
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            for (const TCase& row : cases)
+            {
+                for (const char* action : {"ActImport", "ActAppend"})
+                {
+                    SCOPED_TRACE(std::string(action) + " " + row.File.toStdString());
+                    const std::size_t calls = Dialogs->Calls().size();
+                    Dialogs->AnswerFileName(row.File);
+                    Act(action)->trigger();
+                    ASSERT_EQ(Dialogs->Calls().size(), calls + 2);
+                    const QString message = Dialogs->Calls().back().Text;
+                    EXPECT_EQ(message, ALanguage == "de"
+                                           ? QStringLiteral("Die Datei \"%1\" enthält keine Daten, sondern ein "
+                                                            "Dokument der Art %2.")
+                                                 .arg(row.File, QString::fromUtf8(row.KindDe))
+                                           : QStringLiteral("The file \"%1\" holds no data but a document of the "
+                                                            "kind %2.")
+                                                 .arg(row.File, QString::fromUtf8(row.KindEn)));
+                    EXPECT_EQ(Doc().SaveToBytes(), before);
+                }
+            }
+        });
 }
 
 // New, Open and Close once dropped unsaved data without asking.

@@ -17,6 +17,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/InBothLanguages.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Base/VirtualStringTree.h"
@@ -417,6 +418,28 @@ TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotationAndTextWithoutValuesI
     }
 }
 
+// "140.5 Tab 30" on a German system holds no pair of values in the system's notation, whichever
+// the interface language; the message says which decimal separator is expected.
+TEST_F(DlgPlotLinearev3, TextWithoutValuesNamesTheExpectedDecimalSeparator)
+{
+    const TLocaleGuard german(GermanLocale());
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(1, 2)});
+    Focus(lines);
+    QApplication::clipboard()->setText("140.5\t30\r\n");
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const std::size_t before = Dialogs->Calls().size();
+            Act("ActPasteLinear")->trigger();
+            ASSERT_EQ(Dialogs->Calls().size(), before + 1);
+            EXPECT_TRUE(Dialogs->Calls().back().Text.endsWith(
+                ALanguage == "de" ? QStringLiteral("mit „,“ als Dezimaltrennzeichen.")
+                                  : QStringLiteral("with “,” as the decimal separator.")))
+                << Dialogs->Calls().back().Text.toStdString();
+            EXPECT_EQ(lines->GetDataCount(), 1);
+        });
+}
+
 TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
 {
     QTemporaryDir dir;
@@ -445,7 +468,7 @@ TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
     Doc().SetDataIsUnsavedAndSignal(false);
     Window->OpenFile(dir.filePath("x.txt"));
     ASSERT_FALSE(Dialogs->Calls().empty());
-    EXPECT_EQ(Dialogs->Calls().back().Text, "Unbekannte Erweiterung für Datei " + dir.filePath("x.txt"));
+    EXPECT_EQ(Dialogs->Calls().back().Text, "Unbekannte Erweiterung für Datei \"" + dir.filePath("x.txt") + "\"");
     EXPECT_EQ(Daten()->Count(), 1);
 
     // The saved document opens again with its name.

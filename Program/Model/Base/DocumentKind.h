@@ -1,0 +1,17 @@
+#pragma once
+
+// The kinds of document this program writes, told apart by the name of the document's object at
+// the head of their files, with the names their windows give them in the interface language.
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+
+// Raises EForeignDocument unless the file's document object, AFileObject, is one AOwnObject's
+// document reads: of the same name, or of the same known kind.
+void RefuseForeignDocument(std::string_view AFileObject, std::string_view AOwnObject);
+
+// The kind of document, in the interface language, that AContent (a file's bytes or their head)
+// holds; empty for anything that is no document of this program.
+QString DocumentKindOfContent(const QByteArray& AContent);
