@@ -1,6 +1,7 @@
 #include "LinearParser.h"
 
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 
 #include <utility>
@@ -155,17 +156,31 @@ void TLinearParser::ParseStrings(const std::vector<std::string>& AStrings)
 
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
 {
+    ReadStrixelFile(AFileName, false);
+}
+
+void TLinearParser::ParseStrixelFileChecked(const std::string& AFileName)
+{
+    ReadStrixelFile(AFileName, true);
+}
+
+void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
+{
     // The lines are read where they are in the text: a list of them would take tens of bytes
     // for every line of the file.
     const std::string text = LoadText(AFileName);
     FList.clear();
-    bool title = true;
+    std::int64_t line = 0;
     TLinear linear;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
-                    if (!std::exchange(title, false) && FromLineToLinear(ALine, linear))
-                        FList.push_back(linear);
+                    // The first line is the title.
+                    if (++line == 1 || !FromLineToLinear(ALine, linear))
+                        return;
+                    if (ACheck)
+                        RequireAcceptableInput(linear, AFileName, line);
+                    FList.push_back(linear);
                 });
 }
 
