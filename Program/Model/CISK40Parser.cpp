@@ -132,11 +132,11 @@ void TParseData::Parse(std::string_view ALine)
 
 void TParseSet::Parse(const std::vector<std::string>& ALines, std::size_t& AIndex)
 {
-    while (AIndex < ALines.size() && ParseLine(ALines[AIndex]))
+    while (AIndex < ALines.size() && ParseLine(ALines[AIndex], static_cast<std::int64_t>(AIndex) + 1))
         ++AIndex;
 }
 
-bool TParseSet::ParseLine(std::string_view ALine)
+bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber)
 {
     if (ALine.empty())
         return false;
@@ -153,6 +153,7 @@ bool TParseSet::ParseLine(std::string_view ALine)
     {
         auto data = std::make_unique<TParseData>();
         data->Parse(ALine);
+        data->SetLine(ALineNumber);
         if (!data->Valid())
             FValid = false;
         FData.push_back(std::move(data));
@@ -163,10 +164,13 @@ bool TParseSet::ParseLine(std::string_view ALine)
 void TCISK40Parser::Parse(const std::string& AFileName)
 {
     ParseText(LoadText(AFileName));
+    FFileName = AFileName;
 }
 
 void TCISK40Parser::ParseText(std::string_view AText)
 {
+    FFileName.clear();
+    FLineNumber = 0;
     FOpenSet = nullptr;
     ForEachLine(AText, [this](std::string_view ALine) { TakeLine(ALine); });
     FOpenSet = nullptr;
@@ -174,6 +178,8 @@ void TCISK40Parser::ParseText(std::string_view AText)
 
 void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
 {
+    FFileName.clear();
+    FLineNumber = 0;
     FOpenSet = nullptr;
     for (const std::string& line : ALines)
         TakeLine(line);
@@ -182,9 +188,10 @@ void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
 
 void TCISK40Parser::TakeLine(std::string_view ALine)
 {
+    ++FLineNumber;
     if (FOpenSet != nullptr)
     {
-        if (!FOpenSet->ParseLine(ALine))
+        if (!FOpenSet->ParseLine(ALine, FLineNumber))
             FOpenSet = nullptr;
         return;
     }

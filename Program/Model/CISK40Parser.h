@@ -43,6 +43,9 @@ public:
 
     // The axis as a line: bearing as azimuth, latitude as plunge.
     TLinear Linear() const { return TLinear::Create(FBearing, FLatitude); }
+    // The line of the text it was read from, counted from 1; 0 when not known.
+    std::int64_t Line() const { return FLine; }
+    void SetLine(std::int64_t AValue) { FLine = AValue; }
 
 private:
     std::int32_t FX = 0;
@@ -54,6 +57,7 @@ private:
     std::int32_t FRetardationQuality = 0;
     std::int32_t FGeometricQuality = 0;
     bool FValid = true;
+    std::int64_t FLine = 0;
 };
 
 class TParseSet : public TObject
@@ -67,7 +71,8 @@ public:
     // every other line is ignored, a following set header included.
     void Parse(const std::vector<std::string>& ALines, std::size_t& AIndex);
     // One line of the body: false for the empty line that ends the set, which it does not read.
-    bool ParseLine(std::string_view ALine);
+    // ALineNumber (from 1) goes to a point read from it.
+    bool ParseLine(std::string_view ALine, std::int64_t ALineNumber = 0);
 
     const std::string& Name() const { return FName; }
     bool Checked() const { return FChecked; }
@@ -97,6 +102,8 @@ public:
     void ParseLines(const std::vector<std::string>& ALines);
 
     const std::vector<std::unique_ptr<TParseSet>>& List() const { return FList; }
+    // The file the last Parse read, for messages about its lines; empty for a text.
+    const std::string& FileName() const { return FFileName; }
 
 private:
     // The walk over the lines: a set header opens a set, which reads the lines up to its empty
@@ -106,4 +113,7 @@ private:
     std::vector<std::unique_ptr<TParseSet>> FList;
     // The set reading lines, during a parse.
     TParseSet* FOpenSet = nullptr;
+    // The line TakeLine has, counted from 1.
+    std::int64_t FLineNumber = 0;
+    std::string FFileName;
 };

@@ -2,6 +2,7 @@
 
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 
 #include <utility>
@@ -156,22 +157,37 @@ void TLinearParser::ParseStrings(const std::vector<std::string>& AStrings)
 
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
 {
+    ReadStrixelFile(AFileName, false);
+}
+
+void TLinearParser::ParseStrixelFileChecked(const std::string& AFileName)
+{
+    ReadStrixelFile(AFileName, true);
+}
+
+void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
+{
     // The lines are read where they are in the text: a list of them would take tens of bytes
     // for every line of the file.
     const std::string text = LoadText(AFileName);
     FList.clear();
-    bool title = true;
+    std::int64_t line = 0;
     bool otherText = false;
     TLinear linear;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
-                    if (std::exchange(title, false))
+                    // The first line is the title.
+                    if (++line == 1)
                         return;
-                    if (FromLineToLinear(ALine, linear))
-                        FList.push_back(linear);
-                    else
+                    if (!FromLineToLinear(ALine, linear))
+                    {
                         otherText = otherText || !IsBlankLine(ALine);
+                        return;
+                    }
+                    if (ACheck)
+                        RequireAcceptableInput(linear, AFileName, line);
+                    FList.push_back(linear);
                 });
     // Another window's file, a picture or any other text would turn into an empty list without a
     // word, in place of the values the user had.

@@ -36,6 +36,9 @@ public:
     // EPlotInfoFileError (RefuseFileWithoutValues); a file that cannot be read raises EFOpenError,
     // one that does not decode ETextDecodeError.
     void ParseStrixelFile(const std::string& AFileName);
+    // ParseStrixelFile for an orientation list: a value that no list takes in
+    // (TLinear::IsAcceptableInput) raises EInvalidOrientation naming the file and its line.
+    void ParseStrixelFileChecked(const std::string& AFileName);
 
     // Appends (does not clear): per row, the first cell that is a number in the container's own
     // format is the azimuth, the next such cell to its right the dip; rows without two give nothing.
@@ -47,6 +50,9 @@ public:
     void Parse(std::string_view AText, char ADecimalSeparator);
 
 private:
+    // ParseStrixelFile; ACheck refuses values as ParseStrixelFileChecked does.
+    void ReadStrixelFile(const std::string& AFileName, bool ACheck);
+
     std::vector<TLinear> FList;
     // "." as decimal separator and "_" for thousands: the Strixel files' notation.
     TFormatSettings FMyFormatSettings;

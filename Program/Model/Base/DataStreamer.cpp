@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,20 +31,17 @@ std::string UnexpectedContent(const char* AOperation, unsigned char AByte)
                   {std::string(AOperation), std::int64_t(AByte), TextExcerpt(std::string(1, char(AByte)))});
 }
 
+// The device's write that just came back short: errno, cleared before it, tells why, if the
+// system does. A full disk takes part of the bytes and refuses the rest; a write after it may
+// well succeed, where the last block had room left.
 [[noreturn]] void RaiseWriteError()
 {
-    throw EWriteError("Stream write error");
+    throw EWriteError("Stream write error", errno);
 }
 
 std::string UnexpectedCharacter(unsigned char AByte)
 {
     return Format("Unerwartetes Zeichen in Stream (%d)", {std::int64_t(AByte)});
-}
-
-// What the token loop and the skipping expect between values: "<", ">", "{" or "}".
-std::string StructureExpected()
-{
-    return Tr("DataStreamer", "der Anfang oder das Ende eines Objekts oder einer Eigenschaft");
 }
 
 std::string PropertyEndExpected()
@@ -80,9 +78,66 @@ std::string IntegerExpected()
     return Tr("DataStreamer", "eine ganze Zahl");
 }
 
+// What the token loop and the skipping expect between values: "<", ">", "{" or "}".
+std::string StructureExpected()
+{
+    return Tr("DataStreamer", "der Anfang oder das Ende eines Objekts oder einer Eigenschaft");
+}
+
+std::string ObjectExpected()
+{
+    return Tr("DataStreamer", "ein hierher gehörendes Objekt");
+}
+
+std::string PropertyExpected()
+{
+    return Tr("DataStreamer", "eine hierher gehörende Eigenschaft");
+}
+
 std::string NumberExpected()
 {
     return Tr("DataStreamer", "eine Zahl");
+}
+
+void RaiseReaderErrorInFile(std::int64_t AValueStart, std::string_view AValues, std::int64_t ANameStart,
+                            std::string_view AName, const std::string& AExpectedName)
+{
+    try
+    {
+        throw;
+    }
+    catch (const TFilePlace&)
+    {
+        throw;
+    }
+    catch (const EReadError&)
+    {
+        throw;
+    }
+    catch (const EFileTooDeep&)
+    {
+        throw;
+    }
+    catch (const Exception& AError)
+    {
+        // The setters' own texts are German and name the program's internals: the user is shown
+        // the place in the file and what belongs there.
+        const auto* refused = dynamic_cast<const EValueRefused*>(&AError);
+        const bool valuesRead = !AValues.empty();
+        std::string expected = AExpectedName;
+        if (refused != nullptr)
+            expected = refused->what();
+        else if (valuesRead)
+            expected = ValidValueExpected(AName);
+        const std::int64_t place = valuesRead ? AValueStart : ANameStart;
+        const std::string explanation = MisplacedExplanation(place, valuesRead ? AValues : AName, expected);
+        throw EFileSyntax(refused != nullptr ? explanation : std::string(AError.what()), place, explanation);
+    }
+}
+
+std::string ValidValueExpected(std::string_view AProperty)
+{
+    return Format(Tr("DataStreamer", "ein gültiger Wert für \"%s\""), {std::string(AProperty)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,6 +259,7 @@ void TDataStreamer::Flush()
         return;
     }
     const auto size = qint64(FWriteSize);
+    errno = 0;
     const qint64 written = FStream->write(FWriteBuffer.get(), size);
     FWriteSize = 0; // keeps the allocation for the next chunk
     if (written != size)
@@ -267,6 +323,7 @@ void TDataStreamer::AppendBytes(const char* ABytes, std::size_t ACount)
     }
     // A large piece (a picture) goes to the device directly instead of through another copy.
     Flush();
+    errno = 0;
     if (FStream->write(ABytes, qint64(ACount)) != qint64(ACount))
     {
         RaiseWriteError();
@@ -316,20 +373,24 @@ void TDataStreamer::RaiseMisplacedByte(const std::string& AMessage, const std::s
         MisplacedExplanation(position, std::string_view(FReadBuffer.constData() + FReadPos - 1, 1), AExpected));
 }
 
+std::string_view TDataStreamer::ValuesReadFrom(std::int64_t AStart) const
+{
+    // Without the ";" that ended the last of them.
+    const std::int64_t first = AStart - FReadBase;
+    return {FReadBuffer.constData() + first, std::size_t(std::max<std::int64_t>(0, FReadPos - 1 - first))};
+}
+
 std::int64_t TDataStreamer::ValuePosition()
 {
     EnsureReadBuffer();
     return Position();
 }
 
-void TDataStreamer::RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected) const
+void TDataStreamer::RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected,
+                                      const std::string& AMessage) const
 {
-    // The values' text, without the ";" that ended the last of them.
-    const std::int64_t first = AStart - FReadBase;
-    const std::string_view found(FReadBuffer.constData() + first,
-                                 std::size_t(std::max<std::int64_t>(0, FReadPos - 1 - first)));
-    const std::string explanation = MisplacedExplanation(AStart, found, AExpected);
-    throw EFileSyntax(explanation, AStart, explanation);
+    const std::string explanation = MisplacedExplanation(AStart, ValuesReadFrom(AStart), AExpected);
+    throw EFileSyntax(AMessage.empty() ? explanation : AMessage, AStart, explanation);
 }
 
 char TDataStreamer::NextByte()
@@ -690,7 +751,9 @@ void TDataStreamer::WriteLinearValues(const std::vector<TLinear>& ALinearList)
     }
 }
 
-std::vector<TLinear>& TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALinearList)
+std::vector<TLinear>&
+TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALinearList,
+                                const std::function<void(std::int64_t APairStart, const TLinear& ALinear)>& ACheck)
 {
     ALinearList.clear();
     // The count only bounds the loop: the list grows as pairs are read, so a damaged count
@@ -701,9 +764,13 @@ std::vector<TLinear>& TDataStreamer::ReadLinearValues(std::vector<TLinear>& ALin
     ALinearList.reserve(std::size_t(std::max<std::int64_t>(0, std::min<std::int64_t>(count, pairsLeft))));
     for (std::int32_t i = 0; i < count; ++i)
     {
+        const std::int64_t start = ValuePosition();
         const double alpha = ReadFloat();
         const double phi = ReadFloat();
-        ALinearList.push_back(TLinear::Create(alpha, phi));
+        const TLinear linear = TLinear::Create(alpha, phi);
+        if (ACheck)
+            ACheck(start, linear);
+        ALinearList.push_back(linear);
     }
     return ALinearList;
 }
@@ -852,6 +919,21 @@ void TDataStreamer::SkipProperty()
     }
 }
 
+void TDataStreamer::CallReader(const TReadProc& AReader, TPIObjectStack& AStack, TDataStreamToken AToken,
+                               std::int64_t ANameStart, const std::string& AName)
+{
+    const std::int64_t valueStart = Position();
+    try
+    {
+        AReader(*this, AStack);
+    }
+    catch (...)
+    {
+        RaiseReaderErrorInFile(valueStart, Position() > valueStart ? ValuesReadFrom(valueStart) : std::string_view(),
+                               ANameStart, AName, AToken == dstObjectStart ? ObjectExpected() : PropertyExpected());
+    }
+}
+
 void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
 {
     for (;;)
@@ -862,11 +944,12 @@ void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
         case dstObjectStart:
         case dstPropertyStart:
         {
+            const std::int64_t nameStart = Position();
             const std::string name = ReadName();
             const auto found = FReaderMap.find(name);
             if (found != FReaderMap.end())
             {
-                found->second(*this, AStack);
+                CallReader(found->second, AStack, token, nameStart, name);
             }
             else if (token == dstObjectStart)
             {

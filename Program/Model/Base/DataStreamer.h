@@ -55,7 +55,12 @@ public:
 class EWriteError : public Exception
 {
 public:
-    using Exception::Exception;
+    // ACause: errno of the write that failed, 0 when not known.
+    explicit EWriteError(const std::string& AMessage, int ACause = 0) : Exception(AMessage), FCause(ACause) {}
+    int Cause() const { return FCause; }
+
+private:
+    int FCause;
 };
 
 // Where in a file its load failed and what is wrong there, told in the interface language, for
@@ -96,9 +101,34 @@ std::string OutOfRangeExplanation(std::int64_t APosition, std::int64_t AValue, s
 // What should stand where a file holds something else: a whole number, any number.
 std::string IntegerExpected();
 std::string NumberExpected();
+// What should stand where a value of the property AProperty is refused.
+std::string ValidValueExpected(std::string_view AProperty);
+// What should stand between objects and properties.
+std::string StructureExpected();
+// What should stand where an object or a property stands that does not belong there.
+std::string ObjectExpected();
+std::string PropertyExpected();
+
+// For a catch block around a reader of a file: raises the exception being handled again, placed
+// when it names no place in the file (a setter's own check, an object where it does not belong).
+// A reader that read AValues (non-empty), from AValueStart on, is placed there: what should stand
+// there is a valid value for AName, or what an EValueRefused says. One that read none is placed
+// at AName, which begins at ANameStart, where AExpectedName should stand. The exception's own
+// text stays; the file's own errors (read error, nesting too deep) pass as they are.
+[[noreturn]] void RaiseReaderErrorInFile(std::int64_t AValueStart, std::string_view AValues, std::int64_t ANameStart,
+                                         std::string_view AName, const std::string& AExpectedName);
 
 // A byte or value the file's syntax does not allow where it stands.
 using EFileSyntax = EAtFilePlace<Exception>;
+
+// A value that a reader has read and refuses, with what should stand there instead (translated),
+// for readers that know better than "a valid value for" the property's name. The token loop
+// reports it at the value's place in the file.
+class EValueRefused : public Exception
+{
+public:
+    explicit EValueRefused(const std::string& AExpected) : Exception(AExpected) {}
+};
 // An integer of the file beyond the range of the value it is read for.
 using EFileRangeError = EAtFilePlace<ERangeError>;
 // An integer of the file with more digits than 64 bits hold.
@@ -282,7 +312,10 @@ public:
     TKalottenMode ReadKalottenMode();
     TIsolinienMode ReadIsolinienMode();
     // Clears the list, then reads the count and as many (azimuth, dip) pairs; returns the list.
-    std::vector<TLinear>& ReadLinearValues(std::vector<TLinear>& ALinearList);
+    // ACheck, when given, sees every pair with the place where it begins, before it is added.
+    std::vector<TLinear>&
+    ReadLinearValues(std::vector<TLinear>& ALinearList,
+                     const std::function<void(std::int64_t APairStart, const TLinear& ALinear)>& ACheck = {});
     // The count, then azimuth and dip of every item: what ReadLinearValues reads.
     void WriteLinearValues(const std::vector<TLinear>& ALinearList);
 
@@ -303,8 +336,10 @@ public:
     // Where the next value begins, for a reader that checks what it reads (RaiseInvalidValue).
     std::int64_t ValuePosition();
     // Raises EFileSyntax for the values read from AStart (a ValuePosition) up to the last one,
-    // which stand in the file where AExpected (translated) should.
-    [[noreturn]] void RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected) const;
+    // which stand in the file where AExpected (translated) should. Its own text is AMessage, or
+    // else the explanation itself.
+    [[noreturn]] void RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected,
+                                        const std::string& AMessage = {}) const;
 
     // Consume the rest of an object or property whose name has just been read.
     void SkipObject();
@@ -316,16 +351,24 @@ public:
     // a reader for a property reads exactly its values from the object GetTOS gives and returns
     // before the "}". A byte that is no structure token raises "Fehler in LoadFromStream"; the
     // stream ending while an object read by a reader is still open (AStack not empty) raises the
-    // read error, like running out of bytes anywhere else.
+    // read error, like running out of bytes anywhere else. A reader's error that names no place
+    // in the file (a setter's own check, an object where it does not belong) becomes EFileSyntax
+    // at the values it had read, or at the name when it had read none.
     void RunTokenLoop(TPIObjectStack& AStack);
 
 private:
+    // Calls the reader of the name read from ANameStart (ANameStart: where it begins) with the
+    // errors placed as RunTokenLoop says.
+    void CallReader(const TReadProc& AReader, TPIObjectStack& AStack, TDataStreamToken AToken, std::int64_t ANameStart,
+                    const std::string& AName);
     // Reading works on FReadBuffer, loaded from the device at the first read.
     void EnsureReadBuffer();
     std::int64_t Position() const;
     char NextByte();
     // Raises EFileSyntax for the byte just read, which does not belong where it stands: AMessage
     // is the streamer's own text, AExpected says (translated) what should stand there.
+    // The text of the values read from AStart (a ValuePosition) up to the last one.
+    std::string_view ValuesReadFrom(std::int64_t AStart) const;
     [[noreturn]] void RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const;
     [[noreturn]] static void RaiseReadError();
     void FlushIfLarge();

@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <cerrno>
+
 namespace
 {
 constexpr const char* CXMLDeclaration = "<?xml version=\"1.0\" standalone=\"no\"?>";
@@ -179,8 +181,9 @@ void TDiagrammBase::SaveRaster(const QString& AFileName, const char* AFormat, in
     WriteDocumentFile(AFileName,
                       [&image, AFormat](QIODevice& AFile)
                       {
+                          errno = 0;
                           if (!image.save(&AFile, AFormat))
-                              throw EWriteError("Stream write error");
+                              throw EWriteError("Stream write error", errno);
                       });
 }
 

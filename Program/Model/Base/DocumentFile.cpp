@@ -79,10 +79,14 @@ QString CauseOfFailure(const QFileDevice& AFile, int AErrno)
                    AReason);
 }
 
-// Why writing AFile failed. A write that stops part way, as when the disk fills up, comes back
-// short without a reason; writing on meets the reason.
-QString WriteFailureReason(QSaveFile& AFile)
+// Why writing AFile failed; AFirstCause is errno of the write that failed. A write that stops
+// part way, as when the disk fills up, may come back short without a reason: writing on meets the
+// reason then. Writing on may also succeed, in what was left of the last block of a full disk, so
+// the first write's reason wins.
+QString WriteFailureReason(QSaveFile& AFile, int AFirstCause)
 {
+    if (AFirstCause != 0)
+        return CauseOfFailure(AFile, AFirstCause);
     errno = 0;
     if (AFile.isOpen())
     {
@@ -115,15 +119,22 @@ int SyncFolderOf(const QString& AFileName)
 // flush failed. The folder goes to the disk after, or the new name may be lost with the old file.
 void CommitSaveFile(QSaveFile& AFile, const QString& AFileName)
 {
+    errno = 0;
     if (!AFile.flush())
-        RaiseSaveError(AFileName, WriteFailureReason(AFile));
+    {
+        const int cause = errno;
+        RaiseSaveError(AFileName, WriteFailureReason(AFile, cause));
+    }
     if (::fdatasync(AFile.handle()) != 0 && errno != EINVAL)
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
     errno = 0;
     if (!AFile.commit())
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
+    // The new file has the name by now: the data are there, only their name may not survive.
     if (const int cause = SyncFolderOf(AFileName); cause != 0)
-        RaiseSaveError(AFileName, CauseOfFailure(AFile, cause));
+        RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" wurde gespeichert, könnte aber einen "
+                                                         "Stromausfall nicht überstehen:"),
+                       AFileName, CauseOfFailure(AFile, cause));
 }
 
 // The file's text about APosition as a message quotes it: a few characters before it, the place
@@ -272,10 +283,10 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
     {
         AWrite(file);
     }
-    catch (const EWriteError&)
+    catch (const EWriteError& AError)
     {
         // A full disk or a lost drive: the device knows why.
-        RaiseSaveError(AFileName, WriteFailureReason(file));
+        RaiseSaveError(AFileName, WriteFailureReason(file, AError.Cause()));
     }
     CommitSaveFile(file, AFileName);
 }
@@ -285,8 +296,9 @@ void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes)
     WriteDocumentFile(AFileName,
                       [&ABytes](QIODevice& AFile)
                       {
+                          errno = 0;
                           if (AFile.write(ABytes) != ABytes.size())
-                              throw EWriteError("Stream write error");
+                              throw EWriteError("Stream write error", errno);
                       });
 }
 

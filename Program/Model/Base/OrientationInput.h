@@ -7,6 +7,9 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Linear.h"
 
+#include <cstdint>
+#include <string>
+
 // An orientation value the program does not take in; the message names the value in the user's
 // number notation.
 class EInvalidOrientation : public Exception
@@ -15,6 +18,12 @@ public:
     using Exception::Exception;
 };
 
+// What should stand where a file holds an orientation that is not IsAcceptableInput.
+std::string AcceptableOrientationExpected();
+
 // Raises EInvalidOrientation for the first value that is not IsAcceptableInput.
 void RequireAcceptableInput(const TLinear& ALinear);
 void RequireAcceptableInput(const TLinearList& AList);
+// The same for a value read from the line ALine (from 1) of the file AFileName, which the message
+// names.
+void RequireAcceptableInput(const TLinear& ALinear, const std::string& AFileName, std::int64_t ALine);

@@ -2,11 +2,11 @@
 
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/OrientationInput.h"
 
 void RaiseInvalidValue(const TDataStreamer& ADataStreamer, std::int64_t AStart, std::string_view AProperty)
 {
-    ADataStreamer.RaiseInvalidValue(
-        AStart, Format(Tr("DataStreamer", "ein gültiger Wert für \"%s\""), {std::string(AProperty)}));
+    ADataStreamer.RaiseInvalidValue(AStart, ValidValueExpected(AProperty));
 }
 
 void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
@@ -23,4 +23,10 @@ void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProper
         // The setter's own text names its internals, in German only.
         RaiseInvalidValue(ADataStreamer, start, AProperty);
     }
+}
+
+void RequireAcceptableAsRead(const TDataStreamer& ADataStreamer, std::int64_t AStart, const TLinear& ALinear)
+{
+    if (!ALinear.IsAcceptableInput())
+        ADataStreamer.RaiseInvalidValue(AStart, AcceptableOrientationExpected());
 }

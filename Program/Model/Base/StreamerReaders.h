@@ -3,6 +3,7 @@
 // Range checks of the document readers: a value the program could never have written ends the
 // load with an error that shows the value where it stands in the file and names the property.
 
+#include "Mathematik/Linear.h"
 #include "Model/Base/DataStreamer.h"
 
 #include <cstdint>
@@ -17,3 +18,6 @@
 // refuses ends the load at the value's place, where a valid value for AProperty should stand.
 void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
                           const std::function<void(std::int32_t)>& ASet);
+// Ends the load at the pair read from AStart when ALinear is no orientation that an orientation
+// list takes in (TLinear::IsAcceptableInput), the check every way into such a list passes.
+void RequireAcceptableAsRead(const TDataStreamer& ADataStreamer, std::int64_t AStart, const TLinear& ALinear);

@@ -4,6 +4,7 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 #include "Model/LinearParser.h"
 
@@ -75,10 +76,16 @@ void RaiseListIndexError(const char* AClassName, int AIndex)
                             {std::string(AClassName), std::int64_t(AIndex)}));
 }
 
+void RequireListValue(const TLinear& AValue)
+{
+    RequireAcceptableInput(AValue);
+}
+
 // --- TLinearListWithNotifications ------------------------------------------------------------
 
 void TLinearListWithNotifications::Append(const TLinearList& AValues, bool AAppend)
 {
+    RequireAcceptableInput(AValues);
     if (!AAppend)
         Values().clear();
     Values().insert(Values().end(), AValues.begin(), AValues.end());
@@ -106,7 +113,7 @@ void TLinearListWithNotifications::Export(TDataImportContainer& AContainer) cons
 void TLinearListWithNotifications::LoadFromStrixel(const QString& AFileName, bool AAppend)
 {
     TLinearParser parser;
-    parser.ParseStrixelFile(AFileName.toStdString());
+    parser.ParseStrixelFileChecked(AFileName.toStdString());
     Append(parser.List(), AAppend);
 }
 

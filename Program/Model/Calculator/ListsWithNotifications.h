@@ -23,6 +23,14 @@ using TListChangeEvent = std::function<void(TObject* ASender)>;
 
 [[noreturn]] void RaiseListIndexError(const char* AClassName, int AIndex);
 
+struct TVectorTriplet;
+
+// Every value a list takes in passes its check, so that the file the list is saved as opens
+// again: an orientation as every orientation list takes it (EInvalidOrientation otherwise), a
+// triplet of finite coordinates as it comes.
+void RequireListValue(const TLinear& AValue);
+inline void RequireListValue(const TVectorTriplet&) {}
+
 // A list of values that announces every change through OnChange (with the list as sender). Reads
 // and writes of an index outside the list raise EListError; Delete ignores it.
 template <class T> class TListWithNotifications : public TObject
@@ -38,11 +46,13 @@ public:
     void SetItem(int AIndex, const T& AValue)
     {
         CheckIndex(AIndex);
+        RequireListValue(AValue);
         FList[static_cast<std::size_t>(AIndex)] = AValue;
         SignalChange();
     }
     void Add(const T& AValue)
     {
+        RequireListValue(AValue);
         FList.push_back(AValue);
         SignalChange();
     }
@@ -56,6 +66,8 @@ public:
     // Replaces every value at once, with one signal.
     void SetValues(std::vector<T> AValues)
     {
+        for (const T& value : AValues)
+            RequireListValue(value);
         FList = std::move(AValues);
         SignalChange();
     }

@@ -170,9 +170,11 @@ TLinearList ReadValues(TDataStreamer& ADataStreamer)
     TLinearList values;
     for (std::int64_t i = 0; i < count; ++i)
     {
+        const std::int64_t start = ADataStreamer.ValuePosition();
         const double alpha = ReadAngle(ADataStreamer);
         const double phi = ReadAngle(ADataStreamer);
         values.push_back(TLinear::Create(alpha, phi));
+        RequireAcceptableAsRead(ADataStreamer, start, values.back());
     }
     return values;
 }

@@ -261,7 +261,8 @@ void ReadValues(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 {
     auto* node = AStack.TOSAs<TRDLinearListNode>("ReadValues", "TRDLinearListNode");
     TLinearList values;
-    ADataStreamer.ReadLinearValues(values);
+    ADataStreamer.ReadLinearValues(values, [&ADataStreamer](std::int64_t AStart, const TLinear& ALinear)
+                                   { RequireAcceptableAsRead(ADataStreamer, AStart, ALinear); });
     node->SetValues(std::move(values));
 }
 

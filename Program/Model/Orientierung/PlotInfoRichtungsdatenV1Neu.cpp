@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -29,6 +30,42 @@ namespace
 // The shortest orientation: one digit and its end byte for each of the two angles.
 constexpr std::int64_t CMinBytesPerLinear = 4;
 
+// The tokens' names, for messages about their values; "" for those that are no object or property.
+constexpr std::array<const char*, pitIsolinienGrenzwert + 1> CTokenNames{"",
+                                                                         "",
+                                                                         "",
+                                                                         "Diagramm",
+                                                                         "Statistik",
+                                                                         "Daten",
+                                                                         "Cluster",
+                                                                         "Location",
+                                                                         "Linear",
+                                                                         "Plane",
+                                                                         "RenderItem",
+                                                                         "Text",
+                                                                         "Color",
+                                                                         "Checked",
+                                                                         "Width",
+                                                                         "Symbol",
+                                                                         "SymbolSize",
+                                                                         "LinearValue",
+                                                                         "Active",
+                                                                         "NodeInfoComplete",
+                                                                         "TextColor",
+                                                                         "DataType",
+                                                                         "Konfidenz",
+                                                                         "KalottenMode",
+                                                                         "KalottenGroesse",
+                                                                         "Isolinien",
+                                                                         "IsolinienMode",
+                                                                         "IsolinienGrenzwert"};
+
+bool IsObjectToken(TPlotInfoToken AToken)
+{
+    return (AToken >= pitDiagramm && AToken <= pitRenderItem) || AToken == pitNodeInfoComplete ||
+           AToken == pitIsolinien;
+}
+
 // The file's bytes with a read position; every read is checked against the end.
 class TTokenStream
 {
@@ -36,6 +73,19 @@ public:
     explicit TTokenStream(QByteArray ABytes) : FBytes(std::move(ABytes)) {}
 
     bool AtEnd() const { return FPos >= FBytes.size(); }
+    const char* Bytes() const { return FBytes.constData(); }
+    std::int64_t Position() const { return FPos; }
+    // The values read from AStart on, without the end bytes behind the last of them.
+    std::string_view ValuesReadFrom(std::int64_t AStart) const
+    {
+        std::int64_t end = FPos;
+        while (end > AStart &&
+               (FBytes.constData()[end - 1] == pitEndOfValue || FBytes.constData()[end - 1] == pitEndOfProperty))
+            --end;
+        return {FBytes.constData() + AStart, static_cast<std::size_t>(end - AStart)};
+    }
+    // Where the text of the last ReadString began.
+    std::int64_t LastTextStart() const { return FLastTextStart; }
     std::int64_t BytesLeft() const { return FBytes.size() - FPos; }
 
     // A byte above the last token is no token.
@@ -102,6 +152,7 @@ public:
             throw EReadError(Format(
                 Tr("PlotInfoRichtungsDatenV1Neu", "Beschädigte Datei: ein Text von %d Bytes, aber nur %d Bytes übrig."),
                 {std::int64_t{length}, BytesLeft()}));
+        FLastTextStart = FPos;
         const std::string_view bytes(FBytes.constData() + FPos, static_cast<std::size_t>(length));
         FPos += length;
         SkipPast(pitEndOfValue);
@@ -153,6 +204,7 @@ private:
 
     QByteArray FBytes;
     std::int64_t FPos = 0;
+    std::int64_t FLastTextStart = 0;
 };
 
 // One run over a file: the stack of objects being read and the document they go into.
@@ -168,11 +220,19 @@ public:
     {
         while (!FStream.AtEnd())
         {
+            const std::int64_t start = FStream.Position();
             const TPlotInfoToken token = FStream.ReadToken();
-            if (!ReadObjectToken(token))
+            try
             {
-                ReadProperty(token);
-                FStream.SkipPast(pitEndOfProperty);
+                if (!ReadObjectToken(token))
+                {
+                    ReadProperty(token);
+                    FStream.SkipPast(pitEndOfProperty);
+                }
+            }
+            catch (...)
+            {
+                RaiseTokenErrorInFile(token, start);
             }
         }
     }
@@ -206,18 +266,50 @@ private:
             AddDataNode(TBaseNode::Create<TRDPlaneNode>());
             return true;
         case pitRenderItem:
-            FStack.Push(FDocument.RenderItemNodeAsRead(FStack, FStream.ReadString()));
+        {
+            const std::string name = FStream.ReadString();
+            try
+            {
+                FStack.Push(FDocument.RenderItemNodeAsRead(FStack, name));
+            }
+            catch (const EValueRefused& AError)
+            {
+                // At the name, not at its length in front of it.
+                const std::int64_t start = FStream.LastTextStart();
+                const std::string explanation = MisplacedExplanation(start, name, AError.what());
+                throw EFileSyntax(explanation, start, explanation);
+            }
             return true;
+        }
         case pitNodeInfoComplete:
             FStack.Pop();
             return true;
         case pitError:
         case pitEndOfProperty:
         case pitEndOfValue:
-            throw Exception(Format("Unerwartetes Token (%d) in TPlotInfo.LoadFromStream", {std::int64_t{AToken}}));
+            RaiseUnexpectedToken(AToken);
         default:
             return false;
         }
+    }
+
+    // The error of the token read from AStart, placed: at the values it read, or at the token.
+    [[noreturn]] void RaiseTokenErrorInFile(TPlotInfoToken AToken, std::int64_t AStart) const
+    {
+        const std::string_view name = CTokenNames[static_cast<std::size_t>(AToken)];
+        std::string expected = StructureExpected();
+        if (!name.empty())
+            expected = IsObjectToken(AToken) ? ObjectExpected() : PropertyExpected();
+        // The name stands for the token byte, which is no text, where the token itself is shown.
+        const std::string_view values = FStream.ValuesReadFrom(AStart + 1);
+        RaiseReaderErrorInFile(AStart + 1, values, AStart,
+                               values.empty() ? std::string_view(FStream.Bytes() + AStart, 1) : name, expected);
+    }
+
+    // Placed by Run at the token, which read no values.
+    [[noreturn]] static void RaiseUnexpectedToken(TPlotInfoToken AToken)
+    {
+        throw Exception(Format("Unerwartetes Token (%d) in TPlotInfo.LoadFromStream", {std::int64_t{AToken}}));
     }
 
     void AddDataNode(std::unique_ptr<TRDListWithDataNode> ANode)
@@ -347,7 +439,7 @@ private:
             break;
         }
         default:
-            throw Exception(Format("Unerwartetes Token (%d) in TPlotInfo.LoadFromStream", {std::int64_t{AToken}}));
+            RaiseUnexpectedToken(AToken);
         }
     }
 

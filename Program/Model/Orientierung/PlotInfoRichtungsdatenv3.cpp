@@ -10,6 +10,7 @@
 #include "Mathematik/WorkerPool.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/CISK40Parser.h"
 #include "Model/LinearParser.h"
@@ -306,7 +307,10 @@ void TPlotInfoRichtungsdatenv3::ImportCISK40(const TCISK40Parser& AParser)
         TLinearList values;
         values.reserve(set->Data().size());
         for (const std::unique_ptr<TParseData>& datum : set->Data())
+        {
+            RequireAcceptableInput(datum->Linear(), AParser.FileName(), datum->Line());
             values.push_back(datum->Linear());
+        }
         node->SetValues(std::move(values));
         nodes.push_back(std::move(node));
     }
@@ -322,7 +326,7 @@ void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
 {
     // Read before the document is reset: a file that cannot be read changes nothing.
     TLinearParser parser;
-    parser.ParseStrixelFile(AFileName.toStdString());
+    parser.ParseStrixelFileChecked(AFileName.toStdString());
     Reset();
     const QFileInfo info(AFileName);
     std::unique_ptr<TRDLinearListNode> node;
@@ -609,8 +613,8 @@ TRDRenderItemNode* TPlotInfoRichtungsdatenv3::RenderItemNodeAsRead(const TPIObje
     }
     auto* list = AStack.TOSAs<TRDListNode>("TRDRenderItemNode", "TRDListNode");
     TRDRenderItemNode* node = FindRenderItemByName(list, AName);
+    // The readers put it at the name's place in the file.
     if (node == nullptr)
-        throw EDataStreamer(Format(Tr("PlotInfoRichtungsdaten", "Die Ebene %s gehört nicht zu %s."),
-                                   {TextExcerpt(AName), TextExcerpt(list->Name())}));
+        throw EValueRefused(Format(Tr("PlotInfoRichtungsdaten", "eine Ebene von „%s“"), {TextExcerpt(list->Name())}));
     return node;
 }

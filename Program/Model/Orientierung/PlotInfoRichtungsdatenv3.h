@@ -136,7 +136,8 @@ public:
     // anything else is a load error naming AContext.
     static TRDListNode* DataParentOnTop(const TPIObjectStack& AStack, std::string_view AContext);
     // The node of a render item read by class name: on the contour root a new contour level's
-    // node, else the list's own node of that item. A list without such an item is a load error.
+    // node, else the list's own node of that item. A list without such an item raises
+    // EValueRefused, for the reader to place at the name in the file.
     TRDRenderItemNode* RenderItemNodeAsRead(const TPIObjectStack& AStack, const std::string& AName);
 
 protected:

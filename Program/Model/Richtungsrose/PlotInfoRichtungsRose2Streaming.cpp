@@ -13,7 +13,6 @@
 #include "Model/Richtungsrose/RenderItemsRichtungsrose.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -274,8 +273,9 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion2(TDataStreamer& ADataStreame
         [this](TDataStreamer& AStreamer, TPIObjectStack& AStack)
         {
             TWeightedAngleList* list = TOS<TWeightedAngleList>(AStack, "ReadAngle", "TWeightedAngleList");
-            const std::int32_t angle = AStreamer.ReadInteger32();
-            const std::int64_t weight = AStreamer.ReadIntegerIn(0, std::numeric_limits<std::int64_t>::max());
+            // The bounds the lists keep to (IsStorable): what is saved opens again.
+            const std::int64_t angle = AStreamer.ReadIntegerIn(CMinStoredAngle, CMaxStoredAngle);
+            const std::int64_t weight = AStreamer.ReadIntegerIn(0, CMaxStoredWeight);
             if (FMode != rmAngles)
                 RaiseInvalidValue(
                     "Angle", Tr("PlotInfoRichtungsrose", "Winkel in einer Datei von Kartenlinien oder Orthodromen"));
@@ -365,7 +365,7 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion1(TDataStreamer& ADataStreame
             for (std::int64_t i = 0; i < count; ++i)
             {
                 std::int64_t value = 0;
-                if (TryStrToInt(AStreamer.ReadString(), value) && value >= INT32_MIN && value <= INT32_MAX)
+                if (TryStrToInt(AStreamer.ReadString(), value) && value >= CMinStoredAngle && value <= CMaxStoredAngle)
                     angles.push_back({static_cast<double>(value), 1});
             }
             document->Angles().SetValues(std::move(angles));

@@ -3,6 +3,8 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Linear.h"
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/Translate.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/LinearParser.h"
 
 #include <algorithm>
@@ -18,8 +20,7 @@ constexpr double CAngleEpsilon = 0.00005;
 constexpr double CEquatorialRadiusKm = 6378.137;
 constexpr double CFlattening = 0.0033528106647474805;
 
-// Values beyond these cannot become the whole numbers a row stands for; such rows are skipped.
-constexpr double CInt32Limit = 2147483647.5;
+// Weights beyond this cannot become the whole numbers a row stands for; such rows are skipped.
 constexpr double CInt64Limit = 9.2e18;
 
 double Sqr(double AValue)
@@ -100,12 +101,24 @@ template <class T> void MakeRoom(std::vector<T>& AItems, std::size_t AKept, std:
     AItems = std::move(larger);
 }
 
-void CheckFinite(const TWeightedAngle& AAngle)
+void CheckStorable(const TWeightedAngle& AAngle)
 {
-    if (!std::isfinite(AAngle.Angle))
-        throw ERangeError("Ungültiger Winkel: der Wert ist keine endliche Zahl");
+    if (!IsStorable(AAngle))
+        throw ERangeError(Format(
+            Tr("TWeightedAngleList", "Der Winkel %s mit dem Gewicht %d kann nicht gespeichert "
+                                     "werden: Winkel liegen zwischen %d und %d Grad, Gewichte "
+                                     "sind ganze Zahlen von 0 an."),
+            {FloatToStr(AAngle.Angle, DefaultFormatSettings()), AAngle.Weight, CMinStoredAngle, CMaxStoredAngle}));
 }
 } // namespace
+
+bool IsStorable(const TWeightedAngle& AAngle)
+{
+    // Compared before rounding, which raises beyond 64 bits; NaN fails both comparisons. Halves
+    // round to even: the lower bound's half rounds into the range, the upper bound's beyond it.
+    return AAngle.Angle >= static_cast<double>(CMinStoredAngle) - 0.5 &&
+           AAngle.Angle < static_cast<double>(CMaxStoredAngle) + 0.5 && AAngle.Weight >= 0;
+}
 
 // --- Value types -----------------------------------------------------------------------------
 
@@ -206,7 +219,7 @@ template <class TOnFound> void ForEachAngleRow(const TDataImportContainer& ACont
     {
         double angle = 0;
         const int angleCol = FirstFloatColumn(AContainer, row, 0, angle);
-        if (angleCol < 0 || std::abs(angle) >= CInt64Limit)
+        if (angleCol < 0 || !IsStorable({angle, 1}))
             continue;
         std::int64_t weight = 1;
         if (RowWeight(AContainer, row, angleCol + 1, weight))
@@ -221,7 +234,7 @@ void ForEachLinearRow(const TDataImportContainer& AContainer, bool AImportPlane,
     {
         double azimuth = 0;
         const int azimuthCol = FirstFloatColumn(AContainer, row, 0, azimuth);
-        if (azimuthCol < 0 || std::abs(azimuth) >= CInt32Limit)
+        if (azimuthCol < 0 || !IsStorable({azimuth, 1}))
             continue;
         double dip = 0;
         if (FirstFloatColumn(AContainer, row, azimuthCol + 1, dip) < 0)
@@ -281,7 +294,7 @@ TWeightedAngle TWeightedAngleList::GetItem(int AIndex) const
 void TWeightedAngleList::SetItem(int AIndex, const TWeightedAngle& AValue)
 {
     CheckIndex(AIndex, FItems.size());
-    CheckFinite(AValue);
+    CheckStorable(AValue);
     TWeightedAngle& item = FItems[static_cast<std::size_t>(AIndex)];
     if (item == AValue)
         return;
@@ -292,7 +305,7 @@ void TWeightedAngleList::SetItem(int AIndex, const TWeightedAngle& AValue)
 
 void TWeightedAngleList::Add(const TWeightedAngle& AAngle)
 {
-    CheckFinite(AAngle);
+    CheckStorable(AAngle);
     FItems.push_back(AAngle);
     DoInsert(AAngle);
 }
@@ -341,7 +354,7 @@ void TWeightedAngleList::Export(TDataImportContainer& AContainer) const
 void TWeightedAngleList::Load(const std::string& AFileName, bool AAppend)
 {
     TLinearParser parser;
-    parser.ParseStrixelFile(AFileName);
+    parser.ParseStrixelFileChecked(AFileName);
     const bool planes = UpperExtension(AFileName) == ".PLA";
     std::vector<TWeightedAngle> found;
     found.reserve(parser.List().size());
@@ -357,7 +370,7 @@ void TWeightedAngleList::Load(const std::string& AFileName, bool AAppend)
 void TWeightedAngleList::SetValues(std::vector<TWeightedAngle> AValues)
 {
     for (const TWeightedAngle& value : AValues)
-        CheckFinite(value);
+        CheckStorable(value);
     AppendTo(FItems, std::move(AValues), false);
     DoWholeListUpdate();
 }

@@ -35,6 +35,14 @@ struct TWeightedAngle
 };
 std::ostream& operator<<(std::ostream& AStream, const TWeightedAngle& AAngle);
 
+// What a rose file holds of a weighted angle: the angle rounded to a whole number of 32 bits and
+// a weight of 0 or more. The file's reader refuses anything else, so the lists take nothing else:
+// what the user saves opens again.
+inline constexpr std::int64_t CMinStoredAngle = INT32_MIN;
+inline constexpr std::int64_t CMaxStoredAngle = INT32_MAX;
+inline constexpr std::int64_t CMaxStoredWeight = INT64_MAX;
+bool IsStorable(const TWeightedAngle& AAngle);
+
 // A line digitised on a map picture, in picture coordinates whose y axis points north (up).
 struct TMapLine
 {
@@ -139,24 +147,25 @@ public:
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TWeightedAngle GetItem(int AIndex) const;
     const std::vector<TWeightedAngle>& Items() const { return FItems; }
-    // Stores the value; an update goes out only when it differs from the old one. A non-finite
-    // angle raises ERangeError.
+    // Stores the value; an update goes out only when it differs from the old one. A value that
+    // is not IsStorable raises ERangeError.
     void SetItem(int AIndex, const TWeightedAngle& AValue);
-    // Appends, then the insert event. A non-finite angle raises ERangeError.
+    // Appends, then the insert event. A value that is not IsStorable raises ERangeError.
     void Add(const TWeightedAngle& AAngle);
     // An index out of range is ignored without event.
     void Delete(int AIndex);
     void Clear();
-    // Replaces the list (or appends to it) by the usable rows of the table; rows it cannot use are
-    // skipped and nothing is raised. Ends with one whole-list update.
+    // Replaces the list (or appends to it) by the usable rows of the table; rows it cannot use,
+    // angles a rose file cannot hold among them, are skipped and nothing is raised. Ends with one whole-list update.
     void Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend);
     // count rows by 2 columns: the angle as "%.0f", the weight as "%d".
     void Export(TDataImportContainer& AContainer) const;
     // A Strixel line or plane file (".pla", any case, means planes: their strikes are taken).
-    // The file is read first: a file that cannot be read raises and changes nothing. Ends with
-    // one whole-list update.
+    // The file is read first: a file that cannot be read, or that holds an orientation no
+    // orientation list takes, raises and changes nothing. Ends with one whole-list update.
     void Load(const std::string& AFileName, bool AAppend);
-    // Replaces the whole list by the values, with one whole-list update.
+    // Replaces the whole list by the values, with one whole-list update. A value that is not
+    // IsStorable raises ERangeError and changes nothing.
     void SetValues(std::vector<TWeightedAngle> AValues);
 
 private:

@@ -9,6 +9,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
 
 #include <algorithm>
@@ -269,16 +270,25 @@ void TPlotInfoRfPhi::ReadGroups(TDataStreamer& ADataStreamer, TPIObjectStack& AS
     FGruppenListe.Clear();
     for (const auto& input : FInput)
         FGruppenListe.Add(input->Gruppe());
+    const std::int64_t countStart = ADataStreamer.ValuePosition();
     const std::int32_t count = ADataStreamer.ReadInteger32();
     if (count != FGruppenListe.Count())
-        throw Exception(Format("Falsche Anzahl Gruppeneinträge. Erwartet %d, erhalten %d",
-                               {std::int64_t{FGruppenListe.Count()}, std::int64_t{count}}));
+        ADataStreamer.RaiseInvalidValue(
+            countStart,
+            Format(Tr("RfPhi", "die Zahl der Gruppen der Daten (%d)"), {std::int64_t{FGruppenListe.Count()}}),
+            Format("Falsche Anzahl Gruppeneinträge. Erwartet %d, erhalten %d",
+                   {std::int64_t{FGruppenListe.Count()}, std::int64_t{count}}));
     for (std::int32_t i = 0; i < count; ++i)
     {
+        const std::int64_t start = ADataStreamer.ValuePosition();
         const std::string name = ADataStreamer.ReadString();
         TGruppenListe::TItem* item = FGruppenListe.GetItemByName(name);
         if (item == nullptr)
-            throw Exception(Format("Gruppe %s nicht gefunden", {TextExcerpt(name)}));
+        {
+            const std::string explanation =
+                MisplacedExplanation(start, name, Tr("RfPhi", "der Name einer Gruppe der Daten"));
+            throw EFileSyntax(Format("Gruppe %s nicht gefunden", {TextExcerpt(name)}), start, explanation);
+        }
         item->Color = ADataStreamer.ReadColor();
         item->Symbol = ADataStreamer.ReadSymbol();
         item->SymbolSize = ADataStreamer.ReadSymbolSize();

@@ -527,7 +527,7 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
         node->SetName(QFileInfo(AFileName).completeBaseName().toStdString());
         node->SetUseInCalculations(true);
         TLinearParser parser;
-        parser.ParseStrixelFile(AFileName.toStdString());
+        parser.ParseStrixelFileChecked(AFileName.toStdString());
         node->AddValues(parser.List());
         FPlotInfo->Reset();
         FPlotInfo->AddNode(nullptr, std::move(node), nullptr);

@@ -158,7 +158,7 @@ void TDlgRichtungsrose::LoadLineare(bool AAppendData, const std::vector<TLinear>
 void TDlgRichtungsrose::LoadLineareFromFile(bool AAppendData, const QString& AFileName)
 {
     TLinearParser parser;
-    parser.ParseStrixelFile(AFileName.toStdString());
+    parser.ParseStrixelFileChecked(AFileName.toStdString());
     LoadLineare(AAppendData, parser.List(), QFileInfo(AFileName).suffix().toUpper() == QStringLiteral("PLA"));
 }
 

@@ -107,11 +107,11 @@ TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
         {".od number", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;" + CLong + ";}>>", "„xxxxx"},
         {".od name of a layer", Document<TPlotInfoRichtungsdatenv3>(),
-         "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDiagrammNode;<TRDRenderItemNode;" + CLong + ";>>>", "Die Ebene xxxxx"},
+         "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDiagrammNode;<TRDRenderItemNode;" + CLong + ";>>>", "„xxxxx"},
         {".od byte that is no text in a name", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<Stat\xE4;>>", "„\\xE4“"},
         {".rfphi group", Document<TPlotInfoRfPhi>(),
-         "\"1.0\";<TPlotInfoRfPhi;<Data;<Input;{Group;\"A\";}>><Groups;1;\"" + CLong + "\";0;0;0;>>", "Gruppe xxxxx"},
+         "\"1.0\";<TPlotInfoRfPhi;<Data;<Input;{Group;\"A\";}>><Groups;1;\"" + CLong + "\";0;0;0;>>", "„xxxxx"},
         {".tre number", tre, "\x16" + CLong + "\x02\x01", "„xxxxx"},
     };
     QTemporaryDir dir;
@@ -320,5 +320,61 @@ TEST(FileErrorMessage, OrientationDocumentsWithOneImpossibleValue)
         SCOPED_TRACE(row.File);
         const QString fileName = QStringLiteral(VLT_FIXTURES "/od/") + row.File;
         ExpectLoadError(Document<TPlotInfoRichtungsdatenv3>(), fileName, row.German, row.English);
+    }
+}
+
+// What a reader refuses by a check of its own (a setter's, a count that does not match, a name
+// the document does not have) is shown like a value out of range: where it stands, what stands
+// there, what should, in the user's language. The confidence of a ".tre", the rose's increment
+// and the Rf/phi groups answered in German with internal names; the layers of an ".od" and a
+// ".tre" without a place.
+TEST(FileErrorMessage, ARefusalOfAReaderIsShownWhereItStandsInTheUsersLanguage)
+{
+    const std::function<void(const QString&)> tre = [](const QString& AFileName)
+    {
+        TPlotInfoRichtungsdatenv3 document;
+        TPlotInfoRichtungsDatenV1Neu(&document).LoadFromFile(AFileName);
+    };
+    const struct
+    {
+        const char* File;
+        std::function<void(const QString&)> Load;
+        const char* German;
+        const char* English;
+    } rows[] = {
+        {"od/tre-confidence-2147483648.tre", tre,
+         "An Stelle 6 steht „2147483648“, wo ein gültiger Wert für \"Konfidenz\" stehen sollte: "
+         "„\\x150\\x02\\x01\\x162147483648\\x02\\x01\\x171\\x02\\x01\\x182."
+         "5\\x02\\x01\\x1A1\\x02\\x01\\x03\\x0D1\\x02\\x01\\x0A7\\x02TRINetz\\x02\\x0D…“",
+         "At position 6 there is “2147483648” where a valid value for \"Konfidenz\" should be: "
+         "“\\x150\\x02\\x01\\x162147483648\\x02\\x01\\x171\\x02\\x01\\x182."
+         "5\\x02\\x01\\x1A1\\x02\\x01\\x03\\x0D1\\x02\\x01\\x0A7\\x02TRINetz\\x02\\x0D…”"},
+        {"od/tre-object-expected.tre", tre,
+         "An Stelle 306 steht „\\x11“, wo eine hierher gehörende Eigenschaft stehen sollte: "
+         "„…\\x101\\x02\\x01\\x13\\x13\\x09\\x0B8\\x02Flächen\\x02\\x01\\x0D1\\x02\\x01\\x112\\x02200\\x0245\\x0210\\x0"
+         "280\\x02\\x01\\x0A13\\x02TRIG…“",
+         "At position 306 there is “\\x11” where a property that belongs here should be: "
+         "“…\\x101\\x02\\x01\\x13\\x13\\x09\\x0B8\\x02Flächen\\x02\\x01\\x0D1\\x02\\x01\\x112\\x02200\\x0245\\x0210\\x0"
+         "280\\x02\\x01\\x0A13\\x02TRIG…”"},
+        {"od/od-unknown-layer.od", Document<TPlotInfoRichtungsdatenv3>(),
+         "An Stelle 228 steht „TRIUnknown“, wo eine Ebene von „Diagramm“ stehen sollte: "
+         "„…d;1;}<TRDRenderItemNode;TRIUnknown;{Checked;1;}{…“",
+         "At position 228 there is “TRIUnknown” where a layer of “Diagram” should be: "
+         "“…d;1;}<TRDRenderItemNode;TRIUnknown;{Checked;1;}{…”"},
+        {"rr/rose-increment-minus-1.rr", Document<TPlotInfoRichtungsRose2>(),
+         "An Stelle 325 steht „-1“, wo ein gültiger Wert für \"Inkrement\" stehen sollte: "
+         "„…;}{Offset;0;}{Inkrement;-1;}{Proportionality;0;}…“",
+         "At position 325 there is “-1” where a valid value for \"Inkrement\" should be: "
+         "“…;}{Offset;0;}{Inkrement;-1;}{Proportionality;0;}…”"},
+        {"strain/rfphi-group-count-wrong.rfphi", Document<TPlotInfoRfPhi>(),
+         "An Stelle 544 steht „-1“, wo die Zahl der Gruppen der Daten (2) stehen sollte: "
+         "„…;}{Phi;\"-45\";}>><Groups;-1;\"A\";255;6;2;\"\";0;3;0;…“",
+         "At position 544 there is “-1” where the number of groups in the data (2) should be: "
+         "“…;}{Phi;\"-45\";}>><Groups;-1;\"A\";255;6;2;\"\";0;3;0;…”"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.File);
+        ExpectLoadError(row.Load, QStringLiteral(VLT_FIXTURES "/") + row.File, row.German, row.English);
     }
 }

@@ -48,6 +48,8 @@ struct TFlushWatch
     std::vector<TFlush> Flushes;
     // The first flush of a file that is no folder fails with this cause (0: none fails).
     int FailFileFlushWith = 0;
+    // The same for the first flush of a folder.
+    int FailFolderFlushWith = 0;
 };
 
 TFlushWatch GWatch;
@@ -71,10 +73,30 @@ bool Watch(int ADescriptor)
     ::fstat(ADescriptor, &status);
     const bool folder = S_ISDIR(status.st_mode);
     GWatch.Flushes.push_back({folder, status.st_ino, InodeOf(GWatch.Target)});
-    if (folder || GWatch.FailFileFlushWith == 0)
+    int& failWith = folder ? GWatch.FailFolderFlushWith : GWatch.FailFileFlushWith;
+    if (failWith == 0)
         return true;
-    errno = std::exchange(GWatch.FailFileFlushWith, 0);
+    errno = std::exchange(failWith, 0);
     return false;
+}
+
+// A disk that fills up during a write into the folder Folder: the first write of more than one
+// byte to a file there takes half of its bytes, the next one is refused with ENOSPC, and later
+// writes find room again, as in the last block of a full disk that was half free.
+struct TFillingDisk
+{
+    QByteArray Folder;
+    int Step = 0; // 0: off; 1: the half write is due; 2: the refusal is due
+};
+
+TFillingDisk GFilling;
+
+bool IsFileInFillingFolder(int ADescriptor)
+{
+    char path[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(ADescriptor);
+    const ssize_t length = ::readlink(link.constData(), path, sizeof path - 1);
+    return length > GFilling.Folder.size() && QByteArray(path, int(length)).startsWith(GFilling.Folder + "/");
 }
 
 template <class TFunction> TFunction* SystemFunction(const char* AName)
@@ -95,6 +117,25 @@ extern "C" int fdatasync(int ADescriptor)
 {
     static auto* const system = SystemFunction<int(int)>("fdatasync");
     return Watch(ADescriptor) ? system(ADescriptor) : -1;
+}
+
+extern "C" ssize_t write(int ADescriptor, const void* ABuffer, size_t ACount)
+{
+    static auto* const system = SystemFunction<ssize_t(int, const void*, size_t)>("write");
+    if (GFilling.Step == 0 || !IsFileInFillingFolder(ADescriptor))
+        return system(ADescriptor, ABuffer, ACount);
+    if (GFilling.Step == 1 && ACount > 1)
+    {
+        GFilling.Step = 2;
+        return system(ADescriptor, ABuffer, ACount / 2);
+    }
+    if (GFilling.Step == 2)
+    {
+        GFilling.Step = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    return system(ADescriptor, ABuffer, ACount);
 }
 
 namespace
@@ -178,6 +219,31 @@ QString SavedOnce(const TSaveKind& AKind, const QTemporaryDir& ADir)
     AKind.Save(fileName);
     return fileName;
 }
+
+// A save over the file saved once, made in German and in English, each with the fault AArm sets
+// up (given the file's name) before it; no fault is left behind.
+struct TFailedSave
+{
+    QString FileName;
+    QByteArray Before; // the file's bytes before the saves
+    std::string German;
+    std::string English;
+};
+
+TFailedSave FailedSave(const TSaveKind& AKind, const QTemporaryDir& ADir,
+                       const std::function<void(const QString&)>& AArm)
+{
+    TFailedSave result;
+    result.FileName = SavedOnce(AKind, ADir);
+    result.Before = Bytes(result.FileName);
+    AArm(result.FileName);
+    result.German = SaveErrorIn("de", [&] { AKind.Save(result.FileName); });
+    AArm(result.FileName);
+    result.English = SaveErrorIn("en", [&] { AKind.Save(result.FileName); });
+    GWatch = {};
+    GFilling = {};
+    return result;
+}
 } // namespace
 
 TEST(SaveFile, TheDataReachesTheDiskBeforeTheNameAndTheFolderAfter)
@@ -214,13 +280,11 @@ TEST(SaveFile, AFlushTheDiskRefusesKeepsTheOldFileAndSaysWhy)
     {
         SCOPED_TRACE(kind.Name);
         QTemporaryDir dir;
-        const QString fileName = SavedOnce(kind, dir);
-        const QByteArray old = Bytes(fileName);
-        GWatch = {true, QFile::encodeName(fileName), {}, EIO};
-        const std::string german = SaveErrorIn("de", [&] { kind.Save(fileName); });
-        GWatch = {true, QFile::encodeName(fileName), {}, EIO};
-        const std::string english = SaveErrorIn("en", [&] { kind.Save(fileName); });
-        GWatch = {};
+        const auto [fileName, old, german, english] =
+            FailedSave(kind, dir,
+                       [](const QString& AFileName) {
+                           GWatch = {true, QFile::encodeName(AFileName), {}, EIO};
+                       });
         EXPECT_NE(german.find("\"" + fileName.toStdString() +
                               "\" konnte nicht gespeichert werden: "
                               "Ein-/Ausgabefehler des Datenträgers"),
@@ -232,6 +296,51 @@ TEST(SaveFile, AFlushTheDiskRefusesKeepsTheOldFileAndSaysWhy)
             << english;
         EXPECT_EQ(Bytes(fileName), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(kind.FileName)});
+    }
+}
+
+TEST(SaveFile, ADiskThatFillsUpIsNamedAsTheCauseAlthoughWritingOnSucceeds)
+{
+    // Writing on to find the cause found room in the last block and no cause: "Unknown error".
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir dir;
+        const auto [fileName, old, german, english] =
+            FailedSave(kind, dir,
+                       [&dir](const QString&) {
+                           GFilling = {QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()), 1};
+                       });
+        EXPECT_NE(
+            german.find("\"" + fileName.toStdString() + "\" konnte nicht gespeichert werden: der Datenträger ist voll"),
+            std::string::npos)
+            << german;
+        EXPECT_NE(english.find("\"" + fileName.toStdString() + "\" could not be saved: the disk is full"),
+                  std::string::npos)
+            << english;
+        EXPECT_EQ(Bytes(fileName), old);
+    }
+}
+
+TEST(SaveFile, AFolderFlushTheDiskRefusesSaysTheFileWasSaved)
+{
+    // The new file had its name already: "could not be saved" sent the user looking for a file
+    // that was there, with the new bytes.
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir dir;
+        const auto [fileName, old, german, english] =
+            FailedSave(kind, dir,
+                       [](const QString& AFileName) {
+                           GWatch = {true, QFile::encodeName(AFileName), {}, 0, EIO};
+                       });
+        EXPECT_EQ(german, "Die Datei \"" + fileName.toStdString() +
+                              "\" wurde gespeichert, könnte aber einen Stromausfall nicht überstehen: "
+                              "Ein-/Ausgabefehler des Datenträgers");
+        EXPECT_EQ(english, "The file \"" + fileName.toStdString() +
+                               "\" was saved but may not survive a power cut: input/output error of the drive");
+        EXPECT_NE(Bytes(fileName), old);
     }
 }
 

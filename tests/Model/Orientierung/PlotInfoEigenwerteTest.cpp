@@ -188,7 +188,8 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveTheDocumentAsItW
         {"angle beyond 32 bits",
          EwdFile("1.0", EwdDocument(CStandardScale, "<Linear;<Values;1;1;9223372036854775807;>>")),
          "erlaubt sind -2147483648 bis 2147483647"},
-        {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")), "TEVDataNode"},
+        {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")),
+         "„Values“, wo ein hierher gehörendes Objekt"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -223,7 +223,7 @@ TEST(PlotInfoRichtungsDatenV1Neu, DamagedFilesFailWithTheirMessage)
          "Stream read error"},
         {"stream ends before the end of property", TTre().Tok(pitDataType).Num("1"), "Stream read error"},
         {"layer the list does not hold", TTre().Tok(pitDaten).Tok(pitLinear).Item("TRINorth"),
-         "Die Ebene TRINorth gehört nicht zu Lineare."},
+         "„TRINorth“, wo eine Ebene von „Lineare“"},
         {"list in the diagram root", TTre().Tok(pitDiagramm).Tok(pitLinear), "TRDFolderNode"},
         {"values on the data root", TTre().Tok(pitDaten).Values({{"1", "2"}}), "TRDLinearListNode"},
         {"name with nothing open", TTre().Text("x"), "TRDBaseNode"},
