@@ -314,13 +314,14 @@ std::string ExponentFormText(double AValue, int APrecision, int ADigits, const T
     return result;
 }
 
-// Rounded to zero a negative value keeps its sign ("-0.00"), as the run-time library prints it;
-// only a true zero, including -0, is unsigned.
+// A value that rounds to zero is written without a sign, in every window, result and export
+// alike: "-0.0°" tells the reader of a mean of -0.025° more than its digits can show, and "-0"
+// beside "0" looks like two different values.
 std::string FixedFormText(double AValue, int ADigits, const TFormatSettings& ASettings, bool AGroups)
 {
     TDecimal decimal = ShortestDecimal(AValue);
     RoundToDecimals(decimal, ADigits);
-    std::string result = AValue < 0 ? "-" : "";
+    std::string result = decimal.Negative && !decimal.IsZero() ? "-" : "";
     PutFixed(result, decimal, ADigits, ASettings, AGroups);
     return result;
 }

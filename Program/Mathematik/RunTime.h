@@ -46,8 +46,10 @@ inline int RoundToPixel(double AValue)
 using TVarRec = std::variant<std::int64_t, double, std::string>;
 
 // Format with the run-time library's rules: %d, %s, %f (2 decimals), %.Nf, %N.Mf, %g, %n
-// (thousand separators, 2 decimals), %e, %x, %% and the width/left-align forms.
-// A mismatch between format and arguments raises EConvertError.
+// (thousand separators, 2 decimals), %e, %x, %% and the width/left-align forms. Fixed forms round
+// half away from zero on the shortest decimal text ("%.2f" of 1.005 is "1.01"); a value that
+// rounds to zero has no sign ("%.1f" of -0.025 is "0.0"). A mismatch between format and arguments
+// raises EConvertError.
 std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArgs,
                    const TFormatSettings& ASettings = DefaultFormatSettings());
 
@@ -74,6 +76,8 @@ enum TFloatFormat : int
     ffNumber,
     ffCurrency
 };
+// Fixed, number and currency forms round as Format's %f and likewise write a value that rounds to
+// zero without a sign; the general and exponent forms keep the sign of every value they show.
 std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADigits,
                         const TFormatSettings& ASettings = DefaultFormatSettings());
 

@@ -167,7 +167,7 @@ TEST(RunTimeFormat, ConversionsWidthsAndSeparators)
         {"carry through nines", Format("%.2f", {9.995}), "10.00"},
         {"rounds away below the first digit", Format("%.2f", {0.005}), "0.01"},
         {"rounds to zero", Format("%.2f", {0.0049}), "0.00"},
-        {"negative rounded to zero keeps sign", Format("%.2f", {-0.001}), "-0.00"},
+        {"negative rounded to zero has no sign", Format("%.2f", {-0.001}), "0.00"},
         {"negative zero", Format("%.2f", {-0.0}), "0.00"},
         {"large fixed", Format("%f", {1e20}), "100000000000000000000.00"},
         {"width right-aligned", Format("%8.3f", {3.14159}), "   3.142"},
@@ -196,6 +196,46 @@ TEST(RunTimeFormat, ConversionsWidthsAndSeparators)
         {"no specifiers", Format("plain text", {}), "plain text"},
         {"comma settings", Format("%.3f; %n", {3.14159, 1234.5}, CommaSettings()), "3,142; 1.234,50"},
     });
+}
+
+TEST(RunTimeFormat, AValueThatRoundsToZeroIsWrittenWithoutASign)
+{
+    // Fixed forms round half away from zero on the shortest decimal text (not half to even like
+    // Round): -0.5 with no decimals is -1 and keeps its sign, -0.49 is 0 and loses it.
+    ExpectTexts({
+        {"negative zero", Format("%.2f", {-0.0}), "0.00"},
+        {"-0.004, two decimals", Format("%.2f", {-0.004}), "0.00"},
+        {"-0.005, two decimals, rounds away", Format("%.2f", {-0.005}), "-0.01"},
+        {"-0.025, one decimal", Format("%.1f", {-0.025}), "0.0"},
+        {"-0.05, one decimal, rounds away", Format("%.1f", {-0.05}), "-0.1"},
+        {"-0.26, no decimals", Format("%.0f°", {-0.26}), "0°"},
+        {"-0.49, no decimals", Format("%.0f", {-0.49}), "0"},
+        {"-0.5, no decimals, rounds away", Format("%.0f", {-0.5}), "-1"},
+        {"-0.3 in a width of two", Format("%2.0f", {-0.3}), " 0"},
+        {"-0.7 in a width of two", Format("%2.0f", {-0.7}), "-1"},
+        {"default two decimals", Format("%f", {-1e-9}), "0.00"},
+        {"number form", Format("%n", {-0.001}), "0.00"},
+        {"decimal comma", Format("%.1f", {-0.04}, CommaSettings()), "0,0"},
+        {"FloatToStrF fixed", FloatToStrF(-0.0004, ffFixed, 15, 3), "0.000"},
+        {"FloatToStrF number", FloatToStrF(-0.4, ffNumber, 15, 0), "0"},
+        {"FloatToStrF currency", FloatToStrF(-0.004, ffCurrency, 15, 2), "0.00"},
+        // The general and exponent forms never round a value to zero: tiny values keep their sign.
+        {"FloatToStr of a tiny negative", FloatToStr(-1e-20), "-1E-20"},
+        {"FloatToStr of negative zero", FloatToStr(-0.0), "0"},
+        {"%g of a tiny negative", Format("%g", {-2.5e-300}), "-2.5E-300"},
+        {"%.3g of a small negative", Format("%.3g", {-0.0001234}), "-0.000123"},
+        {"FloatToStrF general, 4 digits", FloatToStrF(-1e-20, ffGeneral, 4, 0), "-1E-20"},
+        {"exponent of a tiny negative", FloatToStrF(-1e-20, ffExponent, 3, 2), "-1.00E-20"},
+    });
+
+    // What data files write is the shortest exact text: a small negative stays what it was.
+    for (const double value : {-0.025, -0.004, -1e-20, -0.26})
+    {
+        char buffer[CFloatToStrCapacity];
+        const std::string text(buffer, FloatToCharsRoundTrip(buffer, value));
+        EXPECT_EQ(text.front(), '-') << value;
+        EXPECT_EQ(StrToFloat(text), value) << text;
+    }
 }
 
 TEST(RunTimeFormat, MismatchesRaiseConvertErrorNamingTheFormat)

@@ -7,11 +7,9 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/SVGWriter.h"
+#include "Model/Base/TextPlacement.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <cerrno>
@@ -85,18 +83,21 @@ const char* TextAnchor(TAlignment AAlignment)
     return "";
 }
 
-const char* TextShift(TVerticalAlignment AAlignment)
+// The font every SVG text names. A viewer lays the text out in it, so the text's box is measured
+// in it too.
+constexpr const char* CSVGFontFamily = "Verdana";
+constexpr int CSVGFontSize = 12;
+
+// How far the top-left corner of a text's box lies left of and above its anchor point.
+TPoint TextBoxOffset(const TTextExtent& AExtent, TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)
 {
-    switch (AAlignment)
-    {
-    case tvaTop:
-        return "1em";
-    case tvaMiddle:
-        return "0.35em";
-    case tvaBottom:
-        return "";
-    }
-    return "";
+    const int toLeft = AHorizontalAlignment == taRightJustify ? AExtent.Width
+                       : AHorizontalAlignment == taCenter     ? AExtent.Width / 2
+                                                              : 0;
+    const int toTop = AVerticalAlignment == tvaBottom   ? AExtent.Height
+                      : AVerticalAlignment == tvaMiddle ? AExtent.Height / 2
+                                                        : 0;
+    return {toLeft, toTop};
 }
 
 } // namespace
@@ -215,51 +216,20 @@ TTextExtent TDiagrammBase::TextExtentInDrawing(const std::string& AText) const
 {
     if (FCanvas != nullptr)
         return FCanvas->TextExtent(AText);
-    // Fonts can only be measured with a GUI application; without one a generous estimate.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return TTextExtent{static_cast<int>(QString::fromStdString(AText).size()) * 8, 15};
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    const QFontMetrics metrics(font);
-    return TTextExtent{metrics.horizontalAdvance(QString::fromStdString(AText)), metrics.height()};
+    const TFontHeights heights = FontHeights(CSVGFontFamily, CSVGFontSize);
+    return TTextExtent{TextAdvance(CSVGFontFamily, CSVGFontSize, AText), heights.Ascent + heights.Descent};
 }
 
-namespace
-{
-// The start of a span of length ALength that begins at AStart, moved into [ALow, AHigh) as far as
-// it fits; a span longer than the room starts at ALow.
-int ShiftInto(int AStart, int ALength, int ALow, int AHigh)
-{
-    if (AStart + ALength > AHigh)
-        AStart = AHigh - ALength;
-    return std::max(AStart, ALow);
-}
-} // namespace
-
-TPoint TDiagrammBase::AnchorInsidePicture(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+TPoint TDiagrammBase::AnchorInsidePicture(TPoint APos, const TTextExtent& AExtent, TAlignment AHorizontalAlignment,
                                           TVerticalAlignment AVerticalAlignment) const
 {
-    const TTextExtent extent = TextExtentInDrawing(AText);
-    const int toLeft = AHorizontalAlignment == taRightJustify ? extent.Width
-                       : AHorizontalAlignment == taCenter     ? extent.Width / 2
-                                                              : 0;
-    const int toTop = AVerticalAlignment == tvaBottom   ? extent.Height
-                      : AVerticalAlignment == tvaMiddle ? extent.Height / 2
-                                                        : 0;
+    const TPoint offset = TextBoxOffset(AExtent, AHorizontalAlignment, AVerticalAlignment);
     const int left = FLeft - FLeftBorder + 1;
     const int top = FTop - FTopBorder + 1;
     const int right = FRight + FRightBorder - 1;
     const int bottom = FBottom + FBottomBorder - 1;
-    return TPoint{ShiftInto(APos.X - toLeft, extent.Width, left, right) + toLeft,
-                  ShiftInto(APos.Y - toTop, extent.Height, top, bottom) + toTop};
-}
-
-void TDiagrammBase::PrintTextInside(const TPrintTextProc& APrint, TPoint APos, const std::string& AText,
-                                    TGraphicsColor AColor, TAlignment AHorizontalAlignment,
-                                    TVerticalAlignment AVerticalAlignment) const
-{
-    APrint(AnchorInsidePicture(APos, AText, AHorizontalAlignment, AVerticalAlignment), AText, AColor,
-           AHorizontalAlignment, AVerticalAlignment);
+    return TPoint{ShiftInto(APos.X - offset.X, AExtent.Width, left, right) + offset.X,
+                  ShiftInto(APos.Y - offset.Y, AExtent.Height, top, bottom) + offset.Y};
 }
 
 // --- Drawing routines ------------------------------------------------------------------------
@@ -343,40 +313,23 @@ void TDiagrammBase::CanvasPrintText(TPoint APos, const std::string& AText, TGrap
     canvas.Font.Color = OutputColor(AColor);
     canvas.Brush.Style = bsClear;
     const TTextExtent extent = canvas.TextExtent(AText);
-    int x = 0;
-    switch (AHorizontalAlignment)
-    {
-    case taLeftJustify:
-        x = APos.X;
-        break;
-    case taRightJustify:
-        x = APos.X - extent.Width;
-        break;
-    case taCenter:
-        x = APos.X - extent.Width / 2;
-        break;
-    }
-    int y = 0;
-    switch (AVerticalAlignment)
-    {
-    case tvaTop:
-        y = APos.Y;
-        break;
-    case tvaMiddle:
-        y = APos.Y - extent.Height / 2;
-        break;
-    case tvaBottom:
-        y = APos.Y - extent.Height;
-        break;
-    }
-    canvas.TextOut(x, y, AText);
+    const TPoint anchor = AnchorInsidePicture(APos, extent, AHorizontalAlignment, AVerticalAlignment);
+    const TPoint offset = TextBoxOffset(extent, AHorizontalAlignment, AVerticalAlignment);
+    canvas.TextOut(anchor.X - offset.X, anchor.Y - offset.Y, AText);
 }
 
 void TDiagrammBase::SVGPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor,
                                  TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)
 {
-    AddSVGLine(SVGText(APos, "Verdana", 12, AText, HTMLColor(OutputColor(AColor)), TextAnchor(AHorizontalAlignment),
-                       TextShift(AVerticalAlignment)));
+    const TTextExtent extent = TextExtentInDrawing(AText);
+    const TPoint anchor = AnchorInsidePicture(APos, extent, AHorizontalAlignment, AVerticalAlignment);
+    // A viewer puts the baseline at the anchor; shifted down by the font's full ascent less the
+    // part of the box above the anchor, the text's box lies where the canvas puts it, descenders
+    // and accents included.
+    const int shift = FontHeights(CSVGFontFamily, CSVGFontSize).Ascent -
+                      TextBoxOffset(extent, AHorizontalAlignment, AVerticalAlignment).Y;
+    AddSVGLine(SVGText(anchor, CSVGFontFamily, CSVGFontSize, AText, HTMLColor(OutputColor(AColor)),
+                       TextAnchor(AHorizontalAlignment), shift == 0 ? std::string() : IntToStr(shift)));
 }
 
 void TDiagrammBase::CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)

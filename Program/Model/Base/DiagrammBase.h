@@ -123,9 +123,14 @@ protected:
     // empty list draws nothing.
     void CanvasDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor);
     void SVGDrawPolyline(const std::vector<TPoint>& APoints, TGraphicsColor AColor);
-    // The text's anchor point is APos; the alignments say which point of the text lies there.
+    // The text's anchor point is APos; the alignments say which point of the text's box lies there
+    // (its top, middle or bottom, its left end, centre or right end). The box reaches from the
+    // font's full ascent to its full descent, on the canvas and in SVG alike, and the anchor is
+    // moved just so far that the box lies inside the picture (AnchorInsidePicture).
     void CanvasPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontalAlignment,
                          TVerticalAlignment AVerticalAlignment);
+    // The SVG text names 12-pixel Verdana; its vertical shift (dy) puts the baseline the font's
+    // ascent below the top of the box.
     void SVGPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontalAlignment,
                       TVerticalAlignment AVerticalAlignment);
     void CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
@@ -136,17 +141,16 @@ protected:
     void SVGDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);
 
     // The size a text takes in the current drawing: measured on the canvas, or for an SVG
-    // document in the font its texts name (12-pixel Verdana, or what the system puts in its place).
+    // document in the font its texts name (12-pixel Verdana, or what the system puts in its place),
+    // from the font's full ascent to its full descent.
     TTextExtent TextExtentInDrawing(const std::string& AText) const;
-    // The anchor of a text, moved just so far that the text's rectangle lies inside the picture
-    // (the drawing area with its borders) and off its outermost pixel, where an exported raster
-    // has its frame. A text that fits keeps its anchor; one wider than the picture starts at its
-    // left edge. Axis labels at the ends of a scale use it, so the font decides and not a border.
-    TPoint AnchorInsidePicture(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+    // The anchor of a text of that extent, moved just so far that the text's box lies inside the
+    // picture (the drawing area with its borders) and off its outermost pixel, where an exported
+    // raster has its frame. A text that fits keeps its anchor; one wider than the picture starts
+    // at its left edge. Every text the frame writes passes here, so the font decides and not a
+    // border whether a label at the edge of a diagram shows whole.
+    TPoint AnchorInsidePicture(TPoint APos, const TTextExtent& AExtent, TAlignment AHorizontalAlignment,
                                TVerticalAlignment AVerticalAlignment) const;
-    // Writes the text through APrint at its anchor moved inside the picture.
-    void PrintTextInside(const TPrintTextProc& APrint, TPoint APos, const std::string& AText, TGraphicsColor AColor,
-                         TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment) const;
 
     // The colour as drawn in the current drawing.
     TGraphicsColor OutputColor(TGraphicsColor AColor) const { return ColorOrMonochrome(FDisplayKind, AColor); }

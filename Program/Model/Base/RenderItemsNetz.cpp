@@ -4,6 +4,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
+#include "Model/Base/TextPlacement.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include <cmath>
@@ -145,8 +146,8 @@ void TRIScale::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjec
                    [&ACanvas, h](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
                    {
                        if (!AText.empty())
-                           ACanvas.TextOut(ATextPosition.X - ACanvas.TextWidth(AText) / 2, ATextPosition.Y - h / 2,
-                                           AText);
+                           TextOutInside(ACanvas, ATextPosition.X - ACanvas.TextWidth(AText) / 2,
+                                         ATextPosition.Y - h / 2, AText);
                        ACanvas.Line(ATickStart, ATickEnd);
                    });
 }

@@ -2,6 +2,7 @@
 
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
+#include "Model/Base/TextPlacement.h"
 #include "Model/Base/ZeichenRoutinen.h"
 #include "Model/Richtungsrose/Richtungsrose2.h"
 
@@ -247,7 +248,8 @@ void TRIRichtungsroseSkalierung::Draw(TCanvas& ACanvas, TPoint ACenter, int ARad
     ACanvas.Font.Color = ColorOrMonochrome(ADisplayKind, FTextColor);
     DoDraw(
         ACenter, ARadius, ACanvas.TextHeight("100 %"), [&ACanvas](TPoint AC, int AR) { CanvasCircle(ACanvas, AC, AR); },
-        [&ACanvas](TPoint APosition, const std::string& AText) { ACanvas.TextOut(APosition.X, APosition.Y, AText); });
+        [&ACanvas](TPoint APosition, const std::string& AText)
+        { TextOutInside(ACanvas, APosition.X, APosition.Y, AText); });
 }
 
 std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/,
@@ -258,10 +260,13 @@ std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const
     const std::string stroke = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     const std::string textColor = HTMLColor(ColorOrMonochrome(ADisplayKind, FTextColor));
     std::string elements;
+    // The label lies half its height beyond its circle: its box, not its baseline, is centred
+    // there, which keeps the outermost labels inside the picture.
+    const std::string shift = IntToStr(ShiftToMiddle("Verdana", CSVGTextSize));
     DoDraw(
         ACenter, ARadius, CSVGTextSize, [&](TPoint AC, int AR) { elements += CircleAsSVG(AC, stroke, AR, false); },
         [&](TPoint APosition, const std::string& AText)
-        { elements += SVGText(APosition, "Verdana", CSVGTextSize, AText, textColor, "middle"); });
+        { elements += SVGText(APosition, "Verdana", CSVGTextSize, AText, textColor, "middle", shift); });
     return SVGGroup("Prozentskalierung", elements);
 }
 

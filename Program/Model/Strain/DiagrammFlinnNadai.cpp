@@ -208,11 +208,9 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const int dx = RoundToPixel(l * std::cos(a));
         const int dy = RoundToPixel(l * std::sin(a));
         FDrawLine(o, {o.X - dx, o.Y - dy}, CBlack);
-        PrintTextInside(FPrintText, {o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter,
-                        tvaMiddle);
+        FPrintText({o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
         FDrawLine(o, {o.X + dx, o.Y - dy}, CBlack);
-        PrintTextInside(FPrintText, {o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter,
-                        tvaMiddle);
+        FPrintText({o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
     }
     for (int i = 1; i <= 4; ++i)
     {
@@ -221,8 +219,8 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const TPoint end{RoundToPixel(o.X - r / 2), start.Y};
         FDrawArc({RoundToPixel(o.X - r), RoundToPixel(o.Y - r)}, {RoundToPixel(o.X + r), RoundToPixel(o.Y + r)}, start,
                  end, CBlack);
-        PrintTextInside(FPrintText, {start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings),
-                        CBlack, taCenter, tvaMiddle);
+        FPrintText({start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings), CBlack, taCenter,
+                   tvaMiddle);
     }
     const TPoint p{o.X + l / 3, o.Y - l / 3};
     FPrintText(p, "ε", CBlack, taLeftJustify, tvaBottom);

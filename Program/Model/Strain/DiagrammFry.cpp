@@ -231,16 +231,15 @@ void TDiagrammFryKurve::DrawDiagramm(TDisplayKind ADisplayKind)
     TDiagrammBase::DrawDiagramm(ADisplayKind);
     FDrawLine({Left(), Bottom()}, {Left(), Top()}, CBlack);
     FDrawLine({Left(), Bottom()}, {Right(), Bottom()}, CBlack);
-    PrintTextInside(FPrintText, {0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
-    PrintTextInside(FPrintText, {Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify,
-                    tvaBottom);
+    FPrintText({0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
+    FPrintText({Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify, tvaBottom);
     const int labelStep = TickLabelStep();
     for (int i = -9; i <= 9; ++i)
     {
         const int x = X(10 * i);
         FDrawLine({x, Bottom()}, {x, Bottom() - 5}, CBlack);
         if (i % labelStep == 0)
-            PrintTextInside(FPrintText, {x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
+            FPrintText({x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
     }
     DrawCurve([this](int ADegree) { return FPIFry->GetFryPlotMeans(ADegree); }, std::nullopt,
               FPIFry->CalcEllipseColor());

@@ -108,8 +108,8 @@ void TDiagrammRfPhi::DrawScale()
     {
         const int x = XOfPhi(phi);
         FDrawLineRoutine({x, Bottom() + 4}, {x, Bottom()}, CBlack);
-        PrintTextInside(FPrintTextRoutine, {x, Bottom() + BottomBorder() / 2}, Format("%2.0f", {phi / CDegToRad}),
-                        CBlack, taCenter, tvaMiddle);
+        FPrintTextRoutine({x, Bottom() + BottomBorder() / 2}, Format("%2.0f", {phi / CDegToRad}), CBlack, taCenter,
+                          tvaMiddle);
     }
     FDrawLineRoutine({Left(), Top()}, {Left(), Bottom()}, CBlack);
     const bool linear = FMyPlotInfo->Scale() == smLinear;
@@ -119,7 +119,7 @@ void TDiagrammRfPhi::DrawScale()
     {
         const int y = YOfValue(v);
         FDrawLineRoutine({Left() - 4, y}, {Left(), y}, CBlack);
-        PrintTextInside(FPrintTextRoutine, {Left() - 6, y}, Format("%2.0f", {v}), CBlack, taRightJustify, tvaMiddle);
+        FPrintTextRoutine({Left() - 6, y}, Format("%2.0f", {v}), CBlack, taRightJustify, tvaMiddle);
     }
 }
 

@@ -4,8 +4,11 @@
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/ZeichenRoutinen.h"
 #include "Model/SVGTestSupport.h"
+#include "Model/TextBoxes.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -36,8 +39,6 @@ public:
     TDrawCircleProc DrawCircle;
     TDrawEllipseProc DrawEllipse;
     TDrawPolylineProc DrawPolyline;
-
-    using TDiagrammBase::PrintTextInside;
 
 protected:
     void SetupCanvasProcedures() override
@@ -265,16 +266,22 @@ TEST(DiagrammBase, FailedExportRaisesAndKeepsTheOldFile)
 
 TEST(DiagrammBase, SVGTextAnchorsAndShifts)
 {
+    // The shift puts the baseline the font's full ascent below the top of the text's box, which
+    // lies at, half above or wholly above the anchor.
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const int height = metrics.ascent() + metrics.descent();
     struct TCase
     {
         TAlignment Horizontal;
         TVerticalAlignment Vertical;
-        const char* Attributes;
+        std::string Attributes;
     };
     const TCase cases[] = {
-        {taCenter, tvaMiddle, " text-anchor=\"middle\" dy=\"0.35em\">"},
-        {taLeftJustify, tvaBottom, " text-anchor=\"start\">"},
-        {taRightJustify, tvaTop, " text-anchor=\"end\" dy=\"1em\">"},
+        {taCenter, tvaMiddle, " text-anchor=\"middle\" dy=\"" + std::to_string(metrics.ascent() - height / 2) + "\">"},
+        {taLeftJustify, tvaBottom, " text-anchor=\"start\" dy=\"" + std::to_string(-metrics.descent()) + "\">"},
+        {taRightJustify, tvaTop, " text-anchor=\"end\" dy=\"" + std::to_string(metrics.ascent()) + "\">"},
     };
     for (const TCase& c : cases)
     {
@@ -283,8 +290,44 @@ TEST(DiagrammBase, SVGTextAnchorsAndShifts)
         const std::vector<std::string> elements = SVGElements(diagramm);
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0], "<text x=\"30\" y=\"40\" font-family=\"Verdana\" font-size=\"12\" fill=\"#FF0000\"" +
-                                   std::string(c.Attributes) + "Nord</text>");
+                                   c.Attributes + "Nord</text>");
     }
+}
+
+TEST(DiagrammBase, SVGTextsAreBoxedByTheFullAscentAndDescentLikeCanvasTexts)
+{
+    // "gÄp" reaches from an accent to descenders: its box in the font the SVG names has its top,
+    // middle or bottom at the anchor, as a canvas text has, and not its baseline.
+    struct TCase
+    {
+        TVerticalAlignment Vertical;
+        double (*EdgeAtAnchor)(const QRectF&);
+    };
+    const TCase cases[] = {
+        {tvaTop, [](const QRectF& ABox) { return ABox.top(); }},
+        {tvaMiddle, [](const QRectF& ABox) { return ABox.center().y(); }},
+        {tvaBottom, [](const QRectF& ABox) { return ABox.bottom(); }},
+    };
+    for (const TCase& c : cases)
+    {
+        TTestDiagramm diagramm;
+        diagramm.Script = [&](TTestDiagramm& d) { d.PrintText({200, 150}, "gÄp", 0, taCenter, c.Vertical); };
+        const std::vector<TTextBox> boxes = SVGTextBoxes(diagramm.CreateSVGDocument(400, 300, dkColor));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NEAR(c.EdgeAtAnchor(boxes[0].Box), 150, 1) << boxes[0] << ", alignment " << c.Vertical;
+        EXPECT_NEAR(boxes[0].Box.center().x(), 200, 1) << boxes[0];
+    }
+
+    // A text at the bottom edge keeps its descenders in the picture, one at the left edge its
+    // first letter.
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& d)
+    {
+        d.PrintText({400, 300}, "Alpha'", 0, taRightJustify, tvaBottom);
+        d.PrintText({-2, 100}, "Max", 0, taRightJustify, tvaMiddle);
+    };
+    EXPECT_TRUE(
+        TextBoxesLieInside(SVGTextBoxes(diagramm.CreateSVGDocument(400, 300, dkColor)), QRectF(0, 0, 400, 300)));
 }
 
 TEST(DiagrammBase, CanvasTextIsPlacedByItsExtentWithoutBackground)
@@ -317,7 +360,7 @@ TEST(DiagrammBase, CanvasTextIsPlacedByItsExtentWithoutBackground)
     }
 }
 
-TEST(DiagrammBase, TextsKeptInsideThePictureMoveOnlyAsFarAsNeeded)
+TEST(DiagrammBase, EveryTextIsKeptInsideThePictureMovingOnlyAsFarAsNeeded)
 {
     // A picture of 400 x 300: texts stay inside 1..398 x 1..298; "Abc" is 21 x 12.
     struct TCase
@@ -339,8 +382,7 @@ TEST(DiagrammBase, TextsKeptInsideThePictureMoveOnlyAsFarAsNeeded)
     for (const TCase& c : cases)
     {
         TTestDiagramm diagramm;
-        diagramm.Script = [&](TTestDiagramm& d)
-        { d.PrintTextInside(d.PrintText, c.Anchor, c.Text, 0, c.Horizontal, c.Vertical); };
+        diagramm.Script = [&](TTestDiagramm& d) { d.PrintText(c.Anchor, c.Text, 0, c.Horizontal, c.Vertical); };
         TRecordingCanvas canvas;
         diagramm.Draw(canvas, 400, 300, dkColor);
         const auto texts = canvas.CallsOf(coText);
@@ -353,8 +395,8 @@ TEST(DiagrammBase, TextsKeptInsideThePictureMoveOnlyAsFarAsNeeded)
     TTestDiagramm diagramm;
     diagramm.Script = [](TTestDiagramm& d)
     {
-        d.PrintTextInside(d.PrintText, {100, 50}, "Abc", 0, taCenter, tvaMiddle);
-        d.PrintTextInside(d.PrintText, {398, 150}, "Abc", 0, taCenter, tvaMiddle);
+        d.PrintText({100, 50}, "Abc", 0, taCenter, tvaMiddle);
+        d.PrintText({398, 150}, "Abc", 0, taCenter, tvaMiddle);
     };
     const std::vector<std::string> elements = SVGElements(diagramm);
     ASSERT_EQ(elements.size(), 2u);

@@ -3,6 +3,7 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Strain/PlotInfoFry.h"
+#include "Model/TextBoxes.h"
 #include "Model/TextPlacement.h"
 
 #include <QImage>
@@ -96,42 +97,6 @@ TEST(DiagrammFry, TheReferenceLineRunsThroughTheFryOriginAcrossThePicture)
     EXPECT_EQ(std::max(lines[0].Points[0].Y, lines[0].Points[1].Y), CHeight);
 }
 
-// Forwards to a painter canvas but cannot tell what is visible: the plot then draws every point.
-class TBlindCanvas final : public TCanvas
-{
-public:
-    explicit TBlindCanvas(QPainter& APainter) : FCanvas(APainter) {}
-
-    void Polyline(const std::vector<TPoint>& APoints) override { Sync().Polyline(APoints); }
-    void Polygon(const std::vector<TPoint>& APoints) override { Sync().Polygon(APoints); }
-    void Rectangle(int L, int T, int R, int B) override { Sync().Rectangle(L, T, R, B); }
-    void FillRect(int L, int T, int R, int B) override { Sync().FillRect(L, T, R, B); }
-    void Ellipse(int L, int T, int R, int B) override { Sync().Ellipse(L, T, R, B); }
-    void Arc(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Arc(L, T, R, B, S, E); }
-    void Pie(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Pie(L, T, R, B, S, E); }
-    void Chord(int L, int T, int R, int B, TPoint S, TPoint E) override { Sync().Chord(L, T, R, B, S, E); }
-    void SetPixel(int AX, int AY, TGraphicsColor AColor) override { Sync().SetPixel(AX, AY, AColor); }
-    void TextOut(int AX, int AY, const std::string& AText) override { Sync().TextOut(AX, AY, AText); }
-    TTextExtent TextExtent(const std::string& AText) override { return Sync().TextExtent(AText); }
-    void StretchDraw(int L, int T, int R, int B, const QImage& APicture) override
-    {
-        Sync().StretchDraw(L, T, R, B, APicture);
-    }
-
-protected:
-    void DoLine(TPoint AFrom, TPoint ATo) override { Sync().Line(AFrom, ATo); }
-
-private:
-    TPainterCanvas& Sync()
-    {
-        FCanvas.Pen = Pen;
-        FCanvas.Brush = Brush;
-        FCanvas.Font = Font;
-        return FCanvas;
-    }
-    TPainterCanvas FCanvas;
-};
-
 TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
 {
     TPlotInfoFry document;
@@ -155,7 +120,7 @@ TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
     }
     {
         QPainter painter(&everything);
-        TBlindCanvas canvas(painter);
+        TTextRecordingPainterCanvas canvas(painter, true);
         diagram.Draw(canvas, CWidth, CHeight, dkColor);
     }
     EXPECT_EQ(skipping, everything);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,28 @@ TEST_F(DlgEllipseInput, TheReferenceAngleTurnsPhi)
     // The spin box follows the document.
     Document.SetBaseAngleRad(-45 * CDegToRad);
     EXPECT_EQ(Window->findChild<QSpinBox*>("edBaseAngle")->value(), -45);
+}
+
+TEST_F(DlgEllipseInput, APhiThatRoundsToZeroIsShownWithoutASignAndTheEllipseKeepsItsAngle)
+{
+    const double theta = -0.004 * CDegToRad;
+    Document.AddEllipse(TEllipseInfo::Create(20, 10, theta, TPoint{100, 100}));
+    const std::string zero = QStringLiteral("0.00").replace('.', QLocale().decimalPoint()).toStdString();
+    EXPECT_EQ(CellText(*Grid, 3, 1), zero);
+    EXPECT_EQ(Document.CreateExportData()->GetText(0, 1), zero);
+
+    // The file keeps the digitised angle itself, not the shown text: read back, phi is still
+    // negative and shows as before.
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("rows.rfphi"));
+    Document.SaveToFile(fileName);
+    TPlotInfoRfPhi read;
+    read.Reset();
+    read.LoadFromFile(fileName);
+    ASSERT_EQ(read.GetCount(), 1);
+    EXPECT_EQ(read.GetEllipse(0).Theta, theta);
+    EXPECT_LT(read.GetPhi(0), 0);
+    EXPECT_EQ(read.GetSPhi(0), zero);
 }
 
 TEST_F(DlgEllipseInput, RowsAreDeletedAndGroupsTypedIntoTheGrid)

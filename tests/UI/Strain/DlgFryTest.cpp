@@ -1,5 +1,6 @@
 #include "UI/Strain/DlgFry.h"
 
+#include "Mathematik/Linear.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Strain/DiagrammFry.h"
 #include "Model/Strain/DigitizerEllipse.h"
@@ -334,6 +335,21 @@ TEST_F(DlgFry, ControlsWriteIntoTheDocument)
     Control<TColorBox>("edBaseLineColor")->SetSelected(0x00FFFF);
     EXPECT_EQ(Document().BaseLineColor(), 0x00FFFFu);
     EXPECT_TRUE(Document().DataIsUnsaved());
+}
+
+TEST_F(DlgFry, AThetaThatRoundsToZeroIsShownAndWrittenWithoutASign)
+{
+    Document().AddUserEllipse(TEllipseInfo::Create(20, 10, -0.26 * CDegToRad, TPoint{0, 0}));
+    ASSERT_LT(Document().GetUserEllipseThetaDegree(), 0);
+    EXPECT_EQ(Control<QLabel>("lblThetaUser")->text(), QStringLiteral("0°"));
+
+    const QString result = Dir.filePath(QStringLiteral("result.txt"));
+    Dialogs->AnswerFileName(result);
+    Action("ActResultSaveAs")->trigger();
+    const QString text = QString::fromUtf8(FileBytes(result));
+    EXPECT_TRUE(text.contains(QStringLiteral("Theta: 0°"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("-0"))) << text.toStdString();
+    Document().SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgFry, CloneCopiesTheDocument)

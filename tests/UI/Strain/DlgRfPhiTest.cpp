@@ -94,6 +94,15 @@ protected:
         }
     }
 
+    // The result text as "Save result as" writes it; empty when no file was written.
+    QString SavedResultText()
+    {
+        const QString result = Dir.filePath(QStringLiteral("result.txt"));
+        Dialogs->AnswerFileName(result);
+        Action("ActResultSaveAs")->trigger();
+        return QString::fromUtf8(FileBytes(result));
+    }
+
     TScriptedDialogs Dialogs;
     QTemporaryDir Dir;
     QWidget Owner;
@@ -625,12 +634,7 @@ TEST_F(DlgRfPhi, FreedWithBothCompanionWindowsOpenLeavesNothingBehind)
 TEST_F(DlgRfPhi, ResultTextAndDiagramExport)
 {
     AddRows({{"2", "10"}, {"3", "-20"}});
-    const QString result = Dir.filePath(QStringLiteral("result.txt"));
-    Dialogs->AnswerFileName(result);
-    Action("ActResultSaveAs")->trigger();
-    QFile file(result);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = SavedResultText();
     EXPECT_EQ(text.count(QStringLiteral(": ")), 6) << text.toStdString() << ": one line per result";
 
     TExportParameters parameters;
@@ -641,6 +645,18 @@ TEST_F(DlgRfPhi, ResultTextAndDiagramExport)
     Action("ActSavePlotAs")->trigger();
     EXPECT_EQ(Dialogs->Calls().back().Export.Width, 1000) << "the export dialog is preset to 1000 x 1000";
     EXPECT_EQ(QImage(parameters.FileName).size(), QSize(1000, 1000));
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+TEST_F(DlgRfPhi, AVectorMeanThatRoundsToZeroIsShownAndWrittenWithoutASign)
+{
+    AddRows({{"2", "-0.025"}});
+    ASSERT_LT(Document().GetVektorMittelRad(), 0);
+    const QString zero = QStringLiteral("0.0").replace('.', QLocale().decimalPoint());
+    EXPECT_EQ(Label("lblVektormittel"), zero);
+
+    const QString text = SavedResultText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Vektormittel: ") + zero + QStringLiteral("°"))) << text.toStdString();
     Document().SetDataIsUnsavedAndSignal(false);
 }
 
