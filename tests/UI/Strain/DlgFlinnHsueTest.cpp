@@ -230,7 +230,7 @@ TEST_F(DlgFlinnHsue, AnElongationThatRoundsToZeroIsShownWithoutASign)
 {
     // The intermediate axis lies just below the mean of the three: E2 is -0.2 %, shown as 0 %.
     AddRow("2000", "997", "500");
-    ASSERT_EQ(Display->RowCount(), 2);
+    ASSERT_EQ(Display->RowCount(), 3); // with the empty line below the row
     EXPECT_EQ(CellText(*Display, 0, 1), "100");
     EXPECT_EQ(CellText(*Display, 1, 1), " 0");
     EXPECT_EQ(CellText(*Display, 2, 1), "-50");
