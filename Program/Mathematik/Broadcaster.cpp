@@ -12,11 +12,22 @@ TBroadcastHandle TBroadcaster::RegisterCallback(const void* AObject, TPrBroadcas
 
 void TBroadcaster::UnregisterCallback(TBroadcastHandle AHandle)
 {
-    const auto item =
-        std::find_if(FItems.begin(), FItems.end(),
-                     [AHandle](const TMethodItem& AItem) { return !AItem.Removed && AItem.Handle == AHandle; });
-    if (item != FItems.end())
-        Remove(item);
+    if (FItems.empty())
+        return;
+    const auto matches = [AHandle](const TMethodItem& AItem) { return !AItem.Removed && AItem.Handle == AHandle; };
+    // Handles grow from the head to the tail, so the search starts at the nearer end: observers
+    // that go in the order they came, or in the reverse order (the levels of a contour manager,
+    // each registered here), leave at a constant cost instead of one growing with their number.
+    if (AHandle - FItems.front().Handle <= FItems.back().Handle - AHandle)
+    {
+        const auto item = std::find_if(FItems.begin(), FItems.end(), matches);
+        if (item != FItems.end())
+            Remove(item);
+        return;
+    }
+    const auto item = std::find_if(FItems.rbegin(), FItems.rend(), matches);
+    if (item != FItems.rend())
+        Remove(std::prev(item.base()));
 }
 
 void TBroadcaster::UnregisterCallback(const void* AObject, int ACookie)

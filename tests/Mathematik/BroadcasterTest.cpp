@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,4 +195,40 @@ TEST(BroadcasterTest, NestedSignalKeepsRemovedItemsUntilTheOuterWalkEnds)
     broadcaster.Signal(nullptr);
     EXPECT_EQ(r.Calls, (Calls{"A0", "A1"}));
     EXPECT_EQ(broadcaster.Count(), 1);
+}
+
+TEST(BroadcasterTest, UnregisteringByHandleInAnyOrderLeavesTheOthersInTheirOrder)
+{
+    // Six registrations A to F taken out one after the other in the order given; after each the
+    // rest are called in registration order. Handles that are unknown, given twice or taken out
+    // already change nothing.
+    const std::vector<std::pair<std::string, std::string>> orders{
+        {"as registered", "ABCDEF"},    {"reversed", "FEDCBA"},           {"from the middle out", "CDBEAF"},
+        {"ends alternately", "AFBECD"}, {"every second first", "BDFACE"},
+    };
+    for (const auto& [name, order] : orders)
+    {
+        TBroadcaster broadcaster;
+        Recorder r;
+        const int observer = 0;
+        std::map<char, TBroadcastHandle> handles;
+        std::string left = "ABCDEF";
+        for (const char letter : left)
+            handles[letter] = broadcaster.RegisterCallback(&observer, r.Callback(std::string(1, letter)), 0);
+        broadcaster.UnregisterCallback(TBroadcastHandle{0});
+        broadcaster.UnregisterCallback(handles['F'] + 1);
+        for (const char letter : order)
+        {
+            broadcaster.UnregisterCallback(handles[letter]);
+            broadcaster.UnregisterCallback(handles[letter]);
+            left.erase(left.find(letter), 1);
+            r.Calls.clear();
+            broadcaster.Signal(nullptr);
+            Calls expected;
+            for (const char kept : left)
+                expected.push_back(std::string(1, kept) + "0");
+            EXPECT_EQ(r.Calls, expected) << name << ", without " << letter;
+            EXPECT_EQ(broadcaster.Count(), int(left.size())) << name;
+        }
+    }
 }

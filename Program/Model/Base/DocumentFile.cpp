@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,6 +227,24 @@ void RefuseIrregular(const QString& AFileName)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "\"%1\" ist keine gewöhnliche Datei."), AFileName);
 }
 
+// The state of the open file on disk, without its content's hash; none when it cannot be asked.
+std::optional<TDocumentFileState> FileState(const QFile& AFile)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(AFile.handle(), &status) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& ATime)
+    { return std::int64_t(ATime.tv_sec) * 1000000000 + std::int64_t(ATime.tv_nsec); };
+    return TDocumentFileState{AFile.fileName(),
+                              std::uint64_t(status.st_dev),
+                              std::uint64_t(status.st_ino),
+                              std::int64_t(status.st_size),
+                              nanoseconds(status.st_mtim),
+                              nanoseconds(status.st_ctim)};
+}
+
 void OpenForReading(QFile& AFile)
 {
     RefuseIrregular(AFile.fileName());
@@ -250,10 +270,11 @@ void CheckDocumentFileReadable(const QString& AFileName)
     OpenForReading(file);
 }
 
-QByteArray ReadDocumentFile(const QString& AFileName)
+QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState)
 {
     QFile file(AFileName);
     OpenForReading(file);
+    const std::optional<TDocumentFileState> before = AState != nullptr ? FileState(file) : std::nullopt;
     // Read at the file's size: readAll reserves twice what a file holds, which for a text file of
     // hundreds of megabytes is more than the whole reading needs besides. What a file that grows
     // meanwhile (or has no size, as some system files) holds beyond, readAll still takes.
@@ -267,6 +288,29 @@ QByteArray ReadDocumentFile(const QString& AFileName)
     if (file.error() != QFileDevice::NoError)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht gelesen werden:"), AFileName,
                        file.errorString());
+    if (AState != nullptr)
+    {
+        *AState = before.has_value() && FileState(file) == before ? before : std::nullopt;
+        if (*AState)
+            (*AState)->ContentHash = qHash(content);
+    }
+    return content;
+}
+
+std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState)
+{
+    std::optional<TDocumentFileState> state;
+    QByteArray content;
+    try
+    {
+        content = ReadDocumentFile(AState.FileName, &state);
+    }
+    catch (const EPlotInfoFileError&)
+    {
+        return std::nullopt;
+    }
+    if (state != AState)
+        return std::nullopt;
     return content;
 }
 

@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QIODevice;
@@ -38,8 +40,28 @@ private:
     QString FOwnKind;
 };
 
-// The whole content of a regular file.
-QByteArray ReadDocumentFile(const QString& AFileName);
+// What tells one state of a file on disk from another: a file written, replaced or touched in
+// between is in another state, and one written within the same tick of the file system's clock at
+// the same size still holds other bytes.
+struct TDocumentFileState
+{
+    QString FileName;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    std::size_t ContentHash = 0;
+
+    bool operator==(const TDocumentFileState&) const = default;
+};
+
+// The whole content of a regular file. With AState, also the state the file was in while it was
+// read; none when it changed meanwhile.
+QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState = nullptr);
+// The content of the file of AState, read while it was in that state again; none when it is in
+// another state or cannot be read.
+std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState);
 // Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
 // file that another process reads.
 void CheckDocumentFileReadable(const QString& AFileName);

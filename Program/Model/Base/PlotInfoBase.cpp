@@ -69,6 +69,8 @@ void TPlotInfoBase::SignalFileStatusHasChanged()
 
 void TPlotInfoBase::SetDataIsUnsavedAndSignal(bool ANewState)
 {
+    if (ANewState)
+        FContentFile.reset();
     if (FDataIsUnsaved == ANewState)
         return;
     FDataIsUnsaved = ANewState;
@@ -79,6 +81,7 @@ void TPlotInfoBase::ClearFileNameAndDataIsUnsavedAndSignal()
 {
     FFileName.clear();
     FDataIsUnsaved = false;
+    FContentFile.reset();
     FFileStatusHasChanged.Signal(this);
 }
 
@@ -161,10 +164,13 @@ void TPlotInfoBase::SaveToFile(const QString& AFileName)
 
 void TPlotInfoBase::LoadFromFile(const QString& AFileName)
 {
-    QByteArray Content = ReadDocumentFile(AFileName);
+    std::optional<TDocumentFileState> State;
+    QByteArray Content = ReadDocumentFile(AFileName, &State);
     QBuffer Buffer(&Content);
     Buffer.open(QIODevice::ReadOnly);
     LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
+    // The document holds what the file holds.
+    FContentFile = State;
 }
 
 void TPlotInfoBase::LoadFromStream(QIODevice& AStream)
@@ -203,25 +209,42 @@ void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
     SignalFileStatusHasChanged();
 }
 
+QByteArray TPlotInfoBase::KeptContent()
+{
+    // A document unchanged since it was read from its file is that file's bytes: reading them
+    // again costs a fraction of writing the document anew, as long as the file is still in the
+    // state it was in then.
+    if (!FDataIsUnsaved && FContentFile)
+    {
+        if (std::optional<QByteArray> Content = ReadDocumentFileIn(*FContentFile))
+            return *std::move(Content);
+    }
+    return SaveToBytes();
+}
+
 void TPlotInfoBase::KeepUnlessLoaded(const std::function<void()>& ALoad)
 {
     // What the document holds is kept as the bytes of its file, and read back when the load
     // fails: the user's data, unsaved or not, outlive a file opened by mistake or damaged.
-    QByteArray Kept = SaveToBytes();
+    QByteArray Kept = KeptContent();
     const QString KeptFileName = FFileName;
     const bool KeptUnsaved = FDataIsUnsaved;
+    const std::optional<TDocumentFileState> KeptContentFile = FContentFile;
     try
     {
         ALoad();
     }
     catch (...)
     {
-        Restore(Kept, KeptFileName, KeptUnsaved);
+        if (Restore(Kept, KeptFileName, KeptUnsaved))
+            FContentFile = KeptContentFile;
         throw;
     }
+    // What ALoad read came from elsewhere; a load of the document's own file notes its file.
+    FContentFile.reset();
 }
 
-void TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved)
+bool TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved)
 {
     QBuffer Buffer(&AContent);
     Buffer.open(QIODevice::ReadOnly);
@@ -233,11 +256,12 @@ void TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool
     {
         // What the document saved it reads back; should it not, nothing half read stays.
         Reset();
-        return;
+        return false;
     }
     FFileName = AFileName;
     FDataIsUnsaved = ADataIsUnsaved;
     SignalFileStatusHasChanged();
+    return true;
 }
 
 void TPlotInfoBase::Read(QIODevice& AStream)

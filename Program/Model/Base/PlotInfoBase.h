@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,11 +176,17 @@ private:
     // Reads the stream onto the reset document, in radio silence; signals nothing.
     void Read(QIODevice& AStream);
     void ReadDocument(QIODevice& AStream);
-    // Reads back AContent, what the document held before a failed load.
-    void Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved);
+    // What the document holds, as the bytes of its file.
+    QByteArray KeptContent();
+    // Reads back AContent, what the document held before a failed load; false when it could not
+    // and the document was reset instead.
+    bool Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved);
 
     bool FDataIsUnsaved = false;
     QString FFileName;
+    // The file the document was read from, in the state it had then, while the document is
+    // unchanged since; none otherwise.
+    std::optional<TDocumentFileState> FContentFile;
     TBroadcaster FFileStatusHasChanged;
     bool FLoading = false;
     TPrettyNameDictionary FPrettyNames;

@@ -126,9 +126,14 @@ TRDBaseNode* TRDListNode::Nodes(int AIndex) const
 
 int TRDListNode::IndexOf(const TRDBaseNode* ANode) const
 {
-    const auto it = std::find_if(FNodes.begin(), FNodes.end(),
+    if (ANode == nullptr)
+        return -1;
+    // From the end: a child is taken out or inserted before at a cost growing with the children
+    // behind it, and the search then costs no more. Emptying a list from its end (a reset of the
+    // contour levels) stays linear.
+    const auto it = std::find_if(FNodes.rbegin(), FNodes.rend(),
                                  [ANode](const std::unique_ptr<TRDBaseNode>& AItem) { return AItem.get() == ANode; });
-    return it == FNodes.end() ? -1 : static_cast<int>(it - FNodes.begin());
+    return it == FNodes.rend() ? -1 : static_cast<int>(FNodes.rend() - it) - 1;
 }
 
 void TRDListNode::Add(std::unique_ptr<TRDBaseNode> ANewNode, TRDBaseNode* ABeforeNode)
@@ -142,8 +147,9 @@ void TRDListNode::Add(std::unique_ptr<TRDBaseNode> ANewNode, TRDBaseNode* ABefor
         throw Exception(message);
     }
     TRDBaseNode* node = ANewNode.get();
-    const int position = IndexOf(ABeforeNode);
-    if (ABeforeNode != nullptr && position >= 0)
+    // Appending, as the file readers do for every node, asks for no search.
+    const int position = ABeforeNode != nullptr ? IndexOf(ABeforeNode) : -1;
+    if (position >= 0)
         FNodes.insert(FNodes.begin() + position, std::move(ANewNode));
     else
         FNodes.push_back(std::move(ANewNode));

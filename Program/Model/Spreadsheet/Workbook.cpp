@@ -121,13 +121,38 @@ TSpreadsheetCell& TWorksheet::CellToWrite(int ARow, int ACol)
         ++FCellCount;
         return Entries.emplace_back(TRowEntry{ACol, {}}).Cell;
     }
-    auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
-    if (It->Col != ACol)
+    const auto It = std::ranges::lower_bound(Entries, ACol, {}, &TRowEntry::Col);
+    if (It->Col == ACol)
+        return It->Cell;
+    ++FCellCount;
+    return InsertEntry(Entries, It, ACol).Cell;
+}
+
+TWorksheet::TRowEntry& TWorksheet::InsertEntry(std::vector<TRowEntry>& AEntries,
+                                               std::vector<TRowEntry>::iterator APosition, int ACol)
+{
+    const auto First = std::ranges::lower_bound(AEntries, 0, {}, &TRowEntry::Col);
+    if (First != AEntries.begin())
     {
-        It = Entries.insert(It, TRowEntry{ACol, {}});
-        ++FCellCount;
+        // The cells left of the new one move into the room at the front: none when it comes
+        // first, as in a row given from right to left.
+        TRowEntry& Entry = *std::move(First, APosition, std::prev(First));
+        Entry = TRowEntry{ACol, {}};
+        return Entry;
     }
-    return It->Cell;
+    if (APosition != AEntries.begin())
+        return *AEntries.insert(APosition, TRowEntry{ACol, {}});
+    // A new first cell and no room: as much room as the row has cells, so that a row given from
+    // right to left moves each of its cells a constant number of times in all.
+    const std::size_t Room = std::max<std::size_t>(AEntries.size(), 2);
+    std::vector<TRowEntry> Grown;
+    Grown.reserve(Room + AEntries.size());
+    Grown.resize(Room, TRowEntry{CUnusedCol, {}});
+    Grown.insert(Grown.end(), std::make_move_iterator(AEntries.begin()), std::make_move_iterator(AEntries.end()));
+    AEntries = std::move(Grown);
+    TRowEntry& Entry = AEntries[Room - 1];
+    Entry.Col = ACol;
+    return Entry;
 }
 
 void TWorksheet::WriteNumber(int ARow, int ACol, double AValue)
@@ -176,7 +201,8 @@ void TWorksheet::ClearCell(int ARow, int ACol)
         return;
     Entries.erase(It);
     --FCellCount;
-    if (Entries.empty())
+    // Room at the front alone is no row.
+    if (Entries.empty() || Entries.back().Col == CUnusedCol)
     {
         FRows.erase(Row);
         FLastRow = -1;
@@ -242,7 +268,8 @@ std::vector<TCellPosition> TWorksheet::SortedPositions() const
     Result.reserve(FCellCount);
     for (const int Row : Rows)
         for (const TRowEntry& Entry : FRows.at(Row).Entries)
-            Result.push_back({Row, Entry.Col});
+            if (Entry.Col != CUnusedCol)
+                Result.push_back({Row, Entry.Col});
     return Result;
 }
 

@@ -101,11 +101,18 @@ private:
     // row from left to right, so a cell is mostly appended, without an allocation of its own.
     // Columns and cells share one array, so that a new row costs two allocations (its map entry
     // and the array) where separate arrays cost five: the program's own files make sheets of 10^5
-    // short rows.
+    // short rows. A file may just as well give a row's cells from right to left: the array then
+    // keeps room at its front, entries of column CUnusedCol, which sort before every cell, so
+    // that such a cell costs no more than an appended one.
     struct TRowCells
     {
         std::vector<TRowEntry> Entries;
     };
+    static constexpr int CUnusedCol = -1;
+    // Makes room for a cell of column ACol before APosition, the first entry of a higher column,
+    // and returns it, empty.
+    static TRowEntry& InsertEntry(std::vector<TRowEntry>& AEntries, std::vector<TRowEntry>::iterator APosition,
+                                  int ACol);
 
     void CheckPosition(int ARow, int ACol) const;
     void Grow(int ARow, int ACol);

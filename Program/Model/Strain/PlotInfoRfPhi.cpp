@@ -49,6 +49,7 @@ void TPlotInfoRfPhi::DoReset()
     TPlotInfoBase::DoReset();
     FInput.clear();
     FGruppenListe.Clear();
+    FRowsCountedByGroups = 0;
     FRiLines.clear();
     FBaseAngleRad = 0;
     FScale = smLogarithmic;
@@ -92,8 +93,12 @@ void TPlotInfoRfPhi::DoLoadComplete()
     TPlotInfoBase::DoLoadComplete();
     // Files written before blank rows were left out may hold some; they only stood between the
     // rows. The groups are counted without them.
+    const std::size_t rowsRead = FInput.size();
     std::erase_if(FInput, [](const auto& AInput) { return AInput->IsBlank(); });
-    RecountGroups();
+    // Rows are only ever appended while a file is read, so the groups "Groups" counted are those
+    // of every row when no row came after it and none went.
+    if (FInput.size() != rowsRead || FRowsCountedByGroups != rowsRead)
+        RecountGroups();
     UpdateRs();
     UpdateTheta(FTheta);
     SignalUnlessSilent(FRfPhiListHasChanged, this);

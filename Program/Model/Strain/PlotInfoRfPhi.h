@@ -230,6 +230,9 @@ private:
     double FBaseAngleRad = 0.0;
     TBroadcaster FGroupListHasChanged;
     TGruppenListe FGruppenListe;
+    // The number of rows whose groups the file's "Groups" entry counted, while loading; a load
+    // that ends with just these rows need not count them again.
+    std::size_t FRowsCountedByGroups = 0;
     TStoredPicture FPicture;
     TBroadcaster FRfPhiListHasChanged;
     std::vector<std::unique_ptr<TEllipseInput>> FInput;

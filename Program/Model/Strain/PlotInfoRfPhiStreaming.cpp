@@ -293,6 +293,7 @@ void TPlotInfoRfPhi::ReadGroups(TDataStreamer& ADataStreamer, TPIObjectStack& AS
         item->Symbol = ADataStreamer.ReadSymbol();
         item->SymbolSize = ADataStreamer.ReadSymbolSize();
     }
+    FRowsCountedByGroups = FInput.size();
     // The object reader's contract: one object pushed, popped again by the ">" of "Groups".
     AStack.Push(&FGruppenListe);
 }

@@ -105,6 +105,7 @@ void TGruppenListe::Add(const std::string& AName)
     auto item = std::make_unique<TItem>();
     item->Name = AName;
     item->Count = 1;
+    FIndexByName.emplace(AName, FItems.size());
     FItems.push_back(std::move(item));
     ItemCountHasChanged();
 }
@@ -125,15 +126,14 @@ void TGruppenListe::Remove(const std::string& AName)
 void TGruppenListe::Clear()
 {
     FItems.clear();
+    FIndexByName.clear();
     ItemCountHasChanged();
 }
 
 std::int32_t TGruppenListe::IndexOf(const std::string& AName) const
 {
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Name == AName)
-            return static_cast<std::int32_t>(i);
-    return -1;
+    const auto found = FIndexByName.find(AName);
+    return found == FIndexByName.end() ? -1 : static_cast<std::int32_t>(found->second);
 }
 
 TGruppenListe::TItem* TGruppenListe::GetItemByIndex(std::int32_t AIndex)
@@ -150,10 +150,17 @@ TGruppenListe::TItem* TGruppenListe::GetItemByName(const std::string& AName)
 
 void TGruppenListe::DeleteItem(TItem* AItem)
 {
-    const auto found =
-        std::find_if(FItems.begin(), FItems.end(), [AItem](const auto& AEntry) { return AEntry.get() == AItem; });
-    if (found != FItems.end())
-        FItems.erase(found);
+    if (AItem == nullptr)
+        return;
+    const auto found = FIndexByName.find(AItem->Name);
+    if (found == FIndexByName.end() || FItems[found->second].get() != AItem)
+        return;
+    const std::size_t position = found->second;
+    FIndexByName.erase(found);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(position));
+    // The items behind move up by one, as the list's erase moved them.
+    for (std::size_t i = position; i < FItems.size(); ++i)
+        FIndexByName[FItems[i]->Name] = i;
 }
 
 const TGruppenListe::TItem& TGruppenListe::CheckedItem(std::int32_t AIndex) const
@@ -240,7 +247,11 @@ void TGruppenListe::SetItem(std::int32_t AIndex, const std::string& ANewName)
         ItemCountHasChanged();
     }
     else
+    {
+        const auto node = FIndexByName.extract(item.Name);
+        FIndexByName.emplace(newName, node.mapped());
         item.Name = newName;
+    }
 }
 
 // --- TRiLine ---------------------------------------------------------------------------------

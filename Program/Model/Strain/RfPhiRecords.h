@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum TScaleMode : int
@@ -105,12 +106,15 @@ private:
 };
 
 // The named groups of a document, in insertion order, each with its display settings and the
-// number of rows naming it. The empty name is an ordinary group. Names compare exactly.
+// number of rows naming it. The empty name is an ordinary group. Names compare exactly, and a name
+// is found without walking the list: every row of a document asks for its group when it is read
+// or drawn.
 class TGruppenListe : public TObject
 {
 public:
     struct TItem
     {
+        // Changed only through SetItem, which keeps the list's lookup by name in step.
         std::string Name;
         TSymbol Symbol = syDiamondFilled;
         TSymbolSize SymbolSize = ssSmall;
@@ -162,6 +166,8 @@ private:
     void DisplayParameterHasChanged();
 
     std::vector<std::unique_ptr<TItem>> FItems;
+    // The position of each item in FItems, by its name.
+    std::unordered_map<std::string, std::size_t> FIndexByName;
     std::function<void()> FOnItemCountHasChanged;
     TNotifyNameChangeEvent FOnNameChange;
     std::function<void()> FOnDisplayParameterChange;

@@ -338,6 +338,62 @@ INSTANTIATE_TEST_SUITE_P(
                     TBrokenFile{"PictureNoPng", "\"1.0\";<TProbeDocument;{Picture;\"aGFsbG8=\";}>"}),
     [](const testing::TestParamInfo<TBrokenFile>& AInfo) { return std::string(AInfo.param.Name); });
 
+// A document opened from a file and unchanged since is kept, for a load that fails, as that
+// file's bytes read again: only while the file still holds them. Whatever another program did to
+// the file meanwhile, the document comes back as it was, and so it does after a second failure.
+TEST(PlotInfoBase, FailedLoadKeepsAnOpenedDocumentWhateverBecameOfItsFile)
+{
+    const auto other = [](const std::string& AFirstLine)
+    {
+        TProbeDocument Other;
+        Fill(Other);
+        Other.Lines.front() = AFirstLine;
+        return Other.SaveToBytes();
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(const QString& AFile)> AfterOpening;
+    };
+    const std::vector<TCase> cases{
+        {"file unchanged", [](const QString&) {}},
+        {"file written anew, longer", [&](const QString& AFile) { WriteFile(AFile, other("eine längere Zeile")); }},
+        {"file written anew at the same size", [&](const QString& AFile) { WriteFile(AFile, other("ERSTE")); }},
+        {"file replaced by another",
+         [&](const QString& AFile)
+         {
+             WriteFile(AFile + QStringLiteral(".neu"), other("ERSTE"));
+             QFile::remove(AFile);
+             QFile::rename(AFile + QStringLiteral(".neu"), AFile);
+         }},
+        {"file removed", [](const QString& AFile) { QFile::remove(AFile); }},
+    };
+    for (const TCase& c : cases)
+    {
+        QTemporaryDir Dir;
+        const QString Good = Dir.filePath(QStringLiteral("gut.od"));
+        const QString Broken = Dir.filePath(QStringLiteral("kaputt.od"));
+        WriteFile(Broken, CBOM + "\"1.0\";<TProbeDocument;{Values;2;\"a\";");
+        {
+            TProbeDocument Source;
+            Fill(Source);
+            Source.SaveToFile(Good);
+        }
+        TProbeDocument Document;
+        Document.LoadFromFile(Good);
+        const QByteArray Before = Document.SaveToBytes();
+        c.AfterOpening(Good);
+        for (int attempt = 1; attempt <= 2; ++attempt)
+        {
+            EXPECT_THROW(Document.LoadFromFile(Broken), Exception) << c.Name;
+            EXPECT_EQ(Document.FileName(), Good) << c.Name << ", attempt " << attempt;
+            EXPECT_FALSE(Document.DataIsUnsaved()) << c.Name << ", attempt " << attempt;
+            EXPECT_EQ(Document.Lines.front(), "erste") << c.Name << ", attempt " << attempt;
+            EXPECT_EQ(Document.SaveToBytes(), Before) << c.Name << ", attempt " << attempt;
+        }
+    }
+}
+
 struct TForeignFile
 {
     const char* Name;

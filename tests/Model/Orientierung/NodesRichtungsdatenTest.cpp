@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,61 @@ TEST_F(NodesRichtungsdatenTest, AddInsertsLinksAndAnnouncesAndRefusesLinkedNodes
 
     EXPECT_EQ(Daten->Extract(inner), nullptr); // not a direct child
     EXPECT_TRUE(Log.Events.empty());
+}
+
+TEST_F(NodesRichtungsdatenTest, InsertingAndTakingOutAtEveryPlaceKeepsTheOrderAndThePositions)
+{
+    // Each case starts from the children A B C D and inserts X before the child named (none, or
+    // one of another list: appended), then takes out the child named.
+    struct TCase
+    {
+        const char* Name;
+        const char* Before; // nullptr: none; "other": a node of another list
+        const char* Extracted;
+        std::vector<std::string> Expected;
+    };
+    const std::vector<TCase> cases{
+        {"before the first, out the last", "A", "D", {"X", "A", "B", "C"}},
+        {"before the middle, out the first", "C", "A", {"B", "X", "C", "D"}},
+        {"before the last, out the new one", "D", "X", {"A", "B", "C", "D"}},
+        {"appended, out the middle", nullptr, "B", {"A", "C", "D", "X"}},
+        {"before a stranger: appended, out the last", "other", "X", {"A", "B", "C", "D"}},
+    };
+    for (const TCase& c : cases)
+    {
+        auto daten = TBaseNode::Create<TRDDatenNode>();
+        TTreeLog log;
+        log.Hook(*daten);
+        std::map<std::string, TRDBaseNode*> nodes;
+        for (const char* name : {"A", "B", "C", "D"})
+            nodes[name] = AddNamed<TRDFolderNode>(*daten, name);
+        auto stranger = TBaseNode::Create<TRDFolderNode>();
+        TRDBaseNode* before = c.Before == nullptr                ? nullptr
+                              : std::string(c.Before) == "other" ? stranger.get()
+                                                                 : nodes.at(c.Before);
+        auto x = TBaseNode::Create<TRDLinearNode>();
+        x->SetName("X");
+        nodes["X"] = x.get();
+        log.Events.clear();
+        daten->Add(std::move(x), before);
+        const bool insertedBefore = c.Before != nullptr && std::string(c.Before) != "other";
+        EXPECT_EQ(log.Events.front(), "add X to Daten" + (insertedBefore ? " before " + std::string(c.Before) : ""))
+            << c.Name;
+
+        const std::unique_ptr<TRDBaseNode> out = daten->Extract(nodes.at(c.Extracted));
+        ASSERT_NE(out, nullptr) << c.Name;
+        EXPECT_EQ(out->Parent(), nullptr) << c.Name;
+        EXPECT_EQ(daten->IndexOf(out.get()), -1) << c.Name;
+        EXPECT_EQ(daten->Extract(out.get()), nullptr) << c.Name;
+        ASSERT_EQ(daten->Count(), int(c.Expected.size())) << c.Name;
+        for (int i = 0; i < daten->Count(); ++i)
+        {
+            EXPECT_EQ(daten->Nodes(i)->Name(), c.Expected[std::size_t(i)]) << c.Name;
+            EXPECT_EQ(daten->IndexOf(nodes.at(c.Expected[std::size_t(i)])), i) << c.Name;
+        }
+        EXPECT_EQ(daten->IndexOf(nullptr), -1) << c.Name;
+        EXPECT_EQ(daten->IndexOf(stranger.get()), -1) << c.Name;
+    }
 }
 
 TEST_F(NodesRichtungsdatenTest, ResetIsQuietButClearNodesAnnouncesEveryChild)

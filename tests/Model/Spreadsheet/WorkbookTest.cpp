@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 TEST(Workbook, NewWorkbookHasOneEmptySheetNamedSheet1)
 {
     TWorkbook Workbook;
@@ -139,4 +143,72 @@ TEST(Workbook, CellsWrittenInAnyOrderAreFoundAndSurviveCopiesAndMoves)
     Sheet.WriteText(4, 2, "neu");
     EXPECT_EQ(Sheet.FindCell(4, 2)->Text, "neu");
     EXPECT_EQ(Sheet.CellCount(), 2u);
+}
+
+TEST(Workbook, ARowGivenInAnyOrderHoldsTheSameCellsAsOneGivenFromLeftToRight)
+{
+    // Each order writes the columns of row 3 as numbers (a column given twice keeps the second
+    // value), then clears the columns given; the sheet must hold what the same writes from left to
+    // right give, and take new cells at either end and in between afterwards.
+    struct TCase
+    {
+        const char* Name;
+        std::vector<int> Columns;
+        std::vector<int> Cleared;
+    };
+    const std::vector<TCase> cases{
+        {"right to left", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {}},
+        {"right to left, far apart", {CSheetColCount - 1, 4000, 300, 20, 1}, {}},
+        {"right to left, then the first ones cleared", {7, 6, 5, 4, 3, 2}, {2, 3, 4}},
+        {"right to left, then all cleared", {5, 4, 3}, {3, 4, 5}},
+        {"right to left with repeats", {6, 5, 6, 2, 5, 1, 1}, {}},
+        {"outside in", {0, 9, 1, 8, 2, 7, 3, 6}, {8}},
+        {"left to right after right to left", {4, 3, 2, 5, 6, 7}, {}},
+        {"scattered", {13, 2, 40, 7, 0, 29, 3, 17, 8}, {7, 0}},
+    };
+    for (const TCase& c : cases)
+    {
+        TWorksheet Sheet("S");
+        std::map<int, double> Expected;
+        for (std::size_t I = 0; I < c.Columns.size(); ++I)
+        {
+            Sheet.WriteNumber(3, c.Columns[I], double(I));
+            Expected[c.Columns[I]] = double(I);
+        }
+        for (const int Col : c.Cleared)
+        {
+            Sheet.ClearCell(3, Col);
+            Expected.erase(Col);
+        }
+        const auto Check = [&](const std::string& AWhen)
+        {
+            EXPECT_EQ(Sheet.CellCount(), Expected.size()) << c.Name << AWhen;
+            EXPECT_EQ(Sheet.UsedRowCount(), Expected.empty() ? 0 : 4) << c.Name << AWhen;
+            EXPECT_EQ(Sheet.UsedColCount(), Expected.empty() ? 0 : Expected.rbegin()->first + 1) << c.Name << AWhen;
+            std::vector<std::pair<int, int>> Positions;
+            for (const TCellPosition& Position : Sheet.SortedPositions())
+                Positions.emplace_back(Position.Row, Position.Col);
+            std::vector<std::pair<int, int>> ExpectedPositions;
+            for (const auto& [Col, Value] : Expected)
+            {
+                ExpectedPositions.emplace_back(3, Col);
+                const TSpreadsheetCell* Cell = Sheet.FindCell(3, Col);
+                ASSERT_NE(Cell, nullptr) << c.Name << AWhen << ", column " << Col;
+                EXPECT_EQ(Cell->Number, Value) << c.Name << AWhen << ", column " << Col;
+            }
+            EXPECT_EQ(Positions, ExpectedPositions) << c.Name << AWhen;
+            for (const int Col : {0, 1, 2, 4, 10, 50, CSheetColCount - 1})
+                EXPECT_EQ(Sheet.FindCell(3, Col) != nullptr, Expected.count(Col) == 1) << c.Name << AWhen << Col;
+            EXPECT_EQ(TWorksheet(Sheet).SortedPositions().size(), Expected.size()) << c.Name << AWhen;
+        };
+        Check("");
+        for (const int Col : {50, 0, 2, 1, 10, 2})
+        {
+            Sheet.WriteText(3, Col, "neu");
+            Expected[Col] = 0;
+        }
+        Check(", with new cells");
+        for (const int Col : {50, 0, 2, 1, 10})
+            EXPECT_EQ(Sheet.FindCell(3, Col)->Text, "neu") << c.Name;
+    }
 }

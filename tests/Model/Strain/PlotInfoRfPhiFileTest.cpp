@@ -249,6 +249,15 @@ TEST(RfPhiFile, GroupsFollowTheRowsOfAnyFile)
     ASSERT_EQ(document.GetCountGruppen(), 3);
     EXPECT_EQ(document.GetGruppenName(2), "Z");
     EXPECT_EQ(document.GetGruppenSymbol(0), syCircle);
+
+    // A blank row of an earlier file is counted by "Groups" and left out after it.
+    QByteArray blankRow = Golden();
+    blankRow.replace("<Groups;", "<Data;<Input;{Show;1;}{Group;\"\";}{Rf;\"\";}{Phi;\"\";}>><Groups;");
+    document.LoadFromBytes(blankRow);
+    ASSERT_EQ(document.GetCount(), 3);
+    ASSERT_EQ(document.GetCountGruppen(), 2);
+    EXPECT_EQ(document.GetGruppenRefCount(1), 1);
+    EXPECT_EQ(document.GetGruppenSymbol(1), static_cast<TSymbol>(3)); // the file's setting stays
 }
 
 TEST(RfPhiFile, CloneThroughAMemoryStreamKeepsEverything)

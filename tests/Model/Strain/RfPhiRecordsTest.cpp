@@ -6,6 +6,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,73 @@ TEST(GruppenListe, RenameToAnotherGroupMergesIntoIt)
 
     list.SetItem(0, "B");
     EXPECT_EQ(events.Renames.size(), 2u);
+}
+
+TEST(GruppenListe, EveryNameIsFoundAtItsPlaceAfterEachChange)
+{
+    // After each step the list holds exactly the groups given, in that order and with their row
+    // counts, each found by its name at its place; names that went are not found.
+    using TGroups = std::vector<std::pair<std::string, std::int32_t>>;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void(TGruppenListe&)> Change;
+        TGroups Groups;
+    };
+    const std::vector<TStep> steps{
+        {"four added",
+         [](TGruppenListe& L)
+         {
+             for (const char* n : {"A", "B", "", "D"})
+                 L.Add(n);
+         },
+         {{"A", 1}, {"B", 1}, {"", 1}, {"D", 1}}},
+        {"a known one added", [](TGruppenListe& L) { L.Add("B"); }, {{"A", 1}, {"B", 2}, {"", 1}, {"D", 1}}},
+        {"the first goes", [](TGruppenListe& L) { L.Remove("A"); }, {{"B", 2}, {"", 1}, {"D", 1}}},
+        {"one of two rows goes", [](TGruppenListe& L) { L.Remove("B"); }, {{"B", 1}, {"", 1}, {"D", 1}}},
+        {"the middle goes", [](TGruppenListe& L) { L.Remove(""); }, {{"B", 1}, {"D", 1}}},
+        {"renamed", [](TGruppenListe& L) { L.SetItem(0, "C"); }, {{"C", 1}, {"D", 1}}},
+        {"merged into a later one", [](TGruppenListe& L) { L.SetItem(0, "D"); }, {{"D", 2}}},
+        {"added after the merge",
+         [](TGruppenListe& L)
+         {
+             L.Add("C");
+             L.Add("A");
+         },
+         {{"D", 2}, {"C", 1}, {"A", 1}}},
+        {"merged into an earlier one", [](TGruppenListe& L) { L.SetItem(2, "D"); }, {{"D", 3}, {"C", 1}}},
+        {"the last goes", [](TGruppenListe& L) { L.Remove("C"); }, {{"D", 3}}},
+        {"emptied and refilled",
+         [](TGruppenListe& L)
+         {
+             L.Clear();
+             L.Add("B");
+         },
+         {{"B", 1}}},
+    };
+    TGruppenListe list;
+    std::set<std::string> seen;
+    for (const TStep& step : steps)
+    {
+        step.Change(list);
+        ASSERT_EQ(list.Count(), std::int32_t(step.Groups.size())) << step.Name;
+        for (std::size_t i = 0; i < step.Groups.size(); ++i)
+        {
+            const auto& [name, rows] = step.Groups[i];
+            seen.insert(name);
+            EXPECT_EQ(list.GetItem(std::int32_t(i)), name) << step.Name;
+            EXPECT_EQ(list.GetRefCount(std::int32_t(i)), rows) << step.Name << ": " << name;
+            EXPECT_EQ(list.IndexOf(name), std::int32_t(i)) << step.Name << ": " << name;
+            EXPECT_EQ(list.GetItemByName(name), list.GetItemByIndex(std::int32_t(i))) << step.Name << ": " << name;
+        }
+        for (const std::string& name : seen)
+            if (std::none_of(step.Groups.begin(), step.Groups.end(),
+                             [&](const auto& AGroup) { return AGroup.first == name; }))
+            {
+                EXPECT_EQ(list.IndexOf(name), -1) << step.Name << ": " << name;
+                EXPECT_EQ(list.GetItemByName(name), nullptr) << step.Name << ": " << name;
+            }
+    }
 }
 
 TEST(GruppenListe, BadIndicesRaiseTheirTwoMessages)
