@@ -178,6 +178,15 @@ void TGridManagerBase::BindEvents()
 void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
 {
     FGridInput = std::move(AGridInput);
+    // The new-row line of a moment ago may be a data row after a change made elsewhere: the
+    // buffer remembers which line it was loaded for.
+    FGridInput->SetOnLoadInput(
+        [this, load = FGridInput->OnLoadInput()](TGridInputBase* AGridInput, int ADataRow)
+        {
+            FInputOnNewRowLine = ADataRow >= 0 && !IsDataRow(ADataRow);
+            if (load)
+                load(AGridInput, ADataRow);
+        });
 }
 
 void TGridManagerBase::SetEditable(bool AValue)
@@ -237,6 +246,14 @@ void TGridManagerBase::ReloadDataSource()
 {
     if (!InsideEditMode())
     {
+        // What is typed into the new-row line is no part of the data: a change made elsewhere (a
+        // paste, another window) leaves it typed below the rows, the editor open where it was.
+        std::map<int, std::string> typed;
+        const int typedCol = FGrid->Col();
+        const bool editing = FGrid->Editor() != nullptr;
+        if (FGridInput->TakesInput() && FInputOnNewRowLine && !FGridInput->ChangedColumns().empty())
+            for (const int col : EditableDataColumns())
+                typed[col] = FGridInput->GetData(col);
         TObject* source = FDataSource;
         try
         {
@@ -249,8 +266,46 @@ void TGridManagerBase::ReloadDataSource()
         }
         SetDataSource(source);
         FGrid->SetRowCount(RowCountForData());
+        if (!typed.empty())
+            RestoreTypedNewRowLine(typed, typedCol, editing);
     }
     FGrid->Invalidate();
+}
+
+std::vector<int> TGridManagerBase::EditableDataColumns() const
+{
+    std::vector<int> result;
+    const int fixedCols = FGrid->FixedCols();
+    const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
+    for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
+        result.push_back(col - fixedCols);
+    return result;
+}
+
+void TGridManagerBase::RestoreTypedNewRowLine(const std::map<int, std::string>& ATyped, int ACol, bool AEditing)
+{
+    const int newRowLine = GetDataCount() + FGrid->FixedRows();
+    if (newRowLine >= FGrid->RowCount())
+        return;
+    // Nothing of the row is written on the way: the move only takes the cursor back.
+    FSourceChanging = true;
+    try
+    {
+        FGrid->MoveTo(ACol, newRowLine);
+    }
+    catch (...)
+    {
+        FSourceChanging = false;
+        throw;
+    }
+    FSourceChanging = false;
+    if (CursorDataRow() + FGrid->FixedRows() != newRowLine)
+        return;
+    for (const auto& [col, text] : ATyped)
+        if (!text.empty())
+            FGridInput->TypeData(col, text);
+    if (AEditing)
+        FGrid->ShowEditor();
 }
 
 int TGridManagerBase::RowCountForData() const
@@ -498,11 +553,9 @@ int TGridManagerBase::RefusedColumn(int ADataCol) const
     const int row = CursorDataRow();
     if (!CellAcceptable(row, ADataCol))
         return ADataCol;
-    const int fixedCols = FGrid->FixedCols();
-    const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
-    for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
-        if (!CellAcceptable(row, col - fixedCols))
-            return col - fixedCols;
+    for (const int col : EditableDataColumns())
+        if (!CellAcceptable(row, col))
+            return col;
     return ADataCol;
 }
 

@@ -163,7 +163,8 @@ public:
     virtual void SetEditable(bool AValue);
 
     // The data source's change signals come here: outside edit mode the source is attached anew
-    // (buffer emptied, cursor on the first cell); inside it only the picture is renewed.
+    // (buffer emptied, cursor on the first cell), except that a row being typed into the new-row
+    // line stays typed there; inside it only the picture is renewed.
     void ReloadDataSource();
     void UpdateDataSource(TObject* ADataSource);
     // Outside edit mode the grid gets RowCountForData rows.
@@ -247,6 +248,11 @@ private:
     void ShowRefusal(int ADataCol);
     // The cursor's column when its text is refused, else the first refused column of the row.
     int RefusedColumn(int ADataCol) const;
+    // The data columns from the first to the last editable one.
+    std::vector<int> EditableDataColumns() const;
+    // After a reload: the cursor back on the new-row line, in grid column ACol, with the texts the
+    // user had typed there (by data column), and the editor open again when it was.
+    void RestoreTypedNewRowLine(const std::map<int, std::string>& ATyped, int ACol, bool AEditing);
     // The cursor's data row and data column.
     int CursorDataRow() const;
     int CursorDataCol() const;
@@ -284,4 +290,6 @@ private:
     // Set while the cursor is put on the first cell of a new data source: that move is always
     // allowed and writes nothing, because the buffer then belongs to the new source.
     bool FSourceChanging = false;
+    // The buffer was loaded for the new-row line (and holds what is typed there).
+    bool FInputOnNewRowLine = false;
 };
