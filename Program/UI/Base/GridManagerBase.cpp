@@ -197,6 +197,9 @@ void TGridManagerBase::SetEditable(bool AValue)
 void TGridManagerBase::SetDataSource(TObject* AValue)
 {
     const bool changed = AValue != FDataSource;
+    // The same source again means its data changed elsewhere; a write of the grid's own is taken
+    // from the buffer, which holds nothing more.
+    const TTypedNewRow typed = changed || InsideEditMode() ? TTypedNewRow{} : TypedNewRowLine();
     if (changed)
         FGridInput->Clear();
     FDataSource = AValue;
@@ -220,6 +223,7 @@ void TGridManagerBase::SetDataSource(TObject* AValue)
         }
         FSourceChanging = false;
     }
+    RestoreTypedNewRowLine(typed);
     FGrid->Invalidate();
 }
 
@@ -246,14 +250,7 @@ void TGridManagerBase::ReloadDataSource()
 {
     if (!InsideEditMode())
     {
-        // What is typed into the new-row line is no part of the data: a change made elsewhere (a
-        // paste, another window) leaves it typed below the rows, the editor open where it was.
-        std::map<int, std::string> typed;
-        const int typedCol = FGrid->Col();
-        const bool editing = FGrid->Editor() != nullptr;
-        if (FGridInput->TakesInput() && FInputOnNewRowLine && !FGridInput->ChangedColumns().empty())
-            for (const int col : EditableDataColumns())
-                typed[col] = FGridInput->GetData(col);
+        const TTypedNewRow typed = TypedNewRowLine();
         TObject* source = FDataSource;
         try
         {
@@ -266,8 +263,7 @@ void TGridManagerBase::ReloadDataSource()
         }
         SetDataSource(source);
         FGrid->SetRowCount(RowCountForData());
-        if (!typed.empty())
-            RestoreTypedNewRowLine(typed, typedCol, editing);
+        RestoreTypedNewRowLine(typed);
     }
     FGrid->Invalidate();
 }
@@ -282,8 +278,22 @@ std::vector<int> TGridManagerBase::EditableDataColumns() const
     return result;
 }
 
-void TGridManagerBase::RestoreTypedNewRowLine(const std::map<int, std::string>& ATyped, int ACol, bool AEditing)
+TGridManagerBase::TTypedNewRow TGridManagerBase::TypedNewRowLine() const
 {
+    TTypedNewRow result;
+    if (!FGridInput->TakesInput() || !FInputOnNewRowLine || FGridInput->ChangedColumns().empty())
+        return result;
+    for (const int col : EditableDataColumns())
+        result.Texts[col] = FGridInput->GetData(col);
+    result.Col = FGrid->Col();
+    result.Editing = FGrid->Editor() != nullptr;
+    return result;
+}
+
+void TGridManagerBase::RestoreTypedNewRowLine(const TTypedNewRow& ATyped)
+{
+    if (ATyped.Texts.empty())
+        return;
     const int newRowLine = GetDataCount() + FGrid->FixedRows();
     if (newRowLine >= FGrid->RowCount())
         return;
@@ -291,7 +301,7 @@ void TGridManagerBase::RestoreTypedNewRowLine(const std::map<int, std::string>& 
     FSourceChanging = true;
     try
     {
-        FGrid->MoveTo(ACol, newRowLine);
+        FGrid->MoveTo(ATyped.Col, newRowLine);
     }
     catch (...)
     {
@@ -301,10 +311,10 @@ void TGridManagerBase::RestoreTypedNewRowLine(const std::map<int, std::string>& 
     FSourceChanging = false;
     if (CursorDataRow() + FGrid->FixedRows() != newRowLine)
         return;
-    for (const auto& [col, text] : ATyped)
+    for (const auto& [col, text] : ATyped.Texts)
         if (!text.empty())
             FGridInput->TypeData(col, text);
-    if (AEditing)
+    if (ATyped.Editing)
         FGrid->ShowEditor();
 }
 

@@ -148,6 +148,7 @@ public:
     TObject* DataSource() const { return FDataSource; }
     // A different source empties the buffer, loads the first data row into it and puts the cursor
     // on the first cell; any source reloads the row count, the editing options and the picture.
+    // The same source again keeps a row being typed into the new-row line, below the rows.
     void SetDataSource(TObject* AValue);
 
     TDragDropManager& DragDropManager() { return FDragDropManager; }
@@ -250,9 +251,20 @@ private:
     int RefusedColumn(int ADataCol) const;
     // The data columns from the first to the last editable one.
     std::vector<int> EditableDataColumns() const;
-    // After a reload: the cursor back on the new-row line, in grid column ACol, with the texts the
-    // user had typed there (by data column), and the editor open again when it was.
-    void RestoreTypedNewRowLine(const std::map<int, std::string>& ATyped, int ACol, bool AEditing);
+    // What is typed into the new-row line: its texts by data column, the cursor's grid column and
+    // whether the editor is open.
+    struct TTypedNewRow
+    {
+        std::map<int, std::string> Texts;
+        int Col = 0;
+        bool Editing = false;
+    };
+    // What the user typed into the new-row line (nothing when the buffer holds no typing of it).
+    // A change of the data made elsewhere reloads the buffer: the typing is no part of the data.
+    TTypedNewRow TypedNewRowLine() const;
+    // After a reload: the cursor back on the new-row line below the rows, with what was typed, and
+    // the editor open again when it was.
+    void RestoreTypedNewRowLine(const TTypedNewRow& ATyped);
     // The cursor's data row and data column.
     int CursorDataRow() const;
     int CursorDataCol() const;

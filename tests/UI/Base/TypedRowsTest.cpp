@@ -77,7 +77,7 @@ struct TSubject
     // The window's Close, which asks before unsaved data goes; nullptr where nothing is asked.
     const char* Close = nullptr;
     // Adds a row to the data from elsewhere (another window, a command of this one), after which
-    // the grid loads its data anew; nullptr where the grid only follows the row count.
+    // the grid loads its data anew.
     std::function<void()> ChangeElsewhere;
     // The change is a command of the window, which ends the edit first.
     bool ChangeEndsTheEdit = false;
@@ -129,7 +129,7 @@ TSubject Orientation(TScriptedDialogs& ADialogs, const QString& AFileName)
                 return rows(*dynamic_cast<TRDLinearListNode*>(saved.Daten()->Nodes(saved.Daten()->Count() - 1)));
             },
             "ActClose",
-            nullptr,
+            [list] { list->AddData(TLinear::Create(300, 40)); },
             false};
 }
 
@@ -158,7 +158,7 @@ TSubject Eigenvalues(TScriptedDialogs& ADialogs, const QString& AFileName)
                 return rows(*dynamic_cast<TEVDataNode*>(saved.RootNode()->GetNode(saved.RootNode()->GetCount() - 1)));
             },
             "ActClose",
-            nullptr,
+            [set] { set->Add(TLinear::Create(300, 40)); },
             false};
 }
 
@@ -423,7 +423,7 @@ TEST_P(TypedRows, PassingThroughAStoredRowChangesNothing)
 
 // A change of the data made elsewhere while a row is being typed into the new-row line leaves it
 // typed there below the rows, with the editor open (unless a command of the window ended the edit),
-// to be finished and taken.
+// to be finished and taken. The typing was dropped, or written over the row added elsewhere.
 TEST_P(TypedRows, AChangeMadeElsewhereKeepsTheRowBeingTyped)
 {
     if (!Subject.ChangeElsewhere)
@@ -437,6 +437,7 @@ TEST_P(TypedRows, AChangeMadeElsewhereKeepsTheRowBeingTyped)
     const int col = Grid().Col();
     Subject.ChangeElsewhere();
     ASSERT_EQ(Subject.Rows().size(), rows + 1) << "the change is in the data";
+    const std::string added = Subject.Rows().back();
     EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(col, NewRowLine() + 1));
     EXPECT_EQ(Grid().Editor() == nullptr, Subject.ChangeEndsTheEdit) << "the editor stays open";
     for (std::size_t i = 0; i + 1 < typed.size(); ++i)
@@ -447,6 +448,7 @@ TEST_P(TypedRows, AChangeMadeElsewhereKeepsTheRowBeingTyped)
     Save();
     ASSERT_EQ(Subject.Rows().size(), rows + 2);
     EXPECT_EQ(Subject.Rows().back(), GetParam().TypedRow);
+    EXPECT_EQ(Subject.Rows()[rows], added) << "the row added elsewhere keeps its values";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),
