@@ -335,10 +335,16 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
     {
     case VK_ESCAPE:
         // Back to the text the cell had when editing began.
-        if (FGrid->OnSetEditText)
-            FGrid->OnSetEditText(FGrid, FGrid->Col(), FGrid->Row(), FGrid->FEditStartText);
-        FGrid->HideEditor();
-        return true;
+        {
+            const int col = FGrid->Col();
+            const int row = FGrid->Row();
+            if (FGrid->OnSetEditText)
+                FGrid->OnSetEditText(FGrid, col, row, FGrid->FEditStartText);
+            FGrid->HideEditor();
+            if (FGrid->OnEditCancelled)
+                FGrid->OnEditCancelled(FGrid, col, row);
+            return true;
+        }
     case VK_LEFT:
         // Inside the text the arrows move the caret; at its edge they move the cursor.
         if (editor != nullptr && editor->cursorPosition() > 0 && !allSelected)
@@ -426,6 +432,7 @@ void TDrawGrid::ClearEvents()
     OnDragDrop = nullptr;
     OnKeyUp = nullptr;
     OnEditingDone = nullptr;
+    OnEditCancelled = nullptr;
     OnRowInserted = nullptr;
     OnFixedCellPress = nullptr;
     OnTakeTypedInput = nullptr;

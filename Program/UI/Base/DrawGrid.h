@@ -288,6 +288,8 @@ public:
     TOnKeyDown OnKeyUp;
     // The cell editor of (ACol, ARow) closed, after its last OnSetEditText: the edit is complete.
     TOnCell OnEditingDone;
+    // Escape gave the cell of (ACol, ARow) its text from before the edit, through OnSetEditText.
+    TOnCell OnEditCancelled;
     // goAutoAddRows appended row ARow (ACol is the cursor's column), before the cursor goes there.
     TOnCell OnRowInserted;
     // A left press on a fixed cell of a data row, for starting row drags.

@@ -178,6 +178,15 @@ void TGridManagerBase::BindEvents()
 void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
 {
     FGridInput = std::move(AGridInput);
+    // The new-row line of a moment ago may be a data row after a change made elsewhere: the
+    // buffer remembers which line it was loaded for.
+    FGridInput->SetOnLoadInput(
+        [this, load = FGridInput->OnLoadInput()](TGridInputBase* AGridInput, int ADataRow)
+        {
+            FInputOnNewRowLine = ADataRow >= 0 && !IsDataRow(ADataRow);
+            if (load)
+                load(AGridInput, ADataRow);
+        });
 }
 
 void TGridManagerBase::SetEditable(bool AValue)
@@ -188,6 +197,9 @@ void TGridManagerBase::SetEditable(bool AValue)
 void TGridManagerBase::SetDataSource(TObject* AValue)
 {
     const bool changed = AValue != FDataSource;
+    // The same source again means its data changed elsewhere; a write of the grid's own is taken
+    // from the buffer, which holds nothing more.
+    const TTypedNewRow typed = changed || InsideEditMode() ? TTypedNewRow{} : TypedNewRowLine();
     if (changed)
         FGridInput->Clear();
     FDataSource = AValue;
@@ -211,6 +223,7 @@ void TGridManagerBase::SetDataSource(TObject* AValue)
         }
         FSourceChanging = false;
     }
+    RestoreTypedNewRowLine(typed);
     FGrid->Invalidate();
 }
 
@@ -237,6 +250,7 @@ void TGridManagerBase::ReloadDataSource()
 {
     if (!InsideEditMode())
     {
+        const TTypedNewRow typed = TypedNewRowLine();
         TObject* source = FDataSource;
         try
         {
@@ -249,8 +263,59 @@ void TGridManagerBase::ReloadDataSource()
         }
         SetDataSource(source);
         FGrid->SetRowCount(RowCountForData());
+        RestoreTypedNewRowLine(typed);
     }
     FGrid->Invalidate();
+}
+
+std::vector<int> TGridManagerBase::EditableDataColumns() const
+{
+    std::vector<int> result;
+    const int fixedCols = FGrid->FixedCols();
+    const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
+    for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
+        result.push_back(col - fixedCols);
+    return result;
+}
+
+TGridManagerBase::TTypedNewRow TGridManagerBase::TypedNewRowLine() const
+{
+    TTypedNewRow result;
+    if (!FGridInput->TakesInput() || !FInputOnNewRowLine || FGridInput->ChangedColumns().empty())
+        return result;
+    for (const int col : EditableDataColumns())
+        result.Texts[col] = FGridInput->GetData(col);
+    result.Col = FGrid->Col();
+    result.Editing = FGrid->Editor() != nullptr;
+    return result;
+}
+
+void TGridManagerBase::RestoreTypedNewRowLine(const TTypedNewRow& ATyped)
+{
+    if (ATyped.Texts.empty())
+        return;
+    const int newRowLine = GetDataCount() + FGrid->FixedRows();
+    if (newRowLine >= FGrid->RowCount())
+        return;
+    // Nothing of the row is written on the way: the move only takes the cursor back.
+    FSourceChanging = true;
+    try
+    {
+        FGrid->MoveTo(ATyped.Col, newRowLine);
+    }
+    catch (...)
+    {
+        FSourceChanging = false;
+        throw;
+    }
+    FSourceChanging = false;
+    if (CursorDataRow() + FGrid->FixedRows() != newRowLine)
+        return;
+    for (const auto& [col, text] : ATyped.Texts)
+        if (!text.empty())
+            FGridInput->TypeData(col, text);
+    if (ATyped.Editing)
+        FGrid->ShowEditor();
 }
 
 int TGridManagerBase::RowCountForData() const
@@ -498,11 +563,9 @@ int TGridManagerBase::RefusedColumn(int ADataCol) const
     const int row = CursorDataRow();
     if (!CellAcceptable(row, ADataCol))
         return ADataCol;
-    const int fixedCols = FGrid->FixedCols();
-    const int last = std::min(FLastEditableColumn, FGrid->ColCount() - 1);
-    for (int col = std::max(FFirstEditableColumn, fixedCols); col <= last; ++col)
-        if (!CellAcceptable(row, col - fixedCols))
-            return col - fixedCols;
+    for (const int col : EditableDataColumns())
+        if (!CellAcceptable(row, col))
+            return col;
     return ADataCol;
 }
 

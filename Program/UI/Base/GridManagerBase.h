@@ -148,6 +148,7 @@ public:
     TObject* DataSource() const { return FDataSource; }
     // A different source empties the buffer, loads the first data row into it and puts the cursor
     // on the first cell; any source reloads the row count, the editing options and the picture.
+    // The same source again keeps a row being typed into the new-row line, below the rows.
     void SetDataSource(TObject* AValue);
 
     TDragDropManager& DragDropManager() { return FDragDropManager; }
@@ -163,7 +164,8 @@ public:
     virtual void SetEditable(bool AValue);
 
     // The data source's change signals come here: outside edit mode the source is attached anew
-    // (buffer emptied, cursor on the first cell); inside it only the picture is renewed.
+    // (buffer emptied, cursor on the first cell), except that a row being typed into the new-row
+    // line stays typed there; inside it only the picture is renewed.
     void ReloadDataSource();
     void UpdateDataSource(TObject* ADataSource);
     // Outside edit mode the grid gets RowCountForData rows.
@@ -247,6 +249,22 @@ private:
     void ShowRefusal(int ADataCol);
     // The cursor's column when its text is refused, else the first refused column of the row.
     int RefusedColumn(int ADataCol) const;
+    // The data columns from the first to the last editable one.
+    std::vector<int> EditableDataColumns() const;
+    // What is typed into the new-row line: its texts by data column, the cursor's grid column and
+    // whether the editor is open.
+    struct TTypedNewRow
+    {
+        std::map<int, std::string> Texts;
+        int Col = 0;
+        bool Editing = false;
+    };
+    // What the user typed into the new-row line (nothing when the buffer holds no typing of it).
+    // A change of the data made elsewhere reloads the buffer: the typing is no part of the data.
+    TTypedNewRow TypedNewRowLine() const;
+    // After a reload: the cursor back on the new-row line below the rows, with what was typed, and
+    // the editor open again when it was.
+    void RestoreTypedNewRowLine(const TTypedNewRow& ATyped);
     // The cursor's data row and data column.
     int CursorDataRow() const;
     int CursorDataCol() const;
@@ -284,4 +302,6 @@ private:
     // Set while the cursor is put on the first cell of a new data source: that move is always
     // allowed and writes nothing, because the buffer then belongs to the new source.
     bool FSourceChanging = false;
+    // The buffer was loaded for the new-row line (and holds what is typed there).
+    bool FInputOnNewRowLine = false;
 };

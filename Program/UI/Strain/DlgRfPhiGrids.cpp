@@ -112,8 +112,16 @@ void TDlgRfPhi::SetupGrids()
         BindGroupGrid();
         BindRiGrid();
         BindChiSquaredGrid();
-        FRfPhiNumbers =
-            std::make_unique<TNumberCellGuard>(*edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; });
+        FRfPhiNumbers = std::make_unique<TNumberCellGuard>(
+            *edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; },
+            TNumberCellGuard::TTypedRows{[this] { return FPlotInfo->GetCount(); },
+                                         [this](int AIndex)
+                                         {
+                                             return FPlotInfo->GetSRf(AIndex).empty() &&
+                                                    FPlotInfo->GetSPhi(AIndex).empty() &&
+                                                    FPlotInfo->GetGruppe(AIndex).empty();
+                                         },
+                                         [this](int AIndex) { FPlotInfo->Remove(AIndex); }});
         FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi, [](int ACol) { return ACol == crRi; });
     }
     edRfPhi->SetColumnTitle(cdActive, Tr("TGridManagerStrain", "Aktiv"));

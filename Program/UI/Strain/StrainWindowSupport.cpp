@@ -135,13 +135,16 @@ void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARe
 
 struct TNumberCellGuard::TState
 {
-    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn)
-        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn))
+    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn, TTypedRows ARows)
+        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn)), Rows(std::move(ARows))
     {
     }
 
     TDrawGrid& Grid;
     std::function<bool(int)> IsNumberColumn;
+    TTypedRows Rows;
+    // The grid row of the empty line the current edit began on, else -1.
+    int EditOnEmptyLine = -1;
     // The cell edited since the cursor came to it, and its text from before the edit.
     bool Edited = false;
     int Col = -1;
@@ -164,6 +167,18 @@ struct TNumberCellGuard::TState
         const std::string text = CellText(Col, Row);
         return text != StartText && IsUnreadableNumber(text);
     }
+    // Escape gave the cell of grid row ARow its text from before the edit: a row the edit made
+    // and nothing else filled goes again.
+    void Cancelled(int ARow)
+    {
+        const int index = ARow - Grid.FixedRows();
+        if (ARow == EditOnEmptyLine && Rows.Count && index >= 0 && index < Rows.Count() && Rows.IsBlank(index))
+        {
+            Rows.Remove(index);
+            Grid.Invalidate();
+        }
+        EditOnEmptyLine = -1;
+    }
     // Refuses to leave the cursor cell while its edit cannot be read as a number.
     bool Refuses() const
     {
@@ -177,8 +192,8 @@ struct TNumberCellGuard::TState
     }
 };
 
-TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn)
-    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn)))
+TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TTypedRows ARows)
+    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn), std::move(ARows)))
 {
     // The grid's handlers share the state: the grid may outlive the guard by a moment.
     const std::shared_ptr<TState>& state = FState;
@@ -188,6 +203,8 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
         if (!state->Edited || state->Col != ACol || state->Row != ARow)
         {
             state->StartText = state->CellText(ACol, ARow);
+            state->EditOnEmptyLine =
+                state->Rows.Count && ARow - ASender->FixedRows() >= state->Rows.Count() ? ARow : -1;
             state->Edited = true;
             state->Col = ACol;
             state->Row = ARow;
@@ -222,6 +239,7 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
             {
                 ASender->OnSetEditText(ASender, state->Col, state->Row, state->StartText);
                 ASender->Invalidate();
+                state->Cancelled(state->Row);
             }
             break;
         default:
@@ -249,6 +267,12 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
         if (previous)
             previous(ASender, ACol, ARow);
     };
+    AGrid.OnEditCancelled = [state, previous = std::move(AGrid.OnEditCancelled)](TDrawGrid* ASender, int ACol, int ARow)
+    {
+        state->Cancelled(ARow);
+        if (previous)
+            previous(ASender, ACol, ARow);
+    };
     AGrid.OnAfterSelection =
         [state, previous = std::move(AGrid.OnAfterSelection)](TDrawGrid* ASender, int ACol, int ARow)
     {
@@ -261,4 +285,5 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
 void TNumberCellGuard::Forget()
 {
     FState->Edited = false;
+    FState->EditOnEmptyLine = -1;
 }

@@ -135,11 +135,24 @@ void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARe
 // beep and say why in a note at the cell, with the text selected to be typed over; Escape gives the
 // cell its text from before the edit. A text that came as it is (from a file or a table) can be
 // passed over; only an edit is refused. Goes before the grid's OnKeyDown, OnSelectCell,
-// OnSetEditText, OnEditingDone and OnAfterSelection; bind the grid's own handlers first.
+// OnSetEditText, OnEditingDone, OnEditCancelled and OnAfterSelection; bind the grid's own handlers
+// first.
 class TNumberCellGuard
 {
 public:
-    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn);
+    // The document rows behind a grid whose empty line below the rows becomes a row with the first
+    // text typed into it.
+    struct TTypedRows
+    {
+        std::function<int()> Count;
+        // Nothing is typed in the row.
+        std::function<bool(int AIndex)> IsBlank;
+        std::function<void(int AIndex)> Remove;
+    };
+
+    // With ARows, an edit that made a row and is taken back with Escape takes the row back too,
+    // when nothing else was typed into it: Escape gives back what was there before, the empty line.
+    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TTypedRows ARows = {});
     // The edit counts as ended without a refusal: for code that ends the edits before the rows are
     // replaced (New, Open, paste).
     void Forget();

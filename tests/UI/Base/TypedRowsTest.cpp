@@ -76,6 +76,11 @@ struct TSubject
     std::function<std::vector<std::string>(const QString&)> FileRows;
     // The window's Close, which asks before unsaved data goes; nullptr where nothing is asked.
     const char* Close = nullptr;
+    // Adds a row to the data from elsewhere (another window, a command of this one), after which
+    // the grid loads its data anew.
+    std::function<void()> ChangeElsewhere;
+    // The change is a command of the window, which ends the edit first.
+    bool ChangeEndsTheEdit = false;
 };
 
 struct TGridCase
@@ -123,7 +128,9 @@ TSubject Orientation(TScriptedDialogs& ADialogs, const QString& AFileName)
                 saved.LoadFromFile(AFile);
                 return rows(*dynamic_cast<TRDLinearListNode*>(saved.Daten()->Nodes(saved.Daten()->Count() - 1)));
             },
-            "ActClose"};
+            "ActClose",
+            [list] { list->AddData(TLinear::Create(300, 40)); },
+            false};
 }
 
 TSubject Eigenvalues(TScriptedDialogs& ADialogs, const QString& AFileName)
@@ -150,7 +157,9 @@ TSubject Eigenvalues(TScriptedDialogs& ADialogs, const QString& AFileName)
                 saved.LoadFromFile(AFile);
                 return rows(*dynamic_cast<TEVDataNode*>(saved.RootNode()->GetNode(saved.RootNode()->GetCount() - 1)));
             },
-            "ActClose"};
+            "ActClose",
+            [set] { set->Add(TLinear::Create(300, 40)); },
+            false};
 }
 
 std::vector<std::string> AngleRows(const TPlotInfoRichtungsRose2& ADocument)
@@ -190,7 +199,9 @@ TSubject Rose(TScriptedDialogs& ADialogs, const QString& AFileName, TDlgRichtung
                 saved.LoadFromFile(AFile);
                 return ARows(saved);
             },
-            "ActClose"};
+            "ActClose",
+            nullptr,
+            false};
 }
 
 TSubject RoseAngles(TScriptedDialogs& ADialogs, const QString& AFileName)
@@ -199,6 +210,7 @@ TSubject RoseAngles(TScriptedDialogs& ADialogs, const QString& AFileName)
     window->PlotInfo()->Angles().SetValues({{128.7, 1}, {200, 2}});
     TSubject subject = Rose(ADialogs, AFileName, window, &AngleRows);
     subject.Grid = window->findChild<TDrawGrid*>("edAngles");
+    subject.ChangeElsewhere = [window] { window->PlotInfo()->Angles().Add({300, 1}); };
     return subject;
 }
 
@@ -215,6 +227,7 @@ TSubject Routes(TScriptedDialogs& ADialogs, const QString& AFileName)
     TSubject subject = Rose(ADialogs, AFileName, window, &RouteRows);
     Trigger(*window, "ActEditOrthodrome");
     subject.Grid = window->OrthodromeInput()->findChild<TDrawGrid*>("edOrthodrome");
+    subject.ChangeElsewhere = [&document] { document.Orthodromes().Add(TOrthodrome::Create(1, 2, 3, 4)); };
     return subject;
 }
 
@@ -232,18 +245,17 @@ TSubject Calculations(TScriptedDialogs& ADialogs, const QString& AFileName)
     Trigger(*window, "ActOpenListA");
     const auto rows = [](const TLinearListWithNotifications& AList) { return LinearRows(AList, AList.Count()); };
     SaveAs(ADialogs, *window, "ActSaveAsListA", AFileName);
-    return {std::unique_ptr<TDlgBase>(window),
-            window->findChild<TDrawGrid*>("edListA"),
-            nullptr,
-            [&model, rows] { return rows(model.LinearListA()); },
-            "ActSaveAsListA",
+    return {std::unique_ptr<TDlgBase>(window), window->findChild<TDrawGrid*>("edListA"), nullptr,
+            [&model, rows] { return rows(model.LinearListA()); }, "ActSaveAsListA",
             [rows](const QString& AFile)
             {
                 TLinearListWithNotifications saved;
                 saved.LoadFromStrixel(AFile, false);
                 return rows(saved);
             },
-            nullptr};
+            nullptr,
+            // The point under the diagram's cursor, by the diagram's menu.
+            [window] { Trigger(*window, "ActAddToListA"); }, true};
 }
 
 const TGridCase CGrids[] = {
@@ -407,6 +419,36 @@ TEST_P(TypedRows, PassingThroughAStoredRowChangesNothing)
     EXPECT_FALSE(Unsaved());
     Save();
     EXPECT_EQ(ReadFile(FileName), bytes);
+}
+
+// A change of the data made elsewhere while a row is being typed into the new-row line leaves it
+// typed there below the rows, with the editor open (unless a command of the window ended the edit),
+// to be finished and taken. The typing was dropped, or written over the row added elsewhere.
+TEST_P(TypedRows, AChangeMadeElsewhereKeepsTheRowBeingTyped)
+{
+    if (!Subject.ChangeElsewhere)
+        GTEST_SKIP() << "the grid keeps its buffer when the data changes";
+    Grid().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Grid().window()));
+    const std::vector<std::string>& typed = GetParam().Typed;
+    const std::size_t rows = Subject.Rows().size();
+    // Every cell but the last: the row is unfinished.
+    TypeWithoutReturn({typed.begin(), typed.end() - 1});
+    const int col = Grid().Col();
+    Subject.ChangeElsewhere();
+    ASSERT_EQ(Subject.Rows().size(), rows + 1) << "the change is in the data";
+    const std::string added = Subject.Rows().back();
+    EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(col, NewRowLine() + 1));
+    EXPECT_EQ(Grid().Editor() == nullptr, Subject.ChangeEndsTheEdit) << "the editor stays open";
+    for (std::size_t i = 0; i + 1 < typed.size(); ++i)
+        EXPECT_EQ(CellText(Grid(), Grid().FixedCols() + int(i), NewRowLine() + 1), typed[i]) << "column " << i;
+
+    PressKey(Grid(), Qt::Key_Tab);
+    TypeText(Grid(), typed.back().c_str());
+    Save();
+    ASSERT_EQ(Subject.Rows().size(), rows + 2);
+    EXPECT_EQ(Subject.Rows().back(), GetParam().TypedRow);
+    EXPECT_EQ(Subject.Rows()[rows], added) << "the row added elsewhere keeps its values";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),
