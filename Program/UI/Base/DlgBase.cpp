@@ -10,6 +10,8 @@
 #include "Mathematik/Exceptions.h"
 #include "i18n/LanguageManager.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
@@ -66,6 +68,22 @@ QAction* TDlgBase::NewAction(const char* AName)
     return action;
 }
 
+namespace
+{
+// Hands the text of the view's open cell editor to its model and closes the editor.
+void CommitOpenEditor(QAbstractItemView& AView)
+{
+    const QModelIndex current = AView.currentIndex();
+    QWidget* editor = current.isValid() ? AView.indexWidget(current) : nullptr;
+    QAbstractItemDelegate* delegate = current.isValid() ? AView.itemDelegateForIndex(current) : nullptr;
+    if (editor == nullptr || delegate == nullptr)
+        return;
+    // What the delegate does when its editor loses the focus.
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+} // namespace
+
 bool TDlgBase::TakeTypedInput()
 {
     QList<QPointer<TDrawGrid>> grids;
@@ -75,6 +93,11 @@ bool TDlgBase::TakeTypedInput()
     for (const QPointer<TDrawGrid>& grid : grids)
         if (grid && !grid->TakeTypedInput())
             allTaken = false;
+    // Any other view with a cell editor open (the table editor's sheet) keeps its text there until
+    // the editor loses the focus, which a command from a shortcut or the menu does not make it do.
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+        if (qobject_cast<TDrawGrid*>(view) == nullptr)
+            CommitOpenEditor(*view);
     return allTaken;
 }
 

@@ -337,6 +337,8 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
 
 void TDlgSpreadSheet::edSpreadsheetStartDrag()
 {
+    // The drag hands over the sheet's cells, the one still being typed included.
+    TakeTypedInput();
     TSpreadsheetGrid::RunDrag(edSpreadsheet, std::make_unique<TDDISpreadsheetSelection>(
                                                  edSpreadsheet, CreateDataImportContainerAndFillItFromSelection()));
 }

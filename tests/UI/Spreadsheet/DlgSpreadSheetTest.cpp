@@ -29,6 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace
 {
 // Sets the user's locale for the lifetime of the object.
@@ -90,7 +94,8 @@ protected:
             QItemSelection(Grid->model()->index(ATop, ALeft), Grid->model()->index(ABottom, ARight)),
             QItemSelectionModel::ClearAndSelect);
     }
-    void Type(int ARow, int ACol, const QString& AText)
+    // The typing is ended with Return, or else left in the open cell editor.
+    void Type(int ARow, int ACol, const QString& AText, bool AReturn = true)
     {
         Grid->MoveTo(ARow, ACol);
         // The first key opens the cell editor, which then has the focus.
@@ -101,6 +106,8 @@ protected:
         };
         for (const QChar C : AText)
             QTest::keyClick(Target(), C.toLatin1());
+        if (!AReturn)
+            return;
         QTest::keyClick(Target(), Qt::Key_Return);
         // The delegate commits and closes its editor through a queued call.
         QCoreApplication::sendPostedEvents();
@@ -484,6 +491,65 @@ TEST_F(DlgSpreadSheet, TypedTextsBecomeNumbersInTheUsersNotation)
     Grid->MoveTo(0, 3);
     QTest::keyClick(Grid, Qt::Key_Tab);
     EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 4));
+}
+
+// A command given from the menu or a shortcut leaves the focus in the cell editor: what is typed
+// there must reach the sheet before the command reads it.
+TEST_F(DlgSpreadSheet, SaveCopyAndDragTakeTheCellStillBeingTyped)
+{
+    const TLocaleScope German(QLocale(QLocale::German, QLocale::Germany));
+    struct TCase
+    {
+        const char* Command;
+        std::function<void()> Run;
+        // What the command made of the typed cell, in the user's notation.
+        std::function<QString()> Result;
+    };
+    std::vector<std::unique_ptr<TObject>> Drags;
+    const TSpreadsheetGrid::TStartDrag Previous = TSpreadsheetGrid::SetDragRunner(
+        [&](QObject*, std::unique_ptr<TObject> ADragObject) { Drags.push_back(std::move(ADragObject)); });
+    const TCase Cases[] = {
+        {"ActFileSaveAs",
+         [&]
+         {
+             Dialogs->AnswerFileName(Path("typed.xlsx"));
+             Action("ActFileSaveAs")->trigger();
+         },
+         [&]
+         {
+             const TWorkbook Saved = LoadWorkbook(Path("typed.xlsx"));
+             const TSpreadsheetCell* Cell = Saved.Sheet(0).FindCell(0, 0);
+             return Cell && Cell->Kind == ckNumber ? QString::number(Cell->Number) : QString();
+         }},
+        {"ActCopyToClipboard", [&] { Action("ActCopyToClipboard")->trigger(); },
+         [] { return QApplication::clipboard()->text().trimmed().replace(',', '.'); }},
+        {"right-button drag",
+         [&]
+         {
+             Drags.clear();
+             Window->edSpreadsheetStartDrag();
+         },
+         [&]
+         {
+             auto* Selection = Drags.empty() ? nullptr : dynamic_cast<TDDISpreadsheetSelection*>(Drags[0].get());
+             return Selection ? QString::number(Selection->Container()->GetFloat(0, 0)) : QString();
+         }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Command);
+        Action("ActClear")->trigger();
+        Type(0, 0, QStringLiteral("12,5"), false);
+        ASSERT_NE(Grid->indexWidget(Grid->model()->index(0, 0)), nullptr) << "the cell editor is open";
+        Case.Run();
+        EXPECT_EQ(Case.Result(), QStringLiteral("12.5"));
+        const TSpreadsheetCell* Cell = Sheet().FindCell(0, 0);
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Number, 12.5);
+        EXPECT_EQ(Shown(0, 0), QStringLiteral("12,5"));
+        EXPECT_EQ(Grid->indexWidget(Grid->model()->index(0, 0)), nullptr) << "the editor is closed";
+    }
+    TSpreadsheetGrid::SetDragRunner(Previous);
 }
 
 TEST_F(DlgSpreadSheet, TheGridGrowsWhileTheUserMovesTowardsItsEdge)
