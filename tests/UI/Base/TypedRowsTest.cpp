@@ -258,12 +258,63 @@ TSubject Calculations(TScriptedDialogs& ADialogs, const QString& AFileName)
             [window] { Trigger(*window, "ActAddToListA"); }, true};
 }
 
+std::vector<std::string> TripletRows(const TVectorTripletList& AList)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < AList.Count(); ++i)
+    {
+        const TVectorTriplet triplet = AList.Items(i);
+        std::string row;
+        for (const TVector3& point : {triplet.A, triplet.B, triplet.C})
+            for (const double value : {point.X, point.Y, point.Z})
+                row += (row.empty() ? "" : " ") + Exact(value);
+        result.push_back(row);
+    }
+    return result;
+}
+
+// The triplet grid of the calculations window, opened from a file whose first triplet has more
+// digits than a cell shows, and saved with its own Save as.
+TSubject Triplets(TScriptedDialogs& ADialogs, const QString& AFileName)
+{
+    auto* window = TDlgBase::CreateForm<TDlgCalculations>();
+    window->PlotInfo().SetMode(cmPlane);
+    QFile file(AFileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0.30000000000000004;1.5;-2.25;3;4;5;6;7;8.123456789012345\r\n1;2;3;4;5;6;7;8;9\r\n");
+    file.close();
+    ADialogs->AnswerFileName(AFileName);
+    Trigger(*window, "ActOpenVector");
+    SaveAs(ADialogs, *window, "ActSaveAsVector", AFileName);
+    // Room for the nine columns and the rows below them.
+    window->resize(1400, 1000);
+    return {std::unique_ptr<TDlgBase>(window), window->findChild<TDrawGrid*>("edVectorTriplets"), nullptr,
+            [window] { return TripletRows(window->PlotInfo().VectorTripletList()); }, "ActSaveAsVector",
+            [](const QString& AFile)
+            {
+                TVectorTripletList saved;
+                saved.Load(AFile, false);
+                return TripletRows(saved);
+            },
+            nullptr,
+            // Table cells dropped on the grid, appended (Ctrl).
+            [window]
+            {
+                auto* grid = window->findChild<TDrawGrid*>("edVectorTriplets");
+                const TDDIMimeData drag(std::make_unique<TDDISpreadsheetSelection>(
+                    nullptr, std::make_unique<TDataImportContainer>("9\t8\t7\t6\t5\t4\t3\t2\t1")));
+                EXPECT_TRUE(DropAt(grid->viewport(), drag, grid->CellRect(0, 1).center(), Qt::ControlModifier));
+            },
+            false};
+}
+
 const TGridCase CGrids[] = {
     {"Orientation", &Orientation, {"10", "20"}, "10 20"},
     {"Eigenvalues", &Eigenvalues, {"10", "20"}, "10 20"},
     {"RoseAngles", &RoseAngles, {"10", "3"}, "10 3"},
     {"Routes", &Routes, {"10", "20", "30", "40"}, "10 20 30 40"},
     {"CalculationsList", &Calculations, {"10", "20"}, "10 20"},
+    {"VectorTriplets", &Triplets, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "1 2 3 4 5 6 7 8 9"},
 };
 
 class TypedRows : public testing::TestWithParam<TGridCase>
