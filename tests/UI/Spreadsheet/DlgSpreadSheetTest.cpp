@@ -532,7 +532,9 @@ TEST_F(DlgSpreadSheet, SaveCopyAndDragTakeTheCellStillBeingTyped)
          [&]
          {
              auto* Selection = Drags.empty() ? nullptr : dynamic_cast<TDDISpreadsheetSelection*>(Drags[0].get());
-             return Selection ? QString::number(Selection->Container()->GetFloat(0, 0)) : QString();
+             return Selection
+                        ? QString::fromStdString(std::string(Selection->Container()->GetText(0, 0))).replace(',', '.')
+                        : QString();
          }},
     };
     for (const TCase& Case : Cases)
