@@ -216,10 +216,7 @@ void TDlgDigitizingMaplines::SetPlotInfo(TPlotInfoRichtungsRose2* AValue)
     Digitizer().LoadPicture(FPlotInfo->Map());
     MyActFitExecute();
     FGridManager->SetDataSource(&FPlotInfo->MapLines());
-    {
-        const QSignalBlocker blocker(edNorth);
-        edNorth->setValue(FPlotInfo->NorthBearing());
-    }
+    ShowNorthBearing();
     SetBaseCaption(FPlotInfo->FileName());
     pbImageBase->update();
 }
@@ -249,14 +246,19 @@ void TDlgDigitizingMaplines::edNorthChange()
     pbImageBase->update();
 }
 
+void TDlgDigitizingMaplines::ShowNorthBearing()
+{
+    // A file may hold a bearing beyond 0..359; the box (and the north arrow drawn at its value)
+    // shows the same direction instead of stopping at its bound. The document keeps its value.
+    const QSignalBlocker blocker(edNorth);
+    edNorth->setValue((FPlotInfo->NorthBearing() % 360 + 360) % 360);
+}
+
 void TDlgDigitizingMaplines::AnglesHaveChanged()
 {
     FGridManager->ReloadDataSource();
     if (FPlotInfo != nullptr)
-    {
-        const QSignalBlocker blocker(edNorth);
-        edNorth->setValue(FPlotInfo->NorthBearing());
-    }
+        ShowNorthBearing();
     RepaintLines();
 }
 

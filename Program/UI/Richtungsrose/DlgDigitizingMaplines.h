@@ -128,6 +128,8 @@ private:
     void RenewLayer(const TLayerKey& AKey);
     void edNorthChange();
     void AnglesHaveChanged();
+    // The document's north bearing into edNorth, without writing it back.
+    void ShowNorthBearing();
     void ObjectHasBeenDigitized(TObject* APayload);
     void RepaintLines();
 

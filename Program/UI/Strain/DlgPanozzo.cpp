@@ -350,7 +350,9 @@ void TDlgPanozzo::BaseAngleHasChanged()
 {
     {
         const QSignalBlocker blocker(edBaseAngle);
-        edBaseAngle->setValue(FPlotInfo->BaseAngleInDeg());
+        // A file may hold an angle beyond the box's -90..90; the box (and the reference line drawn at
+        // its value) shows the same direction instead of stopping at its bound.
+        edBaseAngle->setValue(FoldDegreeMinus90To90(FPlotInfo->BaseAngleInDeg()));
     }
     UpdatePlotInfoDisplay();
     pbImageBase->update();

@@ -214,6 +214,24 @@ TEST_F(DlgDigitizingMaplines, NorthWrapsAroundAndTheArrowPointsThatWay)
     }
 }
 
+// A file may hold a bearing beyond 0..359: the box shows its direction (the box stopped at its
+// bound, 360 or -1, and the arrow pointed up), on attaching and after the lines change, and the
+// document keeps the value it read.
+TEST_F(DlgDigitizingMaplines, ABearingBeyondTheCircleShowsItsDirection)
+{
+    auto* north = Control<QSpinBox>("edNorth");
+    for (const auto& [stored, shown] : {std::pair{400, 40}, std::pair{-10, 350}, std::pair{720, 0}})
+    {
+        Window->SetPlotInfo(nullptr);
+        Document.SetNorthBearing(stored);
+        Window->SetPlotInfo(&Document);
+        EXPECT_EQ(north->value(), shown) << stored;
+        Document.MapLines().Add(TMapLine::Create({10, 10}, {10, 190}));
+        EXPECT_EQ(north->value(), shown) << stored;
+        EXPECT_EQ(Document.NorthBearing(), stored);
+    }
+}
+
 TEST_F(DlgDigitizingMaplines, AMouseMoveRedrawsOnlyTheBandWhileLinesPanAndSelectionRenewTheLayer)
 {
     const auto paint = [&] { Painted(); };
