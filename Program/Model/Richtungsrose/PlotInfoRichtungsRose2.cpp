@@ -197,6 +197,11 @@ void TPlotInfoRichtungsRose2::RenderItemHasChanged()
     SignalPlotHasChanged();
 }
 
+int TPlotInfoRichtungsRose2::FoldedBearing(int AValue)
+{
+    return ((AValue % 360) + 360) % 360;
+}
+
 void TPlotInfoRichtungsRose2::SetNorthBearing(int AValue)
 {
     if (AValue == FNorthBearing)

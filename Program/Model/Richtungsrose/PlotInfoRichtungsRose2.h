@@ -77,6 +77,8 @@ public:
     int NorthBearing() const { return FNorthBearing; }
     // In the map-line mode the angles are rebuilt from the lines.
     void SetNorthBearing(int AValue);
+    // A bearing as the same direction within 0..359.
+    static int FoldedBearing(int AValue);
 
     static TWeightedAngle AdjustAngle(const TWeightedAngle& AAngle, int ANorthBearing);
 

@@ -133,11 +133,6 @@ int LargestDivisorBelow(int AClassSize)
     return 1;
 }
 
-int FoldedBearing(std::int32_t AValue)
-{
-    return ((AValue % 360) + 360) % 360;
-}
-
 template <class T> T* TOS(TPIObjectStack& AStack, std::string_view AReader, std::string_view AClass)
 {
     return AStack.TOSAs<T>(AReader, AClass);

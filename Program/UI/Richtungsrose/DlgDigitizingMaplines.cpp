@@ -248,10 +248,10 @@ void TDlgDigitizingMaplines::edNorthChange()
 
 void TDlgDigitizingMaplines::ShowNorthBearing()
 {
-    // A file may hold a bearing beyond 0..359; the box (and the north arrow drawn at its value)
-    // shows the same direction instead of stopping at its bound. The document keeps its value.
+    // The document may hold a bearing beyond 0..359; the box (and the north arrow drawn at its
+    // value) shows the same direction instead of stopping at its bound. The document keeps its value.
     const QSignalBlocker blocker(edNorth);
-    edNorth->setValue((FPlotInfo->NorthBearing() % 360 + 360) % 360);
+    edNorth->setValue(TPlotInfoRichtungsRose2::FoldedBearing(FPlotInfo->NorthBearing()));
 }
 
 void TDlgDigitizingMaplines::AnglesHaveChanged()
