@@ -86,18 +86,23 @@ void CommitOpenEditor(QAbstractItemView& AView)
 
 bool TDlgBase::TakeTypedInput()
 {
-    QList<QPointer<TDrawGrid>> grids;
-    for (TDrawGrid* grid : findChildren<TDrawGrid*>())
-        grids.append(grid);
-    bool allTaken = true;
-    for (const QPointer<TDrawGrid>& grid : grids)
-        if (grid && !grid->TakeTypedInput())
-            allTaken = false;
-    // Any other view with a cell editor open (the table editor's sheet) keeps its text there until
-    // the editor loses the focus, which a command from a shortcut or the menu does not make it do.
+    // One walk over the window's views; a grid's owner may take views away on the way.
+    QList<QPointer<QAbstractItemView>> views;
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
-        if (qobject_cast<TDrawGrid*>(view) == nullptr)
+        views.append(view);
+    bool allTaken = true;
+    for (const QPointer<QAbstractItemView>& view : views)
+    {
+        if (!view)
+            continue;
+        if (auto* grid = qobject_cast<TDrawGrid*>(view.data()))
+            allTaken = grid->TakeTypedInput() && allTaken;
+        else
+            // Any other view with a cell editor open (the table editor's sheet) keeps its text there
+            // until the editor loses the focus, which a command from a shortcut or the menu does not
+            // make it do.
             CommitOpenEditor(*view);
+    }
     return allTaken;
 }
 
