@@ -138,7 +138,9 @@ void TDlgBase::SetStandardShortcuts()
                 return Action;
         return nullptr;
     };
-    const bool HasSave = Find(CFileCommands[2]) != nullptr;
+    const bool HasSave = std::any_of(std::begin(CFileCommands), std::end(CFileCommands),
+                                     [&Find](const TFileCommand& ACommand)
+                                     { return ACommand.Key == QKeySequence::Save && Find(ACommand) != nullptr; });
     for (const TFileCommand& Command : CFileCommands)
     {
         QAction* Action = Find(Command);
