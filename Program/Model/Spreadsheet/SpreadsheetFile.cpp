@@ -76,16 +76,20 @@ std::string FailureReason(std::exception_ptr AError)
     }
 }
 
+namespace
+{
+// How many lines a note names before it counts the rest.
+constexpr std::size_t CMaxNamed = 10;
+} // namespace
+
 void TNamedLines::Add(const std::string& ALine)
 {
-    constexpr std::size_t CMaxNamed = 10;
     if (++FCount <= CMaxNamed)
         FLines += "\n" + ALine;
 }
 
 std::string TNamedLines::Text() const
 {
-    constexpr std::size_t CMaxNamed = 10;
     if (FCount <= CMaxNamed)
         return FLines;
     return FLines + "\n" + Format(Tr("Spreadsheet", "und %d weitere"), {std::int64_t(FCount - CMaxNamed)});

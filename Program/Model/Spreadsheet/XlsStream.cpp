@@ -62,6 +62,12 @@ void TXlsStreamWriter::PutText(std::string_view AText)
     FBuffer.append(AText);
 }
 
+void TXlsStreamWriter::PutMessage(char ATag, std::string_view AText)
+{
+    PutByte(ATag);
+    PutText(AText.substr(0, CXlsStreamMaxText));
+}
+
 void TXlsStreamWriter::Flush()
 {
     if (!FBuffer.empty())
@@ -112,8 +118,7 @@ void TXlsStreamWriter::DropSheet()
 
 void TXlsStreamWriter::Note(std::string_view AText)
 {
-    PutByte('M');
-    PutText(AText.substr(0, CXlsStreamMaxText));
+    PutMessage('M', AText);
     FlushWhenFull();
 }
 
@@ -125,8 +130,7 @@ void TXlsStreamWriter::End()
 
 void TXlsStreamWriter::Failure(std::string_view AReason)
 {
-    PutByte('F');
-    PutText(AReason.substr(0, CXlsStreamMaxText));
+    PutMessage('F', AReason);
     Flush();
 }
 

@@ -51,6 +51,9 @@ private:
     void PutByte(char AByte) { FBuffer.push_back(AByte); }
     void PutU32(std::uint32_t AValue);
     void PutText(std::string_view AText);
+    // A record of the tag and a text for the user, cut to CXlsStreamMaxText bytes: a note or
+    // a reason must not be what breaks the stream.
+    void PutMessage(char ATag, std::string_view AText);
     void Flush();
     void FlushWhenFull();
 
