@@ -365,10 +365,10 @@ private:
     void EnsureReadBuffer();
     std::int64_t Position() const;
     char NextByte();
-    // Raises EFileSyntax for the byte just read, which does not belong where it stands: AMessage
-    // is the streamer's own text, AExpected says (translated) what should stand there.
     // The text of the values read from AStart (a ValuePosition) up to the last one.
     std::string_view ValuesReadFrom(std::int64_t AStart) const;
+    // Raises EFileSyntax for the byte just read, which does not belong where it stands: AMessage
+    // is the streamer's own text, AExpected says (translated) what should stand there.
     [[noreturn]] void RaiseMisplacedByte(const std::string& AMessage, const std::string& AExpected) const;
     [[noreturn]] static void RaiseReadError();
     void FlushIfLarge();

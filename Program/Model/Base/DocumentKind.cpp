@@ -61,20 +61,14 @@ void RefuseForeignDocument(std::string_view AFileObject, std::string_view AOwnOb
 
 QString DocumentKindOfContent(const QByteArray& AContent)
 {
-    // A document file begins with its version and then its document's object, as
-    // TPlotInfoBase::ReadDocument reads it.
     QByteArray Content = AContent;
     QBuffer Buffer(&Content);
     Buffer.open(QIODevice::ReadOnly);
     try
     {
         TDataStreamer Streamer(&Buffer, nullptr);
-        Streamer.SkipBOM();
-        Streamer.ReadString();
-        if (Streamer.PeekToken() != dstObjectStart)
-            return {};
-        Streamer.ReadToken();
-        const char* Kind = DocumentKind(Streamer.ReadName());
+        const TDocumentHead Head = ReadDocumentHead(Streamer);
+        const char* Kind = Head.Object ? DocumentKind(*Head.Object) : nullptr;
         return Kind == nullptr ? QString() : Translated(Kind);
     }
     catch (const std::exception&)
@@ -82,4 +76,17 @@ QString DocumentKindOfContent(const QByteArray& AContent)
         // Whatever cannot be read as a document's head is none.
         return {};
     }
+}
+
+TDocumentHead ReadDocumentHead(TDataStreamer& AStreamer)
+{
+    TDocumentHead Head;
+    AStreamer.SkipBOM();
+    Head.Version = AStreamer.ReadString();
+    if (AStreamer.PeekToken() == dstObjectStart)
+    {
+        AStreamer.ReadToken();
+        Head.Object = AStreamer.ReadName();
+    }
+    return Head;
 }

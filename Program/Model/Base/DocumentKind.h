@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <string_view>
+
+class TDataStreamer;
 
 // Raises EForeignDocument unless the file's document object, AFileObject, is one AOwnObject's
 // document reads: of the same name, or of the same known kind.
@@ -15,3 +19,14 @@ void RefuseForeignDocument(std::string_view AFileObject, std::string_view AOwnOb
 // The kind of document, in the interface language, that AContent (a file's bytes or their head)
 // holds; empty for anything that is no document of this program.
 QString DocumentKindOfContent(const QByteArray& AContent);
+
+// The head of a document file: its version, then the name of its document's object (none when no
+// object follows the version).
+struct TDocumentHead
+{
+    std::string Version;
+    std::optional<std::string> Object;
+};
+// Reads the head from the start of the stream, past a byte-order mark, up to the object's name;
+// the object's content follows.
+TDocumentHead ReadDocumentHead(TDataStreamer& AStreamer);

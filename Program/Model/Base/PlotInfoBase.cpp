@@ -305,22 +305,15 @@ void TPlotInfoBase::ReadDocument(QIODevice& AStream)
     DoReset();
     TPIObjectStack Stack;
     TDataStreamer Streamer(&AStream, &FPrettyNames);
-    Streamer.SkipBOM();
-    const std::string FileVersion = Streamer.ReadString();
+    const TDocumentHead Head = ReadDocumentHead(Streamer);
     // The document's object comes first. Of another document, it would be skipped as unknown,
     // leaving an empty document under that file's name for the next save to overwrite.
-    std::string DocumentObject;
-    const bool HasObject = Streamer.PeekToken() == dstObjectStart;
-    if (HasObject)
+    if (Head.Object)
+        RefuseForeignDocument(*Head.Object, FPrettyNames.GetPrettyName(this));
+    RegisterReader(Head.Version, Streamer);
+    if (Head.Object)
     {
-        Streamer.ReadToken();
-        DocumentObject = Streamer.ReadName();
-        RefuseForeignDocument(DocumentObject, FPrettyNames.GetPrettyName(this));
-    }
-    RegisterReader(FileVersion, Streamer);
-    if (HasObject)
-    {
-        if (const TReadProc Reader = Streamer.GetReader(DocumentObject))
+        if (const TReadProc Reader = Streamer.GetReader(*Head.Object))
             Reader(Streamer, Stack);
         else
             Streamer.SkipObject();
