@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct TGlobals
     // Whether the shared string of the same index was mended.
     std::vector<bool> StringsMended;
     std::vector<TSheetEntry> Sheets;
+    // Where every sheet's substream begins, of the sheets without cells too.
+    std::vector<std::uint32_t> SheetOffsets;
     // Where the globals' substream ends; the sheets' substreams follow it.
     std::size_t End = 0;
 };
@@ -137,6 +140,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
     {
         TSheetEntry Entry;
         Entry.Offset = Reader.U32();
+        AGlobals.SheetOffsets.push_back(Entry.Offset);
         Reader.U8();
         // Worksheets and dialog sheets hold cells; charts and macro modules do not.
         if (Reader.U8() != 0)
@@ -239,43 +243,58 @@ public:
     {
     }
 
-    // Reads from the sheet's BOF record to its EOF; returns where the substream ends. An offset
-    // into the globals, or one where no worksheet begins, would read another substream's records
-    // as the sheet's: the sheet is missing. Raises ESpreadsheet naming the sheet.
-    std::size_t Read(std::string_view AStream, std::size_t AOffset)
+    // Reads from the sheet's BOF record to its EOF, within the bytes before AEnd, where the next
+    // sheet begins. An offset into the globals, or one where no worksheet begins, would read
+    // another substream's records as the sheet's: the sheet is missing, and ESpreadsheet naming
+    // it is raised. A sheet whose records break off before its EOF (a cell record of a fixed size
+    // with another length, an EOF with data, a record running past AEnd, no EOF before AEnd)
+    // keeps the cells before the damage: the result then says where it was cut and why.
+    std::optional<std::string> Read(std::string_view AStream, std::size_t AOffset, std::size_t AEnd)
     {
         if (AOffset >= AStream.size())
             Fail(Tr("Spreadsheet", "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"));
         if (AOffset < FGlobals.End)
             Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
-        TRecordCursor Cursor(AStream, AOffset);
+        // Only a BOF is read on with what follows it: sheets that point at each record of a long
+        // run of CONTINUE records would each read the rest of the run.
+        std::uint16_t Type = 0;
+        std::uint16_t Length = 0;
+        if (!RecordHeader(AStream, AOffset, Type, Length))
+            Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
+        if (Length > AStream.size() - AOffset - 4)
+            Fail(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt"));
+        if (Type != rtBof)
+            Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
+        TRecordCursor Cursor(AStream.substr(0, std::max(AEnd, AOffset)), AOffset);
         TRecord Record;
-        // A record that runs past the end is the sheet's damage, which the message names.
+        // A record that runs past the sheet's end is where the sheet breaks off.
+        std::string Broken;
         const auto Next = [&]
         {
             try
             {
-                const bool Found = Cursor.Next(Record);
-                FReached = Cursor.Offset();
-                return Found;
+                return Cursor.Next(Record);
             }
             catch (const ESpreadsheet& E)
             {
-                // Only the header that runs past the end was read.
-                FReached = Cursor.Offset();
-                Fail(E.what());
+                Broken = E.what();
+                return false;
             }
         };
         if (!Next() || Record.Type != rtBof || SubstreamKind(Record) != CWorksheetSubstream)
-            Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
+            Fail(Broken.empty() ? Tr("Spreadsheet", "das Tabellenblatt fehlt") : Broken);
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;
         for (;;)
         {
             if (!Next())
-                Fail(Tr("Spreadsheet", "das Tabellenblatt endet nicht"));
+                return Cut(Broken.empty()
+                               ? Tr("Spreadsheet", "das Tabellenblatt endet nicht")
+                               : Tr("Spreadsheet", "ein Eintrag reicht über das Ende des Tabellenblatts hinaus"));
+            if (Depth == 0 && !OfItsSize(Record))
+                return Cut(Tr("Spreadsheet", "ein Eintrag hat die falsche Länge"));
             if (Record.Type == rtEof && Depth == 0)
-                return Cursor.Offset();
+                return std::nullopt;
             if (Record.Type == rtEof)
                 --Depth;
             else if (Record.Type == rtBof)
@@ -285,8 +304,8 @@ public:
         }
     }
 
-    // How far the reading came in the stream, also when it failed.
-    std::size_t Reached() const { return FReached; }
+    // Whether a cell was read.
+    bool AnyCell() const { return FLastCell.has_value(); }
     // How many cells had their text mended.
     std::size_t MendedCells() const { return FMendedCells; }
 
@@ -294,6 +313,58 @@ private:
     [[noreturn]] void Fail(const std::string& AReason) const
     {
         throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"), {TextExcerpt(FName), AReason}));
+    }
+
+    // Where the sheet was cut, by its last cell read, and why.
+    std::string Cut(const std::string& AReason) const
+    {
+        if (!FLastCell)
+            return Format(Tr("Spreadsheet", "Tabellenblatt \"%s\", vor der ersten Zelle: %s"),
+                          {TextExcerpt(FName), AReason});
+        return Format(
+            Tr("Spreadsheet", "Tabellenblatt \"%s\", nach Zelle %s%d: %s"),
+            {TextExcerpt(FName), ColumnLetters(FLastCell->second), std::int64_t(FLastCell->first) + 1, AReason});
+    }
+
+    // Whether a record of the types whose data has one size, and the EOF, which has none, is of
+    // that size. A longer length reads the records after it as its data, and what stands where
+    // it points at is read as records, no records of this sheet. Writers pad (LibreOffice writes
+    // BOOLERR with 9 bytes): a few bytes more, too few to hold a record's header, are padding.
+    static bool OfItsSize(const TRecord& ARecord)
+    {
+        std::size_t Size = 0;
+        switch (ARecord.Type)
+        {
+        case rtEof:
+            return ARecord.Pieces.size() == 1 && ARecord.Pieces.front().empty();
+        case rtNumber:
+            Size = 14;
+            break;
+        case rtRk:
+        case rtLabelSst:
+            Size = 10;
+            break;
+        case rtBoolErr:
+            Size = 8;
+            break;
+        default:
+            return true;
+        }
+        constexpr std::size_t CHeaderSize = 4;
+        const std::size_t Length = ARecord.Pieces.front().size();
+        return ARecord.Pieces.size() == 1 && Length >= Size && Length - Size < CHeaderSize;
+    }
+
+    void Put(double AValue)
+    {
+        FOut.Number(FRow, FCol, AValue);
+        FLastCell.emplace(FRow, FCol);
+    }
+
+    void Put(std::string_view AText)
+    {
+        FOut.Text(FRow, FCol, AText);
+        FLastCell.emplace(FRow, FCol);
     }
 
     void ReadRecord(const TRecord& ARecord)
@@ -370,7 +441,7 @@ private:
             const std::uint32_t Index = AReader.U32();
             if (Index >= FGlobals.Strings.size())
                 throw ESpreadsheet(Format(Tr("Spreadsheet", "der Text Nummer %d fehlt"), {std::int64_t(Index) + 1}));
-            FOut.Text(FRow, FCol, FGlobals.Strings[Index]);
+            Put(FGlobals.Strings[Index]);
             if (FGlobals.StringsMended[Index])
                 ++FMendedCells;
             break;
@@ -384,7 +455,7 @@ private:
         {
             AReader.U16();
             const std::uint8_t Value = AReader.U8();
-            FOut.Text(FRow, FCol, AReader.U8() ? ErrorText(Value) : BooleanText(Value != 0));
+            Put(AReader.U8() ? ErrorText(Value) : BooleanText(Value != 0));
             break;
         }
         case rtFormula:
@@ -401,7 +472,7 @@ private:
     // A text read by ReadText into FMended, counted when it was mended.
     void MendedText(const std::string& AText)
     {
-        FOut.Text(FRow, FCol, AText);
+        Put(AText);
         if (std::exchange(FMended, false))
             ++FMendedCells;
     }
@@ -412,10 +483,10 @@ private:
         if (Kind != dkNone)
             if (const std::optional<std::string> Text = DateText(AValue, Kind, FGlobals.Uses1904))
             {
-                FOut.Text(FRow, FCol, *Text);
+                Put(*Text);
                 return;
             }
-        FOut.Number(FRow, FCol, AValue);
+        Put(AValue);
     }
 
     void MulRk(TRecordReader& AReader)
@@ -453,10 +524,10 @@ private:
             FPendingCol = FCol;
             break;
         case 1:
-            FOut.Text(FRow, FCol, BooleanText(Value != 0));
+            Put(BooleanText(Value != 0));
             break;
         case 2:
-            FOut.Text(FRow, FCol, ErrorText(Value));
+            Put(ErrorText(Value));
             break;
         default:
             break;
@@ -471,32 +542,102 @@ private:
     bool FPendingString = false;
     std::uint32_t FPendingRow = 0;
     std::uint32_t FPendingCol = 0;
-    std::size_t FReached = 0;
+    // The row and column of the last cell read.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> FLastCell;
     bool FMended = false;
     std::size_t FMendedCells = 0;
+};
+} // namespace
+
+namespace
+{
+// Whether a sheet's substream begins at the offset, after the globals: a BOF record that fits.
+bool BeginsSubstream(std::string_view AStream, std::size_t AOffset, const TGlobals& AGlobals)
+{
+    std::uint16_t Type = 0;
+    std::uint16_t Length = 0;
+    return AOffset >= AGlobals.End && RecordHeader(AStream, AOffset, Type, Length) && Type == rtBof &&
+           Length <= AStream.size() - AOffset - 4;
+}
+
+// Where each sheet's substream may run to: the next place where another sheet's substream
+// begins (a chart sheet's too), or the stream's end. A sheet whose records run on past its EOF
+// thus never reads another sheet's cells, and each byte of the stream is read for one sheet at
+// most. An offset where no substream begins bounds nothing: it is no sheet's start.
+std::vector<std::size_t> SheetEnds(std::string_view AStream, const TGlobals& AGlobals)
+{
+    std::vector<std::size_t> Starts;
+    for (const std::uint32_t Offset : AGlobals.SheetOffsets)
+        if (BeginsSubstream(AStream, Offset, AGlobals))
+            Starts.push_back(Offset);
+    std::sort(Starts.begin(), Starts.end());
+    std::vector<std::size_t> Ends;
+    for (const TSheetEntry& Entry : AGlobals.Sheets)
+    {
+        const auto Next = std::upper_bound(Starts.begin(), Starts.end(), std::size_t(Entry.Offset));
+        Ends.push_back(Next == Starts.end() ? AStream.size() : *Next);
+    }
+    return Ends;
+}
+
+// The damaged sheets of a workbook: those left out and those cut short.
+struct TDamagedSheets
+{
+    TNamedLines Missing;
+    TNamedLines Cut;
+    // Every one of them, for a workbook without an intact sheet.
+    TNamedLines All;
+    std::string First;
+
+    void Add(TNamedLines& AKind, const std::string& ADescription)
+    {
+        AKind.Add(ADescription);
+        All.Add(ADescription);
+        if (First.empty())
+            First = ADescription;
+    }
 };
 } // namespace
 
 void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
 {
     const TGlobals Globals = ReadGlobals(AStream);
-    // A sheet that cannot be read is left out, and the others open, as in the office programs;
-    // only a workbook without one intact sheet is refused, for the first sheet's reason.
-    TNamedLines Unreadable;
-    std::string FirstFailure;
-    bool AnyRead = false;
+    // A sheet that cannot be read is left out, one cut short keeps the cells before the damage,
+    // and the others open, as in the office programs; only a workbook without one intact sheet
+    // is refused, naming every damaged one.
+    TDamagedSheets Broken;
+    bool AnyIntact = false;
     TTextRepairs Repairs;
-    // Each sheet's substream is read once: sheets that claim the same bytes would have a small
-    // file read over and over. Sheets that fail count with what they read.
-    std::size_t Read = 0;
-    for (const TSheetEntry& Entry : Globals.Sheets)
+    const std::vector<std::size_t> Ends = SheetEnds(AStream, Globals);
+    // The first sheet at the start of a substream reads it; another that claims the same bytes
+    // would show the same cells under its name, and many such would read a small file over and
+    // over.
+    std::map<std::uint32_t, std::string> ReadAt;
+    for (std::size_t I = 0; I < Globals.Sheets.size(); ++I)
     {
+        const TSheetEntry& Entry = Globals.Sheets[I];
+        if (const auto Same = ReadAt.find(Entry.Offset); Same != ReadAt.end())
+        {
+            Broken.Add(Broken.Missing,
+                       Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": es beginnt an derselben Stelle wie das "
+                                                "Tabellenblatt \"%s\""),
+                              {TextExcerpt(Entry.Name), TextExcerpt(Same->second)}));
+            continue;
+        }
+        if (BeginsSubstream(AStream, Entry.Offset, Globals))
+            ReadAt.emplace(Entry.Offset, Entry.Name);
         AOut.Sheet(Entry.Name);
         TSheetReader Sheet(Globals, Entry.Name, AOut);
         try
         {
-            Read += Sheet.Read(AStream, Entry.Offset) - Entry.Offset;
-            AnyRead = true;
+            const std::optional<std::string> Cut = Sheet.Read(AStream, Entry.Offset, Ends[I]);
+            // Cut before its first cell it holds nothing: it is missing.
+            if (Cut && !Sheet.AnyCell())
+                throw ESpreadsheet(*Cut);
+            if (Cut)
+                Broken.Add(Broken.Cut, *Cut);
+            else
+                AnyIntact = true;
             Repairs.Cells(RepairKind(Globals), Sheet.MendedCells());
             if (Entry.NameMended)
                 Repairs.SheetName(RepairKind(Globals), Entry.Name);
@@ -504,24 +645,32 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
         catch (const ESpreadsheet& E)
         {
             AOut.DropSheet();
-            if (FirstFailure.empty())
-                FirstFailure = E.what();
-            Unreadable.Add(E.what());
-            Read += Sheet.Reached() - std::min<std::size_t>(Sheet.Reached(), Entry.Offset);
+            Broken.Add(Broken.Missing, E.what());
         }
-        if (Read > AStream.size())
-            Damaged();
     }
-    if (!AnyRead && !FirstFailure.empty())
-        throw ESpreadsheet(FirstFailure);
+    if (!AnyIntact && Broken.All.Count() == 1)
+        throw ESpreadsheet(Broken.First);
+    if (!AnyIntact && Broken.All.Count() > 1)
+        throw ESpreadsheet(
+            Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt:"), {std::int64_t(Broken.All.Count())}) +
+            Broken.All.Text());
     TSpreadsheetNotes Notes;
     Repairs.AddNotes(Notes);
-    if (Unreadable.Count() == 1)
-        Notes.push_back(Tr("Spreadsheet", "Ein Tabellenblatt ist beschädigt und fehlt:") + Unreadable.Text());
-    else if (Unreadable.Count() > 1)
+    if (Broken.Cut.Count() == 1)
+        Notes.push_back(Tr("Spreadsheet",
+                           "Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der beschädigten Stelle:") +
+                        Broken.Cut.Text());
+    else if (Broken.Cut.Count() > 1)
+        Notes.push_back(Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt; sie enthalten nur die Zellen vor "
+                                                 "der beschädigten Stelle:"),
+                               {std::int64_t(Broken.Cut.Count())}) +
+                        Broken.Cut.Text());
+    if (Broken.Missing.Count() == 1)
+        Notes.push_back(Tr("Spreadsheet", "Ein Tabellenblatt ist beschädigt und fehlt:") + Broken.Missing.Text());
+    else if (Broken.Missing.Count() > 1)
         Notes.push_back(Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt und fehlen:"),
-                               {std::int64_t(Unreadable.Count())}) +
-                        Unreadable.Text());
+                               {std::int64_t(Broken.Missing.Count())}) +
+                        Broken.Missing.Text());
     for (const std::string& Note : Notes)
         AOut.Note(Note);
     AOut.End();

@@ -21,17 +21,24 @@ TRecordCursor::TRecordCursor(std::string_view AStream, std::size_t AOffset) : FS
         Damaged();
 }
 
-bool TRecordCursor::Header(std::size_t AAt, std::uint16_t& AType, std::uint16_t& ALength) const
+bool RecordHeader(std::string_view AStream, std::size_t AAt, std::uint16_t& AType, std::uint16_t& ALength)
 {
-    if (FStream.size() - AAt < 4)
+    if (AAt > AStream.size() || AStream.size() - AAt < 4)
         return false;
     const auto Byte = [&](std::size_t AIndex)
-    { return static_cast<std::uint16_t>(static_cast<unsigned char>(FStream[AAt + AIndex])); };
+    { return static_cast<std::uint16_t>(static_cast<unsigned char>(AStream[AAt + AIndex])); };
     AType = static_cast<std::uint16_t>(Byte(0) | Byte(1) << 8);
     ALength = static_cast<std::uint16_t>(Byte(2) | Byte(3) << 8);
-    if (FStream.size() - AAt - 4 < ALength)
-        Damaged();
     return true;
+}
+
+std::string_view TRecordCursor::Take(std::uint16_t ALength)
+{
+    if (FStream.size() - FOffset - 4 < ALength)
+        Damaged();
+    const std::string_view Data = FStream.substr(FOffset + 4, ALength);
+    FOffset += 4 + std::size_t(ALength);
+    return Data;
 }
 
 bool TRecordCursor::Next(TRecord& ARecord)
@@ -40,18 +47,16 @@ bool TRecordCursor::Next(TRecord& ARecord)
     std::uint16_t Length = 0;
     // Writers pad the stream to the size of the compound file's blocks: a rest shorter than a
     // header, or zeros, end it.
-    if (!Header(FOffset, Type, Length) || (Type == 0 && Length == 0))
+    if (!RecordHeader(FStream, FOffset, Type, Length) || (Type == 0 && Length == 0))
         return false;
     ARecord.Type = Type;
     ARecord.Offset = FOffset;
     ARecord.Pieces.clear();
-    ARecord.Pieces.push_back(FStream.substr(FOffset + 4, Length));
-    FOffset += 4 + std::size_t(Length);
-    while (Header(FOffset, Type, Length) && Type == CContinue)
-    {
-        ARecord.Pieces.push_back(FStream.substr(FOffset + 4, Length));
-        FOffset += 4 + std::size_t(Length);
-    }
+    ARecord.Pieces.push_back(Take(Length));
+    // Only a CONTINUE belongs to the record: a record after it that runs past the end is that
+    // record's damage, found when it is read.
+    while (RecordHeader(FStream, FOffset, Type, Length) && Type == CContinue)
+        ARecord.Pieces.push_back(Take(Length));
     return true;
 }
 

@@ -19,6 +19,10 @@ inline constexpr std::uint16_t CContinue = 0x003C;
 // program's message for a broken helper stream: the two must stay apart.)
 [[noreturn]] void Damaged();
 
+// The type and length of the record header at the offset; false where no header fits. The
+// length is not checked against the bytes after it.
+bool RecordHeader(std::string_view AStream, std::size_t AAt, std::uint16_t& AType, std::uint16_t& ALength);
+
 struct TRecord
 {
     std::uint16_t Type = 0;
@@ -39,7 +43,8 @@ public:
     std::size_t Offset() const { return FOffset; }
 
 private:
-    bool Header(std::size_t AAt, std::uint16_t& AType, std::uint16_t& ALength) const;
+    // The data of the record whose header is at the offset, of the length; moves past it.
+    std::string_view Take(std::uint16_t ALength);
 
     std::string_view FStream;
     std::size_t FOffset;

@@ -73,6 +73,8 @@ struct TSheetRecords
     // BOUNDSHEET's visibility (1 hidden) and kind of sheet (2 chart).
     unsigned State = 0;
     unsigned Kind = 0;
+    // What ends the sheet's substream.
+    std::string Eof = Record(CEof, "");
 };
 
 // A BIFF8 workbook stream: the globals' records, a BOUNDSHEET for each sheet, then the sheets.
@@ -100,7 +102,7 @@ std::string Workbook(const std::string& AGlobals, const std::vector<TSheetRecord
         Offsets[I] =
             SameAs >= 0 ? Offsets[static_cast<std::size_t>(SameAs)] : static_cast<std::uint32_t>(Start + Sheets.size());
         if (SameAs < 0)
-            Sheets += Record(CBof, U16(AVersion) + U16(0x0010)) + ASheets[I].Records + Record(CEof, "");
+            Sheets += Record(CBof, U16(AVersion) + U16(0x0010)) + ASheets[I].Records + ASheets[I].Eof;
     }
     return Globals(Offsets) + Sheets;
 }
@@ -297,24 +299,25 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
         {"no workbook", Record(CBof, U16(0x0600) + U16(0x0010)) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
         {"empty", "", "keine Excel-Arbeitsmappe"},
         {"record past the end", Workbook("", {{u"A", Number + U16(0x0203) + U16(100) + "x"}}),
-         "Tabellenblatt \"A\": die Arbeitsmappe ist beschädigt"},
+         "Tabellenblatt \"A\", nach Zelle A1: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"},
         {"globals without end", Record(CBof, U16(0x0600) + U16(0x0005)), "die Arbeitsmappe ist beschädigt"},
         {"encrypted", Workbook(Record(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), {{u"A", Number}}),
          "die Datei ist verschlüsselt"},
-        {"sheet without end", Sheet.substr(0, Sheet.size() - 4), "Tabellenblatt \"A\": das Tabellenblatt endet nicht"},
+        {"sheet without end", Sheet.substr(0, Sheet.size() - 4),
+         "Tabellenblatt \"A\", nach Zelle A1: das Tabellenblatt endet nicht"},
         {"shared string missing", Workbook("", {{u"A", Record(0x00FD, Cell(4, 1) + U32(5))}}),
          "Tabellenblatt \"A\", Zelle B5: der Text Nummer 6 fehlt"},
-        {"record too short", Workbook("", {{u"A", Record(0x0203, Cell(1, 2) + "1234")}}),
+        {"record too short", Workbook("", {{u"A", Record(0x0006, Cell(1, 2) + "1234")}}),
          "Tabellenblatt \"A\", Zelle C2: ein Eintrag ist zu kurz"},
-        {"cell record without its cell", Workbook("", {{u"A", Record(0x0203, "12")}}),
+        {"cell record without its cell", Workbook("", {{u"A", Record(0x0204, "12")}}),
          "Tabellenblatt \"A\": ein Eintrag ist zu kurz"},
+        {"number record of another size", Workbook("", {{u"A", Record(0x0203, Cell(1, 2) + "1234")}}),
+         "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag hat die falsche Länge"},
         {"text longer than its record", Workbook("", {{u"A", Record(0x0204, Cell(0, 0) + U16(50) + U8(0) + "abc")}}),
          "Tabellenblatt \"A\", Zelle A1: ein Eintrag ist zu kurz"},
         {"long sheet name quoted short",
          Workbook("", {{std::u16string(LongName.begin(), LongName.end()), Record(0x00FD, Cell(0, 0) + U32(0))}}),
          "Tabellenblatt \"" + std::string(60, 'N') + "…\", Zelle A1: der Text Nummer 1 fehlt"},
-        {"sheets that claim the same bytes", Workbook("", {{u"A", Number}, {u"B", "", 0}, {u"C", "", 0}}),
-         "die Arbeitsmappe ist beschädigt"},
         // The globals' own records would read as an empty sheet, the real one never.
         {"sheet at the workbook's start", SheetAt(Sheet, 0), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
         {"sheet within the globals", SheetAt(Sheet, 8), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
@@ -398,10 +401,108 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
         Big += Record(0x0203, Cell(Row, 0) + F64(Row));
     Notes.clear();
     const TWorkbook Behind = ReadBiff(Workbook("", {{u"A", Number + U16(0x0203) + U16(0xFFFF)}, {u"B", Big}}), &Notes);
-    ASSERT_EQ(Behind.SheetCount(), 1);
-    EXPECT_EQ(Behind.Sheet(0).CellCount(), 100u);
-    EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"A\": die "
-                                       "Arbeitsmappe ist beschädigt"});
+    ASSERT_EQ(Behind.SheetCount(), 2);
+    ExpectCells(Behind.Sheet(0), {{0, 0, ckNumber, 1, ""}});
+    EXPECT_EQ(Behind.Sheet(1).CellCount(), 100u);
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der "
+                                       "beschädigten Stelle:\nTabellenblatt \"A\", nach Zelle A1: ein Eintrag reicht "
+                                       "über das Ende des Tabellenblatts hinaus"});
+}
+
+TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersCells)
+{
+    // A sheet whose records broke off read on into the next sheet: it showed the other sheet's
+    // cells, lost its own, and the workbook was refused when the bytes were counted twice.
+    const auto Numbers = [](unsigned ACol, unsigned AFrom, unsigned ATo)
+    {
+        std::string Records;
+        for (unsigned Row = AFrom; Row < ATo; ++Row)
+            Records += Record(0x0203, Cell(Row, ACol) + F64(ACol * 100 + Row));
+        return Records;
+    };
+    const auto NumbersOf = [](unsigned ACol, int ACount)
+    {
+        std::vector<TExpectedCell> Cells;
+        for (int Row = 0; Row < ACount; ++Row)
+            Cells.push_back({Row, static_cast<int>(ACol), ckNumber, ACol * 100.0 + Row, ""});
+        return Cells;
+    };
+    // A NUMBER record of row 2 that claims another length than its 14 bytes.
+    const auto NumberOfLength = [](unsigned ALength) { return U16(0x0203) + U16(ALength) + Cell(2, 0) + F64(2); };
+    struct TCase
+    {
+        const char* Name;
+        TSheetRecords Damaged;
+        int Kept;
+        std::string Where;
+    };
+    const TCase Cases[] = {
+        {"a number record of 128 bytes within the sheet",
+         {u"A", Numbers(0, 0, 2) + NumberOfLength(128) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag hat die falsche Länge"},
+        {"a number record of 2304 bytes, into the next sheet",
+         {u"A", Numbers(0, 0, 2) + NumberOfLength(2304) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"},
+        {"an RK record shorter than its kind",
+         {u"A", Numbers(0, 0, 4) + Record(0x027E, Cell(4, 0) + "12") + Numbers(0, 5, 10)},
+         4,
+         "nach Zelle A4: ein Eintrag hat die falsche Länge"},
+        {"no end record", {u"A", Numbers(0, 0, 10), -1, 0, 0, ""}, 10, "nach Zelle A10: das Tabellenblatt endet nicht"},
+        {"an end record with data",
+         {u"A", Numbers(0, 0, 10), -1, 0, 0, Record(CEof, U32(0))},
+         10,
+         "nach Zelle A10: ein Eintrag hat die falsche Länge"},
+        {"a boolean record long enough to hold a record",
+         {u"A", Numbers(0, 0, 3) + Record(0x0205, Cell(3, 0) + U8(1) + U8(0) + U32(0)) + Numbers(0, 4, 10)},
+         3,
+         "nach Zelle A3: ein Eintrag hat die falsche Länge"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TSpreadsheetNotes Notes;
+        const TWorkbook Book = ReadBiff(Workbook("", {Case.Damaged, {u"B", Numbers(1, 0, 50)}}), &Notes);
+        ASSERT_EQ(Book.SheetCount(), 2);
+        EXPECT_EQ(Book.Sheet(0).Name(), "A");
+        ExpectCells(Book.Sheet(0), NumbersOf(0, Case.Kept));
+        ExpectCells(Book.Sheet(1), NumbersOf(1, 50));
+        EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der "
+                                           "beschädigten Stelle:\nTabellenblatt \"A\", " +
+                                           Case.Where});
+        // Without an intact sheet the workbook is refused, naming every damaged one.
+        EXPECT_EQ(ErrorOf(
+                      [&] {
+                          ReadBiff(Workbook("", {Case.Damaged, {u"C", "", -1, 0, 0, ""}}));
+                      }),
+                  "2 Tabellenblätter sind beschädigt:\nTabellenblatt \"A\", " + Case.Where +
+                      "\nTabellenblatt \"C\", vor der ersten Zelle: das Tabellenblatt endet nicht");
+    }
+
+    // Padding too short to hide a record is none of that: LibreOffice writes BOOLERR with 9 bytes.
+    const TWorkbook Padded = ReadBiff(Workbook("", {{u"A", Record(0x0205, Cell(0, 0) + U8(1) + U8(0) + U8(0)) +
+                                                               Record(0x0203, Cell(1, 0) + F64(1) + "123")}}));
+    ExpectCells(Padded.Sheet(0), {{0, 0, ckText, 0, "TRUE"}, {1, 0, ckNumber, 1, ""}});
+
+    // A sheet cut before its first cell holds nothing: it is missing, and says where it broke.
+    TSpreadsheetNotes Missing;
+    const TWorkbook Empty =
+        ReadBiff(Workbook("", {{u"A", NumberOfLength(128) + Numbers(0, 3, 10)}, {u"B", ""}}), &Missing);
+    ASSERT_EQ(Empty.SheetCount(), 1);
+    EXPECT_EQ(Empty.Sheet(0).Name(), "B");
+    EXPECT_EQ(Missing, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"A\", vor der "
+                                         "ersten Zelle: ein Eintrag hat die falsche Länge"});
+
+    // Sheets that claim the same bytes: the first reads them, the others are named.
+    const std::string Number = Record(0x0203, Cell(0, 0) + F64(1));
+    TSpreadsheetNotes Notes;
+    const TWorkbook Same = ReadBiff(Workbook("", {{u"A", Number}, {u"B", "", 0}, {u"C", "", 0}}), &Notes);
+    ASSERT_EQ(Same.SheetCount(), 1);
+    ExpectCells(Same.Sheet(0), {{0, 0, ckNumber, 1, ""}});
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"2 Tabellenblätter sind beschädigt und fehlen:\nTabellenblatt \"B\": es "
+                                       "beginnt an derselben Stelle wie das Tabellenblatt \"A\"\nTabellenblatt "
+                                       "\"C\": es beginnt an derselben Stelle wie das Tabellenblatt \"A\""});
 }
 
 TEST(BiffReader, EveryRepairedTextIsNoted)

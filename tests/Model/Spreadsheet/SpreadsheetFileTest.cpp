@@ -1021,6 +1021,18 @@ TEST_F(SpreadsheetFile, EveryRepairedTextAndEveryLeftOutSheetIsNotedInEveryForma
          {"Bl" + Replaced + "att"},
          {"Der Name des Tabellenblatts \"Bl" + Replaced + "att\" enthielt Bytes, die kein gültiger UTF-8-Text sind" +
           Ending}},
+        // A damaged sheet read on into the next one: the whole workbook was refused, or the
+        // sheet showed one of its cells and no note.
+        {".xls sheet without its end record",
+         CFixtures + "xls-first-sheet-without-end-record.xls",
+         {"Kaputt", "Gut"},
+         {"Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der beschädigten Stelle:\nTabellenblatt "
+          "\"Kaputt\", nach Zelle A1: das Tabellenblatt endet nicht"}},
+        {".xls cell record of 2304 bytes",
+         CFixtures + "xls-number-record-length-2304.xls",
+         {"Zweites"},
+         {"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Erstes\", vor der ersten Zelle: ein Eintrag "
+          "reicht über das Ende des Tabellenblatts hinaus"}},
         {"second .xls sheet past the end",
          CFixtures + "xls-second-sheet-offset-beyond-end.xls",
          {"Eins"},
@@ -1039,6 +1051,12 @@ TEST_F(SpreadsheetFile, EveryRepairedTextAndEveryLeftOutSheetIsNotedInEveryForma
         EXPECT_EQ(Notes, Case.Notes);
     }
     EXPECT_EQ(CellsOf(LoadWorkbook(CFixtures + "xls-second-sheet-offset-beyond-end.xls").Sheet(0)), "0,0=Eins 1,0=42");
+    // No sheet holds a cell of another.
+    const TWorkbook WithoutEnd = LoadWorkbook(CFixtures + "xls-first-sheet-without-end-record.xls");
+    EXPECT_EQ(CellsOf(WithoutEnd.Sheet(0)), "0,0=9");
+    EXPECT_EQ(WithoutEnd.Sheet(1).CellCount(), 150u);
+    const TWorkbook Long = LoadWorkbook(CFixtures + "xls-number-record-length-2304.xls");
+    EXPECT_EQ(Long.Sheet(0).CellCount(), 4000u);
 
     // Without an intact sheet the file is refused, naming the sheet.
     const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "xls-boundsheet-offset-zero.xls"); });
@@ -1382,5 +1400,8 @@ TEST_F(SpreadsheetFile, DamagedXlsFailsOnItsCells)
     // Found by fuzzing the library read before: a damaged file that declares a first sheet of
     // 20001 x 61 cells, whose records do not fit together.
     const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "freexl-keeps-a-sheet.xls"); });
-    EXPECT_NE(Message.find("die Arbeitsmappe ist beschädigt"), std::string::npos) << Message;
+    EXPECT_NE(Message.find("2 Tabellenblätter sind beschädigt:\nTabellenblatt \"Messungen\", vor der ersten Zelle: "
+                           "ein Eintrag reicht über das Ende des Tabellenblatts hinaus"),
+              std::string::npos)
+        << Message;
 }

@@ -221,7 +221,8 @@ TEST_F(XlsReaderProcess, ADamagedSheetIsReportedByNameWhileTheOtherOpensAndThePr
     const QString FileName = Path("damaged.xls");
     WriteFile(FileName, Damaged);
     const TSpreadsheetNotes Expected{
-        "Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\": das Tabellenblatt endet nicht"};
+        "Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\", vor der "
+        "ersten Zelle: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"};
     const TWorkbook Intact = LoadWorkbook(CWorkbookXls);
     for (const bool FromBytes : {false, true})
     {
@@ -261,10 +262,11 @@ TEST_F(XlsReaderProcess, TheHelpersMessagesComeInTheInterfaceLanguage)
     Manager.ChangeLanguage(QStringLiteral("de"));
     LoadWorkbook(FileName, CDefaultCellBudget, &German);
     Manager.ChangeLanguage(Previous);
-    EXPECT_EQ(English,
-              TSpreadsheetNotes{"One sheet is damaged and missing:\nsheet \"Messungen\": the sheet does not end"});
-    EXPECT_EQ(German, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\": das "
-                                        "Tabellenblatt endet nicht"});
+    EXPECT_EQ(English, TSpreadsheetNotes{"One sheet is damaged and missing:\nsheet \"Messungen\", before the first "
+                                         "cell: a record reaches past the end of the sheet"});
+    EXPECT_EQ(German,
+              TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\", vor "
+                                "der ersten Zelle: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"});
     EXPECT_TRUE(EnglishError.ends_with(": sheet \"S1\": the sheet is missing")) << EnglishError;
 }
 
