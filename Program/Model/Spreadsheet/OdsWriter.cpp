@@ -93,15 +93,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
 void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, const std::string& AFileName)
 {
     AXml.writeStartElement(CTable, QStringLiteral("table"));
-    try
-    {
-        CheckOdsText(ASheet.Name());
-    }
-    catch (const ESpreadsheet& E)
-    {
-        throw ESpreadsheet(
-            Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": %s"), {TextExcerpt(ASheet.Name()), std::string(E.what())}));
-    }
+    // The name as the file holds it (OdsSheetNames): what XML cannot hold is mended there.
     AXml.writeAttribute(CTable, QStringLiteral("name"), QString::fromStdString(AFileName));
     WriteRepeated(AXml, QStringLiteral("table-column"), QStringLiteral("number-columns-repeated"),
                   std::max(1, ASheet.UsedColCount()));

@@ -31,15 +31,20 @@ QString FirstUnits(const QString& AText, int ACount)
     return AText.left(AText[ACount].isLowSurrogate() ? ACount - 1 : ACount);
 }
 
-// A name office programs take in both formats: no []:*?/\\, no apostrophe at either end, not empty.
-// For ".xlsx" also no control character and no U+FFFE or U+FFFF, which XML cannot hold, and at
-// most 31 code units (AMaxLength); ".ods" keeps tab, LF and CR and refuses the rest on saving.
-QString ValidSheetName(const std::string& AName, int AMaxLength, bool AMendControls)
+// A name office programs take in both formats: no []:*?/\\, no apostrophe at either end, not empty,
+// and no character XML cannot hold (a control character but tab, line feed and carriage return,
+// U+FFFE, U+FFFF). For ".xlsx" (AMendLineEnds) also no tab, line feed or carriage return, and at
+// most 31 code units (AMaxLength); ".ods" keeps those and has no limit.
+QString ValidSheetName(const std::string& AName, int AMaxLength, bool AMendLineEnds)
 {
     QString Name = QString::fromStdString(AName);
     for (QChar& C : Name)
-        if (QStringView(u"[]:*?/\\").contains(C) || (AMendControls && (C.unicode() < 0x20 || C.unicode() >= 0xFFFE)))
+    {
+        const char16_t Unit = C.unicode();
+        const bool LineEnd = Unit == u'\t' || Unit == u'\n' || Unit == u'\r';
+        if (QStringView(u"[]:*?/\\").contains(C) || ((Unit < 0x20 || Unit >= 0xFFFE) && (AMendLineEnds || !LineEnd)))
             C = u'_';
+    }
     if (Name.startsWith(u'\''))
         Name[0] = u'_';
     Name = FirstUnits(Name, AMaxLength);
@@ -49,13 +54,13 @@ QString ValidSheetName(const std::string& AName, int AMaxLength, bool AMendContr
 }
 
 // The names the sheets get in the file: valid and, ignoring case, unique.
-std::vector<std::string> FileSheetNames(const TWorkbook& AWorkbook, int AMaxLength, bool AMendControls)
+std::vector<std::string> FileSheetNames(const TWorkbook& AWorkbook, int AMaxLength, bool AMendLineEnds)
 {
     std::vector<std::string> Result;
     QSet<QString> Used;
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
     {
-        const QString Base = ValidSheetName(AWorkbook.Sheet(I).Name(), AMaxLength, AMendControls);
+        const QString Base = ValidSheetName(AWorkbook.Sheet(I).Name(), AMaxLength, AMendLineEnds);
         QString Name = Base;
         for (int Number = 2; Used.contains(Name.toCaseFolded()); ++Number)
         {

@@ -862,6 +862,9 @@ TEST_F(SpreadsheetFile, OdsSheetNamesFollowTheRulesBothFormatsShare)
         {"equal but for case", {"Daten", "DATEN", "daten"}, {"Daten", "DATEN (2)", "daten (3)"}},
         {"empty", {""}, {"Sheet"}},
         {"long, and with line breaks", {std::string(40, 'x'), "a\r\nb\tc"}, {std::string(40, 'x'), "a\r\nb\tc"}},
+        // A name from an .xls with a control character could never be saved as .ods, and the
+        // table editor cannot rename sheets.
+        {"characters XML cannot hold", {"Profil\x01", "\x1F\xEF\xBF\xBE\xEF\xBF\xBF\x7F"}, {"Profil_", "___\x7F"}},
     };
     for (const auto& Case : Cases)
     {
@@ -877,6 +880,22 @@ TEST_F(SpreadsheetFile, OdsSheetNamesFollowTheRulesBothFormatsShare)
         for (int I = 0; I < Copy.SheetCount(); ++I)
             EXPECT_EQ(Copy.Sheet(I).Name(), Case.InFile[static_cast<std::size_t>(I)]);
     }
+
+    // The user learns of the new name as with .xlsx, in the interface language.
+    TWorkbook Workbook;
+    Workbook.Sheet(0).SetName("Profil\x01");
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            TSpreadsheetNotes Notes;
+            SaveWorkbook(Workbook, Path("control.ods"), &Notes);
+            EXPECT_EQ(Notes, TSpreadsheetNotes{(ALanguage == "de" ? "Das Format .ods erlaubt nicht jeden Namen eines "
+                                                                    "Tabellenblatts; in der Datei heißen diese "
+                                                                    "Tabellenblätter anders:"
+                                                                  : "The .ods format does not allow every sheet name; "
+                                                                    "in the file these sheets have other names:") +
+                                               std::string("\n\"Profil\\x01\" → \"Profil_\"")});
+        });
 }
 
 TEST_F(SpreadsheetFile, ChangedSheetNamesAreSaidOnceAtTheSave)
