@@ -17,6 +17,7 @@
 #include "Model/Calculator/ListsWithNotifications.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
+#include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 
@@ -28,6 +29,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -481,5 +483,67 @@ void BM_LoadVec(benchmark::State& AState)
                          {}});
 }
 BENCHMARK(BM_LoadVec)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// --- a load over a document of the same size ----------------------------------------------------
+
+// A ".fry" file of N markers, the first 1,000 of them active (a cloud of a million points).
+QString FryFile(std::int64_t ACount)
+{
+    return CachedFile("fry", ACount,
+                      [ACount](const QString& AFileName)
+                      {
+                          TPlotInfoFry document;
+                          document.InBulkUpdate(
+                              [&]
+                              {
+                                  for (std::int64_t i = 0; i < ACount; ++i)
+                                  {
+                                      document.Add(TFryMarker::Create(static_cast<int>(i * 7919 % 3000),
+                                                                      static_cast<int>(i * 104729 % 2000), 4));
+                                      if (i >= 1000)
+                                          document.SetActive(static_cast<std::int32_t>(i), false);
+                                  }
+                              });
+                          document.SaveToFile(AFileName);
+                      });
+}
+
+// The file opened over a document that holds the same file (as the user opens it again), against
+// the file opened in a new document, alternately; "over_vs_new" is the median of the pairs. A
+// load that succeeds should cost nothing for keeping what the document held: goal 1.
+template <class TDocument> void RunLoadOverSameSize(benchmark::State& AState, const QString& AFileName)
+{
+    TDocument loaded;
+    loaded.LoadFromFile(AFileName);
+    std::vector<double> overs;
+    std::vector<double> news;
+    std::vector<double> ratios;
+    for (auto _ : AState)
+    {
+        overs.push_back(Milliseconds([&] { loaded.LoadFromFile(AFileName); }));
+        AState.PauseTiming();
+        {
+            auto fresh = std::make_unique<TDocument>();
+            news.push_back(Milliseconds([&] { fresh->LoadFromFile(AFileName); }));
+        }
+        ratios.push_back(overs.back() / news.back());
+        AState.ResumeTiming();
+    }
+    AState.counters["over_ms"] = Median(overs);
+    AState.counters["new_ms"] = Median(news);
+    AState.counters["over_vs_new"] = Median(ratios);
+}
+
+void BM_LoadFryOverSameSize(benchmark::State& AState)
+{
+    RunLoadOverSameSize<TPlotInfoFry>(AState, FryFile(AState.range(0)));
+}
+BENCHMARK(BM_LoadFryOverSameSize)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHdOverSameSize(benchmark::State& AState)
+{
+    RunLoadOverSameSize<TPlotInfoHarnischDaten>(AState, HdFile(AState.range(0)));
+}
+BENCHMARK(BM_LoadHdOverSameSize)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,9 +13,10 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Strain/DlgFry.h"
 
+#include "BenchTiming.h"
+#include "FryMarkers.h"
 #include <QApplication>
 #include <QMouseEvent>
-#include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,5 +78,43 @@ void BM_FryPlot_RepaintUnderMovingMouse(benchmark::State& AState)
     AState.counters["ratio"] = fullMs / moveMs;
 }
 BENCHMARK(BM_FryPlot_RepaintUnderMovingMouse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The window at the bound of active markers: one marker of N switched off or on, with the plot
+// and the curve repainted as the user sees them; goal below 0.5 s at 4,096. "first_ms" is the
+// first cloud of the N markers, added in one bulk, shown.
+void BM_FryWindow_SwitchOneMarker(benchmark::State& AState)
+{
+    std::unique_ptr<TDlgFry> window(TDlgBase::CreateForm<TDlgFry>());
+    window->show();
+    TPlotInfoFry& document = *window->PlotInfo();
+    auto* plot = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbPunkterl"));
+    auto* curve = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbKurve"));
+    const auto paint = [&]
+    {
+        benchmark::DoNotOptimize(plot->grab());
+        benchmark::DoNotOptimize(curve->grab());
+    };
+    const auto count = static_cast<int>(AState.range(0));
+    const double firstMs = Milliseconds(
+        [&]
+        {
+            document.InBulkUpdate(
+                [&]
+                {
+                    for (const TFryMarkerUse& marker : FryMarkers(count))
+                        document.Add(marker.Marker);
+                });
+            paint();
+        });
+    bool active = true;
+    for (auto _ : AState)
+    {
+        active = !active;
+        document.SetActive(count / 2, active);
+        paint();
+    }
+    AState.counters["first_ms"] = firstMs;
+}
+BENCHMARK(BM_FryWindow_SwitchOneMarker)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 
 namespace
@@ -37,12 +38,62 @@ constexpr std::size_t CPolarBlock = std::size_t{1} << 15;
 // Fewer points than this are not worth sharing among threads.
 constexpr std::size_t CPolarParallelMin = std::size_t{1} << 12;
 
-// A point of the cloud as the means take it: its nearest whole degree (0..360) and its radius.
+// A point of the cloud as the means take it: its nearest whole degree (0..360, where a degree and
+// the one half a turn on count alike) and its radius.
 struct TPolarPoint
 {
     double Radius = 0;
     int Degree = 0;
 };
+
+// The angle of (AX, AY) in (-pi, pi] for a finite point other than the origin, within 1e-9 of
+// what atan2 gives, in a fraction of its time: the arc tangent of the smaller over the larger
+// coordinate, taken to within tan 15 degrees of 0 about 30 degrees, is its series to the 13th
+// power (the rest is below 2e-10).
+double CloseAngle(double AX, double AY)
+{
+    constexpr double CTan15 = 0.26794919243112270;
+    constexpr double CTan30 = 0.57735026918962576;
+    const double ax = std::fabs(AX);
+    const double ay = std::fabs(AY);
+    const bool steep = ay > ax;
+    double t = steep ? ax / ay : ay / ax;
+    double base = 0;
+    if (t > CTan15)
+    {
+        t = (t - CTan30) / (1 + t * CTan30);
+        base = CPi / 6;
+    }
+    const double t2 = t * t;
+    double angle =
+        base +
+        t * (1 + t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 / 13))))));
+    if (steep)
+        angle = CPi / 2 - angle;
+    if (std::signbit(AX))
+        angle = CPi - angle;
+    return std::signbit(AY) ? -angle : angle;
+}
+
+// The polar form of a point as the means take it: TPolarKoordinate's radius, and the nearest
+// whole degree of its angle in [0, 2 pi) up to whole half-turns, which is all the sums tell apart.
+// The arc tangent is the close one wherever it lies clearly off a half degree, the exact one
+// otherwise (and at the origin and for points that are not finite), so the degree is always the
+// exact one's.
+TPolarPoint PolarPointOf(const TKoordinate& APoint)
+{
+    // Far more than the close angle's error, and the exact one's, in degrees.
+    constexpr double CMargin = 1e-6;
+    const double radius = std::sqrt(APoint.X * APoint.X + APoint.Y * APoint.Y);
+    if (std::isfinite(APoint.X) && std::isfinite(APoint.Y) && (APoint.X != 0 || APoint.Y != 0))
+    {
+        const double degrees = CloseAngle(APoint.X, APoint.Y) / CDegToRad;
+        const double nearest = std::nearbyint(degrees);
+        if (std::fabs(degrees - nearest) < 0.5 - CMargin)
+            return {radius, (static_cast<int>(nearest) + 360) % 180};
+    }
+    return {radius, NearestDegree(TPolarKoordinate::Create(APoint).AngleInRad())};
+}
 
 // The polar form of block ABlock of APoints into AResult.
 void FillPolarPoints(const TFryCloud& APoints, std::size_t ABlock, std::vector<TPolarPoint>& AResult)
@@ -53,10 +104,7 @@ void FillPolarPoints(const TFryCloud& APoints, std::size_t ABlock, std::vector<T
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
                     for (std::size_t i = ABegin; i < AEnd; ++i)
-                    {
-                        const TPolarKoordinate point = TPolarKoordinate::Create(APoints[first + i]);
-                        AResult[i] = {point.Radius(), NearestDegree(point.AngleInRad())};
-                    }
+                        AResult[i] = PolarPointOf(APoints[first + i]);
                 });
 }
 
@@ -140,28 +188,66 @@ int FoldFryDegree(std::int64_t ADegree)
     return static_cast<int>(folded - 90);
 }
 
+namespace
+{
+// The point of the ordered pair (A, B); in fmNormalized none when their radii sum to 0 or less.
+std::optional<TKoordinate> FryPoint(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
+{
+    // 64 bits: picture coordinates from a file may lie far apart.
+    const double dx = static_cast<double>(std::int64_t{A.Center.X} - B.Center.X);
+    const double dy = static_cast<double>(std::int64_t{A.Center.Y} - B.Center.Y);
+    if (AMode == fmStandard)
+        return TKoordinate::Create(dx, dy);
+    const double radii = static_cast<double>(std::int64_t{A.Radius} + B.Radius);
+    // Two markers without radius (a click on a centre) have no normalised distance.
+    if (!(radii > 0))
+        return std::nullopt;
+    const double alpha = std::atan2(dy, dx);
+    const double d = std::sqrt(dx * dx + dy * dy) / radii;
+    return TKoordinate::Create(d * std::cos(alpha), d * std::sin(alpha));
+}
+
+// Fewer markers than this are not worth sharing their rows among threads.
+constexpr std::size_t CPointsParallelMin = 64;
+} // namespace
+
 void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints)
 {
     std::vector<TFryMarker> active;
     for (const auto& use : AMarkers)
         if (use.Active)
             active.push_back(use.Marker);
-    const std::size_t pairs = active.size() < 2 ? 0 : active.size() * (active.size() - 1);
+    // Where each marker's row of points starts: in fmNormalized a marker without radius has no
+    // point with another one without radius.
+    std::vector<std::size_t> rowStart(active.size() + 1, 0);
+    std::size_t withoutRadius = 0;
+    for (const TFryMarker& marker : active)
+        if (marker.Radius <= 0)
+            ++withoutRadius;
+    for (std::size_t a = 0; a < active.size(); ++a)
+    {
+        std::size_t row = active.size() - 1;
+        if (AMode == fmNormalized && active[a].Radius <= 0)
+            row -= withoutRadius - 1;
+        rowStart[a + 1] = rowStart[a] + row;
+    }
+    const std::size_t pairs = active.size() < 2 ? 0 : rowStart.back();
+    if (static_cast<std::int64_t>(active.size()) > CMaxFryMarkers)
+        TFryCloud().swap(APoints);
+    RequireFryCloudFits(static_cast<std::int64_t>(active.size()));
     // A cloud of about the old one's size is written into the old one's memory: a rebuild after a
     // marker is switched on or off (2000 markers: 64 MB) would otherwise fault in fresh memory
     // page by page, which took as long as the rebuild itself. Otherwise the old cloud is freed,
     // not only emptied: a much smaller cloud must not keep the memory of a larger one, and a
     // larger one is allocated only after the old one is gone.
+    // Every point is written below, so the old ones stay where they are until then.
     if (APoints.capacity() < pairs || APoints.capacity() - pairs > pairs / 4)
         TFryCloud().swap(APoints);
-    else
-        APoints.clear();
-    RequireFryCloudFits(static_cast<std::int64_t>(active.size()));
     if (pairs == 0)
         return;
     try
     {
-        APoints.reserve(pairs);
+        APoints.resize(pairs);
     }
     catch (const std::bad_alloc&)
     {
@@ -170,27 +256,19 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
             Format(Tr("Fry", "Für die Fry-Punktwolke von %d aktiven Markern (%d MB) reicht der Arbeitsspeicher nicht."),
                    {markers, Megabytes(FryCloudBytes(markers))}));
     }
-    for (std::size_t a = 0; a < active.size(); ++a)
-        for (std::size_t b = 0; b < active.size(); ++b)
-        {
-            if (a == b)
-                continue;
-            // 64 bits: picture coordinates from a file may lie far apart.
-            const double dx = static_cast<double>(std::int64_t{active[a].Center.X} - active[b].Center.X);
-            const double dy = static_cast<double>(std::int64_t{active[a].Center.Y} - active[b].Center.Y);
-            if (AMode == fmStandard)
-            {
-                APoints.push_back(TKoordinate::Create(dx, dy));
-                continue;
-            }
-            const double radii = static_cast<double>(std::int64_t{active[a].Radius} + active[b].Radius);
-            // Two markers without radius (a click on a centre) have no normalised distance.
-            if (!(radii > 0))
-                continue;
-            const double alpha = std::atan2(dy, dx);
-            const double d = std::sqrt(dx * dx + dy * dy) / radii;
-            APoints.push_back(TKoordinate::Create(d * std::cos(alpha), d * std::sin(alpha)));
-        }
+    // Row by row (A outer) on several threads; each row has its place in the cloud.
+    ParallelFor(active.size(), CPointsParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t a = ABegin; a < AEnd; ++a)
+                    {
+                        std::size_t next = rowStart[a];
+                        for (std::size_t b = 0; b < active.size(); ++b)
+                            if (a != b)
+                                if (const std::optional<TKoordinate> point = FryPoint(active[a], active[b], AMode))
+                                    APoints[next++] = *point;
+                    }
+                });
 }
 
 void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)

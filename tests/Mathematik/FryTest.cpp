@@ -212,7 +212,7 @@ TEST(FryMeans, ABigCloudSumsToTheLastBitAsPointByPoint)
     std::vector<TFryMarkerUse> markers;
     for (int i = 0; i < 330; ++i)
         markers.push_back({TFryMarker::Create(coordinate(random), coordinate(random) / 2, radius(random)), true});
-    std::vector<std::pair<std::string, TFryCloud>> clouds(3);
+    std::vector<std::pair<std::string, TFryCloud>> clouds(4);
     clouds[0].first = "standard";
     CalculateFryPoints(markers, fmStandard, clouds[0].second);
     clouds[1].first = "normalised";
@@ -223,6 +223,16 @@ TEST(FryMeans, ABigCloudSumsToTheLastBitAsPointByPoint)
                  {TKoordinate::Create(3, 4), TKoordinate::Create(0, 0), TKoordinate::Create(-0.0, -1),
                   TKoordinate::Create(-1, -0.0), TKoordinate::Create(0, -7), TKoordinate::Create(1e300, -1e300),
                   TKoordinate::Create(nan, 1), TKoordinate::Create(infinity, 2), TKoordinate::Create(-2, 5)}};
+    // Points as near to a half degree as their coordinates allow, and a little off on either side:
+    // where the nearest whole degree is the close call.
+    clouds[3].first = "near half degrees";
+    for (int tenth = -3600; tenth < 3600; tenth += 5)
+        for (const double off : {-1e-9, -1e-13, 0.0, 1e-13, 1e-9})
+        {
+            const double angle = (tenth / 10.0 + off) * CDegToRad;
+            for (const double radius : {1.0, 977.0})
+                clouds[3].second.push_back(TKoordinate::Create(radius * std::cos(angle), radius * std::sin(angle)));
+        }
     ASSERT_GT(clouds[0].second.size(), 100000u);
     for (const auto& [name, points] : clouds)
     {

@@ -202,7 +202,16 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
-    KeepUnlessLoaded([&] { Read(AStream); });
+    if (const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget())
+    {
+        // Read whole into a document of its own before anything here changes: a load that fails
+        // leaves this one as it was without a copy of it, and one that succeeds pays for none.
+        Target->Read(AStream);
+        TakeOverLoaded(*Target);
+        FContentFile.reset();
+    }
+    else
+        KeepUnlessLoaded([&] { Read(AStream); });
     if (AFileName)
         FFileName = *AFileName;
     FDataIsUnsaved = false;
@@ -279,6 +288,7 @@ void TPlotInfoBase::Read(QIODevice& AStream)
         {
             // The read error is the one to report; the completion step still runs so that
             // descendants leave their loading state.
+            FLoadFailed = true;
             try
             {
                 DoLoadComplete();
@@ -286,6 +296,7 @@ void TPlotInfoBase::Read(QIODevice& AStream)
             catch (...)
             {
             }
+            FLoadFailed = false;
             throw;
         }
         DoLoadComplete();

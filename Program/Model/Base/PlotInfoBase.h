@@ -164,6 +164,18 @@ protected:
     virtual void DoBeforeLoad();
     // Base: Loading and radio silence off. Runs after every load, also a failed one.
     virtual void DoLoadComplete();
+    // True while DoLoadComplete runs after a read that failed: what was read is thrown away, so
+    // nothing need be derived from it.
+    bool LoadFailed() const { return FLoadFailed; }
+    // A new document of the same kind with the settings a load keeps (what DoReset leaves), for a
+    // load to read into: the document takes it over only when it was read whole (TakeOverLoaded),
+    // and a failed load leaves the document untouched, with nothing computed and nothing copied.
+    // Null (the base) where the kind reads onto itself and keeps a copy of what it held against a
+    // failed load.
+    virtual std::unique_ptr<TPlotInfoBase> CreateLoadTarget() { return nullptr; }
+    // Takes over the content of ALoaded, made by CreateLoadTarget and read whole (derived data
+    // included), and signals as a completed load does; file name and unsaved mark are the base's.
+    virtual void TakeOverLoaded(TPlotInfoBase&) {}
     virtual void RegisterObjectWriter(TDataStreamer&) {}
     // Registers the readers of exactly that file version; an unknown version raises.
     virtual void RegisterReader(const std::string&, TDataStreamer&) {}
@@ -183,6 +195,7 @@ private:
     bool Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved);
 
     bool FDataIsUnsaved = false;
+    bool FLoadFailed = false;
     QString FFileName;
     // The file the document was read from, in the state it had then, while the document is
     // unchanged since; none otherwise.

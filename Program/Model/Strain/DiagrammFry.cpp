@@ -3,6 +3,7 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/MyMathRoutines.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkerPool.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Strain/PlotInfoFry.h"
 
@@ -63,7 +64,6 @@ void TDiagrammFry::SetupCanvasProcedures()
     { CanvasDrawCircle(ACenter, ARadius, AFilled, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { CanvasDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
-    FSkipHiddenPoints = true;
 }
 
 void TDiagrammFry::SetupSVGProcedures()
@@ -76,12 +76,13 @@ void TDiagrammFry::SetupSVGProcedures()
     { SVGDrawCircle(ACenter, ARadius, AFilled, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { SVGDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
-    FSkipHiddenPoints = false;
 }
 
 void TDiagrammFry::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
+    FPictureWidth = AWidth;
+    FPictureHeight = AHeight;
     FTransformer.SetDx(AWidth / 2);
     FTransformer.SetDy(AHeight / 2);
 }
@@ -112,35 +113,96 @@ void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
     }
 }
 
+namespace
+{
+// The points of a share of the cloud are sorted out on a thread of their own when the picture is
+// at most this many pixels (a bit each per share) and the cloud has at least this many points.
+constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
+constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
+constexpr std::size_t CShares = 16;
+
+// The pixels of APoints within AReach, each once, in the order of its first point.
+class TVisibleDots
+{
+public:
+    TVisibleDots(const QRect& AReach)
+        : FReach(AReach), FWidth(static_cast<std::size_t>(AReach.width())),
+          FSeen(FWidth * static_cast<std::size_t>(AReach.height()), false)
+    {
+    }
+
+    // Adds the pixels of APoints[ABegin, AEnd) not seen before, in order.
+    void Add(const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints, std::size_t ABegin,
+             std::size_t AEnd);
+    // Adds the pixels of AOther not seen before, in its order.
+    void Add(const TVisibleDots& AOther);
+    const std::vector<TPoint>& Dots() const { return FDots; }
+
+private:
+    void Add(TPoint APoint)
+    {
+        if (!FReach.contains(APoint.X, APoint.Y))
+            return;
+        const std::size_t index = static_cast<std::size_t>(APoint.Y - FReach.top()) * FWidth +
+                                  static_cast<std::size_t>(APoint.X - FReach.left());
+        if (FSeen[index])
+            return;
+        FSeen[index] = true;
+        FDots.push_back(APoint);
+    }
+
+    QRect FReach;
+    std::size_t FWidth;
+    std::vector<bool> FSeen;
+    std::vector<TPoint> FDots;
+};
+
+void TVisibleDots::Add(const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints, std::size_t ABegin,
+                       std::size_t AEnd)
+{
+    for (std::size_t i = ABegin; i < AEnd; ++i)
+        Add(ScreenOf(ATransformer, APoints[i]));
+}
+
+void TVisibleDots::Add(const TVisibleDots& AOther)
+{
+    for (const TPoint dot : AOther.FDots)
+        Add(dot);
+}
+} // namespace
+
 void TDiagrammFry::DrawPoints()
 {
     const TFryCloud& points = FPIFry->FryPoints();
-    std::optional<QRect> area;
-    if (FSkipHiddenPoints && Canvas() != nullptr)
-        area = Canvas()->VisibleArea();
-    if (!area)
-    {
-        for (const TKoordinate& point : points)
-            FDrawPoint(ScreenOf(FTransformer, point), CPointRadius, true, CBlack);
+    // The picture, or the part of the canvas that can be seen where that is smaller.
+    QRect area(0, 0, std::max(FPictureWidth, 0), std::max(FPictureHeight, 0));
+    if (Canvas() != nullptr)
+        if (const std::optional<QRect> visible = Canvas()->VisibleArea())
+            area = area.intersected(*visible);
+    if (area.isEmpty())
         return;
-    }
     // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
     // changes no pixel.
-    const QRect reach = area->adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
-    std::vector<bool> drawn(static_cast<std::size_t>(reach.width()) * static_cast<std::size_t>(reach.height()), false);
-    for (const TKoordinate& point : points)
+    const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
+    TVisibleDots visible(reach);
+    if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax && points.size() >= CShareMinPoints)
     {
-        const TPoint p = ScreenOf(FTransformer, point);
-        if (!reach.contains(p.X, p.Y))
-            continue;
-        const std::size_t index =
-            static_cast<std::size_t>(p.Y - reach.top()) * static_cast<std::size_t>(reach.width()) +
-            static_cast<std::size_t>(p.X - reach.left());
-        if (drawn[index])
-            continue;
-        drawn[index] = true;
-        FDrawPoint(p, CPointRadius, true, CBlack);
+        // Each share of the cloud finds its own pixels on a thread; taken together in the order
+        // of the shares they are the pixels of the whole cloud in the order of their first points.
+        std::vector<TVisibleDots> shares(CShares, TVisibleDots(reach));
+        TWorkerPool::Instance().Run(CShares,
+                                    [&](std::size_t AShare)
+                                    {
+                                        shares[AShare].Add(FTransformer, points, points.size() * AShare / CShares,
+                                                           points.size() * (AShare + 1) / CShares);
+                                    });
+        for (const TVisibleDots& share : shares)
+            visible.Add(share);
     }
+    else
+        visible.Add(FTransformer, points, 0, points.size());
+    for (const TPoint dot : visible.Dots())
+        FDrawPoint(dot, CPointRadius, true, CBlack);
 }
 
 // --- TDiagrammFryKurve -----------------------------------------------------------------------

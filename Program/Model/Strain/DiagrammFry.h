@@ -43,10 +43,12 @@ private:
     TPrintTextProc FPrintText;
     TDrawCircleProc FDrawPoint;
     TDrawEllipseProc FDrawEllipse;
-    // On a canvas, points that cannot show (outside it, or on a pixel already covered by an
-    // identical dot) are left out: the picture is the same, and a cloud of millions of points
-    // draws in a fraction of the time. A picture file gets every point.
-    bool FSkipHiddenPoints = false;
+    // The size of the picture being drawn. Points that cannot show in it (outside it, or on a
+    // pixel already covered by an identical dot) are left out, on the screen and in every picture
+    // file alike: the picture is the same, and a cloud of millions of points draws in a fraction
+    // of the time and writes an SVG of a few megabytes.
+    int FPictureWidth = 0;
+    int FPictureHeight = 0;
 };
 
 class TDiagrammFryKurve : public TDiagrammBase

@@ -57,31 +57,66 @@ void TPlotInfoFry::DoReset()
     CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
 }
 
+void TPlotInfoFry::SignalEverything()
+{
+    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalUnlessSilent(FListHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
+    SignalUnlessSilent(FUserEllipseHasChanged, this);
+    SignalUnlessSilent(FCalcEllipseHasChanged, this);
+    SignalUnlessSilent(FModeHasChanged, this);
+    SignalUnlessSilent(FDataModeHasChanged, this);
+}
+
 void TPlotInfoFry::DoAfterReset()
 {
     TPlotInfoBase::DoAfterReset();
-    SignalUnlessSilent(FListHasChanged, this);
-    SignalUnlessSilent(FBaseAngleHasChanged, this);
-    SignalUnlessSilent(FPictureHasChanged, this);
-    SignalUnlessSilent(FDataModeHasChanged, this);
-    SignalUnlessSilent(FModeHasChanged, this);
-    SignalUnlessSilent(FUserEllipseHasChanged, this);
-    SignalUnlessSilent(FCalcEllipseHasChanged, this);
+    SignalEverything();
 }
 
 void TPlotInfoFry::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
+    if (LoadFailed())
+        return;
     UpdateFryPointsAndMeans();
     CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
-    SignalUnlessSilent(FPictureHasChanged, this);
-    SignalUnlessSilent(FListHasChanged, this);
-    SignalUnlessSilent(FBaseAngleHasChanged, this);
-    SignalUnlessSilent(FUserEllipseHasChanged, this);
-    SignalUnlessSilent(FCalcEllipseHasChanged, this);
-    SignalUnlessSilent(FModeHasChanged, this);
-    SignalUnlessSilent(FDataModeHasChanged, this);
+    SignalEverything();
     SetDataIsUnsavedAndSignal(false);
+}
+
+template <class TVisit> void TPlotInfoFry::VisitSettingsKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit)
+{
+    AVisit(FBaseLineColor, AOther.FBaseLineColor);
+    AVisit(FBaseLineShow, AOther.FBaseLineShow);
+    AVisit(FCalcEllipseColor, AOther.FCalcEllipseColor);
+    AVisit(FCalcEllipseShow, AOther.FCalcEllipseShow);
+    AVisit(FUserEllipse, AOther.FUserEllipse);
+    AVisit(FUserEllipseColor, AOther.FUserEllipseColor);
+    AVisit(FUserEllipseShow, AOther.FUserEllipseShow);
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoFry::CreateLoadTarget()
+{
+    auto target = std::make_unique<TPlotInfoFry>();
+    VisitSettingsKeptByReset(*target, [](const auto& AMine, auto& ATargets) { ATargets = AMine; });
+    return target;
+}
+
+void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoFry&>(ALoaded);
+    VisitSettingsKeptByReset(loaded, [](auto& AMine, auto& ALoadeds) { std::swap(AMine, ALoadeds); });
+    std::swap(FMeans, loaded.FMeans);
+    std::swap(FBaseAngleInDeg, loaded.FBaseAngleInDeg);
+    std::swap(FDataMode, loaded.FDataMode);
+    FFryPoints.swap(loaded.FFryPoints);
+    FInput.swap(loaded.FInput);
+    std::swap(FMode, loaded.FMode);
+    std::swap(FPicture, loaded.FPicture);
+    std::swap(FUserEllipseD, loaded.FUserEllipseD);
+    std::swap(FActiveCount, loaded.FActiveCount);
+    SignalEverything();
 }
 
 void TPlotInfoFry::LoadPicture(const QString& AFileName)

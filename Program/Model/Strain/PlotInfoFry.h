@@ -140,12 +140,21 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
+    // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
+    // A load reads into a new document that has this one's display settings (DoReset keeps
+    // them), and cloud and means come over with the markers, computed once.
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
+    // Every broadcaster of the document, unless in radio silence: all may have changed.
+    void SignalEverything();
+    // AVisit(mine, AOther's) for each display setting that DoReset leaves as it is.
+    template <class TVisit> void VisitSettingsKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit);
     void MarkersHaveChanged();
     void EndBulkUpdate();
     void UpdateFryPointsAndMeans();

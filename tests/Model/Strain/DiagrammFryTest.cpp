@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,47 @@ TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
         diagram.Draw(canvas, CWidth, CHeight, dkColor);
     }
     EXPECT_EQ(skipping, everything);
+}
+
+// The SVG export gets the points the screen shows: one dot per pixel, none outside the picture
+// (a cloud of 4,096 markers wrote 16.8 million circles, most of them far outside).
+TEST(DiagrammFry, TheSvgExportHasOneDotPerVisiblePixelAsTheScreen)
+{
+    TPlotInfoFry document;
+    document.Reset();
+    document.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < 60; ++i)
+                document.Add(TFryMarker::Create((i % 10) * 30 + (i % 3), (i / 10) * 40, 3));
+        });
+    TDiagrammFry diagram(&document);
+    // Half the size of the screen test: more of the cloud lies outside.
+    constexpr int CSvgWidth = CWidth / 2;
+    constexpr int CSvgHeight = CHeight / 2;
+    std::set<std::pair<int, int>> expected;
+    for (const TKoordinate& point : document.FryPoints())
+    {
+        const int x = static_cast<int>(std::trunc(CSvgWidth / 2 + point.X));
+        const int y = static_cast<int>(std::trunc(CSvgHeight / 2 - point.Y));
+        // A dot of radius 2 shows while its centre lies at most 2 pixels outside.
+        if (x >= -2 && x < CSvgWidth + 2 && y >= -2 && y < CSvgHeight + 2)
+            expected.emplace(x, y);
+    }
+    ASSERT_LT(expected.size(), document.FryPoints().size() / 4);
+    std::set<std::pair<int, int>> written;
+    std::size_t circles = 0;
+    for (const std::string& line : diagram.CreateSVGDocument(CSvgWidth, CSvgHeight, dkColor))
+    {
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "<circle cx=\"%d\" cy=\"%d\" r=\"2\"", &x, &y) != 2)
+            continue;
+        ++circles;
+        written.emplace(x, y);
+    }
+    EXPECT_EQ(circles, written.size());
+    EXPECT_EQ(written, expected);
 }
 
 TEST(DiagrammFryKurve, AxesAndScaleAlwaysTheCurvesOnlyWithValues)

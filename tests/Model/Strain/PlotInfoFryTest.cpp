@@ -2,13 +2,17 @@
 
 #include "Mathematik/Linear.h"
 
+#include "HeapPeak.h"
 #include "TestFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -357,6 +361,94 @@ TEST(FryFile, ACloudBeyondTheBoundIsRefusedBeforeItIsAllocated)
         }
     }
     RequireFryCloudFits(CMaxFryMarkers);
+}
+
+// A damaged marker at the end of a long file: the file is read and checked whole before anything
+// is computed, and the document keeps what it held (a file of 4,096 markers and one damaged one
+// computed the cloud of 4,096 before it was refused, 280 MB).
+TEST(FryFile, ADamagedFileComputesNothingAndLeavesTheDocumentAsItWas)
+{
+    TPlotInfoFry document;
+    document.Add(TFryMarker::Create(10, 10, 4));
+    document.Add(TFryMarker::Create(40, 30, 4));
+    document.Add(TFryMarker::Create(25, 70, 4));
+    const QByteArray before = document.SaveToBytes();
+    ASSERT_TRUE(document.DataIsUnsaved());
+    QByteArray damaged = FryFileWithMarkers(1500, 1500);
+    damaged.chop(2);
+    damaged += "<Marker;1;x;1;4;>>>";
+    int listSignals = 0;
+    document.ListHasChanged().RegisterCallback(
+        &document, [&](int, TObject*) { ++listSignals; }, 1);
+    const std::ptrdiff_t peak = HeapPeakOf([&] { EXPECT_THROW(document.LoadFromBytes(damaged), Exception); });
+    document.ListHasChanged().UnregisterCallback(&document, 1);
+    EXPECT_EQ(listSignals, 0);
+    EXPECT_EQ(document.GetCount(), 3);
+    EXPECT_EQ(document.GetFryPointCount(), 6);
+    EXPECT_TRUE(document.DataIsUnsaved());
+    EXPECT_EQ(document.SaveToBytes(), before);
+    // The cloud of 1,500 markers takes 34 MB.
+    if (HeapPeakCounts())
+        EXPECT_LT(peak, FryCloudBytes(1500) / 8);
+}
+
+// Switching one marker off or on gives the document the cloud and means of one built afresh from
+// the same markers, to the last bit; so do an added and a deleted marker.
+TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
+{
+    const auto bits = [](const TPlotInfoFry& ADocument)
+    {
+        std::string result;
+        for (int k = -90; k < 90; ++k)
+            result += std::to_string(std::bit_cast<std::uint64_t>(ADocument.GetFryPlotMeans(k))) + " ";
+        // The points' bytes, compared whole.
+        const TFryCloud& points = ADocument.FryPoints();
+        result.append(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(TKoordinate));
+        return result + std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipseR())) + " " +
+               std::to_string(ADocument.GetCalcEllipseAngleInDegree()) + " " +
+               std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipse().Haupt));
+    };
+    // A fresh document of the active markers of ADocument, in their order.
+    const auto fresh = [](const TPlotInfoFry& ADocument)
+    {
+        auto result = std::make_unique<TPlotInfoFry>();
+        result->SetDataMode(ADocument.DataMode());
+        result->SetMode(ADocument.Mode());
+        result->InBulkUpdate(
+            [&]
+            {
+                for (std::int32_t i = 0; i < ADocument.GetCount(); ++i)
+                    if (ADocument.GetActive(i))
+                        result->Add(ADocument.GetMarker(i));
+            });
+        return result;
+    };
+    for (const TFryMode mode : {fmStandard, fmNormalized})
+    {
+        TPlotInfoFry document;
+        document.SetDataMode(fdmWithRadius);
+        document.SetMode(mode);
+        document.InBulkUpdate(
+            [&]
+            {
+                for (int i = 0; i < 150; ++i)
+                    document.Add(TFryMarker::Create(i * 7919 % 3000, i * 104729 % 2000, i % 5));
+            });
+        struct TStep
+        {
+            const char* Name;
+            std::function<void()> Change;
+        };
+        for (const TStep& step : {TStep{"off", [&] { document.SetActive(75, false); }},
+                                  TStep{"off first", [&] { document.SetActive(0, false); }},
+                                  TStep{"on", [&] { document.SetActive(75, true); }},
+                                  TStep{"added", [&] { document.Add(TFryMarker::Create(1234, 567, 3)); }},
+                                  TStep{"deleted", [&] { document.Delete(7); }}})
+        {
+            step.Change();
+            EXPECT_EQ(bits(document), bits(*fresh(document))) << mode << " " << step.Name;
+        }
+    }
 }
 
 } // namespace

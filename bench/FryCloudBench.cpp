@@ -1,0 +1,81 @@
+// The Fry document at the bound of active markers (CMaxFryMarkers). Goal: each step below 0.5 s
+// at 4,096 active markers, and a plot export of a few megabytes.
+//
+// BM_FryCloud_Build: a document's cloud and means built from N active markers (one bulk update).
+// BM_FryCloud_SwitchOneMarker: one marker of N switched off and on again; the time is per switch,
+// as the user clicks it.
+// BM_FryCloud_ExportPlot: "Plot speichern als..." at 500 x 250 (the window's size), SVG and PNG;
+// "MB" is the file's size, "peak_MB" the resident memory the export added at its peak.
+
+#include "Model/Strain/DiagrammFry.h"
+#include "Model/Strain/PlotInfoFry.h"
+
+#include "BenchTiming.h"
+#include "FryMarkers.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+
+std::unique_ptr<TPlotInfoFry> FryDocument(std::int64_t ACount)
+{
+    auto document = std::make_unique<TPlotInfoFry>();
+    const std::vector<TFryMarkerUse> markers = FryMarkers(ACount);
+    document->InBulkUpdate(
+        [&]
+        {
+            for (const TFryMarkerUse& marker : markers)
+                document->Add(marker.Marker);
+        });
+    return document;
+}
+
+void BM_FryCloud_Build(benchmark::State& AState)
+{
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(FryDocument(AState.range(0))->CalcEllipseR());
+    AState.counters["points"] = double(AState.range(0)) * double(AState.range(0) - 1);
+}
+BENCHMARK(BM_FryCloud_Build)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_FryCloud_SwitchOneMarker(benchmark::State& AState)
+{
+    const std::unique_ptr<TPlotInfoFry> document = FryDocument(AState.range(0));
+    const auto marker = static_cast<std::int32_t>(AState.range(0) / 2);
+    bool active = true;
+    for (auto _ : AState)
+    {
+        active = !active;
+        document->SetActive(marker, active);
+        benchmark::DoNotOptimize(document->CalcEllipseR());
+    }
+}
+BENCHMARK(BM_FryCloud_SwitchOneMarker)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_FryCloud_ExportPlot(benchmark::State& AState, const char* AExtension)
+{
+    const std::unique_ptr<TPlotInfoFry> document = FryDocument(AState.range(0));
+    TDiagrammFry plot(document.get());
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("plot.") + QLatin1String(AExtension));
+    double peak = 0;
+    for (auto _ : AState)
+    {
+        ResetPeakResident();
+        const double before = StatusMegabytes("VmRSS");
+        plot.InternalSaveAs(fileName, 500, 250, dkColor);
+        peak = std::max(peak, PeakResidentMegabytes() - before);
+    }
+    AState.counters["MB"] = static_cast<double>(QFileInfo(fileName).size()) / 1e6;
+    AState.counters["peak_MB"] = peak;
+}
+BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, svg, "svg")->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, png, "png")->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
