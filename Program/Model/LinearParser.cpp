@@ -5,6 +5,7 @@
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -177,9 +178,19 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
-                    // The first line is the title.
+                    // The first line is the title. A file of another format without a line end
+                    // (a workbook, a damaged first-version orientation document) is all "title"
+                    // to a reader of lines: a title with control characters is no text.
                     if (++line == 1)
+                    {
+                        otherText = std::any_of(ALine.begin(), ALine.end(),
+                                                [](char AChar)
+                                                {
+                                                    const auto Byte = static_cast<unsigned char>(AChar);
+                                                    return (Byte < 0x20 && AChar != '\t') || Byte == 0x7F;
+                                                });
                         return;
+                    }
                     if (!FromLineToLinear(ALine, linear))
                     {
                         otherText = otherText || !IsBlankLine(ALine);

@@ -4,6 +4,7 @@
 #include "Model/Base/DocumentKind.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -73,6 +74,24 @@ QString CauseOfFailure(const QFileDevice& AFile, int AErrno)
     if (AFile.error() != QFileDevice::NoError || AErrno == 0)
         return AFile.errorString();
     return qt_error_string(AErrno);
+}
+
+// Why a save could not begin; AErrno as for CauseOfFailure. The new content goes to a new file
+// beside the old one: where the folder refuses it, the file itself may well be writable, and
+// "no permission" alone sends the user to the file's rights. The folder is named then.
+QString OpenFailureReason(const QFileDevice& AFile, const QString& AFileName, int AErrno)
+{
+    const QString reason = CauseOfFailure(AFile, AErrno);
+    if (AErrno != EACCES && AErrno != EPERM)
+        return reason;
+    const QFileInfo info(AFileName);
+    const bool exists = info.exists();
+    const QString folder = QFileInfo(exists ? info.canonicalFilePath() : info.absoluteFilePath()).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0 ||
+        (exists && ::access(QFile::encodeName(AFileName).constData(), W_OK) != 0))
+        return reason;
+    return QCoreApplication::translate("DocumentFile", "im Ordner \"%1\" lässt sich keine Datei anlegen (%2)")
+        .arg(QDir::toNativeSeparators(folder), reason);
 }
 
 [[noreturn]] void RaiseSaveError(const QString& AFileName, const QString& AReason)
@@ -320,8 +339,11 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
     QSaveFile file(AFileName);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
+    {
+        const int cause = errno;
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden:"),
-                       AFileName, CauseOfFailure(file, errno));
+                       AFileName, OpenFailureReason(file, AFileName, cause));
+    }
     // Without commit() the temporary file is discarded and the old file stays untouched.
     try
     {

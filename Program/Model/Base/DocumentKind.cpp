@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -89,4 +90,23 @@ TDocumentHead ReadDocumentHead(TDataStreamer& AStreamer)
         Head.Object = AStreamer.ReadName();
     }
     return Head;
+}
+
+std::string UnknownFileVersionMessage(std::string_view AVersion)
+{
+    // The versions this program writes are "1.0" and the like; a head of another format reads as
+    // a "version" of whatever bytes stand before its first quote.
+    const bool IsVersion = !AVersion.empty() && AVersion.size() <= 16 &&
+                           std::all_of(AVersion.begin(), AVersion.end(),
+                                       [](char AChar)
+                                       {
+                                           return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'Z') ||
+                                                  (AChar >= 'a' && AChar <= 'z') || AChar == '.' || AChar == '-' ||
+                                                  AChar == '_' || AChar == ' ';
+                                       });
+    if (!IsVersion)
+        return QCoreApplication::translate("DocumentKind", "Die Datei beginnt mit keiner Dateiversion.").toStdString();
+    return QCoreApplication::translate("DocumentKind", "Unbekannte Dateiversion %1")
+        .arg(QString::fromLatin1(AVersion.data(), qsizetype(AVersion.size())))
+        .toStdString();
 }

@@ -30,3 +30,8 @@ struct TDocumentHead
 // Reads the head from the start of the stream, past a byte-order mark, up to the object's name;
 // the object's content follows.
 TDocumentHead ReadDocumentHead(TDataStreamer& AStreamer);
+
+// The message, in the interface language, for a document file of a version (AVersion, as its head
+// holds it) that the document does not read: the version named, or where the head holds no
+// version (a file of another format), that it holds none; never the file's raw bytes.
+std::string UnknownFileVersionMessage(std::string_view AVersion);

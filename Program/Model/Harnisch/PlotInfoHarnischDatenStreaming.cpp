@@ -5,6 +5,7 @@
 
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/StreamerReaders.h"
@@ -211,8 +212,7 @@ void TPlotInfoHarnischDaten::RegisterReader(const std::string& AVersion, TDataSt
 {
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
     if (AVersion != "1.0")
-        throw Exception(
-            Format("Unerwartete Dateiversion: %s in TPlotInfoHarnischData.LoadFromStream", {TextExcerpt(AVersion)}));
+        throw Exception(UnknownFileVersionMessage(AVersion));
     RegisterDocumentReaders(ADataStreamer);
     RegisterRenderItemReaders(ADataStreamer);
     RegisterLocationReaders(ADataStreamer);

@@ -3,6 +3,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/StreamerReaders.h"
 
 #include <algorithm>
@@ -504,7 +505,7 @@ void TPlotInfoEigenwerte::RegisterReader(const std::string& AVersion, TDataStrea
 {
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     if (AVersion != CFileVersion)
-        throw Exception(Tr("PlotInfoEigenwerte", "Unbekannte Dateiversion"));
+        throw Exception(UnknownFileVersionMessage(AVersion));
     RegisterVersion1Reader(ADataStreamer);
 }
 

@@ -17,6 +17,7 @@
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/Netz.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -313,7 +314,7 @@ void TPlotInfoRichtungsdatenv3::RegisterReader(const std::string& AVersion, TDat
     else if (AVersion == "3.0")
         RegisterReaderVersion3(ADataStreamer);
     else
-        throw Exception(Tr("PlotInfoRichtungsdaten", "Unbekannte Dateiversion"));
+        throw Exception(UnknownFileVersionMessage(AVersion));
 }
 
 void TPlotInfoRichtungsdatenv3::RegisterCommonReaders(TDataStreamer& ADataStreamer)

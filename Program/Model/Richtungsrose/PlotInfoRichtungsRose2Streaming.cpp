@@ -7,6 +7,7 @@
 // the property, instead of a rose that disagrees with its lists.
 
 #include "Mathematik/Translate.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/StreamerReaders.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
@@ -159,8 +160,7 @@ void TPlotInfoRichtungsRose2::RegisterReader(const std::string& AVersion, TDataS
     else if (AVersion == "1.0")
         RegisterReaderVersion1(ADataStreamer);
     else
-        throw EPIRichtungsrose(
-            Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {TextExcerpt(AVersion)}));
+        throw EPIRichtungsrose(UnknownFileVersionMessage(AVersion));
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
 }
 

@@ -1,6 +1,7 @@
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
 
 #include "Mathematik/Translate.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/StreamerReaders.h"
@@ -269,8 +270,7 @@ void TPlotInfoRichtungsrose::RegisterReader(const std::string& AVersion, TDataSt
 {
     // Only the layout this document writes: another version would open as an empty document.
     if (AVersion != "1.0")
-        throw EPIRichtungsrose(
-            Format(Tr("PlotInfoRichtungsrose", "Nicht unterstützte Version %s"), {TextExcerpt(AVersion)}));
+        throw EPIRichtungsrose(UnknownFileVersionMessage(AVersion));
     TPlotInfoProjector::RegisterReader(AVersion, ADataStreamer);
     const TReadProc pushDocument = [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); };
     ADataStreamer.RegisterReader("TPlotInfoRichtungsrose", pushDocument);

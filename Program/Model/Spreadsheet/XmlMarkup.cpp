@@ -126,7 +126,8 @@ private:
     }
 
     // "&name;", "&#digits;" or "&#xhex;": the parser takes everything up to the next ";" for the
-    // reference, across quotes and tags.
+    // reference, across quotes and tags. A character reference beyond U+10FFFF ends the program in
+    // the parser's assertion, or beyond 2^31 - 1 throws out of its number conversion.
     std::size_t Reference(std::size_t AAt) const
     {
         std::size_t End = AAt + 1;
@@ -138,21 +139,44 @@ private:
             return End > Start;
         };
         bool Whole = false;
+        int Base = 0;
+        std::size_t Digits = 0;
         if (Starts(End, "#x"))
         {
             End += 2;
+            Base = 16;
+            Digits = End;
             Whole = Skip(IsHexDigit);
         }
         else if (Starts(End, "#"))
         {
             ++End;
+            Base = 10;
+            Digits = End;
             Whole = Skip([](char AChar) { return AChar >= '0' && AChar <= '9'; });
         }
         else
             Whole = End < FText.size() && IsNameStart(FText[End]) && Skip(IsNameChar);
         if (!Whole || End >= FText.size() || FText[End] != ';')
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "unvollständiger Verweis (&...;)"));
+        if (Base != 0 && !IsCodePoint(FText.substr(Digits, End - Digits), Base))
+            Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Zeichenverweis jenseits von U+10FFFF"));
         return End + 1;
+    }
+
+    // Whether the digits give at most U+10FFFF, leading zeros and all.
+    static bool IsCodePoint(std::string_view ADigits, int ABase)
+    {
+        std::uint32_t Value = 0;
+        for (const char Digit : ADigits)
+        {
+            const auto Lower = static_cast<char>(Digit | 0x20);
+            Value = Value * static_cast<std::uint32_t>(ABase) +
+                    static_cast<std::uint32_t>(Digit <= '9' ? Digit - '0' : Lower - 'a' + 10);
+            if (Value > 0x10FFFF)
+                return false;
+        }
+        return true;
     }
 
     std::size_t Value(std::size_t AAt) const

@@ -1,6 +1,7 @@
 #include "DlgSpreadSheet.h"
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/Translate.h"
 #include "Model/Base/DragDrop.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -177,8 +178,17 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
     const auto Loader = std::find_if(std::begin(CLoaders), std::end(CLoaders),
                                      [&](const auto& AEntry) { return Suffix.toLower() == AEntry.first; });
     if (Loader == std::end(CLoaders))
-        throw ESpreadsheet(
-            Format("Unbekanntes Dateiformat (%s)", {Suffix.isEmpty() ? std::string() : "." + Suffix.toStdString()}));
+    {
+        // The message names what opens, so the user need not guess from an empty "()".
+        std::string Extensions;
+        for (const auto& [Extension, Load] : CLoaders)
+            Extensions += (Extensions.empty() ? "." : ", .") + std::string(Extension);
+        if (Suffix.isEmpty())
+            throw ESpreadsheet(Format(Tr("Spreadsheet", "Der Dateiname hat keine Endung; der Tabelleneditor öffnet %s"),
+                                      {Extensions}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Unbekanntes Dateiformat (%s); der Tabelleneditor öffnet %s"),
+                                  {"." + Suffix.toStdString(), Extensions}));
+    }
     {
         const TWaitCursor Wait;
         Loader->second(*this, AFileName);

@@ -95,15 +95,6 @@ TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
         std::string Content;
         const char* Shown; // the part of the message that quotes the file
     } rows[] = {
-        {".hd version", Document<TPlotInfoHarnischDaten>(), CBOM + "\"" + CLong + "\";<TPlotInfoHarnischDaten;>",
-         "Unerwartete Dateiversion: xxxxx"},
-        {".hd version of bytes that are no text", Document<TPlotInfoHarnischDaten>(),
-         CBOM + "\"1\x01\xFF\xFE\xC3\";<TPlotInfoHarnischDaten;>",
-         "Unerwartete Dateiversion: 1\\x01\\xFF\\xFE\\xC3 in"},
-        {".rr version", Document<TPlotInfoRichtungsRose2>(), "\"" + CLong + "\";<PlotInfo;>",
-         "Nicht unterstützte Version xxxxx"},
-        {".rr version of the first rose", Document<TPlotInfoRichtungsrose>(), "\"" + CLong + "\";<PlotInfo;>",
-         "Nicht unterstützte Version xxxxx"},
         {".od number", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;" + CLong + ";}>>", "„xxxxx"},
         {".od name of a layer", Document<TPlotInfoRichtungsdatenv3>(),
@@ -128,6 +119,51 @@ TEST(FileErrorMessage, QuotesAnExcerptOfWhatTheFileHolds)
             EXPECT_NE(message.find(std::string(CExcerptLength, 'x') + "…"), std::string::npos)
                 << message.substr(0, 200);
         }
+    }
+}
+
+// Each kind said a version it does not read in words of its own: in German in the English
+// interface with the reader's internal name (.hd), without the version (.od, .ewd), or with the
+// raw bytes of a file of another format in place of a version (.rr).
+TEST(FileErrorMessage, AnUnknownVersionIsNamedAlikeForEveryKind)
+{
+    // The head of a workbook: what stands before its first quote was read as the version.
+    const std::string Zip("PK\x03\x04\x14\x00\x06\x00\x08\x00\"\x9C\x01\";", 15);
+    const struct
+    {
+        const char* Name;
+        std::function<void(const QString&)> Load;
+        std::string Content;
+        const char* German; // empty: the file holds no version
+        const char* English;
+    } rows[] = {
+        {".hd", Document<TPlotInfoHarnischDaten>(), CBOM + "\"9\";<TPlotInfoHarnischDaten;>",
+         "Unbekannte Dateiversion 9", "Unknown file version 9"},
+        {".od", Document<TPlotInfoRichtungsdatenv3>(), "\"2.5\";<TPlotInfoRichtungsdatenv3;>",
+         "Unbekannte Dateiversion 2.5", "Unknown file version 2.5"},
+        {".ewd", Document<TPlotInfoEigenwerte>(), "\"2.0\";<TPlotInfoEigenwerte;>", "Unbekannte Dateiversion 2.0",
+         "Unknown file version 2.0"},
+        {".rr", Document<TPlotInfoRichtungsRose2>(), "\"3.0\";<PlotInfo;>", "Unbekannte Dateiversion 3.0",
+         "Unknown file version 3.0"},
+        {".rr of the first rose", Document<TPlotInfoRichtungsrose>(), "\"2.0\";<PlotInfo;>",
+         "Unbekannte Dateiversion 2.0", "Unknown file version 2.0"},
+        {".hd of two megabytes before the first quote", Document<TPlotInfoHarnischDaten>(),
+         CBOM + "\"" + CLong + "\";<TPlotInfoHarnischDaten;>", "", ""},
+        {".hd of bytes that are no text", Document<TPlotInfoHarnischDaten>(),
+         CBOM + "\"1\x01\xFF\xFE\xC3\";<TPlotInfoHarnischDaten;>", "", ""},
+        {".rr of a workbook", Document<TPlotInfoRichtungsRose2>(), Zip, "", ""},
+        {".rr of the first rose of a workbook", Document<TPlotInfoRichtungsrose>(), Zip, "", ""},
+        {".od of a workbook", Document<TPlotInfoRichtungsdatenv3>(), Zip, "", ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        const QString fileName = WriteFile(dir, "version", QByteArray::fromStdString(row.Content));
+        const bool hasVersion = *row.German != 0;
+        ExpectLoadError(row.Load, fileName,
+                        hasVersion ? std::string(row.German) : "Die Datei beginnt mit keiner Dateiversion.",
+                        hasVersion ? std::string(row.English) : "The file does not begin with a file version.");
     }
 }
 

@@ -346,24 +346,19 @@ TEST(SaveFile, AFolderFlushTheDiskRefusesSaysTheFileWasSaved)
 
 namespace
 {
-// Runs AScene in a child process that sees the folder AFolder as a small file system of its own
-// (64 KB, in memory) and gives what it writes to its descriptor; nothing where this process may
-// not make such a file system (it needs the right to mount, which the superuser of a container
-// may lack). Nobody else sees that file system, and it goes with the child.
-std::optional<std::string> InSmallFileSystem(const QString& AFolder, const std::function<std::string()>& AScene)
+// Runs AScene in a child process and gives what it returns; nothing where it returns nothing (the
+// child could not be set up as the scene needs) or the child gives no answer.
+std::optional<std::string> InChildProcess(const std::function<std::optional<std::string>()>& AScene)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
         return std::nullopt;
-    const QByteArray folder = QFile::encodeName(AFolder);
     const pid_t child = ::fork();
     if (child == 0)
     {
         ::close(pipe[0]);
-        std::string answer = "-";
-        if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-            ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0)
-            answer = "+" + AScene();
+        const std::optional<std::string> result = AScene();
+        const std::string answer = result ? "+" + *result : "-";
         [[maybe_unused]] const auto written = ::write(pipe[1], answer.data(), answer.size());
         ::_exit(0);
     }
@@ -384,6 +379,37 @@ std::optional<std::string> InSmallFileSystem(const QString& AFolder, const std::
     if (answer.empty() || answer[0] != '+')
         return std::nullopt;
     return answer.substr(1);
+}
+
+// Runs AScene in a child process that sees the folder AFolder as a small file system of its own
+// (64 KB, in memory) and gives what it writes to its descriptor; nothing where this process may
+// not make such a file system (it needs the right to mount, which the superuser of a container
+// may lack). Nobody else sees that file system, and it goes with the child.
+std::optional<std::string> InSmallFileSystem(const QString& AFolder, const std::function<std::string()>& AScene)
+{
+    const QByteArray folder = QFile::encodeName(AFolder);
+    return InChildProcess(
+        [&]() -> std::optional<std::string>
+        {
+            if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0)
+                return AScene();
+            return std::nullopt;
+        });
+}
+
+// Runs AScene in a child process without the superuser's right to write anywhere (as "nobody"
+// when this process is the superuser) and gives what it returns; nothing where that user cannot
+// be taken on.
+std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& AScene)
+{
+    return InChildProcess(
+        [&]() -> std::optional<std::string>
+        {
+            if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0))
+                return AScene();
+            return std::nullopt;
+        });
 }
 
 // The file's bytes after the scene, then the save's message.
@@ -467,4 +493,51 @@ TEST(SaveFile, AMissingFolderIsNamedAsTheCause)
         EXPECT_NE(SaveErrorIn("en", [&] { kind.Save(fileName); }).find(": the folder does not exist"),
                   std::string::npos);
     }
+}
+
+TEST(SaveFile, AFolderThatRefusesNewFilesIsNamed)
+{
+    // The message said the file "cannot be opened for writing: no permission", where the file was
+    // writable and the folder was not.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("nur-lesen"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | enter | QFileDevice::ReadOther));
+    bool ran = false;
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        const QString fileName = folder + "/" + QString::fromLatin1(kind.FileName);
+        ASSERT_TRUE(QFile::setPermissions(folder, all | enter));
+        {
+            QFile old(fileName);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+        }
+        ASSERT_TRUE(QFile::setPermissions(fileName, all));
+        ASSERT_TRUE(QFile::setPermissions(
+            folder, (all & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)) | enter));
+        const std::optional<std::string> messages = AsOrdinaryUser(
+            [&] {
+                return SaveErrorIn("de", [&] { kind.Save(fileName); }) + "\n" +
+                       SaveErrorIn("en", [&] { kind.Save(fileName); });
+            });
+        ASSERT_TRUE(QFile::setPermissions(folder, all | enter));
+        if (!messages)
+            continue;
+        ran = true;
+        const std::string file = fileName.toStdString();
+        EXPECT_EQ(*messages, "Die Datei \"" + file + "\" kann nicht zum Schreiben geöffnet werden: im Ordner \"" +
+                                 folder.toStdString() + "\" lässt sich keine Datei anlegen (keine Berechtigung)\n" +
+                                 "The file \"" + file + "\" cannot be opened for writing: no file can be created " +
+                                 "in the folder \"" + folder.toStdString() + "\" (permission denied)");
+        QFile old(fileName);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("alt"));
+    }
+    if (!ran)
+        GTEST_SKIP() << "no user without the right to write anywhere can be taken on";
 }

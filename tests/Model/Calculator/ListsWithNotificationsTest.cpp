@@ -94,6 +94,15 @@ TEST(ListFiles, AFileWithoutValuesIsRefusedAndTheListKeepsItsValues)
         {"flinn-one-line", flinnOnOneLine, "der Art „Flinn-/Nadai-Diagramm“"},
         {"picture", PngPicture(), "ist ein Bild, kein Dokument"},
         {"text", "Titel\r\nAzimut 120 Fallen 30\r\n\r\n", "enthält keine Daten."},
+        // A workbook and a damaged first-version orientation document without a line end opened
+        // as an empty list, all title to a reader of lines.
+        {"workbook", QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00mimetype", 18), "enthält keine Daten."},
+        {"first-version orientation document",
+         QByteArray("\x15"
+                    "0\x02\x01\x16"
+                    "95\x02\x01\x17"
+                    "1\x02\x01"),
+         "enthält keine Daten."},
     };
     QTemporaryDir dir;
     for (const TCase& row : cases)

@@ -112,9 +112,9 @@ TEST(PlotInfoHarnischDatenFile, ReaderCases)
     document.SliplinesManager().SetShapeFactor(0.75);
     // Layers in any order, an old property, no stress objects, a location named Location 7.
     document.LoadFromBytes(File("<RenderItems;<TRIHarnischPandTAxis;{Active;1;}{Reibung;20;}>"
-                        "<TRIHarnischStressAxis;{Active;1;}{DrawPlanes;1;}{DrawSigma3;0;}>"
-                        "<TRIHarnischHoeppener;{ColorReverse;255;}>>" +
-                        CTwoLocations));
+                                "<TRIHarnischStressAxis;{Active;1;}{DrawPlanes;1;}{DrawSigma3;0;}>"
+                                "<TRIHarnischHoeppener;{ColorReverse;255;}>>" +
+                                CTwoLocations));
     EXPECT_TRUE(document.RenderItems()[12]->GetActive());
     EXPECT_EQ(document.GetReibung(), 20);
     EXPECT_FALSE(static_cast<TRIHarnischStressAxis*>(document.RenderItems()[10])->DrawSigma3());
@@ -159,6 +159,6 @@ TEST(PlotInfoHarnischDatenFile, RefusedValuesLeaveAnEmptyDocument)
     }
     catch (const Exception& e)
     {
-        EXPECT_STREQ(e.what(), "Unerwartete Dateiversion: 2.0 in TPlotInfoHarnischData.LoadFromStream");
+        EXPECT_STREQ(e.what(), "Unbekannte Dateiversion 2.0");
     }
 }

@@ -255,7 +255,7 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         const char* To;
         const char* Message;
     } rows[] = {
-        {"unknown version", "2.5", "", "", "Unbekannte Dateiversion"},
+        {"unknown version", "2.5", "", "", "Unbekannte Dateiversion 2.5"},
         {"net spacing 0", "3.0", "{AngleDistance;2;}", "{AngleDistance;0;}",
          "„0“, wo ein gültiger Wert für \"AngleDistance\" stehen sollte"},
         {"symbol 8", "3.0", "{Symbol;7;}", "{Symbol;8;}", "der Wert 8, erlaubt sind 0 bis 7"},

@@ -336,7 +336,7 @@ TEST(RoseFile, ReadersRefuseWhatTheProgramNeverWrites)
     };
     const std::string head = CHead;
     const Case cases[] = {
-        {"a version of the future", "\"3.0\";<PlotInfo;>", "Nicht unterstützte Version 3.0"},
+        {"a version of the future", "\"3.0\";<PlotInfo;>", "Unbekannte Dateiversion 3.0"},
         {"a negative weight", head + "<Angles;{Angle;10;-2;}>>", "der Wert -2, erlaubt sind 0 bis"},
         {"an angle after the map", head + "<Map;{Bearing;0;}<Angles;{Angle;10;2;}>>>", "\"Angle\""},
         {"a route off the globe", head + "<Orthodromes;{Orthodrome;95;0;0;0;}>>", "\"Orthodrome\""},

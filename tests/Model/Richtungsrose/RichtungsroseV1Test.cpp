@@ -185,7 +185,7 @@ TEST(PlotInfoRichtungsroseV1, FileOpensInTheCurrentRoseAndRefusesOtherVersions)
     }
     catch (const EPIRichtungsrose& e)
     {
-        EXPECT_STREQ(e.what(), "Nicht unterstützte Version 2.0");
+        EXPECT_STREQ(e.what(), "Unbekannte Dateiversion 2.0");
     }
     EXPECT_EQ(refused.Document.GetCount(), 0);
 }

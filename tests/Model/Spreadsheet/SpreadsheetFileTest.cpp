@@ -1253,6 +1253,10 @@ TEST_F(SpreadsheetFile, OdsWithBrokenMarkupIsRefusedNamingTheFile)
         {"attribute twice", Document + "<a b=\"1\" b=\"2\"/></office:document-content>",
          "das Attribut \"b\" steht zweimal im selben Element"},
         {"text before the root", "x" + Document + "</office:document-content>", "beschädigtes XML bei Byte"},
+        {"character reference beyond U+10FFFF in a cell",
+         OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>&#2147483647;</text:p>"
+                    "</table:table-cell></table:table-row></table:table>"),
+         "Zeichenverweis jenseits von U+10FFFF"},
     };
     for (const auto& Case : Cases)
     {

@@ -427,6 +427,43 @@ TEST_F(XlsxReader, BrokenMarkupInAnyPartIsRefused)
     }
 }
 
+TEST_F(XlsxReader, CharacterReferencesBeyondUnicodeAreRefusedWhereTheyStand)
+{
+    // liborcus's XML parser ended the program on a reference to a code point beyond U+10FFFF.
+    const std::string Cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const struct
+    {
+        const char* Name;
+        const char* Part;
+        std::string Xml;
+        const char* Position;
+    } Cases[] = {
+        {"shared string", "xl/sharedStrings.xml", "<sst xmlns=\"" + CMain + "\"><si><t>&#1114112;</t></si></sst>",
+         "bei Byte 78:"},
+        {"inline string", "xl/worksheets/sheet1.xml",
+         SheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&#x110000;</t></is></c></row>"), "bei Byte 131:"},
+        {"sheet name", "xl/workbook.xml",
+         "<workbook xmlns=\"" + CMain +
+             "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+             "name=\"&#2147483647;\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+         "bei Byte 175:"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TParts Parts = XlsxParts(Cell);
+        Parts[Case.Part] = Case.Xml;
+        const std::string Message = ErrorOfLoading(Parts);
+        EXPECT_NE(Message.find(std::string(Case.Position) + " Zeichenverweis jenseits von U+10FFFF"), std::string::npos)
+            << Message;
+    }
+
+    // The last code point reads as the character it stands for.
+    TParts Parts = XlsxParts(Cell);
+    Parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + CMain + "\"><si><t>&#x10FFFF;&#1114111;</t></si></sst>";
+    EXPECT_EQ(ShownCells(Load(Parts).Sheet(0)), "A1=\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF");
+}
+
 TEST_F(XlsxReader, EscapesOfTheFormatReadAsTheCharactersTheyStandFor)
 {
     // LibreOffice keeps a literal "_x0041_" as "_x005F_x0041_", and our writer stored a carriage

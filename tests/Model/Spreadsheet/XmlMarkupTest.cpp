@@ -14,6 +14,8 @@ TEST(XmlMarkup, CompleteMarkupPassesWhateverItHolds)
         "<a b='\"' c=\"'&#x41;&#65;&lt;\" d = \"\" e='&amp;&apos;&quot;&gt;'><b/>&gt;&amp;></a>",
         "<p:a xmlns:p=\"urn:x\" p:b=\"1\"c=\"2\"><p:b_c-d.e/></p:a   >",
         "<a>Grüße: Ä&#xC4;&#196;&unbekannt; ]]> &#1;</a>",
+        // The last code point, however written.
+        "<a b=\"&#1114111;\">&#x10FFFF;&#x10ffff;&#00000000000001114111;&#x0000000010FFFF;</a>",
         "<!-- before --><?pi x=\"1\"?><!DOCTYPE a SYSTEM \"a>b.dtd\"><a><!-- & < -- --><![CDATA[<&]]]]><?pi?></a>",
         "<a>text outside<b/></a> after the root <! & no longer read",
         // Attributes of one name in other namespaces, and in a processing instruction, which the
@@ -38,6 +40,17 @@ TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
         {"<a>&#12a;</a>", "unvollständiger Verweis"},
         {"<a>&;</a>", "unvollständiger Verweis"},
         {"<a>& b</a>", "unvollständiger Verweis"},
+        // liborcus's parser ended the program on a code point beyond Unicode's last one and threw
+        // out of its number conversion beyond 2^31 - 1.
+        {"<a>x&#1114112;</a>", "bei Byte 4: Zeichenverweis jenseits von U+10FFFF"},
+        {"<a>&#x110000;</a>", "bei Byte 3: Zeichenverweis jenseits von U+10FFFF"},
+        {"<a>&#X110000;</a>", "unvollständiger Verweis"},
+        {"<a>&#2147483647;</a>", "Zeichenverweis jenseits von U+10FFFF"},
+        {"<a>&#x7FFFFFFF;</a>", "Zeichenverweis jenseits von U+10FFFF"},
+        {"<a>&#99999999999999999999999;</a>", "Zeichenverweis jenseits von U+10FFFF"},
+        {"<a>&#x0000000000110000;</a>", "Zeichenverweis jenseits von U+10FFFF"},
+        {"<a b=\"&#x110000;\"/>", "bei Byte 6: Zeichenverweis jenseits von U+10FFFF"},
+        {"<?xml a=\"&#1114112;\"?><a/>", "bei Byte 9: Zeichenverweis jenseits von U+10FFFF"},
         {"<a b=\"x", "bei Byte 5: Attributwert ohne Ende"},
         {"<a b='&amp;", "Attributwert ohne Ende"},
         {"<a b=\"<\"/>", "\"<\" in einem Attributwert"},

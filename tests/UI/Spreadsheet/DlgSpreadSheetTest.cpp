@@ -237,7 +237,7 @@ TEST_F(DlgSpreadSheet, FailedOpenKeepsWorkbookSheetAndFileName)
     const TCase Cases[] = {
         {Path("broken.xlsx"), "Die Tabelle \"" + Path("broken.xlsx") + "\" kann nicht gelesen werden"},
         {Path("notes.TXT"), "Unbekanntes Dateiformat (.TXT)"},
-        {Path("noextension"), "Unbekanntes Dateiformat ()"},
+        {Path("noextension"), "Der Dateiname hat keine Endung"},
     };
     for (const TCase& Case : Cases)
     {
@@ -254,6 +254,32 @@ TEST_F(DlgSpreadSheet, FailedOpenKeepsWorkbookSheetAndFileName)
         EXPECT_EQ(Tabs->currentIndex(), 1);
         EXPECT_EQ(Shown(3, 2), QStringLiteral("Quarz <&>"));
     }
+}
+
+TEST_F(DlgSpreadSheet, OpenOfAnUnknownFormatNamesTheFormatsThatOpenInTheInterfaceLanguage)
+{
+    // It said "Unbekanntes Dateiformat ()" in German in the English interface.
+    const std::string Formats = ".xls, .xlsx, .ods, .lin, .pla, .od, .tre, .ewd, .vec, .hd, .sli, .rr, .rfphi, .fnd";
+    const struct
+    {
+        QString Name;
+        std::string German;
+        std::string English;
+    } Cases[] = {
+        {Path("notes.TXT"), "Unbekanntes Dateiformat (.TXT); der Tabelleneditor öffnet " + Formats,
+         "Unknown file format (.TXT); the table editor opens " + Formats},
+        {Path("noextension"), "Der Dateiname hat keine Endung; der Tabelleneditor öffnet " + Formats,
+         "The file name has no extension; the table editor opens " + Formats},
+    };
+    for (const auto& Case : Cases)
+        InBothLanguages(
+            [&](const std::string& ALanguage)
+            {
+                Dialogs->AnswerFileName(Case.Name);
+                Action("ActFileOpen")->trigger();
+                ASSERT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
+                EXPECT_EQ(Dialogs->Calls().back().Text.toStdString(), ALanguage == "de" ? Case.German : Case.English);
+            });
 }
 
 TEST_F(DlgSpreadSheet, OpenAndSaveSayOnceWhatTheFileCouldNotHoldAsItWas)
