@@ -125,7 +125,8 @@ void TDlgBase::SetStandardShortcuts()
         QKeySequence::StandardKey Key;
     };
     static const TFileCommand CFileCommands[] = {
-        {{"ActNew"}, QKeySequence::New},
+        // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
+        {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
         {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
         {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
         {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
@@ -147,8 +148,15 @@ void TDlgBase::SetStandardShortcuts()
         if (Action == nullptr || !Action->shortcut().isEmpty())
             continue;
         QList<QKeySequence> Keys = QKeySequence::keyBindings(Command.Key);
-        if (Command.Key == QKeySequence::SaveAs && !HasSave)
-            Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        if (Command.Key == QKeySequence::SaveAs)
+        {
+            // Only some desktops bind a key to Save as; the usual one works everywhere.
+            const QKeySequence CtrlShiftS(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S));
+            if (!Keys.contains(CtrlShiftS))
+                Keys.append(CtrlShiftS);
+            if (!HasSave)
+                Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        }
         Action->setShortcuts(Keys);
     }
 }

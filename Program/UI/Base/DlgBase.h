@@ -199,8 +199,8 @@ protected:
 
 private:
     // The file commands (new, open, save, save as, close) get the platform's keys, each under the
-    // names the windows give it, unless the window gave the action keys of its own. A window that
-    // saves through Save as only takes the Save keys there too.
+    // names the windows give it, unless the window gave the action keys of its own. Save as always
+    // answers Ctrl+Shift+S. A window that saves through Save as only takes the Save keys there too.
     void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
     void SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName);
