@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -207,6 +208,23 @@ bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
     // A row typed but not yet taken is a change as well, which is asked about.
     const bool allTaken = TakeTypedInput();
     return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+bool TDlgBase::MayDiscardChanges()
+{
+    // Taken first: what was typed makes the window dirty.
+    const bool allTaken = TakeTypedInput();
+    return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)
+{
+    if (!MayDiscardChanges())
+    {
+        AEvent->ignore();
+        return;
+    }
+    TDlgBase::closeEvent(AEvent);
 }
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)

@@ -46,7 +46,8 @@ const TWindowKeys CWindowKeys[] = {
     {"ActFry", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNewCenterOnly"},
     {"ActTableEditor", "ActFileOpen", "ActFileSaveAs", "ActFileSaveAs", "ActClose", nullptr},
     {"ActLinearCalculatorV2", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"ActCalculations", nullptr, nullptr, nullptr, nullptr, nullptr},
+    // Open and Save as of the list being worked in (CalculationsKeysActOnTheListWorkedIn).
+    {"ActCalculations", "ActOpen", "ActSaveAs", "ActSaveAs", nullptr, nullptr},
     {"ActLinearCalculator", nullptr, nullptr, nullptr, "ActClose", nullptr},
     {"ActRichtungsrose", "ActFileOpen", "ActSaveAs", "ActSaveAs", "ActClose", nullptr},
 };
