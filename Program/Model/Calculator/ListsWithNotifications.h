@@ -30,6 +30,12 @@ struct TVectorTriplet;
 // triplet of finite coordinates as it comes.
 void RequireListValue(const TLinear& AValue);
 inline void RequireListValue(const TVectorTriplet&) {}
+// Exactly the same value (TLinear's == allows a tolerance).
+inline bool SameListValue(const TLinear& ALeft, const TLinear& ARight)
+{
+    return ALeft.Alpha() == ARight.Alpha() && ALeft.Phi() == ARight.Phi();
+}
+inline bool SameListValue(const TVectorTriplet& ALeft, const TVectorTriplet& ARight);
 
 // A list of values that announces every change through OnChange (with the list as sender). Reads
 // and writes of an index outside the list raise EListError; Delete ignores it.
@@ -47,6 +53,10 @@ public:
     {
         CheckIndex(AIndex);
         RequireListValue(AValue);
+        // A row written back as it was (a grid takes the row under its cursor before every command)
+        // is no change: it would count as one that is in no file.
+        if (SameListValue(FList[static_cast<std::size_t>(AIndex)], AValue))
+            return;
         FList[static_cast<std::size_t>(AIndex)] = AValue;
         SignalChange();
     }
@@ -143,6 +153,11 @@ struct TVectorTriplet
         return same(ALeft.A, ARight.A) && same(ALeft.B, ARight.B) && same(ALeft.C, ARight.C);
     }
 };
+
+inline bool SameListValue(const TVectorTriplet& ALeft, const TVectorTriplet& ARight)
+{
+    return ALeft == ARight;
+}
 
 class TVectorTripletList : public TListWithNotifications<TVectorTriplet>
 {

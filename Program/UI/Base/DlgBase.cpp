@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -125,7 +126,8 @@ void TDlgBase::SetStandardShortcuts()
         QKeySequence::StandardKey Key;
     };
     static const TFileCommand CFileCommands[] = {
-        {{"ActNew"}, QKeySequence::New},
+        // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
+        {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
         {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
         {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
         {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
@@ -147,8 +149,15 @@ void TDlgBase::SetStandardShortcuts()
         if (Action == nullptr || !Action->shortcut().isEmpty())
             continue;
         QList<QKeySequence> Keys = QKeySequence::keyBindings(Command.Key);
-        if (Command.Key == QKeySequence::SaveAs && !HasSave)
-            Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        if (Command.Key == QKeySequence::SaveAs)
+        {
+            // Only some desktops bind a key to Save as; the usual one works everywhere.
+            const QKeySequence CtrlShiftS(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S));
+            if (!Keys.contains(CtrlShiftS))
+                Keys.append(CtrlShiftS);
+            if (!HasSave)
+                Keys = QKeySequence::keyBindings(QKeySequence::Save) + Keys;
+        }
         Action->setShortcuts(Keys);
     }
 }
@@ -199,6 +208,23 @@ bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
     // A row typed but not yet taken is a change as well, which is asked about.
     const bool allTaken = TakeTypedInput();
     return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+bool TDlgBase::MayDiscardChanges()
+{
+    // Taken first: what was typed makes the window dirty.
+    const bool allTaken = TakeTypedInput();
+    return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)
+{
+    if (!MayDiscardChanges())
+    {
+        AEvent->ignore();
+        return;
+    }
+    TDlgBase::closeEvent(AEvent);
 }
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)

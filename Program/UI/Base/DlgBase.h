@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QMenuBar;
@@ -141,6 +142,11 @@ public:
     // True when the document has nothing unsaved, nothing typed stays unfinished in the window's
     // grids, or the user agrees to discard it.
     bool MayDiscardChanges(const TPlotInfoBase& ADocument);
+    // The same for a window that keeps no document of its own: what GetIsDirty says.
+    bool MayDiscardChanges();
+    // True while the window holds data that is in no file (typed, pasted or changed since it was
+    // last opened or saved). Windows without a document say so here; the base has nothing.
+    virtual bool GetIsDirty() { return false; }
     // The save commands of a document window: Save writes under the document's name and falls
     // back to Save As without one; Save As asks for a name (offering the current one) and
     // writes there. False when the user cancelled. What is typed is taken first; while some of it
@@ -188,6 +194,10 @@ protected:
     // control beside it (a value grid). Menus still show and run the action.
     void ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope);
 
+    // The close handling of a window without a document: a dirty window closes only when the user
+    // agrees to discard its data.
+    void CloseUnlessKept(QCloseEvent* AEvent);
+
     virtual void BeforeTranslation() {}
     // Base: recomposes the caption and reloads the colour names of the window's colour boxes.
     virtual void AfterTranslation();
@@ -199,8 +209,8 @@ protected:
 
 private:
     // The file commands (new, open, save, save as, close) get the platform's keys, each under the
-    // names the windows give it, unless the window gave the action keys of its own. A window that
-    // saves through Save as only takes the Save keys there too.
+    // names the windows give it, unless the window gave the action keys of its own. Save as always
+    // answers Ctrl+Shift+S. A window that saves through Save as only takes the Save keys there too.
     void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
     void SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName);

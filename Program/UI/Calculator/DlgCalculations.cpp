@@ -16,6 +16,7 @@
 #include "UI/Calculator/CalculatorControls.h"
 #include "UI/Calculator/GridManagerCalculations.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,6 +119,8 @@ TDlgCalculations::TDlgCalculations(QWidget* AOwner) : TDlgBase(AOwner)
 
 TDlgCalculations::~TDlgCalculations()
 {
+    // The focus moves while the controls go, when this is no calculations window any more.
+    disconnect(FFocusConnection);
     FPlotInfo->PlotHasChanged().UnregisterCallback(this, CCookie);
     FPlotInfo->ModeHasChanged().UnregisterCallback(this, CCookie);
     FProjector->OnChangeBroadcast().UnregisterCallback(this, CCookie);
@@ -167,6 +170,9 @@ void TDlgCalculations::BuildActions()
     ActSavePlotAs = NewAction("ActSavePlotAs", &T::ActSavePlotAsExecute);
     ActAddToListA = action("ActAddToListA", [this, &model] { AddToList(model.LinearListA(), *FGridManagerListA); });
     ActAddToListB = action("ActAddToListB", [this, &model] { AddToList(model.LinearListB(), *FGridManagerListB); });
+    // Not in a menu: the keys of the list commands, which each list's menu offers.
+    action("ActOpen", [this] { RunListCommand(false); });
+    action("ActSaveAs", [this] { RunListCommand(true); });
 }
 
 void TDlgCalculations::BuildForm()
@@ -343,6 +349,43 @@ void TDlgCalculations::BuildMenus()
                                             "ActSaveAsVector", "ActOpenVector", "ActOpenVectorAppend"}));
     SetPopupMenu(edListResult, NewMenu(this, "pmResultList", {"ActCopyListResult", nullptr, "ActSaveAsResult"}));
     SetPopupMenu(pbPlot, NewMenu(this, "pmPlot", {"ActSavePlotAs", nullptr, "ActAddToListA", "ActAddToListB"}));
+
+    TPI& model = *FPlotInfo;
+    FListCommands = {
+        {edListA, ActOpenListA, [this, &model] { OpenList(model.LinearListA(), false); }, ActSaveAsListA,
+         [this, &model] { SaveList(model.LinearListA()); }},
+        {edVectorTriplets, ActOpenVector, [this] { OpenVector(false); }, ActSaveAsVector,
+         [this] { ActSaveAsVectorExecute(); }},
+        {edListB, ActOpenListB, [this, &model] { OpenList(model.LinearListB(), false); }, ActSaveAsListB,
+         [this, &model] { SaveList(model.LinearListB()); }},
+        {edListResult, nullptr, {}, ActSaveAsResult, [this, &model] { SaveList(model.LinearListResult()); }},
+    };
+    FFocusConnection =
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* ANow)
+                {
+                    for (const TListCommand& command : FListCommands)
+                        if (ANow != nullptr && (ANow == command.Grid || command.Grid->isAncestorOf(ANow)))
+                            FListWorkedIn = command.Grid;
+                });
+}
+
+void TDlgCalculations::RunListCommand(bool ASave)
+{
+    const auto usable = [ASave](const TListCommand& ACommand)
+    {
+        const QAction* action = ASave ? ACommand.SaveAs : ACommand.Open;
+        return action != nullptr && action->isEnabled();
+    };
+    const TListCommand* target = nullptr;
+    for (const TListCommand& command : FListCommands)
+        if (command.Grid == FListWorkedIn && usable(command))
+            target = &command;
+    for (const TListCommand& command : FListCommands)
+        if (target == nullptr && usable(command))
+            target = &command;
+    if (target != nullptr)
+        (ASave ? target->RunSaveAs : target->RunOpen)();
 }
 
 // --- Translation -----------------------------------------------------------------------------
@@ -519,8 +562,9 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     if (!DialogService().OpenFileName(this, options))
         return;
     (AList.*ALoad)(options.FileName, AAppend);
-    // Rows appended to rows that are in no file are not all in a file either.
-    if (inFile)
+    // The list is the file's after a replacing Open; rows appended to rows that are in no file are
+    // not all in a file either.
+    if (inFile || !AAppend)
         MarkInFile(AList, AList.ChangeCount());
     ReloadInputGrids();
 }
@@ -544,6 +588,25 @@ bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::ui
 void TDlgCalculations::MarkInFile(const TObject& AList, std::uint64_t AChangeCount)
 {
     FChangeCountInFile[&AList] = AChangeCount;
+    UpdateFileStatus();
+}
+
+bool TDlgCalculations::GetIsDirty()
+{
+    // The result list is computed from the others: nothing of the user's is lost with it.
+    TPI& model = *FPlotInfo;
+    const auto dirty = [this](const auto& AList) { return HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()); };
+    return dirty(model.LinearListA()) || dirty(model.LinearListB()) || dirty(model.VectorTripletList());
+}
+
+void TDlgCalculations::UpdateFileStatus()
+{
+    SetFileStatus(GetIsDirty(), QString());
+}
+
+void TDlgCalculations::closeEvent(QCloseEvent* AEvent)
+{
+    CloseUnlessKept(AEvent);
 }
 
 void TDlgCalculations::ReloadInputGrids()
@@ -654,6 +717,8 @@ void TDlgCalculations::PlotHasChanged()
         edTreatLinearAsPlane->setChecked(model.Mode() == cmApparentDip && model.PlaneMode() == TPI::pmCircle);
     }
     pbPlot->Invalidate();
+    // Every change of a list comes through here.
+    UpdateFileStatus();
 }
 
 void TDlgCalculations::ModeHasChanged()

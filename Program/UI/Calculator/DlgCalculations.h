@@ -9,8 +9,10 @@
 #include "UI/Base/DlgBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -44,9 +46,15 @@ public:
     const TLinear& TrackingLinear() const;
     const TLinear& TrackingPlane() const;
 
+    // Rows of list A, list B or the triplets that are in no file: typed, pasted or added here
+    // since the list was last opened or saved. The caption marks them, and Close and the main
+    // window's Quit ask before they are lost.
+    bool GetIsDirty() override;
+
 protected:
     void AfterTranslation() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void BuildActions();
@@ -76,6 +84,10 @@ private:
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
     void MarkInFile(const TObject& AList, std::uint64_t AChangeCount);
+    void UpdateFileStatus();
+    // The window's Open and Save as keys act on the list being worked in: the one whose grid has
+    // or last had the focus, else the first list the mode takes (A, or the triplets).
+    void RunListCommand(bool ASave);
     void ActCopyVectorListExecute();
     void ActSaveAsVectorExecute();
     void ActSavePlotAsExecute();
@@ -97,6 +109,18 @@ private:
     std::unique_ptr<TCalculatorReadOut> FTracker;
     // Per list, its change count when it was last opened or saved.
     std::map<const TObject*, std::uint64_t> FChangeCountInFile;
+    // A list's grid with its Open and Save as, and what they run.
+    struct TListCommand
+    {
+        TDrawGrid* Grid;
+        QAction* Open;
+        std::function<void()> RunOpen;
+        QAction* SaveAs;
+        std::function<void()> RunSaveAs;
+    };
+    std::vector<TListCommand> FListCommands;
+    TDrawGrid* FListWorkedIn = nullptr;
+    QMetaObject::Connection FFocusConnection;
     QString FListOpenFilter;
     QString FListSaveFilter;
     QString FVectorFilter;

@@ -363,8 +363,6 @@ void TDlgFlinnHsue::LoadGridTitlesElong(TDrawGrid* AGrid)
 
 void TDlgFlinnHsue::UpdateActions()
 {
-    findChild<QAction*>("ActSave")->setEnabled(FPlotInfo && FPlotInfo->DataIsUnsaved() &&
-                                               !FPlotInfo->FileName().isEmpty());
     const bool hasText = ClipboardHasText();
     findChild<QAction*>("ActPaste")->setEnabled(hasText);
     findChild<QAction*>("ActAppend")->setEnabled(hasText);

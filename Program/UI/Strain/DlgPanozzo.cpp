@@ -274,7 +274,9 @@ void TDlgPanozzo::UpdateActions()
     const bool picture = FPlotInfo != nullptr && !FPlotInfo->Picture().IsNull();
     const auto enable = [this](const char* AName, bool AOn)
     { findChild<QAction*>(QString::fromLatin1(AName))->setEnabled(AOn); };
-    enable("ActSave", picture && FPlotInfo->DataIsUnsaved() && !FPlotInfo->FileName().isEmpty());
+    // Save stays at hand whatever the document's state: what is typed but not taken yet counts as a
+    // change only once it is, and a document without a name is saved through Save as.
+    enable("ActSave", picture);
     enable("ActSaveAs", picture);
     enable("ActClone", picture);
     enable("ActRfPhi", picture);
@@ -429,7 +431,7 @@ void TDlgPanozzo::OpenFile(const QString& AFileName)
 
 void TDlgPanozzo::ActSaveExecute()
 {
-    FPlotInfo->SaveToFile(FPlotInfo->FileName());
+    SaveDocument(*FPlotInfo, DocumentFilter(), QStringLiteral("pan"));
 }
 
 void TDlgPanozzo::ActSaveAsExecute()

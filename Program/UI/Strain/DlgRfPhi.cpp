@@ -442,7 +442,6 @@ void TDlgRfPhi::UpdateActions()
     enable("ActFry", picture);
     enable("ActPasteReplace", !picture);
     enable("ActPasteAdd", !picture);
-    enable("ActSave", FPlotInfo != nullptr && FPlotInfo->DataIsUnsaved());
 }
 
 // --- Document --------------------------------------------------------------------------------

@@ -36,16 +36,18 @@ struct TWindowKeys
 const TWindowKeys CWindowKeys[] = {
     {"ActPlotOrientationDataV3", "ActFileOpen", "ActSaveNodes", "ActSaveNodesAs", "ActClose", "ActNew"},
     {"ActEigenwerte", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNew"},
-    {"ActRichtungsRose2", "ActOpen", "ActSave", "ActSaveAs", "ActClose", nullptr},
+    // New angles is the rose's usual New, as New with the centres only is Fry's.
+    {"ActRichtungsRose2", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNewAngles"},
     // Saves through Save as only: Save's keys run it too.
     {"ActHarnisch", "ActOpen", "ActSaveAs", "ActSaveAs", "ActClose", "ActNew"},
     {"ActFlinnHsue", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNew"},
     {"ActRFPhi", "ActFileOpen", "ActSave", "ActSaveAs", "ActClose", "ActNew"},
     {"ActPanozzo", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNew"},
-    {"ActFry", "ActOpen", "ActSave", "ActSaveAs", "ActClose", nullptr},
+    {"ActFry", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNewCenterOnly"},
     {"ActTableEditor", "ActFileOpen", "ActFileSaveAs", "ActFileSaveAs", "ActClose", nullptr},
     {"ActLinearCalculatorV2", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"ActCalculations", nullptr, nullptr, nullptr, nullptr, nullptr},
+    // Open and Save as of the list being worked in (CalculationsKeysActOnTheListWorkedIn).
+    {"ActCalculations", "ActOpen", "ActSaveAs", "ActSaveAs", nullptr, nullptr},
     {"ActLinearCalculator", nullptr, nullptr, nullptr, "ActClose", nullptr},
     {"ActRichtungsrose", "ActFileOpen", "ActSaveAs", "ActSaveAs", "ActClose", nullptr},
 };
@@ -109,8 +111,10 @@ TEST_P(WindowShortcuts, NoKeyIsClaimedTwiceWhereBothActionsAct)
                     << Actions[J]->objectName().toStdString();
 }
 
-// Each standard key, pressed in the shown window, runs the window's file command. The dialogs the
-// commands open are cancelled; Close runs last.
+// Each standard key, pressed in the shown window, runs the window's file command; Save as answers
+// Ctrl+Shift+S on every platform, whether the platform binds a key to it or not. Save is greyed
+// only where Save as is too (nothing to save). The dialogs the commands open are cancelled; Close
+// runs last.
 TEST_P(WindowShortcuts, FileCommandsAnswerThePlatformsKeys)
 {
     const TWindowKeys& Row = GetParam();
@@ -129,7 +133,9 @@ TEST_P(WindowShortcuts, FileCommandsAnswerThePlatformsKeys)
     for (const auto& Key : Keys)
     {
         // Some platforms bind no key to a command (Save as, on some).
-        const QList<QKeySequence> Bindings = QKeySequence::keyBindings(Key.Key);
+        QList<QKeySequence> Bindings = QKeySequence::keyBindings(Key.Key);
+        if (Key.Key == QKeySequence::SaveAs)
+            Bindings.prepend(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         if (Bindings.isEmpty())
             continue;
         const QKeyCombination Combination = Bindings.front()[0];
@@ -140,9 +146,14 @@ TEST_P(WindowShortcuts, FileCommandsAnswerThePlatformsKeys)
         if (Expected != nullptr)
         {
             EXPECT_TRUE(Expected->shortcuts().contains(Bindings.front())) << Key.Action;
-            // Save waits for a change to save in some windows: a disabled action hears no key.
+            // A disabled action hears no key: only when the window has nothing to save at all.
             if (!Expected->isEnabled())
+            {
+                QAction* SaveAs = Row.SaveAs == nullptr ? nullptr : Window->findChild<QAction*>(Row.SaveAs);
+                EXPECT_TRUE(SaveAs != nullptr && !SaveAs->isEnabled())
+                    << Key.Action << " is greyed while the window offers Save as";
                 continue;
+            }
         }
         for (QAction* Action : Actions)
             Spies.push_back(std::make_unique<QSignalSpy>(Action, &QAction::triggered));

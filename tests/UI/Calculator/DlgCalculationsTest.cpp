@@ -22,10 +22,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,6 +84,16 @@ protected:
         QMouseEvent event(QEvent::MouseMove, QPointF(APos), AWidget->mapToGlobal(QPointF(APos)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(AWidget, &event);
+    }
+
+    // A Strixel file of the rows in the test's folder.
+    QString WriteLin(const char* AName, const char* ARows) const
+    {
+        const QString fileName = Dir.filePath(QString::fromLatin1(AName));
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(AName) + "\r\n" + ARows);
+        return fileName;
     }
 
     TScriptedDialogs Dialogs;
@@ -320,6 +332,127 @@ TEST_F(DlgCalculations, OpenAsksBeforeReplacingTypedRowsAndRefusesAFileWithoutVa
     Run("ActOpenListA");
     EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
     EXPECT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(10, 20)});
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// An Open that replaced the list leaves it as the file holds it: Open again asks nothing. It once
+// asked "Daten wurden verändert" after the list had been replaced by a file.
+TEST_F(DlgCalculations, ListReplacedByAFileIsCleanEvenWhenItsRowsWereInNoFileBefore)
+{
+    SetMode(cmCuttingLines);
+    const QString fileName = WriteLin("a.lin", "10,20\r\n30,40\r\n");
+    TDrawGrid& grid = *Control<TDrawGrid>("edListA");
+    ClickCell(grid, 0, 1);
+    TypeCellsWithTab(grid, {"120", "30"});
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerFileName(fileName);
+    Run("ActOpenListA");
+    ASSERT_EQ(Model().LinearListA().Count(), 2);
+    EXPECT_TRUE(Window->UnsavedMarker().isEmpty()) << "the list is the file's";
+
+    const std::size_t before = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(fileName);
+    Run("ActOpenListA");
+    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// Rows in no file, typed with or without Return, mark the caption; the window's close button
+// asks before they are lost, and No keeps window and rows. Rows in a file close without a word.
+TEST_F(DlgCalculations, CloseAsksBeforeRowsInNoFileAreLost)
+{
+    Window->show();
+    SetMode(cmCuttingLines);
+    const QString caption = Window->windowTitle();
+    TDrawGrid& grid = *Control<TDrawGrid>("edListA");
+    ClickCell(grid, 0, 1);
+    TypeCellsWithTab(grid, {"90", "30"});
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption);
+    ClickCell(grid, 0, 2);
+    TypeCellsWithTab(grid, {"180"});
+    TypeText(grid, "45");
+
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(Window->close());
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Type, mtConfirmation);
+    const std::vector<TLinear> typed{TLinear::Create(90, 30), TLinear::Create(180, 45)};
+    EXPECT_EQ(Model().LinearListA().List(), typed) << "the row typed without Return is taken, not lost";
+
+    // Saved, the rows are in a file: no mark, no question. Rows in list B count as well.
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("a.lin")));
+    Run("ActSaveAsListA");
+    EXPECT_EQ(Window->windowTitle(), caption);
+    // Every command takes the row under the grid's cursor again: written back as it was, it is
+    // no change.
+    Run("ActCopyListA");
+    EXPECT_EQ(Window->windowTitle(), caption);
+    Model().LinearListB().Add(TLinear::Create(10, 10));
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption);
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    EXPECT_TRUE(Window->close());
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Dialogs->Calls().size(), 3u) << "question, save dialog, question";
+
+    Window->show();
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b.lin")));
+    Run("ActSaveAsListB");
+    EXPECT_TRUE(Window->close()) << "every list is in a file";
+    EXPECT_EQ(Dialogs->Calls().size(), 4u);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// The window's Open and Save as keys act on the list being worked in: the one whose grid has or
+// last had the focus, else the first list the mode takes. Ctrl+Shift+S saves as well.
+TEST_F(DlgCalculations, CalculationsKeysActOnTheListWorkedIn)
+{
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    SetMode(cmCuttingLines);
+    const QString fileName = WriteLin("b.lin", "10,20\r\n");
+    const std::vector<TLinear> fromFile{TLinear::Create(10, 20)};
+    const auto press = [this](const char* AKeys)
+    {
+        const QKeyCombination key = QKeySequence(QString::fromLatin1(AKeys))[0];
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Window.get(), key.key(),
+                        key.keyboardModifiers());
+    };
+
+    Control<QComboBox>("edMode")->setFocus();
+    Dialogs->AnswerFileName(fileName);
+    press("Ctrl+O");
+    EXPECT_EQ(Model().LinearListA().List(), fromFile) << "before any list had the focus: list A";
+
+    Control<TDrawGrid>("edListB")->setFocus();
+    Dialogs->AnswerFileName(fileName);
+    press("Ctrl+O");
+    EXPECT_EQ(Model().LinearListB().List(), fromFile);
+
+    Model().LinearListA().Add(TLinear::Create(200, 30));
+    Model().LinearListB().Add(TLinear::Create(100, 60));
+    ASSERT_NE(Model().LinearListResult().Count(), Model().LinearListA().Count());
+    Control<TDrawGrid>("edListResult")->setFocus();
+    Control<QComboBox>("edMode")->setFocus();
+    for (const char* keys : {"Ctrl+S", "Ctrl+Shift+S"})
+    {
+        SCOPED_TRACE(keys);
+        const QString saved = Dir.filePath(QString::fromLatin1(keys).remove('+') + QStringLiteral(".lin"));
+        Dialogs->AnswerFileName(saved);
+        press(keys);
+        EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::SaveFile);
+        // The result list was worked in last.
+        EXPECT_EQ(ReadFile(saved).count("\r\n"), 1 + Model().LinearListResult().Count());
+    }
+
+    SetMode(cmPlane);
+    Control<QComboBox>("edMode")->setFocus();
+    Dialogs->AnswerCancel();
+    press("Ctrl+O");
+    EXPECT_EQ(Dialogs->Calls().back().File.Filter.contains(QStringLiteral("*.vec")), true)
+        << "list A is not taken in this mode: the triplets";
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 

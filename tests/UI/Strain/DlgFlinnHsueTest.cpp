@@ -92,7 +92,7 @@ TEST_F(DlgFlinnHsue, ANewWindowShowsAnEmptyDocumentInAxisMode)
     EXPECT_EQ(Grid->Column(3).Title, "Entfernen");
     EXPECT_EQ(Display->Column(0).Title, "E1 [%]");
     EXPECT_EQ(CellText(*Grid, 0, 1), "");
-    EXPECT_FALSE(Act("ActSave")->isEnabled());
+    EXPECT_TRUE(Act("ActSave")->isEnabled());
     EXPECT_EQ(Window->findChild<TDiagrammPaintBox*>("pbFlinn")->Diagramm(), Window->FlinnDiagramm());
     EXPECT_EQ(Window->findChild<TDiagrammPaintBox*>("pbHsue")->Diagramm(), Window->NadaiDiagramm());
     EXPECT_EQ(Window->findChild<QComboBox*>("edFlinnSymbol")->currentIndex(), sySquareFilled);
@@ -271,10 +271,10 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("rows.fnd");
-    // Without a name only Save as is offered.
-    EXPECT_FALSE(Act("ActSave")->isEnabled());
+    // Without a name Save asks for one.
+    EXPECT_TRUE(Act("ActSave")->isEnabled());
     Dialogs->AnswerFileName(path);
-    Act("ActSaveAs")->trigger();
+    Act("ActSave")->trigger();
     EXPECT_EQ(Document().FileName(), path);
     EXPECT_FALSE(Document().DataIsUnsaved());
     EXPECT_TRUE(Window->windowTitle().contains("rows.fnd"));
@@ -292,7 +292,7 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
     EXPECT_EQ(clone->PlotInfo()->FlinnColor(), 0xFFu);
     EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
     EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
-    EXPECT_FALSE(clone->findChild<QAction*>("ActSave")->isEnabled());
+    EXPECT_TRUE(clone->findChild<QAction*>("ActSave")->isEnabled());
     delete clone;
 
     // New asks first; No keeps everything.

@@ -238,23 +238,26 @@ TEST_F(DlgPanozzo, ALargePhotographIsTracedInItsOwnPixels)
     EXPECT_LE(outline[1].Y, 20);
 }
 
-TEST_F(DlgPanozzo, SaveNeedsANameAndCloneAndRfPhiAPicture)
+// Save is there whenever there is something to save: without a name it asks for one.
+TEST_F(DlgPanozzo, SaveCloneAndRfPhiNeedAPicture)
 {
+    EXPECT_FALSE(Action("ActSave")->isEnabled());
     EXPECT_FALSE(Action("ActSaveAs")->isEnabled());
     EXPECT_FALSE(Action("ActClone")->isEnabled());
     EXPECT_FALSE(Action("ActRfPhi")->isEnabled());
     EXPECT_TRUE(Action("ActFry")->isEnabled());
     WithPicture();
     Document().AddPolygon(CSquare);
-    EXPECT_FALSE(Action("ActSave")->isEnabled()) << "never saved to a file";
+    EXPECT_TRUE(Action("ActSave")->isEnabled()) << "never saved to a file";
     EXPECT_TRUE(Action("ActSaveAs")->isEnabled());
     EXPECT_TRUE(Action("ActClone")->isEnabled());
 
     const QString fileName = Dir.filePath(QStringLiteral("traced.pan"));
     Dialogs->AnswerFileName(fileName);
-    Action("ActSaveAs")->trigger();
-    EXPECT_TRUE(QFile::exists(fileName));
-    EXPECT_FALSE(Action("ActSave")->isEnabled()) << "nothing unsaved";
+    Action("ActSave")->trigger();
+    EXPECT_TRUE(QFile::exists(fileName)) << "Save without a name asks for one";
+    EXPECT_EQ(Document().FileName(), fileName);
+    EXPECT_TRUE(Action("ActSave")->isEnabled()) << "nothing unsaved";
     Document().SetBaseAngleInDeg(30);
     EXPECT_TRUE(Action("ActSave")->isEnabled());
     Action("ActSave")->trigger();
