@@ -62,6 +62,8 @@ void TDlgSpreadSheet::BuildForm()
     Layout->addWidget(edSpreadsheet, 1);
     Layout->addWidget(edWorkbookTabs);
     connect(edWorkbookTabs, &QTabBar::currentChanged, this, [this](int AIndex) { ShowSheet(AIndex); });
+    // Typing and pasting reach the sheet through the model, which reports every changed cell.
+    connect(edSpreadsheet->SheetModel(), &QAbstractItemModel::dataChanged, this, [this] { SetWorkbookChanged(true); });
 }
 
 void TDlgSpreadSheet::BuildActions()
@@ -194,6 +196,7 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         Loader->second(*this, AFileName);
     }
     SetFileName(AFileName);
+    SetWorkbookChanged(false);
     edSpreadsheet->MoveTo(0, 0);
     ShowNotes(std::exchange(FLoadNotes, {}));
 }
@@ -261,6 +264,8 @@ std::unique_ptr<TDataImportContainer> TDlgSpreadSheet::CreateDataImportContainer
 
 void TDlgSpreadSheet::ActFileOpenExecute()
 {
+    if (!MayDiscardChanges())
+        return;
     TFileDialogOptions Options;
     Options.Filter = FOpenFilter;
     Options.Title = QCoreApplication::translate("TDlgSpreadSheet.Hint", "Öffnen");
@@ -312,6 +317,7 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
         return;
     }
     SetFileName(AFileName);
+    SetWorkbookChanged(false);
     ShowNotes(Notes);
 }
 
@@ -320,8 +326,21 @@ void TDlgSpreadSheet::ActCloseExecute()
     close();
 }
 
+void TDlgSpreadSheet::closeEvent(QCloseEvent* AEvent)
+{
+    CloseUnlessKept(AEvent);
+}
+
+void TDlgSpreadSheet::SetWorkbookChanged(bool AValue)
+{
+    FWorkbookChanged = AValue;
+    SetFileStatus(AValue, FileName());
+}
+
 void TDlgSpreadSheet::ActClearExecute()
 {
+    if (CurrentSheet().CellCount() > 0)
+        SetWorkbookChanged(true);
     CurrentSheet().Clear();
     edSpreadsheet->SheetModel()->SheetReset();
     edSpreadsheet->MoveTo(0, 0);

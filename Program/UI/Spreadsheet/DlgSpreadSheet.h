@@ -14,7 +14,8 @@ class TSpreadsheetGrid;
 // The table editor: a workbook in a worksheet grid with its sheet tabs below. It opens
 // spreadsheets, saves them as .xlsx or .ods, copies and pastes cells as tables and hands a cell
 // selection dragged with the right button to the analysis windows. The workbook is its only
-// state; nothing asks before it closes.
+// state: changed since it was opened or saved, the caption marks it and Close, Open and the main
+// window's Quit ask before it is lost.
 class TDlgSpreadSheet : public TDlgBase
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     const TWorkbook& Workbook() const { return FWorkbook; }
     TWorksheet& CurrentSheet();
     TSpreadsheetGrid* Grid() const { return edSpreadsheet; }
+    // The workbook was changed (typed, pasted, cleared) since it was last opened or saved.
+    bool GetIsDirty() override { return FWorkbookChanged; }
 
     // The two dialog filters, set at translation.
     const QString& OpenFilter() const { return FOpenFilter; }
@@ -71,6 +74,7 @@ public:
 
 protected:
     void AfterTranslation() override;
+    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void BuildForm();
@@ -81,11 +85,13 @@ private:
     void ShowNotes(const TSpreadsheetNotes& ANotes);
     // The current sheet's cells become ASheet's; name and other sheets stay.
     void ShowLayout(TWorksheet ASheet);
+    void SetWorkbookChanged(bool AValue);
 
     TWorkbook FWorkbook;
     // What the load under way had to change, shown when it is done.
     TSpreadsheetNotes FLoadNotes;
     int FSheetIndex = 0;
+    bool FWorkbookChanged = false;
     TSpreadsheetGrid* edSpreadsheet = nullptr;
     QTabBar* edWorkbookTabs = nullptr;
     QString FOpenFilter;

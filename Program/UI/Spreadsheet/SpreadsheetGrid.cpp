@@ -81,8 +81,18 @@ bool TSpreadsheetTableModel::setData(const QModelIndex& AIndex, const QVariant& 
         return false;
     const std::variant<double, std::string> Value =
         TDlgSpreadSheet::ConvertToFloatIfPossible(AValue.toString().toStdString());
-    if (const double* Number = std::get_if<double>(&Value))
-        FSheet->WriteNumber(AIndex.row(), AIndex.column(), *Number);
+    // An editor closed on the text it opened with changes nothing, and must not say so: the
+    // window counts every reported change as one to be saved.
+    const TSpreadsheetCell* Old = FSheet->FindCell(AIndex.row(), AIndex.column());
+    const double* NewNumber = std::get_if<double>(&Value);
+    const bool Same = NewNumber != nullptr
+                          ? Old != nullptr && Old->Kind == ckNumber && Old->Number == *NewNumber
+                          : (Old == nullptr ? std::get<std::string>(Value).empty()
+                                            : Old->Kind == ckText && Old->Text == std::get<std::string>(Value));
+    if (Same)
+        return true;
+    if (NewNumber != nullptr)
+        FSheet->WriteNumber(AIndex.row(), AIndex.column(), *NewNumber);
     else
         FSheet->WriteText(AIndex.row(), AIndex.column(), std::get<std::string>(Value));
     emit dataChanged(AIndex, AIndex);

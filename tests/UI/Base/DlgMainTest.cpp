@@ -1,13 +1,17 @@
 #include "UI/Base/DlgMain.h"
 
 #include "Model/Base/ProgrammVersion.h"
+#include "Model/Calculator/PlotInfoCalculations.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DestroyWindowManager.h"
 #include "UI/Base/DlgAbout.h"
+#include "UI/Calculator/DlgCalculations.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
+#include "UI/Spreadsheet/DlgSpreadSheet.h"
+#include "UI/Spreadsheet/SpreadsheetGrid.h"
 #include "UI/Strain/DlgRfPhi.h"
 #include "i18n/LanguageManager.h"
 
@@ -23,6 +27,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -302,6 +307,60 @@ TEST_F(DlgMain, QuitWithoutUnsavedWindowsAsksNothing)
     Main->ActQuitExecute();
     EXPECT_FALSE(Main->isVisible());
     EXPECT_TRUE(Dialogs->Calls().empty());
+}
+
+// The windows without a document of their own hold data the user may lose as well: rows in the
+// calculations window's lists and a changed table make Quit ask; No keeps the program running.
+TEST_F(DlgMain, QuitAsksAboutListRowsAndTablesInNoFile)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Button;
+        std::function<void(QWidget&)> Change;
+    };
+    const TCase Cases[] = {
+        {"calculations", "btnCalculations",
+         [](QWidget& AWindow)
+         { static_cast<TDlgCalculations&>(AWindow).PlotInfo().LinearListA().Add(TLinear::Create(90, 30)); }},
+        {"table editor", "btnTabelle",
+         [](QWidget& AWindow)
+         {
+             QAbstractItemModel& Sheet = *static_cast<TDlgSpreadSheet&>(AWindow).Grid()->model();
+             Sheet.setData(Sheet.index(0, 0), QStringLiteral("12.5"));
+         }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Main->show();
+        Button(Case.Button)->click();
+        QWidget* Window = nullptr;
+        for (QWidget* Candidate : QApplication::topLevelWidgets())
+            if (Candidate->isVisible() && (qobject_cast<TDlgCalculations*>(Candidate) != nullptr ||
+                                           qobject_cast<TDlgSpreadSheet*>(Candidate) != nullptr))
+                Window = Candidate;
+        ASSERT_NE(Window, nullptr);
+        const std::size_t Before = Dialogs->Calls().size();
+        Main->ActQuitExecute();
+        EXPECT_FALSE(Main->isVisible()) << "nothing to lose yet";
+        EXPECT_EQ(Dialogs->Calls().size(), Before);
+
+        Main->show();
+        Window->show();
+        Case.Change(*Window);
+        Dialogs->AnswerButton(QMessageBox::No);
+        Main->ActQuitExecute();
+        EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
+        EXPECT_TRUE(Window->isVisible());
+        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        Main->ActQuitExecute();
+        EXPECT_FALSE(Main->isVisible());
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
 }
 
 TEST_F(DlgMain, FreeingTheMainWindowFreesOpenAndQueuedWindowsOnce)

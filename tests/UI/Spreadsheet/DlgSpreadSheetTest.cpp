@@ -84,6 +84,12 @@ protected:
     }
 
     QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+    void ShowActive()
+    {
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    }
     QAction* Action(const char* AName) const { return Window->findChild<QAction*>(AName); }
     QString Shown(int ARow, int ACol) const { return Grid->model()->index(ARow, ACol).data().toString(); }
     const TWorksheet& Sheet() { return Window->CurrentSheet(); }
@@ -615,6 +621,98 @@ TEST_F(DlgSpreadSheet, SaveCopyAndDragTakeTheCellStillBeingTyped)
         EXPECT_EQ(Grid->indexWidget(Grid->model()->index(0, 0)), nullptr) << "the editor is closed";
     }
     TSpreadsheetGrid::SetDragRunner(Previous);
+}
+
+// A workbook changed since it was opened or saved is marked in the caption, and Close asks before
+// it is lost: No keeps window and cells. Each way of changing it counts; opening and saving make
+// it clean, and an editor closed on its own text changes nothing.
+TEST_F(DlgSpreadSheet, ChangedWorkbookIsMarkedAndCloseAsksBeforeItIsLost)
+{
+    const TLocaleScope German(QLocale(QLocale::German, QLocale::Germany));
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TCase Cases[] = {
+        {"typed A1:C1",
+         [&]
+         {
+             Type(0, 0, QStringLiteral("5,5"));
+             Type(0, 1, QStringLiteral("3,5"));
+             Type(0, 2, QStringLiteral("1,5"));
+         }},
+        {"typed without Return", [&] { Type(0, 0, QStringLiteral("12,5"), false); }},
+        {"pasted",
+         [&]
+         {
+             QApplication::clipboard()->setText(QStringLiteral("1\t2\r\n"));
+             Grid->MoveTo(4, 1);
+             Action("ActPasteFromClipboard")->trigger();
+         }},
+        {"cleared", [&] { Action("ActClear")->trigger(); }},
+    };
+    const QString Clean = Path("clean.xlsx");
+    const QString CleanCaption = QStringLiteral("%1 - Tabelleneditor").arg(Clean);
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // A clean start with one cell in the file.
+        ShowActive();
+        Window->CurrentSheet().WriteText(9, 9, "Rest");
+        Dialogs->AnswerFileName(Clean);
+        Action("ActFileSaveAs")->trigger();
+        ASSERT_EQ(Window->windowTitle(), CleanCaption);
+        const std::size_t Before = Dialogs->Calls().size();
+
+        Case.Change();
+        const std::size_t Changed = Window->CurrentSheet().CellCount();
+        if (Grid->indexWidget(Grid->currentIndex()) == nullptr)
+            EXPECT_EQ(Window->windowTitle(), QStringLiteral("* ") + CleanCaption);
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(Window->close());
+        EXPECT_TRUE(Window->isVisible());
+        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtConfirmation);
+        EXPECT_EQ(Window->windowTitle(), QStringLiteral("* ") + CleanCaption);
+        EXPECT_GE(Window->CurrentSheet().CellCount(), Changed) << "nothing is lost";
+
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        EXPECT_TRUE(Window->close());
+        EXPECT_FALSE(Window->isVisible());
+    }
+
+    // Opened, saved, or an editor closed on its own text: no mark, no question.
+    ShowActive();
+    Window->LoadFile(Clean);
+    EXPECT_EQ(Window->windowTitle(), CleanCaption);
+    Type(9, 9, QStringLiteral("Rest"));
+    EXPECT_EQ(Window->windowTitle(), CleanCaption);
+    const std::size_t Before = Dialogs->Calls().size();
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Dialogs->Calls().size(), Before);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// Open replaces the workbook: a changed one is asked about first, and No keeps it.
+TEST_F(DlgSpreadSheet, OpenAsksBeforeReplacingAChangedWorkbook)
+{
+    SaveWorkbook(TwoSheets(), Path("other.xlsx"));
+    Type(0, 0, QStringLiteral("Eigenes"));
+    Dialogs->AnswerButton(QMessageBox::No);
+    Action("ActFileOpen")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u) << "no file dialog after No";
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Eigenes"));
+
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Dialogs->AnswerFileName(Path("other.xlsx"));
+    Action("ActFileOpen")->trigger();
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("Azimut"));
+    EXPECT_TRUE(Window->UnsavedMarker().isEmpty());
+    Dialogs->AnswerFileName(Path("other.xlsx"));
+    Action("ActFileOpen")->trigger();
+    EXPECT_EQ(Dialogs->Calls().size(), 4u) << "a clean workbook is replaced without a question";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
 TEST_F(DlgSpreadSheet, TheGridGrowsWhileTheUserMovesTowardsItsEdge)
