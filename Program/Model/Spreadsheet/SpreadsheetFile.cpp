@@ -286,6 +286,10 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
     if (FileFormat == sfUnknown && QFileInfo(AFileName).suffix().isEmpty())
         throw ESpreadsheet(Tr("Spreadsheet", "Der Dateiname hat keine Endung; eine Tabelle lässt sich als .xlsx oder "
                                              ".ods speichern"));
+    // ".xls" opens, so it is no unknown format: the user learns which formats are written.
+    if (FileFormat == sfXls)
+        throw ESpreadsheet(Tr("Spreadsheet", "Das Format .xls wird nur gelesen, nicht geschrieben; eine Tabelle lässt "
+                                             "sich als .xlsx oder .ods speichern"));
     if (FileFormat != sfXlsx && FileFormat != sfOds)
         UnknownFormat(AFileName);
     QByteArray Bytes;

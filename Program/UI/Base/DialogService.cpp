@@ -57,6 +57,24 @@ QString QtFileFilter(const QString& AFilter)
     return Entries.join(QStringLiteral(";;"));
 }
 
+QString SaveSuffix(const QString& AFilter, int AFilterIndex, const QString& ADefaultExt)
+{
+    const QStringList Parts = AFilter.split(QLatin1Char('|'));
+    const qsizetype MaskAt = qsizetype(AFilterIndex) * 2 - 1;
+    // A caller that wants no extension appended gets none.
+    if (ADefaultExt.isEmpty() || AFilterIndex < 1 || MaskAt >= Parts.size())
+        return ADefaultExt;
+    QStringList Suffixes;
+    for (const QString& Mask : Parts[MaskAt].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (const QString Trimmed = Mask.trimmed(); Trimmed.startsWith(QStringLiteral("*.")))
+            Suffixes << Trimmed.mid(2);
+    // A filter of any file ("*.*", "*") names no type; one that holds the default keeps it.
+    if (Suffixes.isEmpty() || Suffixes.first().contains(QLatin1Char('*')) || Suffixes.first().contains(u'?') ||
+        Suffixes.contains(ADefaultExt, Qt::CaseInsensitive))
+        return ADefaultExt;
+    return Suffixes.first();
+}
+
 void TDialogService::ShowMessage(QWidget* AParent, const QString& AText)
 {
     MessageBox(AParent, mtInformation, QApplication::applicationName(), AText, QMessageBox::Ok, QMessageBox::Ok);
@@ -90,8 +108,16 @@ bool TQtDialogService::FileName(QWidget* AParent, TFileDialogOptions& AOptions, 
         Dialog.setNameFilters(Filters);
         Dialog.selectNameFilter(Filters.value(AOptions.FilterIndex - 1, Filters.first()));
     }
-    if (!AOptions.DefaultExt.isEmpty())
-        Dialog.setDefaultSuffix(AOptions.DefaultExt);
+    // The type the user chooses decides the extension of a name typed without one.
+    const auto ChooseSuffix = [&](int AFilterIndex)
+    {
+        Dialog.setDefaultSuffix(ASave ? SaveSuffix(AOptions.Filter, AFilterIndex, AOptions.DefaultExt)
+                                      : AOptions.DefaultExt);
+    };
+    ChooseSuffix(AOptions.FilterIndex);
+    if (ASave)
+        QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+                         [&](const QString& AFilter) { ChooseSuffix(static_cast<int>(Filters.indexOf(AFilter)) + 1); });
     if (!AOptions.InitialDir.isEmpty())
         Dialog.setDirectory(AOptions.InitialDir);
     if (!AOptions.FileName.isEmpty())

@@ -36,7 +36,9 @@ struct TFileDialogOptions
     int FilterIndex = 1;
     QString FileName;
     QString InitialDir;
-    QString DefaultExt; // without the dot; appended when the user types a name without one
+    // Without the dot; appended when the user types a name without one. On saving, the extension
+    // of the chosen filter takes its place when that filter names one type of file (SaveSuffix).
+    QString DefaultExt;
 };
 
 // What the picture-export dialog asks for.
@@ -52,6 +54,11 @@ struct TExportParameters
 // A filter in the program's form turned into Qt's: "description (*.a *.b);;...". A description
 // that already ends in a parenthesised mask list gets the entry's masks in its place.
 QString QtFileFilter(const QString& AFilter);
+
+// The extension a save dialog appends to a name typed without one, when the filter of the index
+// (from 1) is chosen: that filter's first mask's ("*.ods" gives "ods") unless the filter holds
+// ADefaultExt or names no type ("*.*"); then ADefaultExt. Without ADefaultExt, none.
+QString SaveSuffix(const QString& AFilter, int AFilterIndex, const QString& ADefaultExt);
 
 class TDialogService
 {

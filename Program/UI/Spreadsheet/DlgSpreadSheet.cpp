@@ -277,8 +277,15 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
     Options.DefaultExt = QStringLiteral("xlsx");
     if (SpreadsheetFormatOf(FileName()) == sfXlsx || SpreadsheetFormatOf(FileName()) == sfOds)
         Options.FileName = FileName();
-    if (DialogService().SaveFileName(this, Options))
-        ActFileSaveAsAccept(Options.FileName);
+    if (!DialogService().SaveFileName(this, Options))
+        return;
+    // The chosen type decides the format of a name without an extension, also where a dialog
+    // hands the name back as typed.
+    if (QFileInfo(Options.FileName).suffix().isEmpty() && !Options.FileName.endsWith(u'.'))
+        if (const QString Suffix = SaveSuffix(Options.Filter, Options.FilterIndex, Options.DefaultExt);
+            !Suffix.isEmpty())
+            Options.FileName += u'.' + Suffix;
+    ActFileSaveAsAccept(Options.FileName);
 }
 
 void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)

@@ -1308,7 +1308,16 @@ TEST_F(SpreadsheetFile, ReadingStopsAtTheCellBudgetAndAtTheSheetsEdge)
 TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnFailure)
 {
     const TWorkbook Workbook = AwkwardWorkbook();
-    EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.xls")); }), "Unbekanntes Dateiformat (.xls)");
+    // ".xls" was called an unknown format, though it opens.
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.xls")); }),
+                      ALanguage == "de" ? "Das Format .xls wird nur gelesen, nicht geschrieben; eine Tabelle lässt "
+                                          "sich als .xlsx oder .ods speichern"
+                                        : "The .xls format is read but not written; a spreadsheet can be saved as "
+                                          ".xlsx or .ods");
+        });
     EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.csv")); }), "Unbekanntes Dateiformat (.csv)");
     EXPECT_FALSE(QFile::exists(Path("table.xls")));
     EXPECT_FALSE(QFile::exists(Path("table.csv")));

@@ -5,11 +5,19 @@
 #include "i18n/LanguageManager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -104,4 +112,73 @@ TEST(DialogService, QtDialogTextsFollowTheInterfaceLanguage)
         EXPECT_EQ(Files.windowTitle().toStdString(), Case.SaveAs) << Case.Language;
     }
     Manager.ChangeLanguage(Previous);
+}
+
+// With the type "(*.ods)" chosen and a name typed without an extension, Qt's dialog appended the
+// default extension ".xlsx": the file was written in the other format.
+TEST(DialogService, TheChosenTypeDecidesTheExtensionOfANameTypedWithoutOne)
+{
+    const QString Filter = QStringLiteral("MS Excel|*.xlsx|Libre Office Calc|*.ods|Alle Dateien|*.*");
+    struct TCase
+    {
+        const char* Name;
+        int Down; // how often the type list moves down from the first entry
+        const char* Typed;
+        const char* Saved;
+        int FilterIndex;
+    };
+    const TCase Cases[] = {
+        {"first type", 0, "tabelle", "tabelle.xlsx", 1},
+        {"second type", 1, "tabelle", "tabelle.ods", 2},
+        {"any file: the default", 2, "tabelle", "tabelle.xlsx", 3},
+        {"an extension typed stays", 1, "tabelle.xlsx", "tabelle.xlsx", 2},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Folder;
+        TQtDialogService Service;
+        TFileDialogOptions Options;
+        Options.Filter = Filter;
+        Options.DefaultExt = QStringLiteral("xlsx");
+        Options.InitialDir = Folder.path();
+        bool Driven = false;
+        std::function<void()> Drive = [&]
+        {
+            auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!Dialog)
+            {
+                QTimer::singleShot(10, Drive);
+                return;
+            }
+            auto* Types = Dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (Types && Name)
+            {
+                for (int I = 0; I < Case.Down; ++I)
+                    QTest::keyClick(Types, Qt::Key_Down);
+                Name->setText(QString::fromLatin1(Case.Typed));
+                Driven = true;
+            }
+            // As the Save button does (accept is a protected slot of the file dialog).
+            QMetaObject::invokeMethod(Dialog, "accept");
+        };
+        QTimer::singleShot(0, Drive);
+        ASSERT_TRUE(Service.SaveFileName(nullptr, Options));
+        ASSERT_TRUE(Driven);
+        EXPECT_EQ(Options.FileName.toStdString(), Folder.filePath(QString::fromLatin1(Case.Saved)).toStdString());
+        EXPECT_EQ(Options.FilterIndex, Case.FilterIndex);
+    }
+
+    // The same rule for the windows that take a name as a dialog hands it back.
+    const struct
+    {
+        int Index;
+        const char* Default;
+        const char* Suffix;
+    } Suffixes[] = {{1, "xlsx", "xlsx"}, {2, "xlsx", "ods"},  {3, "xlsx", "xlsx"},
+                    {4, "xlsx", "xlsx"}, {0, "xlsx", "xlsx"}, {2, "", ""}};
+    for (const auto& Case : Suffixes)
+        EXPECT_EQ(SaveSuffix(Filter, Case.Index, QString::fromLatin1(Case.Default)).toStdString(), Case.Suffix)
+            << Case.Index << " " << Case.Default;
 }

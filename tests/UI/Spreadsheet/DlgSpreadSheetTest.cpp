@@ -367,6 +367,43 @@ TEST_F(DlgSpreadSheet, SavesAndReopensBothFormats)
     EXPECT_FALSE(QFile::exists(Path("new.xls")));
 }
 
+// Save as with the type "(*.ods)" chosen and a name without an extension wrote .xlsx; saving as
+// .xls called it an unknown format.
+TEST_F(DlgSpreadSheet, TheChosenTypeDecidesTheFormatAndXlsIsNamedAsReadOnly)
+{
+    SaveWorkbook(TwoSheets(), Path("start.ods"));
+    Window->LoadFile(Path("start.ods"));
+    const struct
+    {
+        const char* Typed;
+        int FilterIndex;
+        const char* Saved;
+    } Cases[] = {{"erstes", 1, "erstes.xlsx"}, {"zweites", 2, "zweites.ods"}, {"drittes", 3, "drittes.xlsx"}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Typed);
+        Dialogs->AnswerFileName(Path(Case.Typed), Case.FilterIndex);
+        Action("ActFileSaveAs")->trigger();
+        EXPECT_EQ(Window->FileName(), Path(Case.Saved));
+        EXPECT_FALSE(QFile::exists(Path(Case.Typed)));
+        // Read by its extension: a file of the other format would not open.
+        EXPECT_EQ(LoadWorkbook(Path(Case.Saved)).SheetCount(), 2);
+    }
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            Dialogs->AnswerFileName(Path("alt.xls"), 3);
+            Action("ActFileSaveAs")->trigger();
+            EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+            EXPECT_EQ(Dialogs->Calls().back().Text.toStdString(),
+                      ALanguage == "de" ? "Das Format .xls wird nur gelesen, nicht geschrieben; eine Tabelle lässt "
+                                          "sich als .xlsx oder .ods speichern"
+                                        : "The .xls format is read but not written; a spreadsheet can be saved as "
+                                          ".xlsx or .ods");
+        });
+    EXPECT_FALSE(QFile::exists(Path("alt.xls")));
+}
+
 TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
 {
     Window->LoadFile(
