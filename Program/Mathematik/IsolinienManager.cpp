@@ -1,6 +1,7 @@
 #include "IsolinienManager.h"
 
 #include "RunTime.h"
+#include "Translate.h"
 
 TIsolinienManager::TIsolinienManager(TContourierer& AContourierer) : FContourierer(AContourierer)
 {
@@ -32,6 +33,9 @@ TIsolinie* TIsolinienManager::GetLine(std::int32_t AIndex) const
 
 TIsolinie* TIsolinienManager::AddIsoline()
 {
+    if (GetCount() >= CMaxCount)
+        throw Exception(
+            Format(Tr("TIsolinienManager", "Es sind höchstens %d Isolinien möglich."), {std::int64_t{CMaxCount}}));
     auto level = std::make_unique<TIsolinie>(FContourierer);
     level->SetColor(DefaultColors[std::size_t(FDefaultColorIndex)]);
     FDefaultColorIndex = (FDefaultColorIndex + 1) % std::int32_t(DefaultColors.size());

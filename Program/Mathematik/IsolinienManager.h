@@ -44,8 +44,15 @@ public:
     // An index outside the list raises EListError.
     TIsolinie* GetLine(std::int32_t AIndex) const;
 
+    // The most levels a manager holds. The direction grid's automatic level of index i is
+    // (0.8 x maximum percentage)^(i/4), at most 80^(i/4) %: finite up to index 647 only. A level
+    // beyond would be infinite in automatic mode (which a manual document can switch to at any
+    // time), and a document with an infinite level can be opened but never saved.
+    static constexpr std::int32_t CMaxCount = 648;
+
     // A new level at the end, in the next default colour; in automatic mode at the grid's
-    // automatic level for its index.
+    // automatic level for its index. With CMaxCount levels already, raises Exception and adds
+    // nothing.
     TIsolinie* AddIsoline();
     // Announces the removal, frees the level, renumbers the automatic levels and signals.
     void RemoveIsolinie(std::int32_t AIndex);

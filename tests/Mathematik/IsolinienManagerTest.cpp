@@ -149,3 +149,32 @@ TEST(IsolinienManager, ResetAnnouncesEveryRemovalLastFirst)
     EXPECT_EQ(setup.Manager.GetCount(), 0);
     EXPECT_EQ(setup.Manager.Mode(), imAutomatic);
 }
+
+// 649 levels in automatic mode opened, and the document could never be saved: level 648 of a grid
+// whose fullest cell holds every direction is 80^162 %, beyond the largest double.
+TEST(IsolinienManager, EveryLevelAManagerCanHoldIsFinite)
+{
+    TSetup setup;
+    TLinearList list(20, TLinear::Create(30, 40));
+    setup.Grid.LoadLinearList(list);
+    ASSERT_EQ(setup.Grid.GetMaxValueInPercent(), 100.0);
+    EXPECT_TRUE(std::isfinite(setup.Grid.AutomatischerGrenzwertFuerIsoline(TIsolinienManager::CMaxCount - 1)));
+    EXPECT_FALSE(std::isfinite(setup.Grid.AutomatischerGrenzwertFuerIsoline(TIsolinienManager::CMaxCount)));
+
+    for (int i = 0; i < TIsolinienManager::CMaxCount; ++i)
+        setup.Manager.AddIsoline();
+    setup.Events.clear();
+    try
+    {
+        setup.Manager.AddIsoline();
+        ADD_FAILURE() << "a level beyond the most a manager holds was added";
+    }
+    catch (const Exception& E)
+    {
+        EXPECT_STREQ(E.what(), "Es sind höchstens 648 Isolinien möglich.");
+    }
+    EXPECT_EQ(setup.Manager.GetCount(), TIsolinienManager::CMaxCount);
+    EXPECT_TRUE(setup.Events.empty());
+    for (const double level : setup.Levels())
+        ASSERT_TRUE(std::isfinite(level));
+}

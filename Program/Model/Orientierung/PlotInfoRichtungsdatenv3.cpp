@@ -601,6 +601,10 @@ TRDRenderItemNode* TPlotInfoRichtungsdatenv3::RenderItemNodeAsRead(const TPIObje
 {
     if (AStack.GetTOS() == FIsolinien.get())
     {
+        // The manager refuses a level beyond the most it holds; the file is told where.
+        if (FIsolinienManager->GetCount() >= TIsolinienManager::CMaxCount)
+            throw EValueRefused(Format(Tr("PlotInfoRichtungsdaten", "das Ende der Isolinien (höchstens %d)"),
+                                       {std::int64_t{TIsolinienManager::CMaxCount}}));
         // The manager's add signal appends the level's node to the contour root.
         const int before = FIsolinien->Count();
         FIsolinienManager->AddIsoline();

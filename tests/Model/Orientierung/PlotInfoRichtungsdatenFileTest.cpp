@@ -10,6 +10,7 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "RichtungsdatenTestSupport.h"
 #include "TestFixtures.h"
+#include "UI/Base/InBothLanguages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -308,6 +309,60 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         EXPECT_EQ(document.RichtungsStatistik()->GetCount(), count);
         EXPECT_EQ(document.DataIsUnsaved(), unsaved);
     }
+}
+
+// A document with 649 contour levels in automatic mode opened, and Save then failed on an infinite
+// level: with one direction the fullest cell holds 100 %, and level 648 is 80^162 %.
+TEST(PlotInfoRichtungsdatenFile, EveryDocumentThatOpensWithAutomaticLevelsAlsoSaves)
+{
+    std::string example = Fixture("worked-example.od").mid(9).toStdString();
+    const std::string values = "{Values;2;120;30;45.5;60;}";
+    const std::size_t valuesAt = example.find(values);
+    ASSERT_NE(valuesAt, std::string::npos);
+    example.replace(valuesAt, values.size(), "{Values;1;120;30;}");
+    const auto withLevels = [&](int ACount)
+    {
+        std::string text = example;
+        std::string levels;
+        for (int i = 0; i < ACount; ++i)
+            levels += "<TRDRenderItemNode;TRIIsoLinie;{Checked;1;}{Active;1;}{Color;255;}{Value;1;}>";
+        const std::string root = "<TRDIsolinienNode;{Checked;0;}";
+        text.insert(text.find(root) + root.size(), levels);
+        return File("3.0", text);
+    };
+
+    TPlotInfoRichtungsdatenv3 document;
+    LoadDocument(document, withLevels(TIsolinienManager::CMaxCount));
+    ASSERT_EQ(document.IsolinienManager()->GetCount(), TIsolinienManager::CMaxCount);
+    EXPECT_EQ(document.IsolinienManager()->Mode(), imAutomatic);
+    const QByteArray saved = document.SaveToBytes();
+    TPlotInfoRichtungsdatenv3 reopened;
+    LoadDocument(reopened, saved);
+    EXPECT_EQ(reopened.SaveToBytes(), saved);
+
+    // One level more is refused where it stands, in the interface language.
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            TPlotInfoRichtungsdatenv3 refused;
+            try
+            {
+                LoadDocument(refused, withLevels(TIsolinienManager::CMaxCount + 1));
+                FAIL() << "no exception";
+            }
+            catch (const Exception& e)
+            {
+                // At the name of the level one too many, saying what should stand there.
+                const auto* place = dynamic_cast<const TFilePlace*>(&e);
+                ASSERT_NE(place, nullptr) << e.what();
+                EXPECT_EQ(place->Explanation(),
+                          ALanguage == "de"
+                              ? "An Stelle 50798 steht „TRIIsoLinie“, wo das Ende der Isolinien (höchstens 648) "
+                                "stehen sollte"
+                              : "At position 50798 there is “TRIIsoLinie” where the end of the contour lines (at most "
+                                "648) should be");
+            }
+        });
 }
 
 TEST(PlotInfoRichtungsdatenFile, ExtremeValuesSaveToFilesThatOpenAgain)
