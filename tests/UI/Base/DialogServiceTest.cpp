@@ -166,7 +166,7 @@ TEST(DialogService, TheChosenTypeDecidesTheExtensionOfANameTypedWithoutOne)
         QTimer::singleShot(0, Drive);
         ASSERT_TRUE(Service.SaveFileName(nullptr, Options));
         ASSERT_TRUE(Driven);
-        EXPECT_EQ(Options.FileName, Folder.filePath(QString::fromLatin1(Case.Saved)));
+        EXPECT_EQ(Options.FileName.toStdString(), Folder.filePath(QString::fromLatin1(Case.Saved)).toStdString());
         EXPECT_EQ(Options.FilterIndex, Case.FilterIndex);
     }
 
