@@ -3,7 +3,10 @@
 #include "Koordinaten.h" // TOrientation
 #include "Types2D.h"
 
+#include <cmath>
+#include <cstdint>
 #include <iosfwd>
+#include <type_traits>
 #include <vector>
 
 // Plane geometry on integer pixel points.
@@ -44,3 +47,29 @@ TPoint IntersectLines(const TPoint& AP, double AAlphaInRad, const TPoint& AQ, do
 // The piece of the line through APoint rising at ARiseInRad (anticlockwise on screen) from its cut
 // with the horizontal through ABottom to its cut with the horizontal through ATop.
 TLine IntersectLineWithRectangle(const TPoint& APoint, double ARiseInRad, const TPoint& ATop, const TPoint& ABottom);
+
+// The direction of an axis (a line, which a half-turn leaves the same) folded by whole half-turns
+// into -AHalfTurn/2..AHalfTurn/2: a value inside is returned as it is, one above the range stops at
+// the upper bound, one below at the lower bound. AHalfTurn is 180 for degrees, pi for radians. Every
+// angle of an axis that a file may hold beyond that range (a reference angle, a rotation, an
+// ellipse's axis) is read through this one folding, so that what is shown, computed and drawn
+// points the same way.
+template <class T> T FoldAxisAngle(T AValue, T AHalfTurn)
+{
+    T folded;
+    if constexpr (std::is_integral_v<T>)
+        folded = AValue % AHalfTurn;
+    else
+        folded = std::fmod(AValue, AHalfTurn);
+    if (folded > AHalfTurn / 2)
+        folded -= AHalfTurn;
+    else if (folded < -(AHalfTurn / 2))
+        folded += AHalfTurn;
+    return folded;
+}
+
+// Whole degrees folded into -90..90.
+inline int FoldDegreeMinus90To90(std::int64_t AValue)
+{
+    return static_cast<int>(FoldAxisAngle<std::int64_t>(AValue, 180));
+}

@@ -1,6 +1,7 @@
 #include "RfPhi.h"
 
 #include "Linear.h"
+#include "MyMathRoutines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +9,6 @@
 
 namespace
 {
-
-// Folds once: above pi/2 minus pi, else below -pi/2 plus pi.
-double FoldPhi(double APhi)
-{
-    if (APhi < -CPi / 2)
-        return APhi + CPi;
-    if (APhi > CPi / 2)
-        return APhi - CPi;
-    return APhi;
-}
 
 constexpr std::int32_t CMaxClasses = 10;
 
@@ -88,7 +79,7 @@ bool CalculateRiCurve(double ARs, double ARi, double AThetaOffsetRad, TRfPhiArra
             if (d != 0 && !(n / d < 0))
             {
                 const double rf = std::sqrt(n / d);
-                phi = FoldPhi(phi + AThetaOffsetRad);
+                phi = FoldAxisAngle(phi + AThetaOffsetRad, CPi);
                 if (std::isfinite(rf) && std::isfinite(phi))
                     AResult.push_back(TRfPhi::Create(rf, phi));
             }

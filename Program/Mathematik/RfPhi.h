@@ -26,7 +26,7 @@ using TRfPhiArray = std::vector<TRfPhi>;
 
 // Fills AResult (cleared first) with the final (Rf, phi) of markers of initial ratio ARi at every
 // initial orientation from -90 to +91 degrees after a strain of ratio ARs with its extension at
-// phi = 0, each phi turned by AThetaOffsetRad and folded once into [-pi/2, pi/2]. Returns false,
+// phi = 0, each phi turned by AThetaOffsetRad and folded into [-pi/2, pi/2]. Returns false,
 // with AResult empty, when ARs < 1 or ARi < 1 (the caller keeps its curve dirty then). Points whose
 // Rf or phi is not finite (huge ratios) are left out, so a drawn curve never meets a NaN.
 bool CalculateRiCurve(double ARs, double ARi, double AThetaOffsetRad, TRfPhiArray& AResult);

@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -199,6 +200,7 @@ void TDiagrammBase::CalculateDiagrammParameter(int AWidth, int AHeight)
 void TDiagrammBase::DrawDiagramm(TDisplayKind ADisplayKind)
 {
     FDisplayKind = ADisplayKind;
+    FWrittenTexts.clear();
 }
 
 void TDiagrammBase::SetupCanvasProcedures() {}
@@ -230,6 +232,30 @@ TPoint TDiagrammBase::AnchorInsidePicture(TPoint APos, const TTextExtent& AExten
     const int bottom = FBottom + FBottomBorder - 1;
     return TPoint{ShiftInto(APos.X - offset.X, AExtent.Width, left, right) + offset.X,
                   ShiftInto(APos.Y - offset.Y, AExtent.Height, top, bottom) + offset.Y};
+}
+
+QRect TDiagrammBase::PlacedTextBox(TPoint APos, const TTextExtent& AExtent, TAlignment AHorizontalAlignment,
+                                   TVerticalAlignment AVerticalAlignment) const
+{
+    const TPoint anchor = AnchorInsidePicture(APos, AExtent, AHorizontalAlignment, AVerticalAlignment);
+    const TPoint offset = TextBoxOffset(AExtent, AHorizontalAlignment, AVerticalAlignment);
+    return QRect(anchor.X - offset.X, anchor.Y - offset.Y, AExtent.Width, AExtent.Height);
+}
+
+bool TDiagrammBase::HasRoomForText(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+                                   TVerticalAlignment AVerticalAlignment) const
+{
+    const QRect box = PlacedTextBox(APos, TextExtentInDrawing(AText), AHorizontalAlignment, AVerticalAlignment);
+    return std::none_of(FWrittenTexts.begin(), FWrittenTexts.end(),
+                        [&box](const QRect& AWritten) { return AWritten.intersects(box); });
+}
+
+void TDiagrammBase::PrintTextIfRoom(const TPrintTextProc& APrint, TPoint APos, const std::string& AText,
+                                    TGraphicsColor AColor, TAlignment AHorizontalAlignment,
+                                    TVerticalAlignment AVerticalAlignment)
+{
+    if (HasRoomForText(APos, AText, AHorizontalAlignment, AVerticalAlignment))
+        APrint(APos, AText, AColor, AHorizontalAlignment, AVerticalAlignment);
 }
 
 // --- Drawing routines ------------------------------------------------------------------------
@@ -312,10 +338,9 @@ void TDiagrammBase::CanvasPrintText(TPoint APos, const std::string& AText, TGrap
     const TCanvasStateSaver saver(canvas);
     canvas.Font.Color = OutputColor(AColor);
     canvas.Brush.Style = bsClear;
-    const TTextExtent extent = canvas.TextExtent(AText);
-    const TPoint anchor = AnchorInsidePicture(APos, extent, AHorizontalAlignment, AVerticalAlignment);
-    const TPoint offset = TextBoxOffset(extent, AHorizontalAlignment, AVerticalAlignment);
-    canvas.TextOut(anchor.X - offset.X, anchor.Y - offset.Y, AText);
+    const QRect box = PlacedTextBox(APos, canvas.TextExtent(AText), AHorizontalAlignment, AVerticalAlignment);
+    FWrittenTexts.push_back(box);
+    canvas.TextOut(box.left(), box.top(), AText);
 }
 
 void TDiagrammBase::SVGPrintText(TPoint APos, const std::string& AText, TGraphicsColor AColor,
@@ -323,6 +348,7 @@ void TDiagrammBase::SVGPrintText(TPoint APos, const std::string& AText, TGraphic
 {
     const TTextExtent extent = TextExtentInDrawing(AText);
     const TPoint anchor = AnchorInsidePicture(APos, extent, AHorizontalAlignment, AVerticalAlignment);
+    FWrittenTexts.push_back(PlacedTextBox(APos, extent, AHorizontalAlignment, AVerticalAlignment));
     // A viewer puts the baseline at the anchor; shifted down by the font's full ascent less the
     // part of the box above the anchor, the text's box lies where the canvas puts it, descenders
     // and accents included.

@@ -18,6 +18,7 @@
 #include "Model/Base/TextAlignment.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -151,6 +152,17 @@ protected:
     // border whether a label at the edge of a diagram shows whole.
     TPoint AnchorInsidePicture(TPoint APos, const TTextExtent& AExtent, TAlignment AHorizontalAlignment,
                                TVerticalAlignment AVerticalAlignment) const;
+    // Whether a text anchored at APos, placed as the print routines place it, keeps clear of every
+    // text already written in the current drawing (the boxes may touch). Scale labels that crowd at a
+    // small picture size ask first and are left out, rather than written over one another or over
+    // a caption; the texts written first (captions, the first labels of a scale) keep their place.
+    bool HasRoomForText(TPoint APos, const std::string& AText, TAlignment AHorizontalAlignment,
+                        TVerticalAlignment AVerticalAlignment) const;
+    // Writes the text through APrint when it has room (HasRoomForText).
+    void PrintTextIfRoom(const TPrintTextProc& APrint, TPoint APos, const std::string& AText, TGraphicsColor AColor,
+                         TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment);
+    // The clear space a diagram leaves between a text and what it belongs to, in pixels.
+    static constexpr int CTextGap = 2;
 
     // The colour as drawn in the current drawing.
     TGraphicsColor OutputColor(TGraphicsColor AColor) const { return ColorOrMonochrome(FDisplayKind, AColor); }
@@ -158,6 +170,10 @@ protected:
     TCanvas& CurrentCanvas() const;
 
 private:
+    // The box of a text of that extent as the print routines place it.
+    QRect PlacedTextBox(TPoint APos, const TTextExtent& AExtent, TAlignment AHorizontalAlignment,
+                        TVerticalAlignment AVerticalAlignment) const;
+
     void SaveRaster(const QString& AFileName, const char* AFormat, int AWidth, int AHeight, TDisplayKind ADisplayKind);
 
     int FBottomBorder = 20;
@@ -173,4 +189,6 @@ private:
     TPlotInfoBase* FPlotInfo = nullptr;
     int FTopBorder = 5;
     QString FLastUsedFileName;
+    // The boxes of the texts written in the current drawing.
+    std::vector<QRect> FWrittenTexts;
 };

@@ -108,16 +108,19 @@ void TDiagrammFlinn::DrawDiagramm(TDisplayKind ADisplayKind)
 
     const TFormatSettings settings = LocaleFormatSettings();
     const double step = FRange / FSkalenAnzahl;
+    // The horizontal labels alternate between two rows, at least a line apart so that neighbours
+    // of the two rows do not run together.
+    const int rowStep = std::max(12, TextExtentInDrawing("0").Height);
     for (int i = 0; i <= FSkalenAnzahl; ++i)
     {
         const int offset = TruncToPixel(i * step * FDelta);
         const std::string label = Format("%2.2f", {i * step + FLow}, settings);
         const int y = Bottom() - offset;
         FDrawLine({Left(), y}, {Left() - 5, y}, CBlack);
-        FPrintText({Left() - 10, y}, label, CBlack, taRightJustify, tvaMiddle);
+        PrintTextIfRoom(FPrintText, {Left() - 10, y}, label, CBlack, taRightJustify, tvaMiddle);
         const int x = Left() + offset;
         FDrawLine({x, Bottom()}, {x, Bottom() + 5}, CBlack);
-        FPrintText({x, Bottom() + 10 + (i % 2) * 12}, label, CBlack, taCenter, tvaMiddle);
+        PrintTextIfRoom(FPrintText, {x, Bottom() + 10 + (i % 2) * rowStep}, label, CBlack, taCenter, tvaMiddle);
     }
 
     FDrawLine({Left(), Bottom()}, {Right(), Top()}, CBlack);
@@ -208,10 +211,17 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const int dx = RoundToPixel(l * std::cos(a));
         const int dy = RoundToPixel(l * std::sin(a));
         FDrawLine(o, {o.X - dx, o.Y - dy}, CBlack);
-        FPrintText({o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
+        PrintTextIfRoom(FPrintText, {o.X - dx, o.Y - dy - 15}, Format("%3.1f", {-i / 5.0}, settings), CBlack, taCenter,
+                        tvaMiddle);
         FDrawLine(o, {o.X + dx, o.Y - dy}, CBlack);
-        FPrintText({o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter, tvaMiddle);
+        PrintTextIfRoom(FPrintText, {o.X + dx, o.Y - dy - 15}, Format("%3.1f", {i / 5.0}, settings), CBlack, taCenter,
+                        tvaMiddle);
     }
+    // The caption first: the arc labels near it give way when the fan is small.
+    const TPoint p{o.X + l / 3, o.Y - l / 3};
+    FPrintText(p, "ε", CBlack, taLeftJustify, tvaBottom);
+    FPrintText({p.X + 7, p.Y + 5}, "s", CBlack, taLeftJustify, tvaBottom);
+    FDrawLine({p.X - 1, p.Y - 11}, {p.X + 5, p.Y - 11}, CBlack);
     for (int i = 1; i <= 4; ++i)
     {
         const double r = l * i / 4.0;
@@ -219,13 +229,9 @@ void TDiagrammNadai::DrawDiagramm(TDisplayKind ADisplayKind)
         const TPoint end{RoundToPixel(o.X - r / 2), start.Y};
         FDrawArc({RoundToPixel(o.X - r), RoundToPixel(o.Y - r)}, {RoundToPixel(o.X + r), RoundToPixel(o.Y + r)}, start,
                  end, CBlack);
-        FPrintText({start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings), CBlack, taCenter,
-                   tvaMiddle);
+        PrintTextIfRoom(FPrintText, {start.X + 20, start.Y}, Format("%4.2f", {i * FMaximumEpsilonS / 4}, settings),
+                        CBlack, taCenter, tvaMiddle);
     }
-    const TPoint p{o.X + l / 3, o.Y - l / 3};
-    FPrintText(p, "ε", CBlack, taLeftJustify, tvaBottom);
-    FPrintText({p.X + 7, p.Y + 5}, "s", CBlack, taLeftJustify, tvaBottom);
-    FDrawLine({p.X - 1, p.Y - 11}, {p.X + 5, p.Y - 11}, CBlack);
 
     for (const TEllipsoid& ellipsoid : Ellipsoids())
     {

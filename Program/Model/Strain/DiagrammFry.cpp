@@ -301,7 +301,7 @@ void TDiagrammFryKurve::DrawDiagramm(TDisplayKind ADisplayKind)
         const int x = X(10 * i);
         FDrawLine({x, Bottom()}, {x, Bottom() - 5}, CBlack);
         if (i % labelStep == 0)
-            FPrintText({x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
+            PrintTextIfRoom(FPrintText, {x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
     }
     DrawCurve([this](int ADegree) { return FPIFry->GetFryPlotMeans(ADegree); }, std::nullopt,
               FPIFry->CalcEllipseColor());

@@ -2,6 +2,7 @@
 
 #include "Mathematik/Linear.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/Canvas.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
 
 #include <algorithm>
@@ -116,7 +117,10 @@ void TDiagrammPanozzoVerteilung::SetupSVGProcedures()
 
 void TDiagrammPanozzoVerteilung::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
-    SetLeftBorder(25);
+    // "Min" and "Max" stand right-aligned 2 pixels left of the y axis: the border holds them whole
+    // in the font of the drawing, off the picture's edge.
+    const int label = std::max(TextExtentInDrawing("Min").Width, TextExtentInDrawing("Max").Width);
+    SetLeftBorder(std::max(25, label + 2 + CTextGap + 1));
     SetRightBorder(10);
     SetTopBorder(10);
     SetBottomBorder(25);
@@ -167,12 +171,12 @@ void TDiagrammPanozzoVerteilung::DrawScale(const TDrawLineProc& ADrawLine, const
     }
     if (FMinY >= 1)
     {
-        APrintText({Left() - 2, FMinY}, "Min", CBlack, taRightJustify, tvaMiddle);
+        PrintTextIfRoom(APrintText, {Left() - 2, FMinY}, "Min", CBlack, taRightJustify, tvaMiddle);
         ADrawLine({Left(), FMinY}, {Right(), FMinY}, CRed);
     }
     if (FMaxY >= 1)
     {
-        APrintText({Left() - 2, FMaxY}, "Max", CBlack, taRightJustify, tvaMiddle);
+        PrintTextIfRoom(APrintText, {Left() - 2, FMaxY}, "Max", CBlack, taRightJustify, tvaMiddle);
         ADrawLine({Left(), FMaxY}, {Right(), FMaxY}, CGreen);
     }
 }

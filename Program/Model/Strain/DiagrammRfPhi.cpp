@@ -2,6 +2,7 @@
 
 #include "Mathematik/Linear.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/Canvas.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -119,7 +120,8 @@ void TDiagrammRfPhi::DrawScale()
     {
         const int y = YOfValue(v);
         FDrawLineRoutine({Left() - 4, y}, {Left(), y}, CBlack);
-        FPrintTextRoutine({Left() - 6, y}, Format("%2.0f", {v}), CBlack, taRightJustify, tvaMiddle);
+        // The lowest label gives way to the phi axis's "-90" where the two meet at the corner.
+        PrintTextIfRoom(FPrintTextRoutine, {Left() - 6, y}, Format("%2.0f", {v}), CBlack, taRightJustify, tvaMiddle);
     }
 }
 
@@ -235,6 +237,9 @@ void TDiagrammChiSquared::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     SetBottomBorder(40);
     SetLeftBorder(40);
+    // "X²" stands above the y axis's labels, whose top one reaches half a line above the axis.
+    const int line = TextExtentInDrawing("X²").Height;
+    SetTopBorder(line + line / 2 + 2 * CTextGap + 1);
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
 }
 
@@ -264,13 +269,13 @@ void TDiagrammChiSquared::DrawDiagramm(TDisplayKind ADisplayKind)
     FPrintTextRoutine({Right(), Bottom() + BottomBorder()}, "Rs", CBlack, taRightJustify, tvaBottom);
 
     FDrawLineRoutine({Left(), Top()}, {Left(), Bottom()}, CBlack);
+    FPrintTextRoutine({0, 0}, "X²", CBlack, taLeftJustify, tvaTop);
     const double sumStep = TickStep(yMax, 5, GetHeight());
     for (double s = 0; s <= yMax; s = s + sumStep)
     {
         FDrawLineRoutine({Left() - 10, y(s)}, {Left(), y(s)}, CBlack);
-        FPrintTextRoutine({Left() - 10, y(s)}, Format("%.0f", {s}), CBlack, taRightJustify, tvaMiddle);
+        PrintTextIfRoom(FPrintTextRoutine, {Left() - 10, y(s)}, Format("%.0f", {s}), CBlack, taRightJustify, tvaMiddle);
     }
-    FPrintTextRoutine({0, Top()}, "X²", CBlack, taLeftJustify, tvaTop);
 
     for (std::int32_t i = 1; i < FRfPlotInfo->GetChiSquaredResultCount(); ++i)
     {

@@ -228,17 +228,19 @@ TKoordinate TPlotInfoFry::GetFryPoint(std::int32_t AIndex) const
 
 double TPlotInfoFry::GetFryPlotMeans(std::int64_t AAngleInDeg) const
 {
-    return FMeans.Means[FoldFryDegree(AAngleInDeg + FBaseAngleInDeg)];
+    return FMeans.Means[FoldFryDegree(AAngleInDeg + BaseAngleInDeg())];
 }
 
 double TPlotInfoFry::GetUserEllipseMeans(std::int64_t AAngleInDeg) const
 {
-    return FUserEllipseD[FoldFryDegree(AAngleInDeg + FBaseAngleInDeg)];
+    return FUserEllipseD[FoldFryDegree(AAngleInDeg + BaseAngleInDeg())];
 }
 
 double TPlotInfoFry::GetCalcEllipseAngleInDegree() const
 {
-    return FMeans.CalcEllipseIsValid ? FMeans.CalcEllipseAngleInDegree - FBaseAngleInDeg : 0.0;
+    // The direction and the reference angle lie within -90..90 each; their difference is folded
+    // like every other axis angle, so that it names the direction the way the reference angle does.
+    return FMeans.CalcEllipseIsValid ? FoldAxisAngle(FMeans.CalcEllipseAngleInDegree - BaseAngleInDeg(), 180.0) : 0.0;
 }
 
 double TPlotInfoFry::GetUserEllipseR() const
@@ -248,15 +250,8 @@ double TPlotInfoFry::GetUserEllipseR() const
 
 double TPlotInfoFry::GetUserEllipseThetaDegree() const
 {
-    const double result = GetUserEllipseIsValid() ? FUserEllipse.Theta / CDegToRad - FBaseAngleInDeg : 0.0;
-    if (!(result < -90 || result > 90))
-        return result;
-    // 180 added while below -90, taken off while above 90, in one step (an angle read from a
-    // file may be huge).
-    double folded = std::fmod(result + 90, 180);
-    if (folded < 0)
-        folded += 180;
-    return folded == 0 && result > 90 ? 90.0 : folded - 90;
+    // The ellipse's angle read from a file may be huge.
+    return GetUserEllipseIsValid() ? FoldAxisAngle(FUserEllipse.Theta / CDegToRad - BaseAngleInDeg(), 180.0) : 0.0;
 }
 
 // --- settings --------------------------------------------------------------------------------
@@ -321,7 +316,7 @@ void TPlotInfoFry::SetUserEllipseShow(bool AValue)
 void TPlotInfoFry::SetBaseAngleInDeg(std::int64_t AValue)
 {
     const std::int32_t folded = FoldDegreeMinus90To90(AValue);
-    if (folded == FBaseAngleInDeg)
+    if (folded == BaseAngleInDeg())
         return;
     FBaseAngleInDeg = folded;
     SignalUnlessSilent(FBaseAngleHasChanged, this);
@@ -386,7 +381,7 @@ std::unique_ptr<TDataImportContainer> TPlotInfoFry::CreateDataImportContainer(co
     }
     else
         rows.emplace_back(Tr("Fry", "Keine gezeichnete Ellipse"), "");
-    rows.emplace_back(Tr("Fry", "Referenzwinkel"), Format("%d°", {std::int64_t{FBaseAngleInDeg}}, ASettings));
+    rows.emplace_back(Tr("Fry", "Referenzwinkel"), Format("%d°", {std::int64_t{BaseAngleInDeg()}}, ASettings));
     auto result = std::make_unique<TDataImportContainer>(static_cast<int>(rows.size()), 2);
     for (std::size_t i = 0; i < rows.size(); ++i)
     {

@@ -11,6 +11,7 @@
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Fry.h"
+#include "Mathematik/MyMathRoutines.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/PlotInfoBase.h"
 
@@ -92,6 +93,7 @@ public:
 
     // --- calculated ellipse ---
     bool GetCalcEllipseIsValid() const { return FMeans.CalcEllipseIsValid; }
+    // The direction of the calculated ellipse's long axis from the reference line, -90..90.
     double GetCalcEllipseAngleInDegree() const;
     double CalcEllipseR() const { return FMeans.CalcEllipseR; }
     const TEllipseInfo& CalcEllipse() const { return FMeans.CalcEllipse; }
@@ -113,7 +115,9 @@ public:
     void SetUserEllipseShow(bool AValue);
 
     // --- reference line and modes ---
-    std::int32_t BaseAngleInDeg() const { return FBaseAngleInDeg; }
+    // Within -90..90 whatever the file holds; what the file holds is written back unchanged until
+    // the angle is set.
+    std::int32_t BaseAngleInDeg() const { return FoldDegreeMinus90To90(FBaseAngleInDeg); }
     // Folded into -90..90; nothing is recomputed.
     void SetBaseAngleInDeg(std::int64_t AValue);
     TGraphicsColor BaseLineColor() const { return FBaseLineColor; }

@@ -24,20 +24,6 @@ int FoldDegree0To179(std::int64_t AValue)
     return static_cast<int>(folded);
 }
 
-int FoldDegreeMinus90To90(std::int64_t AValue)
-{
-    // Steps of 180 towards the range: -90 and 90 themselves stay.
-    if (AValue >= -90 && AValue <= 90)
-        return static_cast<int>(AValue);
-    std::int64_t folded = (AValue + 90) % 180;
-    if (folded < 0)
-        folded += 180;
-    // A value reached from above lands on 90 rather than -90 (both are a whole half-turn apart).
-    if (folded == 0 && AValue > 90)
-        return 90;
-    return static_cast<int>(folded - 90);
-}
-
 // --- TPolygonInput ---------------------------------------------------------------------------
 
 namespace
@@ -253,7 +239,7 @@ std::int32_t TPlotInfoPanozzo::IndexOf(TPoint APoint) const
 void TPlotInfoPanozzo::SetBaseAngleInDeg(std::int64_t AValue)
 {
     const std::int32_t folded = FoldDegreeMinus90To90(AValue);
-    if (folded == FBaseAngleInDeg)
+    if (folded == BaseAngleInDeg())
         return;
     FBaseAngleInDeg = folded;
     SignalUnlessSilent(FBaseAngleHasChanged, this);
@@ -284,7 +270,7 @@ void TPlotInfoPanozzo::UpdateProjectedLengths()
 
 double TPlotInfoPanozzo::ProjectedLength(std::int64_t AAngleInDeg) const
 {
-    return FProjectedLengths[static_cast<std::size_t>(FoldDegree0To179(AAngleInDeg - FBaseAngleInDeg))];
+    return FProjectedLengths[static_cast<std::size_t>(FoldDegree0To179(AAngleInDeg - BaseAngleInDeg()))];
 }
 
 double TPlotInfoPanozzo::GetEllipticity() const
@@ -296,12 +282,12 @@ std::int32_t TPlotInfoPanozzo::GetThetaInDeg() const
 {
     if (!(FMaxLength > 0))
         return 0;
-    return FoldDegree0To179(std::int64_t{180} - FAngleWithMaxLength - FBaseAngleInDeg);
+    return FoldDegree0To179(std::int64_t{180} - FAngleWithMaxLength - BaseAngleInDeg());
 }
 
 std::int32_t TPlotInfoPanozzo::GetAngleInDegreeWithMaximumLength() const
 {
-    return FoldDegree0To179(std::int64_t{FAngleWithMaxLength} + FBaseAngleInDeg);
+    return FoldDegree0To179(std::int64_t{FAngleWithMaxLength} + BaseAngleInDeg());
 }
 
 std::unique_ptr<TDataImportContainer>
@@ -318,7 +304,7 @@ TPlotInfoPanozzo::CreateDataImportContainer(const TFormatSettings& ASettings) co
     result->SetText(3, 0, Tr("Panozzo", "Theta"));
     result->SetText(3, 1, Format("%d°", {std::int64_t{FoldDegreeMinus90To90(GetThetaInDeg())}}, ASettings));
     result->SetText(4, 0, Tr("Panozzo", "Referenzwinkel"));
-    result->SetText(4, 1, Format("%d°", {std::int64_t{FBaseAngleInDeg}}, ASettings));
+    result->SetText(4, 1, Format("%d°", {std::int64_t{BaseAngleInDeg()}}, ASettings));
     return result;
 }
 

@@ -55,9 +55,8 @@ public:
     const char* ClassName() const override { return "TPolygonInputList"; }
 };
 
-// Whole degrees folded into 0..179 and -90..90 (by whole half-turns, as repeated steps of 180).
+// Whole degrees folded into 0..179 (by whole half-turns, as repeated steps of 180).
 int FoldDegree0To179(std::int64_t AValue);
-int FoldDegreeMinus90To90(std::int64_t AValue);
 
 class TPlotInfoPanozzo : public TPlotInfoBase
 {
@@ -87,7 +86,9 @@ public:
     // The first outline (active or not) containing the point; -1 when none.
     std::int32_t IndexOf(TPoint APoint) const;
 
-    std::int32_t BaseAngleInDeg() const { return FBaseAngleInDeg; }
+    // Within -90..90 whatever the file holds; what the file holds is written back unchanged until
+    // the angle is set.
+    std::int32_t BaseAngleInDeg() const { return FoldDegreeMinus90To90(FBaseAngleInDeg); }
     // Folded into -90..90; the sums are not recomputed.
     void SetBaseAngleInDeg(std::int64_t AValue);
 

@@ -100,7 +100,7 @@ void TPlotInfoRfPhi::DoLoadComplete()
     if (FInput.size() != rowsRead || FRowsCountedByGroups != rowsRead)
         RecountGroups();
     UpdateRs();
-    UpdateTheta(FTheta);
+    UpdateTheta(Theta());
     SignalUnlessSilent(FRfPhiListHasChanged, this);
     SignalUnlessSilent(FGroupListHasChanged, this);
     SignalUnlessSilent(FRiLinesHaveChanged, this);
@@ -147,7 +147,7 @@ TEllipseInput& TPlotInfoRfPhi::NewInput()
 {
     auto input = std::make_unique<TEllipseInput>();
     input->SetShow(true);
-    input->SetBaseAngle(FBaseAngleRad);
+    input->SetBaseAngle(BaseAngleRad());
     FGruppenListe.Add("");
     FInput.push_back(std::move(input));
     return *FInput.back();
@@ -311,11 +311,11 @@ void TPlotInfoRfPhi::AddEllipse(const TEllipseInfo& AEllipse)
 
 void TPlotInfoRfPhi::SetBaseAngleRad(double AValue)
 {
-    if (std::fabs(FBaseAngleRad - AValue) < 1e-9)
+    if (std::fabs(BaseAngleRad() - FoldAxisAngle(AValue, CPi)) < 1e-9)
         return;
     FBaseAngleRad = AValue;
     for (auto& input : FInput)
-        input->SetBaseAngle(AValue);
+        input->SetBaseAngle(BaseAngleRad());
     FStatisticsAreDirty = true;
     FChiSquaredIsDirty = true;
     SignalUnlessSilent(FRfPhiListHasChanged, this);
@@ -426,7 +426,7 @@ void TPlotInfoRfPhi::AddRiLine()
     auto line = std::make_unique<TRiLine>();
     line->SetColor(0);
     line->SetRs(ParseOrZero(FRs));
-    line->SetThetaOffsetRad(FTheta * CDegToRad);
+    line->SetThetaOffsetRad(Theta() * CDegToRad);
     double m = 0;
     for (const auto& other : FRiLines)
         m = std::max(m, ParseOrZero(other->Ri()));
@@ -479,10 +479,10 @@ void TPlotInfoRfPhi::SetRs(const std::string& AText)
 
 void TPlotInfoRfPhi::SetTheta(std::int32_t AValue)
 {
-    if (AValue == FTheta)
+    if (FoldDegreeMinus90To90(AValue) == Theta())
         return;
     FTheta = AValue;
-    UpdateTheta(AValue);
+    UpdateTheta(Theta());
     SignalUnlessSilent(FEstimationHasChanged, this);
     SignalUnlessSilent(FRiLinesHaveChanged, this);
     SetDataIsUnsavedAndSignal(true);
@@ -897,6 +897,6 @@ std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateDataImportContainer(
     result->SetText(4, 0, Tr("RfPhi", "Rs aus Chi²"));
     result->SetText(4, 1, Format("%.1f", {GetChiSquaredRs()}, ASettings));
     result->SetText(5, 0, Tr("RfPhi", "Referenzwinkel"));
-    result->SetText(5, 1, Format("%.0f°", {FBaseAngleRad / CDegToRad}, ASettings));
+    result->SetText(5, 1, Format("%.0f°", {BaseAngleRad() / CDegToRad}, ASettings));
     return result;
 }

@@ -12,6 +12,8 @@
 // signal that ends an import (none). Saved as ".rfphi" files of version "1.0".
 
 #include "Mathematik/Broadcaster.h"
+#include "Mathematik/Linear.h"
+#include "Mathematik/MyMathRoutines.h"
 #include "Mathematik/RfPhi.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Strain/RfPhiRecords.h"
@@ -75,7 +77,9 @@ public:
     void SetGruppe(std::int32_t AIndex, const std::string& AName);
     void Remove(std::int32_t AIndex);
     void AddEllipse(const TEllipseInfo& AEllipse);
-    double BaseAngleRad() const { return FBaseAngleRad; }
+    // Within -pi/2..pi/2 whatever the file holds; what the file holds is written back unchanged until
+    // the angle is set.
+    double BaseAngleRad() const { return FoldAxisAngle(FBaseAngleRad, CPi); }
     void SetBaseAngleRad(double AValue);
 
     // --- groups (index from 0; a bad index raises the group list's EListError) ---
@@ -106,7 +110,9 @@ public:
     void RemoveRiLine(std::int32_t AIndex);
     const std::string& Rs() const { return FRs; }
     void SetRs(const std::string& AText);
-    std::int32_t Theta() const { return FTheta; }
+    // Within -90..90 whatever the file holds (the rotation the Ri lines are drawn at); what the
+    // file holds is written back unchanged until Theta is set.
+    std::int32_t Theta() const { return FoldDegreeMinus90To90(FTheta); }
     void SetTheta(std::int32_t AValue);
 
     // --- display settings ---

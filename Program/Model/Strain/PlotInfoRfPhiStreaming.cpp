@@ -226,7 +226,7 @@ void TPlotInfoRfPhi::RegisterRowReaders(TDataStreamer& ADataStreamer)
                                  {
                                      AStack.TOSAs<TEllipseInputListTag>("Input", "TEllipseInputList");
                                      FInput.push_back(std::make_unique<TEllipseInput>());
-                                     FInput.back()->SetBaseAngle(FBaseAngleRad);
+                                     FInput.back()->SetBaseAngle(BaseAngleRad());
                                      AStack.Push(FInput.back().get());
                                  });
     ADataStreamer.RegisterReader("Show",

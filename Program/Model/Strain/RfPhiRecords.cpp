@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Linear.h"
+#include "Mathematik/MyMathRoutines.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
@@ -73,11 +74,8 @@ void TEllipseInput::SetBaseAngle(double AValue)
 
 void TEllipseInput::UpdatePhiBecauseOfBaseAngle()
 {
-    FPhi = FEllipse.Theta - FBaseAngle;
-    if (FPhi < -CPi / 2)
-        FPhi = FPhi + CPi;
-    else if (FPhi > CPi / 2)
-        FPhi = FPhi - CPi;
+    // An ellipse's angle read from a file may lie beyond a half-turn.
+    FPhi = FoldAxisAngle(FEllipse.Theta - FBaseAngle, CPi);
     FSPhi = Format("%.2f", {FPhi / CDegToRad}, LocaleFormatSettings());
 }
 

@@ -575,9 +575,7 @@ void TDlgFry::BaseAngleHasChanged()
         const QSignalBlocker angle(edBaseAngle);
         const QSignalBlocker color(edBaseLineColor);
         const QSignalBlocker show(edShowBaseline);
-        // A file may hold an angle beyond the box's -90..90; the box (and the reference line drawn at
-        // its value) shows the same direction instead of stopping at its bound.
-        edBaseAngle->setValue(FoldDegreeMinus90To90(FPlotInfo->BaseAngleInDeg()));
+        edBaseAngle->setValue(FPlotInfo->BaseAngleInDeg());
         edBaseLineColor->SetSelected(FPlotInfo->BaseLineColor());
         edShowBaseline->setChecked(FPlotInfo->BaseLineShow());
     }

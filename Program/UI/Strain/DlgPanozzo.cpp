@@ -352,9 +352,7 @@ void TDlgPanozzo::BaseAngleHasChanged()
 {
     {
         const QSignalBlocker blocker(edBaseAngle);
-        // A file may hold an angle beyond the box's -90..90; the box (and the reference line drawn at
-        // its value) shows the same direction instead of stopping at its bound.
-        edBaseAngle->setValue(FoldDegreeMinus90To90(FPlotInfo->BaseAngleInDeg()));
+        edBaseAngle->setValue(FPlotInfo->BaseAngleInDeg());
     }
     UpdatePlotInfoDisplay();
     pbImageBase->update();

@@ -74,7 +74,7 @@ void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& 
         AConvert(source);
     else
         // Ellipses typed as numbers have no place on a photograph.
-        DialogService().ShowMessage(AParent, QStringLiteral("Keine Ellipsen vorhanden."));
+        DialogService().ShowMessage(AParent, QCoreApplication::translate("StrainWindows", "Keine Ellipsen vorhanden."));
 }
 
 QString UpperExtension(const QString& AFileName)

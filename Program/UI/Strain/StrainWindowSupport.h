@@ -112,8 +112,8 @@ std::optional<QImage> ReadPictureOrTell(QWidget* AParent, const QString& AFileNa
 void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 
 // Loads the ".rfphi" file into a temporary document, then resets ATarget and hands the temporary
-// document to AConvert when it holds a picture; otherwise says "Keine Ellipsen vorhanden." (German
-// in both languages). A file that fails to load leaves ATarget as it was.
+// document to AConvert when it holds a picture; otherwise says "Keine Ellipsen vorhanden." in the
+// user's language. A file that fails to load leaves ATarget as it was.
 void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 

@@ -86,15 +86,21 @@ TEST(DiagrammFlinn, EmptyDocumentLabelsOnBothScalings)
     EXPECT_EQ(texts[0], "X/Y");
     EXPECT_EQ(texts[1], "Y/Z");
     EXPECT_EQ(texts[2], "X >= Y >= Z");
-    // Each label twice, on the vertical and the horizontal axis.
+    // Each label twice, on the vertical and the horizontal axis, except where two would run
+    // together: the horizontal axis's first label gives way to the vertical axis's at the corner,
+    // its second to the caption "X >= Y >= Z" below it.
     const std::vector<std::string> labels(texts.begin() + 3, texts.end());
-    ASSERT_EQ(labels.size(), 22u);
+    ASSERT_EQ(labels.size(), 20u);
     EXPECT_EQ(labels.front(), "1.00");
-    EXPECT_EQ(labels[2], "1.15");
+    EXPECT_EQ(labels[1], "1.15");
     EXPECT_EQ(labels.back(), "2.50");
     // The horizontal labels alternate between two heights; the last tick lies at the right edge.
-    const std::vector<TCanvasCall> calls = canvas.CallsOf(coText);
-    EXPECT_EQ(calls[4].Points[0].Y + 12, calls[6].Points[0].Y);
+    std::vector<TCanvasCall> calls;
+    for (const TCanvasCall& call : canvas.CallsOf(coText))
+        if (call.Points[0].Y > diagram.Bottom() && call.Text != "X >= Y >= Z" && call.Text != "Y/Z")
+            calls.push_back(call);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Points[0].Y + 12, calls[1].Points[0].Y);
     bool rightTick = false;
     for (const TCanvasCall& call : canvas.CallsOf(coLine))
         rightTick = rightTick || (call.Points[0] == TPoint{270, 260} && call.Points[1] == TPoint{270, 265});
@@ -156,7 +162,10 @@ TEST(DiagrammNadai, EmptyDocumentFanAndArcs)
     EXPECT_EQ(texts[3], "0.2");
     EXPECT_EQ(texts[10], "-1.0");
     EXPECT_EQ(texts[11], "1.0");
-    const std::vector<std::string> arcLabels(texts.begin() + 12, texts.begin() + 16);
+    // The caption before the arc labels, which give way to it in a small fan.
+    EXPECT_EQ(texts[12], "ε");
+    EXPECT_EQ(texts[13], "s");
+    const std::vector<std::string> arcLabels(texts.begin() + 14, texts.begin() + 18);
     EXPECT_EQ(arcLabels,
               (std::vector<std::string>{Format("%4.2f", {0.125}), "0.25", Format("%4.2f", {0.375}), "0.50"}));
     EXPECT_TRUE(Contains(texts, "ε"));

@@ -81,7 +81,8 @@ TEST(DiagrammRfPhi, AnEmptyDocumentShowsScalesAndBothMeanLines)
     TDiagrammRfPhi diagram(&document);
     TRecordingCanvas canvas;
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
-    const std::vector<std::string> logarithmic = {"-90", "-45", " 0", "45", "90", " 0", " 1", " 2", " 3", " 4"};
+    // The vertical scale's " 0" would run into "-90" at the corner and gives way to it.
+    const std::vector<std::string> logarithmic = {"-90", "-45", " 0", "45", "90", " 1", " 2", " 3", " 4"};
     EXPECT_EQ(Texts(canvas), logarithmic);
     // The phi labels centred under their ticks, half the bottom border below the axis.
     EXPECT_EQ(TopLeftOf(canvas, "-90"), (TPoint{20 - 21 / 2, 290 - 6}));
@@ -92,7 +93,7 @@ TEST(DiagrammRfPhi, AnEmptyDocumentShowsScalesAndBothMeanLines)
     document.SetScale(smLinear);
     canvas.Clear();
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
-    const std::vector<std::string> linear = {"-90", "-45", " 0", "45", "90", " 0", "10", "20", "30", "40", "50"};
+    const std::vector<std::string> linear = {"-90", "-45", " 0", "45", "90", "10", "20", "30", "40", "50"};
     EXPECT_EQ(Texts(canvas), linear);
 }
 
