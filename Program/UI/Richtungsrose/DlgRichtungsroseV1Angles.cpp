@@ -187,8 +187,10 @@ void TDlgRichtungsrose::ActFileOpenAccept(const QString& AFileName)
     else if (suffix == QStringLiteral("lin") || suffix == QStringLiteral("pla"))
         LoadLineareFromFile(false, AFileName);
     else
-        throw Exception(Format("Unerwartete Dateierweiterung %s in TDlgRichtungsrose.ActFileOpenAccept",
-                               {(suffix.isEmpty() ? QString() : "." + suffix).toStdString()}));
+        // The file dialog offers "all files": the message names what opens, in the user's words.
+        throw Exception(tr("Unbekanntes Dateiformat (%1); dieses Fenster öffnet .rr, .lin und .pla")
+                            .arg(suffix.isEmpty() ? QString() : "." + suffix)
+                            .toStdString());
 }
 
 void TDlgRichtungsrose::ActFileOpenExecute()

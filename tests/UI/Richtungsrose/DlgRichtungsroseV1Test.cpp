@@ -226,15 +226,25 @@ TEST_F(DlgRichtungsroseV1, OpensByExtensionAndSavesAFileTheCurrentRoseReads)
     Dialogs->AnswerFileName(Temp("data.pla"));
     Action("ActFileAppend")->trigger();
     EXPECT_EQ(Document().GetCount(), 4);
-    try
+    // It said "Unerwartete Dateierweiterung .txt in TDlgRichtungsrose.ActFileOpenAccept", in German
+    // in the English interface too.
+    const QString previous = LanguageManager().CurrentLanguage();
+    for (const char* language : {"de", "en"})
     {
-        Window->ActFileOpenAccept(Temp("data.txt"));
-        FAIL() << "an unknown extension opened";
+        LanguageManager().ChangeLanguage(language);
+        try
+        {
+            Window->ActFileOpenAccept(Temp("data.txt"));
+            ADD_FAILURE() << "an unknown extension opened";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.what(), language == std::string("de")
+                                       ? "Unbekanntes Dateiformat (.txt); dieses Fenster öffnet .rr, .lin und .pla"
+                                       : "Unknown file format (.txt); this window opens .rr, .lin and .pla");
+        }
     }
-    catch (const Exception& e)
-    {
-        EXPECT_STREQ(e.what(), "Unerwartete Dateierweiterung .txt in TDlgRichtungsrose.ActFileOpenAccept");
-    }
+    LanguageManager().ChangeLanguage(previous);
 
     Control<QComboBox>("edDiagrammKind")->setCurrentIndex(0);
     auto* classSize = Control<QComboBox>("edClassSize");
