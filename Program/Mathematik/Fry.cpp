@@ -9,9 +9,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <span>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -158,6 +163,36 @@ private:
 };
 
 } // namespace
+
+namespace
+{
+constexpr std::size_t CHugePage = std::size_t{2} << 20;
+} // namespace
+
+void* AllocateHugePageBlock(std::size_t ABytes)
+{
+    if (ABytes < CHugePage)
+        return ::operator new(ABytes);
+    const std::size_t rounded = (ABytes + CHugePage - 1) / CHugePage * CHugePage;
+    if (rounded < ABytes)
+        throw std::bad_alloc();
+    void* block = std::aligned_alloc(CHugePage, rounded);
+    if (block == nullptr)
+        throw std::bad_alloc();
+#if defined(__linux__)
+    // Only advice: without huge pages the block is as good, only slower to fault in.
+    madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void FreeHugePageBlock(void* APointer, std::size_t ABytes)
+{
+    if (ABytes < CHugePage)
+        ::operator delete(APointer);
+    else
+        std::free(APointer);
+}
 
 std::int64_t FryCloudBytes(std::int64_t AActiveMarkers)
 {

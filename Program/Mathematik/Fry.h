@@ -10,6 +10,7 @@
 #include "Types2D.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,10 +35,29 @@ struct TFryMarker
     static TFryMarker Create(int AX, int AY, std::int32_t ARadius) { return TFryMarker{TPoint{AX, AY}, ARadius}; }
 };
 
+// Blocks for THugePageAllocator; the allocation raises std::bad_alloc when the memory cannot be had.
+void* AllocateHugePageBlock(std::size_t ABytes);
+void FreeHugePageBlock(void* APointer, std::size_t ABytes);
+
+// Memory for a cloud of millions of points: in huge pages where the system gives them, so that a
+// new cloud (4,096 markers: 256 MB) is not faulted in 4 KB at a time, which took seconds where
+// memory is slow to come by. Smaller blocks come from the ordinary heap.
+template <class T> struct THugePageAllocator
+{
+    using value_type = T;
+
+    THugePageAllocator() = default;
+    template <class U> THugePageAllocator(const THugePageAllocator<U>&) {}
+
+    T* allocate(std::size_t ACount) { return static_cast<T*>(AllocateHugePageBlock(ACount * sizeof(T))); }
+    void deallocate(T* APointer, std::size_t ACount) { FreeHugePageBlock(APointer, ACount * sizeof(T)); }
+    template <class U> bool operator==(const THugePageAllocator<U>&) const { return true; }
+};
+
 // The Fry point cloud as it is kept: the Cartesian coordinates of each point and nothing more. A
 // cloud of n markers has n (n - 1) points; their polar form (angle in [0, 2 pi) and radius) is
 // derived where the means need it.
-using TFryCloud = std::vector<TKoordinate>;
+using TFryCloud = std::vector<TKoordinate, THugePageAllocator<TKoordinate>>;
 
 // The most active markers a cloud is built for (17 million points, 256 MB), and the memory a cloud
 // takes. The memory grows with the square of the markers (8000 markers: 1 GB, 30 000: 14 GB), and
