@@ -11,6 +11,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/DlgMain.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Calculator/DlgCalculations.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
@@ -591,6 +592,46 @@ TEST_P(TypedRows, EveryCommandOfTheGridTakesTheRowBeingTypedFirst)
             EXPECT_EQ(Subject.Rows(), expected);
             EXPECT_EQ(Subject.FileRows(FileName), expectedInFile);
         }
+}
+
+// Quit in the main window, chosen while a window that never lost the focus holds a row typed
+// without Return (as a close from the taskbar or a logout comes), takes the row into the document
+// first and then asks before it goes; a row typed in part is asked about as well. No keeps the
+// program running with the row. The program quit without a question, and the row was gone.
+TEST_P(TypedRows, QuitTakesTheRowBeingTypedAndAsksBeforeItGoes)
+{
+    const std::vector<std::string>& typed = GetParam().Typed;
+    std::unique_ptr<TDlgMain> main(TDlgBase::CreateForm<TDlgMain>());
+    main->show();
+    for (const bool complete : {true, false})
+    {
+        SCOPED_TRACE(complete ? "complete row" : "row typed in part");
+        DropSubject();
+        MakeSubject();
+        std::vector<std::string> expected = Subject.Rows();
+        if (complete)
+            expected.push_back(GetParam().TypedRow);
+        TypeWithoutReturn(complete ? typed : std::vector<std::string>(typed.begin(), typed.end() - 1));
+
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        // The command, not a click: the main window need not get the focus first.
+        Trigger(*main, "ActQuit");
+        EXPECT_EQ(Subject.Rows(), expected) << "the row is taken before anything is asked";
+        // Whether a list that is no document of a file (the calculations window's) counts as
+        // unsaved once the row is in it is that window's own question.
+        if (complete && Subject.Document == nullptr)
+        {
+            main->show();
+            continue;
+        }
+        ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "Quit asks";
+        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        EXPECT_TRUE(main->isVisible()) << "No keeps the program running";
+        EXPECT_TRUE(Subject.Grid->window()->isVisible());
+        if (complete)
+            EXPECT_TRUE(Unsaved());
+    }
 }
 
 // A row typed into the grid is not in the document yet: the window shows "* " while it is typed,
