@@ -104,6 +104,13 @@ bool TDlgBase::TakeTypedInput()
             // make it do.
             CommitOpenEditor(*view);
     }
+    // The window's own editors, and those of its panels and of its windows (whose data it holds).
+    QList<QPointer<TDlgBase>> forms{this};
+    for (TDlgBase* form : findChildren<TDlgBase*>())
+        forms.append(form);
+    for (const QPointer<TDlgBase>& form : forms)
+        if (form)
+            allTaken = form->TakeTypedValues() && allTaken;
     return allTaken;
 }
 
@@ -330,9 +337,20 @@ void TDlgBase::SetFileName(const QString& AValue)
 
 void TDlgBase::SetFileStatus(bool ADataIsUnsaved, const QString& AFileName)
 {
-    FUnsavedMarker = ADataIsUnsaved ? QStringLiteral("* ") : QString();
+    FDataIsUnsaved = ADataIsUnsaved;
     FFileName = AFileName.trimmed();
     UpdateCaption();
+}
+
+void TDlgBase::TypedInputHasChanged()
+{
+    UpdateCaption();
+}
+
+bool TDlgBase::HoldsTypedInput() const
+{
+    const QList<TDrawGrid*> grids = findChildren<TDrawGrid*>();
+    return std::any_of(grids.begin(), grids.end(), [](const TDrawGrid* AGrid) { return AGrid->HoldsTypedInput(); });
 }
 
 void TDlgBase::FileStatusHasChanged(int, TObject* APayload)
@@ -343,6 +361,8 @@ void TDlgBase::FileStatusHasChanged(int, TObject* APayload)
 
 void TDlgBase::UpdateCaption()
 {
+    // A row typed but not yet taken is not in the document either, as the document's own changes.
+    FUnsavedMarker = FDataIsUnsaved || HoldsTypedInput() ? QStringLiteral("* ") : QString();
     const QString Prefix = FUnsavedMarker + FFileName;
     setWindowTitle(Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption);
 }

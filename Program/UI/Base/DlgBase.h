@@ -97,9 +97,13 @@ public:
     void SetBaseCaption(const QString& AValue);
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& AValue);
+    // "* " while the shown document has unsaved changes or something typed in the window's grids
+    // is not yet in the data, else empty.
     const QString& UnsavedMarker() const { return FUnsavedMarker; }
     // Shows a document's state in the caption: "* " while unsaved, and its trimmed file name.
     void SetFileStatus(bool ADataIsUnsaved, const QString& AFileName);
+    // What is typed in one of the window's grids may have changed: the unsaved marker follows.
+    void TypedInputHasChanged();
     // The callback for a document's FileStatusHasChanged broadcaster: shows the state of a
     // TPlotInfoBase payload; other payloads are ignored.
     //     Document->FileStatusHasChanged().RegisterCallback(
@@ -135,9 +139,13 @@ public:
 
     // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
     QMessageBox::StandardButton AskShallChangesBeDiscarded();
-    // Hands what is being typed in the window's grids (its panels' included) to their data, as
-    // every command of the window does first. False when something typed could not be taken (an
-    // unfinished or refused row), which the grid then shows with its reason.
+    // Whether one of the window's grids (its panels' and its own windows' included) holds typing
+    // that is not yet in the data.
+    bool HoldsTypedInput() const;
+    // Hands what is being typed in the window's grids and editors (its panels' and its own
+    // windows' included) to their data, as every command of the window does first. False when
+    // something typed could not be taken (an unfinished or refused row), which the grid then shows
+    // with its reason.
     bool TakeTypedInput();
     // True when the document has nothing unsaved, nothing typed stays unfinished in the window's
     // grids, or the user agrees to discard it.
@@ -198,6 +206,11 @@ protected:
     // agrees to discard its data.
     void CloseUnlessKept(QCloseEvent* AEvent);
 
+    // What the window has typed outside its grids and item views, in an editor of its own that
+    // ends with a key (an in-place name editor), handed to the data as TakeTypedInput hands the
+    // grids'. False when some of it could not be taken.
+    virtual bool TakeTypedValues() { return true; }
+
     virtual void BeforeTranslation() {}
     // Base: recomposes the caption and reloads the colour names of the window's colour boxes.
     virtual void AfterTranslation();
@@ -219,6 +232,8 @@ private:
 
     QString FBaseCaption;
     QString FUnsavedMarker;
+    // The document's own state, as last shown.
+    bool FDataIsUnsaved = false;
     QString FFileName;
     std::vector<QPointer<TDlgBase>> FEmbeddedForms;
     bool FIsClosing = false;

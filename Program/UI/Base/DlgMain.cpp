@@ -242,13 +242,25 @@ void TDlgMain::ActQuitExecute()
     close();
 }
 
+bool TDlgMain::OwnedByAnOpenWindow(const TDlgBase& AForm) const
+{
+    const auto* Owner = qobject_cast<const TDlgBase*>(AForm.parentWidget());
+    return Owner != nullptr && Owner != this && Owner->isVisible();
+}
+
 bool TDlgMain::UnsavedWindowsMayBeDiscarded()
 {
     for (QWidget* Window : QApplication::topLevelWidgets())
     {
         auto* Form = qobject_cast<TDlgBase*>(Window);
-        // Queued windows were closed by the user already; only open ones are asked.
-        if (!Form || Form == this || !Form->isVisible() || Form->UnsavedMarker().isEmpty())
+        // Queued windows were closed by the user already; only open ones are asked. A window of
+        // another one's document (a route editor) is asked with it: its owner takes its typing.
+        if (!Form || Form == this || !Form->isVisible() || OwnedByAnOpenWindow(*Form))
+            continue;
+        // What is typed but not taken (a row without Return in a window that never lost the focus)
+        // is a change as well: taken, it shows as one; unfinished, it is asked about.
+        const bool AllTaken = Form->TakeTypedInput();
+        if (AllTaken && Form->UnsavedMarker().isEmpty())
             continue;
         Form->raise();
         Form->activateWindow();

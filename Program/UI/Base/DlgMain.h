@@ -48,7 +48,11 @@ private:
     // Opens the window of analysis button AIndex.
     void OpenAnalysisWindow(std::size_t AIndex);
     void OnCloseChild(TDlgBase* ASender, TCloseAction& ACloseAction);
+    // Every open window is asked whose document has unsaved changes or in which something typed
+    // stays unfinished; what is typed is taken into the documents first.
     bool UnsavedWindowsMayBeDiscarded();
+    // A window of another open analysis window (which takes what is typed in it and asks for it).
+    bool OwnedByAnOpenWindow(const TDlgBase& AForm) const;
 
     QLabel* Label1;
     QLabel* Label2;

@@ -1,6 +1,7 @@
 #include "DrawGrid.h"
 
 #include "UI/Base/ComboBoxWrapper.h"
+#include "UI/Base/DlgBase.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/SystemBeep.h"
 
@@ -340,6 +341,7 @@ bool TDrawGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent)
             const int row = FGrid->Row();
             if (FGrid->OnSetEditText)
                 FGrid->OnSetEditText(FGrid, col, row, FGrid->FEditStartText);
+            FGrid->Invalidate();
             FGrid->HideEditor();
             if (FGrid->OnEditCancelled)
                 FGrid->OnEditCancelled(FGrid, col, row);
@@ -436,6 +438,7 @@ void TDrawGrid::ClearEvents()
     OnRowInserted = nullptr;
     OnFixedCellPress = nullptr;
     OnTakeTypedInput = nullptr;
+    OnHoldsTypedInput = nullptr;
 }
 
 void TDrawGrid::SetRowCount(int AValue)
@@ -711,9 +714,24 @@ void TDrawGrid::HideRefusal()
         FRefusalNote->hide();
 }
 
+bool TDrawGrid::HoldsTypedInput() const
+{
+    return OnHoldsTypedInput && OnHoldsTypedInput(this);
+}
+
 void TDrawGrid::Invalidate()
 {
     viewport()->update();
+    // Every change of what the grid shows comes here, what is typed included: the windows around
+    // it show whether typing stays outside the data. The one that is a window of its own shows it,
+    // and the one holding that window's data (a route editor's rose window).
+    const bool holds = HoldsTypedInput();
+    if (holds == FHeldTypedInput)
+        return;
+    FHeldTypedInput = holds;
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget())
+        if (auto* form = qobject_cast<TDlgBase*>(widget))
+            form->TypedInputHasChanged();
 }
 
 bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)
@@ -1180,6 +1198,8 @@ void TDrawGrid::PaintCell(QPainter& APainter, const QRect& ARect, int ACol, int 
     }
 
     APainter.save();
+    // A text wider than its cell ends at the cell's edge instead of running over the next ones.
+    APainter.setClipRect(ARect, Qt::IntersectClip);
     APainter.fillRect(ARect, background);
     const TColumnButtonStyle buttonStyle = Column(ACol).ButtonStyle;
     if (buttonStyle == cbsCheckboxColumn)

@@ -263,6 +263,8 @@ public:
     // Hands what is being typed to the owner's data, before a command reads or writes that data:
     // the editor closes and OnTakeTypedInput runs. False when something typed could not be taken.
     bool TakeTypedInput();
+    // Whether the owner holds typing that is not yet in its data (OnHoldsTypedInput).
+    bool HoldsTypedInput() const;
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
@@ -297,6 +299,9 @@ public:
     // TakeTypedInput after the editor closed, and the focus leaving the grid: the owner takes what
     // is typed but not yet in its data, and answers false when some of it could not be taken.
     std::function<bool(TDrawGrid* ASender)> OnTakeTypedInput;
+    // Whether the owner holds typing not yet in its data; asked whenever the grid is drawn anew, and
+    // shown by the windows around the grid as unsaved.
+    std::function<bool(const TDrawGrid* ASender)> OnHoldsTypedInput;
     // Empties every event.
     void ClearEvents();
 
@@ -371,6 +376,8 @@ private:
     int FPressedCol = -1;
     int FPressedRow = -1;
     QMetaObject::Connection FFocusChanged;
+    // What HoldsTypedInput answered when last asked.
+    bool FHeldTypedInput = false;
 };
 
 // For a grid with one title row whose rows are typed into the empty line below ADataCount rows:

@@ -173,6 +173,7 @@ void TGridManagerBase::BindEvents()
     grid->OnDragOver = std::bind(&TGridManagerBase::MyDragOver, this, _1, _2, _3, _4, _5);
     grid->OnDragDrop = std::bind(&TGridManagerBase::MyDragDrop, this, _1, _2, _3, _4);
     grid->OnTakeTypedInput = [this](TDrawGrid*) { return TakeTypedInput(); };
+    grid->OnHoldsTypedInput = [this](const TDrawGrid*) { return HoldsTypedInput(); };
 }
 
 void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
@@ -244,6 +245,7 @@ void TGridManagerBase::ReloadInput()
     const int row = CursorDataRow();
     FGridInput->SetCurrentDataRow(-1);
     FGridInput->SetCurrentDataRow(row);
+    FGrid->Invalidate();
 }
 
 void TGridManagerBase::ReloadDataSource()
@@ -397,6 +399,7 @@ void TGridManagerBase::SaveTyped(int ADataRow, int ADataCol)
     {
         Save(ADataRow, ADataCol);
         FGridInput->ForgetChanges();
+        FGrid->Invalidate();
         return;
     }
     for (const int col : FGridInput->ChangedColumns())
@@ -405,25 +408,61 @@ void TGridManagerBase::SaveTyped(int ADataRow, int ADataCol)
             Save(ADataRow, col);
             FGridInput->ForgetChange(col);
         }
+    // What was typed is in the data now.
+    FGrid->Invalidate();
+}
+
+TGridManagerBase::TTypedInputState TGridManagerBase::TakeAcceptableInput()
+{
+    if (!FGrid || !FEditable || !DataSourceIsEditable(FDataSource) || !FGridInput->TakesInput())
+        return tsTaken;
+    FGrid->HideEditor();
+    const int r = CursorDataRow();
+    if (!IsDataRow(r) && FGridInput->IsCompleteEmpty())
+        return tsTaken;
+    if (!InputAcceptable(r))
+        return IsDataRow(r) ? tsRefused : tsUnfinished;
+    SaveTyped(r, CursorDataCol());
+    // The appended row is where the cursor stands: the buffer holds it as loaded from the data.
+    ReloadInput();
+    return tsTaken;
+}
+
+bool TGridManagerBase::HoldsTypedInput() const
+{
+    // Asked at every repaint, also while the window replaces a freed source: the grid's editing
+    // option says what DataSourceIsEditable said of the source when it was set.
+    return FGrid && FGrid->HasOption(goEditing) && FGridInput->TakesInput() && !FGridInput->ChangedColumns().empty();
 }
 
 bool TGridManagerBase::TakeTypedInput()
 {
-    if (!FGrid || !FEditable || !DataSourceIsEditable(FDataSource) || !FGridInput->TakesInput())
+    if (TakeAcceptableInput() == tsTaken)
         return true;
-    FGrid->HideEditor();
-    const int r = CursorDataRow();
-    const int c = CursorDataCol();
-    if (!IsDataRow(r) && FGridInput->IsCompleteEmpty())
-        return true;
-    if (!InputAcceptable(r))
+    ShowRefusal(RefusedColumn(CursorDataCol()));
+    return false;
+}
+
+bool TGridManagerBase::RunGridCommand(const std::function<void()>& ACommand, const std::function<void()>& AReload)
+{
+    // The command may remove, move or replace rows, after which the buffer belonged to another row
+    // or was emptied: what is typed is taken before.
+    const bool editing = FGrid && FGrid->Editor() != nullptr;
+    if (TakeAcceptableInput() == tsRefused)
     {
-        ShowRefusal(RefusedColumn(c));
+        SystemBeep();
+        ShowRefusal(RefusedColumn(CursorDataCol()));
         return false;
     }
-    SaveTyped(r, c);
-    // The appended row is where the cursor stands: the buffer holds it as loaded from the data.
-    ReloadInput();
+    TTypedNewRow typed = TypedNewRowLine();
+    // A row still being typed is typed on where it was left.
+    typed.Editing = editing;
+    {
+        TEditModeScope editMode(*this);
+        ACommand();
+    }
+    AReload();
+    RestoreTypedNewRowLine(typed);
     return true;
 }
 
@@ -539,16 +578,17 @@ void TGridManagerBase::MySetEditText(TDrawGrid* ASender, int ACol, int, const st
 
 void TGridManagerBase::MyGridButtonClick(TDrawGrid* ASender, int ACol, int ARow)
 {
-    {
-        TEditModeScope editMode(*this);
-        ButtonClick(ACol - ASender->FixedCols(), ARow - ASender->FixedRows());
-    }
-    UpdateRowCount();
-    // The click may have removed or moved rows: the buffer holds the cursor's row again.
-    ReloadInput();
-    ASender->SetCol(ASender->FixedCols());
-    if (GetDataCount() >= 1)
-        SignalSelectionHasChanged(CursorDataRow());
+    RunGridCommand([&] { ButtonClick(ACol - ASender->FixedCols(), ARow - ASender->FixedRows()); },
+                   [&]
+                   {
+                       UpdateRowCount();
+                       // The click may have removed or moved rows: the buffer holds the cursor's
+                       // row again.
+                       ReloadInput();
+                       ASender->SetCol(ASender->FixedCols());
+                       if (GetDataCount() >= 1)
+                           SignalSelectionHasChanged(CursorDataRow());
+                   });
 }
 
 void TGridManagerBase::RefuseKey(int& AKey, int ADataCol)
@@ -781,9 +821,5 @@ void TGridManagerBase::MyDragDrop(TDrawGrid* ASender, TObject* ASource, int, int
     const auto* dragObject = dynamic_cast<TDDIBase*>(ASource);
     if (ASender != FGrid || dragObject == nullptr)
         return;
-    {
-        TEditModeScope editMode(*this);
-        FDragDropManager.Execute(*dragObject, ASender, dmOnNode);
-    }
-    ReloadDataSource();
+    RunGridCommand([&] { FDragDropManager.Execute(*dragObject, ASender, dmOnNode); }, [this] { ReloadDataSource(); });
 }

@@ -189,6 +189,8 @@ public:
     // changed are written. False when something typed stays behind: an unfinished or refused
     // new-row line or a refused cell, which is then shown with its reason.
     bool TakeTypedInput();
+    // Whether the buffer holds what the user typed and the data does not hold yet.
+    bool HoldsTypedInput() const;
 
     // Whether a data row is one of the data object's rows (else it is the new-row line).
     bool IsDataRow(int ADataRow) const { return ADataRow >= 0 && ADataRow < GetDataCount(); }
@@ -237,6 +239,23 @@ protected:
     void MyDragDrop(TDrawGrid* ASender, TObject* ASource, int AX, int AY);
 
 private:
+    // What became of the typing when a command wanted it taken.
+    enum TTypedInputState
+    {
+        // Taken into the data, or nothing was typed.
+        tsTaken,
+        // The new-row line is typed into but not complete: it stays typed.
+        tsUnfinished,
+        // A cell the user changed in a stored row is refused.
+        tsRefused
+    };
+    // Takes what is typed where it is complete and valid (the editor closes); says what stays.
+    TTypedInputState TakeAcceptableInput();
+    // A command of the grid itself (a button, a drop) runs as a command of the window does: on what
+    // is typed, taken first. An unfinished new-row line stays typed, below the rows the command
+    // leaves; a refused change of a stored row keeps the command from running, with a beep and the
+    // reason. ACommand runs in edit mode, AReload after it. False when the command did not run.
+    bool RunGridCommand(const std::function<void()>& ACommand, const std::function<void()>& AReload);
     void BindEvents();
     // DoUpdateDataSource, then the buffer reloaded as data row ADataRow.
     void UpdateDataSourceAt(TObject* ADataSource, int ADataRow);

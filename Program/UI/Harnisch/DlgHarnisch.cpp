@@ -871,13 +871,8 @@ bool TDlgHarnisch::eventFilter(QObject* AWatched, QEvent* AEvent)
             const int key = static_cast<QKeyEvent*>(AEvent)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
             {
-                const QString name = edLocationName->text();
-                if (!name.trimmed().isEmpty())
-                {
-                    FPlotInfo->UpdateLocation(edLocations->currentRow(), name.toStdString());
-                    HideLocationEditor();
+                if (TakeTypedLocationName())
                     edLocations->setFocus();
-                }
                 return true;
             }
             if (key == Qt::Key_Escape)
@@ -888,7 +883,14 @@ bool TDlgHarnisch::eventFilter(QObject* AWatched, QEvent* AEvent)
             }
         }
         else if (AEvent->type() == QEvent::FocusOut)
-            HideLocationEditor();
+        {
+            // Going on elsewhere takes the name, as leaving a grid takes its row; a blank one is
+            // dropped. A menu opening or another window taking the focus leaves the edit going
+            // on: the menu's command takes the name, and the user comes back to it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !TakeTypedLocationName())
+                HideLocationEditor();
+        }
     }
     return TDlgBase::eventFilter(AWatched, AEvent);
 }

@@ -76,6 +76,8 @@ protected:
     void BeforeTranslation() override;
     void AfterTranslation() override;
     void closeEvent(QCloseEvent* AEvent) override;
+    // The location name being typed.
+    bool TakeTypedValues() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
 
@@ -144,6 +146,9 @@ private:
     void DropLocation(const TDDIHarnischLocation& ADrag, int AIndex);
     void DropInputOnLocation(const TDDIHarnischUserInput& ADrag, int AIndex);
     void HideLocationEditor();
+    // The name typed into the open name editor goes to its location (a blank one cannot, and
+    // keeps the editor open); the editor closes. False when a blank name stays typed.
+    bool TakeTypedLocationName();
 
     // Data grid.
     void SetupGrid();
@@ -194,6 +199,8 @@ private:
     TNetTracker* FNetTracker = nullptr;
     THarnischUserInput* FInputToBeDragged = nullptr;
     int FLocationIndexToBeDragged = -1;
+    // The location whose name the name editor shows.
+    int FLocationIndexEdited = -1;
     int FLastShownIsolinienPage = 0;
     int FSphereItemIndex = 1;
     int FTrackingItemIndex = 0;

@@ -86,6 +86,7 @@ void TDlgHarnisch::ActLocationEditExecute()
     const QRect rect = edLocations->TextRect(index);
     edLocationName->setGeometry(QRect(edLocations->mapTo(pnLocations, rect.topLeft()), rect.size()));
     edLocationName->setText(edLocations->item(index)->text());
+    FLocationIndexEdited = index;
     edLocationName->show();
     edLocationName->raise();
     edLocationName->setFocus();
@@ -94,6 +95,27 @@ void TDlgHarnisch::ActLocationEditExecute()
 void TDlgHarnisch::HideLocationEditor()
 {
     edLocationName->hide();
+}
+
+bool TDlgHarnisch::TakeTypedLocationName()
+{
+    if (edLocationName->isHidden())
+        return true;
+    const QString name = edLocationName->text();
+    if (name.trimmed().isEmpty())
+        return false;
+    const int index = FLocationIndexEdited;
+    HideLocationEditor();
+    // Only a name the user changed: an editor merely opened changes nothing in the document.
+    if (index >= 0 && index < FPlotInfo->Locations().Count() &&
+        FPlotInfo->Locations()[index].Name() != name.toStdString())
+        FPlotInfo->UpdateLocation(index, name.toStdString());
+    return true;
+}
+
+bool TDlgHarnisch::TakeTypedValues()
+{
+    return TakeTypedLocationName();
 }
 
 void TDlgHarnisch::ActLocationDeleteExecute()

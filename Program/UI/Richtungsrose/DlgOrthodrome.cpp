@@ -105,8 +105,13 @@ void TDlgOrthodrome::AnglesHaveChanged()
 
 void TDlgOrthodrome::closeEvent(QCloseEvent* AEvent)
 {
-    // A route typed but not ended with Return goes to the document before the grid lets it go.
-    TakeTypedInput();
+    // A route typed but not ended with Return goes to the document before the grid lets it go; one
+    // that cannot go there (unfinished or refused) is asked about, as unsaved data are.
+    if (!TakeTypedInput() && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    {
+        AEvent->ignore();
+        return;
+    }
     UnlinkOldPlotInfo();
     TDlgBase::closeEvent(AEvent);
 }

@@ -650,8 +650,13 @@ void TDlgRichtungsrose2::CloseInputWindows()
 {
     if (FMapInput)
         FMapInput->close();
+    // Called once the user agreed to discard what is not saved, the route editor among it: let go
+    // of the document first, so that its close takes nothing and asks nothing more.
     if (FOrthodromeInput)
+    {
+        FOrthodromeInput->SetPlotInfo(nullptr);
         FOrthodromeInput->close();
+    }
 }
 
 void TDlgRichtungsrose2::ActNewAnglesExecute()

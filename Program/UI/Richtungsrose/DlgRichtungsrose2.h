@@ -72,6 +72,8 @@ private:
     void SetupRenderItemEditorInfos();
     void LoadRenderItemsIntoListBox();
     void ActionListUpdate();
+    // Closes the map and route windows once the user agreed to discard what is not saved: what
+    // is typed in them goes without another question.
     void CloseInputWindows();
 
     void ActNewAnglesExecute();

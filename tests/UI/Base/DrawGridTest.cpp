@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -551,6 +552,42 @@ TEST_F(DrawGridTable, GreyCheckBoxTogglesOnlyWhenAsked)
 
 // Titles broken by "\r\n" show as two lines; a title row of two lines is as high as two lines of
 // the header's font need, also when no title breaks, and columns fit the wider line.
+// A text wider than its cell ends at the cell's edge: drawing the cell leaves every pixel beside
+// it as it was. A long value ran over the cells before it (a right-aligned or centred text starts
+// left of its cell) and, where only its own cell was drawn again (the cursor's), over those after.
+TEST_F(DrawGridTable, ATextWiderThanItsCellEndsAtTheCellsEdge)
+{
+    Grid.OnDrawCell = [this](TDrawGrid* AGrid, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
+    {
+        const std::string& text = Cell(ACol, ARow);
+        const int width = AGrid->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+        ACanvas.TextOut(ARect.left() + AGrid->CellTextLeftOffset(ACol, ARect.width(), width), ARect.top() + 2, text);
+    };
+    for (const int col : {1, 2})
+    {
+        SCOPED_TRACE(Grid.Column(col).Alignment == taRightJustify ? "right-aligned" : "left-aligned");
+        Cell(col, 2) = "1.23456789012345678901234567890";
+        const QRect cell = Grid.CellRect(col, 2);
+        ASSERT_GT(Grid.fontMetrics().horizontalAdvance(QString::fromStdString(Cell(col, 2))), 2 * cell.width());
+        QImage picture(Grid.viewport()->size(), QImage::Format_ARGB32);
+        const QColor untouched(1, 2, 3);
+        picture.fill(untouched);
+        {
+            QPainter painter(&picture);
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            Grid.itemDelegate()->paint(&painter, option, Grid.model()->index(2 - Grid.FixedRows(), col));
+        }
+        int touchedOutside = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (!cell.contains(x, y) && picture.pixelColor(x, y) != untouched)
+                    ++touchedOutside;
+        EXPECT_EQ(touchedOutside, 0);
+        EXPECT_NE(picture.pixelColor(cell.center()), untouched) << "the cell itself is drawn";
+    }
+}
+
 TEST_F(DrawGridTable, TitleRowShowsTwoLines)
 {
     const int oneLineHeight = Grid.horizontalHeader()->height();

@@ -11,6 +11,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/DlgMain.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Calculator/DlgCalculations.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
@@ -323,6 +324,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
+        MakeSubject();
+    }
+
+    void TearDown() override { DropSubject(); }
+
+    // The window of the case, saved under FileName, shown.
+    void MakeSubject()
+    {
         Subject = GetParam().Make(Dialogs, FileName);
         ASSERT_NE(Subject.Grid, nullptr);
         Subject.Window->show();
@@ -330,7 +339,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Subject.Grid->window()));
     }
 
-    void TearDown() override
+    void DropSubject()
     {
         if (Subject.Document != nullptr)
             Subject.Document->SetDataIsUnsavedAndSignal(false);
@@ -500,6 +509,153 @@ TEST_P(TypedRows, AChangeMadeElsewhereKeepsTheRowBeingTyped)
     ASSERT_EQ(Subject.Rows().size(), rows + 2);
     EXPECT_EQ(Subject.Rows().back(), GetParam().TypedRow);
     EXPECT_EQ(Subject.Rows()[rows], added) << "the row added elsewhere keeps its values";
+}
+
+// A command of the grid itself, run while a row is typed into the new-row line; AExpected, the
+// stored rows, becomes what the list holds after it with ATypedRow taken.
+struct TGridCommand
+{
+    const char* Name;
+    void (*Run)(TDrawGrid& AGrid, const std::vector<std::string>& ATyped);
+    void (*Expect)(std::vector<std::string>& AExpected, const std::string& ATypedRow);
+};
+
+int ButtonColumn(const TDrawGrid& AGrid)
+{
+    for (int col = AGrid.FixedCols(); col < AGrid.ColCount(); ++col)
+        if (AGrid.Column(col).ButtonStyle == cbsButtonColumn)
+            return col;
+    ADD_FAILURE() << "the grid has no button column";
+    return -1;
+}
+
+// Table cells of the typed row dropped on the grid, appended (Ctrl).
+void DropTypedRowAppending(TDrawGrid& AGrid, const std::vector<std::string>& ATyped)
+{
+    QStringList cells;
+    for (const std::string& cell : ATyped)
+        cells << QString::fromStdString(cell);
+    const TDDIMimeData drag(std::make_unique<TDDISpreadsheetSelection>(
+        nullptr, std::make_unique<TDataImportContainer>(cells.join(QLatin1Char('\t')).toStdString())));
+    EXPECT_TRUE(DropAt(AGrid.viewport(), drag, AGrid.CellRect(AGrid.FixedCols(), 1).center(), Qt::ControlModifier));
+}
+
+const TGridCommand CGridCommands[] = {
+    {"DeleteButtonOfTheFirstRow",
+     [](TDrawGrid& AGrid, const std::vector<std::string>&) { ClickCell(AGrid, ButtonColumn(AGrid), 1); },
+     [](std::vector<std::string>& AExpected, const std::string& ATypedRow)
+     {
+         AExpected.erase(AExpected.begin());
+         AExpected.push_back(ATypedRow);
+     }},
+    {"DeleteButtonOfTheSecondRow",
+     [](TDrawGrid& AGrid, const std::vector<std::string>&) { ClickCell(AGrid, ButtonColumn(AGrid), 2); },
+     [](std::vector<std::string>& AExpected, const std::string& ATypedRow)
+     {
+         AExpected.erase(AExpected.begin() + 1);
+         AExpected.push_back(ATypedRow);
+     }},
+    {"DropAppendingATable", &DropTypedRowAppending,
+     [](std::vector<std::string>& AExpected, const std::string& ATypedRow)
+     {
+         AExpected.push_back(ATypedRow);
+         AExpected.push_back(ATypedRow);
+     }},
+};
+
+// Every command of the grid itself takes the row typed without Return first, as the commands of
+// the window do: the row is in the file Save writes after it. A row typed only in part stays typed
+// through the command and is finished afterwards. The buttons reloaded the grid over the typing.
+TEST_P(TypedRows, EveryCommandOfTheGridTakesTheRowBeingTypedFirst)
+{
+    const std::vector<std::string>& typed = GetParam().Typed;
+    for (const bool complete : {true, false})
+        for (const TGridCommand& command : CGridCommands)
+        {
+            SCOPED_TRACE(std::string(command.Name) + (complete ? ", complete row" : ", row typed in part"));
+            DropSubject();
+            MakeSubject();
+            std::vector<std::string> expected = Subject.Rows();
+            command.Expect(expected, GetParam().TypedRow);
+            std::vector<std::string> expectedInFile = Subject.FileRows(FileName);
+            command.Expect(expectedInFile, GetParam().TypedRow);
+
+            TypeWithoutReturn(complete ? typed : std::vector<std::string>(typed.begin(), typed.end() - 1));
+            command.Run(Grid(), typed);
+            QApplication::processEvents();
+            if (!complete)
+            {
+                PressKey(Grid(), Qt::Key_Tab);
+                TypeText(Grid(), typed.back().c_str());
+            }
+            Save();
+            EXPECT_EQ(Subject.Rows(), expected);
+            EXPECT_EQ(Subject.FileRows(FileName), expectedInFile);
+        }
+}
+
+// Quit in the main window, chosen while a window that never lost the focus holds a row typed
+// without Return (as a close from the taskbar or a logout comes), takes the row into the document
+// first and then asks before it goes; a row typed in part is asked about as well. No keeps the
+// program running with the row. The program quit without a question, and the row was gone.
+TEST_P(TypedRows, QuitTakesTheRowBeingTypedAndAsksBeforeItGoes)
+{
+    const std::vector<std::string>& typed = GetParam().Typed;
+    std::unique_ptr<TDlgMain> main(TDlgBase::CreateForm<TDlgMain>());
+    main->show();
+    for (const bool complete : {true, false})
+    {
+        SCOPED_TRACE(complete ? "complete row" : "row typed in part");
+        DropSubject();
+        MakeSubject();
+        std::vector<std::string> expected = Subject.Rows();
+        if (complete)
+            expected.push_back(GetParam().TypedRow);
+        TypeWithoutReturn(complete ? typed : std::vector<std::string>(typed.begin(), typed.end() - 1));
+
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        // The command, not a click: the main window need not get the focus first.
+        Trigger(*main, "ActQuit");
+        EXPECT_EQ(Subject.Rows(), expected) << "the row is taken before anything is asked";
+        // Whether a list that is no document of a file (the calculations window's) counts as
+        // unsaved once the row is in it is that window's own question.
+        if (complete && Subject.Document == nullptr)
+        {
+            main->show();
+            continue;
+        }
+        ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "Quit asks";
+        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        EXPECT_TRUE(main->isVisible()) << "No keeps the program running";
+        EXPECT_TRUE(Subject.Grid->window()->isVisible());
+        if (complete)
+            EXPECT_TRUE(Unsaved());
+    }
+}
+
+// A row typed into the grid is not in the document yet: the window shows "* " while it is typed,
+// as it does once the row is in the document, and not when the typing was undone. The eigenvalue
+// window showed it only after Save or Close had been tried.
+TEST_P(TypedRows, ARowBeingTypedShowsTheUnsavedMark)
+{
+    const auto marked = [this] { return Subject.Window->windowTitle().startsWith(QStringLiteral("* ")); };
+    ASSERT_FALSE(marked());
+    ClickCell(Grid(), Grid().FixedCols(), NewRowLine());
+    TypeText(Grid(), GetParam().Typed.front().c_str());
+    EXPECT_TRUE(marked()) << Subject.Window->windowTitle().toStdString();
+    EXPECT_EQ(Subject.Window->UnsavedMarker(), QStringLiteral("* "));
+    PressKey(Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(marked()) << "the typing undone";
+
+    // A stored row changed in a cell, until the change is taken and saved.
+    ClickCell(Grid(), Grid().FixedCols(), 2);
+    ClickCell(Grid(), Grid().FixedCols(), 2);
+    // A value every first column takes and no second row holds.
+    TypeText(Grid(), "7");
+    EXPECT_TRUE(marked());
+    Save();
+    EXPECT_FALSE(marked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),

@@ -583,11 +583,18 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
     EXPECT_EQ(List().item(1)->text(), QStringLiteral(" Steinbruch "));
     rename(QStringLiteral("Verworfen"), Qt::Key_Escape);
     EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ");
+    // Going on elsewhere takes the name, as leaving a grid takes its row; a blank one is dropped.
     Act("ActLocationEdit")->trigger();
     editor->setText(QStringLiteral("Verloren"));
     List().setFocus();
     EXPECT_FALSE(editor->isVisible()) << "leaving the editor hides it";
-    EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ");
+    EXPECT_EQ(Doc().Locations()[1].Name(), "Verloren");
+    Act("ActLocationEdit")->trigger();
+    editor->setText(QStringLiteral(" "));
+    List().setFocus();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Doc().Locations()[1].Name(), "Verloren");
+    rename(QStringLiteral(" Steinbruch "), Qt::Key_Return);
     // Enter in the list opens the editor on the selected entry.
     QTest::keyClick(&List(), Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
@@ -1134,6 +1141,60 @@ TEST_F(DlgHarnisch, ImportAndAppendOfADocumentNameItsKind)
                 }
             }
         });
+}
+
+// A location name typed without Return is taken by the window's commands, as a row typed into a
+// grid is: Save as writes it, and the list shows it. A menu opening takes the focus from the name
+// editor first, which closed the editor without the name; Save as by its key did not look into the
+// editor. The file and the list kept "Location 1".
+TEST_F(DlgHarnisch, ALocationNameTypedWithoutReturnIsTakenBySaveAs)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QTemporaryDir dir;
+    const QString hd = dir.filePath("ort.hd");
+    auto* editor = Control<QLineEdit>("edLocationName");
+    struct TWay
+    {
+        const char* Name;
+        bool ByMenu;
+    };
+    for (const TWay way : {TWay{"by its key", false}, TWay{"from the menu", true}})
+    {
+        SCOPED_TRACE(way.Name);
+        const QString name = QStringLiteral("Steinbruch ") + QString::fromLatin1(way.Name);
+        Act("ActLocationEdit")->trigger();
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        if (way.ByMenu)
+        {
+            QFocusEvent menuOpens(QEvent::FocusOut, Qt::PopupFocusReason);
+            QApplication::sendEvent(editor, &menuOpens);
+            EXPECT_TRUE(editor->isVisible()) << "the menu's command takes the name";
+        }
+        Dialogs->AnswerFileName(hd);
+        Act("ActSaveAs")->trigger();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(Names(Doc()), std::vector<std::string>{name.toStdString()});
+        EXPECT_EQ(List().item(0)->text(), name);
+        EXPECT_FALSE(Doc().DataIsUnsaved());
+        TPlotInfoHarnischDaten saved;
+        saved.LoadFromFile(hd);
+        EXPECT_EQ(Names(saved), std::vector<std::string>{name.toStdString()});
+    }
+
+    // An editor opened and left as it was changes nothing; a blank name cannot be taken, and the
+    // document counts as not saved while it stays typed.
+    Act("ActLocationEdit")->trigger();
+    Dialogs->AnswerFileName(hd);
+    Act("ActSaveAs")->trigger();
+    EXPECT_FALSE(Doc().DataIsUnsaved());
+    Act("ActLocationEdit")->trigger();
+    editor->setText(QStringLiteral("  "));
+    Dialogs->AnswerFileName(hd);
+    Act("ActSaveAs")->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(Doc().DataIsUnsaved());
 }
 
 // New, Open and Close once dropped unsaved data without asking.

@@ -307,12 +307,13 @@ TEST_F(GridManagerRichtungsdaten, DeleteButtonRemovesItsRowOnly)
 {
     auto list = MakeList({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
     Show(list.get());
-    TypeText(Grid, "77"); // an unfinished edit on the cursor's row is given up by the delete
+    TypeText(Grid, "77"); // an edit of the cursor's row, not ended with Return, is taken first
     ClickCell(Grid, 2, 4);
-    EXPECT_EQ(Values(*list), (TPairs{{1, 1}, {2, 2}, {3, 3}, {5, 5}}));
+    EXPECT_EQ(Values(*list), (TPairs{{77, 1}, {2, 2}, {3, 3}, {5, 5}}));
     EXPECT_EQ(Grid.RowCount(), 6) << "the new-row line stays below";
     EXPECT_EQ(Cursor(), std::make_pair(0, 1)) << "a button click leaves the cursor where it was";
-    EXPECT_EQ(Manager->GridInput()->GetData(0), "1") << "the buffer holds the cursor's row again";
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "77") << "the buffer holds the cursor's row again";
+    EXPECT_FALSE(Manager->GridInput()->IsChanged(0));
 
     // The cursor's row can still be left: the buffer is not emptied under it.
     PressKey(Grid, Qt::Key_Down);

@@ -4,9 +4,11 @@
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
 #include "UI/Richtungsrose/DlgImportCSV.h"
+#include "UI/Richtungsrose/DlgRichtungsrose2.h"
 #include "i18n/LanguageManager.h"
 
 #include <QAction>
@@ -368,5 +370,74 @@ TEST_F(DlgOrthodrome, AClosedEditorForgetsItsDocument)
     Window->ActFileOpenAccept(Dir.filePath(QStringLiteral("x.csv")));
     EXPECT_FALSE(ran);
     EXPECT_EQ(Document.Orthodromes().GetCount(), 1);
+}
+// A route typed without Return goes to the document as the editor closes; one that is unfinished
+// is asked about first, as unsaved data are, and No keeps the editor open with it. The editor
+// closed without a word and the half-typed route was gone.
+TEST_F(DlgOrthodrome, AnUnfinishedRouteIsAskedAboutBeforeTheEditorCloses)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    auto& grid = *Window->findChild<TDrawGrid*>(QStringLiteral("edOrthodrome"));
+    const auto close = [this] { Window->findChild<QAction*>(QStringLiteral("ActClose"))->trigger(); };
+    ClickCell(grid, 0, 1);
+    TypeCellsWithTab(grid, {"50"});
+    TypeText(grid, "8");
+
+    Dialogs->AnswerButton(QMessageBox::No);
+    close();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->PlotInfo(), &Document);
+    EXPECT_EQ(CellText(grid, 1, 1), "8") << "the route stays typed";
+
+    // Finished, it is taken without a question.
+    TypeCellsWithTab(grid, {"", "51"});
+    TypeText(grid, "9");
+    close();
+    EXPECT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_FALSE(Window->isVisible());
+    ASSERT_EQ(Document.Orthodromes().GetCount(), 1);
+    EXPECT_EQ(Document.Orthodromes().GetItem(0), TOrthodrome::Create(50, 8, 51, 9));
+
+    // Yes lets the unfinished one go.
+    Window->SetPlotInfo(&Document);
+    Window->show();
+    ClickCell(grid, 0, 2);
+    TypeText(grid, "50");
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    close();
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Document.Orthodromes().GetCount(), 1);
+}
+
+// The rose window closing asks once for an unfinished route in its route editor, and the editor
+// then closes with it without asking again.
+TEST(RoseRouteEditor, ClosingTheRoseWindowAsksOnceForAnUnfinishedRoute)
+{
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TDlgRichtungsrose2> rose(TDlgBase::CreateForm<TDlgRichtungsrose2>());
+    rose->show();
+    rose->findChild<QAction*>(QStringLiteral("ActNewOrthodromes"))->trigger();
+    QPointer<TDlgOrthodrome> routes = rose->OrthodromeInput();
+    ASSERT_NE(routes, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(routes.data()));
+    auto& grid = *routes->findChild<TDrawGrid*>(QStringLiteral("edOrthodrome"));
+    ClickCell(grid, 0, 1);
+    TypeText(grid, "50");
+
+    dialogs->AnswerButton(QMessageBox::No);
+    rose->close();
+    EXPECT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_TRUE(rose->isVisible());
+    EXPECT_TRUE(routes && routes->isVisible());
+
+    dialogs->AnswerButton(QMessageBox::Yes);
+    rose->close();
+    EXPECT_EQ(dialogs->Calls().size(), 2u);
+    EXPECT_FALSE(rose->isVisible());
+    EXPECT_TRUE(!routes || !routes->isVisible());
+    EXPECT_EQ(rose->PlotInfo()->Orthodromes().GetCount(), 0);
 }
 } // namespace
