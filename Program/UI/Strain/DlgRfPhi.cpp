@@ -627,7 +627,7 @@ void TDlgRfPhi::ActFileOpenExecute()
         BuildFilter({QCoreApplication::translate("StrainWindows", "Rf-Phi Diagramm"), QStringLiteral("*.rfphi"),
                      QCoreApplication::translate("StrainWindows", "Panozzo"), QStringLiteral("*.pan"),
                      QCoreApplication::translate("StrainWindows", "Alle Dateien"), QStringLiteral("*.*")});
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 
@@ -676,6 +676,8 @@ void TDlgRfPhi::ActCopyExecute()
 
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
+    if (!MayImport(*FPlotInfo, AAppend ? imAppend : imReplace))
+        return;
     ForceGridEditsToEnd();
     FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
 }
