@@ -333,6 +333,54 @@ std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState)
     return content;
 }
 
+std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName)
+{
+    std::optional<TDocumentFileState> state;
+    try
+    {
+        ReadDocumentFile(AFileName, &state);
+    }
+    catch (const EPlotInfoFileError&)
+    {
+        return std::nullopt;
+    }
+    return state;
+}
+
+bool IsSameFile(const QString& AFirst, const QString& ASecond)
+{
+    if (AFirst == ASecond)
+        return true;
+    if (AFirst.isEmpty() || ASecond.isEmpty())
+        return false;
+    const QFileInfo first(AFirst);
+    const QFileInfo second(ASecond);
+    // Files that do not exist have no canonical path; their absolute paths still tell.
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName) const
+{
+    if (!FState || !IsSameFile(FState->FileName, AFileName))
+        return false;
+    QFile file(FState->FileName);
+    if (!QFileInfo(FState->FileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    // Another identity, size or time tells at once; the same ones may still hide other bytes
+    // written within the same tick of the file system's clock, which only the content tells.
+    const std::optional<TDocumentFileState> now = FileState(file);
+    if (!now)
+        return false;
+    if (now->Device != FState->Device || now->Inode != FState->Inode || now->Size != FState->Size ||
+        now->ModifiedNs != FState->ModifiedNs || now->ChangedNs != FState->ChangedNs)
+        return true;
+    file.close();
+    const std::optional<TDocumentFileState> read = CurrentDocumentFileState(FState->FileName);
+    return read && read != FState;
+}
+
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)
 {
     RefuseIrregular(AFileName);

@@ -62,6 +62,33 @@ QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFil
 // The content of the file of AState, read while it was in that state again; none when it is in
 // another state or cannot be read.
 std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState);
+// The state the regular file AFileName is in now, its content read for the hash; none when there
+// is no such file, it cannot be read or it changed while it was read.
+std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName);
+// True when AFirst and ASecond name one file: the same name, or names that lead to the same file
+// on disk (through links, "..", another spelling of the folder).
+bool IsSameFile(const QString& AFirst, const QString& ASecond);
+
+// What a window knows of the file it shows: the state the file was in when the window's document
+// was last read from it or written to it. Two windows that show one file, or another program
+// that writes it, would otherwise overwrite each other's changes without a word.
+class TDocumentFileRecord
+{
+public:
+    // Notes the state the file was read in; none forgets (a file that changed while it was read).
+    void NoteRead(std::optional<TDocumentFileState> AState) { FState = std::move(AState); }
+    // Notes the state AFileName is in right after it was written.
+    void NoteWritten(const QString& AFileName) { FState = CurrentDocumentFileState(AFileName); }
+    // True when AFileName is the noted file and it is in another state now: written, replaced or
+    // touched since by another window or another program. False for another file, without a note,
+    // and for a file that is gone or cannot be read, where a save overwrites nothing or reports
+    // why it cannot.
+    bool ChangedElsewhere(const QString& AFileName) const;
+
+private:
+    std::optional<TDocumentFileState> FState;
+};
+
 // Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
 // file that another process reads.
 void CheckDocumentFileReadable(const QString& AFileName);

@@ -156,6 +156,7 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
     WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); });
+    FFileRecord.NoteWritten(AFileName);
     // Signalled also when the document was clean: the window names the new file at once.
     FFileName = AFileName;
     FDataIsUnsaved = false;
@@ -171,6 +172,7 @@ void TPlotInfoBase::LoadFromFile(const QString& AFileName)
     LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
     // The document holds what the file holds.
     FContentFile = State;
+    FFileRecord.NoteRead(State);
 }
 
 void TPlotInfoBase::LoadFromStream(QIODevice& AStream)

@@ -114,6 +114,9 @@ public:
     // Reads the file and loads it; the name is taken only when the load succeeded. A file that
     // cannot be read, or fails to load, changes nothing (see above).
     virtual void LoadFromFile(const QString& AFileName);
+    // True when a save to AFileName would overwrite what another window or program wrote there
+    // since the document last read or wrote that file (TDocumentFileRecord).
+    bool FileChangedElsewhere(const QString& AFileName) const { return FFileRecord.ChangedElsewhere(AFileName); }
     // Loads a document from the stream; the file name stays. A failed load changes nothing.
     void LoadFromStream(QIODevice& AStream);
     // The document as the bytes of its file, and a load of such bytes (file name kept): for
@@ -200,6 +203,8 @@ private:
     // The file the document was read from, in the state it had then, while the document is
     // unchanged since; none otherwise.
     std::optional<TDocumentFileState> FContentFile;
+    // The state of the file last read or written, whether the document changed since or not.
+    TDocumentFileRecord FFileRecord;
     TBroadcaster FFileStatusHasChanged;
     bool FLoading = false;
     TPrettyNameDictionary FPrettyNames;

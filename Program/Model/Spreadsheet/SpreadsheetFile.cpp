@@ -250,8 +250,11 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
                         });
 }
 
-TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSpreadsheetNotes* ANotes)
+TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSpreadsheetNotes* ANotes,
+                       std::optional<TDocumentFileState>* AState)
 {
+    if (AState != nullptr)
+        AState->reset();
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat == sfUnknown)
         UnknownFormat(AFileName);
@@ -265,7 +268,7 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
         if (FileFormat == sfXls)
             CheckDocumentFileReadable(AFileName);
         else
-            Bytes = ReadDocumentFile(AFileName);
+            Bytes = ReadDocumentFile(AFileName, AState);
     }
     catch (const EPlotInfoFileError& E)
     {

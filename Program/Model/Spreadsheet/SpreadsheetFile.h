@@ -6,8 +6,11 @@
 
 #include "Workbook.h"
 
+#include "Model/Base/DocumentFile.h"
+
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +35,11 @@ using TSpreadsheetNotes = std::vector<std::string>;
 // Reads every sheet of the file. An unknown extension, a file that cannot be read (with the
 // system's reason, as documents give it), one that is no regular file (a folder, a FIFO, a
 // device), a file that is no spreadsheet of its format, an encrypted one or one that hands over
-// more than ACellBudget cells raises ESpreadsheet. What the reading changed goes to ANotes.
+// more than ACellBudget cells raises ESpreadsheet. What the reading changed goes to ANotes; the
+// state the file was read in to AState (none for an ".xls", which the helper reads, and for a file
+// that changed while it was read).
 TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget,
-                       TSpreadsheetNotes* ANotes = nullptr);
+                       TSpreadsheetNotes* ANotes = nullptr, std::optional<TDocumentFileState>* AState = nullptr);
 // The same for the bytes of a file of the given format; AFileName only names it in messages.
 TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QString& AFileName,
                             std::size_t ACellBudget = CDefaultCellBudget, TSpreadsheetNotes* ANotes = nullptr);

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -85,11 +86,35 @@ void TDialogService::ShowError(QWidget* AParent, const QString& AText)
     MessageBox(AParent, mtError, QApplication::applicationName(), AText, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+QMessageBox::StandardButton TDialogService::Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                                   const QString& AText, const std::vector<TChoiceButton>& AButtons,
+                                                   QMessageBox::StandardButton ADefault)
+{
+    QMessageBox::StandardButtons Buttons;
+    for (const TChoiceButton& Button : AButtons)
+        Buttons |= Button.Button;
+    return MessageBox(AParent, AType, ACaption, AText, Buttons, ADefault);
+}
+
 QMessageBox::StandardButton TQtDialogService::MessageBox(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
                                                          const QString& AText, QMessageBox::StandardButtons AButtons,
                                                          QMessageBox::StandardButton ADefault)
 {
     QMessageBox Box(IconOf(AType), ACaption, AText, AButtons, AParent);
+    if (ADefault != QMessageBox::NoButton)
+        Box.setDefaultButton(ADefault);
+    Box.exec();
+    auto* Clicked = Box.clickedButton();
+    return Clicked ? Box.standardButton(Clicked) : QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton TQtDialogService::Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                                     const QString& AText, const std::vector<TChoiceButton>& AButtons,
+                                                     QMessageBox::StandardButton ADefault)
+{
+    QMessageBox Box(IconOf(AType), ACaption, AText, QMessageBox::NoButton, AParent);
+    for (const TChoiceButton& Button : AButtons)
+        Box.addButton(Button.Button)->setText(Button.Caption);
     if (ADefault != QMessageBox::NoButton)
         Box.setDefaultButton(ADefault);
     Box.exec();

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -51,6 +52,14 @@ struct TExportParameters
     bool AutoOpen = false;
 };
 
+// A button of a question that says what it does: shown with its caption, returned as its
+// standard button.
+struct TChoiceButton
+{
+    QMessageBox::StandardButton Button;
+    QString Caption;
+};
+
 // A filter in the program's form turned into Qt's: "description (*.a *.b);;...". A description
 // that already ends in a parenthesised mask list gets the entry's masks in its place.
 QString QtFileFilter(const QString& AFilter);
@@ -70,6 +79,11 @@ public:
     virtual QMessageBox::StandardButton MessageBox(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
                                                    const QString& AText, QMessageBox::StandardButtons AButtons,
                                                    QMessageBox::StandardButton ADefault = QMessageBox::NoButton) = 0;
+    // A question whose buttons are captioned with what they do; returns the button pressed as
+    // MessageBox does. The base asks MessageBox with the bare standard buttons.
+    virtual QMessageBox::StandardButton Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                               const QString& AText, const std::vector<TChoiceButton>& AButtons,
+                                               QMessageBox::StandardButton ADefault);
     // True when the user chose a file; AOptions then holds the file name and the filter index.
     virtual bool OpenFileName(QWidget* AParent, TFileDialogOptions& AOptions) = 0;
     // Like OpenFileName; the dialog asks before an existing file is overwritten.
@@ -95,6 +109,9 @@ public:
     QMessageBox::StandardButton MessageBox(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
                                            const QString& AText, QMessageBox::StandardButtons AButtons,
                                            QMessageBox::StandardButton ADefault) override;
+    QMessageBox::StandardButton Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                       const QString& AText, const std::vector<TChoiceButton>& AButtons,
+                                       QMessageBox::StandardButton ADefault) override;
     bool OpenFileName(QWidget* AParent, TFileDialogOptions& AOptions) override;
     bool SaveFileName(QWidget* AParent, TFileDialogOptions& AOptions) override;
     bool ChooseColor(QWidget* AParent, QColor& AColor) override;

@@ -4,6 +4,7 @@
 #include "DialogService.h"
 #include "DrawGrid.h"
 
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/LinearParser.h"
 
@@ -15,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -234,12 +237,16 @@ void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)
     TDlgBase::closeEvent(AEvent);
 }
 
+bool TDlgBase::MayImport(const TPlotInfoBase& ADocument, TImportMode AMode)
+{
+    return AMode == imAppend || MayDiscardChanges(ADocument);
+}
+
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
     if (ADocument.FileName().isEmpty())
         return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
-    SaveTypedAndDocument(ADocument, ADocument.FileName());
-    return true;
+    return SaveTypedAndDocument(ADocument, ADocument.FileName(), AFilter, ADefaultExt);
 }
 
 bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
@@ -250,17 +257,77 @@ bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, 
     options.FileName = ADocument.FileName();
     if (!DialogService().SaveFileName(this, options))
         return false;
-    SaveTypedAndDocument(ADocument, options.FileName);
-    return true;
+    return SaveTypedAndDocument(ADocument, options.FileName, AFilter, ADefaultExt);
 }
 
-void TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName)
+bool TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
+                                    const QString& ADefaultExt)
 {
+    if (ADocument.FileChangedElsewhere(AFileName))
+    {
+        const QMessageBox::StandardButton answer = AskOverwriteChangedFile(AFileName);
+        if (answer == btnSaveAs)
+            return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
+        if (answer != btnOverwrite)
+            return false;
+    }
     const bool allTaken = TakeTypedInput();
     ADocument.SaveToFile(AFileName);
     // What stays typed but unfinished is not in the file: the document is not what the user sees.
     if (!allTaken)
         ADocument.SetDataIsUnsavedAndSignal(true);
+    return true;
+}
+
+QMessageBox::StandardButton TDlgBase::AskOverwriteChangedFile(const QString& AFileName)
+{
+    return DialogService().Choose(
+        this, mtWarning, tr("Datei wurde geändert"),
+        tr("Die Datei \"%1\" wurde geändert, seit dieses Fenster sie geöffnet oder gespeichert hat: von einem "
+           "anderen Fenster oder einem anderen Programm. Überschreiben verwirft diese Änderungen.")
+            .arg(AFileName),
+        {{btnOverwrite, tr("Überschreiben")},
+         {btnSaveAs, tr("Speichern unter...")},
+         {QMessageBox::Cancel, tr("Abbrechen")}},
+        btnSaveAs);
+}
+
+TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
+{
+    for (QWidget* Window : QApplication::topLevelWidgets())
+    {
+        auto* Form = qobject_cast<TDlgBase*>(Window);
+        if (Form != nullptr && Form != this && Form->isVisible() && !Form->FShownFile.isEmpty() &&
+            IsSameFile(Form->FShownFile, AFileName))
+            return Form;
+    }
+    return nullptr;
+}
+
+bool TDlgBase::ChooseFileToOpen(TFileDialogOptions& AOptions)
+{
+    if (!DialogService().OpenFileName(this, AOptions))
+        return false;
+    TDlgBase* Other = WindowWithFile(AOptions.FileName);
+    if (Other == nullptr)
+        return true;
+    const QMessageBox::StandardButton answer = DialogService().Choose(
+        this, mtConfirmation, tr("Datei ist bereits geöffnet"),
+        tr("Die Datei \"%1\" ist bereits im Fenster „%2“ geöffnet. Wird sie in zwei Fenstern bearbeitet, überschreibt "
+           "jedes beim Speichern die Änderungen des anderen.")
+            .arg(AOptions.FileName, Other->BaseCaption()),
+        {{btnSwitchToWindow, tr("Zum Fenster wechseln")},
+         {btnOpenAnyway, tr("Trotzdem öffnen")},
+         {QMessageBox::Cancel, tr("Abbrechen")}},
+        btnSwitchToWindow);
+    if (answer == btnSwitchToWindow)
+    {
+        if (Other->isMinimized())
+            Other->showNormal();
+        Other->raise();
+        Other->activateWindow();
+    }
+    return answer == btnOpenAnyway;
 }
 
 QMenuBar* TDlgBase::MainMenu()
@@ -329,6 +396,7 @@ void TDlgBase::SetBaseCaption(const QString& AValue)
 
 void TDlgBase::SetFileName(const QString& AValue)
 {
+    FShownFile = AValue;
     if (AValue == FFileName)
         return;
     FFileName = AValue;
@@ -337,6 +405,7 @@ void TDlgBase::SetFileName(const QString& AValue)
 
 void TDlgBase::SetFileStatus(bool ADataIsUnsaved, const QString& AFileName)
 {
+    FShownFile = AFileName;
     FDataIsUnsaved = ADataIsUnsaved;
     FFileName = AFileName.trimmed();
     UpdateCaption();
@@ -424,8 +493,29 @@ void TDlgBase::ReloadColorBoxes(QObject* AParent)
 void TDlgBase::changeEvent(QEvent* AEvent)
 {
     if (AEvent->type() == QEvent::LanguageChange)
-        Translate();
+        TranslateInPlace();
+    else if (AEvent->type() == QEvent::WindowStateChange && FHeldSizeConstraint >= 0 && !isMinimized())
+    {
+        // Back on screen: the layout gives the window what the texts need now.
+        layout()->setSizeConstraint(static_cast<QLayout::SizeConstraint>(std::exchange(FHeldSizeConstraint, -1)));
+    }
     QDialog::changeEvent(AEvent);
+}
+
+void TDlgBase::TranslateInPlace()
+{
+    const QLayout::SizeConstraint Constraint =
+        layout() != nullptr ? layout()->sizeConstraint() : QLayout::SetNoConstraint;
+    // Resized while on the task bar, a window is brought back on screen by some window managers:
+    // its layout leaves its size alone until the user brings it back. On screen, the window keeps
+    // its size; its layout makes it wider only where the new texts need more room than it has.
+    if (isWindow() && !FEmbedded && isMinimized() &&
+        (Constraint == QLayout::SetDefaultConstraint || Constraint == QLayout::SetMinimumSize))
+    {
+        FHeldSizeConstraint = Constraint;
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    Translate();
 }
 
 void TDlgBase::closeEvent(QCloseEvent* AEvent)

@@ -27,6 +27,8 @@ class QTableView;
 class TDrawGrid;
 class TObject;
 class TPlotInfoBase;
+enum TImportMode : int;
+struct TFileDialogOptions;
 
 // What happens to a window when it is closed (set by the close event).
 enum TCloseAction
@@ -155,12 +157,36 @@ public:
     // True while the window holds data that is in no file (typed, pasted or changed since it was
     // last opened or saved). Windows without a document say so here; the base has nothing.
     virtual bool GetIsDirty() { return false; }
+    // Whether rows dropped or pasted may go into the document in AMode: appended always; replacing
+    // the document's rows as New and Open do, when nothing would be lost that is in no file or
+    // the user agrees (MayDiscardChanges).
+    bool MayImport(const TPlotInfoBase& ADocument, TImportMode AMode);
     // The save commands of a document window: Save writes under the document's name and falls
     // back to Save As without one; Save As asks for a name (offering the current one) and
     // writes there. False when the user cancelled. What is typed is taken first; while some of it
     // stays unfinished the document stays marked unsaved.
+    // A save over a file that another window or program changed since the document last read or
+    // wrote it asks first (AskOverwriteChangedFile); Save as there asks for another name.
     bool SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
     bool SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt);
+
+    // The answers of the two questions that keep two windows, or a window and another program,
+    // from overwriting each other's changes to one file.
+    static constexpr QMessageBox::StandardButton btnSwitchToWindow = QMessageBox::Yes;
+    static constexpr QMessageBox::StandardButton btnOpenAnyway = QMessageBox::Open;
+    static constexpr QMessageBox::StandardButton btnOverwrite = QMessageBox::Save;
+    static constexpr QMessageBox::StandardButton btnSaveAs = QMessageBox::SaveAll;
+    // The file dialog of a document's Open: true when the user chose a file and wants it opened
+    // here. A file that another open window shows is said to be open there first, offering to
+    // switch to that window (false, that window comes to the front), to open it here anyway, or
+    // to cancel.
+    bool ChooseFileToOpen(TFileDialogOptions& AOptions);
+    // The open window other than this one whose file is AFileName; null for none. Windows closed
+    // and waiting to be freed count no more.
+    TDlgBase* WindowWithFile(const QString& AFileName) const;
+    // Asks before a save overwrites AFileName, changed since this window read or wrote it:
+    // btnOverwrite, btnSaveAs or Cancel.
+    QMessageBox::StandardButton AskOverwriteChangedFile(const QString& AFileName);
 
     // A file-dialog filter from (description, mask) pairs: "description (mask)|mask|..." with no
     // "|" at the end; QtFileFilter (DialogService.h) turns it into Qt's form.
@@ -226,7 +252,12 @@ private:
     // answers Ctrl+Shift+S. A window that saves through Save as only takes the Save keys there too.
     void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
-    void SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName);
+    // A language switch: translates the window where it is. A window on the task bar is left
+    // alone (its layout waits until it comes back); one on screen keeps its size, and grows only
+    // as far as the texts of the new language need.
+    void TranslateInPlace();
+    bool SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
+                              const QString& ADefaultExt);
     void UpdateCaption();
     void ReloadColorBoxes(QObject* AParent);
 
@@ -235,7 +266,12 @@ private:
     // The document's own state, as last shown.
     bool FDataIsUnsaved = false;
     QString FFileName;
+    // The file as the window's document names it; the caption shows it trimmed.
+    QString FShownFile;
     std::vector<QPointer<TDlgBase>> FEmbeddedForms;
+    // The size constraint of the window's layout, held off while the window is minimised; -1
+    // while none is held.
+    int FHeldSizeConstraint = -1;
     bool FIsClosing = false;
     bool FEmbedded = false;
     QAction* FActNone = nullptr;

@@ -1,11 +1,14 @@
 #include "DragDropSupport.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolTip>
+#include <QWidget>
 
 #include <optional>
 
@@ -92,7 +95,10 @@ Qt::DropAction ExecuteDrag(QObject* ASource, std::unique_ptr<TObject> ADragObjec
 {
     QDrag* Drag = CreateDrag(ASource, std::move(ADragObject));
     // Qt deletes the drag, and with it the drag object, once it has ended.
-    return Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    const Qt::DropAction Action = Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    // Ended anywhere, also by Escape: the tip of the last target goes with it.
+    HideDropTip();
+    return Action;
 }
 
 TObject* DragItemOf(const QDropEvent* AEvent)
@@ -109,8 +115,41 @@ TDDIBase* DragObjectOf(const QDropEvent* AEvent)
     return dynamic_cast<TDDIBase*>(DragItemOf(AEvent));
 }
 
-void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted)
+namespace
 {
+QString GDropTip;
+
+void ShowDropTip(QWidget* ATarget, const QPoint& APosition, bool AAppend)
+{
+    GDropTip = AAppend ? QCoreApplication::translate("DragDrop", "Loslassen hängt die Daten an.")
+                       : QCoreApplication::translate("DragDrop", "Loslassen ersetzt die Daten. Mit Strg: anhängen.");
+    // Beside the cursor, not under it, where it would hide the place of the drop.
+    QToolTip::showText(ATarget->mapToGlobal(APosition) + QPoint(16, 20), GDropTip, ATarget);
+}
+} // namespace
+
+QString DropTip()
+{
+    return GDropTip;
+}
+
+void HideDropTip()
+{
+    if (GDropTip.isEmpty())
+        return;
+    GDropTip.clear();
+    QToolTip::hideText();
+}
+
+void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted, QWidget* ATarget)
+{
+    // A table dropped replaces the target's data or, with Ctrl, is appended: which one, the user
+    // reads beside the cursor before letting go.
+    if (ATarget != nullptr && AAccepted && dynamic_cast<const TDDISpreadsheetSelection*>(&ADragObject) != nullptr)
+        ShowDropTip(ATarget, AEvent->position().toPoint(), ADragObject.KeyControlPressed());
+    else
+        HideDropTip();
+
     switch (ADragObject.GetDragCursor(AAccepted))
     {
     case crMyDragAppendCursor:

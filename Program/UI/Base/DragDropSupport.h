@@ -19,6 +19,7 @@
 class QDrag;
 class QDragMoveEvent;
 class QDropEvent;
+class QWidget;
 
 class TDDIMimeData : public QMimeData
 {
@@ -56,5 +57,11 @@ TObject* DragItemOf(const QDropEvent* AEvent);
 // The TDDIBase an event carries, with its Ctrl state taken from the event's modifiers; null for
 // drags of other kinds or from elsewhere.
 TDDIBase* DragObjectOf(const QDropEvent* AEvent);
-// Accepts or ignores a drag move so that the cursor is the drag object's GetDragCursor.
-void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted);
+// Accepts or ignores a drag move so that the cursor is the drag object's GetDragCursor. Over a
+// target given as ATarget, an accepted table from the table editor also gets a tip beside the
+// cursor that says what the drop does: replace the target's data, or with Ctrl append to them.
+void AnswerDragMove(QDragMoveEvent* AEvent, const TDragObject& ADragObject, bool AAccepted, QWidget* ATarget = nullptr);
+// The tip of AnswerDragMove; empty while none is shown.
+QString DropTip();
+// Takes the tip away: the drag left the target or dropped.
+void HideDropTip();

@@ -1025,18 +1025,20 @@ void TDrawGrid::dragMoveEvent(QDragMoveEvent* AEvent)
         OnDragOver(this, source, pos.x(), pos.y(), accept);
     // Every drag object of ours shows the same cursors, the rows of the fault-slip grid included.
     if (const auto* dragObject = dynamic_cast<TDragObject*>(source))
-        AnswerDragMove(AEvent, *dragObject, accept);
+        AnswerDragMove(AEvent, *dragObject, accept, this);
     else
         AEvent->setAccepted(accept);
 }
 
 void TDrawGrid::dragLeaveEvent(QDragLeaveEvent* AEvent)
 {
+    HideDropTip();
     AEvent->accept();
 }
 
 void TDrawGrid::dropEvent(QDropEvent* AEvent)
 {
+    HideDropTip();
     TObject* source = DragItemOf(AEvent);
     const QPoint pos = AEvent->position().toPoint();
     if (OnDragDrop)

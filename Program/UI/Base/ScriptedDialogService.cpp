@@ -87,6 +87,18 @@ QMessageBox::StandardButton TScriptedDialogService::MessageBox(QWidget*, TMsgDlg
     return Ask<QMessageBox::StandardButton>(Call).value_or(CautiousAnswer(AButtons));
 }
 
+QMessageBox::StandardButton TScriptedDialogService::Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                                           const QString& AText,
+                                                           const std::vector<TChoiceButton>& AButtons,
+                                                           QMessageBox::StandardButton ADefault)
+{
+    const QMessageBox::StandardButton Answer =
+        TDialogService::Choose(AParent, AType, ACaption, AText, AButtons, ADefault);
+    for (const TChoiceButton& Button : AButtons)
+        FCalls.back().ButtonCaptions.append(Button.Caption);
+    return Answer;
+}
+
 bool TScriptedDialogService::FileName(TCallKind AKind, TFileDialogOptions& AOptions)
 {
     TCall Call;

@@ -2,6 +2,8 @@
 
 #include "DialogService.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <optional>
 #include <variant>
@@ -33,6 +35,7 @@ public:
         QString Caption;
         QString Text;
         QMessageBox::StandardButtons Buttons;
+        QStringList ButtonCaptions; // of a question whose buttons say what they do, in order
         TFileDialogOptions File;  // as the caller passed them
         TExportParameters Export; // as the caller passed them
         QColor Color;             // as the caller passed it
@@ -56,6 +59,9 @@ public:
     QMessageBox::StandardButton MessageBox(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
                                            const QString& AText, QMessageBox::StandardButtons AButtons,
                                            QMessageBox::StandardButton ADefault) override;
+    QMessageBox::StandardButton Choose(QWidget* AParent, TMsgDlgType AType, const QString& ACaption,
+                                       const QString& AText, const std::vector<TChoiceButton>& AButtons,
+                                       QMessageBox::StandardButton ADefault) override;
     bool OpenFileName(QWidget* AParent, TFileDialogOptions& AOptions) override;
     bool SaveFileName(QWidget* AParent, TFileDialogOptions& AOptions) override;
     bool ChooseColor(QWidget* AParent, QColor& AColor) override;

@@ -378,11 +378,18 @@ void TVirtualStringTree::dragMoveEvent(QDragMoveEvent* AEvent)
     }
     TVirtualNode* target = nullptr;
     const TDropMode mode = DropModeAt(AEvent->position().toPoint(), target);
-    AnswerDragMove(AEvent, *source, OnDragOver && OnDragOver(this, *source, target, mode));
+    AnswerDragMove(AEvent, *source, OnDragOver && OnDragOver(this, *source, target, mode), this);
+}
+
+void TVirtualStringTree::dragLeaveEvent(QDragLeaveEvent* AEvent)
+{
+    HideDropTip();
+    QTreeView::dragLeaveEvent(AEvent);
 }
 
 void TVirtualStringTree::dropEvent(QDropEvent* AEvent)
 {
+    HideDropTip();
     TDDIBase* source = DragObjectOf(AEvent);
     TVirtualNode* target = nullptr;
     const TDropMode mode = DropModeAt(AEvent->position().toPoint(), target);

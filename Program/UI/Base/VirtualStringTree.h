@@ -185,6 +185,7 @@ protected:
     void startDrag(Qt::DropActions ASupportedActions) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
 
 private:

@@ -497,7 +497,7 @@ void TDlgEigenwerte::ActOpenExecute()
     TFileDialogOptions options;
     options.Filter = BuildFilter({tr("Eigenwertdiagramme"), "*.ewd", tr("Orientierungsdaten"), "*.od;*.tre",
                                   tr("Strixel-Dateien"), "*.lin;*.pla", tr("Alle Dateien"), "*.*"});
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

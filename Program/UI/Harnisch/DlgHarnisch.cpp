@@ -583,7 +583,7 @@ void TDlgHarnisch::ActOpenExecute()
     TFileDialogOptions options;
     options.Filter = DocumentFilter();
     options.DefaultExt = "hd";
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

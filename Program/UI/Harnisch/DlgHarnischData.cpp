@@ -393,7 +393,11 @@ void TDlgHarnisch::edHarnischDataDragOver(TObject* ASource, bool& AAccept)
 void TDlgHarnisch::edHarnischDataDragDrop(TObject* ASource)
 {
     if (const auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource))
-        FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
+    {
+        const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
+        if (MayImport(*FPlotInfo, mode))
+            FPlotInfo->ImportData(*selection->Container(), mode);
+    }
     else if (const auto* drag = dynamic_cast<TDDIHarnischUserInput*>(ASource);
              drag != nullptr && drag->PlotInfo() != FPlotInfo.get())
     {

@@ -545,7 +545,7 @@ void TDlgPlotLinearev3::ActFileOpenExecute()
     options.Filter = BuildFilter({tr("Orientierungsdaten"), "*.od;*.tre", tr("Strixel-Dateien"), "*.lin;*.pla",
                                   tr("Lineare"), "*.lin", tr("Flächen"), "*.pla", tr("Alle Dateien"), "*.*"});
     options.DefaultExt = "od";
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

@@ -719,7 +719,7 @@ void TDlgRichtungsrose2::ActOpenExecute()
     options.Filter = BuildFilter({tr("Richtungsrose"), "*.rr", tr("Strixel-Dateien"), "*.lin;*.pla", tr("Lineare"),
                                   "*.lin", tr("Flächen"), "*.pla", tr("Alle Dateien"), "*.*"});
     options.DefaultExt = "rr";
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

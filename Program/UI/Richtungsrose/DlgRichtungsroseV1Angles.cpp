@@ -197,7 +197,7 @@ void TDlgRichtungsrose::ActFileOpenExecute()
 {
     TFileDialogOptions options;
     options.Filter = FOpenFilter;
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         ActFileOpenAccept(options.FileName);
 }
 
@@ -211,9 +211,6 @@ void TDlgRichtungsrose::ActFileAppendExecute()
 
 void TDlgRichtungsrose::ActSaveAsExecute()
 {
-    TFileDialogOptions options;
-    options.Filter = BuildFilter({tr("Richtungsrose"), "*.rr", tr("Alle Dateien"), "*.*"});
-    options.DefaultExt = QStringLiteral("rr");
-    if (DialogService().SaveFileName(this, options))
-        FPlotInfo->SaveToFile(options.FileName);
+    SaveDocumentAs(*FPlotInfo, BuildFilter({tr("Richtungsrose"), "*.rr", tr("Alle Dateien"), "*.*"}),
+                   QStringLiteral("rr"));
 }

@@ -204,7 +204,9 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
 void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
 {
     // The file is read whole before anything of the shown workbook changes.
-    ShowWorkbook(LoadWorkbook(AFileName, CDefaultCellBudget, &FLoadNotes));
+    std::optional<TDocumentFileState> State;
+    ShowWorkbook(LoadWorkbook(AFileName, CDefaultCellBudget, &FLoadNotes, &State));
+    FFileRecord.NoteRead(State);
 }
 
 void TDlgSpreadSheet::ShowNotes(const TSpreadsheetNotes& ANotes)
@@ -269,7 +271,7 @@ void TDlgSpreadSheet::ActFileOpenExecute()
     TFileDialogOptions Options;
     Options.Filter = FOpenFilter;
     Options.Title = QCoreApplication::translate("TDlgSpreadSheet.Hint", "Öffnen");
-    if (DialogService().OpenFileName(this, Options))
+    if (ChooseFileToOpen(Options))
         ActFileOpenAccept(Options.FileName);
 }
 
@@ -305,11 +307,20 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
 
 void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
 {
+    if (FFileRecord.ChangedElsewhere(AFileName))
+    {
+        const QMessageBox::StandardButton Answer = AskOverwriteChangedFile(AFileName);
+        if (Answer == btnSaveAs)
+            ActFileSaveAsExecute();
+        if (Answer != btnOverwrite)
+            return;
+    }
     TSpreadsheetNotes Notes;
     try
     {
         const TWaitCursor Wait;
         SaveWorkbook(FWorkbook, AFileName, &Notes);
+        FFileRecord.NoteWritten(AFileName);
     }
     catch (const std::exception& E)
     {

@@ -88,6 +88,9 @@ private:
     void SetWorkbookChanged(bool AValue);
 
     TWorkbook FWorkbook;
+    // The spreadsheet file as it was read or last written: a save over what another window or
+    // program wrote since asks first.
+    TDocumentFileRecord FFileRecord;
     // What the load under way had to change, shown when it is done.
     TSpreadsheetNotes FLoadNotes;
     int FSheetIndex = 0;

@@ -467,11 +467,14 @@ void TDlgFlinnHsue::BindInputGrid()
     { AAccept = dynamic_cast<TDDISpreadsheetSelection*>(ASource) != nullptr; };
     edGrid->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
     {
-        if (auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource))
-        {
-            FNumberCells->Forget();
-            FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
-        }
+        auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
+        if (selection == nullptr)
+            return;
+        const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
+        if (!MayImport(*FPlotInfo, mode))
+            return;
+        FNumberCells->Forget();
+        FPlotInfo->ImportData(*selection->Container(), mode);
     };
 }
 
@@ -561,7 +564,7 @@ void TDlgFlinnHsue::ActOpenExecute()
     options.Title = tr("Öffnen");
     options.Filter = FileFilter();
     options.DefaultExt = QStringLiteral("fnd");
-    if (!DialogService().OpenFileName(this, options))
+    if (!ChooseFileToOpen(options))
         return;
     FNumberCells->Forget();
     FPlotInfo->LoadFromFile(options.FileName);
@@ -579,6 +582,8 @@ void TDlgFlinnHsue::ActSaveAsExecute()
 
 void TDlgFlinnHsue::DoImportFromClipboard(TImportMode AImportMode)
 {
+    if (!MayImport(*FPlotInfo, AImportMode))
+        return;
     FNumberCells->Forget();
     FPlotInfo->ImportData(TableFromClipboard(), AImportMode);
 }

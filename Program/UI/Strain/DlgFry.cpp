@@ -704,7 +704,7 @@ void TDlgFry::ActOpenExecute()
     options.Filter = BuildFilter({tr("Fry"), QStringLiteral("*.fry"), tr("Rf-Phi Diagramm"), QStringLiteral("*.rfphi"),
                                   tr("Panozzo"), QStringLiteral("*.pan"), tr("Alle Dateien"), QStringLiteral("*.*")});
     options.DefaultExt = QStringLiteral("fry");
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

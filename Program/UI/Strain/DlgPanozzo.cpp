@@ -410,7 +410,7 @@ void TDlgPanozzo::ActOpenExecute()
     options.Filter = BuildFilter({tr("Panozzo"), QStringLiteral("*.pan"), tr("Rf-Phi Diagramm"),
                                   QStringLiteral("*.rfphi"), tr("Alle Dateien"), QStringLiteral("*.*")});
     options.DefaultExt = QStringLiteral("pan");
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 

@@ -626,7 +626,7 @@ void TDlgRfPhi::ActFileOpenExecute()
         BuildFilter({QCoreApplication::translate("StrainWindows", "Rf-Phi Diagramm"), QStringLiteral("*.rfphi"),
                      QCoreApplication::translate("StrainWindows", "Panozzo"), QStringLiteral("*.pan"),
                      QCoreApplication::translate("StrainWindows", "Alle Dateien"), QStringLiteral("*.*")});
-    if (DialogService().OpenFileName(this, options))
+    if (ChooseFileToOpen(options))
         OpenFile(options.FileName);
 }
 
@@ -675,6 +675,8 @@ void TDlgRfPhi::ActCopyExecute()
 
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
+    if (!MayImport(*FPlotInfo, AAppend ? imAppend : imReplace))
+        return;
     ForceGridEditsToEnd();
     FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
 }

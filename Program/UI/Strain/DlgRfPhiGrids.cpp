@@ -217,8 +217,11 @@ void TDlgRfPhi::BindDataGrid()
         auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
         if (selection == nullptr || selection->Container() == nullptr || FPlotInfo->HasPicture())
             return;
+        const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
+        if (!MayImport(*FPlotInfo, mode))
+            return;
         ForceGridEditsToEnd();
-        FPlotInfo->ImportData(*selection->Container(), selection->KeyControlPressed() ? imAppend : imReplace);
+        FPlotInfo->ImportData(*selection->Container(), mode);
     };
 }
 

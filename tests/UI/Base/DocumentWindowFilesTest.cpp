@@ -1,6 +1,7 @@
 // Open, Open of a damaged file, Open of another window's file and Save as, alike in every window
 // that opens documents, driven through the windows' own actions as the user does it.
 
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Base/StoredPicture.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -38,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -144,9 +146,10 @@ protected:
 
     // Runs the window's command as a click on its menu item does: through the event loop, whose
     // handler shows what the command raises.
-    void Run(const char* AAction)
+    void Run(const char* AAction) { Run(*Window, AAction); }
+    static void Run(TDlgBase& AWindow, const char* AAction)
     {
-        auto* Action = Window->findChild<QAction*>(QString::fromLatin1(AAction));
+        auto* Action = AWindow.findChild<QAction*>(QString::fromLatin1(AAction));
         ASSERT_NE(Action, nullptr) << AAction;
         QMetaObject::invokeMethod(Action, &QAction::trigger, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(Action, QEvent::MetaCall);
@@ -248,6 +251,211 @@ TEST_P(DocumentWindowFiles, OpenKeepsTheDocumentWhenAFileIsRefusedAndSaveAsNames
                 << Window->windowTitle().toStdString();
         });
 }
+
+// The question the calls since ACalls asked whose caption is ACaption; null for none.
+const TScriptedDialogService::TCall* Question(const TScriptedDialogService& ADialogs, std::size_t ACalls,
+                                              const QString& ACaption)
+{
+    for (std::size_t Index = ACalls; Index < ADialogs.Calls().size(); ++Index)
+        if (ADialogs.Calls()[Index].Kind == TScriptedDialogService::TCallKind::Message &&
+            ADialogs.Calls()[Index].Caption == ACaption)
+            return &ADialogs.Calls()[Index];
+    return nullptr;
+}
+
+class TwoWindowsOfOneFile : public DocumentWindowFiles
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFiles::SetUp();
+        Second.reset(AnalysisWindowCreator(GetParam().CreateAction)(nullptr));
+        Own =
+            WriteFile(Dir, QStringLiteral("eigen.") + QString::fromLatin1(GetParam().Extension), GetParam().OwnFile());
+        Window->show();
+        Second->show();
+    }
+
+    void TearDown() override
+    {
+        if (Second)
+            GetParam().Document(*Second).SetDataIsUnsavedAndSignal(false);
+        DocumentWindowFiles::TearDown();
+    }
+
+    // The second window opens the file the first one shows, anyway.
+    void OpenInBoth()
+    {
+        Open(Own);
+        Dialogs->AnswerFileName(Own);
+        Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
+        Run(*Second, GetParam().Open);
+        ASSERT_EQ(GetParam().Document(*Second).FileName(), Own);
+    }
+
+    // AWindow, changed, saves over its file: Save, or Save as with the file's name in a window
+    // without Save. AAnswer answers a question about a file changed meanwhile, ASaveAs the file
+    // dialog that Save as there opens.
+    void SaveOver(TDlgBase& AWindow, std::optional<QMessageBox::StandardButton> AAnswer = std::nullopt,
+                  const QString& ASaveAs = QString())
+    {
+        GetParam().Document(AWindow).SetDataIsUnsavedAndSignal(true);
+        if (GetParam().Save == nullptr)
+            Dialogs->AnswerFileName(Own);
+        if (AAnswer)
+            Dialogs->AnswerButton(*AAnswer);
+        if (!ASaveAs.isEmpty())
+            Dialogs->AnswerFileName(ASaveAs);
+        Run(AWindow, GetParam().Save != nullptr ? GetParam().Save : GetParam().SaveAs);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
+
+    // The question whether the save may overwrite what changed, asked by the calls since ACalls.
+    const TScriptedDialogService::TCall* ChangedFileQuestion(std::size_t ACalls) const
+    {
+        return Question(*Dialogs, ACalls, QStringLiteral("Datei wurde geändert"));
+    }
+
+    QTemporaryDir Dir;
+    QString Own;
+    std::unique_ptr<TDlgBase> Second;
+};
+
+// Two windows show one file, opened in the second one although the first one shows it. Whichever
+// saves second would overwrite the first one's save: it asks, and Cancel leaves the file as the
+// other window wrote it, Save as writes elsewhere, Overwrite overwrites. A window's save over its
+// own last save asks nothing.
+TEST_P(TwoWindowsOfOneFile, TheLaterSaveAsksBeforeItOverwritesTheEarlierOne)
+{
+    OpenInBoth();
+    struct TOrder
+    {
+        const char* Name;
+        TDlgBase* Earlier;
+        TDlgBase* Later;
+    };
+    for (const TOrder& Order : {TOrder{"first, then second", Window.get(), Second.get()},
+                                TOrder{"second, then first", Second.get(), Window.get()}})
+    {
+        SCOPED_TRACE(Order.Name);
+        TPlotInfoBase& Later = GetParam().Document(*Order.Later);
+        std::size_t Calls = Dialogs->Calls().size();
+        SaveOver(*Order.Earlier);
+        ASSERT_EQ(ChangedFileQuestion(Calls), nullptr) << "the earlier window saves what it read";
+        SaveOver(*Order.Earlier);
+        ASSERT_EQ(ChangedFileQuestion(Calls), nullptr) << "and again over its own save";
+        const std::optional<TDocumentFileState> Earlier = CurrentDocumentFileState(Own);
+        ASSERT_TRUE(Earlier);
+
+        Calls = Dialogs->Calls().size();
+        SaveOver(*Order.Later, QMessageBox::Cancel);
+        const auto* Asked = ChangedFileQuestion(Calls);
+        ASSERT_NE(Asked, nullptr);
+        EXPECT_TRUE(Asked->Text.contains(Own)) << Asked->Text.toStdString();
+        EXPECT_EQ(Asked->ButtonCaptions,
+                  (QStringList{QStringLiteral("Überschreiben"), QStringLiteral("Speichern unter..."),
+                               QStringLiteral("Abbrechen")}));
+        EXPECT_EQ(CurrentDocumentFileState(Own), Earlier) << "cancelled: the earlier save stays";
+        EXPECT_TRUE(Later.DataIsUnsaved());
+        EXPECT_EQ(Later.FileName(), Own);
+
+        const QString Copy = Dir.filePath(QStringLiteral("kopie-%1.%2")
+                                              .arg(Order.Earlier == Window.get() ? 1 : 2)
+                                              .arg(QString::fromLatin1(GetParam().Extension)));
+        Calls = Dialogs->Calls().size();
+        SaveOver(*Order.Later, TDlgBase::btnSaveAs, Copy);
+        ASSERT_NE(ChangedFileQuestion(Calls), nullptr);
+        EXPECT_EQ(CurrentDocumentFileState(Own), Earlier) << "saved as another file";
+        EXPECT_TRUE(QFileInfo::exists(Copy));
+        EXPECT_EQ(Later.FileName(), Copy);
+        EXPECT_FALSE(Later.DataIsUnsaved());
+
+        // Back to the shared file for the other order; reading it again is no change by another.
+        Dialogs->AnswerFileName(Own);
+        Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
+        Run(*Order.Later, GetParam().Open);
+        ASSERT_EQ(Later.FileName(), Own);
+    }
+}
+
+// Another program writes the file behind the window's back, at the same size: the window's save
+// asks, and Overwrite writes the window's document; its next save asks nothing.
+TEST_P(TwoWindowsOfOneFile, ASaveAsksBeforeItOverwritesWhatAnotherProgramWrote)
+{
+    Open(Own);
+    const QByteArray Mine = Document().SaveToBytes();
+    QByteArray Theirs = ReadFile(Own);
+    Theirs[Theirs.size() - 1] = Theirs.back() == 'x' ? 'y' : 'x';
+    WriteFile(Dir, QFileInfo(Own).fileName(), Theirs);
+
+    std::size_t Calls = Dialogs->Calls().size();
+    SaveOver(*Window, QMessageBox::Cancel);
+    ASSERT_NE(ChangedFileQuestion(Calls), nullptr);
+    EXPECT_EQ(ReadFile(Own), Theirs);
+
+    Calls = Dialogs->Calls().size();
+    SaveOver(*Window, TDlgBase::btnOverwrite);
+    ASSERT_NE(ChangedFileQuestion(Calls), nullptr);
+    EXPECT_EQ(ReadFile(Own), Mine);
+    EXPECT_FALSE(Document().DataIsUnsaved());
+
+    Calls = Dialogs->Calls().size();
+    SaveOver(*Window);
+    EXPECT_EQ(ChangedFileQuestion(Calls), nullptr);
+}
+
+// Open of a file that another window shows says so and offers that window: switching brings it
+// back from the task bar and opens nothing; Cancel opens nothing either. A window closed by the
+// user holds its file no more.
+TEST_P(TwoWindowsOfOneFile, OpenOfAFileAnotherWindowShowsOffersThatWindow)
+{
+    Open(Own);
+    TPlotInfoBase& SecondDocument = GetParam().Document(*Second);
+    const QByteArray Empty = SecondDocument.SaveToBytes();
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool German = ALanguage == "de";
+            Window->showMinimized();
+            std::size_t Calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(Own);
+            Dialogs->AnswerButton(TDlgBase::btnSwitchToWindow);
+            Run(*Second, GetParam().Open);
+            const auto* Asked =
+                Question(*Dialogs, Calls,
+                         German ? QStringLiteral("Datei ist bereits geöffnet") : QStringLiteral("File already open"));
+            ASSERT_NE(Asked, nullptr);
+            EXPECT_TRUE(Asked->Text.contains(Own)) << Asked->Text.toStdString();
+            EXPECT_TRUE(Asked->Text.contains(Window->BaseCaption())) << Asked->Text.toStdString();
+            const QStringList Captions =
+                German ? QStringList{QStringLiteral("Zum Fenster wechseln"), QStringLiteral("Trotzdem öffnen"),
+                                     QStringLiteral("Abbrechen")}
+                       : QStringList{QStringLiteral("Switch to the window"), QStringLiteral("Open anyway"),
+                                     QStringLiteral("Cancel")};
+            EXPECT_EQ(Asked->ButtonCaptions, Captions);
+            EXPECT_FALSE(Window->isMinimized());
+            EXPECT_TRUE(SecondDocument.FileName().isEmpty());
+            EXPECT_EQ(SecondDocument.SaveToBytes(), Empty);
+
+            Calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(Own);
+            Dialogs->AnswerButton(QMessageBox::Cancel);
+            Run(*Second, GetParam().Open);
+            EXPECT_EQ(Dialogs->Calls().size(), Calls + 2);
+            EXPECT_TRUE(SecondDocument.FileName().isEmpty());
+        });
+
+    Window->close();
+    const std::size_t Calls = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(Own);
+    Run(*Second, GetParam().Open);
+    EXPECT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog alone";
+    EXPECT_EQ(SecondDocument.FileName(), Own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TwoWindowsOfOneFile, testing::ValuesIn(CWindows),
+                         [](const testing::TestParamInfo<TDocumentWindow>& AInfo)
+                         { return std::string(AInfo.param.Name); });
 
 // A picture opened by mistake, under the window's own extension, is named a picture rather than
 // quoted as a damaged document; the window keeps its document.

@@ -930,6 +930,8 @@ TEST_F(DlgHarnisch, TableEditorSelectionsImportIntoTheSelectedLocation)
     ASSERT_TRUE(DropAt(Grid().viewport(), append, cell, Qt::ControlModifier));
     EXPECT_EQ(Rows(Doc(), 0), 3);
     TDDIMimeData replace = selection();
+    // The rows are in no file: replacing them is asked first.
+    Dialogs->AnswerButton(QMessageBox::Yes);
     ASSERT_TRUE(DropAt(Grid().viewport(), replace, cell));
     EXPECT_EQ(Rows(Doc(), 0), 2);
     EXPECT_EQ(CellText(Grid(), 6, 1), "Normal");

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -434,6 +435,64 @@ TEST_F(DlgSpreadSheet, TheChosenTypeDecidesTheFormatAndXlsIsNamedAsReadOnly)
                                           ".xlsx or .ods");
         });
     EXPECT_FALSE(QFile::exists(Path("alt.xls")));
+}
+
+// Another table editor, or another program, saves the workbook this window shows: Save as over
+// it asks first. Cancel leaves the other save, Save as writes elsewhere, Overwrite overwrites; a
+// save over the window's own last save asks nothing. Open of the file the other window shows
+// offers that window.
+TEST_F(DlgSpreadSheet, SaveOverAWorkbookChangedElsewhereAsksFirst)
+{
+    const QString Name = Path("shared.xlsx");
+    SaveWorkbook(TwoSheets(), Name);
+    Window->LoadFile(Name);
+    std::unique_ptr<TDlgSpreadSheet> Other(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+    Other->show();
+    Dialogs->AnswerFileName(Name);
+    Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
+    Other->findChild<QAction*>("ActFileOpen")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_EQ(Dialogs->Calls()[1].Caption, QStringLiteral("Datei ist bereits geöffnet"));
+    ASSERT_EQ(Other->FileName(), Name);
+
+    const auto SaveAs = [&](TDlgSpreadSheet& AWindow, const QString& AFileName,
+                            std::optional<QMessageBox::StandardButton> AAnswer, const QString& AElsewhere = QString())
+    {
+        const std::size_t Calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(AFileName);
+        if (AAnswer)
+            Dialogs->AnswerButton(*AAnswer);
+        if (!AElsewhere.isEmpty())
+            Dialogs->AnswerFileName(AElsewhere);
+        AWindow.findChild<QAction*>("ActFileSaveAs")->trigger();
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        for (std::size_t Index = Calls; Index < Dialogs->Calls().size(); ++Index)
+            if (Dialogs->Calls()[Index].Caption == QStringLiteral("Datei wurde geändert"))
+                return true;
+        return false;
+    };
+    const auto CellA6 = [](const QString& AFileName)
+    {
+        const TWorkbook Workbook = LoadWorkbook(AFileName);
+        const TSpreadsheetCell* Cell = Workbook.Sheet(0).FindCell(5, 0);
+        return Cell != nullptr ? Cell->Text : std::string();
+    };
+    Other->CurrentSheet().WriteText(5, 0, "vom anderen Fenster");
+    EXPECT_FALSE(SaveAs(*Other, Name, std::nullopt)) << "it saves over what it read";
+    EXPECT_FALSE(SaveAs(*Other, Name, std::nullopt)) << "and over its own save";
+    EXPECT_TRUE(SaveAs(*Window, Name, QMessageBox::Cancel));
+    EXPECT_EQ(CellA6(Name), "vom anderen Fenster");
+    EXPECT_TRUE(SaveAs(*Window, Name, TDlgBase::btnSaveAs, Path("elsewhere.xlsx")));
+    EXPECT_EQ(Window->FileName(), Path("elsewhere.xlsx"));
+    EXPECT_EQ(CellA6(Name), "vom anderen Fenster");
+    EXPECT_TRUE(QFile::exists(Path("elsewhere.xlsx")));
+
+    // Another program writes the file the window saved last.
+    SaveWorkbook(TwoSheets(), Path("elsewhere.xlsx"));
+    EXPECT_TRUE(SaveAs(*Window, Path("elsewhere.xlsx"), TDlgBase::btnOverwrite));
+    EXPECT_FALSE(SaveAs(*Window, Path("elsewhere.xlsx"), std::nullopt));
+    EXPECT_FALSE(SaveAs(*Other, Name, std::nullopt)) << "nobody wrote its file since";
+    Other->close();
 }
 
 TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)

@@ -248,6 +248,8 @@ TEST_F(DlgFlinnHsue, DroppedTablesReplaceOrWithCtrlAppend)
     ASSERT_TRUE(drop("A\t1\tx\t2\t3\t4\r\n", Qt::ControlModifier));
     ASSERT_EQ(Document().GetInputCount(), 2);
     EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "2", "3"}));
+    // The rows are in no file: replacing them is asked first.
+    Dialogs->AnswerButton(QMessageBox::Yes);
     ASSERT_TRUE(drop("4\t2\t1\r\n", Qt::NoModifier));
     ASSERT_EQ(Document().GetInputCount(), 1);
     EXPECT_EQ(Row(0), (std::vector<std::string>{"4", "2", "1"}));

@@ -279,6 +279,8 @@ TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
     EXPECT_EQ(Document().GetCount(), 2);
     QTest::keyClick(Window.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Document().GetCount(), 4);
+    // The rows are in no file: replacing them is asked first.
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Action("ActPasteReplace")->trigger();
     EXPECT_EQ(Document().GetCount(), 2);
     EXPECT_EQ(Data->RowCount(), 4) << "the two rows and the empty line below them";
@@ -292,6 +294,7 @@ TEST_F(DlgRfPhi, PasteAppendsWithCtrlVAndInsertReplaces)
     Data->OnDragDrop(Data, &drag, 5, 5);
     EXPECT_EQ(Document().GetCount(), 3);
     drag.SetKeyControlPressed(false);
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Data->OnDragDrop(Data, &drag, 5, 5);
     EXPECT_EQ(Document().GetCount(), 1);
     EXPECT_EQ(Data->RowCount(), 3);
@@ -698,6 +701,7 @@ TEST_F(DlgRfPhi, AGroupBeingTypedStaysWithItsRowWhenTheRowsAreReplaced)
     TypeText(*Data, "X");
     ASSERT_NE(Data->Editor(), nullptr);
     TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string("5\t50\tG\r\n")));
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Data->OnDragDrop(Data, &drag, 5, 5);
     Data->HideEditor();
     ASSERT_EQ(Document().GetCount(), 1);
@@ -708,6 +712,7 @@ TEST_F(DlgRfPhi, AGroupBeingTypedStaysWithItsRowWhenTheRowsAreReplaced)
     PressKey(*Data, Qt::Key_F2);
     TypeText(*Data, "Y");
     QApplication::clipboard()->setText(QStringLiteral("3\t30\tH\r\n"));
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Action("ActPasteReplace")->trigger();
     Data->HideEditor();
     EXPECT_EQ(Document().GetGruppe(0), "H");
@@ -962,6 +967,8 @@ TEST_F(DlgRfPhi, CopyAndPasteKeepEveryRowAndTheLooksOfEveryGroup)
         EXPECT_EQ(groups(), withNew);
         EXPECT_TRUE(Document().GetValid(5));
         EXPECT_TRUE(Document().GetValid(6));
+        // The rows are in no file: replacing them is asked first.
+        Dialogs->AnswerButton(QMessageBox::Yes);
         Action("ActPasteReplace")->trigger();
         ASSERT_EQ(Document().GetCount(), 3);
         EXPECT_EQ(groups(), (std::vector<TLooks>{expectedGroups[1], withNew[4], expectedGroups[0]}));
