@@ -64,7 +64,8 @@ public:
     void SetText(int ARow, int ACol, std::string_view AValue);
 
     // The cell as a number in the container's own format; not a number raises
-    // EDataImportContainer. A cell holding exactly -2147483647 counts as no number.
+    // EDataImportContainer. A cell holding exactly -2147483647 counts as no number, and so does
+    // one beyond +-CMaxInputValue (NaN and infinities included): no reader takes it in.
     double GetFloat(int ARow, int ACol) const;
     std::int32_t GetInteger(int ARow, int ACol) const;
     bool GetIsFloat(int ARow, int ACol) const;
@@ -81,6 +82,12 @@ public:
         cnInteger
     };
     TCellNumber TryGetNumber(int ARow, int ACol, double& AFloat, std::int32_t& AInteger) const;
+
+    // Whether the cell was meant as a number but is none the container reads: a number in the other
+    // notation ("2.25" where "," is the decimal separator, "2,25" where it is "."), NaN, an
+    // infinity, or a value beyond +-CMaxInputValue ("1e400", "2147483648"). Reading such a cell
+    // as text (a label, a group) or passing over it would take the row as something else.
+    bool GetIsUnreadableNumber(int ARow, int ACol) const;
 
     char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }
     // Taking the thousand separator as decimal separator swaps the two, so they never coincide.

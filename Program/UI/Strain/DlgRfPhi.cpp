@@ -14,6 +14,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
@@ -677,7 +678,9 @@ void TDlgRfPhi::ActCopyExecute()
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
     ForceGridEditsToEnd();
-    FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Rf, Phi und Gruppe"));
+    if (rows)
+        FPlotInfo->ImportData(*rows, AAppend ? imAppend : imReplace);
 }
 
 void TDlgRfPhi::ActChiSquaredExecute()
