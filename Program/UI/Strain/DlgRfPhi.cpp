@@ -327,8 +327,7 @@ void TDlgRfPhi::BuildMenus()
 
 void TDlgRfPhi::ConnectControls()
 {
-    connect(edRs, &QLineEdit::textEdited, this,
-            [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
+    MakeNumberField(edRs, [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
     connect(edTheta, &QSpinBox::valueChanged, this, [this](int AValue) { FPlotInfo->SetTheta(AValue); });
     connect(edShowVektorMittel, &QCheckBox::toggled, this, [this](bool AOn) { FPlotInfo->SetShowVektorMittel(AOn); });
     connect(edShowHarmonischesMittel, &QCheckBox::toggled, this,
