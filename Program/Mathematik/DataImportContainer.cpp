@@ -211,8 +211,7 @@ bool HasForeignSeparator(std::string_view AText, const TFormatSettings& ASetting
 bool TryCheckedCellToFloat(std::string_view AText, const TFormatSettings& ASettings, double& AValue)
 {
     double Value = 0;
-    // fabs(NaN) <= x is false: not finite is beyond the bound too.
-    if (!TryStrToFloat(AText, Value, ASettings) || !(std::fabs(Value) <= CMaxInputValue) || Value == CNoFloat)
+    if (!TryStrToFloat(AText, Value, ASettings) || !std::isfinite(Value) || Value == CNoFloat)
         return false;
     AValue = Value;
     return true;
@@ -510,7 +509,10 @@ bool TDataImportContainer::GetIsUnreadableNumber(int ARow, int ACol) const
 {
     const std::string_view Text = GetText(ARow, ACol);
     double Value = 0;
-    return !TryCellToFloat(Text, FFormatSettings, Value) && MeansANumber(Text);
+    // fabs(NaN) <= x is false.
+    if (TryCellToFloat(Text, FFormatSettings, Value))
+        return !(std::fabs(Value) <= CMaxInputValue);
+    return MeansANumber(Text);
 }
 
 void TDataImportContainer::SetDecimalSeparator(char AValue)

@@ -64,8 +64,7 @@ public:
     void SetText(int ARow, int ACol, std::string_view AValue);
 
     // The cell as a number in the container's own format; not a number raises
-    // EDataImportContainer. A cell holding exactly -2147483647 counts as no number, and so does
-    // one beyond +-CMaxInputValue (NaN and infinities included): no reader takes it in.
+    // EDataImportContainer. A cell holding exactly -2147483647 counts as no number.
     double GetFloat(int ARow, int ACol) const;
     std::int32_t GetInteger(int ARow, int ACol) const;
     bool GetIsFloat(int ARow, int ACol) const;
@@ -83,10 +82,11 @@ public:
     };
     TCellNumber TryGetNumber(int ARow, int ACol, double& AFloat, std::int32_t& AInteger) const;
 
-    // Whether the cell was meant as a number but is none the container reads: a number in the other
+    // Whether the cell was meant as a number but is none the program takes in: a number in the other
     // notation ("2.25" where "," is the decimal separator, "2,25" where it is "."), NaN, an
-    // infinity, or a value beyond +-CMaxInputValue ("1e400", "2147483648"). Reading such a cell
-    // as text (a label, a group) or passing over it would take the row as something else.
+    // infinity, or a value beyond +-CMaxInputValue ("1e400", "2147483648", which GetIsFloat still
+    // reads). Reading such a cell as text (a label, a group), or passing over it to the next
+    // number, would take the row as something else.
     bool GetIsUnreadableNumber(int ARow, int ACol) const;
 
     char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }

@@ -39,10 +39,10 @@ TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers)
         for (int col = 0; col < ATable.GetColCount() && unreadable < 0; ++col)
         {
             blank = blank && IsBlank(ATable.GetText(row, col));
-            if (ATable.GetIsFloat(row, col))
-                ++numbers;
-            else if (ATable.GetIsUnreadableNumber(row, col))
+            if (ATable.GetIsUnreadableNumber(row, col))
                 unreadable = col;
+            else if (ATable.GetIsFloat(row, col))
+                ++numbers;
         }
         if (blank)
             continue;

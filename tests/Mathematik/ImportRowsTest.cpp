@@ -38,8 +38,8 @@ TEST(ImportRows, CellsMeantAsNumbersThatAreNoneAreTold)
         {"infinity", "inf", '.', false, true},
         {"negative infinity", "-Infinity", '.', false, true},
         {"beyond the double range", "1e400", '.', false, true},
-        {"just beyond the bound", "2147483648", '.', false, true},
-        {"beyond the bound, negative", "-2147483648", ',', false, true},
+        {"just beyond the bound", "2147483648", '.', true, true},
+        {"beyond the bound, negative", "-2147483648", ',', true, true},
         {"the bound", "2147483647", '.', true, false},
     };
     for (const TCase& c : cases)

@@ -194,7 +194,8 @@ void TDlgImportCSV::ActAppendExecute()
 
 void TDlgImportCSV::ImportRoutes(bool AAppend)
 {
-    if (FOrthodromes == nullptr)
+    // No file or an empty one: the preview shows that there is nothing, and nothing changes.
+    if (FOrthodromes == nullptr || FContainer.GetRowCount() == 0)
         return;
     // The columns given a role, in the order of the roles (a later column of the same role wins,
     // as in the import): only they decide whether a line can be read, and a line whose routes
