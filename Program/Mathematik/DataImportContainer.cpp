@@ -3,6 +3,7 @@
 #include "Translate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -219,6 +220,27 @@ bool TryCheckedCellToFloat(std::string_view AText, const TFormatSettings& ASetti
 bool TryCellToFloat(std::string_view AText, const TFormatSettings& ASettings, double& AValue)
 {
     return !HasForeignSeparator(AText, ASettings) && TryCheckedCellToFloat(AText, ASettings, AValue);
+}
+
+// Whether a text that is no number in ASettings is one in the other notation, or one the bound
+// refuses: a sign, digits with "." or "," as the decimal point, an exponent, or NaN and infinity
+// as programs write them. Such a cell was meant as a number, so a row holding it is not read.
+bool MeansANumber(std::string_view AText)
+{
+    const auto first = AText.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    const auto last = AText.find_last_not_of(" \t");
+    std::string text(AText.substr(first, last - first + 1));
+    if (text.front() == '+')
+        text.erase(0, 1);
+    if (text.empty() || text.front() == '+')
+        return false;
+    std::replace(text.begin(), text.end(), ',', '.');
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return ptr == end && (error == std::errc() || error == std::errc::result_out_of_range);
 }
 
 bool TryCellToInteger(std::string_view AText, std::int32_t& AValue)
@@ -481,6 +503,16 @@ TDataImportContainer::TCellNumber TDataImportContainer::TryGetNumber(int ARow, i
     if (TryCellToInteger(Text, AInteger))
         return cnInteger;
     return TryCheckedCellToFloat(Text, FFormatSettings, AFloat) ? cnFloat : cnNone;
+}
+
+bool TDataImportContainer::GetIsUnreadableNumber(int ARow, int ACol) const
+{
+    const std::string_view Text = GetText(ARow, ACol);
+    double Value = 0;
+    // fabs(NaN) <= x is false.
+    if (TryCellToFloat(Text, FFormatSettings, Value))
+        return !(std::fabs(Value) <= CMaxInputValue);
+    return MeansANumber(Text);
 }
 
 void TDataImportContainer::SetDecimalSeparator(char AValue)

@@ -82,6 +82,13 @@ public:
     };
     TCellNumber TryGetNumber(int ARow, int ACol, double& AFloat, std::int32_t& AInteger) const;
 
+    // Whether the cell was meant as a number but is none the program takes in: a number in the other
+    // notation ("2.25" where "," is the decimal separator, "2,25" where it is "."), NaN, an
+    // infinity, or a value beyond +-CMaxInputValue ("1e400", "2147483648", which GetIsFloat still
+    // reads). Reading such a cell as text (a label, a group), or passing over it to the next
+    // number, would take the row as something else.
+    bool GetIsUnreadableNumber(int ARow, int ACol) const;
+
     char GetDecimalSeparator() const { return FFormatSettings.DecimalSeparator; }
     // Taking the thousand separator as decimal separator swaps the two, so they never coincide.
     void SetDecimalSeparator(char AValue);

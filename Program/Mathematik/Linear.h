@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "MyTypes.h"
+#include "RunTime.h"
 
 #include <iosfwd>
 #include <numbers>
@@ -66,8 +67,9 @@ struct TLinear
     // legal list contents; only these bounds keep every later step (sorting by rounded
     // differences, whole degrees in files) inside the integer range.
     bool IsAcceptableInput() const;
-    // Degrees; far beyond any measured angle, far below where rounding a difference could fail.
-    static constexpr double CMaxInputAngle = 1e6;
+    // Degrees: the bound of every number taken in, far beyond any measured angle and within the
+    // 64 bits in which a rounded difference of two angles is compared.
+    static constexpr double CMaxInputAngle = CMaxInputValue;
     // Azimuth difference across north, for azimuths in [0, 360).
     double DeltaAlpha(const TLinear& ALinear) const;
     double DeltaPhi(const TLinear& ALinear) const;

@@ -81,6 +81,11 @@ enum TFloatFormat : int
 std::string FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADigits,
                         const TFormatSettings& ASettings = DefaultFormatSettings());
 
+// The largest magnitude of a number the program takes in from outside, whatever the way in: typed,
+// pasted, imported or read from a file. Typed whole numbers always had the range of a 32-bit
+// integer, and one bound for every way in means a value that can be typed can also be pasted.
+inline constexpr double CMaxInputValue = 2147483647.0;
+
 // Strict parsing: optional sign, digits, the given decimal separator, optional exponent.
 // No group separators, no "inf"/"nan", no hex, no surrounding garbage; leading and trailing
 // blanks are allowed. StrToFloat/StrToInt raise EConvertError; the Try forms return false.

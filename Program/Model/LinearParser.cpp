@@ -1,6 +1,7 @@
 #include "LinearParser.h"
 
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/ImportDeclined.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
@@ -10,6 +11,8 @@
 
 namespace
 {
+
+TLinearParser::TSkippedLinesQuestion SkippedLinesQuestion = nullptr;
 
 bool IsDigit(char AChar)
 {
@@ -156,6 +159,11 @@ void TLinearParser::ParseStrings(const std::vector<std::string>& AStrings)
     }
 }
 
+void TLinearParser::SetSkippedLinesQuestion(TSkippedLinesQuestion AQuestion)
+{
+    SkippedLinesQuestion = AQuestion;
+}
+
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
 {
     ReadStrixelFile(AFileName, false);
@@ -173,7 +181,7 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     const std::string text = LoadText(AFileName);
     FList.clear();
     std::int64_t line = 0;
-    bool otherText = false;
+    TSkippedLines skipped;
     TLinear linear;
     ForEachLine(text,
                 [&](std::string_view ALine)
@@ -193,7 +201,11 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
                     }
                     if (!FromLineToLinear(ALine, linear))
                     {
-                        otherText = otherText || !IsBlankLine(ALine);
+                        if (IsBlankLine(ALine))
+                            return;
+                        if (skipped.Lines.empty())
+                            skipped.FirstText = TextExcerpt(ALine);
+                        skipped.Lines.push_back(line);
                         return;
                     }
                     if (ACheck)
@@ -203,7 +215,19 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     // Another window's file, a picture or any other text would turn into an empty list without a
     // word, in place of the values the user had.
     if (FList.empty())
-        RefuseFileWithoutValues(QString::fromStdString(AFileName), otherText);
+        RefuseFileWithoutValues(QString::fromStdString(AFileName), !skipped.Lines.empty());
+    // A line that holds something else is told, not passed over: it may be a value written in a
+    // way the reader does not take ("120 ,35", "120;35").
+    if (!skipped.Lines.empty() && SkippedLinesQuestion != nullptr)
+    {
+        skipped.FileName = AFileName;
+        skipped.Read = static_cast<std::int64_t>(FList.size());
+        if (!SkippedLinesQuestion(skipped))
+        {
+            FList.clear();
+            throw EImportDeclined(AFileName);
+        }
+    }
 }
 
 void TLinearParser::Parse(const TDataImportContainer& AContainer)

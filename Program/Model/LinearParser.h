@@ -9,13 +9,31 @@
 #include "Mathematik/Object.h"
 #include "Mathematik/RunTime.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Lines of a Strixel file that hold something but no orientation, as the user is told of them.
+struct TSkippedLines
+{
+    std::string FileName;
+    // Orientations read; lines skipped (from 1, the title being line 1); the first one's text.
+    std::int64_t Read = 0;
+    std::vector<std::int64_t> Lines;
+    std::string FirstText;
+};
+
 class TLinearParser : public TObject
 {
 public:
+    // Asked when a Strixel file gave orientations but also held lines that give none: true takes
+    // the orientations read, false makes the reading raise EImportDeclined, so nothing changes.
+    // This layer cannot ask, so the program installs the question at start; without one, such
+    // lines are skipped.
+    using TSkippedLinesQuestion = bool (*)(const TSkippedLines& ALines);
+    static void SetSkippedLinesQuestion(TSkippedLinesQuestion AQuestion);
+
     TLinearParser();
 
     const char* ClassName() const override { return "TLinearParser"; }

@@ -148,7 +148,7 @@ TEST(ImportKeepsToTheReader, OrientationFilesNameTheFileAndTheLineOfARefusedValu
     const QString k40 = WriteFile(dir, "probe.dat",
                                   "[pointset]\r\nname=Probe\r\nselected=TRUE\r\n"
                                   "101 57 123.4 35.6 54.4 210 3 2\r\n"
-                                  "130 60 98.0 2000000 77.5 180 2 2\r\n\r\n");
+                                  "130 60 98.0 3000000000 77.5 180 2 2\r\n\r\n");
     const std::string lin = CAngleFile.toStdString();
     const struct
     {
@@ -159,7 +159,7 @@ TEST(ImportKeepsToTheReader, OrientationFilesNameTheFileAndTheLineOfARefusedValu
     } rows[] = {
         {"rose", lin, "2", "2147483648; 30"},
         {"orientation, line file", lin, "2", "2147483648; 30"},
-        {"orientation, K40", k40.toStdString(), "5", "98; 2000000"},
+        {"orientation, K40", k40.toStdString(), "5", "98; 3000000000"},
         {"calculations", lin, "2", "2147483648; 30"},
     };
     TWeightedAngleList rose;
@@ -213,9 +213,9 @@ TEST(ImportKeepsToTheReader, CalculationsLinesSaveAndOpenAgain)
         std::function<void(TLinearListWithNotifications&)> Import;
     } rows[] = {
         {"pasted", [](TLinearListWithNotifications& L) { L.Import(Table("2147483648\t30\r\n45\t60\r\n"), true); }},
-        {"typed", [](TLinearListWithNotifications& L) { L.Add(TLinear::Create(10, 2e6)); }},
+        {"typed", [](TLinearListWithNotifications& L) { L.Add(TLinear::Create(10, 3e9)); }},
         {"edited", [](TLinearListWithNotifications& L) { L.SetItem(0, TLinear::Create(-3e9, 10)); }},
-        {"handed over", [](TLinearListWithNotifications& L) { L.SetValues({TLinear::Create(1e7, 10)}); }},
+        {"handed over", [](TLinearListWithNotifications& L) { L.SetValues({TLinear::Create(1e10, 10)}); }},
     };
     for (const auto& row : rows)
     {

@@ -3,6 +3,7 @@
 #include "ClipboardTable.h"
 #include "DialogService.h"
 #include "DrawGrid.h"
+#include "ImportQuestion.h"
 
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/PlotInfoBase.h"
@@ -190,18 +191,7 @@ void TDlgBase::SetActionHints(std::initializer_list<std::pair<const char*, QStri
 
 std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
 {
-    TDataImportContainer table = TableFromClipboard();
-    TLinearParser parser;
-    parser.Parse(table);
-    if (!parser.List().empty())
-        return table;
-    // The notation is the system's, whatever the interface language: "140.5" is no number where
-    // the system writes "140,5", and the user must learn why.
-    DialogService().ShowMessage(this, tr("In der Zwischenablage wurden keine Werte gefunden. Erwartet werden je "
-                                         "Zeile Azimut und Fallwinkel, durch einen Tabulator getrennt, mit „%1“ "
-                                         "als Dezimaltrennzeichen.")
-                                          .arg(QChar::fromLatin1(table.GetDecimalSeparator())));
-    return std::nullopt;
+    return ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
 }
 
 void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope)

@@ -219,9 +219,9 @@ protected:
     // unknown name raises Exception.
     void SetActionTexts(std::initializer_list<std::pair<const char*, QString>> ACaptions);
     void SetActionHints(std::initializer_list<std::pair<const char*, QString>> AHints);
-    // The clipboard's text as a table when it holds at least one pair of azimuth and dip in the
-    // user's notation; otherwise the user is told that no values were found, and nothing is
-    // returned (so a list to be replaced keeps its values).
+    // The rows of the clipboard's table that hold a pair of azimuth and dip in the user's notation
+    // (ClipboardRowsToImport): nothing when none does or the user declines to leave out the rest,
+    // so a list to be replaced keeps its values.
     std::optional<TDataImportContainer> OrientationTableFromClipboard();
     // The action's shortcut acts only while AScope or a control inside it has the focus: a command
     // meant for one control (the node commands of a data tree) must not answer the same keys in a

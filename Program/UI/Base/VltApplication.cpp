@@ -1,10 +1,13 @@
 #include "VltApplication.h"
 
 #include "DialogService.h"
+#include "ImportQuestion.h"
 
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/VectorRegisters.h"
+#include "Model/Base/ImportDeclined.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/LinearParser.h"
 
 #include <QImageReader>
 
@@ -16,6 +19,8 @@ TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, ar
     // Tables the user pastes or copies are in the user's number notation; data files never go
     // through this default.
     TDataImportContainer::SetDefaultFormatSettingsProvider(&LocaleFormatSettings);
+    // Lines of a Strixel file that hold no orientation are told before anything is replaced.
+    TLinearParser::SetSkippedLinesQuestion(&AskToSkipLines);
     QImageReader::setAllocationLimit(CPictureMemoryLimitMB);
     // Making the application object may leave the upper halves of the vector registers in use, and
     // the worker pool's threads, started later from this one, would take them over.
@@ -38,6 +43,10 @@ bool TVltApplication::Deliver(QObject* AReceiver, QEvent* AEvent)
     try
     {
         return QApplication::notify(AReceiver, AEvent);
+    }
+    catch (const EImportDeclined&)
+    {
+        // The user said no to the import: nothing changed, nothing to report.
     }
     catch (const std::exception& E)
     {

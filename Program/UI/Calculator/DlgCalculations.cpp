@@ -12,6 +12,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Calculator/CalculatorControls.h"
 #include "UI/Calculator/GridManagerCalculations.h"
@@ -540,13 +541,20 @@ void TDlgCalculations::ActCopyVectorListExecute()
 
 void TDlgCalculations::PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend)
 {
-    AList.Import(TableFromClipboard(), AAppend);
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    if (!rows)
+        return;
+    AList.Import(*rows, AAppend);
     AGrid.ReloadDataSource();
 }
 
 void TDlgCalculations::PasteVectorList(bool AAppend)
 {
-    FPlotInfo->VectorTripletList().Import(TableFromClipboard(), AAppend);
+    const std::optional<TDataImportContainer> rows =
+        ClipboardRowsToImport(this, 9, tr("die Koordinaten x, y, z der drei Vektoren"));
+    if (!rows)
+        return;
+    FPlotInfo->VectorTripletList().Import(*rows, AAppend);
     FGridManagerVector->ReloadDataSource();
 }
 

@@ -18,6 +18,7 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/NetPlotControls.h"
 #include "UI/Base/WaitCursor.h"
@@ -684,7 +685,10 @@ void TDlgHarnisch::ActAutoAdjustExecute()
 
 void TDlgHarnisch::ActPasteFromClipboardExecute()
 {
-    FPlotInfo->ImportData(TableFromClipboard(), imAppend);
+    const std::optional<TDataImportContainer> rows =
+        ClipboardRowsToImport(this, 4, tr("Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie"));
+    if (rows)
+        FPlotInfo->ImportData(*rows, imAppend);
 }
 
 void TDlgHarnisch::ActPlotSaveAsExecute()

@@ -48,6 +48,8 @@ private:
     void ActOpenExecute();
     void ActPasteExecute();
     void ActAppendExecute();
+    // The lines whose four route columns can be read, after the user learnt of the others.
+    void ImportRoutes(bool AAppend);
     void edColSeparatorChange();
     void edDecimalSeparatorChange();
     void edGridHeaderClick(int AIndex);

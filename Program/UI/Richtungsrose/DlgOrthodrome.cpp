@@ -6,6 +6,7 @@
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Richtungsrose/DlgImportCSV.h"
 #include "UI/Richtungsrose/GridManagerRichtungsrose.h"
@@ -134,8 +135,10 @@ void TDlgOrthodrome::PasteFromClipboard(bool AAppend)
 {
     if (FPlotInfo == nullptr)
         return;
-    const TDataImportContainer table = TableFromClipboard();
-    FPlotInfo->Orthodromes().Import(table, AAppend);
+    const std::optional<TDataImportContainer> rows =
+        ClipboardRowsToImport(this, 4, tr("Breite und Länge des Anfangs und des Endes"));
+    if (rows)
+        FPlotInfo->Orthodromes().Import(*rows, AAppend);
 }
 
 void TDlgOrthodrome::ActFileOpenExecute()

@@ -16,6 +16,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/WaitCursor.h"
@@ -795,7 +796,12 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
 {
     if (FPlotInfo->Mode() != rmAngles)
         return;
-    FPlotInfo->Angles().Import(TableFromClipboard(), static_cast<TImportDataType>(ADataType), AAppend);
+    const auto type = static_cast<TImportDataType>(ADataType);
+    const std::optional<TDataImportContainer> rows =
+        type == idtAngle ? ClipboardRowsToImport(this, 1, tr("ein Winkel, wahlweise mit Gewicht"))
+                         : ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    if (rows)
+        FPlotInfo->Angles().Import(*rows, type, AAppend);
 }
 
 void TDlgRichtungsrose2::ActSavePlotAsExecute()

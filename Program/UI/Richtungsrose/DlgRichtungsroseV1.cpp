@@ -12,6 +12,7 @@
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DiagrammExport.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Richtungsrose/RenderListBox.h"
@@ -505,12 +506,19 @@ void TDlgRichtungsrose::ActCopyAnglesExecute()
 
 void TDlgRichtungsrose::ActAnglePasteExecute()
 {
-    FPlotInfo->ImportData(TableFromClipboard(), imReplace);
+    PasteAngles(imReplace);
 }
 
 void TDlgRichtungsrose::ActAngleAppendExecute()
 {
-    FPlotInfo->ImportData(TableFromClipboard(), imAppend);
+    PasteAngles(imAppend);
+}
+
+void TDlgRichtungsrose::PasteAngles(TImportMode AImportMode)
+{
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 1, tr("ein Winkel"));
+    if (rows)
+        FPlotInfo->ImportData(*rows, AImportMode);
 }
 
 void TDlgRichtungsrose::ActSavePlotAsExecute()

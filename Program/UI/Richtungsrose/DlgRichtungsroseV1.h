@@ -7,6 +7,7 @@
 // empty.
 
 #include "Mathematik/Linear.h"
+#include "Model/Base/PlotInfoBase.h"
 #include "UI/Base/DlgBase.h"
 
 #include <memory>
@@ -92,6 +93,8 @@ private:
     void ActCopyAnglesExecute();
     void ActAnglePasteExecute();
     void ActAngleAppendExecute();
+    // The clipboard's rows that hold an angle, after the user learnt of the others.
+    void PasteAngles(TImportMode AImportMode);
     void ActSavePlotAsExecute();
     void ActCloneExecute();
     void ActRemoveAngleExecute();

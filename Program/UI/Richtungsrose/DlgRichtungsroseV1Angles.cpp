@@ -12,6 +12,7 @@
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -164,8 +165,13 @@ void TDlgRichtungsrose::LoadLineareFromFile(bool AAppendData, const QString& AFi
 
 void TDlgRichtungsrose::PasteLineareFromClipboard(bool AArePlanes, bool AAppend)
 {
+    // Read as every paste reads a table, so a row in the other notation or with a sign is told
+    // rather than passed over.
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    if (!rows)
+        return;
     TLinearParser parser;
-    parser.Parse(QApplication::clipboard()->text().toStdString());
+    parser.Parse(*rows);
     LoadLineare(AAppend, parser.List(), AArePlanes);
 }
 

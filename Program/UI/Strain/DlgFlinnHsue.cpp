@@ -13,6 +13,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/VetoTabBar.h"
 #include "UI/Strain/StrainWindowSupport.h"
 
@@ -584,8 +585,11 @@ void TDlgFlinnHsue::DoImportFromClipboard(TImportMode AImportMode)
 {
     if (!MayImport(*FPlotInfo, AImportMode))
         return;
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 3, tr("drei Achsen"));
+    if (!rows)
+        return;
     FNumberCells->Forget();
-    FPlotInfo->ImportData(TableFromClipboard(), AImportMode);
+    FPlotInfo->ImportData(*rows, AImportMode);
 }
 
 void TDlgFlinnHsue::ActPasteExecute()

@@ -14,6 +14,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
 #include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
@@ -326,8 +327,7 @@ void TDlgRfPhi::BuildMenus()
 
 void TDlgRfPhi::ConnectControls()
 {
-    connect(edRs, &QLineEdit::textEdited, this,
-            [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
+    MakeNumberField(edRs, [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
     connect(edTheta, &QSpinBox::valueChanged, this, [this](int AValue) { FPlotInfo->SetTheta(AValue); });
     connect(edShowVektorMittel, &QCheckBox::toggled, this, [this](bool AOn) { FPlotInfo->SetShowVektorMittel(AOn); });
     connect(edShowHarmonischesMittel, &QCheckBox::toggled, this,
@@ -678,7 +678,9 @@ void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
     if (!MayImport(*FPlotInfo, AAppend ? imAppend : imReplace))
         return;
     ForceGridEditsToEnd();
-    FPlotInfo->ImportData(TableFromClipboard(), AAppend ? imAppend : imReplace);
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Rf, Phi und Gruppe"));
+    if (rows)
+        FPlotInfo->ImportData(*rows, AAppend ? imAppend : imReplace);
 }
 
 void TDlgRfPhi::ActChiSquaredExecute()

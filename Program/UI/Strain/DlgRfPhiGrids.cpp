@@ -312,9 +312,11 @@ void TDlgRfPhi::BindRiGrid()
     edRi->OnDrawCell = [this](TDrawGrid* AGrid, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     {
         const int index = ARow - 1;
-        if (index < 0 || index >= FPlotInfo->GetCountRiLines())
+        if (ACol == crRi && FPendingRi && FPendingRi->Row == ARow)
+            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPendingRi->Text, true);
+        else if (index < 0 || index >= FPlotInfo->GetCountRiLines())
             return;
-        if (ACol == crRi)
+        else if (ACol == crRi)
             DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index), true);
         else if (ACol == crColor)
             DrawCellColored(ACanvas, FPlotInfo->GetRiLinesColor(index), ARect);
@@ -336,14 +338,33 @@ void TDlgRfPhi::BindRiGrid()
     edRi->OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
     {
         const int index = ARow - 1;
-        AValue = ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines() ? FPlotInfo->GetRiLinesValue(index)
-                                                                                    : std::string();
+        if (ACol == crRi && FPendingRi && FPendingRi->Row == ARow)
+            AValue = FPendingRi->Text;
+        else
+            AValue = ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines()
+                         ? FPlotInfo->GetRiLinesValue(index)
+                         : std::string();
     };
     edRi->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
     {
         const int index = ARow - 1;
-        if (ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines())
-            FPlotInfo->SetRiLinesValue(index, AValue);
+        if (ACol != crRi || index < 0 || index > FPlotInfo->GetCountRiLines())
+            return;
+        FPendingRi.reset();
+        if (IsUnreadableNumber(AValue))
+        {
+            FPendingRi = TPendingRi{ARow, AValue};
+            edRi->Invalidate();
+            return;
+        }
+        // What is typed on the empty last line is a new Ri line, as the add button makes one.
+        if (index == FPlotInfo->GetCountRiLines())
+        {
+            if (AValue.empty())
+                return;
+            FPlotInfo->AddRiLine();
+        }
+        FPlotInfo->SetRiLinesValue(index, AValue);
     };
     edRi->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow)
     {

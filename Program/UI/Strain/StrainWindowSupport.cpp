@@ -110,12 +110,6 @@ QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment)
     return label;
 }
 
-bool IsUnreadableNumber(const std::string& AText)
-{
-    double value = 0;
-    return !AText.empty() && !TryStrToFloat(AText, value, LocaleFormatSettings());
-}
-
 void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
                       bool AIsNumber)
 {
@@ -185,9 +179,7 @@ struct TNumberCellGuard::TState
         if (!EditedCursorCell() || !Unaccepted())
             return false;
         SystemBeep();
-        Grid.ShowRefusal(Format(Tr("StrainWindows", "Hier wird eine Zahl erwartet, etwa %s."),
-                                {FloatToStr(2.5, LocaleFormatSettings())}),
-                         true);
+        Grid.ShowRefusal(NumberExpectedNote(), true);
         return true;
     }
 };

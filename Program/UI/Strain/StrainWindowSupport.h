@@ -11,6 +11,7 @@
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Strain/StrainConversions.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/WaitCursor.h"
 
 #include <QImage>
@@ -119,10 +120,6 @@ void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& 
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.
 QString UpperExtension(const QString& AFileName);
-
-// Whether a cell text is one the strain documents cannot read as a number: not empty, and no number
-// in the user's notation ("4.9" where the decimal separator is ",").
-bool IsUnreadableNumber(const std::string& AText);
 
 // A cell text placed by the column's alignment, vertically centred. With AIsNumber a text that is
 // not read as a number fills the cell red, as wrong values do in every grid: its row is left out.

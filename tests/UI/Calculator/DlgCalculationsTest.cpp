@@ -204,8 +204,12 @@ TEST_F(DlgCalculations, PasteAppendAndDropRecomputeOnceAndTheResultGridRefusesDr
     Paste("70\t80\r\n", "ActAppendListA");
     EXPECT_EQ(Model().LinearListA().Count(), 4);
     EXPECT_EQ(Model().LinearListResult().Count(), 4);
+    const std::size_t calls = Dialogs->Calls().size();
     Paste("nothing here", "ActPasteListA");
-    EXPECT_EQ(Model().LinearListA().Count(), 0) << "no usable row leaves a replaced list empty";
+    EXPECT_EQ(Model().LinearListA().Count(), 4) << "no usable row leaves the list as it was";
+    ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "and the user learns why";
+    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("„nothing here“")))
+        << Dialogs->Calls().back().Text.toStdString();
 
     // Typing 360 into the angle shows 0 and rotates by 0.
     Control<QSpinBox>("edAngle")->setValue(360);
@@ -558,5 +562,37 @@ TEST_F(DlgCalculations, NoTextIsCutInEitherLanguage)
         }
     }
     EXPECT_EQ(Control<QComboBox>("edMode")->currentIndex(), cmApparentDip);
+}
+
+// A line of a Strixel file that holds no orientation is told before the list is replaced: No
+// leaves the list as it was, Yes takes the others.
+TEST_F(DlgCalculations, LinesOfAStrixelFileThatHoldNoOrientationAreToldBeforeTheListIsReplaced)
+{
+    QFile first(Dir.filePath(QStringLiteral("a.lin")));
+    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+    first.write("a.lin\r\n1,2\r\n");
+    first.close();
+    Dialogs->AnswerFileName(first.fileName());
+    Run("ActOpenListA");
+    ASSERT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(1, 2)});
+    QFile file(Dir.filePath(QStringLiteral("b.lin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("b.lin\r\n10,20\r\n120 ,35\r\n\r\n30,40\r\n");
+    file.close();
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes})
+    {
+        const std::size_t before = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(file.fileName());
+        Dialogs->AnswerButton(answer);
+        Run("ActOpenListA");
+        ASSERT_EQ(Dialogs->Calls().size(), before + 2) << "the file dialog and the question, no error";
+        const QString question = Dialogs->Calls().back().Text;
+        EXPECT_TRUE(question.contains(QStringLiteral("Zeile 3 enthält „120 ,35“"))) << question.toStdString();
+        EXPECT_TRUE(question.startsWith(QStringLiteral("1 Zeilen der Datei"))) << question.toStdString();
+        const std::vector<TLinear> expected =
+            answer == QMessageBox::No ? std::vector<TLinear>{TLinear::Create(1, 2)}
+                                      : std::vector<TLinear>{TLinear::Create(10, 20), TLinear::Create(30, 40)};
+        EXPECT_EQ(Model().LinearListA().List(), expected);
+    }
 }
 } // namespace

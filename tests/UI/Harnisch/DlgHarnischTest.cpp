@@ -668,12 +668,17 @@ TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
                                        "90\t60,5\t90\t60\r\n"
                                        "Titel\t90\t60\t90\t60\tU\r\n"
                                        "90\t60\t90\r\n");
+    // The row without its plunge is told, and the user takes the others.
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Act("ActPasteFromClipboard")->trigger();
+    ASSERT_FALSE(Dialogs->Calls().empty());
+    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("Zeile 5 enthält „90 60 90“.")))
+        << Dialogs->Calls().back().Text.toStdString();
     Doc().HarnischInputHasChangedBroadcast().UnregisterCallback(this, 0);
     Doc().SelectionOfHarnischDataHasChangedBroadcast().UnregisterCallback(this, 0);
     EXPECT_EQ(inputSignals, 1);
     EXPECT_EQ(dataSignals, 1);
-    ASSERT_EQ(Rows(Doc(), 0), 4) << "a row without its plunge is left out";
+    ASSERT_EQ(Rows(Doc(), 0), 4) << "the row without its plunge is left out";
     const std::vector<std::vector<std::string>> expected = {
         {"90", "60", "90", "60", "Normal", "4 Sehr sicher"},
         {"90", "60", "90", "60", "Normal", "1 Na ja"},

@@ -548,7 +548,10 @@ TEST_F(DlgRfPhi, RiLinesAreSwitchedColouredAndRemovedInTheirGrid)
     Type(ri, 1, 2, "1.8");
     EXPECT_EQ(Document().GetRiLinesValue(1), "1.8");
     Type(ri, 1, 3, "4");
-    EXPECT_EQ(Document().GetCountRiLines(), 2) << "lines are made only by the command";
+    ASSERT_EQ(Document().GetCountRiLines(), 3) << "what is typed on the empty line is a new line";
+    EXPECT_EQ(Document().GetRiLinesValue(2), "4");
+    ClickCell(*ri, 3, 3);
+    ASSERT_EQ(Document().GetCountRiLines(), 2);
     ClickCell(*ri, 0, 1);
     EXPECT_FALSE(Document().GetRiLinesShow(0));
     Dialogs->AnswerColor(QColor(0xFF, 0, 0));
@@ -975,6 +978,66 @@ TEST_F(DlgRfPhi, CopyAndPasteKeepEveryRowAndTheLooksOfEveryGroup)
         EXPECT_TRUE(Document().GetValid(0));
     }
     Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// The Rs field reads what is typed as the grids read a number: in the other notation it is refused
+// with the grids' note, the Ri lines keep the Rs in force, and leaving the field gives it back.
+TEST_F(DlgRfPhi, TheRsFieldRefusesANumberInTheOtherNotationAsTheGridsDo)
+{
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const TOtherNotation notation(ALanguage);
+            if (Document().DataIsUnsaved())
+                Dialogs->AnswerButton(QMessageBox::Yes);
+            Action("ActNew")->trigger();
+            auto* rs = Control<QLineEdit>("edRs");
+            ASSERT_EQ(Document().Rs(), "2");
+            rs->setFocus();
+            rs->selectAll();
+            TBeepCounter beeps;
+            // "4" is a number on the way, "4.9" under German notation none: "4" stays in force.
+            QTest::keyClicks(rs, QString::fromLatin1(notation.Wrong));
+            EXPECT_EQ(Document().Rs(), "4") << "the last number typed stays in force";
+            QLabel* note = nullptr;
+            for (QLabel* label : Window->findChildren<QLabel*>(QStringLiteral("lblRefusal")))
+                if (label->isVisible())
+                    note = label;
+            ASSERT_NE(note, nullptr) << "the reason is shown";
+            EXPECT_EQ(note->text(), notation.Rule);
+            QTest::keyClick(rs, Qt::Key_Return);
+            EXPECT_EQ(rs->text(), QStringLiteral("4")) << "leaving gives the field the Rs in force";
+            EXPECT_EQ(beeps.Count, 1);
+
+            rs->selectAll();
+            QTest::keyClicks(rs, QString::fromLatin1(notation.Right));
+            EXPECT_EQ(Document().Rs(), notation.Right);
+            EXPECT_FALSE(note->isVisible());
+        });
+}
+
+// A text on its way to a number ("3." before "3.5") leaves the line its last number, so its curve
+// stays drawn; the number typed on the empty line is a new line, not dropped.
+TEST_F(DlgRfPhi, AnRiTextThatIsNoNumberKeepsTheLastOneAndTheEmptyLineAddsALine)
+{
+    const TLocaleGuard german(GermanLocale());
+    TDrawGrid* ri = Grid("edRi");
+    ASSERT_EQ(ri->RowCount(), 2) << "without lines the grid shows one empty line";
+    ri->setFocus();
+    ri->MoveTo(1, 1);
+    TypeText(*ri, "4,5");
+    PressKey(*ri, Qt::Key_Return);
+    ASSERT_EQ(Document().GetCountRiLines(), 1) << "what is typed there is a line";
+    EXPECT_EQ(Document().GetRiLinesValue(0), "4,5");
+
+    const std::string before = Document().GetRiLinesValue(0);
+    ri->OnSetEditText(ri, 1, 1, "3.5");
+    EXPECT_EQ(Document().GetRiLinesValue(0), before) << "the curve of the last number stays";
+    std::string shown;
+    ri->OnGetEditText(ri, 1, 1, shown);
+    EXPECT_EQ(shown, "3.5") << "the editor keeps what is typed";
+    ri->OnSetEditText(ri, 1, 1, "3,5");
+    EXPECT_EQ(Document().GetRiLinesValue(0), "3,5");
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "ImportRows.h"
+
+#include <string_view>
+
+namespace
+{
+bool IsBlank(std::string_view AText)
+{
+    return AText.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The row's cells that hold something, joined by blanks.
+std::string RowText(const TDataImportContainer& ATable, int ARow)
+{
+    std::string text;
+    for (int col = 0; col < ATable.GetColCount(); ++col)
+    {
+        const std::string_view cell = ATable.GetText(ARow, col);
+        if (IsBlank(cell))
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += cell;
+    }
+    return text;
+}
+} // namespace
+
+TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers)
+{
+    TImportRows result;
+    result.Readable.SetDecimalSeparator(ATable.GetDecimalSeparator());
+    std::vector<int> readable;
+    for (int row = 0; row < ATable.GetRowCount(); ++row)
+    {
+        int numbers = 0;
+        int unreadable = -1;
+        bool blank = true;
+        for (int col = 0; col < ATable.GetColCount() && unreadable < 0; ++col)
+        {
+            blank = blank && IsBlank(ATable.GetText(row, col));
+            if (ATable.GetIsUnreadableNumber(row, col))
+                unreadable = col;
+            else if (ATable.GetIsFloat(row, col))
+                ++numbers;
+        }
+        if (blank)
+            continue;
+        if (unreadable < 0 && numbers == 0)
+        {
+            if (result.FirstTitle < 0)
+            {
+                result.FirstTitle = row;
+                result.FirstTitleText = RowText(ATable, row);
+            }
+            continue;
+        }
+        if (unreadable < 0 && numbers >= ANumbers)
+        {
+            readable.push_back(row);
+            continue;
+        }
+        if (result.Refused.empty())
+            result.FirstRefusedText =
+                unreadable >= 0 ? std::string(ATable.GetText(row, unreadable)) : RowText(ATable, row);
+        result.Refused.push_back(row);
+    }
+    result.Readable.Resize(static_cast<int>(readable.size()), ATable.GetColCount(), true);
+    for (int target = 0; target < static_cast<int>(readable.size()); ++target)
+        for (int col = 0; col < ATable.GetColCount(); ++col)
+            result.Readable.SetText(target, col, ATable.GetText(readable[static_cast<std::size_t>(target)], col));
+    return result;
+}

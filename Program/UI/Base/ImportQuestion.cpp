@@ -1,0 +1,104 @@
+#include "ImportQuestion.h"
+
+#include "ClipboardTable.h"
+#include "DialogService.h"
+#include "Mathematik/ImportRows.h"
+#include "Mathematik/RunTime.h"
+#include "Model/LinearParser.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace
+{
+// How many refused rows a question lists by number.
+constexpr std::size_t CListedRows = 10;
+
+// "3, 7, 12" (table rows from 0 counted from AFirst), then "…" when there are more.
+template <class TNumber> QString RowNumbers(const std::vector<TNumber>& ARows, TNumber AFirst = 1)
+{
+    QStringList numbers;
+    for (std::size_t i = 0; i < std::min(ARows.size(), CListedRows); ++i)
+        numbers << QString::number(ARows[i] + AFirst);
+    if (ARows.size() > CListedRows)
+        numbers << QStringLiteral("…");
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString Expectation(const QString& AExpected, char ADecimalSeparator)
+{
+    return QCoreApplication::translate(
+               "ImportQuestion",
+               "Erwartet werden je Zeile %1, durch einen Tabulator getrennt, mit „%2“ als Dezimaltrennzeichen.")
+        .arg(AExpected, QChar::fromLatin1(ADecimalSeparator));
+}
+
+// "Zeile 3 enthält „2.25“." for the first refused row, else for the first row of words.
+QString FirstRefused(const TImportRows& ARows)
+{
+    const bool refused = !ARows.Refused.empty();
+    return QCoreApplication::translate("ImportQuestion", "Zeile %1 enthält „%2“.")
+        .arg((refused ? ARows.Refused.front() : ARows.FirstTitle) + 1)
+        .arg(QString::fromStdString(TextExcerpt(refused ? ARows.FirstRefusedText : ARows.FirstTitleText)));
+}
+} // namespace
+
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
+                                                 const QString& AExpected, TImportSource ASource)
+{
+    TImportRows rows = SelectImportRows(ATable, ANumbers);
+    const char separator = ATable.GetDecimalSeparator();
+    if (rows.RowsRead() == 0)
+    {
+        QString text =
+            ASource == TImportSource::Clipboard
+                ? QCoreApplication::translate("ImportQuestion", "In der Zwischenablage wurden keine Werte gefunden.")
+                : QCoreApplication::translate("ImportQuestion", "In der Datei wurden keine Werte gefunden.");
+        if (!rows.Refused.empty() || rows.FirstTitle >= 0)
+            text += QLatin1Char(' ') + FirstRefused(rows);
+        DialogService().ShowMessage(AParent, text + QLatin1Char(' ') + Expectation(AExpected, separator));
+        return std::nullopt;
+    }
+    if (!rows.Refused.empty())
+    {
+        const QString question =
+            QCoreApplication::translate(
+                "ImportQuestion",
+                "%1 von %2 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile %3. %4 %5 "
+                "Sollen die übrigen %6 Zeilen übernommen werden?")
+                .arg(rows.Refused.size())
+                .arg(rows.Refused.size() + static_cast<std::size_t>(rows.RowsRead()))
+                .arg(RowNumbers(rows.Refused), FirstRefused(rows), Expectation(AExpected, separator))
+                .arg(rows.RowsRead());
+        if (DialogService().MessageBox(AParent, mtConfirmation, QCoreApplication::applicationName(), question,
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return std::move(rows.Readable);
+}
+
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected)
+{
+    return RowsToImport(AParent, TableFromClipboard(), ANumbers, AExpected);
+}
+
+bool AskToSkipLines(const TSkippedLines& ALines)
+{
+    const QString question =
+        QCoreApplication::translate("ImportQuestion",
+                                    "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht übernommen: "
+                                    "Zeile %3. Zeile %4 enthält „%5“. Erwartet werden je Zeile Azimut und Fallwinkel "
+                                    "mit „.“ als Dezimaltrennzeichen, durch ein Komma getrennt, etwa „120.5,35“. "
+                                    "Sollen die übrigen %6 Richtungen übernommen werden?")
+            .arg(ALines.Lines.size())
+            .arg(QString::fromStdString(ALines.FileName), RowNumbers(ALines.Lines, std::int64_t{0}))
+            .arg(ALines.Lines.front())
+            .arg(QString::fromStdString(ALines.FirstText))
+            .arg(ALines.Read);
+    return DialogService().MessageBox(QApplication::activeWindow(), mtConfirmation, QCoreApplication::applicationName(),
+                                      question, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No) == QMessageBox::Yes;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The one place where every paste, Insert, Append and import tells the user which rows of a table
+// it cannot read, before anything is replaced.
+
+#include "Mathematik/DataImportContainer.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+struct TSkippedLines;
+
+// Where the table came from, as the messages name it.
+enum class TImportSource
+{
+    Clipboard,
+    File
+};
+
+// The rows of ATable that an import of ANumbers numbers per row takes (SelectImportRows), in the
+// table's notation. AExpected names what a row holds ("Azimut und Fallwinkel"). When no row can be
+// read the user is told why (what a row should hold, the decimal separator, the first row refused
+// and what stands there) and nothing is returned, so nothing changes. When some rows cannot be
+// read the user is told how many and which, and chooses between the rest and nothing.
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
+                                                 const QString& AExpected,
+                                                 TImportSource ASource = TImportSource::Clipboard);
+// RowsToImport of the clipboard's text.
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected);
+
+// Tells the user which lines of a Strixel file hold no orientation and asks whether the others are
+// taken (Yes) or nothing (No); the program's TLinearParser::SetSkippedLinesQuestion.
+bool AskToSkipLines(const TSkippedLines& ALines);
