@@ -181,6 +181,7 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     const std::string text = LoadText(AFileName);
     FList.clear();
     std::int64_t line = 0;
+    bool otherText = false;
     TSkippedLines skipped;
     TLinear linear;
     ForEachLine(text,
@@ -215,7 +216,7 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     // Another window's file, a picture or any other text would turn into an empty list without a
     // word, in place of the values the user had.
     if (FList.empty())
-        RefuseFileWithoutValues(QString::fromStdString(AFileName), !skipped.Lines.empty());
+        RefuseFileWithoutValues(QString::fromStdString(AFileName), otherText || !skipped.Lines.empty());
     // A line that holds something else is told, not passed over: it may be a value written in a
     // way the reader does not take ("120 ,35", "120;35").
     if (!skipped.Lines.empty() && SkippedLinesQuestion != nullptr)

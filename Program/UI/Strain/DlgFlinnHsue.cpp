@@ -583,10 +583,8 @@ void TDlgFlinnHsue::ActSaveAsExecute()
 
 void TDlgFlinnHsue::DoImportFromClipboard(TImportMode AImportMode)
 {
-    if (!MayImport(*FPlotInfo, AImportMode))
-        return;
     const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 3, tr("drei Achsen"));
-    if (!rows)
+    if (!rows || !MayImport(*FPlotInfo, AImportMode))
         return;
     FNumberCells->Forget();
     FPlotInfo->ImportData(*rows, AImportMode);

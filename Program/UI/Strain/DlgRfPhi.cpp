@@ -675,12 +675,11 @@ void TDlgRfPhi::ActCopyExecute()
 
 void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
-    if (!MayImport(*FPlotInfo, AAppend ? imAppend : imReplace))
-        return;
     ForceGridEditsToEnd();
+    const TImportMode mode = AAppend ? imAppend : imReplace;
     const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Rf, Phi und Gruppe"));
-    if (rows)
-        FPlotInfo->ImportData(*rows, AAppend ? imAppend : imReplace);
+    if (rows && MayImport(*FPlotInfo, mode))
+        FPlotInfo->ImportData(*rows, mode);
 }
 
 void TDlgRfPhi::ActChiSquaredExecute()

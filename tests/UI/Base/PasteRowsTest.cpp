@@ -38,6 +38,8 @@ struct TPasteWindow
     int Numbers;
     // What a row holds beside its numbers ("A", a group name), or nothing.
     const char* Extra;
+    // Whether replacing rows that are in no file asks first, as New and Open do.
+    bool AsksBeforeReplacing;
 };
 
 // Rows of ANumbers values separated by TAB, each beginning with one of AFirst, then AExtra.
@@ -67,13 +69,13 @@ std::vector<TPasteWindow> Windows()
 {
     return {
         {"RfPhi", Make<TDlgRfPhi>, "ActPasteReplace",
-         [](TDlgBase& W) { return static_cast<TDlgRfPhi&>(W).PlotInfo()->GetCount(); }, 2, "A"},
+         [](TDlgBase& W) { return static_cast<TDlgRfPhi&>(W).PlotInfo()->GetCount(); }, 2, "A", true},
         {"FlinnNadai", Make<TDlgFlinnHsue>, "ActPaste",
-         [](TDlgBase& W) { return static_cast<TDlgFlinnHsue&>(W).PlotInfo()->GetInputCount(); }, 3, nullptr},
+         [](TDlgBase& W) { return static_cast<TDlgFlinnHsue&>(W).PlotInfo()->GetInputCount(); }, 3, nullptr, true},
         {"RoseAngles", Make<TDlgRichtungsrose2>, "ActPasteAngles",
-         [](TDlgBase& W) { return static_cast<TDlgRichtungsrose2&>(W).PlotInfo()->Angles().GetCount(); }, 2, nullptr},
+         [](TDlgBase& W) { return static_cast<TDlgRichtungsrose2&>(W).PlotInfo()->Angles().GetCount(); }, 2, nullptr, false},
         {"CalculationsList", Make<TDlgCalculations>, "ActPasteListA",
-         [](TDlgBase& W) { return static_cast<TDlgCalculations&>(W).PlotInfo().LinearListA().Count(); }, 2, nullptr},
+         [](TDlgBase& W) { return static_cast<TDlgCalculations&>(W).PlotInfo().LinearListA().Count(); }, 2, nullptr, false},
     };
 }
 
@@ -122,11 +124,15 @@ TEST(PasteRows, EveryWindowReportsTheRowsItCannotReadBeforeAnythingIsReplaced)
             ASSERT_TRUE(dialogs->Calls().empty());
 
             QApplication::clipboard()->setText(Rows(window.Numbers, window.Extra, paste.First));
+            // The rows are read before the user is asked whether the seeded rows, in no file, may go.
+            const bool replaces = paste.Asked && paste.Answer == QMessageBox::Yes && window.AsksBeforeReplacing;
             if (paste.Asked)
                 dialogs->AnswerButton(paste.Answer);
+            if (replaces)
+                dialogs->AnswerButton(QMessageBox::Yes);
             action->trigger();
             EXPECT_EQ(window.Count(*form), paste.RowsAfter < 0 ? 3 : paste.RowsAfter);
-            ASSERT_EQ(dialogs->Calls().size(), 1u) << "the user is told, once";
+            ASSERT_EQ(dialogs->Calls().size(), replaces ? 2u : 1u) << "the user is told, once";
             const TScriptedDialogService::TCall& call = dialogs->Calls().front();
             EXPECT_EQ(call.Type, paste.Asked ? mtConfirmation : mtInformation);
             EXPECT_TRUE(call.Text.contains(paste.Refused)) << call.Text.toStdString();
