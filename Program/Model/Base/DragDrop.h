@@ -232,9 +232,20 @@ public:
 
     int RuleCount() const { return static_cast<int>(FRules.size()); }
 
+    // What the window asks before a drop replaces rows that may be in no file (the question of
+    // New and Open); without one every drop goes ahead.
+    void SetMayReplace(std::function<bool()> AMayReplace) { FMayReplace = std::move(AMayReplace); }
+    // Whether a drop may go into a list: appended (Ctrl) always, replacing a list that holds no
+    // row as well, else when the window's question lets it.
+    bool MayDropInto(const TDDIBase& ADragDropMsg, bool AListIsEmpty) const
+    {
+        return ADragDropMsg.KeyControlPressed() || AListIsEmpty || !FMayReplace || FMayReplace();
+    }
+
 private:
     const TDragDropRule* FindRule(const TDDIBase& ADragDropMsg, const TDragDropObject& ATargetObject,
                                   TDropMode ADropMode) const;
 
     std::vector<std::unique_ptr<TDragDropRule>> FRules;
+    std::function<bool()> FMayReplace;
 };

@@ -16,8 +16,8 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -230,6 +230,11 @@ void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)
 bool TDlgBase::MayImport(const TPlotInfoBase& ADocument, TImportMode AMode)
 {
     return AMode == imAppend || MayDiscardChanges(ADocument);
+}
+
+bool TDlgBase::MayImportInto(const TPlotInfoBase& ADocument, TImportMode AMode, bool AListIsEmpty)
+{
+    return AListIsEmpty || MayImport(ADocument, AMode);
 }
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)

@@ -161,6 +161,9 @@ public:
     // the document's rows as New and Open do, when nothing would be lost that is in no file or
     // the user agrees (MayDiscardChanges).
     bool MayImport(const TPlotInfoBase& ADocument, TImportMode AMode);
+    // The same for rows that go into one list of the document: replacing a list that holds no
+    // row loses nothing and asks nothing.
+    bool MayImportInto(const TPlotInfoBase& ADocument, TImportMode AMode, bool AListIsEmpty);
     // The save commands of a document window: Save writes under the document's name and falls
     // back to Save As without one; Save As asks for a name (offering the current one) and
     // writes there. False when the user cancelled. What is typed is taken first; while some of it

@@ -3,8 +3,9 @@
 // A grid bound to a list node of orientations: one row per value with azimuth and dip in whole
 // degrees and a delete button. Values are edited in place, a pair typed into the new-row line is
 // appended, and a table-editor selection dropped on the grid is imported into the list (with
-// Ctrl: appended). The orientation-data and the eigenvalue windows show their lists this way; the
-// node classes differ only in how they count, append and delete, which TAccess supplies:
+// Ctrl: appended; without, rows the list holds go only as the window's question lets them). The orientation-data and
+// the eigenvalue windows show their lists this way; the node classes differ only in how they count, append and delete,
+// which TAccess supplies:
 //     static int Count(const TNode&); static void Add(TNode&, const TLinear&);
 //     static void Delete(TNode&, int).
 
@@ -126,7 +127,8 @@ public:
     void DropOnGrid(const TDDIBase& ADragDropMessage, const TDragDropObject&)
     {
         const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage);
-        if (FDataNode != nullptr && selection != nullptr && selection->Container() != nullptr)
+        if (FDataNode != nullptr && selection != nullptr && selection->Container() != nullptr &&
+            DragDropManager().MayDropInto(ADragDropMessage, TAccess::Count(*FDataNode) == 0))
             FDataNode->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
     }
 

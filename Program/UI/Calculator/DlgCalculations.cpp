@@ -104,6 +104,9 @@ TDlgCalculations::TDlgCalculations(QWidget* AOwner) : TDlgBase(AOwner)
     FGridManagerListB->SetDataSource(&FPlotInfo->LinearListB());
     FGridManagerListResult = std::make_unique<TGridManagerLinearList>(edListResult, false);
     FGridManagerListResult->SetDataSource(&FPlotInfo->LinearListResult());
+    FGridManagerVector->DragDropManager().SetMayReplace([this] { return MayReplace(FPlotInfo->VectorTripletList()); });
+    FGridManagerListA->DragDropManager().SetMayReplace([this] { return MayReplace(FPlotInfo->LinearListA()); });
+    FGridManagerListB->DragDropManager().SetMayReplace([this] { return MayReplace(FPlotInfo->LinearListB()); });
 
     {
         const QSignalBlocker angle(edAngle);
@@ -542,7 +545,7 @@ void TDlgCalculations::ActCopyVectorListExecute()
 void TDlgCalculations::PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend)
 {
     const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
-    if (!rows)
+    if (!rows || (!AAppend && !MayReplace(AList)))
         return;
     AList.Import(*rows, AAppend);
     AGrid.ReloadDataSource();
@@ -552,10 +555,16 @@ void TDlgCalculations::PasteVectorList(bool AAppend)
 {
     const std::optional<TDataImportContainer> rows =
         ClipboardRowsToImport(this, 9, tr("die Koordinaten x, y, z der drei Vektoren"));
-    if (!rows)
+    if (!rows || (!AAppend && !MayReplace(FPlotInfo->VectorTripletList())))
         return;
     FPlotInfo->VectorTripletList().Import(*rows, AAppend);
     FGridManagerVector->ReloadDataSource();
+}
+
+template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
+{
+    return !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()) ||
+           AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
 template <class TList>
@@ -563,7 +572,7 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
                                 void (TList::*ALoad)(const QString&, bool))
 {
     const bool inFile = !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount());
-    if (!AAppend && !inFile && AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (!AAppend && !MayReplace(AList))
         return;
     TFileDialogOptions options;
     options.Filter = AFilter;

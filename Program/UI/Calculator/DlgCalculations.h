@@ -72,6 +72,9 @@ private:
     void edDipChange();
 
     void CopyList(const TLinearListWithNotifications& AList);
+    // Whether a list's rows may be replaced (by Open, a paste or a drop): asks first when it holds
+    // rows that are in no file.
+    template <class TList> bool MayReplace(const TList& AList);
     void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
     void PasteVectorList(bool AAppend);
     // Open of a file into a list, through ALoad (the list's reader of that file); without AAppend

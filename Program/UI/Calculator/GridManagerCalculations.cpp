@@ -92,7 +92,8 @@ TGridManagerVectorTriplet::TGridManagerVectorTriplet(TDrawGrid* AGrid) : TGridMa
         [this](const TDDIBase& AMessage, const TDragDropObject&)
         {
             const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&AMessage);
-            if (FList != nullptr && selection != nullptr && selection->Container() != nullptr)
+            if (FList != nullptr && selection != nullptr && selection->Container() != nullptr &&
+                DragDropManager().MayDropInto(AMessage, FList->Count() == 0))
                 FList->Import(*selection->Container(), AMessage.KeyControlPressed());
         },
         [this](const TDDIBase& AMessage, const TDragDropObject&, TDropMode)

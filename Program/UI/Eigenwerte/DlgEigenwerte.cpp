@@ -110,6 +110,8 @@ TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int, TObject*) { pnDisplayArea->update(); }, CCookie);
 
     FDataGridManager = std::make_unique<TGridManagerEigenwerteData>(edData);
+    for (TDragDropManager* drops : {&FDataTreeViewManager->DragDropManager(), &FDataGridManager->DragDropManager()})
+        drops->SetMayReplace([this] { return MayImport(*FPlotInfo, imReplace); });
     FEigenvalueGridManager = std::make_unique<TGridManagerEigenwerteWerte>(edEigenwerte);
     FEigenvalueGridManager->SelectionHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { SelectedEigenwertHasChanged(ACookie, APayload); }, CCookie);
@@ -653,7 +655,7 @@ void TDlgEigenwerte::ImportClipboard(bool AAppend)
     if (data == nullptr)
         return;
     const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
-    if (table)
+    if (table && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, data->GetCount() == 0))
         data->Import(*table, AAppend);
 }
 

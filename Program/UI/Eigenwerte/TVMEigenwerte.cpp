@@ -185,7 +185,8 @@ void TTVMEigenwertData::DropDataOnNode(const TDDIBase& ADragDropMessage, const T
 {
     const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage);
     auto* data = ADropTarget.As<TEVDataNode>();
-    if (selection == nullptr || selection->Container() == nullptr || data == nullptr)
+    if (selection == nullptr || selection->Container() == nullptr || data == nullptr ||
+        !DragDropManager().MayDropInto(ADragDropMessage, data->GetCount() == 0))
         return;
     data->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
 }

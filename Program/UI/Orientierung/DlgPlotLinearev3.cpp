@@ -117,6 +117,8 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
 
     FTreeViewManager = std::make_unique<TTVMRichtungsdaten>(edLineare, FPlotInfo.get());
     FGridManager = std::make_unique<TGridManagerRichtungsdaten>(edData);
+    for (TDragDropManager* drops : {&FTreeViewManager->DragDropManager(), &FGridManager->DragDropManager()})
+        drops->SetMayReplace([this] { return MayImport(*FPlotInfo, imReplace); });
     FRenderItemEditorManager->SetOnEditorHasChanged([this](QWidget*) { RepaintPlot(); });
 
     FPlotInfo->Projector().OnChangeBroadcast().RegisterCallback(
@@ -686,7 +688,7 @@ void TDlgPlotLinearev3::PasteLinear(bool AAppend)
     if (list == nullptr)
         return;
     const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
-    if (!table)
+    if (!table || !MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, list->GetDataCount() == 0))
         return;
     list->Import(*table, AAppend);
     FGridManager->UpdateRowCount();

@@ -238,7 +238,8 @@ void TTVMRichtungsdaten::DropDataOnNode(const TDDIBase& ADragDropMessage, const 
 {
     const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage);
     auto* list = ADropTarget.As<TRDLinearListNode>();
-    if (selection == nullptr || selection->Container() == nullptr || list == nullptr)
+    if (selection == nullptr || selection->Container() == nullptr || list == nullptr ||
+        !DragDropManager().MayDropInto(ADragDropMessage, list->GetDataCount() == 0))
         return;
     list->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
 }

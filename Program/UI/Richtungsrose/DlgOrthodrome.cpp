@@ -48,6 +48,8 @@ TDlgOrthodrome::TDlgOrthodrome(QWidget* AOwner) : TDlgBase(AOwner)
     SetPopupMenu(edOrthodrome, NewMenu(this, "PopupMenu1", {"ActCopy", nullptr, "ActPaste", "ActAppend"}));
 
     FGridManager = std::make_unique<TGridManagerOrthodrome>(edOrthodrome);
+    FGridManager->DragDropManager().SetMayReplace([this]
+                                                  { return FPlotInfo == nullptr || MayImport(*FPlotInfo, imReplace); });
     FRunImportDialog = [](TDlgImportCSV& ADialog) { ADialog.exec(); };
 }
 
@@ -137,7 +139,7 @@ void TDlgOrthodrome::PasteFromClipboard(bool AAppend)
         return;
     const std::optional<TDataImportContainer> rows =
         ClipboardRowsToImport(this, 4, tr("Breite und Länge des Anfangs und des Endes"));
-    if (rows)
+    if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Orthodromes().GetCount() == 0))
         FPlotInfo->Orthodromes().Import(*rows, AAppend);
 }
 

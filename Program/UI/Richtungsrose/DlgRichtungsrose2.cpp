@@ -111,6 +111,7 @@ TDlgRichtungsrose2::TDlgRichtungsrose2(QWidget* AOwner) : TDlgBase(AOwner)
     pbPlot->SetDiagramm(FDiagrammPlot.get());
     FGMAngle = std::make_unique<TGridManagerWeightedAngle>(edAngles);
     FGMAngle->SetDataSource(&FPlotInfo->Angles());
+    FGMAngle->DragDropManager().SetMayReplace([this] { return MayImport(*FPlotInfo, imReplace); });
     FGMClasses = std::make_unique<TGridManagerAngleClasses>(gdKlassen);
     FGMClasses->SetDataSource(&FPlotInfo->Richtungsrose());
     LoadRenderItemsIntoListBox();
@@ -800,7 +801,7 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
     const std::optional<TDataImportContainer> rows =
         type == idtAngle ? ClipboardRowsToImport(this, 1, tr("ein Winkel, wahlweise mit Gewicht"))
                          : ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
-    if (rows)
+    if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Angles().GetCount() == 0))
         FPlotInfo->Angles().Import(*rows, type, AAppend);
 }
 

@@ -517,7 +517,7 @@ void TDlgRichtungsrose::ActAngleAppendExecute()
 void TDlgRichtungsrose::PasteAngles(TImportMode AImportMode)
 {
     const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 1, tr("ein Winkel"));
-    if (rows)
+    if (rows && MayImportInto(*FPlotInfo, AImportMode, FPlotInfo->GetCount() == 0))
         FPlotInfo->ImportData(*rows, AImportMode);
 }
 

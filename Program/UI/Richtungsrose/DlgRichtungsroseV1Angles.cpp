@@ -62,6 +62,8 @@ void TDlgRichtungsrose::BindAngleGrid()
         if (message == nullptr)
             return;
         const TImportMode mode = message->KeyControlPressed() ? imAppend : imReplace;
+        if (!MayImportInto(*FPlotInfo, mode, FPlotInfo->GetCount() == 0))
+            return;
         if (auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(message))
         {
             if (selection->Container() != nullptr)
@@ -168,7 +170,7 @@ void TDlgRichtungsrose::PasteLineareFromClipboard(bool AArePlanes, bool AAppend)
     // Read as every paste reads a table, so a row in the other notation or with a sign is told
     // rather than passed over.
     const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
-    if (!rows)
+    if (!rows || !MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->GetCount() == 0))
         return;
     TLinearParser parser;
     parser.Parse(*rows);

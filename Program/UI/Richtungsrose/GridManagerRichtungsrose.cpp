@@ -198,7 +198,8 @@ TGridManagerWeightedAngle::TGridManagerWeightedAngle(TDrawGrid* AGrid) : TGridMa
     {
         TDataImportContainer table;
         TImportDataType type = idtAngle;
-        if (FList != nullptr && DroppedTable(AMessage, true, table, type))
+        if (FList != nullptr && DroppedTable(AMessage, true, table, type) &&
+            DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
             FList->Import(table, type, AMessage.KeyControlPressed());
     };
     DragDropManager().AddRule(TClassRef::Of<TDataImportContainer>(), TClassRef::AnyObject(), dmOnNode, action, query);
@@ -337,7 +338,8 @@ TGridManagerOrthodrome::TGridManagerOrthodrome(TDrawGrid* AGrid) : TGridManagerB
         {
             TDataImportContainer table;
             TImportDataType type = idtAngle;
-            if (FList != nullptr && DroppedTable(AMessage, false, table, type))
+            if (FList != nullptr && DroppedTable(AMessage, false, table, type) &&
+                DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
                 FList->Import(table, AMessage.KeyControlPressed());
         },
         [this](const TDDIBase& AMessage, const TDragDropObject&, TDropMode)

@@ -350,6 +350,9 @@ void TDlgSpreadSheet::SetWorkbookChanged(bool AValue)
 
 void TDlgSpreadSheet::ActClearExecute()
 {
+    // The sheet's cells go as with Open: a workbook with changes in no file asks first.
+    if (!MayDiscardChanges())
+        return;
     if (CurrentSheet().CellCount() > 0)
         SetWorkbookChanged(true);
     CurrentSheet().Clear();

@@ -73,9 +73,11 @@ std::vector<TPasteWindow> Windows()
         {"FlinnNadai", Make<TDlgFlinnHsue>, "ActPaste",
          [](TDlgBase& W) { return static_cast<TDlgFlinnHsue&>(W).PlotInfo()->GetInputCount(); }, 3, nullptr, true},
         {"RoseAngles", Make<TDlgRichtungsrose2>, "ActPasteAngles",
-         [](TDlgBase& W) { return static_cast<TDlgRichtungsrose2&>(W).PlotInfo()->Angles().GetCount(); }, 2, nullptr, false},
+         [](TDlgBase& W) { return static_cast<TDlgRichtungsrose2&>(W).PlotInfo()->Angles().GetCount(); }, 2, nullptr,
+         true},
         {"CalculationsList", Make<TDlgCalculations>, "ActPasteListA",
-         [](TDlgBase& W) { return static_cast<TDlgCalculations&>(W).PlotInfo().LinearListA().Count(); }, 2, nullptr, false},
+         [](TDlgBase& W) { return static_cast<TDlgCalculations&>(W).PlotInfo().LinearListA().Count(); }, 2, nullptr,
+         true},
     };
 }
 

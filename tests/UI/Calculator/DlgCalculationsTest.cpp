@@ -221,6 +221,7 @@ TEST_F(DlgCalculations, PasteAppendAndDropRecomputeOnceAndTheResultGridRefusesDr
     QCoreApplication::processEvents();
     TDrawGrid& listA = *Control<TDrawGrid>("edListA");
     plots = 0;
+    Dialogs->AnswerButton(QMessageBox::Yes); // the rows pasted above are in no file
     ASSERT_TRUE(DropAt(listA.viewport(), *TableDrag("100\t10\r\n200\t20"), listA.CellRect(0, 1).center()));
     ASSERT_TRUE(DropAt(listA.viewport(), *TableDrag("300\t30"), listA.CellRect(0, 1).center(), Qt::ControlModifier));
     EXPECT_EQ(plots, 2);

@@ -120,6 +120,7 @@ TEST_F(DlgEigenwerte, ValuesAreTypedAndPastedIntoTheFocusedSet)
     EXPECT_TRUE(Act("ActAppend")->isEnabled());
     Act("ActAppend")->trigger();
     EXPECT_EQ(set->GetCount(), 3);
+    Dialogs->AnswerButton(QMessageBox::Yes); // the rows are in no file
     Act("ActPaste")->trigger();
     EXPECT_EQ(set->GetCount(), 2);
     Act("ActCopyLinear")->trigger();

@@ -382,6 +382,7 @@ TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
     Act("ActPasteLineareAppend")->trigger();
     EXPECT_EQ(lines->GetDataCount(), 4);
     QApplication::clipboard()->setText("10\t20\r\n");
+    Dialogs->AnswerButton(QMessageBox::Yes); // the values are in no file
     Act("ActPasteLinear")->trigger();
     ASSERT_EQ(lines->GetDataCount(), 1);
     EXPECT_EQ(lines->GetData(0), TLinear::Create(10, 20));

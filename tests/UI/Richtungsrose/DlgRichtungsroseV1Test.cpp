@@ -192,8 +192,11 @@ TEST_F(DlgRichtungsroseV1, PastesLinesPlanesAndTablesAndTakesDrops)
     EXPECT_EQ(Control<QComboBox>("edDataKind")->currentIndex(), 0);
     Action("ActLinearAppend")->trigger();
     EXPECT_EQ(Document().Input(), (std::vector<std::string>{"120", "210", "30", "300"}));
+    // Each paste and drop below replaces angles that are in no file: the user agrees.
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Action("ActLinearPaste")->trigger();
     EXPECT_EQ(Document().Input(), (std::vector<std::string>{"30", "300"}));
+    Dialogs->AnswerButton(QMessageBox::Yes);
     Action("ActAnglePaste")->trigger();
     EXPECT_EQ(Document().Input(), (std::vector<std::string>{"30", "300"})) << "first number of each row";
     Action("ActAngleAppend")->trigger();
@@ -208,6 +211,7 @@ TEST_F(DlgRichtungsroseV1, PastesLinesPlanesAndTablesAndTakesDrops)
     Window->show();
     TDrawGrid& grid = Angles();
     const QPoint target = grid.CellRect(0, 1).center();
+    Dialogs->AnswerButton(QMessageBox::Yes);
     ASSERT_TRUE(DropAt(grid.viewport(), *TableDrag("5\r\n15"), target));
     EXPECT_EQ(Document().Input(), (std::vector<std::string>{"5", "15"}));
     ASSERT_TRUE(DropAt(grid.viewport(), *TableDrag("25"), target, Qt::ControlModifier));
