@@ -12,6 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 enum TFryDataMode : int
@@ -51,6 +54,17 @@ template <class T> struct THugePageAllocator
 
     T* allocate(std::size_t ACount) { return static_cast<T*>(AllocateHugePageBlock(ACount * sizeof(T))); }
     void deallocate(T* APointer, std::size_t ACount) { FreeHugePageBlock(APointer, ACount * sizeof(T)); }
+    // A resize leaves the new points unwritten: every point of a cloud is written right after it,
+    // on several threads, and zeroing 256 MB first on one thread took most of a first cloud's time
+    // (every page faulted in there). Other constructions are the ordinary ones.
+    template <class U> void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <class U, class... TArgs> void construct(U* APointer, TArgs&&... AArgs)
+    {
+        std::construct_at(APointer, std::forward<TArgs>(AArgs)...);
+    }
     template <class U> bool operator==(const THugePageAllocator<U>&) const { return true; }
 };
 
