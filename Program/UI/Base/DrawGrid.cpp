@@ -843,7 +843,13 @@ bool TDrawGrid::DefaultKey(int AKey, Qt::KeyboardModifiers AShift)
         MoveTo(FCol, std::min(RowCount() - 1, FRow + pageRows));
         return true;
     case VK_F2:
-        ShowEditor();
+        // F2 begins an edit, also in an editor that typing opened: Escape then gives up what is
+        // typed after F2 and keeps what stood in the cell when F2 was pressed. Escape took the
+        // cell back to before the first typed key, so a value typed and looked at was gone.
+        if (FEditor)
+            BeginEdit();
+        else
+            ShowEditor();
         return true;
     case VK_TAB:
     {
@@ -1148,9 +1154,14 @@ void TDrawGrid::EditorOpened(QWidget* AEditor)
     FEditor = AEditor;
     FEditCol = FCol;
     FEditRow = FRow;
+    BeginEdit();
+}
+
+void TDrawGrid::BeginEdit()
+{
     FEditStartText.clear();
     if (OnGetEditText)
-        OnGetEditText(this, FCol, FRow, FEditStartText);
+        OnGetEditText(this, FEditCol, FEditRow, FEditStartText);
 }
 
 bool TDrawGrid::CellIsEditable(int ACol, int ARow) const

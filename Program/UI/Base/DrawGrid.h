@@ -11,7 +11,9 @@
 // OnSelection and OnAfterSelection. Keys reach OnKeyDown first, also while a cell is being edited;
 // a handler that sets the key to 0 keeps the grid from acting on it; OnKeyUp follows when the key is
 // let go. The cell editor reports every change of its text through OnSetEditText at once, so that
-// handlers always see what is typed, and OnEditingDone when it closes.
+// handlers always see what is typed, and OnEditingDone when it closes. An edit begins when the
+// editor opens, and again at F2 in an open editor; Escape gives the cell back the text it had when
+// the edit began.
 //
 // In an editable grid Tab and Shift+Tab take the editor to the next or previous editable cell,
 // on into the next or previous row. Past the last cell of the last row Tab goes on as Down does
@@ -350,6 +352,8 @@ private:
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
+    // What the edited cell holds now is what Escape gives it back.
+    void BeginEdit();
     void HideRefusal();
 
     TDrawGridModel* FModel;

@@ -22,6 +22,7 @@
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
 
 #include "GridTestSupport.h"
+#include "LocaleGuard.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
@@ -656,6 +657,105 @@ TEST_P(TypedRows, ARowBeingTypedShowsTheUnsavedMark)
     EXPECT_TRUE(marked());
     Save();
     EXPECT_FALSE(marked());
+}
+
+// Keys on the first cell of a new-row line typed in part, the cell then holding ATyped and the
+// cursor on it; afterwards the cell is to hold ATyped still.
+struct TEscapeCase
+{
+    const char* Name;
+    void (*Keys)(TDrawGrid& AGrid);
+};
+
+const TEscapeCase CEscapeCases[] = {
+    // F2 in the editor that typing opened begins the edit Escape gives up. The cell was left empty.
+    {"F2InTheEditorTypingOpened",
+     [](TDrawGrid& AGrid)
+     {
+         PressKey(AGrid, Qt::Key_F2);
+         PressKey(AGrid, Qt::Key_Escape);
+     }},
+    {"F2InTheEditorTypingOpenedThenTypingOn",
+     [](TDrawGrid& AGrid)
+     {
+         PressKey(AGrid, Qt::Key_F2);
+         TypeText(AGrid, "5");
+         PressKey(AGrid, Qt::Key_Escape);
+     }},
+    {"F2OnTheCellComeBackTo",
+     [](TDrawGrid& AGrid)
+     {
+         PressKey(AGrid, Qt::Key_Return);
+         PressKey(AGrid, Qt::Key_Left);
+         PressKey(AGrid, Qt::Key_F2);
+         TypeText(AGrid, "5");
+         PressKey(AGrid, Qt::Key_Escape);
+     }},
+    // Without an editor Escape is no key of the grid's: nothing changes.
+    {"EscapeWithoutAnEditor",
+     [](TDrawGrid& AGrid)
+     {
+         PressKey(AGrid, Qt::Key_Return);
+         PressKey(AGrid, Qt::Key_Left);
+         PressKey(AGrid, Qt::Key_Escape);
+     }},
+};
+
+// Escape gives up only the edit begun last, by F2 or by the first key typed into a cell: on a
+// new-row line typed in part what was typed before stays, and the row is finished and saved; on a
+// stored row, in either notation, the stored value stays to the last digit and nothing counts as
+// unsaved.
+TEST_P(TypedRows, EscapeGivesUpOnlyTheEditBegunLast)
+{
+    const std::vector<std::string>& typed = GetParam().Typed;
+    const int firstCol = Grid().FixedCols();
+    for (const TEscapeCase& c : CEscapeCases)
+    {
+        SCOPED_TRACE(c.Name);
+        DropSubject();
+        MakeSubject();
+        std::vector<std::string> expected = Subject.Rows();
+        expected.push_back(GetParam().TypedRow);
+
+        TypeWithoutReturn({typed.front()});
+        c.Keys(Grid());
+        EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(firstCol, NewRowLine()));
+        EXPECT_EQ(Grid().Editor(), nullptr);
+        EXPECT_EQ(CellText(Grid(), firstCol, NewRowLine()), typed.front()) << "what was typed before stays";
+        EXPECT_TRUE(Subject.Window->isVisible());
+        for (std::size_t i = 1; i < typed.size(); ++i)
+        {
+            PressKey(Grid(), Qt::Key_Tab);
+            TypeText(Grid(), typed[i].c_str());
+        }
+        Save();
+        EXPECT_EQ(Subject.Rows(), expected);
+    }
+
+    for (const bool german : {true, false})
+    {
+        SCOPED_TRACE(german ? "German notation" : "English notation");
+        const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+        DropSubject();
+        MakeSubject();
+        const std::vector<std::string> stored = Subject.Rows();
+        const QByteArray bytes = ReadFile(FileName);
+        const std::string shown = CellText(Grid(), firstCol, 1);
+
+        ClickCell(Grid(), firstCol, 1);
+        PressKey(Grid(), Qt::Key_F2);
+        ASSERT_NE(Grid().Editor(), nullptr);
+        TypeText(Grid(), "7");
+        PressKey(Grid(), Qt::Key_Escape);
+        EXPECT_EQ(CellText(Grid(), firstCol, 1), shown);
+        EXPECT_FALSE(Grid().HoldsTypedInput());
+        EXPECT_FALSE(Subject.Window->windowTitle().startsWith(QStringLiteral("* ")));
+        ClickCell(Grid(), firstCol, 2);
+        EXPECT_EQ(Subject.Rows(), stored);
+        EXPECT_FALSE(Unsaved());
+        Save();
+        EXPECT_EQ(ReadFile(FileName), bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),
