@@ -24,6 +24,18 @@ constexpr int CWidth = 400;
 constexpr int CHeight = 300;
 constexpr TGraphicsColor CUserColor = 255;
 
+// Markers on a small grid: many pairs give the same vector, and far ones fall outside.
+void AddMarkersOnASmallGrid(TPlotInfoFry& ADocument)
+{
+    ADocument.Reset();
+    ADocument.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < 60; ++i)
+                ADocument.Add(TFryMarker::Create((i % 10) * 30 + (i % 3), (i / 10) * 40, 3));
+        });
+}
+
 TEST(DiagrammFry, AnEmptyDocumentShowsOnlyTheCrossAtTheMiddle)
 {
     TPlotInfoFry document;
@@ -102,14 +114,7 @@ TEST(DiagrammFry, TheReferenceLineRunsThroughTheFryOriginAcrossThePicture)
 TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
 {
     TPlotInfoFry document;
-    document.Reset();
-    // Markers on a small grid: many pairs give the same vector, and far ones fall outside.
-    document.InBulkUpdate(
-        [&]
-        {
-            for (int i = 0; i < 60; ++i)
-                document.Add(TFryMarker::Create((i % 10) * 30 + (i % 3), (i / 10) * 40, 3));
-        });
+    AddMarkersOnASmallGrid(document);
     TDiagrammFry diagram(&document);
     QImage skipping(CWidth, CHeight, QImage::Format_RGB32);
     QImage everything(CWidth, CHeight, QImage::Format_RGB32);
@@ -133,13 +138,7 @@ TEST(DiagrammFry, LeavingOutHiddenAndRepeatedDotsChangesNoPixel)
 TEST(DiagrammFry, TheSvgExportHasOneDotPerVisiblePixelAsTheScreen)
 {
     TPlotInfoFry document;
-    document.Reset();
-    document.InBulkUpdate(
-        [&]
-        {
-            for (int i = 0; i < 60; ++i)
-                document.Add(TFryMarker::Create((i % 10) * 30 + (i % 3), (i / 10) * 40, 3));
-        });
+    AddMarkersOnASmallGrid(document);
     TDiagrammFry diagram(&document);
     // Half the size of the screen test: more of the cloud lies outside.
     constexpr int CSvgWidth = CWidth / 2;
