@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -392,6 +393,12 @@ TDrawGrid::TDrawGrid(QWidget* AParent) : QTableView(AParent), FModel(new TDrawGr
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int ASection, int, int ANewSize)
+            {
+                if (!FFittingColumns)
+                    FUserColumnWidths[ASection] = ANewSize;
+            });
     // The user going on elsewhere (another list in a tree, another control or window) leaves no
     // typed row behind in a grid that may soon show other data. The focus in the cell editor is
     // the grid's own; a menu that opens takes no focus, and its command takes what is typed.
@@ -470,8 +477,9 @@ void TDrawGrid::SetColumns(std::vector<TGridColumn> AColumns)
     FColumns = std::move(AColumns);
     FWidestTexts.clear();
     FModel->ColumnsChanged();
+    FUserColumnWidths.clear();
     for (int col = 0; col < ColCount(); ++col)
-        setColumnWidth(col, NeededColumnWidth(col));
+        FitColumnWidth(col);
     FCol = std::clamp(FCol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
     SyncCurrentIndex();
 }
@@ -487,7 +495,7 @@ void TDrawGrid::SetColumnTitle(int ACol, const std::string& ATitle)
         return;
     FColumns[static_cast<std::size_t>(ACol)].Title = ATitle;
     emit FModel->headerDataChanged(Qt::Horizontal, ACol, ACol);
-    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
+    FitColumnWidth(ACol);
 }
 
 void TDrawGrid::SetColumnWidestText(int ACol, const std::string& AText)
@@ -495,7 +503,7 @@ void TDrawGrid::SetColumnWidestText(int ACol, const std::string& AText)
     if (ColumnOf(ACol) == nullptr)
         return;
     FWidestTexts[ACol] = AText;
-    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
+    FitColumnWidth(ACol);
 }
 
 int TDrawGrid::NeededColumnWidth(int ACol) const
@@ -511,6 +519,13 @@ int TDrawGrid::NeededColumnWidth(int ACol) const
             ? 0
             : fontMetrics().horizontalAdvance(QString::fromStdString(widest->second)) + 2 * CCellTextMargin + 1;
     return std::max({column->Width, title, text, PickListEditorWidth(ACol)});
+}
+
+void TDrawGrid::FitColumnWidth(int ACol)
+{
+    const auto user = FUserColumnWidths.find(ACol);
+    const QScopedValueRollback fitting(FFittingColumns, true);
+    setColumnWidth(ACol, std::max(user == FUserColumnWidths.end() ? 0 : user->second, NeededColumnWidth(ACol)));
 }
 
 int TDrawGrid::NeededWidth() const
@@ -567,7 +582,7 @@ void TDrawGrid::SetColumnEditor(int ACol, TCellEditorKind AKind, std::vector<std
     TGridColumn& column = FColumns[static_cast<std::size_t>(ACol)];
     column.Editor = AKind;
     column.PickList = std::move(APickList);
-    setColumnWidth(ACol, std::max(columnWidth(ACol), NeededColumnWidth(ACol)));
+    FitColumnWidth(ACol);
 }
 
 void TDrawGrid::SetTitleRowLines(int ALines)

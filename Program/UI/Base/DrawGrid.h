@@ -208,7 +208,9 @@ public:
     const TGridColumn& Column(int ACol) const { return FColumns[static_cast<std::size_t>(ACol)]; }
     // A column that exists, else nullptr.
     const TGridColumn* ColumnOf(int ACol) const;
-    // Both widen the column where its title or widest text needs more room (never narrow it).
+    // Both give the column the width its texts need now: wider where the title or widest text
+    // needs more room than it has, and back when it no longer does, but never narrower than the
+    // user dragged it.
     void SetColumnTitle(int ACol, const std::string& ATitle);
     void SetColumnWidestText(int ACol, const std::string& AText);
     // What column ACol needs to show its title (as the header draws it) and its WidestText (with a
@@ -349,6 +351,8 @@ private:
     // The width a pick-list editor needs to show the longest entry of the column whole; 0 for
     // other columns.
     int PickListEditorWidth(int ACol) const;
+    // The width the column's texts need now, or the width the user dragged it to where wider.
+    void FitColumnWidth(int ACol);
     // Points Qt's current index at the cursor cell without asking anybody.
     void SyncCurrentIndex();
     void EditorOpened(QWidget* AEditor);
@@ -360,6 +364,9 @@ private:
     std::vector<TGridColumn> FColumns;
     // Per column, a text as wide as the widest its cells show (none: the title decides).
     std::map<int, std::string> FWidestTexts;
+    // Per column, the width the user dragged it to (none: the column's texts decide).
+    std::map<int, int> FUserColumnWidths;
+    bool FFittingColumns = false;
     int FFixedCols = 0;
     int FOptions = 0;
     int FRow = 1;

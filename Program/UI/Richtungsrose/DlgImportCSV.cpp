@@ -279,14 +279,22 @@ void TDlgImportCSV::UpdateImport()
     FContainer.ParseString(FS, FColSeparator);
     FColumnInfo.resize(static_cast<std::size_t>(FContainer.GetColCount()), ciIgnore);
     const int columns = std::min(FContainer.GetColCount(), CPreviewColumns);
-    std::vector<TGridColumn> gridColumns(static_cast<std::size_t>(columns),
-                                         TGridColumn{{}, taLeftJustify, cbsAuto, CDefaultColumnWidth});
-    edGrid->SetColumns(std::move(gridColumns));
+    const auto setColumnsOfWidth = [&](int AWidth)
+    {
+        edGrid->SetColumns(std::vector<TGridColumn>(static_cast<std::size_t>(columns),
+                                                    TGridColumn{{}, taLeftJustify, cbsAuto, AWidth}));
+    };
+    setColumnsOfWidth(CDefaultColumnWidth);
     // Every column is made wide enough for every role's name at once: a role given later widens
     // nothing, so the columns stay where the user aims the next click.
-    for (int col = 0; col < columns; ++col)
+    int width = CDefaultColumnWidth;
+    if (columns > 0)
         for (const TColumnInfo info : {ciIgnore, ciStartLatitide, ciStartLongitude, ciEndLatitude, ciEndLongitude})
-            edGrid->SetColumnTitle(col, RoleName(info).toStdString());
+        {
+            edGrid->SetColumnTitle(0, RoleName(info).toStdString());
+            width = std::max(width, edGrid->NeededColumnWidth(0));
+        }
+    setColumnsOfWidth(width);
     edGrid->SetRowCount(std::max(std::min(FContainer.GetRowCount(), CPreviewRows) + 1, 2));
     ShowColumnRoles();
 }

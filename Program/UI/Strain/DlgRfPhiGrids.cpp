@@ -15,6 +15,7 @@
 #include "UI/Strain/StrainWindowSupport.h"
 
 #include <QColor>
+#include <QFontMetrics>
 
 namespace
 {
@@ -137,8 +138,17 @@ void TDlgRfPhi::SetupGrids()
     edRi->SetColumnTitle(crRi, Tr("TDlgRfPhi", "Ri"));
     edRi->SetColumnTitle(crColor, Tr("TDlgRfPhi", "Farbe"));
     edRi->SetColumnTitle(crDelete, Tr("TGridManagerStrain", "Entfernen"));
+    // The size column is as wide as the widest size name of the language.
+    std::string widestSize;
+    const QFontMetrics metrics = edGruppen->fontMetrics();
     for (int size = 0; size < 3; ++size)
-        edGruppen->SetColumnWidestText(cgSize, SymbolSizeAsText(TSymbolSize(size)));
+    {
+        const std::string text = SymbolSizeAsText(TSymbolSize(size));
+        if (metrics.horizontalAdvance(QString::fromStdString(text)) >
+            metrics.horizontalAdvance(QString::fromStdString(widestSize)))
+            widestSize = text;
+    }
+    edGruppen->SetColumnWidestText(cgSize, widestSize);
 }
 
 // --- Data grid -------------------------------------------------------------------------------

@@ -20,7 +20,8 @@
 #include <vector>
 
 // Columns are as wide as their titles and their widest cell texts need in the grid's fonts, and
-// never narrower than designed; a retranslated title widens a column but never narrows it.
+// never narrower than designed; a retranslated title widens a column, and a shorter one gives it
+// back the width it had (or the width the user dragged it to).
 TEST(DrawGrid, ColumnsFitTheirTitlesAndWidestTexts)
 {
     TDrawGrid grid;
@@ -40,7 +41,13 @@ TEST(DrawGrid, ColumnsFitTheirTitlesAndWidestTexts)
     const int wide = grid.columnWidth(0);
     EXPECT_GT(wide, narrow);
     grid.SetColumnTitle(0, "Nr");
+    EXPECT_EQ(grid.columnWidth(0), narrow);
+    // What the header does as the user drags the column's border.
+    grid.horizontalHeader()->resizeSection(0, narrow + 7);
+    grid.SetColumnTitle(0, "Nummer der Isolinie");
     EXPECT_EQ(grid.columnWidth(0), wide);
+    grid.SetColumnTitle(0, "Nr");
+    EXPECT_EQ(grid.columnWidth(0), narrow + 7);
     grid.SetColumnWidestText(0, std::string(40, 'W'));
     EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance(QString(40, QLatin1Char('W'))));
 
