@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -485,6 +486,18 @@ void TDlgBase::ReloadColorBoxes(QObject* AParent)
     }
 }
 
+bool TDlgBase::event(QEvent* AEvent)
+{
+    // Polished as it first shows, before its layout widens it: the window's own default size.
+    if (AEvent->type() == QEvent::Polish && !FGivenSize.isValid() && isWindow())
+        FGivenSize = size();
+    const bool Result = QDialog::event(AEvent);
+    // The layout has just applied what its controls need (it handles the request first).
+    if (AEvent->type() == QEvent::LayoutRequest)
+        FitToGivenSize();
+    return Result;
+}
+
 void TDlgBase::changeEvent(QEvent* AEvent)
 {
     if (AEvent->type() == QEvent::LanguageChange)
@@ -510,7 +523,58 @@ void TDlgBase::TranslateInPlace()
         FHeldSizeConstraint = Constraint;
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
     }
+    // A combo box keeps the size hints of the items it first showed, which are of the language
+    // before the switch now; only a change of style makes it measure its items again. Measured
+    // when next asked for, the hints are those of the items of the new language.
+    for (QComboBox* Box : findChildren<QComboBox*>())
+    {
+        QEvent Restyled(QEvent::StyleChange);
+        QCoreApplication::sendEvent(Box, &Restyled);
+    }
     Translate();
+}
+
+QSize TDlgBase::FittedSize() const
+{
+    return FGivenSize.expandedTo(minimumSize()).boundedTo(maximumSize());
+}
+
+void TDlgBase::FitToGivenSize()
+{
+    if (!FGivenSize.isValid() || FEmbedded || !isWindow() || !isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    // Only a window the layout had to widen for texts that need less room now gets smaller: any
+    // other size became the given one as it was set.
+    if (size() != FittedSize())
+        resize(FittedSize());
+}
+
+void TDlgBase::resizeEvent(QResizeEvent* AEvent)
+{
+    QDialog::resizeEvent(AEvent);
+    if (FEmbedded || !isWindow() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    if (!FGivenSize.isValid())
+    {
+        FGivenSize = AEvent->size();
+        return;
+    }
+    // Each side on its own: one that kept its length (a window fitting its default height), that
+    // has the length the window is fitted to, or that the layout widened to what the controls
+    // need now, was not given a length.
+    const QSize Fitted = FittedSize();
+    const auto Given = [](int AOld, int ANew, int AMinimum, int AFitted, int AGiven)
+    {
+        if (ANew == AFitted || (AOld >= 0 && (ANew == AOld || ANew == std::max(AOld, AMinimum))))
+            return AGiven;
+        return ANew;
+    };
+    const QSize Old = AEvent->oldSize();
+    const QSize New = AEvent->size();
+    FGivenSize = QSize(Given(Old.width(), New.width(), minimumWidth(), Fitted.width(), FGivenSize.width()),
+                       Given(Old.height(), New.height(), minimumHeight(), Fitted.height(), FGivenSize.height()));
 }
 
 void TDlgBase::closeEvent(QCloseEvent* AEvent)

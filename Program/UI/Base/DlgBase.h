@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -244,7 +245,9 @@ protected:
     // Base: recomposes the caption and reloads the colour names of the window's colour boxes.
     virtual void AfterTranslation();
 
+    bool event(QEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
@@ -256,9 +259,16 @@ private:
     void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
     // A language switch: translates the window where it is. A window on the task bar is left
-    // alone (its layout waits until it comes back); one on screen keeps its size, and grows only
-    // as far as the texts of the new language need.
+    // alone (its layout waits until it comes back); one on screen has the size it was given,
+    // wider only as far as the texts of the new language need.
     void TranslateInPlace();
+    // The size the window was given (its default size, or the size the user or its own code set
+    // since), widened where its layout needs more room: what the texts of the current language
+    // need.
+    QSize FittedSize() const;
+    // A window on screen in its normal state takes its fitted size: it grows where its texts
+    // need more room and goes back when they no longer do.
+    void FitToGivenSize();
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();
@@ -275,6 +285,8 @@ private:
     // The size constraint of the window's layout, held off while the window is minimised; -1
     // while none is held.
     int FHeldSizeConstraint = -1;
+    // Per side, the length the window was given; invalid until the window is first polished.
+    QSize FGivenSize;
     bool FIsClosing = false;
     bool FEmbedded = false;
     QAction* FActNone = nullptr;

@@ -279,9 +279,6 @@ QWidget* TDlgRfPhi::BuildSidePanel()
     edChiSquared = Named(new TDrawGrid(panel), "edChiSquared");
     edChiSquared->setFixedHeight(60);
     layout->addWidget(edChiSquared);
-    // The colour boxes keep the width of their longest colour name.
-    for (TColorBox* box : {edColorVektormittel, edColorHarmonisch, edColorEstimated})
-        box->setMinimumWidth(box->sizeHint().width());
     return panel;
 }
 
@@ -426,6 +423,9 @@ void TDlgRfPhi::AfterTranslation()
         findChild<QMenu*>(QString::fromLatin1(name))->setTitle(title);
     // Check boxes and labels keep the width of their texts in either language.
     for (QCheckBox* box : {edShowVektorMittel, edShowHarmonischesMittel, edDrawEstimatedRsRi, edShowCounts})
+        box->setMinimumWidth(box->sizeHint().width());
+    // The colour boxes keep the width of their longest colour name (reloaded above).
+    for (TColorBox* box : {edColorVektormittel, edColorHarmonisch, edColorEstimated})
         box->setMinimumWidth(box->sizeHint().width());
     SetupGrids();
     if (FPlotInfo != nullptr)
