@@ -204,20 +204,60 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
-    if (const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget())
+    if (CreateLoadTarget() == nullptr)
     {
-        // Read whole into a document of its own before anything here changes: a load that fails
-        // leaves this one as it was without a copy of it, and one that succeeds pays for none.
-        Target->Read(AStream);
-        TakeOverLoaded(*Target);
-        FContentFile.reset();
-    }
-    else
         KeepUnlessLoaded([&] { Read(AStream); });
-    if (AFileName)
-        FFileName = *AFileName;
-    FDataIsUnsaved = false;
+        if (AFileName)
+            FFileName = *AFileName;
+        FDataIsUnsaved = false;
+        SignalFileStatusHasChanged();
+        return;
+    }
+    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.Read(AStream); }, AFileName ? *AFileName : FFileName, false);
+}
+
+void TPlotInfoBase::LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill)
+{
+    LoadInto(AFill, QString(), true);
+}
+
+void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,
+                             bool AKeepTargetsMark)
+{
+    // Read whole into a document of its own before anything here changes: a load that fails
+    // leaves this one as it was without a copy of it, and one that succeeds pays for none.
+    const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
+    AFill(*Target);
+    const bool TargetUnsaved = Target->DataIsUnsaved();
+    TakeOverLoaded(*Target);
+    FContentFile.reset();
+    FFileName = AFileName;
+    FDataIsUnsaved = AKeepTargetsMark && TargetUnsaved;
     SignalFileStatusHasChanged();
+}
+
+void TPlotInfoBase::CopyInPlace(TPlotInfoBase& ALoaded, const std::function<void(TDataStreamer&)>& AWrite)
+{
+    const TLocaleFormatScope notation;
+    QByteArray Bytes;
+    {
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        TDataStreamer Writer(&Buffer, &FPrettyNames);
+        ALoaded.RegisterObjectWriter(Writer);
+        // Inside the document's object, where the readers expect what it holds.
+        Writer.WriteToken(dstObjectStart);
+        Writer.WriteName(FPrettyNames.GetPrettyName(&ALoaded));
+        AWrite(Writer);
+        Writer.WriteToken(dstObjectEnd);
+        Writer.Flush();
+    }
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TDataStreamer Reader(&Buffer, &FPrettyNames);
+    RegisterReader(FVersion, Reader);
+    TPIObjectStack Stack;
+    Reader.RunTokenLoop(Stack);
 }
 
 QByteArray TPlotInfoBase::KeptContent()

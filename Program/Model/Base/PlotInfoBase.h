@@ -132,6 +132,12 @@ public:
     // goes on. For readers of files that the document's own load does not read.
     void KeepUnlessLoaded(const std::function<void()>& ALoad);
 
+    // Fills a new document of this kind (the settings a load keeps included) by AFill, and takes it
+    // over when AFill returns: the document then holds what AFill made, without a file name, and
+    // unsaved when AFill's changes marked the new one so. When AFill raises, nothing here changed
+    // and the error goes on. For readers of files that the document's own load does not read.
+    void LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill);
+
     // The container stays the caller's.
     void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);
     // The document's data as a table for export, owned by the caller; the base has none.
@@ -173,12 +179,47 @@ protected:
     // A new document of the same kind with the settings a load keeps (what DoReset leaves), for a
     // load to read into: the document takes it over only when it was read whole (TakeOverLoaded),
     // and a failed load leaves the document untouched, with nothing computed and nothing copied.
-    // Null (the base) where the kind reads onto itself and keeps a copy of what it held against a
-    // failed load.
+    // LoadTargetOf makes it for most kinds.
     virtual std::unique_ptr<TPlotInfoBase> CreateLoadTarget() { return nullptr; }
-    // Takes over the content of ALoaded, made by CreateLoadTarget and read whole (derived data
-    // included), and signals as a completed load does; file name and unsaved mark are the base's.
+    // Takes over the content of ALoaded, made by CreateLoadTarget and read whole, and signals as a
+    // completed load does; file name and unsaved mark are the base's. Objects that windows point
+    // at stay in place: what a load replaces is swapped (SwapLoaded), what it fills in place takes
+    // the loaded settings (CopyInPlace), and what is derived from the data comes over or is
+    // derived here once.
     virtual void TakeOverLoaded(TPlotInfoBase&) {}
+    // The common CreateLoadTarget: a new TDocument, given the settings that DoReset leaves: those
+    // of members that ADocument's VisitKeptByReset(other, visit) names, and those of objects held
+    // in place that TDocument::WriteKeptByReset(streamer, ADocument) writes, where the kind has such.
+    template <class TDocument> static std::unique_ptr<TPlotInfoBase> LoadTargetOf(TDocument& ADocument)
+    {
+        auto target = std::make_unique<TDocument>();
+        if constexpr (requires { ADocument.VisitKeptByReset(*target, [](auto&, auto&) {}); })
+            ADocument.VisitKeptByReset(*target, [](const auto& AMine, auto& ATargets) { ATargets = AMine; });
+        if constexpr (requires(TDataStreamer & AStreamer) { TDocument::WriteKeptByReset(AStreamer, ADocument); })
+            static_cast<TPlotInfoBase&>(*target).CopyInPlace(ADocument, [&ADocument](TDataStreamer& AStreamer)
+                                                             { TDocument::WriteKeptByReset(AStreamer, ADocument); });
+        return target;
+    }
+    // The common start of TakeOverLoaded: swaps every member that ADocument's
+    // VisitLoaded(other, visit) names (and those of VisitKeptByReset) with ALoaded's, and gives
+    // ALoaded as the kind it is.
+    template <class TDocument> static TDocument& SwapLoaded(TDocument& ADocument, TPlotInfoBase& ALoaded)
+    {
+        auto& loaded = dynamic_cast<TDocument&>(ALoaded);
+        const auto swapBoth = [](auto& AMine, auto& ALoadeds)
+        {
+            using std::swap;
+            swap(AMine, ALoadeds);
+        };
+        if constexpr (requires { ADocument.VisitKeptByReset(loaded, swapBoth); })
+            ADocument.VisitKeptByReset(loaded, swapBoth);
+        ADocument.VisitLoaded(loaded, swapBoth);
+        return loaded;
+    }
+    // Copies into this document's own objects what AWrite writes of ALoaded's (objects that a load
+    // fills in place and windows point at: layers, projector), through the document's writers and
+    // readers. They are a few settings, whatever the size of the data.
+    void CopyInPlace(TPlotInfoBase& ALoaded, const std::function<void(TDataStreamer&)>& AWrite);
     virtual void RegisterObjectWriter(TDataStreamer&) {}
     // Registers the readers of exactly that file version; an unknown version raises.
     virtual void RegisterReader(const std::string&, TDataStreamer&) {}
@@ -188,6 +229,10 @@ protected:
 
 private:
     void Load(QIODevice& AStream, const QString* AFileName);
+    // Fills a load target by AFill and takes it over under AFileName: clean, or with the target's
+    // unsaved mark where AKeepTargetsMark.
+    void LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,
+                  bool AKeepTargetsMark);
     // Reads the stream onto the reset document, in radio silence; signals nothing.
     void Read(QIODevice& AStream);
     void ReadDocument(QIODevice& AStream);
