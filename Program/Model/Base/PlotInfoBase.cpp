@@ -69,8 +69,9 @@ void TPlotInfoBase::SignalFileStatusHasChanged()
 
 void TPlotInfoBase::SetDataIsUnsavedAndSignal(bool ANewState)
 {
-    if (ANewState)
-        FContentFile.reset();
+    // What a load takes over is no edit: the load decides the mark at its end.
+    if (FTakingOver)
+        return;
     if (FDataIsUnsaved == ANewState)
         return;
     FDataIsUnsaved = ANewState;
@@ -81,7 +82,6 @@ void TPlotInfoBase::ClearFileNameAndDataIsUnsavedAndSignal()
 {
     FFileName.clear();
     FDataIsUnsaved = false;
-    FContentFile.reset();
     FFileStatusHasChanged.Signal(this);
 }
 
@@ -170,8 +170,6 @@ void TPlotInfoBase::LoadFromFile(const QString& AFileName)
     QBuffer Buffer(&Content);
     Buffer.open(QIODevice::ReadOnly);
     LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
-    // The document holds what the file holds.
-    FContentFile = State;
     FFileRecord.NoteRead(State);
 }
 
@@ -204,15 +202,6 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
-    if (CreateLoadTarget() == nullptr)
-    {
-        KeepUnlessLoaded([&] { Read(AStream); });
-        if (AFileName)
-            FFileName = *AFileName;
-        FDataIsUnsaved = false;
-        SignalFileStatusHasChanged();
-        return;
-    }
     LoadInto([&](TPlotInfoBase& ATarget) { ATarget.Read(AStream); }, AFileName ? *AFileName : FFileName, false);
 }
 
@@ -229,8 +218,8 @@ void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& 
     const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
     AFill(*Target);
     const bool TargetUnsaved = Target->DataIsUnsaved();
-    TakeOverLoaded(*Target);
-    FContentFile.reset();
+    FTakingOver = true;
+    RunAndClose([&] { TakeOverLoaded(*Target); }, [this] { FTakingOver = false; });
     FFileName = AFileName;
     FDataIsUnsaved = AKeepTargetsMark && TargetUnsaved;
     SignalFileStatusHasChanged();
@@ -258,61 +247,6 @@ void TPlotInfoBase::CopyInPlace(TPlotInfoBase& ALoaded, const std::function<void
     RegisterReader(FVersion, Reader);
     TPIObjectStack Stack;
     Reader.RunTokenLoop(Stack);
-}
-
-QByteArray TPlotInfoBase::KeptContent()
-{
-    // A document unchanged since it was read from its file is that file's bytes: reading them
-    // again costs a fraction of writing the document anew, as long as the file is still in the
-    // state it was in then.
-    if (!FDataIsUnsaved && FContentFile)
-    {
-        if (std::optional<QByteArray> Content = ReadDocumentFileIn(*FContentFile))
-            return *std::move(Content);
-    }
-    return SaveToBytes();
-}
-
-void TPlotInfoBase::KeepUnlessLoaded(const std::function<void()>& ALoad)
-{
-    // What the document holds is kept as the bytes of its file, and read back when the load
-    // fails: the user's data, unsaved or not, outlive a file opened by mistake or damaged.
-    QByteArray Kept = KeptContent();
-    const QString KeptFileName = FFileName;
-    const bool KeptUnsaved = FDataIsUnsaved;
-    const std::optional<TDocumentFileState> KeptContentFile = FContentFile;
-    try
-    {
-        ALoad();
-    }
-    catch (...)
-    {
-        if (Restore(Kept, KeptFileName, KeptUnsaved))
-            FContentFile = KeptContentFile;
-        throw;
-    }
-    // What ALoad read came from elsewhere; a load of the document's own file notes its file.
-    FContentFile.reset();
-}
-
-bool TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved)
-{
-    QBuffer Buffer(&AContent);
-    Buffer.open(QIODevice::ReadOnly);
-    try
-    {
-        Read(Buffer);
-    }
-    catch (...)
-    {
-        // What the document saved it reads back; should it not, nothing half read stays.
-        Reset();
-        return false;
-    }
-    FFileName = AFileName;
-    FDataIsUnsaved = ADataIsUnsaved;
-    SignalFileStatusHasChanged();
-    return true;
 }
 
 void TPlotInfoBase::Read(QIODevice& AStream)

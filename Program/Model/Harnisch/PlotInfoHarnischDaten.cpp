@@ -777,18 +777,13 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
     FLocations.Items.swap(loaded.FLocations.Items);
     FSelectedLocation = -1;
     std::swap(FMaxLocationNumber, loaded.FMaxLocationNumber);
-    // Settings taken over are no edit.
-    Recount(
-        [&]
-        {
-            CopyInPlace(loaded,
-                        [&loaded](TDataStreamer& AStreamer)
-                        {
-                            AStreamer.WriteObject(loaded.Projector(), "");
-                            AStreamer.WriteObject(loaded.RenderItems(), "");
-                            WriteKeptByReset(AStreamer, loaded);
-                        });
-        });
+    CopyInPlace(loaded,
+                [&loaded](TDataStreamer& AStreamer)
+                {
+                    AStreamer.WriteObject(loaded.Projector(), "");
+                    AStreamer.WriteObject(loaded.RenderItems(), "");
+                    WriteKeptByReset(AStreamer, loaded);
+                });
     FSelectionOfCertainty = loaded.FSelectionOfCertainty;
     SignalLocationsHaveChanged();
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);

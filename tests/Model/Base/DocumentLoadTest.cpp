@@ -3,6 +3,8 @@
 // new document reading that file gives, announced as a completed load.
 
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
@@ -189,7 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalsOf<TPlotInfoRichtungsRose2>(
                           [](TPlotInfoRichtungsRose2& D) -> std::vector<TBroadcaster*> {
                               return {&D.AnglesHaveChanged(), &D.PlotHasChanged(), &D.Richtungsrose().RoseHasChanged()};
-                          })}),
+                          })},
+        TDocumentKind{"Eigenvalues", Maker<TPlotInfoEigenwerte>(), "ewd/example.ewd",
+                      SignalsOf<TPlotInfoEigenwerte>(
+                          [](TPlotInfoEigenwerte& D) -> std::vector<TBroadcaster*> {
+                              return {&D.NodesHaveChanged(), &D.DataHasChanged()};
+                          })},
+        TDocumentKind{
+            "Orientations", Maker<TPlotInfoRichtungsdatenv3>(), "od/worked-example.od",
+            SignalsOf<TPlotInfoRichtungsdatenv3>([](TPlotInfoRichtungsdatenv3& D) -> std::vector<TBroadcaster*>
+                                                 { return {&D.NodesHaveChanged()}; })}),
     [](const testing::TestParamInfo<TDocumentKind>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
