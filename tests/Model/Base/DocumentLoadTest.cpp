@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -34,6 +35,11 @@ struct TDocumentKind
     // The broadcasters that tell the windows the data changed.
     std::function<std::vector<TBroadcaster*>(TPlotInfoBase&)> DataSignals;
 };
+
+void PrintTo(const TDocumentKind& AKind, std::ostream* AStream)
+{
+    *AStream << AKind.Name;
+}
 
 template <class TDocument> std::function<std::unique_ptr<TPlotInfoBase>()> Maker()
 {
