@@ -510,8 +510,11 @@ QString FryFile(std::int64_t ACount)
 
 // The file opened over a document that holds the same file (as the user opens it again), against
 // the file opened in a new document, alternately; "over_vs_new" is the median of the pairs. A
-// load that succeeds should cost nothing for keeping what the document held: goal 1.
-template <class TDocument> void RunLoadOverSameSize(benchmark::State& AState, const QString& AFileName)
+// load that succeeds should cost nothing for keeping what the document held: goal 1. With
+// AUnsaved the document is marked changed before each load, as after an edit: then it is no longer
+// the file's bytes, and keeping it against a failed load would mean writing it anew.
+template <class TDocument>
+void RunLoadOverSameSize(benchmark::State& AState, const QString& AFileName, bool AUnsaved = false)
 {
     TDocument loaded;
     loaded.LoadFromFile(AFileName);
@@ -520,6 +523,12 @@ template <class TDocument> void RunLoadOverSameSize(benchmark::State& AState, co
     std::vector<double> ratios;
     for (auto _ : AState)
     {
+        if (AUnsaved)
+        {
+            AState.PauseTiming();
+            loaded.SetDataIsUnsavedAndSignal(true);
+            AState.ResumeTiming();
+        }
         overs.push_back(Milliseconds([&] { loaded.LoadFromFile(AFileName); }));
         AState.PauseTiming();
         {
@@ -545,5 +554,11 @@ void BM_LoadHdOverSameSize(benchmark::State& AState)
     RunLoadOverSameSize<TPlotInfoHarnischDaten>(AState, HdFile(AState.range(0)));
 }
 BENCHMARK(BM_LoadHdOverSameSize)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHdOverEditedSameSize(benchmark::State& AState)
+{
+    RunLoadOverSameSize<TPlotInfoHarnischDaten>(AState, HdFile(AState.range(0)), true);
+}
+BENCHMARK(BM_LoadHdOverEditedSameSize)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -316,23 +316,6 @@ QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFil
     return content;
 }
 
-std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState)
-{
-    std::optional<TDocumentFileState> state;
-    QByteArray content;
-    try
-    {
-        content = ReadDocumentFile(AState.FileName, &state);
-    }
-    catch (const EPlotInfoFileError&)
-    {
-        return std::nullopt;
-    }
-    if (state != AState)
-        return std::nullopt;
-    return content;
-}
-
 std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName)
 {
     std::optional<TDocumentFileState> state;

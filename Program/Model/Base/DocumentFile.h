@@ -59,9 +59,6 @@ struct TDocumentFileState
 // The whole content of a regular file. With AState, also the state the file was in while it was
 // read; none when it changed meanwhile.
 QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState = nullptr);
-// The content of the file of AState, read while it was in that state again; none when it is in
-// another state or cannot be read.
-std::optional<QByteArray> ReadDocumentFileIn(const TDocumentFileState& AState);
 // The state the regular file AFileName is in now, its content read for the hash; none when there
 // is no such file, it cannot be read or it changed while it was read.
 std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName);

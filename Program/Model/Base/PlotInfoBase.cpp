@@ -69,8 +69,9 @@ void TPlotInfoBase::SignalFileStatusHasChanged()
 
 void TPlotInfoBase::SetDataIsUnsavedAndSignal(bool ANewState)
 {
-    if (ANewState)
-        FContentFile.reset();
+    // What a load takes over is no edit: the load decides the mark at its end.
+    if (FTakingOver)
+        return;
     if (FDataIsUnsaved == ANewState)
         return;
     FDataIsUnsaved = ANewState;
@@ -81,7 +82,6 @@ void TPlotInfoBase::ClearFileNameAndDataIsUnsavedAndSignal()
 {
     FFileName.clear();
     FDataIsUnsaved = false;
-    FContentFile.reset();
     FFileStatusHasChanged.Signal(this);
 }
 
@@ -170,8 +170,6 @@ void TPlotInfoBase::LoadFromFile(const QString& AFileName)
     QBuffer Buffer(&Content);
     Buffer.open(QIODevice::ReadOnly);
     LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
-    // The document holds what the file holds.
-    FContentFile = State;
     FFileRecord.NoteRead(State);
 }
 
@@ -204,75 +202,51 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
 {
-    if (const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget())
-    {
-        // Read whole into a document of its own before anything here changes: a load that fails
-        // leaves this one as it was without a copy of it, and one that succeeds pays for none.
-        Target->Read(AStream);
-        TakeOverLoaded(*Target);
-        FContentFile.reset();
-    }
-    else
-        KeepUnlessLoaded([&] { Read(AStream); });
-    if (AFileName)
-        FFileName = *AFileName;
-    FDataIsUnsaved = false;
-    SignalFileStatusHasChanged();
+    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.Read(AStream); }, AFileName ? *AFileName : FFileName, false);
 }
 
-QByteArray TPlotInfoBase::KeptContent()
+void TPlotInfoBase::LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill)
 {
-    // A document unchanged since it was read from its file is that file's bytes: reading them
-    // again costs a fraction of writing the document anew, as long as the file is still in the
-    // state it was in then.
-    if (!FDataIsUnsaved && FContentFile)
-    {
-        if (std::optional<QByteArray> Content = ReadDocumentFileIn(*FContentFile))
-            return *std::move(Content);
-    }
-    return SaveToBytes();
+    LoadInto(AFill, QString(), true);
 }
 
-void TPlotInfoBase::KeepUnlessLoaded(const std::function<void()>& ALoad)
+void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,
+                             bool AKeepTargetsMark)
 {
-    // What the document holds is kept as the bytes of its file, and read back when the load
-    // fails: the user's data, unsaved or not, outlive a file opened by mistake or damaged.
-    QByteArray Kept = KeptContent();
-    const QString KeptFileName = FFileName;
-    const bool KeptUnsaved = FDataIsUnsaved;
-    const std::optional<TDocumentFileState> KeptContentFile = FContentFile;
-    try
-    {
-        ALoad();
-    }
-    catch (...)
-    {
-        if (Restore(Kept, KeptFileName, KeptUnsaved))
-            FContentFile = KeptContentFile;
-        throw;
-    }
-    // What ALoad read came from elsewhere; a load of the document's own file notes its file.
-    FContentFile.reset();
-}
-
-bool TPlotInfoBase::Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved)
-{
-    QBuffer Buffer(&AContent);
-    Buffer.open(QIODevice::ReadOnly);
-    try
-    {
-        Read(Buffer);
-    }
-    catch (...)
-    {
-        // What the document saved it reads back; should it not, nothing half read stays.
-        Reset();
-        return false;
-    }
+    // Read whole into a document of its own before anything here changes: a load that fails
+    // leaves this one as it was without a copy of it, and one that succeeds pays for none.
+    const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
+    AFill(*Target);
+    const bool TargetUnsaved = Target->DataIsUnsaved();
+    FTakingOver = true;
+    RunAndClose([&] { TakeOverLoaded(*Target); }, [this] { FTakingOver = false; });
     FFileName = AFileName;
-    FDataIsUnsaved = ADataIsUnsaved;
+    FDataIsUnsaved = AKeepTargetsMark && TargetUnsaved;
     SignalFileStatusHasChanged();
-    return true;
+}
+
+void TPlotInfoBase::CopyInPlace(TPlotInfoBase& ALoaded, const std::function<void(TDataStreamer&)>& AWrite)
+{
+    const TLocaleFormatScope notation;
+    QByteArray Bytes;
+    {
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        TDataStreamer Writer(&Buffer, &FPrettyNames);
+        ALoaded.RegisterObjectWriter(Writer);
+        // Inside the document's object, where the readers expect what it holds.
+        Writer.WriteToken(dstObjectStart);
+        Writer.WriteName(FPrettyNames.GetPrettyName(&ALoaded));
+        AWrite(Writer);
+        Writer.WriteToken(dstObjectEnd);
+        Writer.Flush();
+    }
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TDataStreamer Reader(&Buffer, &FPrettyNames);
+    RegisterReader(FVersion, Reader);
+    TPIObjectStack Stack;
+    Reader.RunTokenLoop(Stack);
 }
 
 void TPlotInfoBase::Read(QIODevice& AStream)

@@ -10,10 +10,12 @@
 // base step first.
 //
 // Files: saving is atomic (a failed save leaves the old file and the document's state as they
-// were). A failed load leaves the document as it was, with its file name and unsaved state,
-// before the error goes on to the caller: nothing half read stays, so no later save can overwrite
-// the user's file with half a document, and what was on screen is not lost. A file of another
-// kind of document is refused before anything of it is read.
+// were). A load reads the file whole into a new document of the same kind and the document takes
+// that over only then (CreateLoadTarget, TakeOverLoaded). So a failed load leaves the document as
+// it was, with its file name and unsaved state and without a signal, before the error goes on to
+// the caller: nothing half read stays, no later save can overwrite the user's file with half a
+// document, and what was on screen is not lost; and a load that succeeds pays for no copy of what
+// the document held. A file of another kind of document is refused before anything of it is read.
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
@@ -98,7 +100,8 @@ public:
         if (!KeepRadioSilence())
             ABroadcaster.Signal(APayload);
     }
-    // The one way to mark the document changed or clean; signals only when the flag changes.
+    // The one way to mark the document changed or clean; signals only when the flag changes. Does
+    // nothing while a load is taken over (TakeOverLoaded).
     void SetDataIsUnsavedAndSignal(bool ANewState);
     // Forgets the file: no name, clean, and a signal even in radio silence.
     void ClearFileNameAndDataIsUnsavedAndSignal();
@@ -127,10 +130,11 @@ public:
     // without the file name.
     void LoadCopyOf(TPlotInfoBase& ASource);
 
-    // Runs ALoad, which replaces the document's content by what a file holds; when it raises, the
-    // document gets back what it held before, with its file name and unsaved state, and the error
-    // goes on. For readers of files that the document's own load does not read.
-    void KeepUnlessLoaded(const std::function<void()>& ALoad);
+    // Fills a new document of this kind (the settings a load keeps included) by AFill, and takes it
+    // over when AFill returns: the document then holds what AFill made, without a file name, and
+    // unsaved when AFill's changes marked the new one so. When AFill raises, nothing here changed
+    // and the error goes on. For readers of files that the document's own load does not read.
+    void LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill);
 
     // The container stays the caller's.
     void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);
@@ -173,12 +177,48 @@ protected:
     // A new document of the same kind with the settings a load keeps (what DoReset leaves), for a
     // load to read into: the document takes it over only when it was read whole (TakeOverLoaded),
     // and a failed load leaves the document untouched, with nothing computed and nothing copied.
-    // Null (the base) where the kind reads onto itself and keeps a copy of what it held against a
-    // failed load.
-    virtual std::unique_ptr<TPlotInfoBase> CreateLoadTarget() { return nullptr; }
-    // Takes over the content of ALoaded, made by CreateLoadTarget and read whole (derived data
-    // included), and signals as a completed load does; file name and unsaved mark are the base's.
-    virtual void TakeOverLoaded(TPlotInfoBase&) {}
+    // LoadTargetOf makes it for most kinds.
+    virtual std::unique_ptr<TPlotInfoBase> CreateLoadTarget() = 0;
+    // Takes over the content of ALoaded, made by CreateLoadTarget and read whole, and signals as a
+    // completed load does; file name and unsaved mark are the base's. Objects that windows point
+    // at stay in place: what a load replaces is swapped (SwapLoaded), what it fills in place takes
+    // the loaded settings (CopyInPlace), and what is derived from the data comes over or is
+    // derived here once.
+    virtual void TakeOverLoaded(TPlotInfoBase& ALoaded) = 0;
+    // The common CreateLoadTarget: a new TDocument, given the settings that DoReset leaves: those
+    // of members that ADocument's VisitKeptByReset(other, visit) names, and those of objects held
+    // in place that TDocument::WriteKeptByReset(streamer, ADocument) writes, where the kind has such
+    // (it befriends TPlotInfoBase for them).
+    template <class TDocument> static std::unique_ptr<TPlotInfoBase> LoadTargetOf(TDocument& ADocument)
+    {
+        auto target = std::make_unique<TDocument>();
+        if constexpr (requires { ADocument.VisitKeptByReset(*target, [](auto&, auto&) {}); })
+            ADocument.VisitKeptByReset(*target, [](const auto& AMine, auto& ATargets) { ATargets = AMine; });
+        if constexpr (requires(TDataStreamer & AStreamer) { TDocument::WriteKeptByReset(AStreamer, ADocument); })
+            static_cast<TPlotInfoBase&>(*target).CopyInPlace(ADocument, [&ADocument](TDataStreamer& AStreamer)
+                                                             { TDocument::WriteKeptByReset(AStreamer, ADocument); });
+        return target;
+    }
+    // The common start of TakeOverLoaded: swaps every member that ADocument's
+    // VisitLoaded(other, visit) names (and those of VisitKeptByReset) with ALoaded's, and gives
+    // ALoaded as the kind it is.
+    template <class TDocument> static TDocument& SwapLoaded(TDocument& ADocument, TPlotInfoBase& ALoaded)
+    {
+        auto& loaded = dynamic_cast<TDocument&>(ALoaded);
+        const auto swapBoth = [](auto& AMine, auto& ALoadeds)
+        {
+            using std::swap;
+            swap(AMine, ALoadeds);
+        };
+        if constexpr (requires { ADocument.VisitKeptByReset(loaded, swapBoth); })
+            ADocument.VisitKeptByReset(loaded, swapBoth);
+        ADocument.VisitLoaded(loaded, swapBoth);
+        return loaded;
+    }
+    // Copies into this document's own objects what AWrite writes of ALoaded's (objects that a load
+    // fills in place and windows point at: layers, projector), through the document's writers and
+    // readers. They are a few settings, whatever the size of the data.
+    void CopyInPlace(TPlotInfoBase& ALoaded, const std::function<void(TDataStreamer&)>& AWrite);
     virtual void RegisterObjectWriter(TDataStreamer&) {}
     // Registers the readers of exactly that file version; an unknown version raises.
     virtual void RegisterReader(const std::string&, TDataStreamer&) {}
@@ -188,21 +228,18 @@ protected:
 
 private:
     void Load(QIODevice& AStream, const QString* AFileName);
+    // Fills a load target by AFill and takes it over under AFileName: clean, or with the target's
+    // unsaved mark where AKeepTargetsMark.
+    void LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,
+                  bool AKeepTargetsMark);
     // Reads the stream onto the reset document, in radio silence; signals nothing.
     void Read(QIODevice& AStream);
     void ReadDocument(QIODevice& AStream);
-    // What the document holds, as the bytes of its file.
-    QByteArray KeptContent();
-    // Reads back AContent, what the document held before a failed load; false when it could not
-    // and the document was reset instead.
-    bool Restore(QByteArray& AContent, const QString& AFileName, bool ADataIsUnsaved);
 
     bool FDataIsUnsaved = false;
     bool FLoadFailed = false;
+    bool FTakingOver = false;
     QString FFileName;
-    // The file the document was read from, in the state it had then, while the document is
-    // unchanged since; none otherwise.
-    std::optional<TDocumentFileState> FContentFile;
     // The state of the file last read or written, whether the document changed since or not.
     TDocumentFileRecord FFileRecord;
     TBroadcaster FFileStatusHasChanged;

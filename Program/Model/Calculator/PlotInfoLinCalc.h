@@ -186,6 +186,11 @@ public:
     void SignalPlotHasChanged();
     void SignalModeHasChanged();
 
+protected:
+    // The document's file holds nothing that a load reads: there is nothing to take over.
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override { return LoadTargetOf(*this); }
+    void TakeOverLoaded(TPlotInfoBase&) override {}
+
 private:
     void CreateRenderItems();
     void CreateSceneryElements();

@@ -752,16 +752,43 @@ void TPlotInfoHarnischDaten::DoAfterReset()
 void TPlotInfoHarnischDaten::DoLoadComplete()
 {
     TPlotInfoProjector::DoLoadComplete();
+    if (LoadFailed())
+        return;
     std::vector<std::string> names;
     for (const auto& location : FLocations.Items)
         names.push_back(location->Name());
     FMaxLocationNumber = FindMaxNumber(names, "Location");
-    if (FLocations.Count() == 0)
-    {
-        FSelectedLocation = -1;
-        return;
-    }
+}
+
+void TPlotInfoHarnischDaten::WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoHarnischDaten& ADocument)
+{
+    ADataStreamer.WriteObject(ADocument.NormalSpannungen(), "Stress");
+    ADataStreamer.WriteObject(ADocument.SliplinesManager(), "Sliplines");
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoHarnischDaten::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoHarnischDaten&>(ALoaded);
+    FLocations.Items.swap(loaded.FLocations.Items);
+    FSelectedLocation = -1;
+    std::swap(FMaxLocationNumber, loaded.FMaxLocationNumber);
+    CopyInPlace(loaded,
+                [&loaded](TDataStreamer& AStreamer)
+                {
+                    AStreamer.WriteObject(loaded.Projector(), "");
+                    AStreamer.WriteObject(loaded.RenderItems(), "");
+                    WriteKeptByReset(AStreamer, loaded);
+                });
+    FSelectionOfCertainty = loaded.FSelectionOfCertainty;
     SignalLocationsHaveChanged();
-    SetSelectedLocation(0);
+    SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
+    // Signalled also where the number is the one before: the location is another.
+    FSelectedLocation = -2;
+    SetSelectedLocation(FLocations.Count() == 0 ? -1 : 0);
     CollectAndSignalSelectionOfHarnischData();
 }

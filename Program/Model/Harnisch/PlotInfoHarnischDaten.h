@@ -200,7 +200,15 @@ protected:
     void DoReset() override;
     // DoReset runs in radio silence: the views hear of the empty document here.
     void DoAfterReset() override;
+    // Runs on the load target: names only; the analysis is made once, by the document that takes
+    // the target over.
     void DoLoadComplete() override;
+    // DoReset leaves stress state and shape factor as they are, and so the load target has them.
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    // The locations come over; projector, layers (with their contour levels), stress state and
+    // shape factor stay the objects the window points at and take the loaded settings; the
+    // analysed data, grids and contours are made here once, and everything is signalled.
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Version "1.0" only; any other raises.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
@@ -208,6 +216,10 @@ protected:
     void DoImportDataCompleted() override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // Stress state and shape factor, which DoReset leaves as they are.
+    static void WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoHarnischDaten& ADocument);
     void RegisterDocumentReaders(TDataStreamer& ADataStreamer);
     void RegisterRenderItemReaders(TDataStreamer& ADataStreamer);
     void RegisterLocationReaders(TDataStreamer& ADataStreamer);

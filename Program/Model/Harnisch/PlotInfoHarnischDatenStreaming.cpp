@@ -190,8 +190,7 @@ void TPlotInfoHarnischDaten::RegisterObjectWriter(TDataStreamer& ADataStreamer)
                                            const auto& document = dynamic_cast<const TPlotInfoHarnischDaten&>(AObject);
                                            AStreamer.WriteObject(document.Projector(), "");
                                            AStreamer.WriteObject(document.RenderItems(), "");
-                                           AStreamer.WriteObject(document.NormalSpannungen(), "Stress");
-                                           AStreamer.WriteObject(document.SliplinesManager(), "Sliplines");
+                                           WriteKeptByReset(AStreamer, document);
                                            AStreamer.WriteObject(document.Locations(), "Locations");
                                        });
     ADataStreamer.RegisterObjectWriter("TRIHarnischVersatz", &WriteVersatz);

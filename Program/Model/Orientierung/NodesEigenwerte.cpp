@@ -298,6 +298,18 @@ void TEVBaseNode::DoAssign(const TBaseNode& ANode)
     TakeOverConfig(source, false);
 }
 
+void TEVBaseNode::TakeOverOwnData(const TEVBaseNode& AOther)
+{
+    FUseInCalculations = AOther.FUseInCalculations;
+    FTensorLinear = AOther.FTensorLinear;
+    FTensorPlane = AOther.FTensorPlane;
+    FRenderLinearValid = AOther.FRenderLinearValid;
+    FRenderPlaneValid = AOther.FRenderPlaneValid;
+    // The configurations stay the objects they are: windows may show them.
+    FRenderLinear->Assign(*AOther.FRenderLinear);
+    FRenderPlane->Assign(*AOther.FRenderPlane);
+}
+
 // --- TEVFolderNode -------------------------------------------------------------------------------
 
 TEVBaseNode* TEVFolderNode::GetNode(int AIndex) const
@@ -363,6 +375,15 @@ void TEVFolderNode::Clear()
     FList.clear();
     children.clear();
     SignalNodeHasChanged();
+}
+
+void TEVFolderNode::TakeOverContent(TEVFolderNode& AOther)
+{
+    FList.swap(AOther.FList);
+    for (TEVFolderNode* folder : {this, &AOther})
+        for (const auto& child : folder->FList)
+            child->SetParent(folder);
+    TakeOverOwnData(AOther);
 }
 
 void TEVFolderNode::CheckIfRenderConfigHasToBeRemoved(bool AForALinear)

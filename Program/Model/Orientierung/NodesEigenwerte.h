@@ -197,6 +197,9 @@ protected:
     void DoAssign(const TBaseNode& ANode) override;
 
     void SetRenderConfigValid(bool ALinear, bool AValue);
+    // AOther's use flag, tensors and configuration settings, without a signal but the
+    // configurations' own.
+    void TakeOverOwnData(const TEVBaseNode& AOther);
     // UpdateDataAndWalkToRootUpdating, unless the tree's root defers updates.
     void UpdateUnlessDeferred();
 
@@ -239,6 +242,9 @@ public:
     // Announces the removal of both own configurations, frees every child (their configurations
     // are not announced one by one), then a node-changed signal. The tensors stay as they are.
     void Clear();
+    // Swaps the children with AOther's, each linked to its new folder, and takes over AOther's
+    // own data (TakeOverOwnData); whoever hears the nodes sets the handlers anew.
+    void TakeOverContent(TEVFolderNode& AOther);
 
     // Removes the configuration of that kind when no child needs it, then asks the parent.
     virtual void CheckIfRenderConfigHasToBeRemoved(bool AForALinear);

@@ -197,6 +197,14 @@ void TRDListNode::ClearNodes()
     SignalNodeHasChanged();
 }
 
+void TRDListNode::SwapNodes(TRDListNode& AOther)
+{
+    FNodes.swap(AOther.FNodes);
+    for (TRDListNode* list : {this, &AOther})
+        for (const auto& node : list->FNodes)
+            node->SetParent(list);
+}
+
 void TRDListNode::SetOnNodeHasChanged(TNodeNotifyEvent AValue)
 {
     TRDBaseNode::SetOnNodeHasChanged(AValue);

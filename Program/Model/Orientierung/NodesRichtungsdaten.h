@@ -87,6 +87,9 @@ public:
     std::unique_ptr<TRDBaseNode> Extract(TRDBaseNode* ANode);
     // Announces the removal of every child, frees them all, then signals a change.
     void ClearNodes();
+    // Swaps the children with AOther's, each linked to its new list, without a signal; whoever
+    // hears the nodes sets the handlers anew.
+    void SwapNodes(TRDListNode& AOther);
 
     void SetOnNodeHasChanged(TNodeNotifyEvent AValue) override;
     void SetOnUpdate(TNotifyUpdate AValue) override;

@@ -245,10 +245,40 @@ void TPlotInfoEigenwerte::DoLoadComplete()
     FRootNode->SetUpdatesDeferred(false);
     FRootNode->UpdateSubtree();
     TPlotInfoBase::DoLoadComplete();
-    // What loading held back: one list and one fit for the whole file.
-    ReloadRenderConfigList();
+    if (LoadFailed())
+        return;
+    // What loading held back: one fit for the whole file.
     if (FAutomaticAutoFit)
         CalculateAutoFit();
+}
+
+template <class TVisit> void TPlotInfoEigenwerte::VisitKeptByReset(TPlotInfoEigenwerte& AOther, TVisit&& AVisit)
+{
+    AVisit(FShowNumbers, AOther.FShowNumbers);
+}
+
+template <class TVisit> void TPlotInfoEigenwerte::VisitLoaded(TPlotInfoEigenwerte& ALoaded, TVisit&& AVisit)
+{
+    AVisit(FNMax, ALoaded.FNMax);
+    AVisit(FCMax, ALoaded.FCMax);
+    AVisit(FAutomaticAutoFit, ALoaded.FAutomaticAutoFit);
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoEigenwerte::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    TPlotInfoEigenwerte& loaded = SwapLoaded(*this, ALoaded);
+    // Unheard while the tree is taken over, as while it is read; then the nodes read report here,
+    // and those of before go with the load target.
+    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Unhook(ANode); });
+    ForEachInPreOrder(*loaded.FRootNode, [&loaded](TEVBaseNode& ANode) { loaded.Unhook(ANode); });
+    FRootNode->TakeOverContent(*loaded.FRootNode);
+    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Hook(ANode); });
+    ReloadRenderConfigList();
     TTreeHasChanged payload(FRootNode.get());
     SignalNodes(payload);
     SignalUnlessSilent(FDataHasChanged, this);

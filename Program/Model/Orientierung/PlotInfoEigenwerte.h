@@ -102,13 +102,24 @@ protected:
     void DoReset() override;
     void DoAfterReset() override;
     void DoBeforeLoad() override;
+    // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    // The tree below the root, computed, and the root's own data come over; the root stays the
+    // node the windows point at.
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Only version "1.0"; any other raises Exception "Unbekannte Dateiversion", so that a file of
     // another version never opens as an empty document a later save would write over.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // AVisit(mine, AOther's) for the setting that DoReset leaves as it is.
+    template <class TVisit> void VisitKeptByReset(TPlotInfoEigenwerte& AOther, TVisit&& AVisit);
+    // AVisit(mine, ALoaded's) for the scale a load reads or resets.
+    template <class TVisit> void VisitLoaded(TPlotInfoEigenwerte& ALoaded, TVisit&& AVisit);
     void Hook(TEVBaseNode& ANode);
     void Unhook(TEVBaseNode& ANode);
     void NodeHasChanged(TBaseNode* ASender);

@@ -269,6 +269,18 @@ void ReadValues(TDataStreamer& ADataStreamer, TPIObjectStack& AStack)
 
 } // namespace
 
+void TPlotInfoRichtungsdatenv3::WriteObjectsInPlace(TDataStreamer& ADataStreamer,
+                                                    const TPlotInfoRichtungsdatenv3& ADocument)
+{
+    ADataStreamer.WriteObject(*ADocument.RichtungsStatistik(), "Statistik");
+    ADataStreamer.WriteObject(*ADocument.CountingGrid(), "Grid");
+    ADataStreamer.WriteObject(*ADocument.IsolinienManager(), "Isolinienmanager");
+    ADataStreamer.WriteObject(ADocument.Projector(), "");
+    ADataStreamer.WriteObject(*ADocument.Diagramm(), "");
+    ADataStreamer.WriteObject(*ADocument.Statistik(), "");
+    ADataStreamer.WriteObject(*ADocument.Isolinien(), "");
+}
+
 void TPlotInfoRichtungsdatenv3::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 {
     TPlotInfoProjector::RegisterObjectWriter(ADataStreamer);
@@ -277,13 +289,7 @@ void TPlotInfoRichtungsdatenv3::RegisterObjectWriter(TDataStreamer& ADataStreame
                                        {
                                            const auto& document =
                                                dynamic_cast<const TPlotInfoRichtungsdatenv3&>(AObject);
-                                           AStreamer.WriteObject(*document.RichtungsStatistik(), "Statistik");
-                                           AStreamer.WriteObject(*document.CountingGrid(), "Grid");
-                                           AStreamer.WriteObject(*document.IsolinienManager(), "Isolinienmanager");
-                                           AStreamer.WriteObject(document.Projector(), "");
-                                           AStreamer.WriteObject(*document.Diagramm(), "");
-                                           AStreamer.WriteObject(*document.Statistik(), "");
-                                           AStreamer.WriteObject(*document.Isolinien(), "");
+                                           WriteObjectsInPlace(AStreamer, document);
                                            AStreamer.WriteObject(*document.Daten(), "");
                                        });
     ADataStreamer.RegisterObjectWriter("TRichtungsStatistik", &WriteRichtungsStatistik);

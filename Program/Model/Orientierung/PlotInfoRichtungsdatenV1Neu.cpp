@@ -468,25 +468,25 @@ void TPlotInfoRichtungsDatenV1Neu::LoadFromFile(const QString& AFileName)
 void TPlotInfoRichtungsDatenV1Neu::LoadFromStream(QIODevice& AStream)
 {
     TTokenStream stream(AStream.readAll());
-    // A file that breaks off gives the document back what it held before.
-    FPlotInfo->KeepUnlessLoaded(
-        [this, &stream]
+    // Read into a new document: a file that breaks off leaves the document as it was.
+    FPlotInfo->LoadNew(
+        [&stream](TPlotInfoBase& ANew)
         {
-            FPlotInfo->Reset();
+            auto& document = dynamic_cast<TPlotInfoRichtungsdatenv3&>(ANew);
             bool isolinienNodeChecked = false;
-            TV1Loader loader(*FPlotInfo, stream, isolinienNodeChecked);
+            TV1Loader loader(document, stream, isolinienNodeChecked);
             // Statistics, grid and contours are recomputed once, at the end, however many lists
             // and values the file holds. The closing recomputation runs even for a file without
             // data, as it does when an ".od" loads: it applies the automatic counting-cap size,
             // so the file read here counts like the ".od" it is saved as.
-            FPlotInfo->InBulkUpdate(
-                [this, &loader]
+            document.InBulkUpdate(
+                [&document, &loader]
                 {
-                    FPlotInfo->RecomputeSelectedLinears();
+                    document.RecomputeSelectedLinears();
                     loader.Run();
                 });
             // Adding contour levels checked the contour root on the way; the file has the last
             // word.
-            TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*FPlotInfo->Isolinien(), isolinienNodeChecked);
+            TPlotInfoRichtungsdatenv3::SetCheckedAsRead(*document.Isolinien(), isolinienNodeChecked);
         });
 }

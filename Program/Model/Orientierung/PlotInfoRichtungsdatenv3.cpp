@@ -535,11 +535,38 @@ void TPlotInfoRichtungsdatenv3::DoAfterReset()
 void TPlotInfoRichtungsdatenv3::DoLoadComplete()
 {
     TPlotInfoProjector::DoLoadComplete();
+    if (FIsLoadTarget)
+        return;
     SelectedLinearsHaveChanged();
     SignalTreeHasChanged(FDiagramm.get());
     SignalTreeHasChanged(FStatistik.get());
     SignalTreeHasChanged(FIsolinien.get());
     SignalTreeHasChanged(FDaten.get());
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsdatenv3::CreateLoadTarget()
+{
+    auto target = std::make_unique<TPlotInfoRichtungsdatenv3>();
+    target->FIsLoadTarget = true;
+    return target;
+}
+
+void TPlotInfoRichtungsdatenv3::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoRichtungsdatenv3&>(ALoaded);
+    DoBeforeLoad();
+    RunAndClose(
+        [&]
+        {
+            DoReset();
+            CopyInPlace(loaded, [&loaded](TDataStreamer& AStreamer) { WriteObjectsInPlace(AStreamer, loaded); });
+            RemoveEventHandlers(loaded.FDaten.get());
+            FDaten->SwapNodes(*loaded.FDaten);
+            SetupEventHandlers(FDaten.get());
+            SetCheckedAsRead(*FDaten, loaded.FDaten->GetChecked());
+            FSelectedDataType = loaded.FSelectedDataType;
+        },
+        [this] { DoLoadComplete(); });
 }
 
 // --- For the file readers ------------------------------------------------------------------------

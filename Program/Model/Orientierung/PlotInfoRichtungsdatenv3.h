@@ -143,11 +143,19 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
+    // On a load target only the loading state ends: the document that takes it over computes.
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    // As a load onto this document: the data nodes come over whole, statistics, grid, contour
+    // manager, projector and layers stay the objects the windows point at and take the loaded
+    // settings, and the orientations are counted here once.
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
+    // Everything of the file but the data nodes: what a load fills in place.
+    static void WriteObjectsInPlace(TDataStreamer& ADataStreamer, const TPlotInfoRichtungsdatenv3& ADocument);
     void SetupEventHandlers(TRDBaseNode* ANode);
     void RemoveEventHandlers(TRDBaseNode* ANode);
     void NodeHasChangedEvent(TBaseNode* ASender);
@@ -186,6 +194,8 @@ private:
     std::int32_t FInsideOnUpdate = 0;
     std::int32_t FBulkUpdateCount = 0;
     bool FSelectedLinearsPending = false;
+    // Made by CreateLoadTarget: its load computes nothing, the document taking it over does.
+    bool FIsLoadTarget = false;
     TBroadcastHandle FStatistikHandle = 0;
     TBroadcastHandle FCountingGridHandle = 0;
     TBroadcastHandle FAddIsolinieHandle = 0;

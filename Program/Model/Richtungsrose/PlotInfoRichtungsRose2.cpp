@@ -283,5 +283,23 @@ void TPlotInfoRichtungsRose2::DoLoadComplete()
     // be a pair that the file saved from it can be read back as.
     FRichtungsrose.SetInkrement(FRichtungsrose.Inkrement());
     TPlotInfoProjector::DoLoadComplete();
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsRose2::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoRichtungsRose2::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoRichtungsRose2&>(ALoaded);
+    FAngles.SwapItems(loaded.FAngles);
+    FMapLines.SwapItems(loaded.FMapLines);
+    FOrthodromes.SwapItems(loaded.FOrthodromes);
+    std::swap(FMap, loaded.FMap);
+    std::swap(FMode, loaded.FMode);
+    std::swap(FNorthBearing, loaded.FNorthBearing);
+    CopyInPlace(loaded, [&loaded](TDataStreamer& AStreamer) { AStreamer.WriteObject(loaded.RenderList(), ""); });
+    FRichtungsrose.SwapCounts(loaded.FRichtungsrose);
     SignalAll();
 }

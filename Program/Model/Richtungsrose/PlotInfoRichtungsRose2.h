@@ -90,6 +90,10 @@ protected:
     void DoReset() override;
     void DoAfterReset() override;
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    // Lists, rose counts, map and mode come over; the lists, the rose and the layers stay the
+    // objects the windows point at, and the layers take the loaded settings.
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 

@@ -177,28 +177,30 @@ void TPlotInfoRichtungsrose::DoReset()
     Clear();
 }
 
-void TPlotInfoRichtungsrose::DoBeforeLoad()
+void TPlotInfoRichtungsrose::WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoRichtungsrose& ADocument)
 {
-    TPlotInfoProjector::DoBeforeLoad();
-    FRichtungsrose.ChangeBroadcast().StartCollectingSignals();
-    FInputHasChanged.StartCollectingSignals();
+    ADataStreamer.WriteObject(ADocument.RenderList(), "");
+    ADataStreamer.WriteObject(ADocument.Richtungsrose(), "");
 }
 
-void TPlotInfoRichtungsrose::DoLoadComplete()
+std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsrose::CreateLoadTarget()
 {
-    TPlotInfoProjector::DoLoadComplete();
-    try
-    {
-        TransferValidAnglesInRichtungsroseAndUpdateIsValid();
-    }
-    catch (...)
-    {
-        FRichtungsrose.ChangeBroadcast().StopCollectingSignals();
-        FInputHasChanged.StopCollectingSignals();
-        throw;
-    }
-    FRichtungsrose.ChangeBroadcast().StopCollectingSignals();
-    FInputHasChanged.StopCollectingSignals();
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoRichtungsrose::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoRichtungsrose&>(ALoaded);
+    FRichtungsrose.ChangeBroadcast().StartCollectingSignals();
+    RunAndClose(
+        [&]
+        {
+            CopyInPlace(loaded, [&loaded](TDataStreamer& AStreamer) { WriteKeptByReset(AStreamer, loaded); });
+            FInput.swap(loaded.FInput);
+            TransferValidAnglesInRichtungsroseAndUpdateIsValid();
+        },
+        [this] { FRichtungsrose.ChangeBroadcast().StopCollectingSignals(); });
+    SignalInputHasChanged();
 }
 
 void TPlotInfoRichtungsrose::DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
@@ -230,8 +232,7 @@ void TPlotInfoRichtungsrose::RegisterObjectWriter(TDataStreamer& ADataStreamer)
                                        [](TDataStreamer& AStreamer, const TObject& AObject)
                                        {
                                            const auto& document = dynamic_cast<const TPlotInfoRichtungsrose&>(AObject);
-                                           AStreamer.WriteObject(document.RenderList(), "");
-                                           AStreamer.WriteObject(document.Richtungsrose(), "");
+                                           WriteKeptByReset(AStreamer, document);
                                            AStreamer.WriteToken(dstObjectStart);
                                            AStreamer.WriteName("Daten");
                                            WriteProperty(AStreamer, "Values", document.Input());

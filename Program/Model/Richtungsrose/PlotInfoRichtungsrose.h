@@ -61,14 +61,22 @@ public:
 
 protected:
     void DoReset() override;
-    void DoBeforeLoad() override;
-    void DoLoadComplete() override;
+    // DoReset leaves layers and rose settings as they are, and so the load target has them.
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    // The lines come over; layers and rose stay the objects the window points at and take the
+    // loaded settings; the rose counts the lines once, with one signal.
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
     void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override;
     void DoImportDataCompleted() override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // What the window's objects hold of a file, which DoReset leaves as it is: the layers and the
+    // rose's settings.
+    static void WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoRichtungsrose& ADocument);
     void TransferValidAnglesInRichtungsroseAndUpdateIsValid();
     void SignalInputHasChanged();
 

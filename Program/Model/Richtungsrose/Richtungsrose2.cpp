@@ -235,6 +235,20 @@ void TRichtungsrose2::Clear()
     SignalRoseHasChanged();
 }
 
+void TRichtungsrose2::SwapCounts(TRichtungsrose2& AOther)
+{
+    FBucketList.swap(AOther.FBucketList);
+    std::swap(FClassSize, AOther.FClassSize);
+    std::swap(FDataKind, AOther.FDataKind);
+    std::swap(FInkrement, AOther.FInkrement);
+    std::swap(FOffset, AOther.FOffset);
+    std::swap(FProportionality, AOther.FProportionality);
+    std::swap(FRoseKind, AOther.FRoseKind);
+    std::swap(FMaxWeight, AOther.FMaxWeight);
+    std::swap(FTotalWeight, AOther.FTotalWeight);
+    SignalRoseHasChanged();
+}
+
 void TRichtungsrose2::Reset()
 {
     FClassSize = 20;

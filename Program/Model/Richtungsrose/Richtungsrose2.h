@@ -161,6 +161,9 @@ public:
 
     TBroadcaster& RoseHasChanged() { return FRoseHasChanged; }
     void SetDataNeeded(TDataNeeded AValue) { FDataNeeded = std::move(AValue); }
+    // Swaps settings and counts with AOther's, then signals: a rose counted elsewhere is taken
+    // over as it is. Who is asked for the data and who listens stays.
+    void SwapCounts(TRichtungsrose2& AOther);
 
 private:
     void SetupBuckets();

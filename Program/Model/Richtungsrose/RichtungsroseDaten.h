@@ -168,6 +168,9 @@ public:
     // IsStorable raises ERangeError and changes nothing.
     void SetValues(std::vector<TWeightedAngle> AValues);
 
+    // Swaps the items with AOther's, without events: what listens to the list stays.
+    void SwapItems(TWeightedAngleList& AOther) { FItems.swap(AOther.FItems); }
+
 private:
     std::vector<TWeightedAngle> FItems;
 };
@@ -183,6 +186,9 @@ public:
     void Add(const TMapLine& AMapLine);
     void Delete(int AIndex);
     void Clear();
+
+    // Swaps the items with AOther's, without events: what listens to the list stays.
+    void SwapItems(TMaplineList& AOther) { FItems.swap(AOther.FItems); }
 
 private:
     std::vector<TMapLine> FItems;
@@ -211,6 +217,9 @@ public:
     void Export(TDataImportContainer& AContainer, const TFormatSettings& AFormatSettings) const;
     // Calls AOnFound for every row with at least four numbers, valid or not.
     static void ParseContainer(const TDataImportContainer& AContainer, const TOnFoundOrthodrome& AOnFound);
+
+    // Swaps the items with AOther's, without events: what listens to the list stays.
+    void SwapItems(TOrthodromeList& AOther) { FItems.swap(AOther.FItems); }
 
 private:
     std::vector<TOrthodrome> FItems;

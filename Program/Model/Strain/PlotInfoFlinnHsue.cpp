@@ -138,12 +138,17 @@ void TPlotInfoFlinnHsue::DoReset()
     FThousandSeparatorInStream = std::string(1, settings.ThousandSeparator);
 }
 
-void TPlotInfoFlinnHsue::DoAfterReset()
+void TPlotInfoFlinnHsue::SignalEverything()
 {
-    TPlotInfoBase::DoAfterReset();
     SignalInputHasChanged();
     SignalFlinnOptionsHaveChanged();
     SignalNadaiOptionsHaveChanged();
+}
+
+void TPlotInfoFlinnHsue::DoAfterReset()
+{
+    TPlotInfoBase::DoAfterReset();
+    SignalEverything();
 }
 
 void TPlotInfoFlinnHsue::DoBeforeLoad()
@@ -155,10 +160,33 @@ void TPlotInfoFlinnHsue::DoBeforeLoad()
 void TPlotInfoFlinnHsue::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
-    SignalInputHasChanged();
-    SignalFlinnOptionsHaveChanged();
-    SignalNadaiOptionsHaveChanged();
     FIAmLoading = false;
+}
+
+template <class TVisit> void TPlotInfoFlinnHsue::VisitLoaded(TPlotInfoFlinnHsue& ALoaded, TVisit&& AVisit)
+{
+    AVisit(FInputList, ALoaded.FInputList);
+    AVisit(FInputMode, ALoaded.FInputMode);
+    AVisit(FFlinnColor, ALoaded.FFlinnColor);
+    AVisit(FFlinnScaling, ALoaded.FFlinnScaling);
+    AVisit(FFlinnSymbol, ALoaded.FFlinnSymbol);
+    AVisit(FFlinnSymbolSize, ALoaded.FFlinnSymbolSize);
+    AVisit(FNadaiColor, ALoaded.FNadaiColor);
+    AVisit(FNadaiSymbol, ALoaded.FNadaiSymbol);
+    AVisit(FNadaiSymbolSize, ALoaded.FNadaiSymbolSize);
+    AVisit(FDecimalSeparatorInStream, ALoaded.FDecimalSeparatorInStream);
+    AVisit(FThousandSeparatorInStream, ALoaded.FThousandSeparatorInStream);
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoFlinnHsue::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoFlinnHsue::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    SwapLoaded(*this, ALoaded);
+    SignalEverything();
 }
 
 void TPlotInfoFlinnHsue::SetInputMode(TFlinnHsueInputMode AValue)

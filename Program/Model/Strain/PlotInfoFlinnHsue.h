@@ -168,6 +168,8 @@ protected:
     void DoAfterReset() override;
     void DoBeforeLoad() override;
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
@@ -176,6 +178,12 @@ protected:
     void DoImportDataCompleted() override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // AVisit(mine, ALoaded's) for everything a load reads or resets.
+    template <class TVisit> void VisitLoaded(TPlotInfoFlinnHsue& ALoaded, TVisit&& AVisit);
+    // Every broadcaster of the document, unless in radio silence: all may have changed.
+    void SignalEverything();
     // Appends empty rows up to AZeile; true when rows were appended.
     bool AddMissingRows(std::int32_t AZeile);
     void SetColumn(TEllipsoidInput& ARow, std::int32_t AIndex, const std::string& AValue, const char* AContext,

@@ -85,7 +85,7 @@ void TPlotInfoFry::DoLoadComplete()
     SetDataIsUnsavedAndSignal(false);
 }
 
-template <class TVisit> void TPlotInfoFry::VisitSettingsKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit)
+template <class TVisit> void TPlotInfoFry::VisitKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit)
 {
     AVisit(FBaseLineColor, AOther.FBaseLineColor);
     AVisit(FBaseLineShow, AOther.FBaseLineShow);
@@ -96,26 +96,27 @@ template <class TVisit> void TPlotInfoFry::VisitSettingsKeptByReset(TPlotInfoFry
     AVisit(FUserEllipseShow, AOther.FUserEllipseShow);
 }
 
+template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TVisit&& AVisit)
+{
+    AVisit(FMeans, ALoaded.FMeans);
+    AVisit(FBaseAngleInDeg, ALoaded.FBaseAngleInDeg);
+    AVisit(FDataMode, ALoaded.FDataMode);
+    AVisit(FFryPoints, ALoaded.FFryPoints);
+    AVisit(FInput, ALoaded.FInput);
+    AVisit(FMode, ALoaded.FMode);
+    AVisit(FPicture, ALoaded.FPicture);
+    AVisit(FUserEllipseD, ALoaded.FUserEllipseD);
+    AVisit(FActiveCount, ALoaded.FActiveCount);
+}
+
 std::unique_ptr<TPlotInfoBase> TPlotInfoFry::CreateLoadTarget()
 {
-    auto target = std::make_unique<TPlotInfoFry>();
-    VisitSettingsKeptByReset(*target, [](const auto& AMine, auto& ATargets) { ATargets = AMine; });
-    return target;
+    return LoadTargetOf(*this);
 }
 
 void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
-    auto& loaded = dynamic_cast<TPlotInfoFry&>(ALoaded);
-    VisitSettingsKeptByReset(loaded, [](auto& AMine, auto& ALoadeds) { std::swap(AMine, ALoadeds); });
-    std::swap(FMeans, loaded.FMeans);
-    std::swap(FBaseAngleInDeg, loaded.FBaseAngleInDeg);
-    std::swap(FDataMode, loaded.FDataMode);
-    FFryPoints.swap(loaded.FFryPoints);
-    FInput.swap(loaded.FInput);
-    std::swap(FMode, loaded.FMode);
-    std::swap(FPicture, loaded.FPicture);
-    std::swap(FUserEllipseD, loaded.FUserEllipseD);
-    std::swap(FActiveCount, loaded.FActiveCount);
+    SwapLoaded(*this, ALoaded);
     SignalEverything();
 }
 

@@ -155,10 +155,14 @@ protected:
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
+    friend class TPlotInfoBase;
+
     // Every broadcaster of the document, unless in radio silence: all may have changed.
     void SignalEverything();
     // AVisit(mine, AOther's) for each display setting that DoReset leaves as it is.
-    template <class TVisit> void VisitSettingsKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit);
+    template <class TVisit> void VisitKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit);
+    // AVisit(mine, ALoaded's) for the markers, the settings a load reads, the cloud and its means.
+    template <class TVisit> void VisitLoaded(TPlotInfoFry& ALoaded, TVisit&& AVisit);
     void MarkersHaveChanged();
     void EndBulkUpdate();
     void UpdateFryPointsAndMeans();

@@ -133,23 +133,48 @@ void TPlotInfoPanozzo::DoReset()
     FProjectedLengths.fill(0);
 }
 
+void TPlotInfoPanozzo::SignalEverything()
+{
+    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
+    SignalUnlessSilent(FBaseAngleHasChanged, this);
+}
+
 void TPlotInfoPanozzo::DoAfterReset()
 {
     TPlotInfoBase::DoAfterReset();
-    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
-    SignalUnlessSilent(FBaseAngleHasChanged, this);
-    SignalUnlessSilent(FPictureHasChanged, this);
+    SignalEverything();
 }
 
 void TPlotInfoPanozzo::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
     FReadPoints = TPointArray();
+    if (LoadFailed())
+        return;
     UpdateProjectedLengths();
-    SignalUnlessSilent(FPictureHasChanged, this);
-    SignalUnlessSilent(FListOfPolygonsHasChanged, this);
-    SignalUnlessSilent(FBaseAngleHasChanged, this);
-    SetDataIsUnsavedAndSignal(false);
+}
+
+template <class TVisit> void TPlotInfoPanozzo::VisitLoaded(TPlotInfoPanozzo& ALoaded, TVisit&& AVisit)
+{
+    AVisit(FInput, ALoaded.FInput);
+    AVisit(FBaseAngleInDeg, ALoaded.FBaseAngleInDeg);
+    AVisit(FAngleWithMaxLength, ALoaded.FAngleWithMaxLength);
+    AVisit(FMaxLength, ALoaded.FMaxLength);
+    AVisit(FMinLength, ALoaded.FMinLength);
+    AVisit(FPicture, ALoaded.FPicture);
+    AVisit(FProjectedLengths, ALoaded.FProjectedLengths);
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoPanozzo::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoPanozzo::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    SwapLoaded(*this, ALoaded);
+    SignalEverything();
 }
 
 void TPlotInfoPanozzo::LoadPicture(const QString& AFileName)

@@ -113,12 +113,21 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
+    // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // AVisit(mine, ALoaded's) for everything a load reads or resets, and the sums of it.
+    template <class TVisit> void VisitLoaded(TPlotInfoPanozzo& ALoaded, TVisit&& AVisit);
+    // Every broadcaster of the document, unless in radio silence: all may have changed.
+    void SignalEverything();
     void ListHasChanged();
     void EndBulkUpdate();
     void UpdateProjectedLengths();

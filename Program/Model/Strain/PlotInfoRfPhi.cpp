@@ -68,9 +68,8 @@ void TPlotInfoRfPhi::DoReset()
     SetAllDirty();
 }
 
-void TPlotInfoRfPhi::DoAfterReset()
+void TPlotInfoRfPhi::SignalEverything()
 {
-    TPlotInfoBase::DoAfterReset();
     SignalUnlessSilent(FGroupListHasChanged, this);
     SignalUnlessSilent(FRfPhiListHasChanged, this);
     SignalUnlessSilent(FRiLinesHaveChanged, this);
@@ -78,6 +77,12 @@ void TPlotInfoRfPhi::DoAfterReset()
     SignalUnlessSilent(FScaleHasChanged, this);
     SignalUnlessSilent(FStatisticsHaveChanged, this);
     SignalUnlessSilent(FEstimationHasChanged, this);
+}
+
+void TPlotInfoRfPhi::DoAfterReset()
+{
+    TPlotInfoBase::DoAfterReset();
+    SignalEverything();
 }
 
 void TPlotInfoRfPhi::DoBeforeLoad()
@@ -91,6 +96,8 @@ void TPlotInfoRfPhi::DoBeforeLoad()
 void TPlotInfoRfPhi::DoLoadComplete()
 {
     TPlotInfoBase::DoLoadComplete();
+    if (LoadFailed())
+        return;
     // Files written before blank rows were left out may hold some; they only stood between the
     // rows. The groups are counted without them.
     const std::size_t rowsRead = FInput.size();
@@ -101,13 +108,54 @@ void TPlotInfoRfPhi::DoLoadComplete()
         RecountGroups();
     UpdateRs();
     UpdateTheta(Theta());
-    SignalUnlessSilent(FRfPhiListHasChanged, this);
-    SignalUnlessSilent(FGroupListHasChanged, this);
-    SignalUnlessSilent(FRiLinesHaveChanged, this);
-    SignalUnlessSilent(FRsThetaHaveChanged, this);
-    SignalUnlessSilent(FScaleHasChanged, this);
-    SignalUnlessSilent(FStatisticsHaveChanged, this);
-    SignalUnlessSilent(FEstimationHasChanged, this);
+}
+
+template <class TVisit> void TPlotInfoRfPhi::VisitLoaded(TPlotInfoRfPhi& ALoaded, TVisit&& AVisit)
+{
+    AVisit(FChiSquaredIsDirty, ALoaded.FChiSquaredIsDirty);
+    AVisit(FColorEstimationLine, ALoaded.FColorEstimationLine);
+    AVisit(FColorHarmonischesMittel, ALoaded.FColorHarmonischesMittel);
+    AVisit(FColorVektorMittel, ALoaded.FColorVektorMittel);
+    AVisit(FMinRf, ALoaded.FMinRf);
+    AVisit(FMaxRf, ALoaded.FMaxRf);
+    AVisit(FMinRfMaxRfAreDirty, ALoaded.FMinRfMaxRfAreDirty);
+    AVisit(FBaseAngleRad, ALoaded.FBaseAngleRad);
+    AVisit(FRowsCountedByGroups, ALoaded.FRowsCountedByGroups);
+    AVisit(FPicture, ALoaded.FPicture);
+    AVisit(FInput, ALoaded.FInput);
+    AVisit(FRiLines, ALoaded.FRiLines);
+    AVisit(FRs, ALoaded.FRs);
+    AVisit(FScale, ALoaded.FScale);
+    AVisit(FSelectedEstimation, ALoaded.FSelectedEstimation);
+    AVisit(FShowCounts, ALoaded.FShowCounts);
+    AVisit(FShowEstimationLine, ALoaded.FShowEstimationLine);
+    AVisit(FShowHamonischesMittel, ALoaded.FShowHamonischesMittel);
+    AVisit(FShowVektorMittel, ALoaded.FShowVektorMittel);
+    AVisit(FStatisticsAreDirty, ALoaded.FStatisticsAreDirty);
+    AVisit(FQuadranten, ALoaded.FQuadranten);
+    AVisit(FHarmonischesMittel, ALoaded.FHarmonischesMittel);
+    AVisit(FTheta, ALoaded.FTheta);
+    AVisit(FVektorMittel, ALoaded.FVektorMittel);
+    AVisit(FSymmetrieIndexCalc, ALoaded.FSymmetrieIndexCalc);
+    AVisit(FSymmetrieIndexLisle90, ALoaded.FSymmetrieIndexLisle90);
+    AVisit(FSymmetrieIndexLisle95, ALoaded.FSymmetrieIndexLisle95);
+    AVisit(FDistribution90, ALoaded.FDistribution90);
+    AVisit(FDistribution95, ALoaded.FDistribution95);
+    AVisit(FEstimatedLine, ALoaded.FEstimatedLine);
+    AVisit(FChiSquared, ALoaded.FChiSquared);
+    AVisit(FThousandSeparatorInStream, ALoaded.FThousandSeparatorInStream);
+    AVisit(FDecimalSeparatorInStream, ALoaded.FDecimalSeparatorInStream);
+}
+
+std::unique_ptr<TPlotInfoBase> TPlotInfoRfPhi::CreateLoadTarget()
+{
+    return LoadTargetOf(*this);
+}
+
+void TPlotInfoRfPhi::TakeOverLoaded(TPlotInfoBase& ALoaded)
+{
+    FGruppenListe.SwapItems(SwapLoaded(*this, ALoaded).FGruppenListe);
+    SignalEverything();
 }
 
 std::vector<TGruppenListe::TItem> TPlotInfoRfPhi::GroupLooks()

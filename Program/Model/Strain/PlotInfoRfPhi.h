@@ -184,13 +184,23 @@ protected:
     void DoReset() override;
     void DoAfterReset() override;
     void DoBeforeLoad() override;
+    // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
     void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override;
 
 private:
+    friend class TPlotInfoBase;
+
+    // AVisit(mine, ALoaded's) for everything a load reads or resets, and what is derived from it;
+    // the groups are taken over item by item (their list reports to this document).
+    template <class TVisit> void VisitLoaded(TPlotInfoRfPhi& ALoaded, TVisit&& AVisit);
+    // Every broadcaster of the document, unless in radio silence: all may have changed.
+    void SignalEverything();
     TEllipseInput& NewInput();
     // A changed display setting is stored, marks the document unsaved and is then signalled on
     // AChanged; an unchanged one does nothing.

@@ -130,6 +130,12 @@ public:
     void SetOnItemCountHasChanged(std::function<void()> AValue) { FOnItemCountHasChanged = std::move(AValue); }
     void SetOnNameChange(TNotifyNameChangeEvent AValue) { FOnNameChange = std::move(AValue); }
     void SetOnDisplayParameterChange(std::function<void()> AValue) { FOnDisplayParameterChange = std::move(AValue); }
+    // Swaps the groups with AOther's; who is told of changes stays, and nobody is told.
+    void SwapItems(TGruppenListe& AOther)
+    {
+        FItems.swap(AOther.FItems);
+        FIndexByName.swap(AOther.FIndexByName);
+    }
 
     // A known name counts one more row (no event); a new one is appended with the defaults.
     void Add(const std::string& AName);

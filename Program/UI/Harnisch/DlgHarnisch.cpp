@@ -601,8 +601,8 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
     catch (const std::exception& E)
     {
         DialogService().ShowError(this, QString::fromUtf8(E.what()));
-        // A failed load leaves the document as it was; only when even that could not be read
-        // back is it reset, and the window always offers a location to type into.
+        // A failed load leaves the document as it was; the window always offers a location to
+        // type into.
         if (FPlotInfo->Locations().Count() == 0)
             StartWithOneEmptyLocation();
     }

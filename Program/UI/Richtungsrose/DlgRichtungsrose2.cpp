@@ -733,12 +733,9 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
     {
         // A new angle document of the file's values, without a file name: saving asks for one. A
         // file that cannot be read leaves the document as it was.
-        FPlotInfo->KeepUnlessLoaded(
-            [&]
-            {
-                FPlotInfo->Reset();
-                FPlotInfo->Angles().Load(AFileName.toStdString(), false);
-            });
+        FPlotInfo->LoadNew(
+            [&](TPlotInfoBase& ANew)
+            { dynamic_cast<TPlotInfoRichtungsRose2&>(ANew).Angles().Load(AFileName.toStdString(), false); });
         return;
     }
     FPlotInfo->LoadFromFile(AFileName);

@@ -70,6 +70,17 @@ protected:
         ++LoadCompletes;
     }
 
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override { return std::make_unique<TProbeDocument>(); }
+
+    void TakeOverLoaded(TPlotInfoBase& ALoaded) override
+    {
+        auto& loaded = dynamic_cast<TProbeDocument&>(ALoaded);
+        Lines.swap(loaded.Lines);
+        std::swap(Picture, loaded.Picture);
+        CopyInPlace(loaded, [&loaded](TDataStreamer& S) { S.WriteObject(loaded.Projector(), ""); });
+        LoadCompletes += loaded.LoadCompletes;
+    }
+
     void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override
     {
         Imports.emplace_back(AContainer.ClassName(), AImportMode);
@@ -320,9 +331,7 @@ TEST_P(PlotInfoBrokenFile, FailedLoadKeepsTheDocumentAsItWas)
     EXPECT_EQ(Document.SaveToBytes(), Before);
     EXPECT_FALSE(Document.Loading());
     EXPECT_FALSE(Document.KeepRadioSilence());
-    ASSERT_FALSE(Document.Signals.empty()) << "the window learns that the document was read back";
-    EXPECT_EQ(Document.Signals.back().FileName, Good);
-    EXPECT_TRUE(Document.Signals.back().Unsaved);
+    EXPECT_TRUE(Document.Signals.empty()) << "nothing changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,9 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TBrokenFile{"PictureNoPng", "\"1.0\";<TProbeDocument;{Picture;\"aGFsbG8=\";}>"}),
     [](const testing::TestParamInfo<TBrokenFile>& AInfo) { return std::string(AInfo.param.Name); });
 
-// A document opened from a file and unchanged since is kept, for a load that fails, as that
-// file's bytes read again: only while the file still holds them. Whatever another program did to
-// the file meanwhile, the document comes back as it was, and so it does after a second failure.
+// A load that fails leaves a document opened from a file as it was, whatever another program did
+// to that file meanwhile, and so does a second failure.
 TEST(PlotInfoBase, FailedLoadKeepsAnOpenedDocumentWhateverBecameOfItsFile)
 {
     const auto other = [](const std::string& AFirstLine)

@@ -126,6 +126,8 @@ TEST(DlgBase, CaptionFollowsTheDocumentsFileStatus)
     struct TDocument : TPlotInfoBase
     {
         const char* ClassName() const override { return "TDocument"; }
+        std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override { return std::make_unique<TDocument>(); }
+        void TakeOverLoaded(TPlotInfoBase&) override {}
         void RegisterObjectWriter(TDataStreamer& AStreamer) override
         {
             AStreamer.RegisterObjectWriter("TDocument", [](TDataStreamer&, const TObject&) {});

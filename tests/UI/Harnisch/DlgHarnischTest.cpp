@@ -1031,6 +1031,48 @@ TEST_F(DlgHarnisch, AFailedOpenIsReportedAndKeepsTheDocument)
     EXPECT_EQ(Rows(Doc(), 0), 1);
 }
 
+// A good file opened over data shown, then a damaged one: the window keeps showing the good
+// file's locations, rows and analysis, drawn as a window that opened only the good file draws it.
+TEST_F(DlgHarnisch, ADamagedFileOpenedOverAGoodOneKeepsItsDataAndAnalysisShown)
+{
+    AddRow(Doc(), "120", "45", "120", "45");
+    Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicTwo));
+    Window->OpenFile(CTwoLocations);
+    QTemporaryDir dir;
+    QFile good(CTwoLocations);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    const QString damaged = WriteFile(dir, "kaputt.hd", bytes.left(bytes.size() * 2 / 3));
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    TDlgHarnisch* fresh = NewWindow();
+    fresh->OpenFile(CTwoLocations);
+    fresh->resize(Window->size());
+    const auto shows = [&](TDlgHarnisch* AWindow)
+    {
+        EXPECT_EQ(Names(*AWindow->PlotInfo()), Names(*fresh->PlotInfo()));
+        EXPECT_EQ(Control<TLocationListBox>(AWindow, "edLocations")->count(), 2);
+        EXPECT_EQ(Control<TDrawGrid>(AWindow, "edHarnischData")->RowCount(),
+                  Control<TDrawGrid>(fresh, "edHarnischData")->RowCount());
+        for (const char* label : {"lblCountData", "lblMaximum", "lblMinimum", "lblBandMaximum"})
+            EXPECT_EQ(Control<QLabel>(AWindow, label)->text(), Control<QLabel>(fresh, label)->text()) << label;
+        EXPECT_EQ(AWindow->PlotInfo()->SelectionOfCertainty(), CAllHarnischCertainties);
+        EXPECT_EQ(AWindow->PlotInfo()->GetMeanPAxis(), fresh->PlotInfo()->GetMeanPAxis());
+        EXPECT_EQ(AWindow->PlotInfo()->CGPAxis().MaxValue(), fresh->PlotInfo()->CGPAxis().MaxValue());
+        EXPECT_EQ(plot->grab().toImage(), Control<TDiagrammPaintBox>(fresh, "pbPlot")->grab().toImage());
+    };
+    shows(Window);
+    EXPECT_GT(Doc().CGDihedral().MaxValue(), 0);
+
+    Window->OpenFile(damaged);
+
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls()[0].Type, mtError);
+    EXPECT_EQ(Doc().FileName(), CTwoLocations);
+    EXPECT_FALSE(Doc().DataIsUnsaved());
+    shows(Window);
+    Dispose(fresh);
+}
+
 // A Strixel file that cannot be read changes nothing, neither by Open nor by Import: Open once
 // emptied the document first, Import left an empty location named after the file.
 TEST_F(DlgHarnisch, AStrixelFileThatCannotBeReadChangesNothing)
