@@ -207,6 +207,7 @@ bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
     // A row typed but not yet taken is a change as well, which is asked about.
     const bool allTaken = TakeTypedInput();
+    TDocumentFileRecord::TellChangedElsewhere(ADocument.FileName());
     return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
@@ -214,7 +215,15 @@ bool TDlgBase::MayDiscardChanges()
 {
     // Taken first: what was typed makes the window dirty.
     const bool allTaken = TakeTypedInput();
+    TDocumentFileRecord::TellChangedElsewhere(FShownFile);
     return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+bool TDlgBase::HoldsDataInNoFile()
+{
+    const bool allTaken = TakeTypedInput();
+    TDocumentFileRecord::TellChangedElsewhere(FShownFile);
+    return !allTaken || !UnsavedMarker().isEmpty();
 }
 
 void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)

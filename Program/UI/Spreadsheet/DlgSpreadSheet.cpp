@@ -29,7 +29,14 @@ namespace
 constexpr double CNoNumber = -2147483647;
 } // namespace
 
-TDlgSpreadSheet::TDlgSpreadSheet(QWidget* AOwner) : TDlgBase(AOwner)
+TDlgSpreadSheet::TDlgSpreadSheet(QWidget* AOwner)
+    : TDlgBase(AOwner), FFileRecord(
+                            [this](const QString& AFileName)
+                            {
+                                // The file the workbook was opened from or saved to holds something else now.
+                                if (IsSameFile(FileName(), AFileName))
+                                    SetWorkbookChanged(true);
+                            })
 {
     setObjectName("DlgSpreadSheet");
     setWindowTitle(tr("Keine Tabelle"));
@@ -319,8 +326,7 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
     try
     {
         const TWaitCursor Wait;
-        SaveWorkbook(FWorkbook, AFileName, &Notes);
-        FFileRecord.NoteWritten(AFileName);
+        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes); });
     }
     catch (const std::exception& E)
     {

@@ -2,6 +2,7 @@
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "TestFixtures.h"
 #include "UI/Base/AnalysisWindows.h"
@@ -750,6 +751,71 @@ TEST_F(DlgSpreadSheet, ChangedWorkbookIsMarkedAndCloseAsksBeforeItIsLost)
     const std::size_t Before = Dialogs->Calls().size();
     EXPECT_TRUE(Window->close());
     EXPECT_EQ(Dialogs->Calls().size(), Before);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// The file the workbook came from no longer holds it: another table editor saved over it, a
+// document window saved over the program file the editor shows as cells, or another program
+// wrote it. The editor is marked (at once where the program wrote the file, at Close otherwise),
+// and Close asks; No keeps it.
+TEST_F(DlgSpreadSheet, AWorkbookWhoseFileNoLongerHoldsItIsMarkedAndCloseAsks)
+{
+    const QString Shared = Path("shared.xlsx");
+    SaveWorkbook(TwoSheets(), Shared);
+    QFile::copy(QStringLiteral(VLT_FIXTURES "/od/worked-example.od"), Path("daten.od"));
+    std::unique_ptr<TDlgSpreadSheet> Other(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+    struct TCase
+    {
+        const char* Name;
+        QString File;
+        std::function<void()> Change;
+        bool MarkedAtOnce;
+    };
+    const TCase Cases[] = {
+        {"another table editor", Shared,
+         [&]
+         {
+             Other->LoadFile(Shared);
+             Other->CurrentSheet().WriteText(5, 0, "vom anderen Fenster");
+             Dialogs->AnswerFileName(Shared);
+             Other->findChild<QAction*>("ActFileSaveAs")->trigger();
+         },
+         true},
+        {"a document window", Path("daten.od"),
+         [&]
+         {
+             TPlotInfoRichtungsdatenv3 Document;
+             Document.LoadFromFile(Path("daten.od"));
+             Document.SaveToFile(Path("daten.od"));
+         },
+         true},
+        {"another program", Shared,
+         [&]
+         {
+             QFile File(Shared);
+             ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+             File.write("not a workbook any more");
+         },
+         false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ShowActive();
+        Window->LoadFile(Case.File);
+        ASSERT_TRUE(Window->UnsavedMarker().isEmpty());
+        Case.Change();
+        EXPECT_EQ(Window->UnsavedMarker().isEmpty(), !Case.MarkedAtOnce);
+        const std::size_t Before = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(Window->close());
+        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+        EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+        EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ") + Case.File))
+            << Window->windowTitle().toStdString();
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        EXPECT_TRUE(Window->close());
+    }
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
