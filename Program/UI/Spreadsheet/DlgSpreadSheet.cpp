@@ -385,10 +385,27 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     if (Rows <= 0 || Cols <= 0)
         return;
     TWorksheet& Sheet = CurrentSheet();
+    if (!MayPasteOver(Sheet, Top, Left, Rows, Cols))
+        return;
     for (int Row = 0; Row < Rows; ++Row)
         for (int Col = 0; Col < Cols; ++Col)
             Sheet.WriteText(Top + Row, Left + Col, std::string(Table.GetText(Row, Col)));
     edSpreadsheet->SheetModel()->CellsChanged(Top, Left, Top + Rows - 1, Left + Cols - 1);
+}
+
+bool TDlgSpreadSheet::MayPasteOver(const TWorksheet& ASheet, int ATop, int ALeft, int ARows, int ACols)
+{
+    bool Filled = false;
+    for (int Row = ATop; Row < ATop + ARows && !Filled; ++Row)
+        for (int Col = ALeft; Col < ALeft + ACols && !Filled; ++Col)
+            Filled = ASheet.FindCell(Row, Col) != nullptr;
+    // The editor has no undo: what a paste replaces would be gone for good.
+    return !Filled ||
+           DialogService().Choose(this, mtConfirmation, tr("Zellen enthalten bereits Daten"),
+                                  tr("Die eingefügten Daten ersetzen den Inhalt von Zellen, die bereits Daten "
+                                     "enthalten. Der Tabelleneditor kann das nicht rückgängig machen."),
+                                  {{btnOverwrite, tr("Überschreiben")}, {QMessageBox::Cancel, tr("Abbrechen")}},
+                                  QMessageBox::Cancel) == btnOverwrite;
 }
 
 void TDlgSpreadSheet::edSpreadsheetStartDrag()
