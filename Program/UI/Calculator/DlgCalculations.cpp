@@ -563,8 +563,22 @@ void TDlgCalculations::PasteVectorList(bool AAppend)
 
 template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
 {
-    return !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()) ||
+    // Every command that asks took what is typed first (the window's actions, a grid's drop);
+    // what the list's grid still holds it could not take (a refused value, an unfinished row),
+    // and that would go with the list's rows.
+    return (!GridOf(AList).HoldsTypedInput() && !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount())) ||
            AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+TDrawGrid& TDlgCalculations::GridOf(const TObject& AList) const
+{
+    if (&AList == &FPlotInfo->LinearListA())
+        return *edListA;
+    if (&AList == &FPlotInfo->LinearListB())
+        return *edListB;
+    if (&AList == &FPlotInfo->VectorTripletList())
+        return *edVectorTriplets;
+    throw Exception("TDlgCalculations.GridOf: keine Liste des Fensters");
 }
 
 template <class TList>

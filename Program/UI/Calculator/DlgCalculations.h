@@ -73,8 +73,10 @@ private:
 
     void CopyList(const TLinearListWithNotifications& AList);
     // Whether a list's rows may be replaced (by Open, a paste or a drop): asks first when it holds
-    // rows that are in no file.
+    // rows that are in no file, or its grid holds typing it cannot take yet.
     template <class TList> bool MayReplace(const TList& AList);
+    // The grid list A, list B or the triplets are typed into.
+    TDrawGrid& GridOf(const TObject& AList) const;
     void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
     void PasteVectorList(bool AAppend);
     // Open of a file into a list, through ALoad (the list's reader of that file); without AAppend

@@ -340,6 +340,62 @@ TEST_F(DlgCalculations, OpenAsksBeforeReplacingTypedRowsAndRefusesAFileWithoutVa
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
+// What is typed into the list's grid and cannot be taken yet (a dip beyond 90 on a stored row, a
+// row with its azimuth only) is a change the list's file does not hold: Open, paste and drop
+// that replace the list ask first, as every other window's commands do, and No keeps the typing.
+// Typing in another list's grid asks nothing.
+TEST_F(DlgCalculations, ReplacingAListAsksForTypingItsGridCouldNotTake)
+{
+    const QString fileName = WriteLin("a.lin", "10,20\r\n");
+    // A window whose list A holds the file's row.
+    const auto listInFile = [&]
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgCalculations>());
+        Window->show();
+        SetMode(cmCuttingLines);
+        Dialogs->AnswerFileName(fileName);
+        Run("ActOpenListA");
+        ASSERT_EQ(Model().LinearListA().Count(), 1);
+    };
+    struct TCase
+    {
+        const char* Name;
+        int Col;
+        int Row;
+        const char* Typed;
+    };
+    for (const TCase& Case :
+         {TCase{"refused dip of a stored row", 1, 1, "120"}, TCase{"row with its azimuth only", 0, 2, "90"}})
+    {
+        SCOPED_TRACE(Case.Name);
+        listInFile();
+        TDrawGrid& grid = *Control<TDrawGrid>("edListA");
+        ClickCell(grid, Case.Col, Case.Row);
+        TypeText(grid, Case.Typed);
+        for (const char* command : {"ActOpenListA", "ActPasteListA"})
+        {
+            SCOPED_TRACE(command);
+            QApplication::clipboard()->setText(QStringLiteral("50\t60\r\n"));
+            const std::size_t before = Dialogs->Calls().size();
+            Dialogs->AnswerButton(QMessageBox::No);
+            Run(command);
+            ASSERT_EQ(Dialogs->Calls().size(), before + 1);
+            EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+            EXPECT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(10, 20)});
+            EXPECT_TRUE(grid.HoldsTypedInput()) << "the typing stays";
+        }
+    }
+
+    listInFile();
+    ClickCell(*Control<TDrawGrid>("edListB"), 0, 1);
+    TypeText(*Control<TDrawGrid>("edListB"), "90");
+    const std::size_t before = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(fileName);
+    Run("ActOpenListA");
+    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
 // An Open that replaced the list leaves it as the file holds it: Open again asks nothing. It once
 // asked "Daten wurden verändert" after the list had been replaced by a file.
 TEST_F(DlgCalculations, ListReplacedByAFileIsCleanEvenWhenItsRowsWereInNoFileBefore)
