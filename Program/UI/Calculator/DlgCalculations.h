@@ -23,6 +23,7 @@ class QSpinBox;
 class TColorBox;
 class TDiagrammPaintBox;
 class TDiagrammRenderer;
+class TDocumentFileRecord;
 class TDrawGrid;
 class TGridManagerBase;
 class TGridManagerLinearList;
@@ -88,7 +89,11 @@ private:
     void SaveList(const TLinearListWithNotifications& AList);
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
-    void MarkInFile(const TObject& AList, std::uint64_t AChangeCount);
+    // The list is in AFileName with the rows of AChangeCount (an empty name: in no file of a name,
+    // as rows appended to a list without one).
+    void MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName);
+    // The program wrote AFileName: the lists that were in it are in no file now.
+    void ListFileWritten(const QString& AFileName);
     void UpdateFileStatus();
     // The window's Open and Save as keys act on the list being worked in: the one whose grid has
     // or last had the focus, else the first list the mode takes (A, or the triplets).
@@ -112,8 +117,11 @@ private:
     std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
     std::unique_ptr<TCalculatorReadOut> FTracker;
-    // Per list, its change count when it was last opened or saved.
+    // Per list, its change count when it was last opened or saved, and the file it is in.
     std::map<const TObject*, std::uint64_t> FChangeCountInFile;
+    std::map<const TObject*, QString> FFileOfList;
+    // Hears of every file the program writes (ListFileWritten); it notes no file of its own.
+    std::unique_ptr<TDocumentFileRecord> FListFiles;
     // A list's grid with its Open and Save as, and what they run.
     struct TListCommand
     {

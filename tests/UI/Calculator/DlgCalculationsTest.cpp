@@ -465,6 +465,45 @@ TEST_F(DlgCalculations, CloseAsksBeforeRowsInNoFileAreLost)
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
+// A list is in its file only while the file holds it: the program writing that file for another
+// list (of this window or another) takes the list out of it, so the caption marks it and Close
+// asks. The list that writes the file is in it.
+TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
+{
+    Window->show();
+    SetMode(cmCuttingLines);
+    const QString caption = Window->windowTitle();
+    Model().LinearListA().Add(TLinear::Create(90, 30));
+    Model().LinearListB().Add(TLinear::Create(10, 10));
+    const QString fileName = Dir.filePath(QStringLiteral("a.lin"));
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListA");
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b.lin")));
+    Run("ActSaveAsListB");
+    ASSERT_EQ(Window->windowTitle(), caption);
+
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListB");
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "list A is in no file now";
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(Window->close());
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListA");
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "and list B no more";
+    std::unique_ptr<TDlgCalculations> other(TDlgBase::CreateForm<TDlgCalculations>());
+    other->PlotInfo().LinearListA().Add(TLinear::Create(1, 2));
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b2.lin")));
+    Run("ActSaveAsListB");
+    ASSERT_EQ(Window->windowTitle(), caption);
+    Dialogs->AnswerFileName(fileName);
+    other->findChild<QAction*>(QStringLiteral("ActSaveAsListA"))->trigger();
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "another window's list";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    other->PlotInfo().LinearListA().Clear();
+}
+
 // The window's Open and Save as keys act on the list being worked in: the one whose grid has or
 // last had the focus, else the first list the mode takes. Ctrl+Shift+S saves as well.
 TEST_F(DlgCalculations, CalculationsKeysActOnTheListWorkedIn)
