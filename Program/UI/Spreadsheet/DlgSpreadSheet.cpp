@@ -202,6 +202,11 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         const TWaitCursor Wait;
         Loader->second(*this, AFileName);
     }
+    // The program's own files are read by their documents (a spreadsheet notes its state as it is
+    // read): what the editor shows of one is what the file holds now, so that a change by another
+    // program is found before the cells go.
+    if (SpreadsheetFormatOf(AFileName) == sfUnknown)
+        FFileRecord.NoteRead(CurrentDocumentFileState(AFileName));
     SetFileName(AFileName);
     SetWorkbookChanged(false);
     edSpreadsheet->MoveTo(0, 0);

@@ -852,6 +852,14 @@ TEST_F(DlgSpreadSheet, AWorkbookWhoseFileNoLongerHoldsItIsMarkedAndCloseAsks)
              File.write("not a workbook any more");
          },
          false},
+        {"another program, a program file", Path("daten.od"),
+         [&]
+         {
+             QFile File(Path("daten.od"));
+             ASSERT_TRUE(File.open(QIODevice::Append));
+             File.write("\r\n");
+         },
+         false},
     };
     for (const TCase& Case : Cases)
     {
