@@ -48,8 +48,8 @@ public:
     const TLinear& TrackingPlane() const;
 
     // Rows of list A, list B or the triplets that are in no file: typed, pasted or added here
-    // since the list was last opened or saved. The caption marks them, and Close and the main
-    // window's Quit ask before they are lost.
+    // since the list was last opened or saved, or the list's file written since for another list.
+    // The caption marks them, and Close and the main window's Quit ask before they are lost.
     bool GetIsDirty() override;
 
 protected:

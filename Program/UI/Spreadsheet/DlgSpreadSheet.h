@@ -15,8 +15,8 @@ class TSpreadsheetGrid;
 // spreadsheets, saves them as .xlsx or .ods, copies and pastes cells as tables (asking before a
 // paste replaces cells that hold something, as there is no undo) and hands a cell
 // selection dragged with the right button to the analysis windows. The workbook is its only
-// state: changed since it was opened or saved, the caption marks it and Close, Open and the main
-// window's Quit ask before it is lost.
+// state: changed since it was opened or saved, or its file written since by another window or
+// program, the caption marks it and Close, Open and the main window's Quit ask before it is lost.
 class TDlgSpreadSheet : public TDlgBase
 {
     Q_OBJECT
