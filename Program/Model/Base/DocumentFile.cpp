@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -151,6 +153,8 @@ void CommitSaveFile(QSaveFile& AFile, const QString& AFileName)
     errno = 0;
     if (!AFile.commit())
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
+    // The old content is gone even when the folder below does not reach the disk.
+    TDocumentFileRecord::TellWritten(AFileName);
     // The new file has the name by now: the data are there, only their name may not survive.
     if (const int cause = SyncFolderOf(AFileName); cause != 0)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" wurde gespeichert, könnte aber einen "
@@ -342,6 +346,72 @@ bool IsSameFile(const QString& AFirst, const QString& ASecond)
     if (first.exists() && second.exists())
         return first.canonicalFilePath() == second.canonicalFilePath();
     return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+namespace
+{
+// The records of the program. Documents are made and freed on the interface's thread; the lock
+// only keeps a stray one made elsewhere from tearing the list.
+std::mutex GRecordsLock;
+std::vector<TDocumentFileRecord*> GRecords;
+
+std::vector<TDocumentFileRecord*> Records()
+{
+    const std::lock_guard lock(GRecordsLock);
+    return GRecords;
+}
+
+bool IsRecord(const TDocumentFileRecord* ARecord)
+{
+    const std::lock_guard lock(GRecordsLock);
+    return std::find(GRecords.begin(), GRecords.end(), ARecord) != GRecords.end();
+}
+} // namespace
+
+TDocumentFileRecord::TDocumentFileRecord(TFileLost AOnFileLost) : FOnFileLost(std::move(AOnFileLost))
+{
+    const std::lock_guard lock(GRecordsLock);
+    GRecords.push_back(this);
+}
+
+TDocumentFileRecord::~TDocumentFileRecord()
+{
+    const std::lock_guard lock(GRecordsLock);
+    std::erase(GRecords, this);
+}
+
+void TDocumentFileRecord::WriteOwn(const QString& AFileName, const std::function<void()>& AWrite)
+{
+    FWritingOwn = true;
+    try
+    {
+        AWrite();
+    }
+    catch (...)
+    {
+        FWritingOwn = false;
+        throw;
+    }
+    FWritingOwn = false;
+    NoteWritten(AFileName);
+}
+
+void TDocumentFileRecord::TellWritten(const QString& AFileName)
+{
+    // A holder told may change what others hold (a window's caption, its commands); one freed
+    // meanwhile is passed by.
+    for (TDocumentFileRecord* Record : Records())
+        if (IsRecord(Record) && !Record->FWritingOwn && Record->FOnFileLost)
+            Record->FOnFileLost(AFileName);
+}
+
+void TDocumentFileRecord::TellChangedElsewhere(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return;
+    for (TDocumentFileRecord* Record : Records())
+        if (IsRecord(Record) && Record->FOnFileLost && Record->ChangedElsewhere(AFileName))
+            Record->FOnFileLost(AFileName);
 }
 
 bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName) const

@@ -69,21 +69,51 @@ bool IsSameFile(const QString& AFirst, const QString& ASecond);
 // What a window knows of the file it shows: the state the file was in when the window's document
 // was last read from it or written to it. Two windows that show one file, or another program
 // that writes it, would otherwise overwrite each other's changes without a word.
+//
+// Every record lives in one list of the program, so that a file the program writes reaches every
+// holder that shows it: the holder (a document, a workbook) is told the file's name through its
+// handler, and marks its data unsaved when it still shows that file, for its data are in no file
+// any more. The same goes for a file another program changed, found when a window is about to
+// close or give up its data (TellChangedElsewhere).
 class TDocumentFileRecord
 {
 public:
+    // Told with the name of a file that the holder may show and that no longer holds the
+    // holder's data: written by the program for another holder or an export, or changed by
+    // another program. Without one the holder hears nothing.
+    using TFileLost = std::function<void(const QString& AFileName)>;
+
+    explicit TDocumentFileRecord(TFileLost AOnFileLost = {});
+    ~TDocumentFileRecord();
+    TDocumentFileRecord(const TDocumentFileRecord&) = delete;
+    TDocumentFileRecord& operator=(const TDocumentFileRecord&) = delete;
+
     // Notes the state the file was read in; none forgets (a file that changed while it was read).
     void NoteRead(std::optional<TDocumentFileState> AState) { FState = std::move(AState); }
     // Notes the state AFileName is in right after it was written.
     void NoteWritten(const QString& AFileName) { FState = CurrentDocumentFileState(AFileName); }
+    // The holder's own save: runs AWrite, which writes AFileName (through WriteDocumentFile), and
+    // notes the state it left. Every other holder that shows the file is told it lost it; this
+    // one is not.
+    void WriteOwn(const QString& AFileName, const std::function<void()>& AWrite);
     // True when AFileName is the noted file and it is in another state now: written, replaced or
     // touched since by another window or another program. False for another file, without a note,
     // and for a file that is gone or cannot be read, where a save overwrites nothing or reports
     // why it cannot.
     bool ChangedElsewhere(const QString& AFileName) const;
 
+    // Tells the holder of every record whose noted file is AFileName, and changed elsewhere since,
+    // that it lost that file: what a window shows of a file another program changed meanwhile
+    // is in no file. Nothing for an empty name.
+    static void TellChangedElsewhere(const QString& AFileName);
+    // Tells every holder but those writing their own file (WriteOwn) that the program wrote
+    // AFileName: WriteDocumentFile does, once the new file has the name.
+    static void TellWritten(const QString& AFileName);
+
 private:
     std::optional<TDocumentFileState> FState;
+    TFileLost FOnFileLost;
+    bool FWritingOwn = false;
 };
 
 // Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
@@ -91,8 +121,9 @@ private:
 void CheckDocumentFileReadable(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was
 // written; the old file stays untouched otherwise. The new file is on the disk, data and name,
-// when this returns. An existing AFileName that is no regular file is refused before anything is
-// written; failures name the system's cause in the interface language.
+// when this returns. Every holder of a TDocumentFileRecord that shows AFileName, but the one
+// writing it (WriteOwn), is told the file no longer holds its data. An existing AFileName that is no regular file is
+// refused before anything is written; failures name the system's cause in the interface language.
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
 // WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);

@@ -44,7 +44,17 @@ void WriteProjector(TDataStreamer& ADataStreamer, const TObject& AObject)
 
 // --- TPlotInfoBase ---------------------------------------------------------------------------
 
-TPlotInfoBase::TPlotInfoBase() = default;
+TPlotInfoBase::TPlotInfoBase()
+    : FFileRecord(
+          [this](const QString& AFileName)
+          {
+              // The file the document shows holds something else now: what the document holds is
+              // in no file.
+              if (IsSameFile(FFileName, AFileName))
+                  SetDataIsUnsavedAndSignal(true);
+          })
+{
+}
 
 TPlotInfoBase::~TPlotInfoBase() = default;
 
@@ -155,8 +165,8 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
-    WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); });
-    FFileRecord.NoteWritten(AFileName);
+    FFileRecord.WriteOwn(AFileName,
+                         [&] { WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); }); });
     // Signalled also when the document was clean: the window names the new file at once.
     FFileName = AFileName;
     FDataIsUnsaved = false;

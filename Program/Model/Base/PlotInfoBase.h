@@ -112,7 +112,9 @@ public:
 
     virtual void SaveToStream(QIODevice& AStream);
     // Writes through a temporary file that replaces the old one only when complete; then takes
-    // the name, marks the document clean and signals FileStatusHasChanged.
+    // the name, marks the document clean and signals FileStatusHasChanged. Every other document
+    // (or workbook) that shows the file is marked unsaved: what it holds is in no file now. So is
+    // this one when the program writes its file for another document or an export.
     void SaveToFile(const QString& AFileName);
     // Reads the file and loads it; the name is taken only when the load succeeded. A file that
     // cannot be read, or fails to load, changes nothing (see above).

@@ -208,6 +208,9 @@ bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
     // A row typed but not yet taken is a change as well, which is asked about.
     const bool allTaken = TakeTypedInput();
+    // Whether the file still holds the document is asked of a clean one only: it costs a read.
+    if (allTaken && !ADocument.DataIsUnsaved())
+        TDocumentFileRecord::TellChangedElsewhere(ADocument.FileName());
     return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
@@ -215,7 +218,17 @@ bool TDlgBase::MayDiscardChanges()
 {
     // Taken first: what was typed makes the window dirty.
     const bool allTaken = TakeTypedInput();
+    if (allTaken && !GetIsDirty())
+        TDocumentFileRecord::TellChangedElsewhere(FShownFile);
     return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+bool TDlgBase::HoldsDataInNoFile()
+{
+    const bool allTaken = TakeTypedInput();
+    if (allTaken && UnsavedMarker().isEmpty())
+        TDocumentFileRecord::TellChangedElsewhere(FShownFile);
+    return !allTaken || !UnsavedMarker().isEmpty();
 }
 
 void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)

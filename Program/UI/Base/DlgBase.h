@@ -151,10 +151,17 @@ public:
     // with its reason.
     bool TakeTypedInput();
     // True when the document has nothing unsaved, nothing typed stays unfinished in the window's
-    // grids, or the user agrees to discard it.
+    // grids, or the user agrees to discard it. A document whose file another program changed
+    // since the window read or wrote it is in no file either: it is marked unsaved and asked
+    // about (TDocumentFileRecord::TellChangedElsewhere).
     bool MayDiscardChanges(const TPlotInfoBase& ADocument);
     // The same for a window that keeps no document of its own: what GetIsDirty says.
     bool MayDiscardChanges();
+    // Whether the window holds data that would go with it: typing that is taken first and stays
+    // unfinished, or what the unsaved mark stands for, a file changed by another program since
+    // the window read or wrote it included (which marks the window). The main window's Quit asks
+    // each window this.
+    bool HoldsDataInNoFile();
     // True while the window holds data that is in no file (typed, pasted or changed since it was
     // last opened or saved). Windows without a document say so here; the base has nothing.
     virtual bool GetIsDirty() { return false; }

@@ -258,9 +258,9 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
         if (!Form || Form == this || !Form->isVisible() || OwnedByAnOpenWindow(*Form))
             continue;
         // What is typed but not taken (a row without Return in a window that never lost the focus)
-        // is a change as well: taken, it shows as one; unfinished, it is asked about.
-        const bool AllTaken = Form->TakeTypedInput();
-        if (AllTaken && Form->UnsavedMarker().isEmpty())
+        // is a change as well: taken, it shows as one; unfinished, it is asked about. So is a file
+        // another program changed under a window.
+        if (!Form->HoldsDataInNoFile())
             continue;
         Form->raise();
         Form->activateWindow();

@@ -3,6 +3,7 @@
 #include "Mathematik/Projector.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Calculator/PlotInfoCalculations.h"
@@ -76,6 +77,8 @@ QWidget* ListColumn(QWidget* AParent, const char* AName, QLabel* ALabel, TDrawGr
 TDlgCalculations::TDlgCalculations(QWidget* AOwner) : TDlgBase(AOwner)
 {
     FPlotInfo = std::make_unique<TPlotInfoCalculations>();
+    FListFiles =
+        std::make_unique<TDocumentFileRecord>([this](const QString& AFileName) { ListFileWritten(AFileName); });
     FProjector = std::make_unique<TProjector>();
     FDiagramm = std::make_unique<TDiagrammRenderer>(*FProjector);
 
@@ -125,6 +128,7 @@ TDlgCalculations::~TDlgCalculations()
 {
     // The focus moves while the controls go, when this is no calculations window any more.
     disconnect(FFocusConnection);
+    FListFiles.reset();
     FPlotInfo->PlotHasChanged().UnregisterCallback(this, CCookie);
     FPlotInfo->ModeHasChanged().UnregisterCallback(this, CCookie);
     FProjector->OnChangeBroadcast().UnregisterCallback(this, CCookie);
@@ -563,8 +567,22 @@ void TDlgCalculations::PasteVectorList(bool AAppend)
 
 template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
 {
-    return !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()) ||
+    // Every command that asks took what is typed first (the window's actions, a grid's drop);
+    // what the list's grid still holds it could not take (a refused value, an unfinished row),
+    // and that would go with the list's rows.
+    return (!GridOf(AList).HoldsTypedInput() && !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount())) ||
            AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+TDrawGrid& TDlgCalculations::GridOf(const TObject& AList) const
+{
+    if (&AList == &FPlotInfo->LinearListA())
+        return *edListA;
+    if (&AList == &FPlotInfo->LinearListB())
+        return *edListB;
+    if (&AList == &FPlotInfo->VectorTripletList())
+        return *edVectorTriplets;
+    throw Exception("TDlgCalculations.GridOf: keine Liste des Fensters");
 }
 
 template <class TList>
@@ -581,8 +599,10 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     (AList.*ALoad)(options.FileName, AAppend);
     // The list is the file's after a replacing Open; rows appended to rows that are in no file are
     // not all in a file either.
-    if (inFile || !AAppend)
-        MarkInFile(AList, AList.ChangeCount());
+    if (!AAppend)
+        MarkInFile(AList, AList.ChangeCount(), options.FileName);
+    else if (inFile)
+        MarkInFile(AList, AList.ChangeCount(), FFileOfList[&AList]);
     ReloadInputGrids();
 }
 
@@ -602,9 +622,25 @@ bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::ui
     return ACount > 0 && AChangeCount != (found == FChangeCountInFile.end() ? 0 : found->second);
 }
 
-void TDlgCalculations::MarkInFile(const TObject& AList, std::uint64_t AChangeCount)
+void TDlgCalculations::MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName)
 {
     FChangeCountInFile[&AList] = AChangeCount;
+    FFileOfList[&AList] = AFileName;
+    UpdateFileStatus();
+}
+
+void TDlgCalculations::ListFileWritten(const QString& AFileName)
+{
+    // The lists that were in that file are in none now. A list that writes the file is marked in
+    // it again once written.
+    for (auto It = FFileOfList.begin(); It != FFileOfList.end();)
+        if (IsSameFile(It->second, AFileName))
+        {
+            FChangeCountInFile.erase(It->first);
+            It = FFileOfList.erase(It);
+        }
+        else
+            ++It;
     UpdateFileStatus();
 }
 
@@ -641,7 +677,7 @@ void TDlgCalculations::SaveList(const TLinearListWithNotifications& AList)
     if (!DialogService().SaveFileName(this, options))
         return;
     AList.SaveAsStrixel(options.FileName);
-    MarkInFile(AList, AList.ChangeCount());
+    MarkInFile(AList, AList.ChangeCount(), options.FileName);
 }
 
 void TDlgCalculations::ActSaveAsVectorExecute()
@@ -653,7 +689,7 @@ void TDlgCalculations::ActSaveAsVectorExecute()
         return;
     const TVectorTripletList& list = FPlotInfo->VectorTripletList();
     list.Save(options.FileName);
-    MarkInFile(list, list.ChangeCount());
+    MarkInFile(list, list.ChangeCount(), options.FileName);
 }
 
 void TDlgCalculations::ActSavePlotAsExecute()

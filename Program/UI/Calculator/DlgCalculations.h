@@ -23,6 +23,7 @@ class QSpinBox;
 class TColorBox;
 class TDiagrammPaintBox;
 class TDiagrammRenderer;
+class TDocumentFileRecord;
 class TDrawGrid;
 class TGridManagerBase;
 class TGridManagerLinearList;
@@ -47,8 +48,8 @@ public:
     const TLinear& TrackingPlane() const;
 
     // Rows of list A, list B or the triplets that are in no file: typed, pasted or added here
-    // since the list was last opened or saved. The caption marks them, and Close and the main
-    // window's Quit ask before they are lost.
+    // since the list was last opened or saved, or the list's file written since for another list.
+    // The caption marks them, and Close and the main window's Quit ask before they are lost.
     bool GetIsDirty() override;
 
 protected:
@@ -73,8 +74,10 @@ private:
 
     void CopyList(const TLinearListWithNotifications& AList);
     // Whether a list's rows may be replaced (by Open, a paste or a drop): asks first when it holds
-    // rows that are in no file.
+    // rows that are in no file, or its grid holds typing it cannot take yet.
     template <class TList> bool MayReplace(const TList& AList);
+    // The grid list A, list B or the triplets are typed into.
+    TDrawGrid& GridOf(const TObject& AList) const;
     void PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend);
     void PasteVectorList(bool AAppend);
     // Open of a file into a list, through ALoad (the list's reader of that file); without AAppend
@@ -86,7 +89,11 @@ private:
     void SaveList(const TLinearListWithNotifications& AList);
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
-    void MarkInFile(const TObject& AList, std::uint64_t AChangeCount);
+    // The list is in AFileName with the rows of AChangeCount (an empty name: in no file of a name,
+    // as rows appended to a list without one).
+    void MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName);
+    // The program wrote AFileName: the lists that were in it are in no file now.
+    void ListFileWritten(const QString& AFileName);
     void UpdateFileStatus();
     // The window's Open and Save as keys act on the list being worked in: the one whose grid has
     // or last had the focus, else the first list the mode takes (A, or the triplets).
@@ -110,8 +117,11 @@ private:
     std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
     std::unique_ptr<TCalculatorReadOut> FTracker;
-    // Per list, its change count when it was last opened or saved.
+    // Per list, its change count when it was last opened or saved, and the file it is in.
     std::map<const TObject*, std::uint64_t> FChangeCountInFile;
+    std::map<const TObject*, QString> FFileOfList;
+    // Hears of every file the program writes (ListFileWritten); it notes no file of its own.
+    std::unique_ptr<TDocumentFileRecord> FListFiles;
     // A list's grid with its Open and Save as, and what they run.
     struct TListCommand
     {

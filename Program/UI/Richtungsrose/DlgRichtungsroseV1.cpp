@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,8 @@ TDlgRichtungsrose::TDlgRichtungsrose(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int, TObject*) { RichtungsroseHasChanged(); }, CCookie);
     FPlotInfo->InputHasChanged().RegisterCallback(
         this, [this](int, TObject*) { InputHasChanged(); }, CCookie);
+    FPlotInfo->FileStatusHasChanged().RegisterCallback(
+        this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
     FRenderItemEditorManager = std::make_unique<TRenderItemEditorManager>();
     SetupRenderItemEditorInfos();
     FRenderItemEditorManager->SetOnEditorHasChanged([this](QWidget*) { pbPlot->update(); });
@@ -114,6 +117,8 @@ TDlgRichtungsrose::TDlgRichtungsrose(QWidget* AOwner) : TDlgBase(AOwner)
                                        edAnglesExit();
                                });
     ActionListUpdate();
+    // The controls' first settings are the document's own: nothing of the user's is in it yet.
+    FPlotInfo->SetDataIsUnsavedAndSignal(false);
 }
 
 TDlgRichtungsrose::~TDlgRichtungsrose()
@@ -124,9 +129,20 @@ TDlgRichtungsrose::~TDlgRichtungsrose()
     gdKlassen->ClearEvents();
     FPlotInfo->Richtungsrose().ChangeBroadcast().UnregisterCallback(this, CCookie);
     FPlotInfo->InputHasChanged().UnregisterCallback(this, CCookie);
+    FPlotInfo->FileStatusHasChanged().UnregisterCallback(this, CCookie);
     FDiagrammPlot.reset();
     FRenderItemEditorManager.reset();
     FPlotInfo.reset();
+}
+
+void TDlgRichtungsrose::closeEvent(QCloseEvent* AEvent)
+{
+    if (!MayDiscardChanges(*FPlotInfo))
+    {
+        AEvent->ignore();
+        return;
+    }
+    TDlgBase::closeEvent(AEvent);
 }
 
 // --- Building --------------------------------------------------------------------------------

@@ -59,6 +59,8 @@ public:
 protected:
     void BeforeTranslation() override;
     void AfterTranslation() override;
+    // Angles in no file are asked about before the window goes.
+    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void BuildActions();

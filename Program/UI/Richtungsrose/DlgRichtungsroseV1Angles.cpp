@@ -203,6 +203,8 @@ void TDlgRichtungsrose::ActFileOpenAccept(const QString& AFileName)
 
 void TDlgRichtungsrose::ActFileOpenExecute()
 {
+    if (!MayDiscardChanges(*FPlotInfo))
+        return;
     TFileDialogOptions options;
     options.Filter = FOpenFilter;
     if (ChooseFileToOpen(options))

@@ -29,7 +29,14 @@ namespace
 constexpr double CNoNumber = -2147483647;
 } // namespace
 
-TDlgSpreadSheet::TDlgSpreadSheet(QWidget* AOwner) : TDlgBase(AOwner)
+TDlgSpreadSheet::TDlgSpreadSheet(QWidget* AOwner)
+    : TDlgBase(AOwner), FFileRecord(
+                            [this](const QString& AFileName)
+                            {
+                                // The file the workbook was opened from or saved to holds something else now.
+                                if (IsSameFile(FileName(), AFileName))
+                                    SetWorkbookChanged(true);
+                            })
 {
     setObjectName("DlgSpreadSheet");
     setWindowTitle(tr("Keine Tabelle"));
@@ -195,6 +202,11 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         const TWaitCursor Wait;
         Loader->second(*this, AFileName);
     }
+    // The program's own files are read by their documents (a spreadsheet notes its state as it is
+    // read): what the editor shows of one is what the file holds now, so that a change by another
+    // program is found before the cells go.
+    if (SpreadsheetFormatOf(AFileName) == sfUnknown)
+        FFileRecord.NoteRead(CurrentDocumentFileState(AFileName));
     SetFileName(AFileName);
     SetWorkbookChanged(false);
     edSpreadsheet->MoveTo(0, 0);
@@ -319,8 +331,7 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
     try
     {
         const TWaitCursor Wait;
-        SaveWorkbook(FWorkbook, AFileName, &Notes);
-        FFileRecord.NoteWritten(AFileName);
+        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes); });
     }
     catch (const std::exception& E)
     {
@@ -379,10 +390,27 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     if (Rows <= 0 || Cols <= 0)
         return;
     TWorksheet& Sheet = CurrentSheet();
+    if (!MayPasteOver(Sheet, Top, Left, Rows, Cols))
+        return;
     for (int Row = 0; Row < Rows; ++Row)
         for (int Col = 0; Col < Cols; ++Col)
             Sheet.WriteText(Top + Row, Left + Col, std::string(Table.GetText(Row, Col)));
     edSpreadsheet->SheetModel()->CellsChanged(Top, Left, Top + Rows - 1, Left + Cols - 1);
+}
+
+bool TDlgSpreadSheet::MayPasteOver(const TWorksheet& ASheet, int ATop, int ALeft, int ARows, int ACols)
+{
+    bool Filled = false;
+    for (int Row = ATop; Row < ATop + ARows && !Filled; ++Row)
+        for (int Col = ALeft; Col < ALeft + ACols && !Filled; ++Col)
+            Filled = ASheet.FindCell(Row, Col) != nullptr;
+    // The editor has no undo: what a paste replaces would be gone for good.
+    return !Filled ||
+           DialogService().Choose(this, mtConfirmation, tr("Zellen enthalten bereits Daten"),
+                                  tr("Die eingefügten Daten ersetzen den Inhalt von Zellen, die bereits Daten "
+                                     "enthalten. Der Tabelleneditor kann das nicht rückgängig machen."),
+                                  {{btnOverwrite, tr("Überschreiben")}, {QMessageBox::Cancel, tr("Abbrechen")}},
+                                  QMessageBox::Cancel) == btnOverwrite;
 }
 
 void TDlgSpreadSheet::edSpreadsheetStartDrag()

@@ -12,10 +12,11 @@ class TDataImportContainer;
 class TSpreadsheetGrid;
 
 // The table editor: a workbook in a worksheet grid with its sheet tabs below. It opens
-// spreadsheets, saves them as .xlsx or .ods, copies and pastes cells as tables and hands a cell
+// spreadsheets, saves them as .xlsx or .ods, copies and pastes cells as tables (asking before a
+// paste replaces cells that hold something, as there is no undo) and hands a cell
 // selection dragged with the right button to the analysis windows. The workbook is its only
-// state: changed since it was opened or saved, the caption marks it and Close, Open and the main
-// window's Quit ask before it is lost.
+// state: changed since it was opened or saved, or its file written since by another window or
+// program, the caption marks it and Close, Open and the main window's Quit ask before it is lost.
 class TDlgSpreadSheet : public TDlgBase
 {
     Q_OBJECT
@@ -86,6 +87,9 @@ private:
     // The current sheet's cells become ASheet's; name and other sheets stay.
     void ShowLayout(TWorksheet ASheet);
     void SetWorkbookChanged(bool AValue);
+    // Whether a paste may write the block of ARows x ACols cells at ATop, ALeft: at once into empty
+    // cells, over cells that hold something only when the user agrees.
+    bool MayPasteOver(const TWorksheet& ASheet, int ATop, int ALeft, int ARows, int ACols);
 
     TWorkbook FWorkbook;
     // The spreadsheet file as it was read or last written: a save over what another window or

@@ -134,3 +134,70 @@ TEST(DocumentFileRecord, ADocumentKnowsWhetherItsFileChangedBehindItsBack)
 }
 
 } // namespace
+
+namespace
+{
+
+// A file the program writes for one document, or for an export, no longer holds what another
+// document that shows it holds: that one is marked unsaved at once, so that closing it asks. The
+// writer itself, and documents of other files or of none (a New after the file), stay as they are.
+TEST(DocumentFileRecord, AFileTheProgramWritesMarksEveryOtherDocumentThatShowsIt)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a.fry");
+    TPlotInfoFry Writer;
+    Writer.Reset();
+    Writer.SaveToFile(Name);
+    TPlotInfoFry Reader;
+    Reader.LoadFromFile(Name);
+    TPlotInfoFry Renewed;
+    Renewed.LoadFromFile(Name);
+    Renewed.Reset();
+    TPlotInfoFry Other;
+    Other.SaveToFile(Dir.filePath("b.fry"));
+    int Signals = 0;
+    Reader.FileStatusHasChanged().RegisterCallback(
+        &Signals, [&Signals](int, TObject*) { ++Signals; }, 0);
+
+    Writer.SetDataIsUnsavedAndSignal(true);
+    Writer.SaveToFile(Name);
+    EXPECT_FALSE(Writer.DataIsUnsaved());
+    EXPECT_TRUE(Reader.DataIsUnsaved());
+    EXPECT_EQ(Signals, 1) << "the window shows the mark at once";
+    EXPECT_FALSE(Renewed.DataIsUnsaved());
+    EXPECT_FALSE(Other.DataIsUnsaved());
+
+    // Another name of the same file, and an export (a picture, a text) written over it.
+    Reader.SaveToFile(Name);
+    Writer.SetDataIsUnsavedAndSignal(false);
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("sub"));
+    WriteDocumentBytes(Dir.filePath("sub/../a.fry"), "exported");
+    EXPECT_TRUE(Reader.DataIsUnsaved());
+    EXPECT_TRUE(Writer.DataIsUnsaved());
+    EXPECT_FALSE(Other.DataIsUnsaved());
+    Reader.FileStatusHasChanged().UnregisterCallback(&Signals, 0);
+}
+
+// What another program writes is found when a window is about to let its data go: the holders of
+// the changed file are told, those of an untouched one are not.
+TEST(DocumentFileRecord, AFileChangedByAnotherProgramIsToldToItsHoldersWhenAsked)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a.fry");
+    TPlotInfoFry Document;
+    Document.SaveToFile(Name);
+    TPlotInfoFry Untouched;
+    Untouched.SaveToFile(Dir.filePath("b.fry"));
+    TDocumentFileRecord::TellChangedElsewhere(Name);
+    EXPECT_FALSE(Document.DataIsUnsaved());
+
+    Write(Name, "another program");
+    EXPECT_FALSE(Document.DataIsUnsaved()) << "no file watching";
+    TDocumentFileRecord::TellChangedElsewhere(Dir.filePath("b.fry"));
+    EXPECT_FALSE(Document.DataIsUnsaved());
+    TDocumentFileRecord::TellChangedElsewhere(Name);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_FALSE(Untouched.DataIsUnsaved());
+}
+
+} // namespace

@@ -15,15 +15,19 @@
 #include "UI/Strain/DlgRfPhi.h"
 #include "i18n/LanguageManager.h"
 
+#include "TestFixtures.h"
+
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -82,6 +86,22 @@ protected:
         auto* Window = TDlgBase::CreateForm<TAnalysisWindow>(Main.get());
         Main->SetupAndShowForm(Window);
         return Window;
+    }
+    // Quit asks once about AWindow: No keeps the program and the window running, Yes quits.
+    void ExpectQuitAsksAbout(QWidget& AWindow)
+    {
+        const std::size_t Before = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        Main->ActQuitExecute();
+        EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
+        EXPECT_TRUE(AWindow.isVisible());
+        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        Main->ActQuitExecute();
+        EXPECT_FALSE(Main->isVisible());
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     }
     void Tick(std::chrono::seconds AElapsed)
     {
@@ -349,17 +369,43 @@ TEST_F(DlgMain, QuitAsksAboutListRowsAndTablesInNoFile)
         Main->show();
         Window->show();
         Case.Change(*Window);
-        Dialogs->AnswerButton(QMessageBox::No);
-        Main->ActQuitExecute();
-        EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
-        EXPECT_TRUE(Window->isVisible());
-        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
-        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        ExpectQuitAsksAbout(*Window);
+    }
+}
 
-        Dialogs->AnswerButton(QMessageBox::Yes);
-        Main->ActQuitExecute();
-        EXPECT_FALSE(Main->isVisible());
-        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+// A window whose file was overwritten meanwhile holds what is in no file any more: by another
+// window of the program (marked at once) or by another program (found as Quit asks). Quit asks
+// about it; No keeps the program running.
+TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("a.rfphi"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"), FileName));
+    for (const bool ByTheProgram : {true, false})
+    {
+        SCOPED_TRACE(ByTheProgram ? "by another window" : "by another program");
+        Main->show();
+        Button("btnRfPhi")->click();
+        TDlgRfPhi* Window = nullptr;
+        for (QWidget* Candidate : QApplication::topLevelWidgets())
+            if (auto* RfPhi = qobject_cast<TDlgRfPhi*>(Candidate); RfPhi != nullptr && RfPhi->isVisible())
+                Window = RfPhi;
+        ASSERT_NE(Window, nullptr);
+        Window->PlotInfo()->LoadFromFile(FileName);
+        if (ByTheProgram)
+        {
+            TPlotInfoRfPhi Other;
+            Other.LoadFromFile(FileName);
+            Other.SaveToFile(FileName);
+            EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+        }
+        else
+        {
+            QFile File(FileName);
+            ASSERT_TRUE(File.open(QIODevice::Append));
+            File.write("\r\n");
+        }
+        ExpectQuitAsksAbout(*Window);
     }
 }
 

@@ -263,6 +263,17 @@ const TScriptedDialogService::TCall* Question(const TScriptedDialogService& ADia
     return nullptr;
 }
 
+// The window closes as the user closes it; true when it went. AAsked tells whether it asked
+// whether the changes may go (answered from the script).
+bool CloseAsked(TScriptedDialogs& ADialogs, TDlgBase& AWindow, bool& AAsked)
+{
+    const std::size_t Calls = ADialogs->Calls().size();
+    AWindow.close();
+    AAsked = ADialogs->Calls().size() == Calls + 1 &&
+             ADialogs->Calls().back().Caption == QStringLiteral("Daten wurden verändert.");
+    return !AWindow.isVisible();
+}
+
 class TwoWindowsOfOneFile : public DocumentWindowFiles
 {
 protected:
@@ -314,6 +325,19 @@ protected:
     const TScriptedDialogService::TCall* ChangedFileQuestion(std::size_t ACalls) const
     {
         return Question(*Dialogs, ACalls, QStringLiteral("Datei wurde geändert"));
+    }
+
+    // The first window's document is in no file any more: its save asks before it overwrites
+    // the file (Cancel), and its Close asks before the document goes (No keeps it).
+    void ExpectTheFirstWindowInNoFile()
+    {
+        const std::size_t Calls = Dialogs->Calls().size();
+        SaveOver(*Window, QMessageBox::Cancel);
+        EXPECT_NE(ChangedFileQuestion(Calls), nullptr);
+        bool Asked = false;
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(CloseAsked(Dialogs, *Window, Asked));
+        EXPECT_TRUE(Asked);
     }
 
     QTemporaryDir Dir;
@@ -451,6 +475,75 @@ TEST_P(TwoWindowsOfOneFile, OpenOfAFileAnotherWindowShowsOffersThatWindow)
     Run(*Second, GetParam().Open);
     EXPECT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog alone";
     EXPECT_EQ(SecondDocument.FileName(), Own);
+}
+
+// The second window saves over the file the first one shows: the first one's document is in no
+// file now. It shows the unsaved mark at once, its Close asks (No keeps it), and its own save
+// asks before it overwrites the other one's; Yes lets it go.
+TEST_P(TwoWindowsOfOneFile, AWindowWhoseFileAnotherWindowOverwroteIsMarkedAndAsks)
+{
+    OpenInBoth();
+    const QByteArray Shown = Document().SaveToBytes();
+    SaveOver(*Second);
+    EXPECT_FALSE(GetParam().Document(*Second).DataIsUnsaved());
+    EXPECT_TRUE(Document().DataIsUnsaved());
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ") + Own)) << Window->windowTitle().toStdString();
+    EXPECT_EQ(Document().SaveToBytes(), Shown) << "the mark only";
+
+    ExpectTheFirstWindowInNoFile();
+    bool Asked = false;
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    EXPECT_TRUE(CloseAsked(Dialogs, *Window, Asked));
+    EXPECT_TRUE(Asked);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// Save as onto the file another window shows, after the file dialog asked whether to replace it:
+// that window is marked and asks before its data go; the saving window names the file and is
+// clean, and the next save of the marked one asks before it overwrites.
+TEST_P(TwoWindowsOfOneFile, SaveAsOntoAFileAnotherWindowShowsMarksThatWindow)
+{
+    Open(Own);
+    const QByteArray Shown = Document().SaveToBytes();
+    // A document of its own to save (a Panozzo window saves only outlines on a picture).
+    Dialogs->AnswerFileName(
+        WriteFile(Dir, QStringLiteral("zweit.") + QString::fromLatin1(GetParam().Extension), GetParam().OwnFile()));
+    Run(*Second, GetParam().Open);
+    TPlotInfoBase& Saving = GetParam().Document(*Second);
+    Saving.SetDataIsUnsavedAndSignal(true);
+    Dialogs->AnswerFileName(Own);
+    Run(*Second, GetParam().SaveAs);
+    EXPECT_EQ(Saving.FileName(), Own);
+    EXPECT_FALSE(Saving.DataIsUnsaved());
+    EXPECT_EQ(ReadFile(Own), Saving.SaveToBytes());
+    EXPECT_TRUE(Document().DataIsUnsaved());
+    EXPECT_EQ(Document().SaveToBytes(), Shown);
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+
+    ExpectTheFirstWindowInNoFile();
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// Another program writes the file behind the window's back: nothing watches the file, but Close
+// finds it changed since the window read it and asks, and the window shows the mark from then on.
+TEST_P(TwoWindowsOfOneFile, CloseAsksWhenAnotherProgramChangedTheFile)
+{
+    Open(Own);
+    bool Asked = false;
+    EXPECT_TRUE(CloseAsked(Dialogs, *Window, Asked)) << "unchanged: no question";
+    EXPECT_FALSE(Asked);
+    Window->show();
+
+    QByteArray Theirs = ReadFile(Own);
+    Theirs[Theirs.size() - 1] = Theirs.back() == 'x' ? 'y' : 'x';
+    WriteFile(Dir, QFileInfo(Own).fileName(), Theirs);
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(CloseAsked(Dialogs, *Window, Asked));
+    EXPECT_TRUE(Asked);
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    EXPECT_TRUE(CloseAsked(Dialogs, *Window, Asked));
+    EXPECT_TRUE(Asked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TwoWindowsOfOneFile, testing::ValuesIn(CWindows),

@@ -340,6 +340,62 @@ TEST_F(DlgCalculations, OpenAsksBeforeReplacingTypedRowsAndRefusesAFileWithoutVa
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
+// What is typed into the list's grid and cannot be taken yet (a dip beyond 90 on a stored row, a
+// row with its azimuth only) is a change the list's file does not hold: Open, paste and drop
+// that replace the list ask first, as every other window's commands do, and No keeps the typing.
+// Typing in another list's grid asks nothing.
+TEST_F(DlgCalculations, ReplacingAListAsksForTypingItsGridCouldNotTake)
+{
+    const QString fileName = WriteLin("a.lin", "10,20\r\n");
+    // A window whose list A holds the file's row.
+    const auto listInFile = [&]
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgCalculations>());
+        Window->show();
+        SetMode(cmCuttingLines);
+        Dialogs->AnswerFileName(fileName);
+        Run("ActOpenListA");
+        ASSERT_EQ(Model().LinearListA().Count(), 1);
+    };
+    struct TCase
+    {
+        const char* Name;
+        int Col;
+        int Row;
+        const char* Typed;
+    };
+    for (const TCase& Case :
+         {TCase{"refused dip of a stored row", 1, 1, "120"}, TCase{"row with its azimuth only", 0, 2, "90"}})
+    {
+        SCOPED_TRACE(Case.Name);
+        listInFile();
+        TDrawGrid& grid = *Control<TDrawGrid>("edListA");
+        ClickCell(grid, Case.Col, Case.Row);
+        TypeText(grid, Case.Typed);
+        for (const char* command : {"ActOpenListA", "ActPasteListA"})
+        {
+            SCOPED_TRACE(command);
+            QApplication::clipboard()->setText(QStringLiteral("50\t60\r\n"));
+            const std::size_t before = Dialogs->Calls().size();
+            Dialogs->AnswerButton(QMessageBox::No);
+            Run(command);
+            ASSERT_EQ(Dialogs->Calls().size(), before + 1);
+            EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+            EXPECT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(10, 20)});
+            EXPECT_TRUE(grid.HoldsTypedInput()) << "the typing stays";
+        }
+    }
+
+    listInFile();
+    ClickCell(*Control<TDrawGrid>("edListB"), 0, 1);
+    TypeText(*Control<TDrawGrid>("edListB"), "90");
+    const std::size_t before = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(fileName);
+    Run("ActOpenListA");
+    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
 // An Open that replaced the list leaves it as the file holds it: Open again asks nothing. It once
 // asked "Daten wurden verändert" after the list had been replaced by a file.
 TEST_F(DlgCalculations, ListReplacedByAFileIsCleanEvenWhenItsRowsWereInNoFileBefore)
@@ -407,6 +463,45 @@ TEST_F(DlgCalculations, CloseAsksBeforeRowsInNoFileAreLost)
     EXPECT_TRUE(Window->close()) << "every list is in a file";
     EXPECT_EQ(Dialogs->Calls().size(), 4u);
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// A list is in its file only while the file holds it: the program writing that file for another
+// list (of this window or another) takes the list out of it, so the caption marks it and Close
+// asks. The list that writes the file is in it.
+TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
+{
+    Window->show();
+    SetMode(cmCuttingLines);
+    const QString caption = Window->windowTitle();
+    Model().LinearListA().Add(TLinear::Create(90, 30));
+    Model().LinearListB().Add(TLinear::Create(10, 10));
+    const QString fileName = Dir.filePath(QStringLiteral("a.lin"));
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListA");
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b.lin")));
+    Run("ActSaveAsListB");
+    ASSERT_EQ(Window->windowTitle(), caption);
+
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListB");
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "list A is in no file now";
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(Window->close());
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+
+    Dialogs->AnswerFileName(fileName);
+    Run("ActSaveAsListA");
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "and list B no more";
+    std::unique_ptr<TDlgCalculations> other(TDlgBase::CreateForm<TDlgCalculations>());
+    other->PlotInfo().LinearListA().Add(TLinear::Create(1, 2));
+    Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b2.lin")));
+    Run("ActSaveAsListB");
+    ASSERT_EQ(Window->windowTitle(), caption);
+    Dialogs->AnswerFileName(fileName);
+    other->findChild<QAction*>(QStringLiteral("ActSaveAsListA"))->trigger();
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "another window's list";
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    other->PlotInfo().LinearListA().Clear();
 }
 
 // The window's Open and Save as keys act on the list being worked in: the one whose grid has or

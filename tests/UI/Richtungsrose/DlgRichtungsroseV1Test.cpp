@@ -275,6 +275,34 @@ TEST_F(DlgRichtungsroseV1, OpensByExtensionAndSavesAFileTheCurrentRoseReads)
     EXPECT_EQ(other->findChild<QSpinBox*>("edOffset")->value(), 10);
     EXPECT_EQ(other->findChild<QComboBox*>("edInkrement")->currentText(), QStringLiteral("5"));
     EXPECT_EQ(other->findChild<TDrawGrid*>("edAngles")->RowCount(), 5);
+    EXPECT_FALSE(other->PlotInfo().DataIsUnsaved()) << "showing what it opened is no change";
+}
+
+// Angles in no file show the unsaved mark, and Open and Close ask before they go; No keeps them.
+// Saved, the window names its file and closes without a question.
+TEST_F(DlgRichtungsroseV1, AnglesInNoFileAreMarkedAndOpenAndCloseAsk)
+{
+    ShowActive();
+    QApplication::clipboard()->setText(QStringLiteral("10\r\n20\r\n"));
+    Action("ActAngleAppend")->trigger();
+    ASSERT_EQ(Document().GetCount(), 2);
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+
+    Dialogs->AnswerButton(QMessageBox::No);
+    Action("ActFileOpen")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u) << "no file dialog after No";
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+    Dialogs->AnswerButton(QMessageBox::No);
+    EXPECT_FALSE(Window->close());
+    EXPECT_EQ(Dialogs->Calls().size(), 2u);
+    EXPECT_EQ(Document().GetCount(), 2);
+
+    Dialogs->AnswerFileName(Temp("rose.rr"));
+    Action("ActSaveAs")->trigger();
+    EXPECT_TRUE(Window->windowTitle().startsWith(Temp("rose.rr") + QStringLiteral(" - ")))
+        << Window->windowTitle().toStdString();
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Dialogs->Calls().size(), 3u) << "the save dialog alone";
 }
 
 TEST_F(DlgRichtungsroseV1, CloneCarriesTheDocumentAndALanguageSwitchKeepsTheKinds)
@@ -322,7 +350,8 @@ TEST_F(DlgRichtungsroseV1, CloneCarriesTheDocumentAndALanguageSwitchKeepsTheKind
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(Window.get(), &change);
         EXPECT_EQ(Control<QComboBox>("edDiagrammKind")->currentText(), QStringLiteral("Star rose"));
-        EXPECT_EQ(Window->windowTitle(), QStringLiteral("Rose diagram"));
+        // The kind was changed: the document is unsaved.
+        EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - Rose diagram"));
     }
     QEvent back(QEvent::LanguageChange);
     QCoreApplication::sendEvent(Window.get(), &back);

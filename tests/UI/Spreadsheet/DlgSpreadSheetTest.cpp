@@ -2,6 +2,7 @@
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "TestFixtures.h"
 #include "UI/Base/AnalysisWindows.h"
@@ -578,6 +579,61 @@ TEST_F(DlgSpreadSheet, PastesTextsAtTheCurrentCellClippedAtTheSheetsEdge)
     EXPECT_EQ(Grid->model()->columnCount(), CSheetColCount);
 }
 
+// The editor has no undo: a paste over cells that hold something (a value, or one typed and not
+// yet ended) asks first, in the interface language. Cancel leaves sheet and workbook as they
+// were; Overwrite pastes, an empty clipboard cell emptying its cell. Into empty cells the paste
+// goes without a question.
+TEST_F(DlgSpreadSheet, PasteOverCellsThatHoldSomethingAsksFirst)
+{
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool German = ALanguage == "de";
+            // What the German round left goes.
+            if (!Window->UnsavedMarker().isEmpty())
+                Dialogs->AnswerButton(QMessageBox::Yes);
+            Action("ActClear")->trigger();
+            Window->CurrentSheet().WriteText(5, 2, "alt");
+            Dialogs->AnswerFileName(Path("paste.xlsx"));
+            Action("ActFileSaveAs")->trigger();
+            Type(4, 1, QStringLiteral("getippt"), false);
+            QApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\t\r\n"));
+
+            std::size_t Before = Dialogs->Calls().size();
+            Dialogs->AnswerButton(QMessageBox::Cancel);
+            Action("ActPasteFromClipboard")->trigger();
+            ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+            const TScriptedDialogService::TCall& Asked = Dialogs->Calls().back();
+            EXPECT_EQ(Asked.Caption, German ? QStringLiteral("Zellen enthalten bereits Daten")
+                                            : QStringLiteral("Cells already hold data"));
+            EXPECT_TRUE(
+                Asked.Text.contains(German ? QStringLiteral("nicht rückgängig") : QStringLiteral("cannot undo")))
+                << Asked.Text.toStdString();
+            const QStringList Buttons = German
+                                            ? QStringList{QStringLiteral("Überschreiben"), QStringLiteral("Abbrechen")}
+                                            : QStringList{QStringLiteral("Overwrite"), QStringLiteral("Cancel")};
+            EXPECT_EQ(Asked.ButtonCaptions, Buttons);
+            EXPECT_EQ(Sheet().FindCell(4, 1)->Text, "getippt") << "the typed cell is taken, not pasted over";
+            EXPECT_EQ(Sheet().FindCell(5, 2)->Text, "alt");
+            EXPECT_EQ(Sheet().CellCount(), 2u);
+            EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << "typed, not pasted";
+
+            Dialogs->AnswerButton(TDlgBase::btnOverwrite);
+            Action("ActPasteFromClipboard")->trigger();
+            EXPECT_EQ(Sheet().FindCell(4, 1)->Text, "1");
+            EXPECT_EQ(Sheet().FindCell(4, 2)->Text, "2");
+            EXPECT_EQ(Sheet().FindCell(5, 1)->Text, "3");
+            EXPECT_EQ(Sheet().FindCell(5, 2), nullptr) << "the empty clipboard cell empties its cell";
+
+            Before = Dialogs->Calls().size();
+            Grid->MoveTo(20, 20);
+            Action("ActPasteFromClipboard")->trigger();
+            EXPECT_EQ(Dialogs->Calls().size(), Before) << "empty cells: no question";
+            EXPECT_EQ(Sheet().FindCell(20, 20)->Text, "1");
+            EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        });
+}
+
 TEST_F(DlgSpreadSheet, TypedTextsBecomeNumbersInTheUsersNotation)
 {
     struct TCase
@@ -750,6 +806,79 @@ TEST_F(DlgSpreadSheet, ChangedWorkbookIsMarkedAndCloseAsksBeforeItIsLost)
     const std::size_t Before = Dialogs->Calls().size();
     EXPECT_TRUE(Window->close());
     EXPECT_EQ(Dialogs->Calls().size(), Before);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+}
+
+// The file the workbook came from no longer holds it: another table editor saved over it, a
+// document window saved over the program file the editor shows as cells, or another program
+// wrote it. The editor is marked (at once where the program wrote the file, at Close otherwise),
+// and Close asks; No keeps it.
+TEST_F(DlgSpreadSheet, AWorkbookWhoseFileNoLongerHoldsItIsMarkedAndCloseAsks)
+{
+    const QString Shared = Path("shared.xlsx");
+    SaveWorkbook(TwoSheets(), Shared);
+    QFile::copy(QStringLiteral(VLT_FIXTURES "/od/worked-example.od"), Path("daten.od"));
+    std::unique_ptr<TDlgSpreadSheet> Other(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+    struct TCase
+    {
+        const char* Name;
+        QString File;
+        std::function<void()> Change;
+        bool MarkedAtOnce;
+    };
+    const TCase Cases[] = {
+        {"another table editor", Shared,
+         [&]
+         {
+             Other->LoadFile(Shared);
+             Other->CurrentSheet().WriteText(5, 0, "vom anderen Fenster");
+             Dialogs->AnswerFileName(Shared);
+             Other->findChild<QAction*>("ActFileSaveAs")->trigger();
+         },
+         true},
+        {"a document window", Path("daten.od"),
+         [&]
+         {
+             TPlotInfoRichtungsdatenv3 Document;
+             Document.LoadFromFile(Path("daten.od"));
+             Document.SaveToFile(Path("daten.od"));
+         },
+         true},
+        {"another program", Shared,
+         [&]
+         {
+             QFile File(Shared);
+             ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+             File.write("not a workbook any more");
+         },
+         false},
+        {"another program, a program file", Path("daten.od"),
+         [&]
+         {
+             QFile File(Path("daten.od"));
+             ASSERT_TRUE(File.open(QIODevice::Append));
+             File.write("\r\n");
+         },
+         false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ShowActive();
+        Window->LoadFile(Case.File);
+        ASSERT_TRUE(Window->UnsavedMarker().isEmpty());
+        Case.Change();
+        EXPECT_EQ(Window->UnsavedMarker().isEmpty(), !Case.MarkedAtOnce);
+        const std::size_t Before = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(Window->close());
+        ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+        EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+        EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ") + Case.File))
+            << Window->windowTitle().toStdString();
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        EXPECT_TRUE(Window->close());
+    }
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
