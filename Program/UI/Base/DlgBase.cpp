@@ -128,6 +128,14 @@ QAction* NamedAction(const QObject& AWindow, const char* AName)
         throw Exception(std::string("Unerwartete Aktion ") + AName + " in " + AWindow.metaObject()->className());
     return action;
 }
+
+// Tells the holders of each of the files that another program changed it since they read or
+// wrote it (TDocumentFileRecord::TellChangedElsewhere).
+void TellFilesChangedElsewhere(const QStringList& AFiles)
+{
+    for (const QString& File : AFiles)
+        TDocumentFileRecord::TellChangedElsewhere(File);
+}
 } // namespace
 
 void TDlgBase::SetStandardShortcuts()
@@ -219,15 +227,20 @@ bool TDlgBase::MayDiscardChanges()
     // Taken first: what was typed makes the window dirty.
     const bool allTaken = TakeTypedInput();
     if (allTaken && !GetIsDirty())
-        TDocumentFileRecord::TellChangedElsewhere(FShownFile);
+        TellFilesChangedElsewhere(FilesShown());
     return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+}
+
+QStringList TDlgBase::FilesShown() const
+{
+    return FShownFile.isEmpty() ? QStringList() : QStringList{FShownFile};
 }
 
 bool TDlgBase::HoldsDataInNoFile()
 {
     const bool allTaken = TakeTypedInput();
     if (allTaken && UnsavedMarker().isEmpty())
-        TDocumentFileRecord::TellChangedElsewhere(FShownFile);
+        TellFilesChangedElsewhere(FilesShown());
     return !allTaken || !UnsavedMarker().isEmpty();
 }
 
@@ -306,8 +319,10 @@ TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
     for (QWidget* Window : QApplication::topLevelWidgets())
     {
         auto* Form = qobject_cast<TDlgBase*>(Window);
-        if (Form != nullptr && Form != this && Form->isVisible() && !Form->FShownFile.isEmpty() &&
-            IsSameFile(Form->FShownFile, AFileName))
+        if (Form == nullptr || Form == this || !Form->isVisible())
+            continue;
+        const QStringList Files = Form->FilesShown();
+        if (std::any_of(Files.begin(), Files.end(), [&](const QString& AFile) { return IsSameFile(AFile, AFileName); }))
             return Form;
     }
     return nullptr;

@@ -165,6 +165,11 @@ public:
     // True while the window holds data that is in no file (typed, pasted or changed since it was
     // last opened or saved). Windows without a document say so here; the base has nothing.
     virtual bool GetIsDirty() { return false; }
+    // The files whose data the window shows, as the window names them: the file its caption
+    // names; a window of several lists the file of each list that is in one. Open in another
+    // window says they are open here (WindowWithFile), and Close and Quit read them to tell
+    // whether another program changed them (MayDiscardChanges, HoldsDataInNoFile).
+    virtual QStringList FilesShown() const;
     // Whether rows dropped or pasted may go into the document in AMode: appended always; replacing
     // the document's rows as New and Open do, when nothing would be lost that is in no file or
     // the user agrees (MayDiscardChanges).
@@ -192,8 +197,8 @@ public:
     // switch to that window (false, that window comes to the front), to open it here anyway, or
     // to cancel.
     bool ChooseFileToOpen(TFileDialogOptions& AOptions);
-    // The open window other than this one whose file is AFileName; null for none. Windows closed
-    // and waiting to be freed count no more.
+    // The open window other than this one that shows AFileName (FilesShown); null for none.
+    // Windows closed and waiting to be freed count no more.
     TDlgBase* WindowWithFile(const QString& AFileName) const;
     // Asks before a save overwrites AFileName, changed since this window read or wrote it:
     // btnOverwrite, btnSaveAs or Cancel.

@@ -33,6 +33,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace
 {
 constexpr int CCookie = 1;
@@ -77,8 +79,12 @@ QWidget* ListColumn(QWidget* AParent, const char* AName, QLabel* ALabel, TDrawGr
 TDlgCalculations::TDlgCalculations(QWidget* AOwner) : TDlgBase(AOwner)
 {
     FPlotInfo = std::make_unique<TPlotInfoCalculations>();
-    FListFiles =
-        std::make_unique<TDocumentFileRecord>([this](const QString& AFileName) { ListFileWritten(AFileName); });
+    for (const TObject* list : {static_cast<const TObject*>(&FPlotInfo->LinearListA()),
+                                static_cast<const TObject*>(&FPlotInfo->LinearListB()),
+                                static_cast<const TObject*>(&FPlotInfo->VectorTripletList()),
+                                static_cast<const TObject*>(&FPlotInfo->LinearListResult())})
+        FListFiles[list].Record = std::make_unique<TDocumentFileRecord>([this, list](const QString& AFileName)
+                                                                        { ListFileLost(*list, AFileName); });
     FProjector = std::make_unique<TProjector>();
     FDiagramm = std::make_unique<TDiagrammRenderer>(*FProjector);
 
@@ -128,7 +134,7 @@ TDlgCalculations::~TDlgCalculations()
 {
     // The focus moves while the controls go, when this is no calculations window any more.
     disconnect(FFocusConnection);
-    FListFiles.reset();
+    FListFiles.clear();
     FPlotInfo->PlotHasChanged().UnregisterCallback(this, CCookie);
     FPlotInfo->ModeHasChanged().UnregisterCallback(this, CCookie);
     FProjector->OnChangeBroadcast().UnregisterCallback(this, CCookie);
@@ -594,15 +600,24 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
         return;
     TFileDialogOptions options;
     options.Filter = AFilter;
-    if (!DialogService().OpenFileName(this, options))
+    // A list that takes a file's place is said to be open where another window shows that file;
+    // rows appended from a file leave it to the window that shows it.
+    if (AAppend ? !DialogService().OpenFileName(this, options) : !ChooseFileToOpen(options))
         return;
+    // The state is read before the list reads the file: a file another program changes meanwhile
+    // counts as changed since, and is asked about, rather than taken for what the list shows.
+    const std::optional<TDocumentFileState> state = AAppend ? std::nullopt : CurrentDocumentFileState(options.FileName);
     (AList.*ALoad)(options.FileName, AAppend);
     // The list is the file's after a replacing Open; rows appended to rows that are in no file are
     // not all in a file either.
+    TListFile& file = FListFiles.at(&AList);
     if (!AAppend)
+    {
+        file.Record->NoteRead(state);
         MarkInFile(AList, AList.ChangeCount(), options.FileName);
+    }
     else if (inFile)
-        MarkInFile(AList, AList.ChangeCount(), FFileOfList[&AList]);
+        MarkInFile(AList, AList.ChangeCount(), file.FileName);
     ReloadInputGrids();
 }
 
@@ -618,30 +633,35 @@ void TDlgCalculations::OpenVector(bool AAppend)
 
 bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const
 {
-    const auto found = FChangeCountInFile.find(&AList);
-    return ACount > 0 && AChangeCount != (found == FChangeCountInFile.end() ? 0 : found->second);
+    return ACount > 0 && AChangeCount != FListFiles.at(&AList).ChangeCount;
 }
 
 void TDlgCalculations::MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName)
 {
-    FChangeCountInFile[&AList] = AChangeCount;
-    FFileOfList[&AList] = AFileName;
+    TListFile& file = FListFiles.at(&AList);
+    file.ChangeCount = AChangeCount;
+    file.FileName = AFileName;
     UpdateFileStatus();
 }
 
-void TDlgCalculations::ListFileWritten(const QString& AFileName)
+void TDlgCalculations::ListFileLost(const TObject& AList, const QString& AFileName)
 {
-    // The lists that were in that file are in none now. A list that writes the file is marked in
-    // it again once written.
-    for (auto It = FFileOfList.begin(); It != FFileOfList.end();)
-        if (IsSameFile(It->second, AFileName))
-        {
-            FChangeCountInFile.erase(It->first);
-            It = FFileOfList.erase(It);
-        }
-        else
-            ++It;
+    TListFile& file = FListFiles.at(&AList);
+    if (!IsSameFile(file.FileName, AFileName))
+        return;
+    file.ChangeCount = 0;
+    file.FileName.clear();
     UpdateFileStatus();
+}
+
+QStringList TDlgCalculations::FilesShown() const
+{
+    // The result list is computed from the others: its file holds nothing of the user's.
+    QStringList files;
+    for (const auto& [list, file] : FListFiles)
+        if (list != &FPlotInfo->LinearListResult() && !file.FileName.isEmpty())
+            files.append(file.FileName);
+    return files;
 }
 
 bool TDlgCalculations::GetIsDirty()
@@ -669,27 +689,38 @@ void TDlgCalculations::ReloadInputGrids()
     FGridManagerVector->ReloadDataSource();
 }
 
+template <class TList>
+void TDlgCalculations::SaveFrom(const TList& AList, const QString& AFilter, const QString& ADefaultExt,
+                                void (TList::*ASave)(const QString&) const)
+{
+    TDocumentFileRecord& record = *FListFiles.at(&AList).Record;
+    TFileDialogOptions options;
+    options.Filter = AFilter;
+    options.DefaultExt = ADefaultExt;
+    for (;;)
+    {
+        if (!DialogService().SaveFileName(this, options))
+            return;
+        if (!record.ChangedElsewhere(options.FileName))
+            break;
+        const QMessageBox::StandardButton answer = AskOverwriteChangedFile(options.FileName);
+        if (answer == btnOverwrite)
+            break;
+        if (answer != btnSaveAs)
+            return;
+    }
+    record.WriteOwn(options.FileName, [&] { (AList.*ASave)(options.FileName); });
+    MarkInFile(AList, AList.ChangeCount(), options.FileName);
+}
+
 void TDlgCalculations::SaveList(const TLinearListWithNotifications& AList)
 {
-    TFileDialogOptions options;
-    options.Filter = FListSaveFilter;
-    options.DefaultExt = QStringLiteral("lin");
-    if (!DialogService().SaveFileName(this, options))
-        return;
-    AList.SaveAsStrixel(options.FileName);
-    MarkInFile(AList, AList.ChangeCount(), options.FileName);
+    SaveFrom(AList, FListSaveFilter, QStringLiteral("lin"), &TLinearListWithNotifications::SaveAsStrixel);
 }
 
 void TDlgCalculations::ActSaveAsVectorExecute()
 {
-    TFileDialogOptions options;
-    options.Filter = FVectorFilter;
-    options.DefaultExt = QStringLiteral("vec");
-    if (!DialogService().SaveFileName(this, options))
-        return;
-    const TVectorTripletList& list = FPlotInfo->VectorTripletList();
-    list.Save(options.FileName);
-    MarkInFile(list, list.ChangeCount(), options.FileName);
+    SaveFrom(FPlotInfo->VectorTripletList(), FVectorFilter, QStringLiteral("vec"), &TVectorTripletList::Save);
 }
 
 void TDlgCalculations::ActSavePlotAsExecute()

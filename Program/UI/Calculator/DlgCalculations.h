@@ -48,9 +48,12 @@ public:
     const TLinear& TrackingPlane() const;
 
     // Rows of list A, list B or the triplets that are in no file: typed, pasted or added here
-    // since the list was last opened or saved, or the list's file written since for another list.
-    // The caption marks them, and Close and the main window's Quit ask before they are lost.
+    // since the list was last opened or saved, or the list's file written since for another list,
+    // or changed by another program (found as Close and Quit ask). The caption marks them, and
+    // Close and the main window's Quit ask before they are lost.
     bool GetIsDirty() override;
+    // The files of list A, list B and the triplets, each while the list is in its file.
+    QStringList FilesShown() const override;
 
 protected:
     void AfterTranslation() override;
@@ -87,13 +90,20 @@ private:
     void OpenList(TLinearListWithNotifications& AList, bool AAppend);
     void OpenVector(bool AAppend);
     void SaveList(const TLinearListWithNotifications& AList);
+    // Save as of a list through ASave (the list's writer of that file). A save over the file the
+    // list last read or wrote, changed since by another window or program, asks first
+    // (AskOverwriteChangedFile); Save as there asks for another name.
+    template <class TList>
+    void SaveFrom(const TList& AList, const QString& AFilter, const QString& ADefaultExt,
+                  void (TList::*ASave)(const QString&) const);
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
     // The list is in AFileName with the rows of AChangeCount (an empty name: in no file of a name,
     // as rows appended to a list without one).
     void MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName);
-    // The program wrote AFileName: the lists that were in it are in no file now.
-    void ListFileWritten(const QString& AFileName);
+    // AList's file AFileName holds the list no more (written by the program for another list or
+    // window, or changed by another program): the list is in no file now, if it was in that one.
+    void ListFileLost(const TObject& AList, const QString& AFileName);
     void UpdateFileStatus();
     // The window's Open and Save as keys act on the list being worked in: the one whose grid has
     // or last had the focus, else the first list the mode takes (A, or the triplets).
@@ -117,11 +127,19 @@ private:
     std::unique_ptr<TGridManagerLinearList> FGridManagerListB;
     std::unique_ptr<TGridManagerLinearList> FGridManagerListResult;
     std::unique_ptr<TCalculatorReadOut> FTracker;
-    // Per list, its change count when it was last opened or saved, and the file it is in.
-    std::map<const TObject*, std::uint64_t> FChangeCountInFile;
-    std::map<const TObject*, QString> FFileOfList;
-    // Hears of every file the program writes (ListFileWritten); it notes no file of its own.
-    std::unique_ptr<TDocumentFileRecord> FListFiles;
+    // What the window knows of a list's file, as a document window knows of its document's.
+    struct TListFile
+    {
+        // The list's change count when it was last opened or saved, and the file it is in then;
+        // 0 and no name while it is in none.
+        std::uint64_t ChangeCount = 0;
+        QString FileName;
+        // The state of the file the list last read or wrote. It hears of every file the program
+        // writes for another list or window and of one another program changed (ListFileLost).
+        std::unique_ptr<TDocumentFileRecord> Record;
+    };
+    // One per list of the model, the result list included.
+    std::map<const TObject*, TListFile> FListFiles;
     // A list's grid with its Open and Save as, and what they run.
     struct TListCommand
     {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,18 @@ QByteArray ReadFile(const QString& AFileName)
     QFile file(AFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The lists whose files the tests change behind the window's back: the mode that takes the list,
+// its Open and Save as, its file and how rows get into it.
+struct TListOfAFile
+{
+    const char* Name;
+    TCalcMode Mode;
+    const char* Open;
+    const char* SaveAs;
+    const char* File;
+    std::function<void(TPI&)> Fill;
+};
 
 class DlgCalculations : public testing::Test
 {
@@ -73,11 +87,29 @@ protected:
     }
     // Runs the action as a click on its menu item does: through the event loop, whose handler
     // shows what the action raises.
-    void Run(const char* AAction)
+    void Run(const char* AAction) { RunIn(*Window, AAction); }
+    static void RunIn(TDlgBase& AWindow, const char* AAction)
     {
-        QAction* action = Action(AAction);
+        auto* action = AWindow.findChild<QAction*>(QString::fromLatin1(AAction));
+        ASSERT_NE(action, nullptr) << AAction;
         QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(action, QEvent::MetaCall);
+    }
+    // The message asked by the calls since ACalls whose caption is ACaption; null for none.
+    const TScriptedDialogService::TCall* Question(std::size_t ACalls, const QString& ACaption) const
+    {
+        for (std::size_t index = ACalls; index < Dialogs->Calls().size(); ++index)
+            if (Dialogs->Calls()[index].Kind == TScriptedDialogService::TCallKind::Message &&
+                Dialogs->Calls()[index].Caption == ACaption)
+                return &Dialogs->Calls()[index];
+        return nullptr;
+    }
+    // Another program writes AContent to AFileName.
+    static void WriteElsewhere(const QString& AFileName, const QByteArray& AContent)
+    {
+        QFile file(AFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(AContent), AContent.size());
     }
     void MouseMove(QWidget* AWidget, QPoint APos)
     {
@@ -94,6 +126,46 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(AName) + "\r\n" + ARows);
         return fileName;
+    }
+
+    // A list saved to its file and opened from it again: the list holds what the file holds, and
+    // the window shows no mark. Returns the file's content.
+    QByteArray SaveAndOpen(TDlgBase& AWindow, TPI& AModel, const TListOfAFile& AList, const QString& AFileName)
+    {
+        AList.Fill(AModel);
+        Dialogs->AnswerFileName(AFileName);
+        RunIn(AWindow, AList.SaveAs);
+        Dialogs->AnswerFileName(AFileName);
+        RunIn(AWindow, AList.Open);
+        EXPECT_TRUE(AWindow.UnsavedMarker().isEmpty());
+        return ReadFile(AFileName);
+    }
+    // The list in its file in a new window (SaveAndOpen), beside another calculations window
+    // shown in the list's mode.
+    struct TListInFile
+    {
+        QString FileName;
+        QByteArray Content;
+        std::unique_ptr<TDlgCalculations> Other;
+    };
+    TListInFile ListInFileBesideAnother(const TListOfAFile& AList)
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgCalculations>());
+        Window->show();
+        SetMode(AList.Mode);
+        TListInFile result{Dir.filePath(QString::fromLatin1(AList.File)), {}, nullptr};
+        result.Content = SaveAndOpen(*Window, Model(), AList, result.FileName);
+        result.Other.reset(TDlgBase::CreateForm<TDlgCalculations>());
+        result.Other->PlotInfo().SetMode(AList.Mode);
+        result.Other->show();
+        return result;
+    }
+    // The content with one digit near its end another: the file at the same size.
+    static QByteArray OtherDigit(QByteArray AContent)
+    {
+        char& digit = AContent[AContent.size() - 3];
+        digit = digit == '1' ? '2' : '1';
+        return AContent;
     }
 
     TScriptedDialogs Dialogs;
@@ -489,7 +561,9 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
     EXPECT_FALSE(Window->close());
     EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
 
+    // List B wrote the file since list A did: list A's save asks first.
     Dialogs->AnswerFileName(fileName);
+    Dialogs->AnswerButton(TDlgBase::btnOverwrite);
     Run("ActSaveAsListA");
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "and list B no more";
     std::unique_ptr<TDlgCalculations> other(TDlgBase::CreateForm<TDlgCalculations>());
@@ -502,6 +576,193 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "another window's list";
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     other->PlotInfo().LinearListA().Clear();
+}
+
+const TListOfAFile CListsOfFiles[] = {
+    {"list A", cmCuttingLines, "ActOpenListA", "ActSaveAsListA", "a.lin",
+     [](TPI& AModel)
+     {
+         AModel.LinearListA().Add(TLinear::Create(10, 20));
+         AModel.LinearListA().Add(TLinear::Create(200, 45));
+     }},
+    {"list B", cmCuttingLines, "ActOpenListB", "ActSaveAsListB", "b.lin",
+     [](TPI& AModel) { AModel.LinearListB().Add(TLinear::Create(30, 40)); }},
+    {"triplets", cmPlane, "ActOpenVector", "ActSaveAsVector", "p.vec",
+     [](TPI& AModel) {
+         AModel.VectorTripletList().Add(TVectorTriplet::Create({0, 0, 0}, {1, 0, 0.5}, {0, 1, 0.25}));
+     }},
+};
+
+// A list's save over its file, which another program (at the same size or another) or another
+// window changed since the list read or wrote it, asks as every window does: Cancel leaves the
+// file as the other wrote it, Save as writes elsewhere, Overwrite writes the list. A save over
+// the list's own last save asks nothing. Every list of the window keeps its own file.
+TEST_F(DlgCalculations, ASaveAsksBeforeItOverwritesWhatChangedTheListsFile)
+{
+    for (const TListOfAFile& List : CListsOfFiles)
+    {
+        SCOPED_TRACE(List.Name);
+        const TListInFile inFile = ListInFileBesideAnother(List);
+        const QString& fileName = inFile.FileName;
+        const QByteArray& mine = inFile.Content;
+        TDlgCalculations& other = *inFile.Other;
+
+        struct TChange
+        {
+            const char* Name;
+            std::function<void()> Write;
+        };
+        const TChange changes[] = {
+            {"another program, same size", [&] { WriteElsewhere(fileName, OtherDigit(mine)); }},
+            {"another program, longer", [&] { WriteElsewhere(fileName, mine + mine); }},
+            {"another window",
+             [&]
+             {
+                 Dialogs->AnswerFileName(fileName);
+                 Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
+                 RunIn(other, List.Open);
+                 List.Fill(other.PlotInfo());
+                 Dialogs->AnswerFileName(fileName);
+                 RunIn(other, List.SaveAs);
+             }},
+        };
+        for (const TChange& Change : changes)
+        {
+            SCOPED_TRACE(Change.Name);
+            Change.Write();
+            const QByteArray theirs = ReadFile(fileName);
+            ASSERT_NE(theirs, mine);
+
+            std::size_t calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(fileName);
+            Dialogs->AnswerButton(QMessageBox::Cancel);
+            Run(List.SaveAs);
+            const auto* asked = Question(calls, QStringLiteral("Datei wurde geändert"));
+            ASSERT_NE(asked, nullptr);
+            EXPECT_TRUE(asked->Text.contains(fileName)) << asked->Text.toStdString();
+            EXPECT_EQ(asked->ButtonCaptions,
+                      (QStringList{QStringLiteral("Überschreiben"), QStringLiteral("Speichern unter..."),
+                                   QStringLiteral("Abbrechen")}));
+            EXPECT_EQ(ReadFile(fileName), theirs) << "cancelled";
+
+            calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(fileName);
+            Dialogs->AnswerButton(TDlgBase::btnOverwrite);
+            Run(List.SaveAs);
+            EXPECT_NE(Question(calls, QStringLiteral("Datei wurde geändert")), nullptr);
+            EXPECT_EQ(ReadFile(fileName), mine) << "the list as it was stored";
+            EXPECT_TRUE(Window->UnsavedMarker().isEmpty());
+
+            calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(fileName);
+            Run(List.SaveAs);
+            EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+            EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        }
+
+        WriteElsewhere(fileName, mine + mine);
+        const QString copy = Dir.filePath(QStringLiteral("kopie-") + QString::fromLatin1(List.File));
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(fileName);
+        Dialogs->AnswerButton(TDlgBase::btnSaveAs);
+        Dialogs->AnswerFileName(copy);
+        Run(List.SaveAs);
+        EXPECT_NE(Question(calls, QStringLiteral("Datei wurde geändert")), nullptr);
+        EXPECT_EQ(ReadFile(fileName), mine + mine) << "saved as another file";
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_TRUE(Window->FilesShown().contains(copy));
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
+}
+
+// A list is in its file only while the file holds it: another program that changed the file
+// since the list read or wrote it, at the same size too, takes the list out of it. Close and the
+// main window's Quit find that out, mark the window and ask; an unchanged file asks nothing.
+TEST_F(DlgCalculations, CloseAndQuitAskWhenAnotherProgramChangedAListsFile)
+{
+    for (const TListOfAFile& List : CListsOfFiles)
+    {
+        SCOPED_TRACE(List.Name);
+        const TListInFile inFile = ListInFileBesideAnother(List);
+        const QString& fileName = inFile.FileName;
+        const QByteArray theirs = OtherDigit(inFile.Content);
+        EXPECT_FALSE(Window->HoldsDataInNoFile()) << "unchanged: Quit asks nothing";
+        std::size_t calls = Dialogs->Calls().size();
+        EXPECT_TRUE(Window->close()) << "unchanged: Close asks nothing";
+        EXPECT_EQ(Dialogs->Calls().size(), calls);
+        Window->show();
+
+        WriteElsewhere(fileName, theirs);
+        EXPECT_TRUE(Window->HoldsDataInNoFile()) << "Quit asks";
+        EXPECT_FALSE(Window->UnsavedMarker().isEmpty());
+        calls = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(Window->close());
+        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+
+        // Written again by the list, then changed behind its back: Close finds it on its own.
+        Dialogs->AnswerFileName(fileName);
+        Dialogs->AnswerButton(TDlgBase::btnOverwrite);
+        Run(List.SaveAs);
+        ASSERT_TRUE(Window->UnsavedMarker().isEmpty());
+        WriteElsewhere(fileName, ReadFile(fileName) + "\r\n");
+        calls = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        EXPECT_FALSE(Window->close());
+        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+        EXPECT_TRUE(Window->isVisible());
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        EXPECT_TRUE(Window->close());
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
+}
+
+// Open of a file that a list of another window shows says so and offers that window, as every
+// window's Open does: switching and Cancel open nothing, Open anyway opens it. Rows appended from
+// it, and another list of the same window, leave the file where it is shown and ask nothing.
+TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
+{
+    for (const TListOfAFile& List : CListsOfFiles)
+    {
+        SCOPED_TRACE(List.Name);
+        TListInFile inFile = ListInFileBesideAnother(List);
+        const QString& fileName = inFile.FileName;
+        TDlgCalculations& second = *inFile.Other;
+        const auto rows = [&second] { return second.GetIsDirty() || !second.FilesShown().isEmpty(); };
+
+        for (const QMessageBox::StandardButton answer : {TDlgBase::btnSwitchToWindow, QMessageBox::Cancel})
+        {
+            const std::size_t calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(fileName);
+            Dialogs->AnswerButton(answer);
+            RunIn(second, List.Open);
+            const auto* asked = Question(calls, QStringLiteral("Datei ist bereits geöffnet"));
+            ASSERT_NE(asked, nullptr);
+            EXPECT_TRUE(asked->Text.contains(fileName)) << asked->Text.toStdString();
+            EXPECT_TRUE(asked->Text.contains(Window->BaseCaption())) << asked->Text.toStdString();
+            EXPECT_FALSE(rows()) << "nothing opened";
+        }
+        Dialogs->AnswerFileName(fileName);
+        Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
+        RunIn(second, List.Open);
+        EXPECT_TRUE(second.FilesShown().contains(fileName));
+
+        const std::string append = std::string(List.Open) + "Append";
+        std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(fileName);
+        RunIn(*Window, append.c_str());
+        EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+        inFile.Other.reset();
+        if (List.Mode == cmCuttingLines)
+        {
+            const char* otherList = List.Open == std::string("ActOpenListA") ? "ActOpenListB" : "ActOpenListA";
+            calls = Dialogs->Calls().size();
+            Dialogs->AnswerFileName(fileName);
+            RunIn(*Window, otherList);
+            EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "another list of the window: the file dialog alone";
+        }
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
 }
 
 // The window's Open and Save as keys act on the list being worked in: the one whose grid has or
