@@ -62,6 +62,7 @@ struct TListOfAFile
     const char* SaveAs;
     const char* File;
     std::function<void(TPI&)> Fill;
+    std::function<int(TPI&)> Count;
 };
 
 class DlgCalculations : public testing::Test
@@ -584,13 +585,16 @@ const TListOfAFile CListsOfFiles[] = {
      {
          AModel.LinearListA().Add(TLinear::Create(10, 20));
          AModel.LinearListA().Add(TLinear::Create(200, 45));
-     }},
+     },
+     [](TPI& AModel) { return AModel.LinearListA().Count(); }},
     {"list B", cmCuttingLines, "ActOpenListB", "ActSaveAsListB", "b.lin",
-     [](TPI& AModel) { AModel.LinearListB().Add(TLinear::Create(30, 40)); }},
+     [](TPI& AModel) { AModel.LinearListB().Add(TLinear::Create(30, 40)); },
+     [](TPI& AModel) { return AModel.LinearListB().Count(); }},
     {"triplets", cmPlane, "ActOpenVector", "ActSaveAsVector", "p.vec",
      [](TPI& AModel) {
          AModel.VectorTripletList().Add(TVectorTriplet::Create({0, 0, 0}, {1, 0, 0.5}, {0, 1, 0.25}));
-     }},
+     },
+     [](TPI& AModel) { return AModel.VectorTripletList().Count(); }},
 };
 
 // A list's save over its file, which another program (at the same size or another) or another
@@ -670,7 +674,7 @@ TEST_F(DlgCalculations, ASaveAsksBeforeItOverwritesWhatChangedTheListsFile)
         EXPECT_NE(Question(calls, QStringLiteral("Datei wurde geändert")), nullptr);
         EXPECT_EQ(ReadFile(fileName), mine + mine) << "saved as another file";
         EXPECT_TRUE(QFileInfo::exists(copy));
-        EXPECT_TRUE(Window->FilesShown().contains(copy));
+        EXPECT_TRUE(Window->UnsavedMarker().isEmpty()) << "the list is in the copy";
         EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     }
 }
@@ -728,7 +732,6 @@ TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
         TListInFile inFile = ListInFileBesideAnother(List);
         const QString& fileName = inFile.FileName;
         TDlgCalculations& second = *inFile.Other;
-        const auto rows = [&second] { return second.GetIsDirty() || !second.FilesShown().isEmpty(); };
 
         for (const QMessageBox::StandardButton answer : {TDlgBase::btnSwitchToWindow, QMessageBox::Cancel})
         {
@@ -740,12 +743,13 @@ TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
             ASSERT_NE(asked, nullptr);
             EXPECT_TRUE(asked->Text.contains(fileName)) << asked->Text.toStdString();
             EXPECT_TRUE(asked->Text.contains(Window->BaseCaption())) << asked->Text.toStdString();
-            EXPECT_FALSE(rows()) << "nothing opened";
+            EXPECT_EQ(List.Count(second.PlotInfo()), 0) << "nothing opened";
         }
         Dialogs->AnswerFileName(fileName);
         Dialogs->AnswerButton(TDlgBase::btnOpenAnyway);
         RunIn(second, List.Open);
-        EXPECT_TRUE(second.FilesShown().contains(fileName));
+        EXPECT_GT(List.Count(second.PlotInfo()), 0);
+        EXPECT_TRUE(second.UnsavedMarker().isEmpty()) << "the list is the file's";
 
         const std::string append = std::string(List.Open) + "Append";
         std::size_t calls = Dialogs->Calls().size();
