@@ -164,6 +164,9 @@ protected:
     // The content with one digit near its end another: the file at the same size.
     static QByteArray OtherDigit(QByteArray AContent)
     {
+        // A file the list did not write (a failure before) gets a digit more.
+        if (AContent.size() < 3)
+            return AContent + '1';
         char& digit = AContent[AContent.size() - 3];
         digit = digit == '1' ? '2' : '1';
         return AContent;
