@@ -10,6 +10,7 @@
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
+#include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "i18n/LanguageManager.h"
 
 #include "TestFixtures.h"
@@ -770,6 +771,35 @@ TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
         }
         EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     }
+}
+
+// The table editor shows list files as cells: its Open of a file a list shows offers the
+// calculations window, and a list's Open of the file the table editor shows offers the editor.
+TEST_F(DlgCalculations, ListsAndTheTableEditorOfferEachOtherTheirFiles)
+{
+    const TListInFile inFile = ListInFileBesideAnother(CListsOfFiles[0]);
+    std::unique_ptr<TDlgSpreadSheet> editor(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+    editor->show();
+    std::size_t calls = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(inFile.FileName);
+    Dialogs->AnswerButton(QMessageBox::Cancel);
+    RunIn(*editor, "ActFileOpen");
+    const auto* asked = Question(calls, QStringLiteral("Datei ist bereits geöffnet"));
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->Text.contains(Window->BaseCaption())) << asked->Text.toStdString();
+    EXPECT_TRUE(editor->FileName().isEmpty());
+
+    const QString shown = WriteLin("t.lin", "5,6\r\n");
+    Dialogs->AnswerFileName(shown);
+    RunIn(*editor, "ActFileOpen");
+    ASSERT_EQ(editor->FileName(), shown);
+    calls = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(shown);
+    Dialogs->AnswerButton(QMessageBox::Cancel);
+    RunIn(*inFile.Other, "ActOpenListA");
+    EXPECT_NE(Question(calls, QStringLiteral("Datei ist bereits geöffnet")), nullptr);
+    EXPECT_EQ(inFile.Other->PlotInfo().LinearListA().Count(), 0);
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
 // The window's Open and Save as keys act on the list being worked in: the one whose grid has or
