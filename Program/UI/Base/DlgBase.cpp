@@ -233,7 +233,7 @@ bool TDlgBase::MayDiscardChanges()
 
 QStringList TDlgBase::FilesShown() const
 {
-    return FShownFile.isEmpty() ? QStringList() : QStringList{FShownFile};
+    return FFileName.isEmpty() ? QStringList() : QStringList{FFileName};
 }
 
 bool TDlgBase::HoldsDataInNoFile()
@@ -420,7 +420,6 @@ void TDlgBase::SetBaseCaption(const QString& AValue)
 
 void TDlgBase::SetFileName(const QString& AValue)
 {
-    FShownFile = AValue;
     if (AValue == FFileName)
         return;
     FFileName = AValue;
@@ -429,9 +428,8 @@ void TDlgBase::SetFileName(const QString& AValue)
 
 void TDlgBase::SetFileStatus(bool ADataIsUnsaved, const QString& AFileName)
 {
-    FShownFile = AFileName;
     FDataIsUnsaved = ADataIsUnsaved;
-    FFileName = AFileName.trimmed();
+    FFileName = AFileName;
     UpdateCaption();
 }
 
@@ -456,7 +454,7 @@ void TDlgBase::UpdateCaption()
 {
     // A row typed but not yet taken is not in the document either, as the document's own changes.
     FUnsavedMarker = FDataIsUnsaved || HoldsTypedInput() ? QStringLiteral("* ") : QString();
-    const QString Prefix = FUnsavedMarker + FFileName;
+    const QString Prefix = FUnsavedMarker + FFileName.trimmed();
     setWindowTitle(Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption);
 }
 

@@ -290,9 +290,8 @@ private:
     QString FUnsavedMarker;
     // The document's own state, as last shown.
     bool FDataIsUnsaved = false;
-    QString FFileName;
     // The file as the window's document names it; the caption shows it trimmed.
-    QString FShownFile;
+    QString FFileName;
     std::vector<QPointer<TDlgBase>> FEmbeddedForms;
     // The size constraint of the window's layout, held off while the window is minimised; -1
     // while none is held.
