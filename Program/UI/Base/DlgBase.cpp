@@ -212,23 +212,27 @@ void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget
     AAction->setShortcut(AKey);
 }
 
+bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles)
+{
+    // A row typed but not yet taken is a change as well; once taken it makes the data unsaved.
+    if (!TakeTypedInput() || AIsUnsaved())
+        return true;
+    // Whether the files still hold the data is asked of clean data only: it costs a read. A file
+    // another program changed marks its holder unsaved.
+    TellFilesChangedElsewhere(AFiles);
+    return AIsUnsaved();
+}
+
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
-    // A row typed but not yet taken is a change as well, which is asked about.
-    const bool allTaken = TakeTypedInput();
-    // Whether the file still holds the document is asked of a clean one only: it costs a read.
-    if (allTaken && !ADocument.DataIsUnsaved())
-        TDocumentFileRecord::TellChangedElsewhere(ADocument.FileName());
-    return (allTaken && !ADocument.DataIsUnsaved()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()}) ||
+           AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
 bool TDlgBase::MayDiscardChanges()
 {
-    // Taken first: what was typed makes the window dirty.
-    const bool allTaken = TakeTypedInput();
-    if (allTaken && !GetIsDirty())
-        TellFilesChangedElsewhere(FilesShown());
-    return (allTaken && !GetIsDirty()) || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    return !HoldsChangesInNoFile([this] { return GetIsDirty(); }, FilesShown()) ||
+           AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
 QStringList TDlgBase::FilesShown() const
@@ -238,10 +242,7 @@ QStringList TDlgBase::FilesShown() const
 
 bool TDlgBase::HoldsDataInNoFile()
 {
-    const bool allTaken = TakeTypedInput();
-    if (allTaken && UnsavedMarker().isEmpty())
-        TellFilesChangedElsewhere(FilesShown());
-    return !allTaken || !UnsavedMarker().isEmpty();
+    return HoldsChangesInNoFile([this] { return !UnsavedMarker().isEmpty(); }, FilesShown());
 }
 
 void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)

@@ -281,6 +281,10 @@ private:
     // A window on screen in its normal state takes its fitted size: it grows where its texts
     // need more room and goes back when they no longer do.
     void FitToGivenSize();
+    // Takes what is typed first; data that is clean then (AIsUnsaved) has its files checked for
+    // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
+    // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
+    bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles);
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();
