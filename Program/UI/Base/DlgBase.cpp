@@ -267,39 +267,49 @@ bool TDlgBase::MayImportInto(const TPlotInfoBase& ADocument, TImportMode AMode, 
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
-    if (ADocument.FileName().isEmpty())
-        return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
-    return SaveTypedAndDocument(ADocument, ADocument.FileName(), AFilter, ADefaultExt);
+    return SaveTypedAndDocument(ADocument, ADocument.FileName().isEmpty(), AFilter, ADefaultExt);
 }
 
 bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
+{
+    return SaveTypedAndDocument(ADocument, true, AFilter, ADefaultExt);
+}
+
+bool TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
+                                    const QString& ADefaultExt)
 {
     TFileDialogOptions options;
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
     options.FileName = ADocument.FileName();
-    if (!DialogService().SaveFileName(this, options))
+    if (!ChooseFileToSave(options, AAskName,
+                          [&ADocument](const QString& AFileName) { return ADocument.FileChangedElsewhere(AFileName); }))
         return false;
-    return SaveTypedAndDocument(ADocument, options.FileName, AFilter, ADefaultExt);
-}
-
-bool TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
-                                    const QString& ADefaultExt)
-{
-    if (ADocument.FileChangedElsewhere(AFileName))
-    {
-        const QMessageBox::StandardButton answer = AskOverwriteChangedFile(AFileName);
-        if (answer == btnSaveAs)
-            return SaveDocumentAs(ADocument, AFilter, ADefaultExt);
-        if (answer != btnOverwrite)
-            return false;
-    }
     const bool allTaken = TakeTypedInput();
-    ADocument.SaveToFile(AFileName);
+    ADocument.SaveToFile(options.FileName);
     // What stays typed but unfinished is not in the file: the document is not what the user sees.
     if (!allTaken)
         ADocument.SetDataIsUnsavedAndSignal(true);
     return true;
+}
+
+bool TDlgBase::ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
+                                const std::function<bool(const QString&)>& AChangedElsewhere,
+                                const std::function<bool(TFileDialogOptions&)>& AAskForName)
+{
+    for (;;)
+    {
+        if (AAskName && !(AAskForName ? AAskForName(AOptions) : DialogService().SaveFileName(this, AOptions)))
+            return false;
+        if (!AChangedElsewhere(AOptions.FileName))
+            return true;
+        const QMessageBox::StandardButton answer = AskOverwriteChangedFile(AOptions.FileName);
+        if (answer == btnOverwrite)
+            return true;
+        if (answer != btnSaveAs)
+            return false;
+        AAskName = true;
+    }
 }
 
 QMessageBox::StandardButton TDlgBase::AskOverwriteChangedFile(const QString& AFileName)

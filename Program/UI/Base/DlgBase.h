@@ -200,6 +200,14 @@ public:
     // The open window other than this one that shows AFileName (FilesShown); null for none.
     // Windows closed and waiting to be freed count no more.
     TDlgBase* WindowWithFile(const QString& AFileName) const;
+    // The file a save writes: AOptions.FileName, chosen first in the file dialog with AAskName
+    // (AAskForName, when given, is that dialog). A file that another window or program changed
+    // since the window's data last read or wrote it (AChangedElsewhere) asks first
+    // (AskOverwriteChangedFile); Save as there asks for another name. False when the user
+    // cancelled.
+    bool ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
+                          const std::function<bool(const QString&)>& AChangedElsewhere,
+                          const std::function<bool(TFileDialogOptions&)>& AAskForName = {});
     // Asks before a save overwrites AFileName, changed since this window read or wrote it:
     // btnOverwrite, btnSaveAs or Cancel.
     QMessageBox::StandardButton AskOverwriteChangedFile(const QString& AFileName);
@@ -285,7 +293,7 @@ private:
     // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
     // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
     bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles);
-    bool SaveTypedAndDocument(TPlotInfoBase& ADocument, const QString& AFileName, const QString& AFilter,
+    bool SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();
     void ReloadColorBoxes(QObject* AParent);

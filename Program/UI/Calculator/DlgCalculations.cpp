@@ -697,18 +697,9 @@ void TDlgCalculations::SaveFrom(const TList& AList, const QString& AFilter, cons
     TFileDialogOptions options;
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
-    for (;;)
-    {
-        if (!DialogService().SaveFileName(this, options))
-            return;
-        if (!record.ChangedElsewhere(options.FileName))
-            break;
-        const QMessageBox::StandardButton answer = AskOverwriteChangedFile(options.FileName);
-        if (answer == btnOverwrite)
-            break;
-        if (answer != btnSaveAs)
-            return;
-    }
+    if (!ChooseFileToSave(options, true,
+                          [&record](const QString& AFileName) { return record.ChangedElsewhere(AFileName); }))
+        return;
     record.WriteOwn(options.FileName, [&] { (AList.*ASave)(options.FileName); });
     MarkInFile(AList, AList.ChangeCount(), options.FileName);
 }

@@ -306,27 +306,26 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
     Options.DefaultExt = QStringLiteral("xlsx");
     if (SpreadsheetFormatOf(FileName()) == sfXlsx || SpreadsheetFormatOf(FileName()) == sfOds)
         Options.FileName = FileName();
-    if (!DialogService().SaveFileName(this, Options))
-        return;
-    // The chosen type decides the format of a name without an extension, also where a dialog
-    // hands the name back as typed.
-    if (QFileInfo(Options.FileName).suffix().isEmpty() && !Options.FileName.endsWith(u'.'))
-        if (const QString Suffix = SaveSuffix(Options.Filter, Options.FilterIndex, Options.DefaultExt);
-            !Suffix.isEmpty())
-            Options.FileName += u'.' + Suffix;
-    ActFileSaveAsAccept(Options.FileName);
+    const auto AskForName = [this](TFileDialogOptions& AOptions)
+    {
+        if (!DialogService().SaveFileName(this, AOptions))
+            return false;
+        // The chosen type decides the format of a name without an extension, also where a dialog
+        // hands the name back as typed.
+        if (QFileInfo(AOptions.FileName).suffix().isEmpty() && !AOptions.FileName.endsWith(u'.'))
+            if (const QString Suffix = SaveSuffix(AOptions.Filter, AOptions.FilterIndex, AOptions.DefaultExt);
+                !Suffix.isEmpty())
+                AOptions.FileName += u'.' + Suffix;
+        return true;
+    };
+    if (ChooseFileToSave(
+            Options, true, [this](const QString& AFileName) { return FFileRecord.ChangedElsewhere(AFileName); },
+            AskForName))
+        ActFileSaveAsAccept(Options.FileName);
 }
 
 void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
 {
-    if (FFileRecord.ChangedElsewhere(AFileName))
-    {
-        const QMessageBox::StandardButton Answer = AskOverwriteChangedFile(AFileName);
-        if (Answer == btnSaveAs)
-            ActFileSaveAsExecute();
-        if (Answer != btnOverwrite)
-            return;
-    }
     TSpreadsheetNotes Notes;
     try
     {
