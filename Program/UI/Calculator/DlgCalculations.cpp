@@ -554,7 +554,7 @@ void TDlgCalculations::ActCopyVectorListExecute()
 
 void TDlgCalculations::PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend)
 {
-    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    const std::optional<TDataImportContainer> rows = OrientationTableFromClipboard();
     if (!rows || (!AAppend && !MayReplace(AList)))
         return;
     AList.Import(*rows, AAppend);

@@ -797,7 +797,7 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
     const auto type = static_cast<TImportDataType>(ADataType);
     const std::optional<TDataImportContainer> rows =
         type == idtAngle ? ClipboardRowsToImport(this, 1, tr("ein Winkel, wahlweise mit Gewicht"))
-                         : ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+                         : OrientationTableFromClipboard();
     if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Angles().GetCount() == 0))
         FPlotInfo->Angles().Import(*rows, type, AAppend);
 }

@@ -12,7 +12,6 @@
 #include "Model/Richtungsrose/PlotInfoRichtungsrose.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
-#include "UI/Base/ImportQuestion.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -169,7 +168,7 @@ void TDlgRichtungsrose::PasteLineareFromClipboard(bool AArePlanes, bool AAppend)
 {
     // Read as every paste reads a table, so a row in the other notation or with a sign is told
     // rather than passed over.
-    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    const std::optional<TDataImportContainer> rows = OrientationTableFromClipboard();
     if (!rows || !MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->GetCount() == 0))
         return;
     TLinearParser parser;
