@@ -576,8 +576,13 @@ template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
     // Every command that asks took what is typed first (the window's actions, a grid's drop);
     // what the list's grid still holds it could not take (a refused value, an unfinished row),
     // and that would go with the list's rows.
-    return (!GridOf(AList).HoldsTypedInput() && !HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount())) ||
-           AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    const auto inNoFile = [&]
+    { return GridOf(AList).HoldsTypedInput() || HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()); };
+    // Whether the file still holds the list is asked of a clean one only: it costs a read. A file
+    // another program changed takes the list out of it (ListFileLost), which clears the name.
+    if (!inNoFile())
+        TDocumentFileRecord::TellChangedElsewhere(QString(FListFiles.at(&AList).FileName));
+    return !inNoFile() || AskShallChangesBeDiscarded() == QMessageBox::Yes;
 }
 
 TDrawGrid& TDlgCalculations::GridOf(const TObject& AList) const

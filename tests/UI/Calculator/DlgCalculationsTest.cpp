@@ -725,6 +725,27 @@ TEST_F(DlgCalculations, CloseAndQuitAskWhenAnotherProgramChangedAListsFile)
     }
 }
 
+// Open into a list replaces its rows, which another program took out of its file by changing
+// the file behind the list's back: it asks first, as Close does, and No keeps the rows.
+TEST_F(DlgCalculations, OpenIntoAListAsksWhenAnotherProgramChangedItsFile)
+{
+    for (const TListOfAFile& List : CListsOfFiles)
+    {
+        SCOPED_TRACE(List.Name);
+        const TListInFile inFile = ListInFileBesideAnother(List);
+        const int count = List.Count(Model());
+        WriteElsewhere(inFile.FileName, OtherDigit(inFile.Content));
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerButton(QMessageBox::No);
+        Run(List.Open);
+        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "no file dialog";
+        EXPECT_EQ(List.Count(Model()), count);
+        EXPECT_FALSE(Window->UnsavedMarker().isEmpty());
+    }
+}
+
 // Open of a file that a list of another window shows says so and offers that window, as every
 // window's Open does: switching and Cancel open nothing, Open anyway opens it. Rows appended from
 // it, and another list of the same window, leave the file where it is shown and ask nothing.
