@@ -235,6 +235,8 @@ private:
     // Selection moved by a removal of AIndex: a later one moves one down, the removed one
     // becomes -1; signalled when it changed.
     void SelectionAfterRemoval(std::int32_t AIndex);
+    // Selects AValue (-1 or a location) and signals, even where the number is the one before.
+    void SelectLocationAndSignal(std::int32_t AValue);
     void SignalLocationsHaveChanged();
     void SignalInputHasChanged();
     // Marks the document unsaved (not while loading).
