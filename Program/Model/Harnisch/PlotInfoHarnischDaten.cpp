@@ -768,11 +768,6 @@ void TPlotInfoHarnischDaten::WriteKeptByReset(TDataStreamer& ADataStreamer, cons
     ADataStreamer.WriteObject(ADocument.SliplinesManager(), "Sliplines");
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoHarnischDaten::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoHarnischDaten&>(ALoaded);
