@@ -409,12 +409,21 @@ void TDocumentFileRecord::TellChangedElsewhere(const QString& AFileName)
 {
     if (AFileName.isEmpty())
         return;
+    // Two windows of one file read it once between them.
+    std::optional<std::optional<TDocumentFileState>> Read;
     for (TDocumentFileRecord* Record : Records())
-        if (IsRecord(Record) && Record->FOnFileLost && Record->ChangedElsewhere(AFileName))
+        if (IsRecord(Record) && Record->FOnFileLost && Record->ChangedElsewhere(AFileName, Read))
             Record->FOnFileLost(AFileName);
 }
 
 bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName) const
+{
+    std::optional<std::optional<TDocumentFileState>> Read;
+    return ChangedElsewhere(AFileName, Read);
+}
+
+bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName,
+                                           std::optional<std::optional<TDocumentFileState>>& ARead) const
 {
     if (!FState || !IsSameFile(FState->FileName, AFileName))
         return false;
@@ -430,8 +439,14 @@ bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName) const
         now->ModifiedNs != FState->ModifiedNs || now->ChangedNs != FState->ChangedNs)
         return true;
     file.close();
-    const std::optional<TDocumentFileState> read = CurrentDocumentFileState(FState->FileName);
-    return read && read != FState;
+    if (!ARead)
+        ARead = CurrentDocumentFileState(FState->FileName);
+    if (!*ARead)
+        return false;
+    // Read under the name another record holds: the file is the same, its name may be spelt otherwise.
+    TDocumentFileState Read = **ARead;
+    Read.FileName = FState->FileName;
+    return Read != *FState;
 }
 
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)

@@ -111,6 +111,10 @@ public:
     static void TellWritten(const QString& AFileName);
 
 private:
+    // ChangedElsewhere, with the state read from the file's content kept in ARead once read (set
+    // when it was read; none inside when it could not be): a file is read once for all its records.
+    bool ChangedElsewhere(const QString& AFileName, std::optional<std::optional<TDocumentFileState>>& ARead) const;
+
     std::optional<TDocumentFileState> FState;
     TFileLost FOnFileLost;
     bool FWritingOwn = false;

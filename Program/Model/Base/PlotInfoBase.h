@@ -179,7 +179,7 @@ protected:
     // A new document of the same kind with the settings a load keeps (what DoReset leaves), for a
     // load to read into: the document takes it over only when it was read whole (TakeOverLoaded),
     // and a failed load leaves the document untouched, with nothing computed and nothing copied.
-    // LoadTargetOf makes it for most kinds.
+    // TPlotInfoKind makes it by LoadTargetOf for most kinds.
     virtual std::unique_ptr<TPlotInfoBase> CreateLoadTarget() = 0;
     // Takes over the content of ALoaded, made by CreateLoadTarget and read whole, and signals as a
     // completed load does; file name and unsaved mark are the base's. Objects that windows point
@@ -280,4 +280,15 @@ protected:
 private:
     TProjector FProjector;
     TBroadcastHandle FProjectorCallback = 0;
+};
+
+// The base of a document kind TDocument (derived from TBase) whose load target is made the common
+// way (LoadTargetOf): `class TPlotInfoFry : public TPlotInfoKind<TPlotInfoFry>`.
+template <class TDocument, class TBase = TPlotInfoBase> class TPlotInfoKind : public TBase
+{
+protected:
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override
+    {
+        return TPlotInfoBase::LoadTargetOf(static_cast<TDocument&>(*this));
+    }
 };

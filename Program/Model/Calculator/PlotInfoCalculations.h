@@ -34,7 +34,7 @@ enum TCalcMode : int
     cmApparentDip = 5
 };
 
-class TPlotInfoCalculations : public TPlotInfoBase
+class TPlotInfoCalculations : public TPlotInfoKind<TPlotInfoCalculations>
 {
 public:
     // How planes are drawn: as poles, as great circles, or both.
@@ -159,7 +159,6 @@ public:
 
 protected:
     // The document's file holds nothing that a load reads: there is nothing to take over.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override { return LoadTargetOf(*this); }
     void TakeOverLoaded(TPlotInfoBase&) override {}
 
 private:

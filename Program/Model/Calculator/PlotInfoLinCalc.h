@@ -37,7 +37,7 @@ enum TPIMode : int
     piTrueDipFromApparentDip = 10
 };
 
-class TPlotInfoLinCalc : public TPlotInfoBase
+class TPlotInfoLinCalc : public TPlotInfoKind<TPlotInfoLinCalc>
 {
 public:
     // How planes are drawn: as poles, as great circles, or both.
@@ -188,7 +188,6 @@ public:
 
 protected:
     // The document's file holds nothing that a load reads: there is nothing to take over.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override { return LoadTargetOf(*this); }
     void TakeOverLoaded(TPlotInfoBase&) override {}
 
 private:

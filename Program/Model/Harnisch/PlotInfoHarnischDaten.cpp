@@ -395,11 +395,8 @@ void TPlotInfoHarnischDaten::SelectionAfterRemoval(std::int32_t AIndex)
         --selection;
     else if (AIndex == selection)
         selection = -1;
-    if (selection == FSelectedLocation)
-        return;
-    // The index itself changes first, so that the signal names a location that exists.
-    FSelectedLocation = -2;
-    SetSelectedLocation(selection);
+    if (selection != FSelectedLocation)
+        SelectLocationAndSignal(selection);
 }
 
 std::unique_ptr<THarnischLocation> TPlotInfoHarnischDaten::ExtractLocation(std::int32_t AIndex)
@@ -455,6 +452,11 @@ void TPlotInfoHarnischDaten::SetSelectedLocation(std::int32_t AValue)
     if (AValue < -1 || AValue >= FLocations.Count())
         throw EPlotInfoHarnischData(
             Format("Index (%d) nicht im Bereich -1 .. %d", {std::int64_t(AValue), std::int64_t(FLocations.Count())}));
+    SelectLocationAndSignal(AValue);
+}
+
+void TPlotInfoHarnischDaten::SelectLocationAndSignal(std::int32_t AValue)
+{
     FSelectedLocation = AValue;
     if (!KeepRadioSilence())
     {
@@ -766,11 +768,6 @@ void TPlotInfoHarnischDaten::WriteKeptByReset(TDataStreamer& ADataStreamer, cons
     ADataStreamer.WriteObject(ADocument.SliplinesManager(), "Sliplines");
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoHarnischDaten::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoHarnischDaten&>(ALoaded);
@@ -788,7 +785,6 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
     SignalLocationsHaveChanged();
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
     // Signalled also where the number is the one before: the location is another.
-    FSelectedLocation = -2;
-    SetSelectedLocation(FLocations.Count() == 0 ? -1 : 0);
+    SelectLocationAndSignal(FLocations.Count() == 0 ? -1 : 0);
     CollectAndSignalSelectionOfHarnischData();
 }

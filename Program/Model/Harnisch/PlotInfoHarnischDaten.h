@@ -98,7 +98,7 @@ enum TPlotInfoHarnischData : int
     pidCertainty = 6
 };
 
-class TPlotInfoHarnischDaten : public TPlotInfoProjector
+class TPlotInfoHarnischDaten : public TPlotInfoKind<TPlotInfoHarnischDaten, TPlotInfoProjector>
 {
 public:
     // The fixed places of the layers in RenderItems.
@@ -204,7 +204,6 @@ protected:
     // the target over.
     void DoLoadComplete() override;
     // DoReset leaves stress state and shape factor as they are, and so the load target has them.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // The locations come over; projector, layers (with their contour levels), stress state and
     // shape factor stay the objects the window points at and take the loaded settings; the
     // analysed data, grids and contours are made here once, and everything is signalled.
@@ -235,6 +234,8 @@ private:
     // Selection moved by a removal of AIndex: a later one moves one down, the removed one
     // becomes -1; signalled when it changed.
     void SelectionAfterRemoval(std::int32_t AIndex);
+    // Selects AValue (-1 or a location) and signals, even where the number is the one before.
+    void SelectLocationAndSignal(std::int32_t AValue);
     void SignalLocationsHaveChanged();
     void SignalInputHasChanged();
     // Marks the document unsaved (not while loading).

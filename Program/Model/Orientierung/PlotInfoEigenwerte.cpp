@@ -264,11 +264,6 @@ template <class TVisit> void TPlotInfoEigenwerte::VisitLoaded(TPlotInfoEigenwert
     AVisit(FAutomaticAutoFit, ALoaded.FAutomaticAutoFit);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoEigenwerte::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     TPlotInfoEigenwerte& loaded = SwapLoaded(*this, ALoaded);

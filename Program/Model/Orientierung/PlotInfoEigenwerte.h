@@ -43,7 +43,7 @@ public:
     const char* ClassName() const override { return "TRenderConfigWillBeRemoved"; }
 };
 
-class TPlotInfoEigenwerte : public TPlotInfoBase
+class TPlotInfoEigenwerte : public TPlotInfoKind<TPlotInfoEigenwerte>
 {
 public:
     static constexpr double CStandardCMax = 4.6;
@@ -104,7 +104,6 @@ protected:
     void DoBeforeLoad() override;
     // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // The tree below the root, computed, and the root's own data come over; the root stays the
     // node the windows point at.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;

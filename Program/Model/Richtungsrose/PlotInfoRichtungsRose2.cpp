@@ -285,11 +285,6 @@ void TPlotInfoRichtungsRose2::DoLoadComplete()
     TPlotInfoProjector::DoLoadComplete();
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsRose2::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoRichtungsRose2::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoRichtungsRose2&>(ALoaded);

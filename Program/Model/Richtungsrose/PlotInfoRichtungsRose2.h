@@ -37,7 +37,7 @@ public:
     using EVLTException::EVLTException;
 };
 
-class TPlotInfoRichtungsRose2 : public TPlotInfoProjector
+class TPlotInfoRichtungsRose2 : public TPlotInfoKind<TPlotInfoRichtungsRose2, TPlotInfoProjector>
 {
 public:
     TPlotInfoRichtungsRose2();
@@ -90,7 +90,6 @@ protected:
     void DoReset() override;
     void DoAfterReset() override;
     void DoLoadComplete() override;
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // Lists, rose counts, map and mode come over; the lists, the rose and the layers stay the
     // objects the windows point at, and the layers take the loaded settings.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;

@@ -183,11 +183,6 @@ void TPlotInfoRichtungsrose::WriteKeptByReset(TDataStreamer& ADataStreamer, cons
     ADataStreamer.WriteObject(ADocument.Richtungsrose(), "");
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsrose::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoRichtungsrose::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoRichtungsrose&>(ALoaded);

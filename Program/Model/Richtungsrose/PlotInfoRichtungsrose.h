@@ -18,7 +18,7 @@
 class TRIRichtungsRoseV1;
 class TRIRichtungsroseSkalierungV1;
 
-class TPlotInfoRichtungsrose : public TPlotInfoProjector
+class TPlotInfoRichtungsrose : public TPlotInfoKind<TPlotInfoRichtungsrose, TPlotInfoProjector>
 {
 public:
     TPlotInfoRichtungsrose();
@@ -62,7 +62,6 @@ public:
 protected:
     void DoReset() override;
     // DoReset leaves layers and rose settings as they are, and so the load target has them.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // The lines come over; layers and rose stay the objects the window points at and take the
     // loaded settings; the rose counts the lines once, with one signal.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;

@@ -178,11 +178,6 @@ template <class TVisit> void TPlotInfoFlinnHsue::VisitLoaded(TPlotInfoFlinnHsue&
     AVisit(FThousandSeparatorInStream, ALoaded.FThousandSeparatorInStream);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoFlinnHsue::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoFlinnHsue::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     SwapLoaded(*this, ALoaded);

@@ -109,7 +109,7 @@ public:
     const char* ClassName() const override { return "TEllipsoidInputList"; }
 };
 
-class TPlotInfoFlinnHsue : public TPlotInfoBase
+class TPlotInfoFlinnHsue : public TPlotInfoKind<TPlotInfoFlinnHsue>
 {
 public:
     TPlotInfoFlinnHsue();
@@ -168,7 +168,6 @@ protected:
     void DoAfterReset() override;
     void DoBeforeLoad() override;
     void DoLoadComplete() override;
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.

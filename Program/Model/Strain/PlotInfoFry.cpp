@@ -109,11 +109,6 @@ template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TV
     AVisit(FActiveCount, ALoaded.FActiveCount);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoFry::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     SwapLoaded(*this, ALoaded);

@@ -43,7 +43,7 @@ public:
     const char* ClassName() const override { return "TFryInputList"; }
 };
 
-class TPlotInfoFry : public TPlotInfoBase
+class TPlotInfoFry : public TPlotInfoKind<TPlotInfoFry>
 {
 public:
     TPlotInfoFry();
@@ -148,7 +148,6 @@ protected:
     void DoLoadComplete() override;
     // A load reads into a new document that has this one's display settings (DoReset keeps
     // them), and cloud and means come over with the markers, computed once.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.

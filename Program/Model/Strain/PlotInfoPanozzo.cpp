@@ -166,11 +166,6 @@ template <class TVisit> void TPlotInfoPanozzo::VisitLoaded(TPlotInfoPanozzo& ALo
     AVisit(FProjectedLengths, ALoaded.FProjectedLengths);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoPanozzo::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoPanozzo::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     SwapLoaded(*this, ALoaded);

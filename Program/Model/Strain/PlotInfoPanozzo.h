@@ -58,7 +58,7 @@ public:
 // Whole degrees folded into 0..179 (by whole half-turns, as repeated steps of 180).
 int FoldDegree0To179(std::int64_t AValue);
 
-class TPlotInfoPanozzo : public TPlotInfoBase
+class TPlotInfoPanozzo : public TPlotInfoKind<TPlotInfoPanozzo>
 {
 public:
     TPlotInfoPanozzo();
@@ -115,7 +115,6 @@ protected:
     void DoAfterReset() override;
     // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.

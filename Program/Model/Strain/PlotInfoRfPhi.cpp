@@ -147,11 +147,6 @@ template <class TVisit> void TPlotInfoRfPhi::VisitLoaded(TPlotInfoRfPhi& ALoaded
     AVisit(FDecimalSeparatorInStream, ALoaded.FDecimalSeparatorInStream);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoRfPhi::CreateLoadTarget()
-{
-    return LoadTargetOf(*this);
-}
-
 void TPlotInfoRfPhi::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     FGruppenListe.SwapItems(SwapLoaded(*this, ALoaded).FGruppenListe);

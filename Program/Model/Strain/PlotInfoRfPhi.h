@@ -38,7 +38,7 @@ public:
     const char* ClassName() const override { return "TEllipseInputList"; }
 };
 
-class TPlotInfoRfPhi : public TPlotInfoBase
+class TPlotInfoRfPhi : public TPlotInfoKind<TPlotInfoRfPhi>
 {
 public:
     TPlotInfoRfPhi();
@@ -186,7 +186,6 @@ protected:
     void DoBeforeLoad() override;
     // After a failed read nothing is computed: the load target is thrown away.
     void DoLoadComplete() override;
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.

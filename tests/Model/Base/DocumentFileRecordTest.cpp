@@ -200,4 +200,25 @@ TEST(DocumentFileRecord, AFileChangedByAnotherProgramIsToldToItsHoldersWhenAsked
     EXPECT_FALSE(Untouched.DataIsUnsaved());
 }
 
+// Windows that show one file, by any spelling of its name, are told alike, from one read of it.
+TEST(DocumentFileRecord, EveryHolderOfAFileIsToldByWhicheverNameItHolds)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    ASSERT_TRUE(Folder.mkdir("sub"));
+    const QString Name = Folder.filePath("a.fry");
+    TPlotInfoFry First;
+    First.SaveToFile(Name);
+    TPlotInfoFry Second;
+    Second.LoadFromFile(Folder.filePath("sub/../a.fry"));
+    TDocumentFileRecord::TellChangedElsewhere(Name);
+    EXPECT_FALSE(First.DataIsUnsaved());
+    EXPECT_FALSE(Second.DataIsUnsaved());
+
+    Write(Name, "another program");
+    TDocumentFileRecord::TellChangedElsewhere(Name);
+    EXPECT_TRUE(First.DataIsUnsaved());
+    EXPECT_TRUE(Second.DataIsUnsaved());
+}
+
 } // namespace
