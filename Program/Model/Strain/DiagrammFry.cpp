@@ -81,8 +81,6 @@ void TDiagrammFry::SetupSVGProcedures()
 void TDiagrammFry::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
-    FPictureWidth = AWidth;
-    FPictureHeight = AHeight;
     FTransformer.SetDx(AWidth / 2);
     FTransformer.SetDy(AHeight / 2);
 }
@@ -174,8 +172,13 @@ void TVisibleDots::Add(const TVisibleDots& AOther)
 void TDiagrammFry::DrawPoints()
 {
     const TFryCloud& points = FPIFry->FryPoints();
-    // The picture, or the part of the canvas that can be seen where that is smaller.
-    QRect area(0, 0, std::max(FPictureWidth, 0), std::max(FPictureHeight, 0));
+    // Points that cannot show (outside the picture, or on a pixel already covered by an identical
+    // dot) are left out, on the screen and in every picture file alike: the picture is the same,
+    // and a cloud of millions of points draws in a fraction of the time and writes an SVG of a few
+    // megabytes. The area is the picture, or the part of the canvas that can be seen where that is
+    // smaller.
+    QRect area(QPoint(Left() - LeftBorder(), Top() - TopBorder()),
+               QPoint(Right() + RightBorder() - 1, Bottom() + BottomBorder() - 1));
     if (Canvas() != nullptr)
         if (const std::optional<QRect> visible = Canvas()->VisibleArea())
             area = area.intersected(*visible);
