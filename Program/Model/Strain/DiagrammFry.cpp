@@ -114,7 +114,8 @@ void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
 namespace
 {
 // The points of a share of the cloud are sorted out on a thread of their own when the picture is
-// at most this many pixels (a bit each per share) and the cloud has at least this many points.
+// at most this many pixels (a bit each per share) and the cloud has at least this many points
+// (several times as many on a busy machine, as for all work the pool shares).
 constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
 constexpr std::size_t CShares = 16;
@@ -188,7 +189,8 @@ void TDiagrammFry::DrawPoints()
     // changes no pixel.
     const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
     TVisibleDots visible(reach);
-    if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax && points.size() >= CShareMinPoints)
+    if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax &&
+        TWorkerPool::WorthSharing(points.size(), CShareMinPoints))
     {
         // Each share of the cloud finds its own pixels on a thread; taken together in the order
         // of the shares they are the pixels of the whole cloud in the order of their first points.
