@@ -8,10 +8,11 @@
 
 #include "BenchTiming.h"
 #include "FaultSlipRows.h"
+#include "FryMarkers.h"
+#include "Mathematik/CountingGrid.h"
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/LinearMathematik.h"
-#include "Mathematik/CountingGrid.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/TextFile.h"
 #include "Model/Calculator/ListsWithNotifications.h"
@@ -493,13 +494,13 @@ QString FryFile(std::int64_t ACount)
                       [ACount](const QString& AFileName)
                       {
                           TPlotInfoFry document;
+                          const std::vector<TFryMarkerUse> markers = FryMarkers(ACount);
                           document.InBulkUpdate(
                               [&]
                               {
                                   for (std::int64_t i = 0; i < ACount; ++i)
                                   {
-                                      document.Add(TFryMarker::Create(static_cast<int>(i * 7919 % 3000),
-                                                                      static_cast<int>(i * 104729 % 2000), 4));
+                                      document.Add(markers[static_cast<std::size_t>(i)].Marker);
                                       if (i >= 1000)
                                           document.SetActive(static_cast<std::int32_t>(i), false);
                                   }

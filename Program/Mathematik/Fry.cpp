@@ -237,9 +237,9 @@ std::optional<TKoordinate> FryPoint(const TFryMarker& A, const TFryMarker& B, TF
     // Two markers without radius (a click on a centre) have no normalised distance.
     if (!(radii > 0))
         return std::nullopt;
-    const double alpha = std::atan2(dy, dx);
-    const double d = std::sqrt(dx * dx + dy * dy) / radii;
-    return TKoordinate::Create(d * std::cos(alpha), d * std::sin(alpha));
+    // The centre distance in units of the radii summed, in the direction from B to A: the
+    // difference scaled, without an arc tangent, a sine and a cosine for each of millions of points.
+    return TKoordinate::Create(dx / radii, dy / radii);
 }
 
 // Fewer markers than this are not worth sharing their rows among threads.

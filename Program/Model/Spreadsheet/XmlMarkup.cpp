@@ -138,45 +138,42 @@ private:
                 ++End;
             return End > Start;
         };
+        // The digits of a character reference, read once for their value as well, leading zeros
+        // and all; the value stops counting just beyond U+10FFFF.
+        constexpr std::uint32_t CBeyond = 0x110000;
+        std::uint32_t Code = 0;
+        const auto Digits = [&](std::uint32_t ABase)
+        {
+            const std::size_t Start = End;
+            for (; End < FText.size(); ++End)
+            {
+                const char Char = FText[End];
+                const bool Decimal = Char >= '0' && Char <= '9';
+                if (!Decimal && (ABase == 10 || !IsHexDigit(Char)))
+                    break;
+                const auto Digit = static_cast<std::uint32_t>(Decimal ? Char - '0' : (Char | 0x20) - 'a' + 10);
+                Code = std::min(Code * ABase + Digit, CBeyond);
+            }
+            return End > Start;
+        };
         bool Whole = false;
-        int Base = 0;
-        std::size_t Digits = 0;
         if (Starts(End, "#x"))
         {
             End += 2;
-            Base = 16;
-            Digits = End;
-            Whole = Skip(IsHexDigit);
+            Whole = Digits(16);
         }
         else if (Starts(End, "#"))
         {
             ++End;
-            Base = 10;
-            Digits = End;
-            Whole = Skip([](char AChar) { return AChar >= '0' && AChar <= '9'; });
+            Whole = Digits(10);
         }
         else
             Whole = End < FText.size() && IsNameStart(FText[End]) && Skip(IsNameChar);
         if (!Whole || End >= FText.size() || FText[End] != ';')
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "unvollständiger Verweis (&...;)"));
-        if (Base != 0 && !IsCodePoint(FText.substr(Digits, End - Digits), Base))
+        if (Code >= CBeyond)
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Zeichenverweis jenseits von U+10FFFF"));
         return End + 1;
-    }
-
-    // Whether the digits give at most U+10FFFF, leading zeros and all.
-    static bool IsCodePoint(std::string_view ADigits, int ABase)
-    {
-        std::uint32_t Value = 0;
-        for (const char Digit : ADigits)
-        {
-            const auto Lower = static_cast<char>(Digit | 0x20);
-            Value = Value * static_cast<std::uint32_t>(ABase) +
-                    static_cast<std::uint32_t>(Digit <= '9' ? Digit - '0' : Lower - 'a' + 10);
-            if (Value > 0x10FFFF)
-                return false;
-        }
-        return true;
     }
 
     std::size_t Value(std::size_t AAt) const

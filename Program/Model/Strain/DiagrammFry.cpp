@@ -81,8 +81,6 @@ void TDiagrammFry::SetupSVGProcedures()
 void TDiagrammFry::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
-    FPictureWidth = AWidth;
-    FPictureHeight = AHeight;
     FTransformer.SetDx(AWidth / 2);
     FTransformer.SetDy(AHeight / 2);
 }
@@ -116,7 +114,8 @@ void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
 namespace
 {
 // The points of a share of the cloud are sorted out on a thread of their own when the picture is
-// at most this many pixels (a bit each per share) and the cloud has at least this many points.
+// at most this many pixels (a bit each per share) and the cloud has at least this many points
+// (several times as many on a busy machine, as for all work the pool shares).
 constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
 constexpr std::size_t CShares = 16;
@@ -174,8 +173,13 @@ void TVisibleDots::Add(const TVisibleDots& AOther)
 void TDiagrammFry::DrawPoints()
 {
     const TFryCloud& points = FPIFry->FryPoints();
-    // The picture, or the part of the canvas that can be seen where that is smaller.
-    QRect area(0, 0, std::max(FPictureWidth, 0), std::max(FPictureHeight, 0));
+    // Points that cannot show (outside the picture, or on a pixel already covered by an identical
+    // dot) are left out, on the screen and in every picture file alike: the picture is the same,
+    // and a cloud of millions of points draws in a fraction of the time and writes an SVG of a few
+    // megabytes. The area is the picture, or the part of the canvas that can be seen where that is
+    // smaller.
+    QRect area(QPoint(Left() - LeftBorder(), Top() - TopBorder()),
+               QPoint(Right() + RightBorder() - 1, Bottom() + BottomBorder() - 1));
     if (Canvas() != nullptr)
         if (const std::optional<QRect> visible = Canvas()->VisibleArea())
             area = area.intersected(*visible);
@@ -185,7 +189,8 @@ void TDiagrammFry::DrawPoints()
     // changes no pixel.
     const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
     TVisibleDots visible(reach);
-    if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax && points.size() >= CShareMinPoints)
+    if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax &&
+        TWorkerPool::WorthSharing(points.size(), CShareMinPoints))
     {
         // Each share of the cloud finds its own pixels on a thread; taken together in the order
         // of the shares they are the pixels of the whole cloud in the order of their first points.

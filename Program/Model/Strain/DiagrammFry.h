@@ -43,12 +43,6 @@ private:
     TPrintTextProc FPrintText;
     TDrawCircleProc FDrawPoint;
     TDrawEllipseProc FDrawEllipse;
-    // The size of the picture being drawn. Points that cannot show in it (outside it, or on a
-    // pixel already covered by an identical dot) are left out, on the screen and in every picture
-    // file alike: the picture is the same, and a cloud of millions of points draws in a fraction
-    // of the time and writes an SVG of a few megabytes.
-    int FPictureWidth = 0;
-    int FPictureHeight = 0;
 };
 
 class TDiagrammFryKurve : public TDiagrammBase
