@@ -100,11 +100,7 @@ protected:
     // The message asked by the calls since ACalls whose caption is ACaption; null for none.
     const TScriptedDialogService::TCall* Question(std::size_t ACalls, const QString& ACaption) const
     {
-        for (std::size_t index = ACalls; index < Dialogs->Calls().size(); ++index)
-            if (Dialogs->Calls()[index].Kind == TScriptedDialogService::TCallKind::Message &&
-                Dialogs->Calls()[index].Caption == ACaption)
-                return &Dialogs->Calls()[index];
-        return nullptr;
+        return ::Question(*Dialogs, ACalls, ACaption);
     }
     // Another program writes AContent to AFileName.
     static void WriteElsewhere(const QString& AFileName, const QByteArray& AContent)
