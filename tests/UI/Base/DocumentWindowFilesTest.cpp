@@ -252,17 +252,6 @@ TEST_P(DocumentWindowFiles, OpenKeepsTheDocumentWhenAFileIsRefusedAndSaveAsNames
         });
 }
 
-// The question the calls since ACalls asked whose caption is ACaption; null for none.
-const TScriptedDialogService::TCall* Question(const TScriptedDialogService& ADialogs, std::size_t ACalls,
-                                              const QString& ACaption)
-{
-    for (std::size_t Index = ACalls; Index < ADialogs.Calls().size(); ++Index)
-        if (ADialogs.Calls()[Index].Kind == TScriptedDialogService::TCallKind::Message &&
-            ADialogs.Calls()[Index].Caption == ACaption)
-            return &ADialogs.Calls()[Index];
-    return nullptr;
-}
-
 // The window closes as the user closes it; true when it went. AAsked tells whether it asked
 // whether the changes may go (answered from the script).
 bool CloseAsked(TScriptedDialogs& ADialogs, TDlgBase& AWindow, bool& AAsked)

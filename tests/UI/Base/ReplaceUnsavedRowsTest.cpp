@@ -185,6 +185,78 @@ TReplaceCase CalculationsPaste(const char* AName, TCalcMode AMode, const char* A
 constexpr const char* CTwoTriplets = "1\t0\t0\t0\t1\t0\t0\t0\t1\r\n0\t1\t0\t1\t0\t0\t0\t0\t1\r\n";
 constexpr const char* COneTriplet = "0\t0\t1\t0\t1\t0\t1\t0\t0\r\n";
 
+// The other document windows, each with one of its commands that replace a list; the list, its
+// rows and the way the document is saved are the window's.
+using TRun = std::function<void(TDlgBase&, bool AAppend)>;
+
+TReplaceCase OrientationCase(const char* AName, TRun ARun)
+{
+    return {AName,
+            [] { return TDlgBase::CreateForm<TDlgPlotLinearev3>(); },
+            [](TDlgBase& AWindow)
+            {
+                AddOrientationList(AWindow);
+                Paste(AWindow, "ActPasteLineareAppend", CTwoPairs);
+            },
+            SaveDocument<TDlgPlotLinearev3>(),
+            std::move(ARun),
+            [](TDlgBase& AWindow) { return OrientationList(AWindow)->GetDataCount(); },
+            1,
+            true,
+            DocumentOf<TDlgPlotLinearev3>()};
+}
+
+TReplaceCase EigenvalueCase(const char* AName, TRun ARun)
+{
+    return {AName,
+            [] { return TDlgBase::CreateForm<TDlgEigenwerte>(); },
+            [](TDlgBase& AWindow)
+            {
+                AddEigenvalueSet(AWindow);
+                Paste(AWindow, "ActAppend", CTwoPairs);
+            },
+            SaveDocument<TDlgEigenwerte>(),
+            std::move(ARun),
+            [](TDlgBase& AWindow) { return EigenvalueSet(AWindow)->GetCount(); },
+            1,
+            true,
+            DocumentOf<TDlgEigenwerte>()};
+}
+
+TReplaceCase RoseCase(const char* AName, TRun ARun)
+{
+    return {AName,
+            [] { return TDlgBase::CreateForm<TDlgRichtungsrose2>(); },
+            [](TDlgBase& AWindow) { Paste(AWindow, "ActAppendAngles", "10\r\n20\r\n"); },
+            SaveDocument<TDlgRichtungsrose2>(),
+            std::move(ARun),
+            [](TDlgBase& AWindow)
+            { return dynamic_cast<TDlgRichtungsrose2&>(AWindow).PlotInfo()->Angles().GetCount(); },
+            1,
+            true,
+            DocumentOf<TDlgRichtungsrose2>()};
+}
+
+TPlotInfoRichtungsrose& RoseV1(TDlgBase& AWindow)
+{
+    return dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo();
+}
+
+// The old rose window holds its angles or its lines in one list, filled by AFill with ATwoRows.
+TReplaceCase RoseV1Case(const char* AName, const char* AFill, const char* ATwoRows, TRun ARun)
+{
+    return {AName,
+            [] { return TDlgBase::CreateForm<TDlgRichtungsrose>(); },
+            [AFill, ATwoRows](TDlgBase& AWindow) { Paste(AWindow, AFill, ATwoRows); },
+            [](TDlgBase& AWindow, TScriptedDialogs&, const QString& ADir)
+            { RoseV1(AWindow).SaveToFile(ADir + QStringLiteral("/rows")); },
+            std::move(ARun),
+            [](TDlgBase& AWindow) { return RoseV1(AWindow).GetCount(); },
+            1,
+            true,
+            [](TDlgBase& AWindow) -> TPlotInfoBase* { return &RoseV1(AWindow); }};
+}
+
 const TReplaceCase CCases[] = {
     CalculationsPaste("CalculationsListAPaste", cmCuttingLines, "ActPasteListA", "ActAppendListA", "ActSaveAsListA",
                       "a.lin", CTwoPairs, COnePair,
@@ -204,108 +276,39 @@ const TReplaceCase CCases[] = {
      [](TDlgBase& AWindow, bool) { Action(AWindow, "ActClear")->trigger(); },
      [](TDlgBase& AWindow) { return dynamic_cast<TDlgSpreadSheet&>(AWindow).CurrentSheet().CellCount() / 2; }, 0,
      false},
-    {"OrientationPaste", [] { return TDlgBase::CreateForm<TDlgPlotLinearev3>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddOrientationList(AWindow);
-         Paste(AWindow, "ActPasteLineareAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgPlotLinearev3>(),
-     [](TDlgBase& AWindow, bool AAppend)
-     { Paste(AWindow, AAppend ? "ActPasteLineareAppend" : "ActPasteLinear", COnePair); },
-     [](TDlgBase& AWindow) { return OrientationList(AWindow)->GetDataCount(); }, 1, true,
-     DocumentOf<TDlgPlotLinearev3>()},
-    {"OrientationTreeDrop", [] { return TDlgBase::CreateForm<TDlgPlotLinearev3>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddOrientationList(AWindow);
-         Paste(AWindow, "ActPasteLineareAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgPlotLinearev3>(),
-     [](TDlgBase& AWindow, bool AAppend) {
-         DropOnNode(Orientation(AWindow).TreeViewManager()->DragDropManager(), OrientationList(AWindow), COnePair,
-                    AAppend);
-     },
-     [](TDlgBase& AWindow) { return OrientationList(AWindow)->GetDataCount(); }, 1, true,
-     DocumentOf<TDlgPlotLinearev3>()},
-    {"OrientationGridDrop", [] { return TDlgBase::CreateForm<TDlgPlotLinearev3>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddOrientationList(AWindow);
-         Paste(AWindow, "ActPasteLineareAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgPlotLinearev3>(),
-     [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edData", COnePair, AAppend); },
-     [](TDlgBase& AWindow) { return OrientationList(AWindow)->GetDataCount(); }, 1, true,
-     DocumentOf<TDlgPlotLinearev3>()},
-    {"EigenvaluePaste", [] { return TDlgBase::CreateForm<TDlgEigenwerte>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddEigenvalueSet(AWindow);
-         Paste(AWindow, "ActAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgEigenwerte>(),
-     [](TDlgBase& AWindow, bool AAppend) { Paste(AWindow, AAppend ? "ActAppend" : "ActPaste", COnePair); },
-     [](TDlgBase& AWindow) { return EigenvalueSet(AWindow)->GetCount(); }, 1, true, DocumentOf<TDlgEigenwerte>()},
-    {"EigenvalueTreeDrop", [] { return TDlgBase::CreateForm<TDlgEigenwerte>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddEigenvalueSet(AWindow);
-         Paste(AWindow, "ActAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgEigenwerte>(),
-     [](TDlgBase& AWindow, bool AAppend) {
-         DropOnNode(Eigenvalues(AWindow).DataTreeManager()->DragDropManager(), EigenvalueSet(AWindow), COnePair,
-                    AAppend);
-     },
-     [](TDlgBase& AWindow) { return EigenvalueSet(AWindow)->GetCount(); }, 1, true, DocumentOf<TDlgEigenwerte>()},
-    {"EigenvalueGridDrop", [] { return TDlgBase::CreateForm<TDlgEigenwerte>(); },
-     [](TDlgBase& AWindow)
-     {
-         AddEigenvalueSet(AWindow);
-         Paste(AWindow, "ActAppend", CTwoPairs);
-     },
-     SaveDocument<TDlgEigenwerte>(),
-     [](TDlgBase& AWindow, bool AAppend)
-     {
-         TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>(std::string(COnePair)));
-         drag.SetKeyControlPressed(AAppend);
-         TDragDropManager& drops = Eigenvalues(AWindow).DataGridManager()->DragDropManager();
-         ASSERT_TRUE(drops.Accept(drag, EigenvalueSet(AWindow), dmOnNode));
-         drops.Execute(drag, EigenvalueSet(AWindow), dmOnNode);
-     },
-     [](TDlgBase& AWindow) { return EigenvalueSet(AWindow)->GetCount(); }, 1, true, DocumentOf<TDlgEigenwerte>()},
-    {"RosePaste", [] { return TDlgBase::CreateForm<TDlgRichtungsrose2>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActAppendAngles", "10\r\n20\r\n"); }, SaveDocument<TDlgRichtungsrose2>(),
-     [](TDlgBase& AWindow, bool AAppend) { Paste(AWindow, AAppend ? "ActAppendAngles" : "ActPasteAngles", "30\r\n"); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgRichtungsrose2&>(AWindow).PlotInfo()->Angles().GetCount(); }, 1,
-     true, DocumentOf<TDlgRichtungsrose2>()},
-    {"RoseDrop", [] { return TDlgBase::CreateForm<TDlgRichtungsrose2>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActAppendAngles", "10\r\n20\r\n"); }, SaveDocument<TDlgRichtungsrose2>(),
-     [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edAngles", "30\r\n", AAppend); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgRichtungsrose2&>(AWindow).PlotInfo()->Angles().GetCount(); }, 1,
-     true, DocumentOf<TDlgRichtungsrose2>()},
-    {"RoseV1Paste", [] { return TDlgBase::CreateForm<TDlgRichtungsrose>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActAngleAppend", "10\r\n20\r\n"); },
-     [](TDlgBase& AWindow, TScriptedDialogs&, const QString& ADir)
-     { dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().SaveToFile(ADir + QStringLiteral("/rows")); },
-     [](TDlgBase& AWindow, bool AAppend) { Paste(AWindow, AAppend ? "ActAngleAppend" : "ActAnglePaste", "30\r\n"); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().GetCount(); }, 1, true,
-     [](TDlgBase& AWindow) -> TPlotInfoBase* { return &dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo(); }},
-    {"RoseV1LinearPaste", [] { return TDlgBase::CreateForm<TDlgRichtungsrose>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActLinearAppend", CTwoPairs); },
-     [](TDlgBase& AWindow, TScriptedDialogs&, const QString& ADir)
-     { dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().SaveToFile(ADir + QStringLiteral("/rows")); },
-     [](TDlgBase& AWindow, bool AAppend) { Paste(AWindow, AAppend ? "ActLinearAppend" : "ActLinearPaste", COnePair); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().GetCount(); }, 1, true,
-     [](TDlgBase& AWindow) -> TPlotInfoBase* { return &dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo(); }},
-    {"RoseV1Drop", [] { return TDlgBase::CreateForm<TDlgRichtungsrose>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActAngleAppend", "10\r\n20\r\n"); },
-     [](TDlgBase& AWindow, TScriptedDialogs&, const QString& ADir)
-     { dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().SaveToFile(ADir + QStringLiteral("/rows")); },
-     [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edAngles", "30\r\n", AAppend); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo().GetCount(); }, 1, true,
-     [](TDlgBase& AWindow) -> TPlotInfoBase* { return &dynamic_cast<TDlgRichtungsrose&>(AWindow).PlotInfo(); }},
+    OrientationCase("OrientationPaste", [](TDlgBase& AWindow, bool AAppend)
+                    { Paste(AWindow, AAppend ? "ActPasteLineareAppend" : "ActPasteLinear", COnePair); }),
+    OrientationCase("OrientationTreeDrop",
+                    [](TDlgBase& AWindow, bool AAppend)
+                    {
+                        DropOnNode(Orientation(AWindow).TreeViewManager()->DragDropManager(), OrientationList(AWindow),
+                                   COnePair, AAppend);
+                    }),
+    OrientationCase("OrientationGridDrop",
+                    [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edData", COnePair, AAppend); }),
+    EigenvalueCase("EigenvaluePaste", [](TDlgBase& AWindow, bool AAppend)
+                   { Paste(AWindow, AAppend ? "ActAppend" : "ActPaste", COnePair); }),
+    EigenvalueCase("EigenvalueTreeDrop",
+                   [](TDlgBase& AWindow, bool AAppend) {
+                       DropOnNode(Eigenvalues(AWindow).DataTreeManager()->DragDropManager(), EigenvalueSet(AWindow),
+                                  COnePair, AAppend);
+                   }),
+    EigenvalueCase("EigenvalueGridDrop",
+                   [](TDlgBase& AWindow, bool AAppend) {
+                       DropOnNode(Eigenvalues(AWindow).DataGridManager()->DragDropManager(), EigenvalueSet(AWindow),
+                                  COnePair, AAppend);
+                   }),
+    RoseCase("RosePaste", [](TDlgBase& AWindow, bool AAppend)
+             { Paste(AWindow, AAppend ? "ActAppendAngles" : "ActPasteAngles", "30\r\n"); }),
+    RoseCase("RoseDrop", [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edAngles", "30\r\n", AAppend); }),
+    RoseV1Case("RoseV1Paste", "ActAngleAppend", "10\r\n20\r\n",
+               [](TDlgBase& AWindow, bool AAppend)
+               { Paste(AWindow, AAppend ? "ActAngleAppend" : "ActAnglePaste", "30\r\n"); }),
+    RoseV1Case("RoseV1LinearPaste", "ActLinearAppend", CTwoPairs,
+               [](TDlgBase& AWindow, bool AAppend)
+               { Paste(AWindow, AAppend ? "ActLinearAppend" : "ActLinearPaste", COnePair); }),
+    RoseV1Case("RoseV1Drop", "ActAngleAppend", "10\r\n20\r\n",
+               [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edAngles", "30\r\n", AAppend); }),
 };
 
 class ReplaceUnsavedRows : public testing::TestWithParam<TReplaceCase>

@@ -2,6 +2,7 @@
 
 #include "UI/Base/ScriptedDialogService.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -27,3 +28,14 @@ private:
     TScriptedDialogService* FService = nullptr;
     std::optional<TScopedDialogService> FScope;
 };
+
+// The message box asked by the calls since ACalls whose caption is ACaption; null for none.
+inline const TScriptedDialogService::TCall* Question(const TScriptedDialogService& ADialogs, std::size_t ACalls,
+                                                     const QString& ACaption)
+{
+    for (std::size_t Index = ACalls; Index < ADialogs.Calls().size(); ++Index)
+        if (ADialogs.Calls()[Index].Kind == TScriptedDialogService::TCallKind::Message &&
+            ADialogs.Calls()[Index].Caption == ACaption)
+            return &ADialogs.Calls()[Index];
+    return nullptr;
+}

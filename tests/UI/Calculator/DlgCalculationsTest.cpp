@@ -90,6 +90,15 @@ protected:
     // Runs the action as a click on its menu item does: through the event loop, whose handler
     // shows what the action raises.
     void Run(const char* AAction) { RunIn(*Window, AAction); }
+    // Runs the action with AFileName the answer of its file dialog; the dialogs it showed (1: the
+    // file dialog alone).
+    std::size_t RunWithFile(const char* AAction, const QString& AFileName)
+    {
+        const std::size_t calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(AFileName);
+        Run(AAction);
+        return Dialogs->Calls().size() - calls;
+    }
     static void RunIn(TDlgBase& AWindow, const char* AAction)
     {
         auto* action = AWindow.findChild<QAction*>(QString::fromLatin1(AAction));
@@ -100,11 +109,7 @@ protected:
     // The message asked by the calls since ACalls whose caption is ACaption; null for none.
     const TScriptedDialogService::TCall* Question(std::size_t ACalls, const QString& ACaption) const
     {
-        for (std::size_t index = ACalls; index < Dialogs->Calls().size(); ++index)
-            if (Dialogs->Calls()[index].Kind == TScriptedDialogService::TCallKind::Message &&
-                Dialogs->Calls()[index].Caption == ACaption)
-                return &Dialogs->Calls()[index];
-        return nullptr;
+        return ::Question(*Dialogs, ACalls, ACaption);
     }
     // Another program writes AContent to AFileName.
     static void WriteElsewhere(const QString& AFileName, const QByteArray& AContent)
@@ -409,10 +414,7 @@ TEST_F(DlgCalculations, OpenAsksBeforeReplacingTypedRowsAndRefusesAFileWithoutVa
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("b.lin\r\n10,20\r\n");
     other.close();
-    const std::size_t before = Dialogs->Calls().size();
-    Dialogs->AnswerFileName(other.fileName());
-    Run("ActOpenListA");
-    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(RunWithFile("ActOpenListA", other.fileName()), 1u) << "the file dialog alone";
     EXPECT_EQ(Model().LinearListA().List(), std::vector<TLinear>{TLinear::Create(10, 20)});
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
@@ -466,10 +468,7 @@ TEST_F(DlgCalculations, ReplacingAListAsksForTypingItsGridCouldNotTake)
     listInFile();
     ClickCell(*Control<TDrawGrid>("edListB"), 0, 1);
     TypeText(*Control<TDrawGrid>("edListB"), "90");
-    const std::size_t before = Dialogs->Calls().size();
-    Dialogs->AnswerFileName(fileName);
-    Run("ActOpenListA");
-    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(RunWithFile("ActOpenListA", fileName), 1u) << "the file dialog alone";
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
@@ -489,10 +488,7 @@ TEST_F(DlgCalculations, ListReplacedByAFileIsCleanEvenWhenItsRowsWereInNoFileBef
     ASSERT_EQ(Model().LinearListA().Count(), 2);
     EXPECT_TRUE(Window->UnsavedMarker().isEmpty()) << "the list is the file's";
 
-    const std::size_t before = Dialogs->Calls().size();
-    Dialogs->AnswerFileName(fileName);
-    Run("ActOpenListA");
-    EXPECT_EQ(Dialogs->Calls().size(), before + 1) << "the file dialog alone";
+    EXPECT_EQ(RunWithFile("ActOpenListA", fileName), 1u) << "the file dialog alone";
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 
@@ -661,10 +657,7 @@ TEST_F(DlgCalculations, ASaveAsksBeforeItOverwritesWhatChangedTheListsFile)
             EXPECT_EQ(ReadFile(fileName), mine) << "the list as it was stored";
             EXPECT_TRUE(Window->UnsavedMarker().isEmpty());
 
-            calls = Dialogs->Calls().size();
-            Dialogs->AnswerFileName(fileName);
-            Run(List.SaveAs);
-            EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+            EXPECT_EQ(RunWithFile(List.SaveAs, fileName), 1u) << "the file dialog alone";
             EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
         }
 
@@ -777,18 +770,12 @@ TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
         EXPECT_TRUE(second.UnsavedMarker().isEmpty()) << "the list is the file's";
 
         const std::string append = std::string(List.Open) + "Append";
-        std::size_t calls = Dialogs->Calls().size();
-        Dialogs->AnswerFileName(fileName);
-        RunIn(*Window, append.c_str());
-        EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+        EXPECT_EQ(RunWithFile(append.c_str(), fileName), 1u) << "the file dialog alone";
         inFile.Other.reset();
         if (List.Mode == cmCuttingLines)
         {
             const char* otherList = List.Open == std::string("ActOpenListA") ? "ActOpenListB" : "ActOpenListA";
-            calls = Dialogs->Calls().size();
-            Dialogs->AnswerFileName(fileName);
-            RunIn(*Window, otherList);
-            EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "another list of the window: the file dialog alone";
+            EXPECT_EQ(RunWithFile(otherList, fileName), 1u) << "another list of the window: the file dialog alone";
         }
         EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     }

@@ -467,10 +467,7 @@ TEST_F(DlgSpreadSheet, SaveOverAWorkbookChangedElsewhereAsksFirst)
             Dialogs->AnswerFileName(AElsewhere);
         AWindow.findChild<QAction*>("ActFileSaveAs")->trigger();
         EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
-        for (std::size_t Index = Calls; Index < Dialogs->Calls().size(); ++Index)
-            if (Dialogs->Calls()[Index].Caption == QStringLiteral("Datei wurde geändert"))
-                return true;
-        return false;
+        return Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr;
     };
     const auto CellA6 = [](const QString& AFileName)
     {
