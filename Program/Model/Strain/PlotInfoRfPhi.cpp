@@ -284,8 +284,8 @@ void TPlotInfoRfPhi::SetSPhi(std::int32_t AIndex, const std::string& AText)
     if (existed && input.SPhi() == AText)
         return;
     input.SetSPhi(AText);
-    FStatisticsAreDirty = true;
-    FChiSquaredIsDirty = true;
+    // Whether a row counts depends on its phi as well: the estimate's Rf range changes with it.
+    SetAllDirty();
     SignalRowChange(FCountChangesGruppenListe > 0);
 }
 

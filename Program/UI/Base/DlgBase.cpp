@@ -60,7 +60,13 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
     addAction(FActNone);
 }
 
-TDlgBase::~TDlgBase() = default;
+TDlgBase::~TDlgBase()
+{
+    // The grids go after this part of the window, with the widget: what they tell on their way
+    // must not reach a window that is one no more.
+    for (TDrawGrid* grid : findChildren<TDrawGrid*>())
+        disconnect(grid, &TDrawGrid::TypedInputChanged, this, nullptr);
+}
 
 QAction* TDlgBase::NewAction(const char* AName)
 {
@@ -226,13 +232,22 @@ bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, con
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
     return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()}) ||
-           AskShallChangesBeDiscarded() == QMessageBox::Yes;
+           DiscardIsAgreed();
 }
 
 bool TDlgBase::MayDiscardChanges()
 {
-    return !HoldsChangesInNoFile([this] { return GetIsDirty(); }, FilesShown()) ||
-           AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    return !HoldsChangesInNoFile([this] { return GetIsDirty(); }, FilesShown()) || DiscardIsAgreed();
+}
+
+bool TDlgBase::DiscardIsAgreed()
+{
+    if (AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        return false;
+    // What stays typed goes with the data; kept, it came back in the rows that replace them.
+    for (TDrawGrid* grid : findChildren<TDrawGrid*>())
+        grid->DiscardTypedInput();
+    return true;
 }
 
 QStringList TDlgBase::FilesShown() const
@@ -419,6 +434,17 @@ void TDlgBase::Translate()
 {
     BeforeTranslation();
     AfterTranslation();
+    ConnectGrids();
+}
+
+void TDlgBase::ConnectGrids()
+{
+    const QList<TDrawGrid*> grids = findChildren<TDrawGrid*>();
+    for (QWidget* widget = this; widget != nullptr; widget = widget->parentWidget())
+        if (auto* form = qobject_cast<TDlgBase*>(widget))
+            for (TDrawGrid* grid : grids)
+                connect(grid, &TDrawGrid::TypedInputChanged, form, &TDlgBase::TypedInputHasChanged,
+                        Qt::UniqueConnection);
 }
 
 void TDlgBase::SetBaseCaption(const QString& AValue)
@@ -492,6 +518,7 @@ void TDlgBase::Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize)
     AParent->layout()->addWidget(AForm);
     std::erase_if(FEmbeddedForms, [](const QPointer<TDlgBase>& AEntry) { return AEntry.isNull(); });
     FEmbeddedForms.emplace_back(AForm);
+    AForm->ConnectGrids();
 }
 
 int TDlgBase::GetSizeNeeded()
@@ -645,6 +672,7 @@ void TDlgBase::closeEvent(QCloseEvent* AEvent)
 void TDlgBase::showEvent(QShowEvent* AEvent)
 {
     QDialog::showEvent(AEvent);
+    ConnectGrids();
     for (auto* Form : EmbeddedForms())
         Form->show();
 }

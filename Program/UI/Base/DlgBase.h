@@ -107,6 +107,10 @@ public:
     void SetFileStatus(bool ADataIsUnsaved, const QString& AFileName);
     // What is typed in one of the window's grids may have changed: the unsaved marker follows.
     void TypedInputHasChanged();
+    // The unsaved marker follows what is typed in every grid of the window, of its panels and of
+    // its own windows; so does that of the windows around it (a route editor's rose window holds
+    // its data). Runs when the window is made, embedded, translated and shown, for grids made since.
+    void ConnectGrids();
     // The callback for a document's FileStatusHasChanged broadcaster: shows the state of a
     // TPlotInfoBase payload; other payloads are ignored.
     //     Document->FileStatusHasChanged().RegisterCallback(
@@ -293,6 +297,8 @@ private:
     // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
     // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
     bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles);
+    // The discard question answered Yes; what stays typed in the window's grids is given up then.
+    bool DiscardIsAgreed();
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();

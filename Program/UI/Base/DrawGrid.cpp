@@ -1,7 +1,6 @@
 #include "DrawGrid.h"
 
 #include "UI/Base/ComboBoxWrapper.h"
-#include "UI/Base/DlgBase.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/SystemBeep.h"
 
@@ -446,6 +445,7 @@ void TDrawGrid::ClearEvents()
     OnFixedCellPress = nullptr;
     OnTakeTypedInput = nullptr;
     OnHoldsTypedInput = nullptr;
+    OnDiscardTypedInput = nullptr;
 }
 
 void TDrawGrid::SetRowCount(int AValue)
@@ -734,19 +734,23 @@ bool TDrawGrid::HoldsTypedInput() const
     return OnHoldsTypedInput && OnHoldsTypedInput(this);
 }
 
+void TDrawGrid::DiscardTypedInput()
+{
+    HideEditor();
+    if (OnDiscardTypedInput)
+        OnDiscardTypedInput(this);
+    Invalidate();
+}
+
 void TDrawGrid::Invalidate()
 {
     viewport()->update();
-    // Every change of what the grid shows comes here, what is typed included: the windows around
-    // it show whether typing stays outside the data. The one that is a window of its own shows it,
-    // and the one holding that window's data (a route editor's rose window).
+    // Every change of what the grid shows comes here, what is typed included.
     const bool holds = HoldsTypedInput();
     if (holds == FHeldTypedInput)
         return;
     FHeldTypedInput = holds;
-    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget())
-        if (auto* form = qobject_cast<TDlgBase*>(widget))
-            form->TypedInputHasChanged();
+    emit TypedInputChanged();
 }
 
 bool TDrawGrid::ProcessKey(int AKey, Qt::KeyboardModifiers AShift)

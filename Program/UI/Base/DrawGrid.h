@@ -269,6 +269,9 @@ public:
     bool TakeTypedInput();
     // Whether the owner holds typing that is not yet in its data (OnHoldsTypedInput).
     bool HoldsTypedInput() const;
+    // Gives up what is typed and not yet in the owner's data (OnDiscardTypedInput): the user
+    // agreed to discard the window's changes.
+    void DiscardTypedInput();
     void Invalidate();
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
@@ -304,10 +307,15 @@ public:
     // is typed but not yet in its data, and answers false when some of it could not be taken.
     std::function<bool(TDrawGrid* ASender)> OnTakeTypedInput;
     // Whether the owner holds typing not yet in its data; asked whenever the grid is drawn anew, and
-    // shown by the windows around the grid as unsaved.
+    // told through TypedInputChanged when the answer changes.
     std::function<bool(const TDrawGrid* ASender)> OnHoldsTypedInput;
+    std::function<void(TDrawGrid* ASender)> OnDiscardTypedInput;
     // Empties every event.
     void ClearEvents();
+
+signals:
+    // What HoldsTypedInput answers has changed: the windows around the grid show it as unsaved.
+    void TypedInputChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -174,6 +175,7 @@ void TGridManagerBase::BindEvents()
     grid->OnDragDrop = std::bind(&TGridManagerBase::MyDragDrop, this, _1, _2, _3, _4);
     grid->OnTakeTypedInput = [this](TDrawGrid*) { return TakeTypedInput(); };
     grid->OnHoldsTypedInput = [this](const TDrawGrid*) { return HoldsTypedInput(); };
+    grid->OnDiscardTypedInput = [this](TDrawGrid*) { DiscardTypedInput(); };
 }
 
 void TGridManagerBase::SetGridInput(std::unique_ptr<TGridInputBase> AGridInput)
@@ -198,9 +200,13 @@ void TGridManagerBase::SetEditable(bool AValue)
 void TGridManagerBase::SetDataSource(TObject* AValue)
 {
     const bool changed = AValue != FDataSource;
-    // The same source again means its data changed elsewhere; a write of the grid's own is taken
-    // from the buffer, which holds nothing more.
-    const TTypedNewRow typed = changed || InsideEditMode() ? TTypedNewRow{} : TypedNewRowLine();
+    // What is typed into the new-row line stays typed below the rows shown next, as through a
+    // command of the grid: the same source again means its data changed elsewhere, another one
+    // was chosen by the user (another list, node or mode), whose rows the typing is finished in. A
+    // write of the grid's own is taken from the buffer, which holds nothing more.
+    TTypedNewRow typed = InsideEditMode() ? TTypedNewRow{} : TypedNewRowLine();
+    if (typed.Texts.empty())
+        typed = std::exchange(FTypedAside, TTypedNewRow{});
     if (changed)
         FGridInput->Clear();
     FDataSource = AValue;
@@ -224,7 +230,9 @@ void TGridManagerBase::SetDataSource(TObject* AValue)
         }
         FSourceChanging = false;
     }
-    RestoreTypedNewRowLine(typed);
+    // A source that takes no rows keeps the typing aside for the next one that does.
+    if (!RestoreTypedNewRowLine(typed))
+        FTypedAside = typed;
     FGrid->Invalidate();
 }
 
@@ -252,7 +260,7 @@ void TGridManagerBase::ReloadDataSource()
 {
     if (!InsideEditMode())
     {
-        const TTypedNewRow typed = TypedNewRowLine();
+        // A row being typed into the new-row line goes through both attaches and stays typed.
         TObject* source = FDataSource;
         try
         {
@@ -264,8 +272,6 @@ void TGridManagerBase::ReloadDataSource()
             throw;
         }
         SetDataSource(source);
-        FGrid->SetRowCount(RowCountForData());
-        RestoreTypedNewRowLine(typed);
     }
     FGrid->Invalidate();
 }
@@ -292,13 +298,13 @@ TGridManagerBase::TTypedNewRow TGridManagerBase::TypedNewRowLine() const
     return result;
 }
 
-void TGridManagerBase::RestoreTypedNewRowLine(const TTypedNewRow& ATyped)
+bool TGridManagerBase::RestoreTypedNewRowLine(const TTypedNewRow& ATyped)
 {
     if (ATyped.Texts.empty())
-        return;
+        return true;
     const int newRowLine = GetDataCount() + FGrid->FixedRows();
-    if (newRowLine >= FGrid->RowCount())
-        return;
+    if (!TakesRows() || newRowLine >= FGrid->RowCount())
+        return false;
     // Nothing of the row is written on the way: the move only takes the cursor back.
     FSourceChanging = true;
     try
@@ -312,12 +318,18 @@ void TGridManagerBase::RestoreTypedNewRowLine(const TTypedNewRow& ATyped)
     }
     FSourceChanging = false;
     if (CursorDataRow() + FGrid->FixedRows() != newRowLine)
-        return;
+        return false;
     for (const auto& [col, text] : ATyped.Texts)
         if (!text.empty())
             FGridInput->TypeData(col, text);
     if (ATyped.Editing)
         FGrid->ShowEditor();
+    return true;
+}
+
+bool TGridManagerBase::TakesRows() const
+{
+    return FEditable && DataSourceIsEditable(FDataSource) && FGridInput->TakesInput();
 }
 
 int TGridManagerBase::RowCountForData() const
@@ -325,8 +337,7 @@ int TGridManagerBase::RowCountForData() const
     // Where rows can be typed, the empty new-row line stays below the data after every Open,
     // paste and Delete as in a new window, so that the user need not look for the key that adds
     // one.
-    const bool newRowLine = FEditable && DataSourceIsEditable(FDataSource) && FGridInput->TakesInput();
-    return std::max(GetDataCount() + 1 + (newRowLine ? 1 : 0), 2);
+    return std::max(GetDataCount() + 1 + (TakesRows() ? 1 : 0), 2);
 }
 
 void TGridManagerBase::UpdateRowCount()
@@ -432,15 +443,26 @@ bool TGridManagerBase::HoldsTypedInput() const
 {
     // Asked at every repaint, also while the window replaces a freed source: the grid's editing
     // option says what DataSourceIsEditable said of the source when it was set.
-    return FGrid && FGrid->HasOption(goEditing) && FGridInput->TakesInput() && !FGridInput->ChangedColumns().empty();
+    return !FTypedAside.Texts.empty() || (FGrid && FGrid->HasOption(goEditing) && FGridInput->TakesInput() &&
+                                          !FGridInput->ChangedColumns().empty());
 }
 
 bool TGridManagerBase::TakeTypedInput()
 {
-    if (TakeAcceptableInput() == tsTaken)
-        return true;
-    ShowRefusal(RefusedColumn(CursorDataCol()));
-    return false;
+    if (TakeAcceptableInput() != tsTaken)
+    {
+        ShowRefusal(RefusedColumn(CursorDataCol()));
+        return false;
+    }
+    // A row typed while another source was shown is unfinished until that row is shown again.
+    return FTypedAside.Texts.empty();
+}
+
+void TGridManagerBase::DiscardTypedInput()
+{
+    FTypedAside = TTypedNewRow{};
+    if (FGrid && !FGridInput->ChangedColumns().empty())
+        ReloadInput();
 }
 
 bool TGridManagerBase::RunGridCommand(const std::function<void()>& ACommand, const std::function<void()>& AReload)

@@ -148,7 +148,8 @@ public:
     TObject* DataSource() const { return FDataSource; }
     // A different source empties the buffer, loads the first data row into it and puts the cursor
     // on the first cell; any source reloads the row count, the editing options and the picture.
-    // The same source again keeps a row being typed into the new-row line, below the rows.
+    // A row being typed into the new-row line stays typed there, below the rows of the source now
+    // shown; where that source takes no rows, until one is shown that does.
     void SetDataSource(TObject* AValue);
 
     TDragDropManager& DragDropManager() { return FDragDropManager; }
@@ -189,8 +190,11 @@ public:
     // changed are written. False when something typed stays behind: an unfinished or refused
     // new-row line or a refused cell, which is then shown with its reason.
     bool TakeTypedInput();
-    // Whether the buffer holds what the user typed and the data does not hold yet.
+    // Whether the buffer holds what the user typed and the data does not hold yet, or a row typed
+    // while another source was shown waits for that row to be shown again.
     bool HoldsTypedInput() const;
+    // Gives up what is typed and not yet in the data: the user agreed to discard it.
+    void DiscardTypedInput();
 
     // Whether a data row is one of the data object's rows (else it is the new-row line).
     bool IsDataRow(int ADataRow) const { return ADataRow >= 0 && ADataRow < GetDataCount(); }
@@ -282,8 +286,11 @@ private:
     // A change of the data made elsewhere reloads the buffer: the typing is no part of the data.
     TTypedNewRow TypedNewRowLine() const;
     // After a reload: the cursor back on the new-row line below the rows, with what was typed, and
-    // the editor open again when it was.
-    void RestoreTypedNewRowLine(const TTypedNewRow& ATyped);
+    // the editor open again when it was. False when the grid shows no such line to type into.
+    bool RestoreTypedNewRowLine(const TTypedNewRow& ATyped);
+    // Whether rows are typed into the grid now: an editable manager and source, a buffer that takes
+    // input.
+    bool TakesRows() const;
     // The cursor's data row and data column.
     int CursorDataRow() const;
     int CursorDataCol() const;
@@ -323,4 +330,6 @@ private:
     bool FSourceChanging = false;
     // The buffer was loaded for the new-row line (and holds what is typed there).
     bool FInputOnNewRowLine = false;
+    // A row typed into the new-row line while the grid now shows a source that takes no rows.
+    TTypedNewRow FTypedAside;
 };

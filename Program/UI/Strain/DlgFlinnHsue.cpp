@@ -143,17 +143,7 @@ void TDlgFlinnHsue::BuildForm()
     edDataDisplay->OnDrawCell = [this](TDrawGrid*, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     { edDataDisplayDrawCell(ACol, ARow, ARect, ACanvas); };
     BindInputGrid();
-    FNumberCells = std::make_unique<TNumberCellGuard>(
-        *edGrid, [](int ACol) { return ACol <= CLastTextCol; },
-        TNumberCellGuard::TTypedRows{[this] { return FPlotInfo->GetInputCount(); },
-                                     [this](int AIndex)
-                                     {
-                                         for (int index = 1; index <= 3; ++index)
-                                             if (!FPlotInfo->GetAchse(AIndex, index).empty())
-                                                 return false;
-                                         return true;
-                                     },
-                                     [this](int AIndex) { FPlotInfo->DeleteRow(AIndex); }});
+    FNumberCells = std::make_unique<TNumberCellGuard>(*edGrid, [](int ACol) { return ACol <= CLastTextCol; });
     // The derived values stand beside their input rows: a line for every line of the input grid,
     // scrolled with it.
     for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})

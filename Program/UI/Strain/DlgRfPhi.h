@@ -163,12 +163,4 @@ private:
     // Rf and phi, and Ri, are numbers in the user's notation.
     std::unique_ptr<TNumberCellGuard> FRfPhiNumbers;
     std::unique_ptr<TNumberCellGuard> FRiNumbers;
-    // An Ri text being typed that is no number yet ("3." on the way to "3.5"): the line keeps its
-    // last number, and its curve stays drawn, until the text is one.
-    struct TPendingRi
-    {
-        int Row = 0;
-        std::string Text;
-    };
-    std::optional<TPendingRi> FPendingRi;
 };

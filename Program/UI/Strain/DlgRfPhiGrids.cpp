@@ -113,16 +113,8 @@ void TDlgRfPhi::SetupGrids()
         BindGroupGrid();
         BindRiGrid();
         BindChiSquaredGrid();
-        FRfPhiNumbers = std::make_unique<TNumberCellGuard>(
-            *edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; },
-            TNumberCellGuard::TTypedRows{[this] { return FPlotInfo->GetCount(); },
-                                         [this](int AIndex)
-                                         {
-                                             return FPlotInfo->GetSRf(AIndex).empty() &&
-                                                    FPlotInfo->GetSPhi(AIndex).empty() &&
-                                                    FPlotInfo->GetGruppe(AIndex).empty();
-                                         },
-                                         [this](int AIndex) { FPlotInfo->Remove(AIndex); }});
+        FRfPhiNumbers =
+            std::make_unique<TNumberCellGuard>(*edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; });
         FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi, [](int ACol) { return ACol == crRi; });
     }
     edRfPhi->SetColumnTitle(cdActive, Tr("TGridManagerStrain", "Aktiv"));
@@ -322,11 +314,9 @@ void TDlgRfPhi::BindRiGrid()
     edRi->OnDrawCell = [this](TDrawGrid* AGrid, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     {
         const int index = ARow - 1;
-        if (ACol == crRi && FPendingRi && FPendingRi->Row == ARow)
-            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPendingRi->Text, true);
-        else if (index < 0 || index >= FPlotInfo->GetCountRiLines())
+        if (index < 0 || index >= FPlotInfo->GetCountRiLines())
             return;
-        else if (ACol == crRi)
+        if (ACol == crRi)
             DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index), true);
         else if (ACol == crColor)
             DrawCellColored(ACanvas, FPlotInfo->GetRiLinesColor(index), ARect);
@@ -348,25 +338,14 @@ void TDlgRfPhi::BindRiGrid()
     edRi->OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
     {
         const int index = ARow - 1;
-        if (ACol == crRi && FPendingRi && FPendingRi->Row == ARow)
-            AValue = FPendingRi->Text;
-        else
-            AValue = ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines()
-                         ? FPlotInfo->GetRiLinesValue(index)
-                         : std::string();
+        AValue = ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines() ? FPlotInfo->GetRiLinesValue(index)
+                                                                                     : std::string();
     };
     edRi->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
     {
         const int index = ARow - 1;
         if (ACol != crRi || index < 0 || index > FPlotInfo->GetCountRiLines())
             return;
-        FPendingRi.reset();
-        if (IsUnreadableNumber(AValue))
-        {
-            FPendingRi = TPendingRi{ARow, AValue};
-            edRi->Invalidate();
-            return;
-        }
         // What is typed on the empty last line is a new Ri line, as the add button makes one.
         if (index == FPlotInfo->GetCountRiLines())
         {

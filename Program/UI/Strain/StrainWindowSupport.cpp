@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 QString ImageFileFilter()
 {
@@ -129,80 +130,109 @@ void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARe
 
 struct TNumberCellGuard::TState
 {
-    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn, TTypedRows ARows)
-        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn)), Rows(std::move(ARows))
+    // A text typed into a number cell and not yet in the document, with the cell's stored text.
+    struct TTyped
+    {
+        int Col = -1;
+        int Row = -1;
+        std::string Text;
+        std::string StoredText;
+    };
+
+    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn)
+        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn))
     {
     }
 
     TDrawGrid& Grid;
     std::function<bool(int)> IsNumberColumn;
-    TTypedRows Rows;
-    // The grid row of the empty line the current edit began on, else -1.
-    int EditOnEmptyLine = -1;
-    // The cell edited since the cursor came to it, and its text from before the edit.
-    bool Edited = false;
-    int Col = -1;
-    int Row = -1;
-    std::string StartText;
+    // The owner's handlers, which see only what is taken.
+    TDrawGrid::TOnDrawCell DrawCell;
+    TDrawGrid::TOnGetEditText GetEditText;
+    TDrawGrid::TOnSetEditText SetEditText;
+    std::optional<TTyped> Typed;
 
-    std::string CellText(int ACol, int ARow) const
+    bool TypedAt(int ACol, int ARow) const { return Typed && Typed->Col == ACol && Typed->Row == ARow; }
+    std::string StoredText(int ACol, int ARow) const
     {
         std::string text;
-        if (Grid.OnGetEditText)
-            Grid.OnGetEditText(&Grid, ACol, ARow, text);
+        if (GetEditText)
+            GetEditText(&Grid, ACol, ARow, text);
         return text;
     }
-    bool EditedCursorCell() const { return Edited && Col == Grid.Col() && Row == Grid.Row(); }
-    // The edited cell holds a new text that is no number where one belongs.
-    bool Unaccepted() const
+    // What is typed is an edit that is no number where one belongs.
+    bool Refused() const { return Typed && Typed->Text != Typed->StoredText && IsUnreadableNumber(Typed->Text); }
+    void Drop()
     {
-        if (!Edited || !IsNumberColumn(Col))
-            return false;
-        const std::string text = CellText(Col, Row);
-        return text != StartText && IsUnreadableNumber(text);
+        Typed.reset();
+        Grid.Invalidate();
     }
-    // Escape gave the cell of grid row ARow its text from before the edit: a row the edit made
-    // and nothing else filled goes again.
-    void Cancelled(int ARow)
+    // Hands what is typed to the document when it is a number (or the stored text again); false
+    // while it is refused, which ATell then says at the cell.
+    bool Take(bool ATell)
     {
-        const int index = ARow - Grid.FixedRows();
-        if (ARow == EditOnEmptyLine && Rows.Count && index >= 0 && index < Rows.Count() && Rows.IsBlank(index))
+        if (!Typed)
+            return true;
+        if (Refused())
         {
-            Rows.Remove(index);
-            Grid.Invalidate();
-        }
-        EditOnEmptyLine = -1;
-    }
-    // Refuses to leave the cursor cell while its edit cannot be read as a number.
-    bool Refuses() const
-    {
-        if (!EditedCursorCell() || !Unaccepted())
+            if (ATell)
+                Grid.ShowRefusal(NumberExpectedNote(), true);
             return false;
-        SystemBeep();
-        Grid.ShowRefusal(NumberExpectedNote(), true);
+        }
+        const TTyped typed = *Typed;
+        Drop();
+        if (typed.Text != typed.StoredText && SetEditText)
+            SetEditText(&Grid, typed.Col, typed.Row, typed.Text);
         return true;
+    }
+    // Leaving the cell: what is typed is taken, or the cursor stays with a beep and the reason.
+    bool Leave()
+    {
+        if (Take(true))
+            return true;
+        SystemBeep();
+        return false;
     }
 };
 
-TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TTypedRows ARows)
-    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn), std::move(ARows)))
+TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn)
+    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn)))
 {
     // The grid's handlers share the state: the grid may outlive the guard by a moment.
     const std::shared_ptr<TState>& state = FState;
-    AGrid.OnSetEditText = [state, previous = std::move(AGrid.OnSetEditText)](TDrawGrid* ASender, int ACol, int ARow,
-                                                                             const std::string& AValue)
+    state->DrawCell = std::move(AGrid.OnDrawCell);
+    state->GetEditText = std::move(AGrid.OnGetEditText);
+    state->SetEditText = std::move(AGrid.OnSetEditText);
+    AGrid.OnDrawCell =
+        [state](TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     {
-        if (!state->Edited || state->Col != ACol || state->Row != ARow)
+        if (state->TypedAt(ACol, ARow))
+            DrawGridCellText(*ASender, ACanvas, ARect, ACol, state->Typed->Text, true);
+        else if (state->DrawCell)
+            state->DrawCell(ASender, ACol, ARow, ARect, ACanvas);
+    };
+    AGrid.OnGetEditText = [state](TDrawGrid* ASender, int ACol, int ARow, std::string& AValue)
+    {
+        if (state->TypedAt(ACol, ARow))
+            AValue = state->Typed->Text;
+        else if (state->GetEditText)
+            state->GetEditText(ASender, ACol, ARow, AValue);
+    };
+    AGrid.OnSetEditText = [state](TDrawGrid* ASender, int ACol, int ARow, const std::string& AValue)
+    {
+        if (!state->IsNumberColumn(ACol))
         {
-            state->StartText = state->CellText(ACol, ARow);
-            state->EditOnEmptyLine =
-                state->Rows.Count && ARow - ASender->FixedRows() >= state->Rows.Count() ? ARow : -1;
-            state->Edited = true;
-            state->Col = ACol;
-            state->Row = ARow;
+            if (state->SetEditText)
+                state->SetEditText(ASender, ACol, ARow, AValue);
+            return;
         }
-        if (previous)
-            previous(ASender, ACol, ARow, AValue);
+        if (!state->TypedAt(ACol, ARow))
+        {
+            state->Take(false);
+            state->Typed = TState::TTyped{ACol, ARow, {}, state->StoredText(ACol, ARow)};
+        }
+        state->Typed->Text = AValue;
+        ASender->Invalidate();
     };
     AGrid.OnKeyDown =
         [state, previous = std::move(AGrid.OnKeyDown)](TDrawGrid* ASender, int& AKey, Qt::KeyboardModifiers AShift)
@@ -219,20 +249,17 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
         case VK_NEXT:
         case VK_HOME:
         case VK_END:
-            if (state->Refuses())
+            // Taken before the owner looks at its rows (whether Down may add one).
+            if (state->TypedAt(ASender->Col(), ASender->Row()) && !state->Leave())
             {
                 AKey = 0;
                 return;
             }
             break;
         case VK_ESCAPE:
-            // Without an editor (a click was refused) Escape still gives the cell its old text.
-            if (ASender->Editor() == nullptr && state->EditedCursorCell() && ASender->OnSetEditText)
-            {
-                ASender->OnSetEditText(ASender, state->Col, state->Row, state->StartText);
-                ASender->Invalidate();
-                state->Cancelled(state->Row);
-            }
+            // Without an editor (a click was refused) Escape still gives the cell its stored text.
+            if (ASender->Editor() == nullptr && state->TypedAt(ASender->Col(), ASender->Row()))
+                state->Drop();
             break;
         default:
             break;
@@ -243,39 +270,46 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
     AGrid.OnSelectCell =
         [state, previous = std::move(AGrid.OnSelectCell)](TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect)
     {
-        if (state->Refuses())
+        if (state->Refused())
         {
+            SystemBeep();
+            state->Take(true);
             ACanSelect = false;
             return;
         }
         if (previous)
             previous(ASender, ACol, ARow, ACanSelect);
     };
-    // An edit that ends with a number (or its old text) is done: a later one starts anew.
+    // The editor closing confirms the edit; a refused text stays typed in its cell.
     AGrid.OnEditingDone = [state, previous = std::move(AGrid.OnEditingDone)](TDrawGrid* ASender, int ACol, int ARow)
     {
-        if (!state->Unaccepted())
-            state->Edited = false;
+        state->Take(false);
         if (previous)
             previous(ASender, ACol, ARow);
     };
     AGrid.OnEditCancelled = [state, previous = std::move(AGrid.OnEditCancelled)](TDrawGrid* ASender, int ACol, int ARow)
     {
-        state->Cancelled(ARow);
+        if (state->TypedAt(ACol, ARow))
+            state->Drop();
         if (previous)
             previous(ASender, ACol, ARow);
     };
-    AGrid.OnAfterSelection =
-        [state, previous = std::move(AGrid.OnAfterSelection)](TDrawGrid* ASender, int ACol, int ARow)
+    AGrid.OnTakeTypedInput = [state, previous = std::move(AGrid.OnTakeTypedInput)](TDrawGrid* ASender)
     {
-        state->Edited = false;
+        const bool taken = state->Take(true);
+        return (!previous || previous(ASender)) && taken;
+    };
+    AGrid.OnHoldsTypedInput = [state, previous = std::move(AGrid.OnHoldsTypedInput)](const TDrawGrid* ASender)
+    { return state->Typed.has_value() || (previous && previous(ASender)); };
+    AGrid.OnDiscardTypedInput = [state, previous = std::move(AGrid.OnDiscardTypedInput)](TDrawGrid* ASender)
+    {
+        state->Drop();
         if (previous)
-            previous(ASender, ACol, ARow);
+            previous(ASender);
     };
 }
 
 void TNumberCellGuard::Forget()
 {
-    FState->Edited = false;
-    FState->EditOnEmptyLine = -1;
+    FState->Drop();
 }

@@ -126,32 +126,26 @@ QString UpperExtension(const QString& AFileName);
 void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
                       bool AIsNumber = false);
 
-// The cells of a grid in which numbers are typed straight into the document (the strain windows).
-// An edit that the document could not read as a number is refused where it was typed, as the other
-// grids refuse what they cannot take: Enter, Tab, the arrows and clicks that would leave the cell
-// beep and say why in a note at the cell, with the text selected to be typed over; Escape gives the
-// cell its text from before the edit. A text that came as it is (from a file or a table) can be
-// passed over; only an edit is refused. Goes before the grid's OnKeyDown, OnSelectCell,
-// OnSetEditText, OnEditingDone, OnEditCancelled and OnAfterSelection; bind the grid's own handlers
-// first.
+// The cells of a grid in which numbers are typed into the document (the strain windows). What is
+// typed into a number cell stays in that cell until the edit is confirmed: by Enter, Tab, an arrow
+// or a click that leaves the cell, by the editor closing, or by a command of the window, which
+// takes what is typed first (TDrawGrid::TakeTypedInput). Only a text that is a number in the
+// user's notation then goes to the document, through the grid's OnSetEditText; so a value is never
+// stored half typed, nor in a notation the file does not declare. A text that is none is refused
+// where it was typed, as the other grids refuse what they cannot take: the keys and clicks that
+// would leave the cell beep and say why in a note at the cell, with the text selected to be typed
+// over, and a command says so there and finds the text not taken (Save leaves the document
+// unsaved, Close and Quit ask). Meanwhile the window counts the text as unsaved. Escape gives the
+// cell its stored text back. A text that came as it is (from a file or a table) is no edit and is
+// never refused. Goes before the grid's OnDrawCell, OnGetEditText, OnSetEditText, OnKeyDown,
+// OnSelectCell, OnEditingDone, OnEditCancelled, OnTakeTypedInput, OnHoldsTypedInput and
+// OnDiscardTypedInput; bind the grid's own handlers first.
 class TNumberCellGuard
 {
 public:
-    // The document rows behind a grid whose empty line below the rows becomes a row with the first
-    // text typed into it.
-    struct TTypedRows
-    {
-        std::function<int()> Count;
-        // Nothing is typed in the row.
-        std::function<bool(int AIndex)> IsBlank;
-        std::function<void(int AIndex)> Remove;
-    };
-
-    // With ARows, an edit that made a row and is taken back with Escape takes the row back too,
-    // when nothing else was typed into it: Escape gives back what was there before, the empty line.
-    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TTypedRows ARows = {});
-    // The edit counts as ended without a refusal: for code that ends the edits before the rows are
-    // replaced (New, Open, paste).
+    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn);
+    // What is typed and not yet taken is given up: for code that replaces the rows (New, Open,
+    // paste).
     void Forget();
 
 private:

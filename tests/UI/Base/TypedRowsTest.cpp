@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -756,6 +757,64 @@ TEST_P(TypedRows, EscapeGivesUpOnlyTheEditBegunLast)
         Save();
         EXPECT_EQ(ReadFile(FileName), bytes);
     }
+}
+
+// A row typed in part stays typed when the user chooses another list or a node without rows, as
+// through a command of the grid: it waits below the rows shown next and is finished there, and the
+// window counts it as unsaved meanwhile. Choosing another list emptied the grid's input: the
+// typing was gone without a word.
+TEST(TypedRowOnAnotherNode, StaysTypedWhenAnotherListOrNodeIsChosen)
+{
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TDlgPlotLinearev3> window(TDlgBase::CreateForm<TDlgPlotLinearev3>());
+    TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TTVMRichtungsdaten& tree = *window->TreeViewManager();
+    const auto addList = [&](const char* AAction)
+    {
+        tree.SetFocusedNode(document.Daten());
+        Trigger(*window, AAction);
+        return dynamic_cast<TRDLinearListNode*>(document.Daten()->Nodes(document.Daten()->Count() - 1));
+    };
+    TRDLinearListNode* planes = addList("ActPlaneAdd");
+    TRDLinearListNode* lines = addList("ActLinearAdd");
+    ASSERT_NE(planes, nullptr);
+    ASSERT_NE(lines, nullptr);
+    document.SetDataIsUnsavedAndSignal(false);
+    auto& grid = *window->findChild<TDrawGrid*>("edData");
+    const auto marked = [&] { return window->windowTitle().startsWith(QStringLiteral("* ")); };
+
+    tree.SetFocusedNode(planes);
+    ClickCell(grid, grid.FixedCols(), 1);
+    TypeText(grid, "7");
+    for (TRDBaseNode* node : std::initializer_list<TRDBaseNode*>{lines, document.Daten(), planes})
+    {
+        tree.SetFocusedNode(node);
+        QApplication::processEvents();
+        EXPECT_TRUE(grid.HoldsTypedInput());
+        EXPECT_TRUE(marked());
+        if (node != document.Daten())
+            EXPECT_EQ(CellText(grid, grid.FixedCols(), 1), "7") << "the row stays typed below the rows";
+    }
+    EXPECT_EQ(planes->GetDataCount(), 0);
+    EXPECT_EQ(lines->GetDataCount(), 0);
+
+    PressKey(grid, Qt::Key_Tab);
+    TypeText(grid, "20");
+    PressKey(grid, Qt::Key_Return);
+    ASSERT_EQ(planes->GetDataCount(), 1);
+    EXPECT_EQ(LinearRows(*planes, 1), std::vector<std::string>{"7 20"});
+    EXPECT_EQ(lines->GetDataCount(), 0);
+    EXPECT_FALSE(grid.HoldsTypedInput());
+
+    // Discarded with the data, it does not come back.
+    TypeText(grid, "8");
+    tree.SetFocusedNode(document.Daten());
+    dialogs->AnswerButton(QMessageBox::Yes);
+    Trigger(*window, "ActNew");
+    EXPECT_FALSE(grid.HoldsTypedInput());
+    document.SetDataIsUnsavedAndSignal(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TypedRows, testing::ValuesIn(CGrids),

@@ -390,15 +390,18 @@ TEST_F(GridManagerRichtungsdaten, NewListStartsOnItsFirstRow)
     PressKey(Grid, Qt::Key_Down);
     EXPECT_EQ(Values(*shortList), (TPairs{{65, 6}, {70, 7}}));
 
-    // From the new-row line of one list to an empty list: its new-row line, empty.
+    // From the new-row line of one list to an empty list: its new-row line, with what was typed
+    // there still typed (it was emptied, and the typing was gone), and nothing written anywhere.
     Grid.MoveTo(0, 2);
     PressKey(Grid, Qt::Key_Down);
     TypeText(Grid, "8");
     auto emptyList = MakeList({});
     Show(emptyList.get());
     EXPECT_EQ(Cursor(), std::make_pair(0, 1));
-    EXPECT_TRUE(Manager->GridInput()->IsCompleteEmpty());
+    EXPECT_EQ(Manager->GridInput()->GetData(0), "8");
+    EXPECT_TRUE(Manager->HoldsTypedInput());
     EXPECT_EQ(Values(*shortList).size(), 2u);
+    EXPECT_TRUE(Values(*emptyList).empty());
 }
 
 TEST_F(GridManagerRichtungsdaten, DroppedTableReplacesOrWithCtrlAppends)

@@ -156,8 +156,14 @@ TEST_F(DlgFlinnHsue, RowsAreTypedWithEnterIntoTheLineThatStaysBelowTheRows)
     PressKey(*Grid, Qt::Key_Down);
     EXPECT_EQ(Grid->RowCount(), 3);
     EXPECT_EQ(Grid->Row(), 2);
-    // The first text typed there makes the document row, and a new empty line goes below it.
+    // The first text confirmed there makes the document row, and a new empty line goes below it;
+    // until then it stands typed in its cell, and the window counts it as unsaved.
+    Document().SetDataIsUnsavedAndSignal(false);
     TypeText(*Grid, "8");
+    EXPECT_EQ(Document().GetInputCount(), 1);
+    EXPECT_EQ(CellText(*Grid, 0, 2), "8");
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+    PressKey(*Grid, Qt::Key_Return);
     EXPECT_EQ(Document().GetInputCount(), 2);
     EXPECT_TRUE(Document().DataIsUnsaved());
     EXPECT_EQ(CellText(*Grid, 0, 2), "8");
@@ -451,6 +457,16 @@ TEST_F(DlgFlinnHsue, BlankRowsAreNeitherMadeNorSavedNorRead)
     EXPECT_EQ(Document().GetInputCount(), 0);
     TypeText(*Grid, "8");
     PressKey(*Grid, Qt::Key_Backspace);
+    PressKey(*Grid, Qt::Key_Return);
+    EXPECT_EQ(Document().GetInputCount(), 0) << "typed and erased in one edit, it is no change";
+    // A row made and emptied again.
+    Grid->MoveTo(0, 1);
+    TypeText(*Grid, "8");
+    PressKey(*Grid, Qt::Key_Return);
+    Grid->MoveTo(0, 1);
+    PressKey(*Grid, Qt::Key_F2);
+    PressKey(*Grid, Qt::Key_Backspace);
+    PressKey(*Grid, Qt::Key_Return);
     EXPECT_EQ(Document().GetInputCount(), 1);
 
     Dialogs->AnswerButton(QMessageBox::Yes);

@@ -1,8 +1,10 @@
 #include "UI/Strain/DlgRfPhi.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/RunTime.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/DragDrop.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
@@ -40,6 +42,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -495,7 +498,9 @@ TEST_F(DlgRfPhi, TabAfterTheGroupGoesOnToANewLine)
         EXPECT_EQ(Data->RowCount(), 4);
         EXPECT_EQ(std::make_pair(Data->Col(), Data->Row()), std::make_pair(1, 3)) << "on the Rf cell of a new line";
         TypeText(*Data, "3");
-        EXPECT_EQ(Document().GetCount(), 3) << "the next value typed makes the next row";
+        EXPECT_EQ(Document().GetCount(), 2) << "a value is stored only once it is confirmed";
+        PressKey(*Data, Qt::Key_Tab);
+        EXPECT_EQ(Document().GetCount(), 3) << "the next value confirmed makes the next row";
         EXPECT_EQ(Document().GetSRf(2), "3");
     }
 }
@@ -794,7 +799,17 @@ TEST_F(DlgRfPhi, BlankRowsAreNeitherMadeNorSavedNorRead)
     TypeText(*Data, "8");
     PressKey(*Data, Qt::Key_Backspace);
     PressKey(*Data, Qt::Key_Return);
+    EXPECT_EQ(Document().GetCount(), 0) << "typed and erased in one edit, it is no change";
+    // A row made and emptied again.
+    Data->MoveTo(1, 1);
+    TypeText(*Data, "8");
+    PressKey(*Data, Qt::Key_Return);
+    Data->MoveTo(1, 1);
+    PressKey(*Data, Qt::Key_F2);
+    PressKey(*Data, Qt::Key_Backspace);
+    PressKey(*Data, Qt::Key_Return);
     ASSERT_EQ(Document().GetCount(), 1);
+    EXPECT_EQ(Document().GetSRf(0), "");
     const QString empty = Dir.filePath(QStringLiteral("empty.rfphi"));
     Dialogs->AnswerFileName(empty);
     Action("ActSaveAs")->trigger();
@@ -1016,6 +1031,41 @@ TEST_F(DlgRfPhi, TheRsFieldRefusesANumberInTheOtherNotationAsTheGridsDo)
         });
 }
 
+// The Rs/Ri estimate follows every row typed: a row counts once its phi is there, after its Rf.
+// It stayed at the rows before (1,0 and 1,0 after the first row, then one row behind), while the
+// same rows read from a file showed another estimate.
+TEST_F(DlgRfPhi, TheEstimateFollowsEveryRowTyped)
+{
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto estimate = [](double AMin, double AMax)
+    {
+        return QString::fromStdString(
+            Format("Rs: %.1f  Ri: %.1f", {std::sqrt(AMax / AMin), std::sqrt(AMax * AMin)}, LocaleFormatSettings()));
+    };
+    Data->setFocus();
+    Data->MoveTo(1, 1);
+    const auto typeRow = [this](const char* ARf, const char* APhi)
+    {
+        TypeCellsWithTab(*Data, {ARf, APhi});
+        PressKey(*Data, Qt::Key_Tab);
+    };
+    typeRow("2", "10");
+    EXPECT_EQ(Label("lblEstimationResult"), estimate(2, 2));
+    typeRow("4", "20");
+    typeRow("1.5", "30");
+    EXPECT_EQ(Label("lblEstimationResult"), estimate(1.5, 4));
+    typeRow("9", "5");
+    ASSERT_EQ(Document().GetCount(), 4);
+    EXPECT_EQ(Label("lblEstimationResult"), estimate(1.5, 9));
+
+    // The same rows read from a file show the same estimate.
+    const QString file = Dir.filePath(QStringLiteral("estimate.rfphi"));
+    Dialogs->AnswerFileName(file);
+    Action("ActSaveAs")->trigger();
+    Window->OpenFile(file);
+    EXPECT_EQ(Label("lblEstimationResult"), estimate(1.5, 9));
+}
+
 // A text on its way to a number ("3." before "3.5") leaves the line its last number, so its curve
 // stays drawn; the number typed on the empty line is a new line, not dropped.
 TEST_F(DlgRfPhi, AnRiTextThatIsNoNumberKeepsTheLastOneAndTheEmptyLineAddsALine)
@@ -1037,6 +1087,8 @@ TEST_F(DlgRfPhi, AnRiTextThatIsNoNumberKeepsTheLastOneAndTheEmptyLineAddsALine)
     ri->OnGetEditText(ri, 1, 1, shown);
     EXPECT_EQ(shown, "3.5") << "the editor keeps what is typed";
     ri->OnSetEditText(ri, 1, 1, "3,5");
+    EXPECT_EQ(Document().GetRiLinesValue(0), before) << "a number is stored once it is confirmed";
+    EXPECT_TRUE(ri->TakeTypedInput());
     EXPECT_EQ(Document().GetRiLinesValue(0), "3,5");
 }
 

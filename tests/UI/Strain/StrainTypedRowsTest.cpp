@@ -96,9 +96,11 @@ TEST_P(StrainTypedRows, EscapeOnTheEmptyLineLeavesNoRow)
 
             grid.MoveTo(col, line);
             TypeText(grid, notation.Right);
-            ASSERT_EQ(window.Count(), rows + 1) << "the first character makes the row";
+            ASSERT_EQ(window.Count(), rows) << "nothing is stored before it is confirmed";
+            ASSERT_TRUE(grid.HoldsTypedInput());
             PressKey(grid, Qt::Key_Escape);
-            EXPECT_EQ(window.Count(), rows) << "Escape takes it back";
+            EXPECT_EQ(window.Count(), rows);
+            EXPECT_FALSE(grid.HoldsTypedInput()) << "Escape gives the typing up";
             EXPECT_EQ(grid.RowCount(), gridRows);
             EXPECT_EQ(grid.Editor(), nullptr);
 
