@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace
@@ -39,6 +40,11 @@ struct TNumberGrid
     std::function<TPlotInfoBase&(TDlgBase&)> Document;
     std::function<std::string(TDlgBase&)> Stored;
 };
+
+void PrintTo(const TNumberGrid& AGrid, std::ostream* AStream)
+{
+    *AStream << AGrid.Name;
+}
 
 TPlotInfoRfPhi& RfPhi(TDlgBase& AWindow)
 {
