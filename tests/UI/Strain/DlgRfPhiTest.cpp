@@ -510,6 +510,8 @@ TEST_F(DlgRfPhi, AGroupIsRenamedByKeysWhenEnterEndsTheEdit)
     Type(Data, 3, 2, "B");
     ASSERT_EQ(Document().GetCountGruppen(), 3);
     TDrawGrid* groups = Grid("edGruppen");
+    Document().SetDataIsUnsavedAndSignal(false);
+    ASSERT_FALSE(Window->windowTitle().startsWith(QStringLiteral("* ")));
     groups->setFocus();
     groups->MoveTo(0, Document().GruppenIndexOf("A") + 1);
     PressKey(*groups, Qt::Key_F2);
@@ -517,6 +519,7 @@ TEST_F(DlgRfPhi, AGroupIsRenamedByKeysWhenEnterEndsTheEdit)
     QTest::keyClick(groups->Editor(), Qt::Key_Backspace);
     TypeText(*groups, "BC");
     EXPECT_EQ(Document().GetGruppe(0), "A") << "nothing renamed while typing";
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << "a name being typed is a change";
     PressKey(*groups, Qt::Key_Return);
     EXPECT_EQ(groups->Editor(), nullptr);
     EXPECT_EQ(Document().GetGruppe(0), "BC");
