@@ -41,6 +41,27 @@ constexpr TGraphicsColor CPresetCustomColors[] = {0x000000, 0x000080, 0x008000, 
                                                   0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
 } // namespace
 
+void TranslateStandardButtons(QMessageBox& ABox)
+{
+    // Qt's own texts of its standard buttons, translated by its catalogue (qtbase).
+    const std::pair<QMessageBox::StandardButton, QString> Texts[] = {
+        {QMessageBox::Ok, QCoreApplication::translate("QPlatformTheme", "OK")},
+        {QMessageBox::Cancel, QCoreApplication::translate("QPlatformTheme", "Cancel")},
+        {QMessageBox::Yes, QCoreApplication::translate("QPlatformTheme", "&Yes")},
+        {QMessageBox::No, QCoreApplication::translate("QPlatformTheme", "&No")},
+        {QMessageBox::YesToAll, QCoreApplication::translate("QPlatformTheme", "Yes to &All")},
+        {QMessageBox::NoToAll, QCoreApplication::translate("QPlatformTheme", "N&o to All")},
+        {QMessageBox::Save, QCoreApplication::translate("QPlatformTheme", "Save")},
+        {QMessageBox::Discard, QCoreApplication::translate("QPlatformTheme", "Discard")},
+        {QMessageBox::Close, QCoreApplication::translate("QPlatformTheme", "Close")},
+        {QMessageBox::Abort, QCoreApplication::translate("QPlatformTheme", "Abort")},
+        {QMessageBox::Retry, QCoreApplication::translate("QPlatformTheme", "Retry")},
+        {QMessageBox::Ignore, QCoreApplication::translate("QPlatformTheme", "Ignore")}};
+    for (const auto& [Button, Text] : Texts)
+        if (QAbstractButton* Shown = ABox.button(Button))
+            Shown->setText(Text);
+}
+
 QString QtFileFilter(const QString& AFilter)
 {
     static const QRegularExpression TrailingMasks(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
@@ -101,6 +122,7 @@ QMessageBox::StandardButton TQtDialogService::MessageBox(QWidget* AParent, TMsgD
                                                          QMessageBox::StandardButton ADefault)
 {
     QMessageBox Box(IconOf(AType), ACaption, AText, AButtons, AParent);
+    TranslateStandardButtons(Box);
     if (ADefault != QMessageBox::NoButton)
         Box.setDefaultButton(ADefault);
     Box.exec();

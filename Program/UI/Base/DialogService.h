@@ -63,6 +63,10 @@ struct TChoiceButton
 // A filter in the program's form turned into Qt's: "description (*.a *.b);;...". A description
 // that already ends in a parenthesised mask list gets the entry's masks in its place.
 QString QtFileFilter(const QString& AFilter);
+// Gives every standard button of ABox its text in the interface language, from Qt's own catalogue.
+// The desktop's platform theme may name them in the desktop's language instead ("Yes" and "No" in
+// the German interface).
+void TranslateStandardButtons(QMessageBox& ABox);
 
 // The extension a save dialog appends to a name typed without one, when the filter of the index
 // (from 1) is chosen: that filter's first mask's ("*.ods" gives "ods") unless the filter holds

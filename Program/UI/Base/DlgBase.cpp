@@ -691,11 +691,16 @@ void TDlgBase::keyPressEvent(QKeyEvent* AEvent)
     QDialog::keyPressEvent(AEvent);
 }
 
-QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded()
+QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded(bool ANamed)
 {
-    return DialogService().MessageBox(this, mtConfirmation, rsAskToDiscardChangesCaption(),
-                                      rsAskToDiscardChangesQuestion(), QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::No);
+    // The title without its unsaved mark: the file (when there is one) and the window's kind.
+    const QString File = FFileName.trimmed();
+    const QString Name = File.isEmpty() ? FBaseCaption : File + QStringLiteral(" - ") + FBaseCaption;
+    const QString Question = ANamed && !Name.isEmpty()
+                                 ? QStringLiteral("%1\n\n%2").arg(Name, rsAskToDiscardChangesQuestion())
+                                 : rsAskToDiscardChangesQuestion();
+    return DialogService().MessageBox(this, mtConfirmation, rsAskToDiscardChangesCaption(), Question,
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 
 QString TDlgBase::BuildFilter(std::initializer_list<QString> AItems)

@@ -145,7 +145,9 @@ public:
     void Translate();
 
     // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
-    QMessageBox::StandardButton AskShallChangesBeDiscarded();
+    // With ANamed the question starts with the window's name (its file and kind), for a question
+    // asked about several windows in turn (Quit).
+    QMessageBox::StandardButton AskShallChangesBeDiscarded(bool ANamed = false);
     // Whether one of the window's grids (its panels' and its own windows' included) holds typing
     // that is not yet in the data.
     bool HoldsTypedInput() const;

@@ -262,9 +262,13 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
         // another program changed under a window.
         if (!Form->HoldsDataInNoFile())
             continue;
+        // The question is about this window: it is shown, not left minimised behind the question,
+        // and named in it.
+        if (Form->isMinimized())
+            Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
         Form->raise();
         Form->activateWindow();
-        if (Form->AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        if (Form->AskShallChangesBeDiscarded(true) != QMessageBox::Yes)
             return false;
     }
     return true;

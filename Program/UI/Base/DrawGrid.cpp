@@ -551,6 +551,10 @@ int TDrawGrid::CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) cons
     const TGridColumn* column = ColumnOf(ACol);
     if (column == nullptr || ACol < FFixedCols)
         return 0;
+    // A text wider than its cell shows its start, where a number's leading digits and sign are:
+    // aligned to the right it would show its end, a clipped value that reads as another one.
+    if (ATextWidth + 2 * CCellTextMargin > ACellWidth)
+        return CCellTextMargin;
     switch (column->Alignment)
     {
     case taLeftJustify:

@@ -224,6 +224,7 @@ public:
     int NeededHeight(int ADataRows) const;
     // The left offset of a cell text by the column's alignment: 3 pixels in from the left, 3 from
     // the right, or centred 3 pixels left of the middle; 0 in a fixed column or outside the columns.
+    // A text wider than the cell starts 3 pixels in, whatever the alignment: its start shows.
     int CellTextLeftOffset(int ACol, int ACellWidth, int ATextWidth) const;
     // Switches a column's editing off or on at run time (closing its open editor).
     void SetColumnReadOnly(int ACol, bool AReadOnly);

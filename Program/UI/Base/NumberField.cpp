@@ -5,11 +5,11 @@
 #include "Model/Base/LocaleFormat.h"
 #include "SystemBeep.h"
 
-#include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 bool IsUnreadableNumber(const std::string& AText)
@@ -26,11 +26,122 @@ std::string NumberExpectedNote()
 
 namespace
 {
+// The smallest step of a number of ADecimals decimals (0.1 for one).
+double StepOf(int ADecimals)
+{
+    return std::pow(10.0, -ADecimals);
+}
+
+bool HasAtMostDecimals(double AValue, int ADecimals)
+{
+    const double scaled = AValue / StepOf(ADecimals);
+    return std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled));
+}
+
+// A number the note shows to say how numbers are written: 2.5, or the middle of the range where
+// 2.5 is no number of the rule.
+double ExampleOf(const TNumberRule& ARule)
+{
+    if (ReadNumber(FloatToStr(2.5, LocaleFormatSettings()), ARule))
+        return 2.5;
+    const double middle = (ARule.Minimum + ARule.Maximum) / 2;
+    if (ARule.Decimals < 0)
+        return middle;
+    const double step = StepOf(ARule.Decimals);
+    return std::round(middle / step) * step;
+}
+
+const char* const CRefusedStyle = "QLineEdit { background: #ffc0c0; }";
+} // namespace
+
+std::optional<double> ReadNumber(const std::string& AText, const TNumberRule& ARule)
+{
+    double value = 0;
+    if (ARule.Decimals == 0)
+    {
+        // As the grids read whole numbers: no point, no exponent.
+        std::int64_t whole = 0;
+        if (!TryStrToInt(AText, whole))
+            return std::nullopt;
+        value = static_cast<double>(whole);
+    }
+    else if (!TryStrToFloat(AText, value, LocaleFormatSettings()) || !std::isfinite(value))
+        return std::nullopt;
+    if (value < ARule.Minimum || value > ARule.Maximum || (ARule.AboveMinimum && value == ARule.Minimum))
+        return std::nullopt;
+    if (ARule.Decimals > 0 && !HasAtMostDecimals(value, ARule.Decimals))
+        return std::nullopt;
+    return value;
+}
+
+std::string NumberRuleNote(const TNumberRule& ARule)
+{
+    const TFormatSettings settings = LocaleFormatSettings();
+    if (ARule.Decimals == 0)
+        return Format(Tr("NumberField", "Hier wird eine ganze Zahl von %d bis %d erwartet."),
+                      {static_cast<std::int64_t>(ARule.Minimum), static_cast<std::int64_t>(ARule.Maximum)});
+    if (ARule.Minimum == -CMaxInputValue && ARule.Maximum == CMaxInputValue && ARule.Decimals < 0)
+        return NumberExpectedNote();
+    const std::string minimum = FloatToStr(ARule.Minimum, settings);
+    const std::string maximum = FloatToStr(ARule.Maximum, settings);
+    const std::string example = FloatToStr(ExampleOf(ARule), settings);
+    if (ARule.Decimals > 0)
+        return Format(Tr("NumberField", "Hier wird eine Zahl von %s bis %s in Schritten von %s erwartet, etwa %s."),
+                      {minimum, maximum, FloatToStr(StepOf(ARule.Decimals), settings), example});
+    if (ARule.AboveMinimum)
+        return Format(Tr("NumberField", "Hier wird eine Zahl über %s bis %s erwartet, etwa %s."),
+                      {minimum, maximum, example});
+    return Format(Tr("NumberField", "Hier wird eine Zahl von %s bis %s erwartet, etwa %s."),
+                  {minimum, maximum, example});
+}
+
+// --- TFieldNote ------------------------------------------------------------------------------
+
+void TFieldNote::Show(QWidget& AField, const std::string& AText)
+{
+    QWidget* host = AField.window();
+    if (!FLabel)
+    {
+        FLabel = new QLabel(host);
+        FLabel->setObjectName(QStringLiteral("lblRefusal"));
+        FLabel->setFrameShape(QFrame::Box);
+        FLabel->setMargin(2);
+        FLabel->setAutoFillBackground(true);
+        FLabel->setBackgroundRole(QPalette::ToolTipBase);
+        FLabel->setForegroundRole(QPalette::ToolTipText);
+    }
+    FLabel->setText(QString::fromStdString(AText));
+    FLabel->adjustSize();
+    // Below the field, or above it where the window ends below; inside the window.
+    const QPoint below = AField.mapTo(host, QPoint(0, AField.height() + 1));
+    int top = below.y();
+    if (top + FLabel->height() > host->height())
+        top = AField.mapTo(host, QPoint(0, 0)).y() - FLabel->height();
+    FLabel->move(std::clamp(below.x(), 0, std::max(0, host->width() - FLabel->width())), std::max(top, 0));
+    FLabel->show();
+    FLabel->raise();
+}
+
+void TFieldNote::Hide()
+{
+    if (FLabel)
+        FLabel->hide();
+}
+
+bool TFieldNote::IsShown() const
+{
+    return FLabel && FLabel->isVisible();
+}
+
+// --- Number line edits -----------------------------------------------------------------------
+
+namespace
+{
 class TNumberField : public QObject
 {
 public:
-    TNumberField(QLineEdit* AEdit, std::function<void(const QString&)> AOnNumber)
-        : QObject(AEdit), FEdit(AEdit), FOnNumber(std::move(AOnNumber)), FLastNumber(AEdit->text())
+    TNumberField(QLineEdit* AEdit, const TNumberRule& ARule, std::function<void(const QString&)> AOnNumber)
+        : QObject(AEdit), FEdit(AEdit), FRule(ARule), FOnNumber(std::move(AOnNumber)), FLastNumber(AEdit->text())
     {
         connect(AEdit, &QLineEdit::textEdited, this, &TNumberField::Edited);
         connect(AEdit, &QLineEdit::editingFinished, this, &TNumberField::Finished);
@@ -38,17 +149,37 @@ public:
         connect(AEdit, &QLineEdit::textChanged, this,
                 [this](const QString& AText)
                 {
-                    if (!FEditing && !IsUnreadableNumber(AText.toStdString()))
+                    if (!FEditing && Takes(AText))
                         FLastNumber = AText;
                 });
+        // The program may set its text with the signals blocked: what stands there as a key
+        // comes is the number in force.
+        AEdit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == FEdit && AEvent->type() == QEvent::KeyPress && Takes(FEdit->text()))
+            FLastNumber = FEdit->text();
+        return QObject::eventFilter(AWatched, AEvent);
     }
 
 private:
+    bool Takes(const QString& AText) const { return ReadNumber(AText.toStdString(), FRule).has_value(); }
+
     void Edited(const QString& AText)
     {
-        if (IsUnreadableNumber(AText.toStdString()))
+        if (AText.isEmpty())
         {
-            ShowNote();
+            // On the way to another number: nothing to refuse yet, nothing to hand on.
+            HideNote();
+            return;
+        }
+        if (!Takes(AText))
+        {
+            FEdit->setStyleSheet(QLatin1String(CRefusedStyle));
+            FNote.Show(*FEdit, NumberRuleNote(FRule));
             return;
         }
         HideNote();
@@ -60,56 +191,133 @@ private:
 
     void Finished()
     {
-        if (!IsUnreadableNumber(FEdit->text().toStdString()))
+        const QString text = FEdit->text();
+        if (Takes(text))
             return;
-        SystemBeep();
-        ShowNote();
+        if (!text.isEmpty())
+        {
+            SystemBeep();
+            FNote.Show(*FEdit, NumberRuleNote(FRule));
+        }
         FEdit->setText(FLastNumber);
         FEdit->setStyleSheet(QString());
-    }
-
-    void ShowNote()
-    {
-        FEdit->setStyleSheet(QStringLiteral("QLineEdit { background: #ffc0c0; }"));
-        QWidget* host = FEdit->window();
-        if (!FNote)
-        {
-            FNote = new QLabel(host);
-            FNote->setObjectName(QStringLiteral("lblRefusal"));
-            FNote->setFrameShape(QFrame::Box);
-            FNote->setMargin(2);
-            FNote->setAutoFillBackground(true);
-            FNote->setBackgroundRole(QPalette::ToolTipBase);
-            FNote->setForegroundRole(QPalette::ToolTipText);
-        }
-        FNote->setText(QString::fromStdString(NumberExpectedNote()));
-        FNote->adjustSize();
-        // Below the field, or above it where the window ends below; inside the window.
-        const QPoint below = FEdit->mapTo(host, QPoint(0, FEdit->height() + 1));
-        int top = below.y();
-        if (top + FNote->height() > host->height())
-            top = FEdit->mapTo(host, QPoint(0, 0)).y() - FNote->height();
-        FNote->move(std::clamp(below.x(), 0, std::max(0, host->width() - FNote->width())), std::max(top, 0));
-        FNote->show();
-        FNote->raise();
     }
 
     void HideNote()
     {
         FEdit->setStyleSheet(QString());
-        if (FNote)
-            FNote->hide();
+        FNote.Hide();
     }
 
     QLineEdit* FEdit;
+    TNumberRule FRule;
     std::function<void(const QString&)> FOnNumber;
     QString FLastNumber;
-    QPointer<QLabel> FNote;
+    TFieldNote FNote;
     bool FEditing = false;
 };
 } // namespace
 
-void MakeNumberField(QLineEdit* AEdit, std::function<void(const QString& AText)> AOnNumber)
+void MakeNumberField(QLineEdit* AEdit, const TNumberRule& ARule, std::function<void(const QString& AText)> AOnNumber)
 {
-    new TNumberField(AEdit, std::move(AOnNumber));
+    new TNumberField(AEdit, ARule, std::move(AOnNumber));
 }
+
+// --- Spin boxes ------------------------------------------------------------------------------
+
+namespace
+{
+int DecimalsOf(const QSpinBox&)
+{
+    return 0;
+}
+
+int DecimalsOf(const QDoubleSpinBox& ABox)
+{
+    return ABox.decimals();
+}
+
+bool IsEnterKey(const QKeyEvent& AEvent)
+{
+    return AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter;
+}
+} // namespace
+
+template <class TBox> TRuledSpinBox<TBox>::TRuledSpinBox(QWidget* AParent) : TBox(AParent)
+{
+    QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& AText) { Edited(AText); });
+    // A value set by the program or by the arrows is one the box holds.
+    QObject::connect(this->lineEdit(), &QLineEdit::textChanged, this,
+                     [this](const QString& AText)
+                     {
+                         if (ReadNumber(AText.toStdString(), Rule()))
+                         {
+                             this->lineEdit()->setStyleSheet(QString());
+                             FNote.Hide();
+                         }
+                     });
+}
+
+template <class TBox> TNumberRule TRuledSpinBox<TBox>::Rule() const
+{
+    return {DecimalsOf(*this), static_cast<double>(this->minimum()), static_cast<double>(this->maximum()), false};
+}
+
+template <class TBox> QValidator::State TRuledSpinBox<TBox>::validate(QString& AText, int&) const
+{
+    // Every keystroke stays: a text the box cannot hold is refused with a word, not dropped.
+    return ReadNumber(AText.toStdString(), Rule()) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+template <class TBox>
+typename TRuledSpinBox<TBox>::TValue TRuledSpinBox<TBox>::valueFromText(const QString& AText) const
+{
+    const std::optional<double> value = ReadNumber(AText.toStdString(), Rule());
+    return value ? static_cast<TValue>(*value) : this->value();
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::fixup(QString&) const
+{
+    // What cannot be read is refused, not mended into another number.
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::keyPressEvent(QKeyEvent* AEvent)
+{
+    const bool refused = IsEnterKey(*AEvent) && !this->lineEdit()->text().isEmpty() &&
+                         !ReadNumber(this->lineEdit()->text().toStdString(), Rule());
+    TBox::keyPressEvent(AEvent);
+    if (refused)
+        RefuseOnLeaving();
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::focusOutEvent(QFocusEvent* AEvent)
+{
+    const bool refused =
+        !this->lineEdit()->text().isEmpty() && !ReadNumber(this->lineEdit()->text().toStdString(), Rule());
+    TBox::focusOutEvent(AEvent);
+    if (refused)
+        RefuseOnLeaving();
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::Edited(const QString& AText)
+{
+    if (AText.isEmpty() || ReadNumber(AText.toStdString(), Rule()))
+    {
+        this->lineEdit()->setStyleSheet(QString());
+        FNote.Hide();
+        return;
+    }
+    this->lineEdit()->setStyleSheet(QLatin1String(CRefusedStyle));
+    FNote.Show(*this, NumberRuleNote(Rule()));
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::RefuseOnLeaving()
+{
+    // The box has taken back the text of its value; the note stays to say why.
+    SystemBeep();
+    this->lineEdit()->setStyleSheet(QString());
+    FNote.Show(*this, NumberRuleNote(Rule()));
+}
+
+template class TRuledSpinBox<QSpinBox>;
+template class TRuledSpinBox<QDoubleSpinBox>;

@@ -1,6 +1,7 @@
 #include "RenderItemEditor.h"
 
 #include "UI/Base/ColorBox.h"
+#include "UI/Base/NumberField.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -99,7 +100,7 @@ TRIEICheckboxEditor::TRIEICheckboxEditor(QString ACaption, TPrFromRIToEditor AFr
 TRIEIIntegerSpinEditor::TRIEIIntegerSpinEditor(QString ACaption, TPrFromRIToEditor AFromRIToEditor,
                                                TPrFromEditorToRI AFromEditorToRI, int AMinValue, int AStepValue,
                                                int AMaxValue)
-    : TRIEditInfoBase(&NewControl<QSpinBox>, std::move(ACaption), std::move(AFromRIToEditor),
+    : TRIEditInfoBase(&NewControl<TNumberSpinBox>, std::move(ACaption), std::move(AFromRIToEditor),
                       std::move(AFromEditorToRI)),
       FMaxValue(AMaxValue), FMinValue(AMinValue), FStep(AStepValue)
 {

@@ -6,6 +6,7 @@
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/NumberField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 
 QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
 {
-    auto* edit = Named(new QSpinBox(AParent), AName);
+    auto* edit = Named(new TNumberSpinBox(AParent), AName);
     edit->setRange(AMinimum, AMaximum);
     return edit;
 }

@@ -5,6 +5,7 @@
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "UI/Base/ColorButton.h"
 #include "UI/Base/ComboBoxWrapper.h"
+#include "UI/Base/NumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ TDlgHarnischPAndTAxis::TDlgHarnischPAndTAxis(QWidget* TheOwner) : TDlgHarnischPl
 
     auto* frictionRow = new QHBoxLayout;
     lblReibung = new QLabel(this);
-    edReibung = new QSpinBox(this);
+    edReibung = new TNumberSpinBox(this);
     edReibung->setObjectName(QStringLiteral("edReibung"));
     edReibung->setRange(0, 90);
     edReibung->setValue(30);

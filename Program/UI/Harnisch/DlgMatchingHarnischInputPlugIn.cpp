@@ -2,6 +2,7 @@
 
 #include "Mathematik/RunTime.h"
 #include "Model/Harnisch/HarnischUserInput.h"
+#include "UI/Base/NumberField.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@ namespace
 {
 QSpinBox* NewSpinBox(QWidget* AParent, const char* AName, int AMinimum, int AMaximum, int AValue)
 {
-    auto* box = new QSpinBox(AParent);
+    auto* box = new TNumberSpinBox(AParent);
     box->setObjectName(QString::fromLatin1(AName));
     box->setRange(AMinimum, AMaximum);
     box->setValue(AValue);

@@ -7,6 +7,7 @@
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "UI/Base/ColorButton.h"
+#include "UI/Base/NumberField.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -25,7 +26,7 @@ template <class T> T* Named(T* AControl, const char* AName)
 
 QSpinBox* NewAngleBox(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
 {
-    auto* box = Named(new QSpinBox(AParent), AName);
+    auto* box = Named(new TNumberSpinBox(AParent), AName);
     box->setRange(AMinimum, AMaximum);
     box->setAlignment(Qt::AlignRight);
     return box;
@@ -112,7 +113,7 @@ TDlgSliplinesManager::TDlgSliplinesManager(QWidget* TheOwner) : TDlgHarnischPlug
     edSliplines = Named(new QCheckBox(this), "edSliplines");
     layout->addWidget(edSliplines, row++, 0, 1, 4);
     Label3 = Named(new QLabel(this), "Label3");
-    edShapeFactor = Named(new QDoubleSpinBox(this), "edShapeFactor");
+    edShapeFactor = Named(new TNumberDoubleSpinBox(this), "edShapeFactor");
     edShapeFactor->setRange(0, 1);
     edShapeFactor->setSingleStep(0.1);
     edShapeFactor->setDecimals(1);

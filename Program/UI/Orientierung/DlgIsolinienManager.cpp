@@ -12,6 +12,7 @@
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/IsolinienGrid.h"
+#include "UI/Base/NumberField.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +40,8 @@ enum
 
 // What StrToFloatDef answers for a text that is no number.
 constexpr double CUnreadable = -2147483647;
+// The cap is a part of the sphere's area in per cent: more than nothing, at most all of it.
+constexpr TNumberRule CKalotteRule{TNumberRule::CAnyDecimals, 0, 100, true};
 // A line edit's size hint makes room for this many "x".
 constexpr int CLineEditSizeHintChars = 17;
 } // namespace
@@ -114,6 +117,8 @@ TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwne
     connect(edIsolinienMode, &QCheckBox::clicked, this, [this] { edIsolinienModeClick(); });
     connect(edKalottenMode, &QCheckBox::clicked, this, [this] { edKalottenModeClick(); });
     connect(edKalotte, &QLineEdit::textChanged, this, [this] { edKalotteChange(); });
+    // The typed cap is taken by the timer; the field says at once what it refuses.
+    MakeNumberField(edKalotte, CKalotteRule, [](const QString&) {});
     connect(edKalotteTimer, &QTimer::timeout, this, [this] { edKalotteTimerTimer(); });
     connect(ActAddIsoline, &QAction::triggered, this, [this] { ActAddIsolineExecute(); });
 
@@ -404,11 +409,11 @@ void TDlgIsolinienManager::edKalotteChange()
 void TDlgIsolinienManager::edKalotteTimerTimer()
 {
     edKalotteTimer->stop();
-    const double value = StrToFloatDef(edKalotte->text().toStdString(), CUnreadable, LocaleFormatSettings());
+    const std::optional<double> value = ReadNumber(edKalotte->text().toStdString(), CKalotteRule);
     TCountingGridRichtungsDaten* grid = CountingGrid();
-    if (value != CUnreadable && grid != nullptr)
+    if (value && grid != nullptr)
     {
-        grid->SetKalottenGroesseInProzent(value);
+        grid->SetKalottenGroesseInProzent(*value);
         SetKalotteColor(false);
     }
     else

@@ -6,6 +6,7 @@
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Richtungsrose/GridManagerRichtungsrose.h"
 
 #include <QCheckBox>
@@ -141,7 +142,7 @@ void TDlgDigitizingMaplines::BuildRightSide()
     layout->setContentsMargins(4, 8, 4, 4);
     lblNorth = Named(new QLabel(pnRightSide), "lblNorth");
     edDrawNorth = Named(new QCheckBox(pnRightSide), "edDrawNorth");
-    edNorth = Named(new QSpinBox(pnRightSide), "edNorth");
+    edNorth = Named(new TNumberSpinBox(pnRightSide), "edNorth");
     edNorth->setAlignment(Qt::AlignRight);
     edNorth->setRange(-1, 360);
     edNorth->setValue(0);

@@ -18,6 +18,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Richtungsrose/DlgDigitizingMaplines.h"
@@ -300,7 +301,7 @@ QWidget* TDlgRichtungsrose2::BuildConfigPanel(QWidget* AParent)
         edClassSize->addItem(QString::number(size));
     edClassSize->setCurrentText(QStringLiteral("20"));
     lblOffset = Named(new QLabel(pnConfig), "lblOffset");
-    edOffset = Named(new QSpinBox(pnConfig), "edOffset");
+    edOffset = Named(new TNumberSpinBox(pnConfig), "edOffset");
     edOffset->setRange(0, 19);
     auto* classRow = new QGridLayout;
     classRow->addWidget(lblClassSize, 0, 0);

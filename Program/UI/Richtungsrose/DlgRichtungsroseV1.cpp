@@ -14,6 +14,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Richtungsrose/RenderListBox.h"
 
@@ -232,7 +233,7 @@ QWidget* TDlgRichtungsrose::BuildConfigPanel()
         edClassSize->addItem(QString::number(size));
     edClassSize->setCurrentIndex(edClassSize->findText(QStringLiteral("20")));
     lblOffset = Named(new QLabel(pnConfig), "lblOffset");
-    edOffset = Named(new QSpinBox(pnConfig), "edOffset");
+    edOffset = Named(new TNumberSpinBox(pnConfig), "edOffset");
     edOffset->setRange(0, 180);
     edOffset->setAlignment(Qt::AlignRight);
     pnInkrement = Named(new QWidget(pnConfig), "pnInkrement");

@@ -7,6 +7,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Strain/StrainWindowSupport.h"
 
 #include <QCheckBox>
@@ -101,7 +102,7 @@ void TDlgEllipseInput::BuildRightSide()
     lblColor->setObjectName(QStringLiteral("lblColor"));
     layout->addWidget(lblBaseangle, 2, 0);
     layout->addWidget(lblColor, 2, 1);
-    edBaseAngle = new QSpinBox(pnRightSide);
+    edBaseAngle = new TNumberSpinBox(pnRightSide);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edColor = new TColorBox(pnRightSide);

@@ -17,6 +17,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Strain/GridManagerStrain.h"
 #include "UI/Strain/StrainWindowSupport.h"
@@ -231,7 +232,7 @@ QWidget* TDlgFry::BuildBaseLineGroup()
     edShowBaseline->setObjectName(QStringLiteral("edShowBaseline"));
     rows->addWidget(edShowBaseline, 0, 1, 1, 3);
     rows->addWidget(NewLabel(frame, "lbBaseAngle"), 1, 0);
-    edBaseAngle = new QSpinBox(frame);
+    edBaseAngle = new TNumberSpinBox(frame);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edBaseAngle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -721,8 +722,9 @@ void TDlgFry::OpenFile(const QString& AFileName)
     }
     else if (extension == QLatin1String(".RFPHI"))
     {
-        ImportRfPhiFile(this, AFileName, *FPlotInfo,
-                        [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
+        if (!ImportRfPhiFile(this, AFileName, *FPlotInfo,
+                             [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); }))
+            return;
     }
     else
         FPlotInfo->LoadFromFile(AFileName);

@@ -14,6 +14,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Strain/DlgFry.h"
@@ -95,7 +96,7 @@ void TDlgPanozzo::BuildRightSide()
     layout->setContentsMargins(6, 8, 8, 8);
 
     auto* settings = new QGridLayout;
-    edBaseAngle = new QSpinBox(pnRightSide);
+    edBaseAngle = new TNumberSpinBox(pnRightSide);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edBaseAngle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -419,8 +420,9 @@ void TDlgPanozzo::OpenFile(const QString& AFileName)
     const TWaitCursor wait;
     if (UpperExtension(AFileName) == QLatin1String(".RFPHI"))
     {
-        ImportRfPhiFile(this, AFileName, *FPlotInfo,
-                        [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); });
+        if (!ImportRfPhiFile(this, AFileName, *FPlotInfo,
+                             [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); }))
+            return;
     }
     else
         FPlotInfo->LoadFromFile(AFileName);

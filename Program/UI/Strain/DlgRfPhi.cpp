@@ -16,6 +16,7 @@
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ImportQuestion.h"
 #include "UI/Base/Named.h"
+#include "UI/Base/NumberField.h"
 #include "UI/Base/SystemBeep.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Strain/DlgChiSquared.h"
@@ -45,6 +46,10 @@
 namespace
 {
 constexpr int CCookie = 1;
+
+// Rs is the axial ratio of the strain ellipse: 1 for no strain, never less. Above a million the
+// Ri curves' arithmetic (Rs² + 1 beside Rs² - 1) has no digits left to tell them apart.
+constexpr TNumberRule CRsRule{TNumberRule::CAnyDecimals, 1, 1e6, false};
 
 QFrame* Bevel(QWidget* AParent)
 {
@@ -192,7 +197,7 @@ QWidget* TDlgRfPhi::BuildSidePanel()
 
     auto* means = new QGridLayout;
     means->addWidget(NewLabel(panel, "Label2"), 0, 0);
-    edTheta = Named(new QSpinBox(panel), "edTheta");
+    edTheta = Named(new TNumberSpinBox(panel), "edTheta");
     edTheta->setRange(-90, 90);
     edTheta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     means->addWidget(edTheta, 0, 1);
@@ -324,7 +329,7 @@ void TDlgRfPhi::BuildMenus()
 
 void TDlgRfPhi::ConnectControls()
 {
-    MakeNumberField(edRs, [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
+    MakeNumberField(edRs, CRsRule, [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
     connect(edTheta, &QSpinBox::valueChanged, this, [this](int AValue) { FPlotInfo->SetTheta(AValue); });
     connect(edShowVektorMittel, &QCheckBox::toggled, this, [this](bool AOn) { FPlotInfo->SetShowVektorMittel(AOn); });
     connect(edShowHarmonischesMittel, &QCheckBox::toggled, this,
@@ -473,7 +478,8 @@ void TDlgRfPhi::GroupListHasChanged()
 
 void TDlgRfPhi::RiLinesHaveChanged()
 {
-    SetRowCount(*edRi, FPlotInfo->GetCountRiLines());
+    // The lines and the empty line below them that the next line is typed into.
+    SetRowCount(*edRi, FPlotInfo->GetCountRiLines() + 1);
     pbGraph->update();
 }
 

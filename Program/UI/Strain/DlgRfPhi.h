@@ -89,6 +89,9 @@ private:
     // for before the rows are replaced (New, Open, paste, drop), never to a row of the new content.
     void ForceGridEditsToEnd();
     void ApplyPendingGroupEdit(TDrawGrid* AGrid);
+    // A group name typed into AGrid and not yet taken differs from the one stored.
+    bool HoldsTypedGroupName(const TDrawGrid* AGrid) const;
+    void SetPendingGroupEdit(TDrawGrid* AGrid, int ACol, int ARow, const std::string& AText);
     static void SetRowCount(TDrawGrid& AGrid, int AItems);
 
     // The grids (DlgRfPhiGrids.cpp).

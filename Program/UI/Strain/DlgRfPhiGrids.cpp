@@ -116,6 +116,10 @@ void TDlgRfPhi::SetupGrids()
         FRfPhiNumbers =
             std::make_unique<TNumberCellGuard>(*edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; });
         FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi, [](int ACol) { return ACol == crRi; });
+        // A group name being typed is a change the title shows, as typing in the other grids is.
+        for (TDrawGrid* grid : {edRfPhi, edGruppen})
+            grid->OnHoldsTypedInput = [this, held = grid->OnHoldsTypedInput](const TDrawGrid* AGrid)
+            { return HoldsTypedGroupName(AGrid) || (held && held(AGrid)); };
     }
     edRfPhi->SetColumnTitle(cdActive, Tr("TGridManagerStrain", "Aktiv"));
     edRfPhi->SetColumnTitle(cdRf, Tr("TDlgRfPhi", "Rf"));
@@ -198,7 +202,7 @@ void TDlgRfPhi::BindDataGrid()
         else if (ACol == cdGroup)
             // Half a name typed would join the row to another group on the way: the group is
             // set when the edit ends.
-            FPendingGroupEdit = {AGrid, ACol, ARow, AValue};
+            SetPendingGroupEdit(AGrid, ACol, ARow, AValue);
     };
     edRfPhi->OnEditingDone = [this](TDrawGrid* AGrid, int, int) { ApplyPendingGroupEdit(AGrid); };
     edRfPhi->OnButtonClick = [this](TDrawGrid*, int ACol, int ARow)
@@ -276,7 +280,7 @@ void TDlgRfPhi::BindGroupGrid()
             return;
         if (ACol == cgName)
             // A name erased to be typed anew would merge the group with the rows without one.
-            FPendingGroupEdit = {edGruppen, ACol, ARow, AValue};
+            SetPendingGroupEdit(edGruppen, ACol, ARow, AValue);
         else if (ACol == cgSymbol)
         {
             const std::int64_t symbol = StrToIntDef(AValue, 2147483647);
@@ -411,12 +415,30 @@ void TDlgRfPhi::UpdateGridInputMode()
     edRfPhi->SetColumnReadOnly(cdPhi, picture);
 }
 
+void TDlgRfPhi::SetPendingGroupEdit(TDrawGrid* AGrid, int ACol, int ARow, const std::string& AText)
+{
+    FPendingGroupEdit = {AGrid, ACol, ARow, AText};
+    AGrid->Invalidate();
+}
+
+bool TDlgRfPhi::HoldsTypedGroupName(const TDrawGrid* AGrid) const
+{
+    if (!FPendingGroupEdit || FPendingGroupEdit->Grid != AGrid)
+        return false;
+    const int index = FPendingGroupEdit->Row - 1;
+    if (AGrid == edRfPhi)
+        return index < FPlotInfo->GetCount() ? FPlotInfo->GetGruppe(index) != FPendingGroupEdit->Text
+                                             : !FPendingGroupEdit->Text.empty();
+    return index < FPlotInfo->GetCountGruppen() && FPlotInfo->GetGruppenName(index) != FPendingGroupEdit->Text;
+}
+
 void TDlgRfPhi::ApplyPendingGroupEdit(TDrawGrid* AGrid)
 {
     if (!FPendingGroupEdit || FPendingGroupEdit->Grid != AGrid)
         return;
     const TPendingGroupEdit edit = *FPendingGroupEdit;
     FPendingGroupEdit.reset();
+    AGrid->Invalidate();
     const int index = edit.Row - 1;
     if (edit.Grid == edRfPhi && edit.Col == cdGroup)
     {

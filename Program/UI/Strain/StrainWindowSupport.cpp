@@ -65,17 +65,20 @@ void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable)
         SaveResultTable(ATable, options.FileName);
 }
 
-void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
+bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert)
 {
     TPlotInfoRfPhi source;
     source.LoadFromFile(AFileName);
-    ATarget.Reset();
-    if (source.HasPicture())
-        AConvert(source);
-    else
-        // Ellipses typed as numbers have no place on a photograph.
+    if (!source.HasPicture())
+    {
+        // Ellipses typed as numbers have no place on a photograph; what the window shows stays.
         DialogService().ShowMessage(AParent, QCoreApplication::translate("StrainWindows", "Keine Ellipsen vorhanden."));
+        return false;
+    }
+    ATarget.Reset();
+    AConvert(source);
+    return true;
 }
 
 QString UpperExtension(const QString& AFileName)

@@ -113,9 +113,10 @@ std::optional<QImage> ReadPictureOrTell(QWidget* AParent, const QString& AFileNa
 void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 
 // Loads the ".rfphi" file into a temporary document, then resets ATarget and hands the temporary
-// document to AConvert when it holds a picture; otherwise says "Keine Ellipsen vorhanden." in the
-// user's language. A file that fails to load leaves ATarget as it was.
-void ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
+// document to AConvert when it holds a picture. Otherwise says "Keine Ellipsen vorhanden." in the
+// user's language and answers false: a file that fails to load or holds no picture leaves ATarget
+// as it was.
+bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.

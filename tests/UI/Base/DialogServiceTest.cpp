@@ -1,3 +1,5 @@
+#include "UI/Base/DialogService.h"
+#include "InBothLanguages.h"
 #include "UI/Base/ScriptedDialogService.h"
 #include "UI/Base/VltApplication.h"
 
@@ -181,4 +183,26 @@ TEST(DialogService, TheChosenTypeDecidesTheExtensionOfANameTypedWithoutOne)
     for (const auto& Case : Suffixes)
         EXPECT_EQ(SaveSuffix(Filter, Case.Index, QString::fromLatin1(Case.Default)).toStdString(), Case.Suffix)
             << Case.Index << " " << Case.Default;
+}
+
+// Every button of a question speaks the interface language, whatever the desktop's theme named it:
+// a German interface showed "Yes" and "No" where the theme took the desktop's language.
+TEST(DialogService, StandardButtonsSpeakTheInterfaceLanguage)
+{
+    InBothLanguages(
+        [](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+            // As a theme in another language names them.
+            for (QAbstractButton* button : box.buttons())
+                button->setText(QStringLiteral("?"));
+            TranslateStandardButtons(box);
+            EXPECT_EQ(box.button(QMessageBox::Yes)->text(), german ? QStringLiteral("&Ja") : QStringLiteral("&Yes"));
+            EXPECT_EQ(box.button(QMessageBox::No)->text(), german ? QStringLiteral("&Nein") : QStringLiteral("&No"));
+            EXPECT_EQ(box.button(QMessageBox::Cancel)->text(),
+                      german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+            EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+        });
 }

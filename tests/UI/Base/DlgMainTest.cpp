@@ -87,6 +87,24 @@ protected:
         Main->SetupAndShowForm(Window);
         return Window;
     }
+    // Opens an Rf/phi window by its button: the one shown (the last one, when several are).
+    TDlgRfPhi* OpenRfPhi() const
+    {
+        Button("btnRfPhi")->click();
+        TDlgRfPhi* Window = nullptr;
+        for (QWidget* Candidate : QApplication::topLevelWidgets())
+            if (auto* RfPhi = qobject_cast<TDlgRfPhi*>(Candidate); RfPhi != nullptr && RfPhi->isVisible())
+                Window = RfPhi;
+        return Window;
+    }
+    // The question Quit asks about AWindow: its name (its file and kind, or its kind alone), then
+    // whether the changes shall be discarded.
+    static QString QuitQuestionAbout(const TDlgBase& AWindow)
+    {
+        const QString Title = AWindow.windowTitle().mid(AWindow.UnsavedMarker().size());
+        const QString Name = Title.startsWith(QStringLiteral(" - ")) ? Title.mid(3) : Title;
+        return Name + QStringLiteral("\n\nSollen die Änderungen verworfen werden?");
+    }
     // Quit asks once about AWindow: No keeps the program and the window running, Yes quits.
     void ExpectQuitAsksAbout(QWidget& AWindow)
     {
@@ -96,7 +114,9 @@ protected:
         EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
         EXPECT_TRUE(AWindow.isVisible());
         ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
-        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        auto* Form = qobject_cast<TDlgBase*>(&AWindow);
+        ASSERT_NE(Form, nullptr);
+        EXPECT_EQ(Dialogs->Calls().back().Text, QuitQuestionAbout(*Form));
 
         Dialogs->AnswerButton(QMessageBox::Yes);
         Main->ActQuitExecute();
@@ -272,8 +292,11 @@ TEST_F(DlgMain, QuitAsksEveryOpenUnsavedWindowAndNoKeepsTheProgramRunning)
     QTest::mouseClick(Button("btnQuit"), Qt::LeftButton);
     EXPECT_FALSE(Main->isVisible());
     EXPECT_EQ(Dialogs->Calls().size(), 4u);
+    // Each question names its window: its file and kind, or its kind alone.
     for (const auto& Call : Dialogs->Calls())
-        EXPECT_EQ(Call.Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        EXPECT_TRUE(Call.Text == QuitQuestionAbout(*First) || Call.Text == QuitQuestionAbout(*Second))
+            << Call.Text.toStdString();
+    EXPECT_TRUE(QuitQuestionAbout(*First).startsWith(QStringLiteral("/daten/a.fry - ")));
     EXPECT_EQ(Dialogs->UnansweredCount(), 0);
 }
 
@@ -319,6 +342,26 @@ TEST_F(DlgMain, QuitAsksEachUnsavedAnalysisWindowOnce)
             << Window->windowTitle().toStdString();
     for (TPlotInfoBase* Document : Documents)
         Document->SetDataIsUnsavedAndSignal(false);
+}
+
+// A minimised unsaved window is shown for the question about it, which names it: the question came
+// over the main window while the window it was about stayed minimised.
+TEST_F(DlgMain, QuitShowsAMinimisedUnsavedWindowAndNamesIt)
+{
+    TDlgRfPhi* Window = OpenRfPhi();
+    ASSERT_NE(Window, nullptr);
+    Window->PlotInfo()->SetDataIsUnsavedAndSignal(true);
+    Window->showMinimized();
+    ASSERT_TRUE(Window->isMinimized());
+
+    Dialogs->AnswerButton(QMessageBox::No);
+    Main->ActQuitExecute();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_FALSE(Window->isMinimized()) << "the window the question is about is shown";
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_FALSE(Window->windowTitle().isEmpty());
+    EXPECT_EQ(Dialogs->Calls()[0].Text, QuitQuestionAbout(*Window));
+    Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgMain, QuitWithoutUnsavedWindowsAsksNothing)
@@ -385,11 +428,7 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
     {
         SCOPED_TRACE(ByTheProgram ? "by another window" : "by another program");
         Main->show();
-        Button("btnRfPhi")->click();
-        TDlgRfPhi* Window = nullptr;
-        for (QWidget* Candidate : QApplication::topLevelWidgets())
-            if (auto* RfPhi = qobject_cast<TDlgRfPhi*>(Candidate); RfPhi != nullptr && RfPhi->isVisible())
-                Window = RfPhi;
+        TDlgRfPhi* Window = OpenRfPhi();
         ASSERT_NE(Window, nullptr);
         Window->PlotInfo()->LoadFromFile(FileName);
         if (ByTheProgram)

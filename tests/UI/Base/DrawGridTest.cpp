@@ -19,6 +19,21 @@
 #include <utility>
 #include <vector>
 
+// A text wider than its cell shows its start in every alignment: a long coordinate right-aligned
+// showed its last digits ("9012345"), which read as another number.
+TEST(DrawGrid, ATextWiderThanItsCellShowsItsStart)
+{
+    TDrawGrid grid;
+    grid.SetColumns({TGridColumn{"L", taLeftJustify, cbsAuto, 60}, TGridColumn{"R", taRightJustify, cbsAuto, 60},
+                     TGridColumn{"C", taCenter, cbsAuto, 60}});
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(grid.CellTextLeftOffset(col, 60, 200), 3) << "column " << col << ": wider than the cell";
+    EXPECT_EQ(grid.CellTextLeftOffset(1, 60, 54), 3) << "just fits";
+    EXPECT_EQ(grid.CellTextLeftOffset(0, 60, 20), 3);
+    EXPECT_EQ(grid.CellTextLeftOffset(1, 60, 20), 37) << "a text that fits keeps its alignment";
+    EXPECT_EQ(grid.CellTextLeftOffset(2, 60, 20), 17);
+}
+
 // Columns are as wide as their titles and their widest cell texts need in the grid's fonts, and
 // never narrower than designed; a retranslated title widens a column, and a shorter one gives it
 // back the width it had (or the width the user dragged it to).

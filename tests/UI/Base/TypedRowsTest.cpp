@@ -628,7 +628,9 @@ TEST_P(TypedRows, QuitTakesTheRowBeingTypedAndAsksBeforeItGoes)
             continue;
         }
         ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "Quit asks";
-        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        EXPECT_TRUE(
+            Dialogs->Calls().back().Text.endsWith(QStringLiteral("\n\nSollen die Änderungen verworfen werden?")))
+            << "the question names the window first";
         EXPECT_TRUE(main->isVisible()) << "No keeps the program running";
         EXPECT_TRUE(Subject.Grid->window()->isVisible());
         if (complete)

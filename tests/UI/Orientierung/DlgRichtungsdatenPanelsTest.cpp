@@ -292,6 +292,27 @@ TEST_F(TIsolinienPanelTest, CapTextIsTakenHalfASecondAfterTheLastChange)
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == 3; })) << fired.count();
     EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 3);
     EXPECT_TRUE(Kalotte->styleSheet().isEmpty()) << "a readable text clears the red";
+
+    // A cap is a part of the sphere: more than nothing, at most all of it. The maximum once
+    // showed "0,00 % bei 0,00 / 0,00" after -5 or 0, and 100 % after 1000.
+    int fires = 3;
+    for (const char* beyond : {"-5", "0", "1000", "100,5"})
+    {
+        Kalotte->selectAll();
+        QTest::keyClicks(Kalotte, QString::fromLatin1(beyond));
+        QLabel* note = Panel->findChild<QLabel*>(QStringLiteral("lblRefusal"));
+        ASSERT_NE(note, nullptr) << beyond;
+        EXPECT_TRUE(note->isVisible()) << beyond;
+        EXPECT_TRUE(note->text().contains(QStringLiteral("100"))) << note->text().toStdString();
+        ++fires;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == fires; })) << beyond;
+        EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 3) << beyond;
+        EXPECT_TRUE(Kalotte->styleSheet().contains(QStringLiteral("#FF0000"))) << beyond;
+    }
+    Kalotte->selectAll();
+    QTest::keyClicks(Kalotte, QStringLiteral("100"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == fires + 1; }));
+    EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 100) << "all of the sphere is a cap";
 }
 
 TEST_F(TIsolinienPanelTest, SummaryShowsTheDensestDirectionInTheSelectedDataType)

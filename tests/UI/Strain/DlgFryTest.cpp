@@ -209,7 +209,7 @@ TEST_F(DlgFry, OpensFryAndImportsPanozzoAndRfPhi)
     EXPECT_EQ(Document().BaseAngleInDeg(), 15);
 
     Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"));
-    EXPECT_EQ(Document().GetCount(), 0);
+    EXPECT_EQ(Document().GetCount(), 2) << "nothing to import: the markers stay";
     ASSERT_FALSE(Dialogs->Calls().empty());
     EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Keine Ellipsen vorhanden."));
 }

@@ -193,9 +193,9 @@ TEST_F(DlgPanozzo, CtrlOOpensPanAndImportsRfPhiOnlyWithAPicture)
     EXPECT_FALSE(Document().DataIsUnsaved());
     EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("example.pan")));
 
-    // Ellipses typed as numbers: nothing to import, and the document is emptied.
+    // Ellipses typed as numbers: nothing to import, and the document stays.
     Window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"));
-    EXPECT_EQ(Document().GetCount(), 0);
+    EXPECT_EQ(Document().GetCount(), 2);
     ASSERT_EQ(Dialogs->Calls().size(), 2u);
     EXPECT_EQ(Dialogs->Calls()[1].Text, QStringLiteral("Keine Ellipsen vorhanden."));
 

@@ -515,6 +515,8 @@ TEST_F(DlgRfPhi, AGroupIsRenamedByKeysWhenEnterEndsTheEdit)
     Type(Data, 3, 2, "B");
     ASSERT_EQ(Document().GetCountGruppen(), 3);
     TDrawGrid* groups = Grid("edGruppen");
+    Document().SetDataIsUnsavedAndSignal(false);
+    ASSERT_FALSE(Window->windowTitle().startsWith(QStringLiteral("* ")));
     groups->setFocus();
     groups->MoveTo(0, Document().GruppenIndexOf("A") + 1);
     PressKey(*groups, Qt::Key_F2);
@@ -522,6 +524,7 @@ TEST_F(DlgRfPhi, AGroupIsRenamedByKeysWhenEnterEndsTheEdit)
     QTest::keyClick(groups->Editor(), Qt::Key_Backspace);
     TypeText(*groups, "BC");
     EXPECT_EQ(Document().GetGruppe(0), "A") << "nothing renamed while typing";
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << "a name being typed is a change";
     PressKey(*groups, Qt::Key_Return);
     EXPECT_EQ(groups->Editor(), nullptr);
     EXPECT_EQ(Document().GetGruppe(0), "BC");
@@ -548,7 +551,7 @@ TEST_F(DlgRfPhi, RiLinesAreSwitchedColouredAndRemovedInTheirGrid)
     Action("ActAddRiLine")->trigger();
     Action("ActAddRiLine")->trigger();
     TDrawGrid* ri = Grid("edRi");
-    ASSERT_EQ(ri->RowCount(), 3);
+    ASSERT_EQ(ri->RowCount(), 4) << "the two lines and the empty line below them";
     EXPECT_EQ(Drawn(ri, 1, 2), "1.5");
     Type(ri, 1, 2, "1.8");
     EXPECT_EQ(Document().GetRiLinesValue(1), "1.8");
@@ -567,7 +570,7 @@ TEST_F(DlgRfPhi, RiLinesAreSwitchedColouredAndRemovedInTheirGrid)
     ClickCell(*ri, 3, 1);
     ASSERT_EQ(Document().GetCountRiLines(), 1);
     EXPECT_EQ(Drawn(ri, 1, 1), "1.8");
-    EXPECT_EQ(ri->RowCount(), 2);
+    EXPECT_EQ(ri->RowCount(), 3) << "the empty line stays below the first line";
 }
 
 TEST_F(DlgRfPhi, ControlsWriteTheDocumentAndShowWhatItIsGiven)
@@ -996,7 +999,7 @@ TEST_F(DlgRfPhi, CopyAndPasteKeepEveryRowAndTheLooksOfEveryGroup)
 }
 
 // The Rs field reads what is typed as the grids read a number: in the other notation it is refused
-// with the grids' note, the Ri lines keep the Rs in force, and leaving the field gives it back.
+// with a note saying what is expected, the Ri lines keep the Rs in force, and leaving the field gives it back.
 TEST_F(DlgRfPhi, TheRsFieldRefusesANumberInTheOtherNotationAsTheGridsDo)
 {
     InBothLanguages(
@@ -1019,7 +1022,10 @@ TEST_F(DlgRfPhi, TheRsFieldRefusesANumberInTheOtherNotationAsTheGridsDo)
                 if (label->isVisible())
                     note = label;
             ASSERT_NE(note, nullptr) << "the reason is shown";
-            EXPECT_EQ(note->text(), notation.Rule);
+            EXPECT_EQ(note->text(), notation.German
+                                        ? QStringLiteral("Hier wird eine Zahl von 1 bis 1000000 erwartet, etwa 2,5.")
+                                        : QStringLiteral("A number from 1 to 1000000 is expected here, e.g. 2.5."))
+                << "a number, with the range of an axial ratio";
             QTest::keyClick(rs, Qt::Key_Return);
             EXPECT_EQ(rs->text(), QStringLiteral("4")) << "leaving gives the field the Rs in force";
             EXPECT_EQ(beeps.Count, 1);

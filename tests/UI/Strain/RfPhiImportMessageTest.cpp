@@ -1,9 +1,13 @@
 // Opening an Rf/phi file of typed ellipses (no photograph) in the Panozzo or the Fry window: there
 // is nothing to take over, and the window says so in the user's language (it stayed German in the
-// English interface).
+// English interface). The refused file changes nothing: the window keeps its document, its file
+// name and its saved state (it used to be emptied and left untitled).
 
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
+
+#include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoPanozzo.h"
 
 #include "../Base/ScriptedDialogs.h"
 #include "TestFixtures.h"
@@ -23,6 +27,9 @@ struct TImportCase
 {
     const char* Name;
     std::function<std::unique_ptr<TDlgBase>()> Open;
+    // The window with its own example file open, then the typed ellipses refused: the document's
+    // row count before and after, the window title and whether the document is unsaved.
+    std::function<void()> OpenOwnFileThenTypedEllipses;
 };
 
 template <class TWindow> std::unique_ptr<TDlgBase> OpenTypedEllipsesIn()
@@ -30,6 +37,26 @@ template <class TWindow> std::unique_ptr<TDlgBase> OpenTypedEllipsesIn()
     auto* window = TDlgBase::CreateForm<TWindow>();
     window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"));
     return std::unique_ptr<TDlgBase>(window);
+}
+
+template <class TWindow> void RefusedOpenLeavesTheWindowAsItWas(const char* AOwnFile)
+{
+    TScriptedDialogs dialogs;
+    const std::unique_ptr<TWindow> window(TDlgBase::CreateForm<TWindow>());
+    window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/") + QLatin1String(AOwnFile));
+    const int count = window->PlotInfo()->GetCount();
+    ASSERT_GT(count, 0);
+    const QString title = window->windowTitle();
+    ASSERT_TRUE(title.contains(QLatin1String(AOwnFile))) << title.toStdString();
+    const QSize picture = window->PlotInfo()->Picture().Size();
+
+    window->OpenFile(QStringLiteral(VLT_FIXTURES "/strain/example.rfphi"));
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Calls()[0].Text, QStringLiteral("Keine Ellipsen vorhanden."));
+    EXPECT_EQ(window->PlotInfo()->GetCount(), count);
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_FALSE(window->PlotInfo()->DataIsUnsaved());
+    EXPECT_EQ(window->PlotInfo()->Picture().Size(), picture);
 }
 
 class RfPhiWithoutPicture : public testing::TestWithParam<TImportCase>
@@ -55,9 +82,15 @@ TEST_P(RfPhiWithoutPicture, SaysThereAreNoEllipsesInTheUsersLanguage)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
+TEST_P(RfPhiWithoutPicture, LeavesTheWindowAsItWas)
+{
+    GetParam().OpenOwnFileThenTypedEllipses();
+}
+
 const TImportCase CImportCases[] = {
-    {"Panozzo", OpenTypedEllipsesIn<TDlgPanozzo>},
-    {"Fry", OpenTypedEllipsesIn<TDlgFry>},
+    {"Panozzo", OpenTypedEllipsesIn<TDlgPanozzo>,
+     [] { RefusedOpenLeavesTheWindowAsItWas<TDlgPanozzo>("example.pan"); }},
+    {"Fry", OpenTypedEllipsesIn<TDlgFry>, [] { RefusedOpenLeavesTheWindowAsItWas<TDlgFry>("example.fry"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, RfPhiWithoutPicture, testing::ValuesIn(CImportCases),
