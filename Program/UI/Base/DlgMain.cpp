@@ -260,11 +260,12 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
         // What is typed but not taken (a row without Return in a window that never lost the focus)
         // is a change as well: taken, it shows as one; unfinished, it is asked about. So is a file
         // another program changed under a window.
-        if (!Form->HoldsDataInNoFile())
+        TFileLoss Loss;
+        if (!Form->HoldsDataInNoFile(&Loss))
             continue;
         Form->raise();
         Form->activateWindow();
-        if (Form->AskShallChangesBeDiscarded() != QMessageBox::Yes)
+        if (Form->AskShallChangesBeDiscarded(Loss) != QMessageBox::Yes)
             return false;
     }
     return true;

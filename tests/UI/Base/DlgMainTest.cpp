@@ -88,7 +88,10 @@ protected:
         return Window;
     }
     // Quit asks once about AWindow: No keeps the program and the window running, Yes quits.
-    void ExpectQuitAsksAbout(QWidget& AWindow)
+    // The question asks whether the changes go, or says what became of the window's file
+    // (AText) where the check before it found the file changed.
+    void ExpectQuitAsksAbout(QWidget& AWindow,
+                             const QString& AText = QStringLiteral("Sollen die Änderungen verworfen werden?"))
     {
         const std::size_t Before = Dialogs->Calls().size();
         Dialogs->AnswerButton(QMessageBox::No);
@@ -96,7 +99,7 @@ protected:
         EXPECT_TRUE(Main->isVisible()) << "No keeps the program running";
         EXPECT_TRUE(AWindow.isVisible());
         ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
-        EXPECT_EQ(Dialogs->Calls().back().Text, QStringLiteral("Sollen die Änderungen verworfen werden?"));
+        EXPECT_TRUE(Dialogs->Calls().back().Text.contains(AText)) << Dialogs->Calls().back().Text.toStdString();
 
         Dialogs->AnswerButton(QMessageBox::Yes);
         Main->ActQuitExecute();
@@ -396,6 +399,8 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
         {
             TPlotInfoRfPhi Other;
             Other.LoadFromFile(FileName);
+            // Other data: a save of the same bytes leaves the window's data in the file.
+            Other.SetGruppenColor(0, 0x123456);
             Other.SaveToFile(FileName);
             EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
         }
@@ -405,7 +410,8 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
             ASSERT_TRUE(File.open(QIODevice::Append));
             File.write("\r\n");
         }
-        ExpectQuitAsksAbout(*Window);
+        ExpectQuitAsksAbout(*Window, ByTheProgram ? QStringLiteral("Sollen die Änderungen verworfen werden?")
+                                                  : QStringLiteral("wurde von einem anderen Programm geändert"));
     }
 }
 
