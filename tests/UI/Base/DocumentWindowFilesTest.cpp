@@ -741,14 +741,18 @@ TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
                     Dialogs->AnswerFileName(Name);
                 if (Mishap.Fate == ffChanged)
                     Dialogs->AnswerButton(QMessageBox::Cancel);
+                // A file the user may not write (read-only, unreadable) is refused by the save
+                // with a message, unless the program runs as root.
+                const bool Refused = Mishap.Fate == ffNoFile ||
+                                     (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
                 Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
                 EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr,
                           Mishap.Fate == ffChanged);
-                if (Mishap.Fate == ffNoFile)
+                if (Refused)
                 {
                     ASSERT_FALSE(Dialogs->Calls().empty());
                     EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
-                    EXPECT_TRUE(QFileInfo(Name).isDir());
+                    EXPECT_EQ(QFileInfo(Name).isDir(), Mishap.Fate == ffNoFile);
                 }
                 else if (Mishap.Fate != ffChanged)
                 {

@@ -503,7 +503,8 @@ TEST_F(DlgSpreadSheet, CloseAsksOnlyWhenTheWorkbookNoLongerHoldsTheCells)
 {
     const QString Name = Path("s.xlsx");
     SaveWorkbook(TwoSheets(), Name);
-    for (const bool Touch : {false, true})
+    // Touched first: a read-only file cannot be opened to set its time.
+    for (const bool Touch : {true, false})
     {
         SCOPED_TRACE(Touch ? "touched" : "made read-only");
         Window->LoadFile(Name);
