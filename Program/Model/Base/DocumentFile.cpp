@@ -398,55 +398,90 @@ void TDocumentFileRecord::WriteOwn(const QString& AFileName, const std::function
 
 void TDocumentFileRecord::TellWritten(const QString& AFileName)
 {
+    // The file is read once for all holders that noted it, and only when one did.
+    std::optional<std::optional<TDocumentFileState>> Read;
     // A holder told may change what others hold (a window's caption, its commands); one freed
     // meanwhile is passed by.
     for (TDocumentFileRecord* Record : Records())
-        if (IsRecord(Record) && !Record->FWritingOwn && Record->FOnFileLost)
-            Record->FOnFileLost(AFileName);
+    {
+        if (!IsRecord(Record) || Record->FWritingOwn || !Record->FOnFileLost)
+            continue;
+        if (Record->FState && IsSameFile(Record->FState->FileName, AFileName))
+        {
+            if (!Read)
+                Read = CurrentDocumentFileState(AFileName);
+            if (Record->HoldsNotedBytes(*Read))
+                continue;
+        }
+        Record->FOnFileLost(AFileName);
+    }
 }
 
-void TDocumentFileRecord::TellChangedElsewhere(const QString& AFileName)
+TFileFate TDocumentFileRecord::TellChangedElsewhere(const QString& AFileName)
 {
     if (AFileName.isEmpty())
-        return;
+        return ffUnchanged;
     // Two windows of one file read it once between them.
     std::optional<std::optional<TDocumentFileState>> Read;
+    TFileFate Found = ffUnchanged;
     for (TDocumentFileRecord* Record : Records())
-        if (IsRecord(Record) && Record->FOnFileLost && Record->ChangedElsewhere(AFileName, Read))
-            Record->FOnFileLost(AFileName);
+    {
+        if (!IsRecord(Record) || !Record->FOnFileLost)
+            continue;
+        const TFileFate Fate = Record->Fate(AFileName, Read);
+        if (Fate == ffUnchanged)
+            continue;
+        if (Found == ffUnchanged)
+            Found = Fate;
+        Record->FOnFileLost(AFileName);
+    }
+    return Found;
 }
 
-bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName) const
+TFileFate TDocumentFileRecord::Fate(const QString& AFileName) const
 {
     std::optional<std::optional<TDocumentFileState>> Read;
-    return ChangedElsewhere(AFileName, Read);
+    return Fate(AFileName, Read);
 }
 
-bool TDocumentFileRecord::ChangedElsewhere(const QString& AFileName,
-                                           std::optional<std::optional<TDocumentFileState>>& ARead) const
+TFileFate TDocumentFileRecord::Fate(const QString& AFileName,
+                                    std::optional<std::optional<TDocumentFileState>>& ARead) const
 {
     if (!FState || !IsSameFile(FState->FileName, AFileName))
-        return false;
-    QFile file(FState->FileName);
-    if (!QFileInfo(FState->FileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    // Another identity, size or time tells at once; the same ones may still hide other bytes
-    // written within the same tick of the file system's clock, which only the content tells.
-    const std::optional<TDocumentFileState> now = FileState(file);
-    if (!now)
-        return false;
-    if (now->Device != FState->Device || now->Inode != FState->Inode || now->Size != FState->Size ||
-        now->ModifiedNs != FState->ModifiedNs || now->ChangedNs != FState->ChangedNs)
-        return true;
-    file.close();
+        return ffUnchanged;
+    // QFileInfo follows links: a link whose file is gone is gone as well.
+    const QFileInfo Info(FState->FileName);
+    if (!Info.exists())
+        return ffGone;
+    if (!Info.isFile())
+        return ffNoFile;
+    QFile File(FState->FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return ffUnreadable;
+    const std::optional<TDocumentFileState> Now = FileState(File);
+    if (!Now)
+        return ffUnreadable;
+    // Another size tells at once. The same size may hide other bytes, written within the same tick
+    // of the file system's clock or by a program that keeps the times, and other times may hide
+    // the same bytes (touched, copied back, given other permissions): only the content tells.
+    if (Now->Size != FState->Size)
+        return ffChanged;
+    File.close();
     if (!ARead)
         ARead = CurrentDocumentFileState(FState->FileName);
-    if (!*ARead)
+    // Opened a moment ago, a file that cannot be read whole now is being written.
+    return HoldsNotedBytes(*ARead) ? ffUnchanged : ffChanged;
+}
+
+bool TDocumentFileRecord::HoldsNotedBytes(const std::optional<TDocumentFileState>& ARead) const
+{
+    if (!FState || !ARead || ARead->Size != FState->Size || ARead->ContentHash != FState->ContentHash)
         return false;
     // Read under the name another record holds: the file is the same, its name may be spelt otherwise.
-    TDocumentFileState Read = **ARead;
-    Read.FileName = FState->FileName;
-    return Read != *FState;
+    TDocumentFileState Taken = *ARead;
+    Taken.FileName = FState->FileName;
+    FState = std::move(Taken);
+    return true;
 }
 
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)

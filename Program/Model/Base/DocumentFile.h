@@ -66,6 +66,21 @@ std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileN
 // on disk (through links, "..", another spelling of the folder).
 bool IsSameFile(const QString& AFirst, const QString& ASecond);
 
+// What became of a file since a record noted it, as a check finds it now.
+enum TFileFate : int
+{
+    // It holds the bytes noted; times or permissions may have changed. So for a file not noted.
+    ffUnchanged,
+    // It holds other bytes: written, replaced or being written by another program.
+    ffChanged,
+    // There is nothing under its name: deleted, renamed or moved away.
+    ffGone,
+    // There is something else under its name: a folder, a device.
+    ffNoFile,
+    // It is there but cannot be read, so whether it holds the bytes noted is unknown.
+    ffUnreadable
+};
+
 // What a window knows of the file it shows: the state the file was in when the window's document
 // was last read from it or written to it. Two windows that show one file, or another program
 // that writes it, would otherwise overwrite each other's changes without a word.
@@ -96,26 +111,35 @@ public:
     // notes the state it left. Every other holder that shows the file is told it lost it; this
     // one is not.
     void WriteOwn(const QString& AFileName, const std::function<void()>& AWrite);
-    // True when AFileName is the noted file and it is in another state now: written, replaced or
-    // touched since by another window or another program. False for another file, without a note,
-    // and for a file that is gone or cannot be read, where a save overwrites nothing or reports
-    // why it cannot.
-    bool ChangedElsewhere(const QString& AFileName) const;
+    // What became of AFileName since it was noted; ffUnchanged for another file and without a
+    // note. The content decides between changed and unchanged: a file touched, or copied back
+    // with the same bytes, or given other permissions, is unchanged, and the note takes its new
+    // times so that the next check reads nothing more than needed.
+    TFileFate Fate(const QString& AFileName) const;
+    // True when AFileName is the noted file and holds other bytes now: written or replaced since
+    // by another window or another program. False for another file, without a note, and for a file
+    // that is gone or cannot be read, where a save overwrites nothing or reports why it cannot.
+    bool ChangedElsewhere(const QString& AFileName) const { return Fate(AFileName) == ffChanged; }
 
-    // Tells the holder of every record whose noted file is AFileName, and changed elsewhere since,
-    // that it lost that file: what a window shows of a file another program changed meanwhile
-    // is in no file. Nothing for an empty name.
-    static void TellChangedElsewhere(const QString& AFileName);
+    // Tells the holder of every record whose noted file is AFileName, and that no longer holds
+    // what was noted (changed, gone, no file or unreadable), that it lost that file: what a window
+    // shows of it is in no file. Returns what became of the file, as the first such record found
+    // it; ffUnchanged when no record lost it, and for an empty name.
+    static TFileFate TellChangedElsewhere(const QString& AFileName);
     // Tells every holder but those writing their own file (WriteOwn) that the program wrote
-    // AFileName: WriteDocumentFile does, once the new file has the name.
+    // AFileName: WriteDocumentFile does, once the new file has the name. A holder whose note says
+    // the file held just the bytes it holds now hears nothing: the file still holds its data.
     static void TellWritten(const QString& AFileName);
 
 private:
-    // ChangedElsewhere, with the state read from the file's content kept in ARead once read (set
-    // when it was read; none inside when it could not be): a file is read once for all its records.
-    bool ChangedElsewhere(const QString& AFileName, std::optional<std::optional<TDocumentFileState>>& ARead) const;
+    // Fate, with the state read from the file's content kept in ARead once read (set when it was
+    // read; none inside when it could not be): a file is read once for all its records.
+    TFileFate Fate(const QString& AFileName, std::optional<std::optional<TDocumentFileState>>& ARead) const;
+    // True when the file ARead was read from holds the bytes noted; the note then takes its times.
+    bool HoldsNotedBytes(const std::optional<TDocumentFileState>& ARead) const;
 
-    std::optional<TDocumentFileState> FState;
+    // Mutable: a check that finds the noted bytes under new times takes those times.
+    mutable std::optional<TDocumentFileState> FState;
     TFileLost FOnFileLost;
     bool FWritingOwn = false;
 };

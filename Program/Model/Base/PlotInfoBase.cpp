@@ -208,6 +208,10 @@ void TPlotInfoBase::LoadFromBytes(const QByteArray& ABytes)
 void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 {
     LoadFromBytes(ASource.SaveToBytes());
+    // The copy is in no file, whether the source is in one or not: once the source goes, or
+    // saves other data over its file, nothing else holds it. Only a copy of a new document that
+    // is in no file and was never changed holds nothing to lose.
+    SetDataIsUnsavedAndSignal(ASource.DataIsUnsaved() || !ASource.FileName().isEmpty());
 }
 
 void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)

@@ -129,7 +129,8 @@ public:
     QByteArray SaveToBytes();
     void LoadFromBytes(const QByteArray& ABytes);
     // Loads what this document would save (a clone's start): every node, setting and level,
-    // without the file name.
+    // without the file name. The copy is marked unsaved, for it is in no file, unless ASource is
+    // a new document, in no file and never changed.
     void LoadCopyOf(TPlotInfoBase& ASource);
 
     // Fills a new document of this kind (the settings a load keeps included) by AFill, and takes it

@@ -135,12 +135,51 @@ QAction* NamedAction(const QObject& AWindow, const char* AName)
     return action;
 }
 
-// Tells the holders of each of the files that another program changed it since they read or
-// wrote it (TDocumentFileRecord::TellChangedElsewhere).
-void TellFilesChangedElsewhere(const QStringList& AFiles)
+// Tells the holders of each of the files that another program changed, deleted or replaced it
+// since they read or wrote it (TDocumentFileRecord::TellChangedElsewhere); the first file found
+// lost, and what became of it, or no loss.
+TFileLoss TellFilesChangedElsewhere(const QStringList& AFiles)
 {
+    TFileLoss Loss;
     for (const QString& File : AFiles)
-        TDocumentFileRecord::TellChangedElsewhere(File);
+        if (const TFileFate Fate = TDocumentFileRecord::TellChangedElsewhere(File);
+            Fate != ffUnchanged && Loss.Fate == ffUnchanged)
+            Loss = {File, Fate};
+    return Loss;
+}
+
+// What became of the file, said to a user who is about to let its window's data go.
+QString LossText(const TFileLoss& ALoss)
+{
+    switch (ALoss.Fate)
+    {
+    case ffChanged:
+        return QCoreApplication::translate("TDlgBase",
+                                           "Die Datei \"%1\" wurde von einem anderen Programm geändert, seit dieses "
+                                           "Fenster sie geöffnet oder gespeichert hat. Was das Fenster zeigt, steht in "
+                                           "keiner Datei mehr. Soll es verworfen werden?")
+            .arg(ALoss.FileName);
+    case ffGone:
+        return QCoreApplication::translate("TDlgBase",
+                                           "Die Datei \"%1\" gibt es nicht mehr: Sie wurde gelöscht, umbenannt oder "
+                                           "verschoben. Was das Fenster zeigt, steht in keiner Datei mehr. Soll es "
+                                           "verworfen werden?")
+            .arg(ALoss.FileName);
+    case ffNoFile:
+        return QCoreApplication::translate("TDlgBase",
+                                           "An der Stelle der Datei \"%1\" steht jetzt ein Ordner oder etwas anderes, "
+                                           "das keine Datei ist. Was das Fenster zeigt, steht in keiner Datei mehr. "
+                                           "Soll es verworfen werden?")
+            .arg(ALoss.FileName);
+    case ffUnreadable:
+        return QCoreApplication::translate("TDlgBase",
+                                           "Die Datei \"%1\" lässt sich nicht mehr lesen; ob sie noch enthält, was das "
+                                           "Fenster zeigt, ist nicht festzustellen. Soll es verworfen werden?")
+            .arg(ALoss.FileName);
+    case ffUnchanged:
+        break;
+    }
+    return rsAskToDiscardChangesQuestion();
 }
 } // namespace
 
@@ -218,31 +257,37 @@ void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget
     AAction->setShortcut(AKey);
 }
 
-bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles)
+bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles,
+                                    TFileLoss* ALoss)
 {
     // A row typed but not yet taken is a change as well; once taken it makes the data unsaved.
     if (!TakeTypedInput() || AIsUnsaved())
         return true;
     // Whether the files still hold the data is asked of clean data only: it costs a read. A file
-    // another program changed marks its holder unsaved.
-    TellFilesChangedElsewhere(AFiles);
+    // another program changed, deleted or replaced marks its holder unsaved.
+    const TFileLoss Loss = TellFilesChangedElsewhere(AFiles);
+    if (ALoss != nullptr)
+        *ALoss = Loss;
     return AIsUnsaved();
 }
 
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
-    return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()}) ||
-           DiscardIsAgreed();
+    TFileLoss Loss;
+    return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()},
+                                 &Loss) ||
+           DiscardIsAgreed(Loss);
 }
 
 bool TDlgBase::MayDiscardChanges()
 {
-    return !HoldsChangesInNoFile([this] { return GetIsDirty(); }, FilesShown()) || DiscardIsAgreed();
+    TFileLoss Loss;
+    return !HoldsChangesInNoFile([this] { return GetIsDirty(); }, FilesShown(), &Loss) || DiscardIsAgreed(Loss);
 }
 
-bool TDlgBase::DiscardIsAgreed()
+bool TDlgBase::DiscardIsAgreed(const TFileLoss& ALoss)
 {
-    if (AskShallChangesBeDiscarded() != QMessageBox::Yes)
+    if (AskShallChangesBeDiscarded(ALoss) != QMessageBox::Yes)
         return false;
     // What stays typed goes with the data; kept, it came back in the rows that replace them.
     for (TDrawGrid* grid : findChildren<TDrawGrid*>())
@@ -255,9 +300,9 @@ QStringList TDlgBase::FilesShown() const
     return FFileName.isEmpty() ? QStringList() : QStringList{FFileName};
 }
 
-bool TDlgBase::HoldsDataInNoFile()
+bool TDlgBase::HoldsDataInNoFile(TFileLoss* ALoss)
 {
-    return HoldsChangesInNoFile([this] { return !UnsavedMarker().isEmpty(); }, FilesShown());
+    return HoldsChangesInNoFile([this] { return !UnsavedMarker().isEmpty(); }, FilesShown(), ALoss);
 }
 
 void TDlgBase::CloseUnlessKept(QCloseEvent* AEvent)
@@ -347,8 +392,11 @@ TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
         auto* Form = qobject_cast<TDlgBase*>(Window);
         if (Form == nullptr || Form == this || !Form->isVisible())
             continue;
+        // A window that shows the file as another kind's (the table editor's cells of a
+        // document) never writes it.
         const QStringList Files = Form->FilesShown();
-        if (std::any_of(Files.begin(), Files.end(), [&](const QString& AFile) { return IsSameFile(AFile, AFileName); }))
+        if (std::any_of(Files.begin(), Files.end(), [&](const QString& AFile) { return IsSameFile(AFile, AFileName); }) &&
+            Form->OpenKeepsFile(AFileName))
             return Form;
     }
     return nullptr;
@@ -358,13 +406,14 @@ bool TDlgBase::ChooseFileToOpen(TFileDialogOptions& AOptions)
 {
     if (!DialogService().OpenFileName(this, AOptions))
         return false;
-    TDlgBase* Other = WindowWithFile(AOptions.FileName);
+    // A file this window converts stays the other window's alone: nothing of it is written here.
+    TDlgBase* Other = OpenKeepsFile(AOptions.FileName) ? WindowWithFile(AOptions.FileName) : nullptr;
     if (Other == nullptr)
         return true;
     const QMessageBox::StandardButton answer = DialogService().Choose(
         this, mtConfirmation, tr("Datei ist bereits geöffnet"),
-        tr("Die Datei \"%1\" ist bereits im Fenster „%2“ geöffnet. Wird sie in zwei Fenstern bearbeitet, überschreibt "
-           "jedes beim Speichern die Änderungen des anderen.")
+        tr("Die Datei \"%1\" ist bereits im Fenster „%2“ geöffnet. Wird sie in zwei Fenstern bearbeitet, fragt das "
+           "Fenster, das später speichert, ob es die Änderungen des anderen überschreiben soll.")
             .arg(AOptions.FileName, Other->BaseCaption()),
         {{btnSwitchToWindow, tr("Zum Fenster wechseln")},
          {btnOpenAnyway, tr("Trotzdem öffnen")},
@@ -378,6 +427,11 @@ bool TDlgBase::ChooseFileToOpen(TFileDialogOptions& AOptions)
         Other->activateWindow();
     }
     return answer == btnOpenAnyway;
+}
+
+bool TDlgBase::OpenKeepsFile(const QString&) const
+{
+    return true;
 }
 
 QMenuBar* TDlgBase::MainMenu()
@@ -691,15 +745,16 @@ void TDlgBase::keyPressEvent(QKeyEvent* AEvent)
     QDialog::keyPressEvent(AEvent);
 }
 
-QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded(bool ANamed)
+QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded(const TFileLoss& ALoss, bool ANamed)
 {
+    const QString Caption = ALoss.Fate == ffUnchanged ? rsAskToDiscardChangesCaption()
+                                                      : tr("Daten in keiner Datei mehr");
     // The title without its unsaved mark: the file (when there is one) and the window's kind.
     const QString File = FFileName.trimmed();
     const QString Name = File.isEmpty() ? FBaseCaption : File + QStringLiteral(" - ") + FBaseCaption;
-    const QString Question = ANamed && !Name.isEmpty()
-                                 ? QStringLiteral("%1\n\n%2").arg(Name, rsAskToDiscardChangesQuestion())
-                                 : rsAskToDiscardChangesQuestion();
-    return DialogService().MessageBox(this, mtConfirmation, rsAskToDiscardChangesCaption(), Question,
+    const QString Question =
+        ANamed && !Name.isEmpty() ? QStringLiteral("%1\n\n%2").arg(Name, LossText(ALoss)) : LossText(ALoss);
+    return DialogService().MessageBox(this, mtConfirmation, Caption, Question,
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 

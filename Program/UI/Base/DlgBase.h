@@ -28,8 +28,18 @@ class QTableView;
 class TDrawGrid;
 class TObject;
 class TPlotInfoBase;
+enum TFileFate : int;
 enum TImportMode : int;
 struct TFileDialogOptions;
+
+// A file that no longer holds what a window shows of it, found as the window was about to let its
+// data go: what became of it, for the question that asks.
+struct TFileLoss
+{
+    QString FileName;
+    // Zero-initialised: ffUnchanged, no loss.
+    TFileFate Fate{};
+};
 
 // What happens to a window when it is closed (set by the close event).
 enum TCloseAction
@@ -145,9 +155,10 @@ public:
     void Translate();
 
     // Asks whether unsaved changes shall be discarded; returns the button pressed (Yes or No).
+    // With a loss, the question says what became of the file instead (its data are in no file).
     // With ANamed the question starts with the window's name (its file and kind), for a question
     // asked about several windows in turn (Quit).
-    QMessageBox::StandardButton AskShallChangesBeDiscarded(bool ANamed = false);
+    QMessageBox::StandardButton AskShallChangesBeDiscarded(const TFileLoss& ALoss = {}, bool ANamed = false);
     // Whether one of the window's grids (its panels' and its own windows' included) holds typing
     // that is not yet in the data.
     bool HoldsTypedInput() const;
@@ -157,17 +168,18 @@ public:
     // with its reason.
     bool TakeTypedInput();
     // True when the document has nothing unsaved, nothing typed stays unfinished in the window's
-    // grids, or the user agrees to discard it. A document whose file another program changed
-    // since the window read or wrote it is in no file either: it is marked unsaved and asked
-    // about (TDocumentFileRecord::TellChangedElsewhere).
+    // grids, or the user agrees to discard it. A document whose file another program changed,
+    // deleted or made unreadable since the window read or wrote it, or that is no file any more,
+    // is in no file either: it is marked unsaved and the question says what became of the file
+    // (TDocumentFileRecord::TellChangedElsewhere).
     bool MayDiscardChanges(const TPlotInfoBase& ADocument);
     // The same for a window that keeps no document of its own: what GetIsDirty says.
     bool MayDiscardChanges();
     // Whether the window holds data that would go with it: typing that is taken first and stays
     // unfinished, or what the unsaved mark stands for, a file changed by another program since
     // the window read or wrote it included (which marks the window). The main window's Quit asks
-    // each window this.
-    bool HoldsDataInNoFile();
+    // each window this. ALoss, when given, learns what became of such a file.
+    bool HoldsDataInNoFile(TFileLoss* ALoss = nullptr);
     // True while the window holds data that is in no file (typed, pasted or changed since it was
     // last opened or saved). Windows without a document say so here; the base has nothing.
     virtual bool GetIsDirty() { return false; }
@@ -199,12 +211,15 @@ public:
     static constexpr QMessageBox::StandardButton btnOverwrite = QMessageBox::Save;
     static constexpr QMessageBox::StandardButton btnSaveAs = QMessageBox::SaveAll;
     // The file dialog of a document's Open: true when the user chose a file and wants it opened
-    // here. A file that another open window shows is said to be open there first, offering to
-    // switch to that window (false, that window comes to the front), to open it here anyway, or
-    // to cancel.
+    // here. A file that another open window shows and would save, and that this one would show
+    // and save too (OpenKeepsFile), is said to be open there first, offering to switch to that
+    // window (false, that window comes to the front), to open it here anyway, or to cancel.
     bool ChooseFileToOpen(TFileDialogOptions& AOptions);
-    // The open window other than this one that shows AFileName (FilesShown); null for none.
-    // Windows closed and waiting to be freed count no more.
+    // Whether Open of AFileName makes this window show that file and save to it; false for a file
+    // it reads as another kind's and converts, which it never writes. The base: every file.
+    virtual bool OpenKeepsFile(const QString& AFileName) const;
+    // The open window other than this one that shows AFileName (FilesShown) and would save it
+    // (OpenKeepsFile); null for none. Windows closed and waiting to be freed count no more.
     TDlgBase* WindowWithFile(const QString& AFileName) const;
     // The file a save writes: AOptions.FileName, chosen first in the file dialog with AAskName
     // (AAskForName, when given, is that dialog). A file that another window or program changed
@@ -298,9 +313,12 @@ private:
     // Takes what is typed first; data that is clean then (AIsUnsaved) has its files checked for
     // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
     // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
-    bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles);
-    // The discard question answered Yes; what stays typed in the window's grids is given up then.
-    bool DiscardIsAgreed();
+    // ALoss, when given, learns what became of a file that the check found lost.
+    bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles,
+                              TFileLoss* ALoss);
+    // The discard question (about ALoss, where the file was lost) answered Yes; what stays typed in
+    // the window's grids is given up then.
+    bool DiscardIsAgreed(const TFileLoss& ALoss);
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();

@@ -260,7 +260,8 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
         // What is typed but not taken (a row without Return in a window that never lost the focus)
         // is a change as well: taken, it shows as one; unfinished, it is asked about. So is a file
         // another program changed under a window.
-        if (!Form->HoldsDataInNoFile())
+        TFileLoss Loss;
+        if (!Form->HoldsDataInNoFile(&Loss))
             continue;
         // The question is about this window: it is shown, not left minimised behind the question,
         // and named in it.
@@ -268,7 +269,7 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
             Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
         Form->raise();
         Form->activateWindow();
-        if (Form->AskShallChangesBeDiscarded(true) != QMessageBox::Yes)
+        if (Form->AskShallChangesBeDiscarded(Loss, true) != QMessageBox::Yes)
             return false;
     }
     return true;

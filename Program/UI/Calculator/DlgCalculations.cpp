@@ -579,10 +579,15 @@ template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
     const auto inNoFile = [&]
     { return GridOf(AList).HoldsTypedInput() || HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()); };
     // Whether the file still holds the list is asked of a clean one only: it costs a read. A file
-    // another program changed takes the list out of it (ListFileLost), which clears the name.
+    // another program changed, deleted or replaced takes the list out of it (ListFileLost), which
+    // clears the name; the question says what became of it.
+    TFileLoss loss;
     if (!inNoFile())
-        TDocumentFileRecord::TellChangedElsewhere(QString(FListFiles.at(&AList).FileName));
-    return !inNoFile() || AskShallChangesBeDiscarded() == QMessageBox::Yes;
+    {
+        loss.FileName = FListFiles.at(&AList).FileName;
+        loss.Fate = TDocumentFileRecord::TellChangedElsewhere(loss.FileName);
+    }
+    return !inNoFile() || AskShallChangesBeDiscarded(loss) == QMessageBox::Yes;
 }
 
 TDrawGrid& TDlgCalculations::GridOf(const TObject& AList) const

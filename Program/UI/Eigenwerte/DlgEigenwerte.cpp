@@ -503,11 +503,16 @@ void TDlgEigenwerte::ActOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgEigenwerte::OpenKeepsFile(const QString& AFileName) const
+{
+    return QFileInfo(AFileName).suffix().toUpper() == "EWD";
+}
+
 void TDlgEigenwerte::OpenFile(const QString& AFileName)
 {
     const TWaitCursor wait;
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
-    if (extension == "EWD")
+    if (OpenKeepsFile(AFileName))
         FPlotInfo->LoadFromFile(AFileName);
     else if (extension == "OD" || extension == "TRE")
     {

@@ -55,6 +55,8 @@ public:
 
     // Imports or opens a file by its extension, as the open command does after its dialog.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     // The diagram of a tab: 0 Woodcock, 1 Vollmer, 2 Woodcock-Naylor; nullptr for another.
     TDiagrammBase* Diagramm(int ATabIndex) const;
 

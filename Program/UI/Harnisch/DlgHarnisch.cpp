@@ -588,15 +588,20 @@ void TDlgHarnisch::ActOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgHarnisch::OpenKeepsFile(const QString& AFileName) const
+{
+    return QFileInfo(AFileName).suffix().toUpper() != "SLI";
+}
+
 void TDlgHarnisch::OpenFile(const QString& AFileName)
 {
     try
     {
         const TWaitCursor wait;
-        if (QFileInfo(AFileName).suffix().toUpper() == "SLI")
-            LoadStrixel8Sli(AFileName, true);
-        else
+        if (OpenKeepsFile(AFileName))
             FPlotInfo->LoadFromFile(AFileName);
+        else
+            LoadStrixel8Sli(AFileName, true);
     }
     catch (const std::exception& E)
     {

@@ -59,6 +59,8 @@ public:
     // of one location named after the file, anything else as an ".hd" document. A file that fails
     // is reported; a document reset by the failure gets one empty location, as a new one has.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     // Appends the data of a ".sli" file as a new location named after the file and selects it.
     // The rows of a ".sli" file as a new location named after the file, selected; AReset empties
     // the document first, once the file has been read.

@@ -551,6 +551,12 @@ void TDlgPlotLinearev3::ActFileOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgPlotLinearev3::OpenKeepsFile(const QString& AFileName) const
+{
+    // Version-1 and Strixel files become a new orientation document without a file name.
+    return QFileInfo(AFileName).suffix().toUpper() == "OD";
+}
+
 void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
 {
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
@@ -560,7 +566,7 @@ void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
         return;
     }
     const TWaitCursor wait;
-    if (extension == "OD")
+    if (OpenKeepsFile(AFileName))
         FPlotInfo->LoadFromFile(AFileName);
     else if (extension == "TRE")
         TPlotInfoRichtungsDatenV1Neu(FPlotInfo.get()).LoadFromFile(AFileName);

@@ -64,6 +64,8 @@ public:
 
     // Opens or imports a file by its extension, as the open command does after its dialog.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     // Imports the sets of a CIS K40 export as line lists at the end of the data root.
     void ImportCISK40(const QString& AFileName);
     // Writes the statistics table as "caption: value" lines.

@@ -726,11 +726,16 @@ void TDlgRichtungsrose2::ActOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgRichtungsrose2::OpenKeepsFile(const QString& AFileName) const
+{
+    return !IsStrixelFile(AFileName);
+}
+
 void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
 {
     const TWaitCursor wait;
     CloseInputWindows();
-    if (IsStrixelFile(AFileName))
+    if (!OpenKeepsFile(AFileName))
     {
         // A new angle document of the file's values, without a file name: saving asks for one. A
         // file that cannot be read leaves the document as it was.

@@ -52,6 +52,8 @@ public:
     // Opens a file as Open does after its dialog: Strixel line and plane files start a new angle
     // document from their values, anything else is read as a rose document.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     // Starts a map-line document from the picture file: a file that is no picture is reported and
     // changes nothing. False then.
     bool NewFromImage(const QString& AFileName);

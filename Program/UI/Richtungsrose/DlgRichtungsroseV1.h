@@ -54,6 +54,8 @@ public:
     // Opens by extension: ".rr" the document, ".lin" and ".pla" lines and planes; any other
     // raises Exception.
     void ActFileOpenAccept(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     void ClearAngles();
 
 protected:

@@ -182,10 +182,15 @@ void TDlgRichtungsrose::ClearAngles()
     edAngles->SetRowCount(2);
 }
 
+bool TDlgRichtungsrose::OpenKeepsFile(const QString& AFileName) const
+{
+    return QFileInfo(AFileName).suffix().toLower() == QStringLiteral("rr");
+}
+
 void TDlgRichtungsrose::ActFileOpenAccept(const QString& AFileName)
 {
     const QString suffix = QFileInfo(AFileName).suffix().toLower();
-    if (suffix == QStringLiteral("rr"))
+    if (OpenKeepsFile(AFileName))
     {
         FPlotInfo->LoadFromFile(AFileName);
         UpdateDisplay();

@@ -287,6 +287,14 @@ void TDlgSpreadSheet::ActFileOpenExecute()
         ActFileOpenAccept(Options.FileName);
 }
 
+bool TDlgSpreadSheet::OpenKeepsFile(const QString& AFileName) const
+{
+    // The editor shows the program's documents and ".xls" workbooks as cells, but writes only
+    // ".xlsx" and ".ods" workbooks.
+    const TSpreadsheetFormat Format = SpreadsheetFormatOf(AFileName);
+    return Format == sfXlsx || Format == sfOds;
+}
+
 void TDlgSpreadSheet::ActFileOpenAccept(const QString& AFileName)
 {
     try

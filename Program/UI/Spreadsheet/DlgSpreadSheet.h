@@ -65,6 +65,8 @@ public:
 
     void ActFileOpenExecute();
     void ActFileOpenAccept(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     void ActFileSaveAsExecute();
     void ActFileSaveAsAccept(const QString& AFileName);
     void ActCloseExecute();

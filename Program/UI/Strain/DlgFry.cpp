@@ -709,6 +709,12 @@ void TDlgFry::ActOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgFry::OpenKeepsFile(const QString& AFileName) const
+{
+    const QString extension = UpperExtension(AFileName);
+    return extension != QLatin1String(".PAN") && extension != QLatin1String(".RFPHI");
+}
+
 void TDlgFry::OpenFile(const QString& AFileName)
 {
     const TWaitCursor wait;

@@ -47,6 +47,8 @@ public:
     // Opens a file as the Open command does after its dialog: ".pan" and ".rfphi" are imported,
     // anything else read as a ".fry" file; the picture is fitted into the pane.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     void UpdateActions();
 
 protected:

@@ -415,6 +415,11 @@ void TDlgPanozzo::ActOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgPanozzo::OpenKeepsFile(const QString& AFileName) const
+{
+    return UpperExtension(AFileName) != QLatin1String(".RFPHI");
+}
+
 void TDlgPanozzo::OpenFile(const QString& AFileName)
 {
     const TWaitCursor wait;

@@ -36,6 +36,8 @@ public:
     // Opens a file as the Open command does after its dialog: ".rfphi" is imported, anything else
     // read as a ".pan" file; the picture is fitted into the pane.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     // The outline chosen by the last right click on the picture, -1 for none.
     int IndexOfSelectedPolygon() const { return FIndexOfSelectedPolygon; }
     void UpdateActions();

@@ -636,6 +636,11 @@ void TDlgRfPhi::ActFileOpenExecute()
         OpenFile(options.FileName);
 }
 
+bool TDlgRfPhi::OpenKeepsFile(const QString& AFileName) const
+{
+    return UpperExtension(AFileName) != QLatin1String(".PAN");
+}
+
 void TDlgRfPhi::OpenFile(const QString& AFileName)
 {
     ForceGridEditsToEnd();

@@ -50,6 +50,8 @@ public:
     // Opens a file as the Open command does after its dialog: ".pan" is converted, anything else
     // read as an ".rfphi" file.
     void OpenFile(const QString& AFileName);
+    // A file of another kind's that Open converts is never written here.
+    bool OpenKeepsFile(const QString& AFileName) const override;
     void UpdateActions();
 
 protected:

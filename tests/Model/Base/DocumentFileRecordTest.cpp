@@ -4,12 +4,15 @@
 #include "Model/Base/DocumentFile.h"
 #include "Model/Strain/PlotInfoFry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -37,30 +40,57 @@ struct TChange
     const char* Name;
     // What happens to the file "a" (or the folder) after the record noted it.
     std::function<void(const QDir&)> Change;
-    // Which file the save then goes to.
+    // Which file the check, or the save, then goes to.
     const char* SaveTo;
-    bool Changed;
+    TFileFate Fate;
 };
 
 const TChange CChanges[] = {
-    {"Untouched", [](const QDir&) {}, "a", false},
+    {"Untouched", [](const QDir&) {}, "a", ffUnchanged},
     // Written within the same tick of the file system's clock, at the same size: only the bytes
     // tell.
-    {"SameSizeRewrittenInPlace", [](const QDir& ADir) { Write(ADir.filePath("a"), "12345x"); }, "a", true},
-    {"Appended", [](const QDir& ADir) { Write(ADir.filePath("a"), "123456 and more"); }, "a", true},
-    {"ReplacedByRename", [](const QDir& ADir) { Replace(ADir.filePath("a"), "123456"); }, "a", true},
-    // Nothing to overwrite: the save takes nothing from anyone.
-    {"Removed", [](const QDir& ADir) { QFile::remove(ADir.filePath("a")); }, "a", false},
-    {"AnotherFile", [](const QDir& ADir) { Write(ADir.filePath("b"), "other"); }, "b", false},
-    {"TheSameFileByAnotherName", [](const QDir& ADir) { Write(ADir.filePath("a"), "12345x"); }, "sub/../a", true},
+    {"SameSizeRewrittenInPlace", [](const QDir& ADir) { Write(ADir.filePath("a"), "12345x"); }, "a", ffChanged},
+    {"Appended", [](const QDir& ADir) { Write(ADir.filePath("a"), "123456 and more"); }, "a", ffChanged},
+    {"ReplacedByRename", [](const QDir& ADir) { Replace(ADir.filePath("a"), "654321"); }, "a", ffChanged},
+    // Other times, another inode or other permissions, the same bytes: the file holds what it held.
+    {"ReplacedByRenameWithTheSameBytes", [](const QDir& ADir) { Replace(ADir.filePath("a"), "123456"); }, "a",
+     ffUnchanged},
+    {"Touched",
+     [](const QDir& ADir)
+     {
+         QFile File(ADir.filePath("a"));
+         ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+     },
+     "a", ffUnchanged},
+    {"MadeReadOnly", [](const QDir& ADir) { ASSERT_TRUE(QFile::setPermissions(ADir.filePath("a"), QFile::ReadOwner)); },
+     "a", ffUnchanged},
+    // Nothing to overwrite: the save takes nothing from anyone; but what was read is in no file.
+    {"Removed", [](const QDir& ADir) { QFile::remove(ADir.filePath("a")); }, "a", ffGone},
+    {"MovedAway", [](const QDir& ADir) { QFile::rename(ADir.filePath("a"), ADir.filePath("b")); }, "a", ffGone},
+    {"ReplacedByAFolder",
+     [](const QDir& ADir)
+     {
+         QFile::remove(ADir.filePath("a"));
+         ASSERT_TRUE(ADir.mkdir("a"));
+     },
+     "a", ffNoFile},
+    {"MadeUnreadable", [](const QDir& ADir) { ASSERT_TRUE(QFile::setPermissions(ADir.filePath("a"), {})); }, "a",
+     ffUnreadable},
+    {"AnotherFile", [](const QDir& ADir) { Write(ADir.filePath("b"), "other"); }, "b", ffUnchanged},
+    {"TheSameFileByAnotherName", [](const QDir& ADir) { Write(ADir.filePath("a"), "12345x"); }, "sub/../a",
+     ffChanged},
 };
 
 class DocumentFileRecord : public testing::TestWithParam<TChange>
 {
 };
 
-TEST_P(DocumentFileRecord, TellsAFileChangedSinceItWasReadOrWritten)
+TEST_P(DocumentFileRecord, TellsWhatBecameOfAFileSinceItWasReadOrWritten)
 {
+    // Root reads every file, whatever its permissions say.
+    if (GetParam().Fate == ffUnreadable && ::geteuid() == 0)
+        GTEST_SKIP() << "run as root";
     for (const bool Written : {false, true})
     {
         SCOPED_TRACE(Written ? "written" : "read");
@@ -81,9 +111,14 @@ TEST_P(DocumentFileRecord, TellsAFileChangedSinceItWasReadOrWritten)
             ReadDocumentFile(Name, &State);
             Record.NoteRead(State);
         }
-        ASSERT_FALSE(Record.ChangedElsewhere(Name));
+        ASSERT_EQ(Record.Fate(Name), ffUnchanged);
         GetParam().Change(Folder);
-        EXPECT_EQ(Record.ChangedElsewhere(Folder.filePath(GetParam().SaveTo)), GetParam().Changed);
+        const QString Checked = Folder.filePath(GetParam().SaveTo);
+        EXPECT_EQ(Record.Fate(Checked), GetParam().Fate);
+        // A save asks only before it overwrites other bytes.
+        EXPECT_EQ(Record.ChangedElsewhere(Checked), GetParam().Fate == ffChanged);
+        // Found unchanged under new times, the file is so the next time as well.
+        EXPECT_EQ(Record.Fate(Checked), GetParam().Fate);
     }
 }
 
@@ -99,7 +134,8 @@ TEST(DocumentFileRecord, WithoutANoteNothingCountsAsChanged)
 }
 
 // The document notes its file on every load and save; its own save is no change by another, its
-// later changes in memory are none either, and what another program writes is one.
+// later changes in memory are none either, and other data written by another document or program
+// are one.
 TEST(DocumentFileRecord, ADocumentKnowsWhetherItsFileChangedBehindItsBack)
 {
     QTemporaryDir Dir;
@@ -115,6 +151,7 @@ TEST(DocumentFileRecord, ADocumentKnowsWhetherItsFileChangedBehindItsBack)
     TPlotInfoFry Other;
     Other.LoadFromFile(Name);
     EXPECT_FALSE(Other.FileChangedElsewhere(Name));
+    Other.SetBaseLineShow(!Other.BaseLineShow());
     Other.SaveToFile(Name);
     EXPECT_TRUE(Document.FileChangedElsewhere(Name)) << "the other document's save";
     EXPECT_FALSE(Other.FileChangedElsewhere(Name));
@@ -129,6 +166,7 @@ TEST(DocumentFileRecord, ADocumentKnowsWhetherItsFileChangedBehindItsBack)
     Write(Damaged, "no document");
     EXPECT_ANY_THROW(Other.LoadFromFile(Damaged));
     EXPECT_EQ(Other.FileName(), Name);
+    Document.SetBaseLineShow(!Document.BaseLineShow());
     Document.SaveToFile(Name);
     EXPECT_TRUE(Other.FileChangedElsewhere(Name));
 }
@@ -159,7 +197,7 @@ TEST(DocumentFileRecord, AFileTheProgramWritesMarksEveryOtherDocumentThatShowsIt
     Reader.FileStatusHasChanged().RegisterCallback(
         &Signals, [&Signals](int, TObject*) { ++Signals; }, 0);
 
-    Writer.SetDataIsUnsavedAndSignal(true);
+    Writer.SetBaseLineShow(!Writer.BaseLineShow());
     Writer.SaveToFile(Name);
     EXPECT_FALSE(Writer.DataIsUnsaved());
     EXPECT_TRUE(Reader.DataIsUnsaved());
@@ -176,6 +214,61 @@ TEST(DocumentFileRecord, AFileTheProgramWritesMarksEveryOtherDocumentThatShowsIt
     EXPECT_TRUE(Writer.DataIsUnsaved());
     EXPECT_FALSE(Other.DataIsUnsaved());
     Reader.FileStatusHasChanged().UnregisterCallback(&Signals, 0);
+}
+
+// Three documents of one file: a save of the same data leaves the file holding what the other two
+// hold, and marks neither; a save of other data marks both.
+TEST(DocumentFileRecord, ASaveOfTheSameBytesMarksNoOtherDocumentOfTheFile)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a.fry");
+    TPlotInfoFry First;
+    First.Reset();
+    First.SaveToFile(Name);
+    TPlotInfoFry Second;
+    Second.LoadFromFile(Name);
+    TPlotInfoFry Third;
+    Third.LoadFromFile(Name);
+
+    First.SaveToFile(Name);
+    Second.SaveToFile(Name);
+    EXPECT_FALSE(First.DataIsUnsaved());
+    EXPECT_FALSE(Second.DataIsUnsaved());
+    EXPECT_FALSE(Third.DataIsUnsaved());
+    EXPECT_FALSE(Third.FileChangedElsewhere(Name));
+
+    Third.SetBaseLineShow(!Third.BaseLineShow());
+    Third.SaveToFile(Name);
+    EXPECT_TRUE(First.DataIsUnsaved());
+    EXPECT_TRUE(Second.DataIsUnsaved());
+    EXPECT_FALSE(Third.DataIsUnsaved());
+}
+
+// What another program does to the file is found when a window is about to let its data go: the
+// holders of a file changed, deleted or replaced by a folder are told and learn what became of
+// it; those of an untouched, touched or copied-back file are not.
+TEST(DocumentFileRecord, TellChangedElsewhereSaysWhatBecameOfTheFile)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const QString Name = Folder.filePath("a.fry");
+    TPlotInfoFry Document;
+    Document.SaveToFile(Name);
+    const QByteArray Bytes = Document.SaveToBytes();
+    Replace(Name, Bytes);
+    EXPECT_EQ(TDocumentFileRecord::TellChangedElsewhere(Name), ffUnchanged);
+    EXPECT_FALSE(Document.DataIsUnsaved());
+
+    ASSERT_TRUE(QFile::remove(Name));
+    EXPECT_EQ(TDocumentFileRecord::TellChangedElsewhere(Name), ffGone);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+
+    Document.SaveToFile(Name);
+    ASSERT_TRUE(QFile::remove(Name));
+    ASSERT_TRUE(Folder.mkdir("a.fry"));
+    EXPECT_EQ(TDocumentFileRecord::TellChangedElsewhere(Name), ffNoFile);
+    EXPECT_TRUE(Document.DataIsUnsaved());
+    EXPECT_EQ(TDocumentFileRecord::TellChangedElsewhere(QString()), ffUnchanged);
 }
 
 // What another program writes is found when a window is about to let its data go: the holders of

@@ -106,7 +106,10 @@ protected:
         return Name + QStringLiteral("\n\nSollen die Änderungen verworfen werden?");
     }
     // Quit asks once about AWindow: No keeps the program and the window running, Yes quits.
-    void ExpectQuitAsksAbout(QWidget& AWindow)
+    // The question asks whether the changes go, or says what became of the window's file
+    // (AText) where the check before it found the file changed.
+    void ExpectQuitAsksAbout(QWidget& AWindow,
+                             const QString& AText = QStringLiteral("Sollen die Änderungen verworfen werden?"))
     {
         const std::size_t Before = Dialogs->Calls().size();
         Dialogs->AnswerButton(QMessageBox::No);
@@ -116,7 +119,10 @@ protected:
         ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
         auto* Form = qobject_cast<TDlgBase*>(&AWindow);
         ASSERT_NE(Form, nullptr);
-        EXPECT_EQ(Dialogs->Calls().back().Text, QuitQuestionAbout(*Form));
+        const QString Text = Dialogs->Calls().back().Text;
+        EXPECT_TRUE(Text.startsWith(QuitQuestionAbout(*Form).section(QLatin1Char('\n'), 0, 0) + QStringLiteral("\n\n")))
+            << Text.toStdString();
+        EXPECT_TRUE(Text.contains(AText)) << Text.toStdString();
 
         Dialogs->AnswerButton(QMessageBox::Yes);
         Main->ActQuitExecute();
@@ -435,6 +441,8 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
         {
             TPlotInfoRfPhi Other;
             Other.LoadFromFile(FileName);
+            // Other data: a save of the same bytes leaves the window's data in the file.
+            Other.SetGruppenColor(0, 0x123456);
             Other.SaveToFile(FileName);
             EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
         }
@@ -444,7 +452,8 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
             ASSERT_TRUE(File.open(QIODevice::Append));
             File.write("\r\n");
         }
-        ExpectQuitAsksAbout(*Window);
+        ExpectQuitAsksAbout(*Window, ByTheProgram ? QStringLiteral("Sollen die Änderungen verworfen werden?")
+                                                  : QStringLiteral("wurde von einem anderen Programm geändert"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/AnalysisWindows.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/DlgMain.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
@@ -28,6 +29,9 @@
 #include "TestFixtures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +40,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -71,6 +77,9 @@ struct TDocumentWindow
     const char* Extension;
     const char* KindDe;
     const char* KindEn;
+    const char* New; // the window's first way to start a new document
+    // Changes the data of a document of the window's own file, each time otherwise.
+    std::function<void(TPlotInfoBase&)> Change;
 };
 
 template <class TWindow> std::function<TPlotInfoBase&(TDlgBase&)> DocumentOf()
@@ -83,35 +92,71 @@ std::function<QByteArray()> FixtureFile(const char* AName)
     return [AName] { return ReadFile(Fixture(AName)); };
 }
 
-// The Panozzo window saves only outlines on a picture.
-QByteArray PanozzoWithPicture()
+// The fixture's document on a picture.
+template <class TDocument> QByteArray WithPicture(const char* AFixture)
 {
-    TPlotInfoPanozzo Document;
-    Document.LoadFromFile(Fixture("strain/example.pan"));
+    TDocument Document;
+    Document.LoadFromFile(Fixture(AFixture));
     QImage Picture(40, 30, QImage::Format_RGB32);
     Picture.fill(Qt::gray);
     Document.LoadPicture(TStoredPicture(Picture));
     return Document.SaveToBytes();
 }
 
+// The Panozzo window saves only outlines on a picture.
+QByteArray PanozzoWithPicture()
+{
+    return WithPicture<TPlotInfoPanozzo>("strain/example.pan");
+}
+
+template <class TDocument> std::function<void(TPlotInfoBase&)> ChangeBy(void (*AChange)(TDocument&))
+{
+    return [AChange](TPlotInfoBase& ADocument) { AChange(dynamic_cast<TDocument&>(ADocument)); };
+}
+
+void FlipSphere(TPlotInfoProjector& ADocument)
+{
+    TProjector& Projector = ADocument.Projector();
+    Projector.SetSphereType(Projector.SphereType() == stLower ? stUpper : stLower);
+}
+
 const TDocumentWindow CWindows[] = {
     {"Orientation", "ActPlotOrientationDataV3", DocumentOf<TDlgPlotLinearev3>(), "ActFileOpen", "ActSaveNodes",
-     "ActSaveNodesAs", FixtureFile("od/worked-example.od"), "od", "Orientierungsdaten", "Orientation data"},
+     "ActSaveNodesAs", FixtureFile("od/worked-example.od"), "od", "Orientierungsdaten", "Orientation data", "ActNew",
+     ChangeBy<TPlotInfoProjector>(&FlipSphere)},
     {"Eigenvalues", "ActEigenwerte", DocumentOf<TDlgEigenwerte>(), "ActOpen", "ActSave", "ActSaveAs",
-     FixtureFile("ewd/example.ewd"), "ewd", "Eigenwertdiagramme", "Eigenvalue diagrams"},
+     FixtureFile("ewd/example.ewd"), "ewd", "Eigenwertdiagramme", "Eigenvalue diagrams", "ActNew",
+     ChangeBy<TPlotInfoEigenwerte>([](TPlotInfoEigenwerte& A) { A.SetShowNumbers(!A.ShowNumbers()); })},
     {"FaultSlip", "ActHarnisch", DocumentOf<TDlgHarnisch>(), "ActOpen", nullptr, "ActSaveAs",
-     FixtureFile("hd/two-locations.hd"), "hd", "Harnischdaten", "Slickenside data"},
+     FixtureFile("hd/two-locations.hd"), "hd", "Harnischdaten", "Slickenside data", "ActNew",
+     ChangeBy<TPlotInfoProjector>(&FlipSphere)},
     {"Rose", "ActRichtungsRose2", DocumentOf<TDlgRichtungsrose2>(), "ActOpen", "ActSave", "ActSaveAs",
-     FixtureFile("rr/map-2.0.rr"), "rr", "Richtungsrose", "Rose diagram"},
+     FixtureFile("rr/map-2.0.rr"), "rr", "Richtungsrose", "Rose diagram", "ActNewAngles",
+     ChangeBy<TPlotInfoRichtungsRose2>([](TPlotInfoRichtungsRose2& A)
+                                       { A.Richtungsrose().SetClassSize(A.Richtungsrose().ClassSize() == 30 ? 10 : 30); })},
     {"FlinnNadai", "ActFlinnHsue", DocumentOf<TDlgFlinnHsue>(), "ActOpen", "ActSave", "ActSaveAs",
-     FixtureFile("strain/example.fnd"), "fnd", "Flinn-/Nadai-Diagramm", "Flinn / Nadai diagram"},
+     FixtureFile("strain/example.fnd"), "fnd", "Flinn-/Nadai-Diagramm", "Flinn / Nadai diagram", "ActNew",
+     ChangeBy<TPlotInfoFlinnHsue>([](TPlotInfoFlinnHsue& A) { A.SetFlinnColor(A.FlinnColor() ^ 0xFF); })},
     {"RfPhi", "ActRFPhi", DocumentOf<TDlgRfPhi>(), "ActFileOpen", "ActSave", "ActSaveAs",
-     FixtureFile("strain/example.rfphi"), "rfphi", "Rf-Phi Diagramm", "Rf/Phi diagram"},
+     FixtureFile("strain/example.rfphi"), "rfphi", "Rf-Phi Diagramm", "Rf/Phi diagram", "ActNew",
+     ChangeBy<TPlotInfoRfPhi>([](TPlotInfoRfPhi& A) { A.SetGruppenColor(0, A.GetGruppenColor(0) ^ 0xFF); })},
     {"Panozzo", "ActPanozzo", DocumentOf<TDlgPanozzo>(), "ActOpen", "ActSave", "ActSaveAs", &PanozzoWithPicture, "pan",
-     "Panozzo", "Panozzo"},
+     "Panozzo", "Panozzo", "ActNew",
+     ChangeBy<TPlotInfoPanozzo>([](TPlotInfoPanozzo& A) { A.SetActive(0, !A.GetActive(0)); })},
     {"Fry", "ActFry", DocumentOf<TDlgFry>(), "ActOpen", "ActSave", "ActSaveAs", FixtureFile("strain/example.fry"),
-     "fry", "Fry", "Fry"},
+     "fry", "Fry", "Fry", "ActNewCenterOnly",
+     ChangeBy<TPlotInfoFry>([](TPlotInfoFry& A) { A.SetBaseLineShow(!A.BaseLineShow()); })},
 };
+
+// Runs the window's command as a click on its menu item does: through the event loop, whose
+// handler shows what the command raises.
+void RunCommand(TDlgBase& AWindow, const char* AAction)
+{
+    auto* Action = AWindow.findChild<QAction*>(QString::fromLatin1(AAction));
+    ASSERT_NE(Action, nullptr) << AAction;
+    QMetaObject::invokeMethod(Action, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(Action, QEvent::MetaCall);
+}
 
 QString WriteFile(const QTemporaryDir& ADir, const QString& AName, const QByteArray& ABytes)
 {
@@ -144,16 +189,8 @@ protected:
 
     TPlotInfoBase& Document() { return GetParam().Document(*Window); }
 
-    // Runs the window's command as a click on its menu item does: through the event loop, whose
-    // handler shows what the command raises.
-    void Run(const char* AAction) { Run(*Window, AAction); }
-    static void Run(TDlgBase& AWindow, const char* AAction)
-    {
-        auto* Action = AWindow.findChild<QAction*>(QString::fromLatin1(AAction));
-        ASSERT_NE(Action, nullptr) << AAction;
-        QMetaObject::invokeMethod(Action, &QAction::trigger, Qt::QueuedConnection);
-        QCoreApplication::sendPostedEvents(Action, QEvent::MetaCall);
-    }
+    void Run(const char* AAction) { RunCommand(*Window, AAction); }
+    static void Run(TDlgBase& AWindow, const char* AAction) { RunCommand(AWindow, AAction); }
 
     void Open(const QString& AFileName)
     {
@@ -259,7 +296,8 @@ bool CloseAsked(TScriptedDialogs& ADialogs, TDlgBase& AWindow, bool& AAsked)
     const std::size_t Calls = ADialogs->Calls().size();
     AWindow.close();
     AAsked = ADialogs->Calls().size() == Calls + 1 &&
-             ADialogs->Calls().back().Caption == QStringLiteral("Daten wurden verändert.");
+             (ADialogs->Calls().back().Caption == QStringLiteral("Daten wurden verändert.") ||
+              ADialogs->Calls().back().Caption == QStringLiteral("Daten in keiner Datei mehr"));
     return !AWindow.isVisible();
 }
 
@@ -295,10 +333,13 @@ protected:
 
     // AWindow, changed, saves over its file: Save, or Save as with the file's name in a window
     // without Save. AAnswer answers a question about a file changed meanwhile, ASaveAs the file
-    // dialog that Save as there opens.
+    // dialog that Save as there opens. AChange: the data change (else the document is only marked).
     void SaveOver(TDlgBase& AWindow, std::optional<QMessageBox::StandardButton> AAnswer = std::nullopt,
-                  const QString& ASaveAs = QString())
+                  const QString& ASaveAs = QString(), bool AChange = true)
     {
+        // Other data than the file holds: a save of the same bytes overwrites nothing.
+        if (AChange)
+            GetParam().Change(GetParam().Document(AWindow));
         GetParam().Document(AWindow).SetDataIsUnsavedAndSignal(true);
         if (GetParam().Save == nullptr)
             Dialogs->AnswerFileName(Own);
@@ -355,7 +396,7 @@ TEST_P(TwoWindowsOfOneFile, TheLaterSaveAsksBeforeItOverwritesTheEarlierOne)
         std::size_t Calls = Dialogs->Calls().size();
         SaveOver(*Order.Earlier);
         ASSERT_EQ(ChangedFileQuestion(Calls), nullptr) << "the earlier window saves what it read";
-        SaveOver(*Order.Earlier);
+        SaveOver(*Order.Earlier, std::nullopt, QString(), false);
         ASSERT_EQ(ChangedFileQuestion(Calls), nullptr) << "and again over its own save";
         const std::optional<TDocumentFileState> Earlier = CurrentDocumentFileState(Own);
         ASSERT_TRUE(Earlier);
@@ -396,7 +437,6 @@ TEST_P(TwoWindowsOfOneFile, TheLaterSaveAsksBeforeItOverwritesTheEarlierOne)
 TEST_P(TwoWindowsOfOneFile, ASaveAsksBeforeItOverwritesWhatAnotherProgramWrote)
 {
     Open(Own);
-    const QByteArray Mine = Document().SaveToBytes();
     QByteArray Theirs = ReadFile(Own);
     Theirs[Theirs.size() - 1] = Theirs.back() == 'x' ? 'y' : 'x';
     WriteFile(Dir, QFileInfo(Own).fileName(), Theirs);
@@ -409,7 +449,7 @@ TEST_P(TwoWindowsOfOneFile, ASaveAsksBeforeItOverwritesWhatAnotherProgramWrote)
     Calls = Dialogs->Calls().size();
     SaveOver(*Window, TDlgBase::btnOverwrite);
     ASSERT_NE(ChangedFileQuestion(Calls), nullptr);
-    EXPECT_EQ(ReadFile(Own), Mine);
+    EXPECT_EQ(ReadFile(Own), Document().SaveToBytes());
     EXPECT_FALSE(Document().DataIsUnsaved());
 
     Calls = Dialogs->Calls().size();
@@ -440,6 +480,10 @@ TEST_P(TwoWindowsOfOneFile, OpenOfAFileAnotherWindowShowsOffersThatWindow)
             ASSERT_NE(Asked, nullptr);
             EXPECT_TRUE(Asked->Text.contains(Own)) << Asked->Text.toStdString();
             EXPECT_TRUE(Asked->Text.contains(Window->BaseCaption())) << Asked->Text.toStdString();
+            // A save over the other window's save asks first: the question says so.
+            EXPECT_TRUE(Asked->Text.contains(German ? QStringLiteral("das später speichert, ob es die Änderungen")
+                                                    : QStringLiteral("the window that saves later asks")))
+                << Asked->Text.toStdString();
             const QStringList Captions =
                 German ? QStringList{QStringLiteral("Zum Fenster wechseln"), QStringLiteral("Trotzdem öffnen"),
                                      QStringLiteral("Abbrechen")}
@@ -499,6 +543,7 @@ TEST_P(TwoWindowsOfOneFile, SaveAsOntoAFileAnotherWindowShowsMarksThatWindow)
         WriteFile(Dir, QStringLiteral("zweit.") + QString::fromLatin1(GetParam().Extension), GetParam().OwnFile()));
     Run(*Second, GetParam().Open);
     TPlotInfoBase& Saving = GetParam().Document(*Second);
+    GetParam().Change(Saving);
     Saving.SetDataIsUnsavedAndSignal(true);
     Dialogs->AnswerFileName(Own);
     Run(*Second, GetParam().SaveAs);
@@ -591,9 +636,7 @@ TEST(DocumentWindowFiles, AnotherWindowsFileUnderItsOwnNameIsRefused)
         std::unique_ptr<TDlgBase> Window(AnalysisWindowCreator(Case.Action)(nullptr));
         const QString Title = Window->windowTitle();
         Dialogs->AnswerFileName(Foreign);
-        auto* Open = Window->findChild<QAction*>(QString::fromLatin1(Case.Open));
-        QMetaObject::invokeMethod(Open, &QAction::trigger, Qt::QueuedConnection);
-        QCoreApplication::sendPostedEvents(Open, QEvent::MetaCall);
+        RunCommand(*Window, Case.Open);
         ASSERT_EQ(Dialogs->Calls().size(), 2u);
         EXPECT_EQ(Dialogs->Calls()[1].Type, mtError);
         EXPECT_TRUE(Dialogs->Calls()[1].Text.contains(Foreign));
@@ -601,6 +644,263 @@ TEST(DocumentWindowFiles, AnotherWindowsFileUnderItsOwnNameIsRefused)
             << Dialogs->Calls()[1].Text.toStdString();
         EXPECT_EQ(Window->windowTitle(), Title);
         EXPECT_EQ(ReadFile(Foreign), Bytes);
+    }
+}
+
+// What another program does to the file a window shows: what the window's check then finds,
+// and the words of the question that says so.
+struct TMishap
+{
+    const char* Name;
+    std::function<void(const QString&)> Do;
+    TFileFate Fate;
+    const char* Says;
+};
+
+void Touch(const QString& AFileName)
+{
+    QFile File(AFileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+}
+
+void CopyBack(const QString& AFileName)
+{
+    const QByteArray Bytes = ReadFile(AFileName);
+    ASSERT_TRUE(QFile::copy(AFileName, AFileName + QStringLiteral(".bak")));
+    ASSERT_TRUE(QFile::remove(AFileName));
+    ASSERT_TRUE(QFile::copy(AFileName + QStringLiteral(".bak"), AFileName));
+    ASSERT_EQ(ReadFile(AFileName), Bytes);
+}
+
+void ChangeLastByte(const QString& AFileName)
+{
+    QByteArray Bytes = ReadFile(AFileName);
+    Bytes[Bytes.size() - 1] = Bytes.back() == 'x' ? 'y' : 'x';
+    QFile File(AFileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+}
+
+const TMishap CMishaps[] = {
+    {"Deleted", [](const QString& AName) { ASSERT_TRUE(QFile::remove(AName)); }, ffGone, "gibt es nicht mehr"},
+    {"MovedAway", [](const QString& AName) { ASSERT_TRUE(QFile::rename(AName, AName + QStringLiteral(".alt"))); },
+     ffGone, "gibt es nicht mehr"},
+    {"ReplacedByAFolder",
+     [](const QString& AName)
+     {
+         ASSERT_TRUE(QFile::remove(AName));
+         ASSERT_TRUE(QDir().mkdir(AName));
+     },
+     ffNoFile, "keine Datei ist"},
+    {"MadeUnreadable", [](const QString& AName) { ASSERT_TRUE(QFile::setPermissions(AName, {})); }, ffUnreadable,
+     "nicht mehr lesen"},
+    {"ChangedByAnotherProgram", &ChangeLastByte, ffChanged, "anderen Programm geändert"},
+    // Nothing is lost where the file holds the same bytes.
+    {"Touched", &Touch, ffUnchanged, ""},
+    {"CopiedBack", &CopyBack, ffUnchanged, ""},
+    {"MadeReadOnly",
+     [](const QString& AName)
+     { ASSERT_TRUE(QFile::setPermissions(AName, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)); },
+     ffUnchanged, ""},
+};
+
+// A window shows a file of its own, clean, and another program deletes it, moves it away, puts a
+// folder in its place, makes it unreadable or writes other bytes: the window's data are in no file
+// then, and Close, Quit, New and Open ask, saying what became of the file; No keeps the window
+// and its data, marked unsaved. A file touched, copied back or made read-only still holds the
+// window's data: nothing asks and nothing is marked. Save asks only before it overwrites other
+// bytes: a file gone is written anew, a folder is refused with a message.
+TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
+{
+    const TDocumentWindow& Row = GetParam();
+    std::unique_ptr<TDlgMain> Main(TDlgBase::CreateForm<TDlgMain>());
+    QTemporaryDir Dir;
+    int Round = 0;
+    for (const TMishap& Mishap : CMishaps)
+        for (const std::string_view Command : {"Close", "Quit", "New", "Open", "Save"})
+        {
+            SCOPED_TRACE(std::string(Mishap.Name) + " before " + std::string(Command));
+            // Root reads every file, whatever its permissions say.
+            if (Mishap.Fate == ffUnreadable && ::geteuid() == 0)
+                continue;
+            const QString Name = WriteFile(
+                Dir, QStringLiteral("f%1.%2").arg(++Round).arg(QString::fromLatin1(Row.Extension)), Row.OwnFile());
+            Main->show();
+            Window->show();
+            Open(Name);
+            ASSERT_EQ(Document().FileName(), Name);
+            ASSERT_FALSE(Document().DataIsUnsaved());
+            Mishap.Do(Name);
+            const std::size_t Calls = Dialogs->Calls().size();
+            const bool Lost = Mishap.Fate != ffUnchanged;
+
+            if (Command == "Save")
+            {
+                if (Row.Save == nullptr)
+                    Dialogs->AnswerFileName(Name);
+                if (Mishap.Fate == ffChanged)
+                    Dialogs->AnswerButton(QMessageBox::Cancel);
+                // A file the user may not write (read-only, unreadable) is refused by the save
+                // with a message, unless the program runs as root.
+                const bool Refused = Mishap.Fate == ffNoFile ||
+                                     (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
+                Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
+                EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr,
+                          Mishap.Fate == ffChanged);
+                if (Refused)
+                {
+                    ASSERT_FALSE(Dialogs->Calls().empty());
+                    EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+                    EXPECT_EQ(QFileInfo(Name).isDir(), Mishap.Fate == ffNoFile);
+                }
+                else if (Mishap.Fate != ffChanged)
+                {
+                    EXPECT_EQ(ReadFile(Name), Document().SaveToBytes());
+                    EXPECT_FALSE(Document().DataIsUnsaved());
+                }
+                EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+                // The next round's Open lets the window's data go.
+                Document().SetDataIsUnsavedAndSignal(true);
+                continue;
+            }
+
+            if (Lost)
+                Dialogs->AnswerButton(QMessageBox::No);
+            if (Command == "Close")
+                Window->close();
+            else if (Command == "Quit")
+                Main->ActQuitExecute();
+            else if (Command == "New")
+                Run(Row.New);
+            else
+                Run(Row.Open);
+            const auto* Asked = Question(*Dialogs, Calls, QStringLiteral("Daten in keiner Datei mehr"));
+            EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+            if (Lost)
+            {
+                ASSERT_NE(Asked, nullptr);
+                EXPECT_TRUE(Asked->Text.contains(Name)) << Asked->Text.toStdString();
+                EXPECT_TRUE(Asked->Text.contains(QString::fromUtf8(Mishap.Says))) << Asked->Text.toStdString();
+                EXPECT_TRUE(Window->isVisible());
+                EXPECT_EQ(Command != "Quit" || Main->isVisible(), true) << "No keeps the program running";
+                EXPECT_EQ(Document().FileName(), Name);
+                EXPECT_TRUE(Document().DataIsUnsaved());
+                EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+                continue;
+            }
+            EXPECT_EQ(Asked, nullptr);
+            EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+            EXPECT_FALSE(Document().DataIsUnsaved());
+            if (Command == "Close")
+                EXPECT_FALSE(Window->isVisible());
+            else if (Command == "Quit")
+                EXPECT_FALSE(Main->isVisible());
+            else if (Command == "Open")
+                EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::OpenFile);
+        }
+    Main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A clone holds its data in no file, whether its source is in one or not: it is marked unsaved
+// and its Close asks, also once the source is gone. A clone of a new, untouched window holds
+// nothing to lose and asks nothing.
+TEST_P(DocumentWindowFiles, AClonesDataAreInNoFileAndItsCloseAsks)
+{
+    QTemporaryDir Dir;
+    const QString Own = WriteFile(Dir, QStringLiteral("eigen.%1").arg(QString::fromLatin1(GetParam().Extension)),
+                                  GetParam().OwnFile());
+    const auto CloneOf = [&](bool AOpened)
+    {
+        SCOPED_TRACE(AOpened ? "a window of a file" : "a new window");
+        if (AOpened)
+            Open(Own);
+        // A window whose clone needs a picture (Panozzo) clones nothing before it has one.
+        if (!Window->findChild<QAction*>(QStringLiteral("ActClone"))->isEnabled())
+            return;
+        const QList<QWidget*> Before = QApplication::topLevelWidgets();
+        Run("ActClone");
+        std::unique_ptr<TDlgBase> Clone;
+        for (QWidget* Widget : QApplication::topLevelWidgets())
+            if (!Before.contains(Widget) && qobject_cast<TDlgBase*>(Widget) != nullptr)
+                Clone.reset(qobject_cast<TDlgBase*>(Widget));
+        ASSERT_NE(Clone, nullptr);
+        TPlotInfoBase& Copy = GetParam().Document(*Clone);
+        EXPECT_EQ(Copy.SaveToBytes(), Document().SaveToBytes());
+        EXPECT_TRUE(Copy.FileName().isEmpty());
+        EXPECT_EQ(Copy.DataIsUnsaved(), AOpened);
+        EXPECT_EQ(Clone->windowTitle().startsWith(QStringLiteral("* ")), AOpened) << Clone->windowTitle().toStdString();
+        // The source goes first, as the user closed it.
+        Window->close();
+        bool Asked = false;
+        if (AOpened)
+        {
+            Dialogs->AnswerButton(QMessageBox::No);
+            EXPECT_FALSE(CloseAsked(Dialogs, *Clone, Asked));
+            EXPECT_TRUE(Asked);
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        }
+        EXPECT_TRUE(CloseAsked(Dialogs, *Clone, Asked));
+        EXPECT_EQ(Asked, AOpened);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        Window->show();
+    };
+    Window->show();
+    CloneOf(false);
+    CloneOf(true);
+}
+
+// The eigenvalue, Fry, Rf/phi and Panozzo windows convert other kinds' files as they open them
+// and never write them: Open of such a file that another window shows asks nothing, and the
+// window shows no file name. Nor does the table editor write the document it shows as cells:
+// Open of that document in its own window asks nothing either. Their own kind's file is asked
+// about as before.
+TEST(DocumentWindowFiles, OpenOfAFileThatTheWindowConvertsAsksNothingWhereAnotherWindowShowsIt)
+{
+    struct TCase
+    {
+        const char* Shows;
+        const char* ShowsOpen;
+        // Written on a picture, as the digitising windows take them.
+        const char* Fixture;
+        const char* Converts;
+        const char* ConvertsOpen;
+        bool Converted = true; // false: the opening window shows the file it opened
+    };
+    QTemporaryDir Dir;
+    for (const TCase& Case :
+         {TCase{"ActPlotOrientationDataV3", "ActFileOpen", "od/worked-example.od", "ActEigenwerte", "ActOpen"},
+          TCase{"ActPanozzo", "ActOpen", "strain/example.pan", "ActFry", "ActOpen"},
+          TCase{"ActRFPhi", "ActFileOpen", "strain/example.rfphi", "ActFry", "ActOpen"},
+          TCase{"ActPanozzo", "ActOpen", "strain/example.pan", "ActRFPhi", "ActFileOpen"},
+          TCase{"ActRFPhi", "ActFileOpen", "strain/example.rfphi", "ActPanozzo", "ActOpen"},
+          TCase{"ActTableEditor", "ActFileOpen", "od/worked-example.od", "ActPlotOrientationDataV3", "ActFileOpen",
+                false}})
+    {
+        SCOPED_TRACE(std::string(Case.Converts) + " opens the file of " + Case.Shows);
+        TScriptedDialogs Dialogs;
+        const QString Extension = QFileInfo(QString::fromLatin1(Case.Fixture)).suffix();
+        const QByteArray Bytes = Extension == QStringLiteral("pan")     ? PanozzoWithPicture()
+                                 : Extension == QStringLiteral("rfphi") ? WithPicture<TPlotInfoRfPhi>(Case.Fixture)
+                                                                        : ReadFile(Fixture(Case.Fixture));
+        const QString Name = WriteFile(Dir, QFileInfo(QString::fromLatin1(Case.Fixture)).fileName(), Bytes);
+        std::unique_ptr<TDlgBase> Shows(AnalysisWindowCreator(Case.Shows)(nullptr));
+        std::unique_ptr<TDlgBase> Converts(AnalysisWindowCreator(Case.Converts)(nullptr));
+        Shows->show();
+        Converts->show();
+        const auto OpenIn = [&Dialogs, &Name](TDlgBase& AWindow, const char* AAction)
+        {
+            Dialogs->AnswerFileName(Name);
+            RunCommand(AWindow, AAction);
+        };
+        OpenIn(*Shows, Case.ShowsOpen);
+        ASSERT_TRUE(Shows->windowTitle().startsWith(Name)) << Shows->windowTitle().toStdString();
+        const std::size_t Calls = Dialogs->Calls().size();
+        OpenIn(*Converts, Case.ConvertsOpen);
+        EXPECT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog alone";
+        EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei ist bereits geöffnet")), nullptr);
+        EXPECT_EQ(Converts->windowTitle().contains(Name), !Case.Converted) << Converts->windowTitle().toStdString();
     }
 }
 

@@ -710,7 +710,9 @@ TEST_F(DlgCalculations, CloseAndQuitAskWhenAnotherProgramChangedAListsFile)
         calls = Dialogs->Calls().size();
         Dialogs->AnswerButton(QMessageBox::No);
         EXPECT_FALSE(Window->close());
-        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+        const auto* asked = Question(calls, QStringLiteral("Daten in keiner Datei mehr"));
+        ASSERT_NE(asked, nullptr) << "the question says what became of the file";
+        EXPECT_TRUE(asked->Text.contains(fileName)) << asked->Text.toStdString();
         EXPECT_TRUE(Window->isVisible());
         Dialogs->AnswerButton(QMessageBox::Yes);
         EXPECT_TRUE(Window->close());
@@ -731,7 +733,7 @@ TEST_F(DlgCalculations, OpenIntoAListAsksWhenAnotherProgramChangedItsFile)
         const std::size_t calls = Dialogs->Calls().size();
         Dialogs->AnswerButton(QMessageBox::No);
         Run(List.Open);
-        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+        EXPECT_NE(Question(calls, QStringLiteral("Daten in keiner Datei mehr")), nullptr);
         EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
         EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "no file dialog";
         EXPECT_EQ(List.Count(Model()), count);
@@ -781,21 +783,19 @@ TEST_F(DlgCalculations, OpenOfAFileAnotherWindowsListShowsOffersThatWindow)
     }
 }
 
-// The table editor shows list files as cells: its Open of a file a list shows offers the
-// calculations window, and a list's Open of the file the table editor shows offers the editor.
-TEST_F(DlgCalculations, ListsAndTheTableEditorOfferEachOtherTheirFiles)
+// The table editor shows list files as cells but never writes them: neither can overwrite what
+// the other saves. Its Open of a file a list shows, and a list's Open of the file the editor
+// shows, open without a question.
+TEST_F(DlgCalculations, ListsAndTheTableEditorOpenEachOtherSFilesWithoutAQuestion)
 {
     const TListInFile inFile = ListInFileBesideAnother(CListsOfFiles[0]);
     std::unique_ptr<TDlgSpreadSheet> editor(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
     editor->show();
     std::size_t calls = Dialogs->Calls().size();
     Dialogs->AnswerFileName(inFile.FileName);
-    Dialogs->AnswerButton(QMessageBox::Cancel);
     RunIn(*editor, "ActFileOpen");
-    const auto* asked = Question(calls, QStringLiteral("Datei ist bereits geöffnet"));
-    ASSERT_NE(asked, nullptr);
-    EXPECT_TRUE(asked->Text.contains(Window->BaseCaption())) << asked->Text.toStdString();
-    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+    EXPECT_EQ(editor->FileName(), inFile.FileName);
 
     const QString shown = WriteLin("t.lin", "5,6\r\n");
     Dialogs->AnswerFileName(shown);
@@ -803,10 +803,9 @@ TEST_F(DlgCalculations, ListsAndTheTableEditorOfferEachOtherTheirFiles)
     ASSERT_EQ(editor->FileName(), shown);
     calls = Dialogs->Calls().size();
     Dialogs->AnswerFileName(shown);
-    Dialogs->AnswerButton(QMessageBox::Cancel);
     RunIn(*inFile.Other, "ActOpenListA");
-    EXPECT_NE(Question(calls, QStringLiteral("Datei ist bereits geöffnet")), nullptr);
-    EXPECT_EQ(inFile.Other->PlotInfo().LinearListA().Count(), 0);
+    EXPECT_EQ(Dialogs->Calls().size(), calls + 1) << "the file dialog alone";
+    EXPECT_EQ(inFile.Other->PlotInfo().LinearListA().Count(), 1);
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
 }
 

@@ -431,6 +431,7 @@ TEST_F(DlgRichtungsrose2, LayersFollowTheirCheckMarksAndEditors)
     EXPECT_EQ(Doc().RIRichtungsRose().Filled(), filled->isChecked());
 }
 
+// The clone's data are in no file: it is marked unsaved, and its Close asks.
 TEST_F(DlgRichtungsrose2, TheCloneHasTheDocumentWithoutItsName)
 {
     QApplication::clipboard()->setText(QStringLiteral("10\t2\r\n20\t1"));
@@ -446,9 +447,10 @@ TEST_F(DlgRichtungsrose2, TheCloneHasTheDocumentWithoutItsName)
             clone = window;
     ASSERT_NE(clone, nullptr);
     EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
-    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+    EXPECT_TRUE(clone->PlotInfo()->DataIsUnsaved());
     EXPECT_EQ(clone->PlotInfo()->Angles().Items(), Doc().Angles().Items());
     EXPECT_EQ(clone->findChild<QComboBox*>("edClassSize")->currentText(), QStringLiteral("30"));
+    Dialogs->AnswerButton(QMessageBox::Yes);
     clone->close();
     EXPECT_TRUE(closed) << "the clone has this window's close handler";
     Dispose(clone);

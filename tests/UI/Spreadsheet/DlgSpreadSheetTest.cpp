@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -486,11 +487,57 @@ TEST_F(DlgSpreadSheet, SaveOverAWorkbookChangedElsewhereAsksFirst)
     EXPECT_TRUE(QFile::exists(Path("elsewhere.xlsx")));
 
     // Another program writes the file the window saved last.
-    SaveWorkbook(TwoSheets(), Path("elsewhere.xlsx"));
+    TWorkbook Theirs = TwoSheets();
+    Theirs.Sheet(0).WriteText(7, 0, "von einem anderen Programm");
+    SaveWorkbook(Theirs, Path("elsewhere.xlsx"));
     EXPECT_TRUE(SaveAs(*Window, Path("elsewhere.xlsx"), TDlgBase::btnOverwrite));
     EXPECT_FALSE(SaveAs(*Window, Path("elsewhere.xlsx"), std::nullopt));
     EXPECT_FALSE(SaveAs(*Other, Name, std::nullopt)) << "nobody wrote its file since";
     Other->close();
+}
+
+// A workbook made read-only or touched by another program still holds what the window shows:
+// Close asks nothing and marks nothing. Deleted, the workbook's cells are in no file: Close asks,
+// says so, and No keeps the window, marked.
+TEST_F(DlgSpreadSheet, CloseAsksOnlyWhenTheWorkbookNoLongerHoldsTheCells)
+{
+    const QString Name = Path("s.xlsx");
+    SaveWorkbook(TwoSheets(), Name);
+    // Touched first: a read-only file cannot be opened to set its time.
+    for (const bool Touch : {true, false})
+    {
+        SCOPED_TRACE(Touch ? "touched" : "made read-only");
+        Window->LoadFile(Name);
+        Window->show();
+        if (Touch)
+        {
+            QFile File(Name);
+            ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        }
+        else
+            ASSERT_TRUE(QFile::setPermissions(Name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const std::size_t Calls = Dialogs->Calls().size();
+        Window->close();
+        EXPECT_EQ(Dialogs->Calls().size(), Calls) << "nothing to ask";
+        EXPECT_FALSE(Window->isVisible());
+        EXPECT_FALSE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+    }
+
+    Window->LoadFile(Name);
+    Window->show();
+    ASSERT_TRUE(QFile::remove(Name));
+    const std::size_t Calls = Dialogs->Calls().size();
+    Dialogs->AnswerButton(QMessageBox::No);
+    Window->close();
+    const auto* Asked = Question(*Dialogs, Calls, QStringLiteral("Daten in keiner Datei mehr"));
+    ASSERT_NE(Asked, nullptr);
+    EXPECT_TRUE(Asked->Text.contains(Name)) << Asked->Text.toStdString();
+    EXPECT_TRUE(Asked->Text.contains(QStringLiteral("gibt es nicht mehr"))) << Asked->Text.toStdString();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    Window->close();
 }
 
 TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
@@ -870,7 +917,9 @@ TEST_F(DlgSpreadSheet, AWorkbookWhoseFileNoLongerHoldsItIsMarkedAndCloseAsks)
         Dialogs->AnswerButton(QMessageBox::No);
         EXPECT_FALSE(Window->close());
         ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
-        EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+        // Found as the window was about to close, the question says what became of the file.
+        EXPECT_EQ(Dialogs->Calls().back().Caption, Case.MarkedAtOnce ? QStringLiteral("Daten wurden verändert.")
+                                                                     : QStringLiteral("Daten in keiner Datei mehr"));
         EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ") + Case.File))
             << Window->windowTitle().toStdString();
         Dialogs->AnswerButton(QMessageBox::Yes);

@@ -289,7 +289,7 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
     Document().SetFlinnColor(0xFF);
     EXPECT_TRUE(Act("ActSave")->isEnabled());
 
-    // A clone holds the same rows and options, without a name and unsaved data.
+    // A clone holds the same rows and options, without a name: in no file, it is marked unsaved.
     Act("ActClone")->trigger();
     TDlgFlinnHsue* clone = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -299,7 +299,7 @@ TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
     EXPECT_EQ(clone->PlotInfo()->GetInputCount(), 2);
     EXPECT_EQ(clone->PlotInfo()->FlinnColor(), 0xFFu);
     EXPECT_TRUE(clone->PlotInfo()->FileName().isEmpty());
-    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+    EXPECT_TRUE(clone->PlotInfo()->DataIsUnsaved());
     EXPECT_TRUE(clone->findChild<QAction*>("ActSave")->isEnabled());
     delete clone;
 

@@ -397,7 +397,7 @@ TEST_F(DlgRfPhi, HandsAPhotographOverToPanozzoAndFryAndClones)
     TDlgRfPhi* clone = rfphi[0] == Window.get() ? rfphi[1] : rfphi[0];
     EXPECT_EQ(clone->PlotInfo()->GetCount(), 2);
     EXPECT_TRUE(clone->PlotInfo()->HasPicture());
-    EXPECT_FALSE(clone->PlotInfo()->DataIsUnsaved());
+    EXPECT_TRUE(clone->PlotInfo()->DataIsUnsaved()) << "in no file";
 
     // And back: the Panozzo window's Rf/Phi command.
     auto* rfphiAction = panozzo[0]->findChild<QAction*>(QStringLiteral("ActRfPhi"));
