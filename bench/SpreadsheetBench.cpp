@@ -181,7 +181,7 @@ void BM_CheckOdsContentMarkup(benchmark::State& AState)
     const QByteArray Content =
         TZipArchive(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))).Read("content.xml");
     for (auto _ : AState)
-        CheckXmlMarkup(std::string_view(Content.constData(), static_cast<std::size_t>(Content.size())));
+        CheckXmlMarkup(std::string_view(Content.constData(), static_cast<std::size_t>(Content.size())), "content.xml");
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_CheckOdsContentMarkup)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,11 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -857,6 +859,40 @@ std::size_t Utf8SequenceLength(std::string_view ABytes, std::size_t APos)
     return length;
 }
 
+namespace
+{
+// The code point of the well-formed UTF-8 sequence of ALength bytes at APos.
+char32_t DecodeUtf8(std::string_view AText, std::size_t APos, std::size_t ALength)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(AText[APos + i]); };
+    if (ALength == 1)
+        return byte(0);
+    char32_t result = byte(0) & (0x7F >> ALength);
+    for (std::size_t i = 1; i < ALength; ++i)
+        result = result << 6 | (byte(i) & 0x3F);
+    return result;
+}
+
+// Characters that no font draws, or draws as nothing, although they are part of the text: a name
+// that differs from another only by one of them reads the same in a message.
+bool IsInvisibleCharacter(char32_t ACodePoint)
+{
+    static constexpr std::pair<char32_t, char32_t> CRanges[] = {
+        {0x0080, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160},
+        {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},
+        {0x3164, 0x3164}, {0xFDD0, 0xFDEF},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    // U+FFFE and U+FFFF of every plane are no characters.
+    if ((ACodePoint & 0xFFFE) == 0xFFFE)
+        return true;
+    for (const auto& [first, last] : CRanges)
+        if (ACodePoint >= first && ACodePoint <= last)
+            return true;
+    return false;
+}
+} // namespace
+
 std::string TextExcerpt(std::string_view AText, std::size_t AMaxCharacters)
 {
     static constexpr char CHexDigits[] = "0123456789ABCDEF";
@@ -872,6 +908,13 @@ std::string TextExcerpt(std::string_view AText, std::size_t AMaxCharacters)
             result += CHexDigits[lead >> 4];
             result += CHexDigits[lead & 0x0F];
             ++pos;
+        }
+        else if (const char32_t codePoint = DecodeUtf8(AText, pos, length); IsInvisibleCharacter(codePoint))
+        {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(codePoint));
+            result += buffer;
+            pos += length;
         }
         else
         {

@@ -359,6 +359,13 @@ TEST(RunTimeText, ExcerptOfAFileTextForAMessage)
          std::string(CExcerptLength - 1, 'a') + "ä…"},
         {"bytes that are no UTF-8", "a\xFC\xC3(\xED\xA0\x80z", "a\\xFC\\xC3(\\xED\\xA0\\x80z"},
         {"control characters", std::string("a\0b\r\n\x7F", 6), "a\\x00b\\x0D\\x0A\\x7F"},
+        // A sheet name "\uFEFFBlatt" was said to be renamed to "Blatt" as "Blatt" → "Blatt".
+        {"characters that show nothing",
+         "\xEF\xBB\xBF"
+         "Blatt\xE2\x80\x8B\xC2\x85\xEF\xBF\xBE\xF3\xA0\x80\x81",
+         "\\uFEFFBlatt\\u200B\\u0085\\uFFFE\\uE0001"},
+        {"visible letters beside them stay", "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"an escape counts as one character", std::string(CExcerptLength + 5, '\xFF'),
          Repeat("\\xFF", CExcerptLength) + "…"},
     };

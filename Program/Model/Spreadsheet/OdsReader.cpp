@@ -224,8 +224,8 @@ struct TRowCell
     int Col = 0;
     int Count = 1;
     TSpreadsheetCell Cell;
-    // Whether MendUtf8 mended its text.
-    bool Mended = false;
+    // The repairs of MendXmlText on its text.
+    unsigned Mended = 0;
 };
 
 // Reads content.xml: the sheets of office:spreadsheet, their rows (also inside row groups and
@@ -283,8 +283,10 @@ public:
             FText.append(AText);
     }
 
-    // The sheet names and cells (every copy of a repeated one) whose text MendUtf8 mended.
+    // The sheet names and cells (every copy of a repeated one) whose text MendXmlText mended.
     const TTextRepairs& Repairs() const { return FRepairs; }
+    // The cells whose number value was none.
+    const TNotNumbers& NotNumbers() const { return FNotNumbers; }
 
     // The note that rows held rows whose cells were left out, naming the first such row; empty
     // when there were none.
@@ -350,8 +352,7 @@ private:
     {
         FBudget.Spend();
         std::string Name = Has(oaName) ? Value(oaName) : std::string();
-        if (MendUtf8(Name))
-            FRepairs.SheetName(trNotUtf8, Name);
+        FRepairs.MendedSheetName(MendXmlText(Name), Name);
         FSheet = &FWorkbook.AddSheet(std::move(Name));
         FTableDepth = FDepth;
         FRow = 0;
@@ -417,6 +418,7 @@ private:
     // type asks for cannot be read.
     TSpreadsheetCell CellOfValue()
     {
+        FValueNoNumber = false;
         TSpreadsheetCell Cell;
         const std::string_view Type = CellHas(oaValueType) ? CellValue(oaValueType) : std::string_view();
         std::optional<std::string> Text;
@@ -427,6 +429,7 @@ private:
                 Cell.Kind = ckNumber;
                 return Cell;
             }
+            FValueNoNumber = true;
         }
         else if (Type == "date" && CellHas(oaDateValue))
             Text = OdsDateText(CellValue(oaDateValue));
@@ -456,7 +459,9 @@ private:
             return;
         if (FCol > CSheetColCount)
             FailAt(Col, Tr("OdsReader", "Zelle außerhalb des Tabellenblatts"));
-        const bool Mended = Cell.Kind == ckText && MendUtf8(Cell.Text);
+        if (FValueNoNumber)
+            FNotNumbers.Add(FSheet->Name(), FRow, Col, CellHas(oaValue) ? CellValue(oaValue) : std::string_view());
+        const unsigned Mended = Cell.Kind == ckText ? MendXmlText(Cell.Text) : 0u;
         FRowCells.push_back({static_cast<int>(Col), static_cast<int>(FColCount), std::move(Cell), Mended});
     }
 
@@ -486,8 +491,7 @@ private:
                 FBudget.SpendText(Entry.Cell.Text.size(), Copies);
             else
                 FBudget.Spend(Copies);
-            if (Entry.Mended)
-                FRepairs.Cells(trNotUtf8, Copies);
+            FRepairs.MendedCells(Entry.Mended, Copies);
         }
         for (std::int64_t R = Row; R < FRow; ++R)
             for (TRowCell& Entry : FRowCells)
@@ -542,6 +546,9 @@ private:
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;
     TTextRepairs FRepairs;
+    TNotNumbers FNotNumbers;
+    // Whether the cell being ended gives a number value that is none.
+    bool FValueNoNumber = false;
     // Whether the row being read holds a row; how many rows did, and where the first of them stood.
     bool FRowHoldsRow = false;
     std::size_t FRowsHoldingRows = 0;
@@ -555,8 +562,9 @@ void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t 
     const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
-    ParseXmlPart(Content, Handler);
+    ParseXmlPart("content.xml", Content, Handler);
     Handler.Repairs().AddNotes(ANotes);
+    Handler.NotNumbers().AddNote(ANotes);
     if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())
         ANotes.push_back(std::move(Note));
 }

@@ -1,8 +1,8 @@
 // ".ods" written by ourselves: a zip archive (libzip) with the stored "mimetype" first, the
 // sheets in "content.xml" (QXmlStreamWriter) and the manifest. Numbers go into office:value in
 // their shortest form that reads back to the same double; gaps become repeat counts. A character
-// XML cannot hold (a control character but tab, line feed and carriage return, U+FFFE, U+FFFF) is
-// refused, naming its cell.
+// XML cannot hold (a control character but tab, line feed and carriage return, U+FFFE, U+FFFF)
+// becomes U+FFFD, and the cell is told to the caller: the format has no way to keep it.
 
 #include "SpreadsheetAdapters.h"
 #include "ZipArchive.h"
@@ -33,16 +33,6 @@ void WriteRepeated(QXmlStreamWriter& AXml, const QString& AElement, const QStrin
         AXml.writeAttribute(CTable, AAttribute, QString::number(ACount));
 }
 
-// Raises ESpreadsheet for a text that the format cannot hold.
-void CheckOdsText(std::string_view AText)
-{
-    for (std::size_t Pos = 0; Pos < AText.size();)
-        if (const char32_t CodePoint = NextCodePoint(AText, Pos); !IsXmlCharacter(CodePoint))
-            throw ESpreadsheet(
-                Format(Tr("Spreadsheet", "das Zeichen U+%s lässt sich im Format .ods nicht speichern"),
-                       {QString::number(uint(CodePoint), 16).rightJustified(4, u'0').toUpper().toStdString()}));
-}
-
 // The text as the cell's paragraph. A carriage return goes in as a character reference: as it
 // is, XML reads it, and a line feed behind it, as one line feed.
 void WriteParagraph(QXmlStreamWriter& AXml, std::string_view AText)
@@ -52,19 +42,21 @@ void WriteParagraph(QXmlStreamWriter& AXml, std::string_view AText)
     for (std::size_t Return = AText.find('\r'); Return != std::string_view::npos;
          Start = Return + 1, Return = AText.find('\r', Start))
     {
-        AXml.writeCharacters(QString::fromUtf8(AText.substr(Start, Return - Start)));
+        AXml.writeCharacters(SpreadsheetText(AText.substr(Start, Return - Start)));
         AXml.writeEntityReference(QStringLiteral("#13"));
     }
-    AXml.writeCharacters(QString::fromUtf8(AText.substr(Start)));
+    AXml.writeCharacters(SpreadsheetText(AText.substr(Start)));
     AXml.writeEndElement();
 }
 
-void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition APosition)
+// The texts that the file holds otherwise than the workbook go to AChangedTexts, with ASheetIndex.
+void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex, TCellPosition APosition,
+               std::vector<TSavedChanges::TText>& AChangedTexts)
 {
     const TSpreadsheetCell& Cell = *ASheet.FindCell(APosition.Row, APosition.Col);
     AXml.writeStartElement(CTable, QStringLiteral("table-cell"));
     const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
-    const std::string& Text = Cell.Kind == ckNumber ? NumberText : Cell.Text;
+    const std::string& CellText = Cell.Kind == ckNumber ? NumberText : Cell.Text;
     if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
     {
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("float"));
@@ -78,23 +70,26 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, TCellPosition A
         // Other programs reject NaN and infinities as values; they are kept as their text.
         AXml.writeAttribute(COffice, QStringLiteral("value-type"), QStringLiteral("string"));
     }
+    std::string Replaced;
     try
     {
-        CheckOdsText(Text);
+        if (ReplaceNonXmlCharacters(CellText, Replaced))
+            AChangedTexts.push_back({ASheetIndex, APosition, Replaced});
     }
     catch (const ESpreadsheet& E)
     {
         UnwritableCell(ASheet, APosition, E.what());
     }
-    WriteParagraph(AXml, Text);
+    WriteParagraph(AXml, Replaced.empty() ? std::string_view(CellText) : std::string_view(Replaced));
     AXml.writeEndElement();
 }
 
-void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, const std::string& AFileName)
+void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex, const std::string& AFileName,
+                std::vector<TSavedChanges::TText>& AChangedTexts)
 {
     AXml.writeStartElement(CTable, QStringLiteral("table"));
     // The name as the file holds it (OdsSheetNames): what XML cannot hold is mended there.
-    AXml.writeAttribute(CTable, QStringLiteral("name"), QString::fromStdString(AFileName));
+    AXml.writeAttribute(CTable, QStringLiteral("name"), SpreadsheetText(AFileName));
     WriteRepeated(AXml, QStringLiteral("table-column"), QStringLiteral("number-columns-repeated"),
                   std::max(1, ASheet.UsedColCount()));
     AXml.writeEndElement();
@@ -121,7 +116,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, const std::str
                               Col - NextCol);
                 AXml.writeEndElement();
             }
-            WriteCell(AXml, ASheet, Positions[I]);
+            WriteCell(AXml, ASheet, ASheetIndex, Positions[I], AChangedTexts);
             NextCol = Col + 1;
         }
         AXml.writeEndElement();
@@ -136,7 +131,8 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, const std::str
     AXml.writeEndElement();
 }
 
-QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames)
+QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames,
+                      std::vector<TSavedChanges::TText>& AChangedTexts)
 {
     QByteArray Result;
     QXmlStreamWriter Xml(&Result);
@@ -149,7 +145,7 @@ QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>
     Xml.writeStartElement(COffice, QStringLiteral("body"));
     Xml.writeStartElement(COffice, QStringLiteral("spreadsheet"));
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
-        WriteSheet(Xml, AWorkbook.Sheet(I), ANames[static_cast<std::size_t>(I)]);
+        WriteSheet(Xml, AWorkbook.Sheet(I), I, ANames[static_cast<std::size_t>(I)], AChangedTexts);
     Xml.writeEndDocument();
     return Result;
 }
@@ -176,11 +172,12 @@ QByteArray ManifestXml()
 
 } // namespace
 
-QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames)
+QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges)
 {
     const QByteArray MimeType(CMimeType);
     std::vector<std::string> Names = OdsSheetNames(AWorkbook);
-    const QByteArray Content = ContentXml(AWorkbook, Names);
+    std::vector<TSavedChanges::TText> ChangedTexts;
+    const QByteArray Content = ContentXml(AWorkbook, Names, ChangedTexts);
     const QByteArray Manifest = ManifestXml();
     TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
@@ -188,7 +185,7 @@ QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>
     Archive.Add("content.xml", Content);
     Archive.Add("META-INF/manifest.xml", Manifest);
     QByteArray Result = Archive.Close();
-    if (AFileSheetNames)
-        *AFileSheetNames = std::move(Names);
+    if (AChanges)
+        *AChanges = {std::move(Names), std::move(ChangedTexts)};
     return Result;
 }

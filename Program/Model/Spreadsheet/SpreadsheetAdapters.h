@@ -32,12 +32,15 @@ private:
 };
 
 // How a reader came to put U+FFFD into a text: bytes that are no UTF-8 where the file declares
-// UTF-8, a UTF-16 surrogate without its partner, bytes that the file's code page does not define.
+// UTF-8, a UTF-16 surrogate without its partner, bytes that the file's code page does not define,
+// a character that XML cannot hold (raw or as a reference: control characters, U+FFFE, U+FFFF, a
+// surrogate).
 enum TTextRepair : int
 {
     trNotUtf8,
     trLoneSurrogate,
     trCodePage,
+    trNotXml,
     trRepairKinds
 };
 
@@ -51,10 +54,26 @@ public:
     void SheetName(TTextRepair AKind, const std::string& AName);
     void AddNotes(TSpreadsheetNotes& ANotes) const;
 
+    // The cells and names mended by MendXmlText, by the bits it gave.
+    void MendedCells(unsigned AMended, std::size_t ACount = 1);
+    void MendedSheetName(unsigned AMended, const std::string& AName);
+
 private:
     std::size_t FCells[trRepairKinds] = {};
     TNamedLines FSheetNames[trRepairKinds];
     std::string FFirstSheetName[trRepairKinds];
+};
+
+// The cells whose value the file gives as a number but which is none ("1,5"): they keep the
+// text, and the note of the load names them.
+class TNotNumbers
+{
+public:
+    void Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText);
+    void AddNote(TSpreadsheetNotes& ANotes) const;
+
+private:
+    TNamedLines FCells;
 };
 
 // Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader; what it
@@ -77,10 +96,13 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
                      TSpreadsheetNotes& ANotes);
 
 // The bytes of the workbook as an ".xlsx" or ".ods" file, made in memory: a failure or the end of
-// the program on the way leaves no file anywhere. AFileSheetNames, when given, receives the names
-// the sheets have in the file (XlsxSheetNames, OdsSheetNames).
-QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames = nullptr);
-QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames = nullptr);
+// the program on the way leaves no file anywhere. AChanges, when given, receives what the file
+// holds otherwise than the workbook: the names the sheets have in the file (XlsxSheetNames,
+// OdsSheetNames) and the texts that ".ods" cannot hold as they are: there, a character that XML
+// cannot hold becomes U+FFFD (ReplaceNonXmlCharacters), where ".xlsx" keeps it as an escape. A text
+// that is no UTF-8 is refused, naming its cell (UnwritableCell).
+QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges = nullptr);
+QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges = nullptr);
 // The sheet names a file gets. Office programs rename, on opening either format, a name with
 // []:*?/\, an apostrophe at either end, an empty one and names equal but for case; ".xlsx" refuses
 // besides more than 31 UTF-16 code units and XML control characters. Such names are mended (and
@@ -116,23 +138,30 @@ inline constexpr int CMaxXmlDepth = 256;
 // Raises ESpreadsheet when ADepth exceeds CMaxXmlDepth.
 void CheckXmlDepth(int ADepth);
 
-// Raises ESpreadsheet, naming the byte and what is wrong there, unless every piece of markup in the
-// text is complete: tags closed by ">", attribute values quoted and closed, references "&name;",
-// "&#digits;" and "&#xhex;" whole, comments, CDATA sections, declarations and processing
-// instructions ended, no tag with an attribute twice, and the root element ended. Whether the
-// elements nest is left to the parser, which checks it. liborcus's XML parser must see nothing else
-// (XmlMarkup.h).
-void CheckXmlMarkup(std::string_view AText);
+// Raises ESpreadsheet, naming the part (APart, the archive member), the byte and what is wrong
+// there, unless every piece of markup in the text is complete: tags closed by ">", names with at
+// most one colon, between prefix and name, attribute values quoted and closed, references
+// "&#digits;", "&#xhex;" and the five that XML defines ("&amp;", "&lt;", "&gt;", "&quot;",
+// "&apos;") whole, comments, CDATA sections and processing instructions ended, no document type
+// declaration (neither format has one), no tag with an attribute twice, and the root element ended.
+// Whether the elements nest is left to the parser, which checks it. liborcus's XML parser must see
+// nothing else (XmlMarkup.h).
+void CheckXmlMarkup(std::string_view AText, std::string_view APart);
+// The message for markup that is refused at AOffset of the part, for AReason.
+std::string DamagedXml(std::string_view APart, std::int64_t AOffset, const std::string& AReason);
 
 // The bytes of a part as an XML processor reads them (XML 1.0, sections 2.11 and 3.3.3): a raw
 // CR LF, and a CR alone, read as one LF, and a raw tab, LF or CR within an attribute value as a
 // space; characters written as references ("&#13;", "&#10;", "&#9;") stay what they are, as the
-// parser decodes them later. The markup is checked first (CheckXmlMarkup). A part without a CR and
-// without such white space in values is taken as it is, without a copy.
+// parser decodes them later. The markup is checked first (CheckXmlMarkup). A reference to a
+// surrogate ("&#xD800;") becomes one to U+FFFF, of the same length: the parser would hand it on as
+// three bytes that read as no UTF-8, while it is one character that XML cannot hold, which
+// MendXmlText mends as such. A part without a CR, without such white space in values and without
+// such references is taken as it is, without a copy.
 class TXmlPartText
 {
 public:
-    explicit TXmlPartText(const QByteArray& APart);
+    TXmlPartText(const QByteArray& APart, std::string_view APartName);
 
     std::string_view Text() const { return {FBytes.constData(), static_cast<std::size_t>(FBytes.size())}; }
     // The offset in the part as the file holds it of an offset in Text().
@@ -149,6 +178,14 @@ private:
 // cell text through it: files that declare UTF-8 do not always hold it, and what the workbook holds
 // must be text that the writers, the grid and the clipboard can take.
 bool MendUtf8(std::string& AText);
+// When the UTF-8 text holds a character that XML cannot hold (IsXmlCharacter): true, and AReplaced
+// the text with U+FFFD for each. ESpreadsheet for a text that is no UTF-8 (NextCodePoint).
+bool ReplaceNonXmlCharacters(std::string_view AText, std::string& AReplaced);
+// MendUtf8, then ReplaceNonXmlCharacters, for a text read from XML: the parser hands on what a
+// file holds raw or as a reference ("&#1;", "&#xFFFE;"), where other programs refuse the file. The
+// result has a bit (1 << TTextRepair) for each kind of repair: trNotUtf8, trNotXml; 0 when the
+// text is unchanged.
+unsigned MendXmlText(std::string& AText);
 
 // The code point at APos of a UTF-8 text, APos moved behind it; ESpreadsheet when the bytes there
 // are no well-formed UTF-8 (a surrogate is none either).

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -102,12 +104,28 @@ void TTextRepairs::SheetName(TTextRepair AKind, const std::string& AName)
     FSheetNames[AKind].Add("\"" + TextExcerpt(AName) + "\"");
 }
 
+void TTextRepairs::MendedCells(unsigned AMended, std::size_t ACount)
+{
+    for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+        if (AMended & (1u << Kind))
+            Cells(static_cast<TTextRepair>(Kind), ACount);
+}
+
+void TTextRepairs::MendedSheetName(unsigned AMended, const std::string& AName)
+{
+    for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+        if (AMended & (1u << Kind))
+            SheetName(static_cast<TTextRepair>(Kind), AName);
+}
+
 void TTextRepairs::AddNotes(TSpreadsheetNotes& ANotes) const
 {
     const char* const Reasons[trRepairKinds] = {
         QT_TRANSLATE_NOOP("Spreadsheet", "Bytes, die kein gültiger UTF-8-Text sind"),
         QT_TRANSLATE_NOOP("Spreadsheet", "UTF-16-Ersatzwerte (Surrogate) ohne ihren Partner"),
         QT_TRANSLATE_NOOP("Spreadsheet", "Bytes, die in der Codepage der Datei kein Zeichen sind"),
+        QT_TRANSLATE_NOOP("Spreadsheet", "Zeichen, die XML nicht erlaubt (Steuerzeichen, U+FFFE, U+FFFF, "
+                                         "UTF-16-Ersatzwerte)"),
     };
     for (int Kind = 0; Kind < trRepairKinds; ++Kind)
     {
@@ -131,6 +149,44 @@ void TTextRepairs::AddNotes(TSpreadsheetNotes& ANotes) const
                                     {std::int64_t(Names.Count()), Reason}) +
                              Names.Text());
     }
+}
+
+namespace
+{
+// A cell as the notes name it.
+std::string CellLine(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol)
+{
+    return Format(Tr("Spreadsheet", "Tabellenblatt \"%s\", Zelle %s%d"),
+                  {TextExcerpt(ASheet),
+                   ColumnLetters(static_cast<int>(std::clamp<std::int64_t>(ACol, 0, CSheetColCount))),
+                   std::clamp<std::int64_t>(ARow, 0, CSheetRowCount) + 1});
+}
+} // namespace
+
+void TNotNumbers::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
+{
+    FCells.Add(CellLine(ASheet, ARow, ACol) + ": \"" + TextExcerpt(AText) + "\"");
+}
+
+void TNotNumbers::AddNote(TSpreadsheetNotes& ANotes) const
+{
+    if (FCells.Count() == 0)
+        return;
+    ANotes.push_back((FCells.Count() == 1
+                          ? Tr("Spreadsheet", "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält "
+                                              "den Text, den die Datei zeigt:")
+                          : Format(Tr("Spreadsheet", "Die Datei gibt für %d Zellen eine Zahl an, die keine ist; sie "
+                                                     "enthalten den Text, den die Datei zeigt:"),
+                                   {std::int64_t(FCells.Count())})) +
+                     FCells.Text());
+}
+
+void TSavedChanges::ApplyTo(TWorkbook& AWorkbook) const
+{
+    for (int I = 0; I < AWorkbook.SheetCount() && I < static_cast<int>(SheetNames.size()); ++I)
+        AWorkbook.Sheet(I).SetName(SheetNames[static_cast<std::size_t>(I)]);
+    for (const TText& Text : Texts)
+        AWorkbook.Sheet(Text.Sheet).WriteText(Text.Position.Row, Text.Position.Col, Text.Text);
 }
 
 namespace
@@ -190,6 +246,26 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     return Workbook;
 }
 
+// The cells whose texts the file holds with U+FFFD for the characters that the format cannot hold.
+std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                                   std::string_view AFormat)
+{
+    if (ATexts.empty())
+        return {};
+    TNamedLines Cells;
+    for (const TSavedChanges::TText& Text : ATexts)
+        Cells.Add(CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col));
+    const std::string Text =
+        ATexts.size() == 1
+            ? Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
+                                       "Datei steht dafür das Ersatzzeichen U+FFFD in einer Zelle:"),
+                     {std::string(AFormat)})
+            : Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
+                                       "Datei steht dafür das Ersatzzeichen U+FFFD in %d Zellen:"),
+                     {std::string(AFormat), std::int64_t(ATexts.size())});
+    return Text + Cells.Text();
+}
+
 // The sheets whose names the file of the format holds otherwise, old and new name side by side.
 std::string RenamedSheetsNote(const TWorkbook& AWorkbook, const std::vector<std::string>& AFileNames,
                               std::string_view AFormat)
@@ -210,6 +286,12 @@ std::string RenamedSheetsNote(const TWorkbook& AWorkbook, const std::vector<std:
            Names.Text();
 }
 } // namespace
+
+QString SpreadsheetText(std::string_view AText)
+{
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return Decoder.decode(QByteArrayView(AText.data(), static_cast<qsizetype>(AText.size())));
+}
 
 TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName)
 {
@@ -282,7 +364,8 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
                         });
 }
 
-void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes)
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes,
+                  TSavedChanges* AChanges)
 {
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     // Without an extension there is nothing to name in the brackets: the user learns what to add.
@@ -294,13 +377,14 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
         throw ESpreadsheet(Tr("Spreadsheet", "Das Format .xls wird nur gelesen, nicht geschrieben; eine Tabelle lässt "
                                              "sich als .xlsx oder .ods speichern"));
     if (FileFormat != sfXlsx && FileFormat != sfOds)
-        UnknownFormat(AFileName);
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "Unbekanntes Dateiformat (%s); eine Tabelle lässt sich als .xlsx "
+                                                    "oder .ods speichern"),
+                                  {(u'.' + QFileInfo(AFileName).suffix()).toStdString()}));
     QByteArray Bytes;
-    std::vector<std::string> FileSheetNames;
+    TSavedChanges Changes;
     try
     {
-        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &FileSheetNames)
-                                     : OdsWorkbookBytes(AWorkbook, &FileSheetNames);
+        Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &Changes) : OdsWorkbookBytes(AWorkbook, &Changes);
     }
     catch (...)
     {
@@ -318,7 +402,11 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
     {
         throw ESpreadsheet(E.what());
     }
-    if (std::string Note = RenamedSheetsNote(AWorkbook, FileSheetNames, FileFormat == sfXlsx ? ".xlsx" : ".ods");
-        ANotes && !Note.empty())
-        ANotes->push_back(std::move(Note));
+    const std::string_view Extension = FileFormat == sfXlsx ? ".xlsx" : ".ods";
+    for (std::string Note : {RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension),
+                             ReplacedCharactersNote(AWorkbook, Changes.Texts, Extension)})
+        if (ANotes && !Note.empty())
+            ANotes->push_back(std::move(Note));
+    if (AChanges)
+        *AChanges = std::move(Changes);
 }

@@ -23,6 +23,10 @@ enum TSpreadsheetFormat : int
     sfOds
 };
 
+// A text of the workbook (UTF-8) as Qt holds it, every character kept: QString::fromUtf8 drops a
+// U+FEFF at the start as a byte-order mark, while in a cell or a sheet name it is a character.
+QString SpreadsheetText(std::string_view AText);
+
 // The format of a file name by its extension, in any letter case.
 TSpreadsheetFormat SpreadsheetFormatOf(const QString& AFileName);
 
@@ -53,9 +57,29 @@ inline constexpr int CXlsReaderSilenceMs = 30000;
 void SetXlsReaderProgram(const QString& AProgram, int ASilenceMs = CXlsReaderSilenceMs);
 QString XlsReaderProgram();
 
+// What a saved file holds otherwise than the workbook it was saved from: sheet names that the
+// format does not allow, and texts with characters that it cannot hold, as the file holds them.
+struct TSavedChanges
+{
+    struct TText
+    {
+        int Sheet = 0;
+        TCellPosition Position;
+        std::string Text;
+    };
+    // The name of every sheet in the file, in the workbook's order.
+    std::vector<std::string> SheetNames;
+    // Only the cells whose text the file holds otherwise.
+    std::vector<TText> Texts;
+
+    // Makes the workbook (the one saved) what the file holds.
+    void ApplyTo(TWorkbook& AWorkbook) const;
+};
+
 // Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
 // ESpreadsheet and writes nothing. As documents are saved, the file is replaced only when the
 // whole workbook was written, through a temporary file beside it; a target that is no regular
 // file is refused, and failures name the system's reason. What the file holds otherwise than the
-// workbook goes to ANotes once the file is written.
-void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes = nullptr);
+// workbook goes to ANotes, and to AChanges, once the file is written.
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes = nullptr,
+                  TSavedChanges* AChanges = nullptr);

@@ -12,8 +12,6 @@
 
 #include "Mathematik/Translate.h"
 
-#include <QString>
-
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
@@ -92,11 +90,37 @@ std::string_view TrimXmlSpace(std::string_view AText)
     return AText;
 }
 
+// The code point in UTF-8. Qt's conversions would drop a U+FEFF, taking it for a byte-order mark.
+void AppendUtf8(std::string& AText, char32_t ACodePoint)
+{
+    if (ACodePoint < 0x80)
+    {
+        AText += static_cast<char>(ACodePoint);
+        return;
+    }
+    const int Length = ACodePoint < 0x800 ? 2 : ACodePoint < 0x10000 ? 3 : 4;
+    constexpr unsigned char CLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    AText += static_cast<char>(CLead[Length] | (ACodePoint >> (6 * (Length - 1))));
+    for (int Shift = 6 * (Length - 2); Shift >= 0; Shift -= 6)
+        AText += static_cast<char>(0x80 | ((ACodePoint >> Shift) & 0x3F));
+}
+
 char32_t EscapedUnit(std::string_view AText, std::size_t APos)
 {
     unsigned Unit = 0;
     std::from_chars(AText.data() + APos + 2, AText.data() + APos + 6, Unit, 16);
     return char32_t(Unit);
+}
+
+// A text of the format, with its escapes ("_x000B_"), as the workbook holds it: what XML cannot
+// hold is mended (MendXmlText) before the escapes give the characters that stand for themselves.
+// The bits of the repairs, as MendXmlText gives them, with trLoneSurrogate for an escaped one.
+unsigned MendEscapedText(std::string& AText)
+{
+    unsigned Mended = MendXmlText(AText);
+    bool LoneSurrogate = false;
+    AText = DecodeXlsxEscapes(std::move(AText), &LoneSurrogate);
+    return Mended | (LoneSurrogate ? 1u << trLoneSurrogate : 0u);
 }
 
 // The frame of every part's reader: the attributes of the element being started (the parser
@@ -230,7 +254,7 @@ std::vector<TRelationship> ReadRelationships(const TZipArchive& AArchive, const 
     if (!AArchive.Contains(RelationshipsPart))
         return {};
     TRelationshipsHandler Handler(ASource);
-    ParseXmlPart(AArchive.Read(RelationshipsPart), Handler);
+    ParseXmlPart(RelationshipsPart, AArchive.Read(RelationshipsPart), Handler);
     return std::move(Handler.Relationships);
 }
 
@@ -301,11 +325,7 @@ public:
         if (FDepth == FItemDepth)
         {
             FItemDepth = -1;
-            bool LoneSurrogate = false;
-            Strings.back() = DecodeXlsxEscapes(std::move(Strings.back()), &LoneSurrogate);
-            const bool NotUtf8 = MendUtf8(Strings.back());
-            Repairs.push_back(
-                static_cast<std::uint8_t>((NotUtf8 ? 1 << trNotUtf8 : 0) | (LoneSurrogate ? 1 << trLoneSurrogate : 0)));
+            Repairs.push_back(static_cast<std::uint8_t>(MendEscapedText(Strings.back())));
         }
         Leave();
     }
@@ -400,8 +420,8 @@ struct TWorkbookContext
 class TSheetHandler : public TPartHandler
 {
 public:
-    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget)
-        : FSheet(ASheet), FContext(AContext), FBudget(ABudget)
+    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget, TNotNumbers& ANotNumbers)
+        : FSheet(ASheet), FContext(AContext), FBudget(ABudget), FNotNumbers(ANotNumbers)
     {
     }
 
@@ -528,13 +548,14 @@ private:
             FailInCell(Format(Tr("Spreadsheet", "unbekannter Zelltyp \"%s\""), {TextExcerpt(FType)}));
     }
 
-    // A value that is no number ("1,5") keeps the text the file shows, as the .ods reader keeps it;
-    // white space around a number is no reason to lose it.
+    // A value that is no number ("1,5") keeps the text the file shows, as the .ods reader keeps it,
+    // and the user hears of it; white space around a number is no reason to lose it.
     void WriteNumber()
     {
         double Value = 0;
         if (!ParseCellNumber(TrimXmlSpace(*FValue), Value))
         {
+            FNotNumbers.Add(FSheet.Name(), FRow, FCol, *FValue);
             WriteFileText(std::move(*FValue));
             return;
         }
@@ -555,21 +576,23 @@ private:
         FCost.TextBytes += AText.size();
         FSheet.WriteText(FRow, FCol, AText);
     }
-    // A text as the file holds it, mended where it is no UTF-8.
+    void CountRepairs(unsigned AMended)
+    {
+        for (int Kind = 0; Kind < trRepairKinds; ++Kind)
+            if (AMended & (1u << Kind))
+                ++FCost.MendedCells[static_cast<std::size_t>(Kind)];
+    }
+    // A text as the file holds it, mended where it is no UTF-8 or holds what XML cannot.
     void WriteFileText(std::string AText)
     {
-        if (MendUtf8(AText))
-            ++FCost.MendedCells[trNotUtf8];
+        CountRepairs(MendXmlText(AText));
         WriteText(AText);
     }
     // A text with the format's escapes.
     void WriteEscapedText(std::string AText)
     {
-        bool LoneSurrogate = false;
-        AText = DecodeXlsxEscapes(std::move(AText), &LoneSurrogate);
-        if (LoneSurrogate)
-            ++FCost.MendedCells[trLoneSurrogate];
-        WriteFileText(std::move(AText));
+        CountRepairs(MendEscapedText(AText));
+        WriteText(AText);
     }
     void WriteSharedString()
     {
@@ -577,9 +600,7 @@ private:
         if (Index && *Index < std::int64_t(FContext.Strings.size()))
         {
             const auto At = static_cast<std::size_t>(*Index);
-            for (int Kind = 0; Kind < trRepairKinds; ++Kind)
-                if (FContext.StringRepairs[At] & (1 << Kind))
-                    ++FCost.MendedCells[static_cast<std::size_t>(Kind)];
+            CountRepairs(FContext.StringRepairs[At]);
             WriteText(FContext.Strings[At]);
             return;
         }
@@ -591,6 +612,7 @@ private:
     TWorksheet& FSheet;
     const TWorkbookContext& FContext;
     TCellBudget& FBudget;
+    TNotNumbers& FNotNumbers;
     int FRow = -1;
     int FCol = -1;
     // The cell being read: its depth, type, date kind, value and inline text.
@@ -614,7 +636,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
         if (AArchive.Contains(Strings->Part))
         {
             TSharedStringsHandler Handler;
-            ParseXmlPart(AArchive.Read(Strings->Part), Handler);
+            ParseXmlPart(Strings->Part, AArchive.Read(Strings->Part), Handler);
             Context.Strings = std::move(Handler.Strings);
             Context.StringRepairs = std::move(Handler.Repairs);
         }
@@ -624,7 +646,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
     {
         TStylesHandler Handler;
-        ParseXmlPart(AArchive.Read(Styles->Part), Handler);
+        ParseXmlPart(Styles->Part, AArchive.Read(Styles->Part), Handler);
         Context.DateKinds = Handler.DateKinds();
     }
     return Context;
@@ -669,7 +691,7 @@ std::string DecodeXlsxEscapes(std::string AText, bool* AMended)
             if (AMended)
                 *AMended = true;
         }
-        Result += QString::fromUcs4(&CodePoint, 1).toStdString();
+        AppendUtf8(Result, CodePoint);
     }
     return Result;
 }
@@ -686,7 +708,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     if (!Main)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv nennt keine Arbeitsmappe"));
     TWorkbookHandler Workbook;
-    ParseXmlPart(Archive.Read(Main->Part), Workbook);
+    ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
     TWorkbookContext Context = ReadContext(Archive, Relationships);
     Context.Uses1904 = Workbook.Uses1904;
@@ -709,11 +731,11 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
 
     TCellBudget Budget(ACellBudget);
     TTextRepairs Repairs;
+    TNotNumbers NotNumbers;
     for (TSheetEntry& Entry : Workbook.Sheets)
     {
         Budget.Spend();
-        if (MendUtf8(Entry.Name))
-            Repairs.SheetName(trNotUtf8, Entry.Name);
+        Repairs.MendedSheetName(MendXmlText(Entry.Name), Entry.Name);
         TWorksheet& Sheet = AWorkbook.AddSheet(Entry.Name);
         const auto Found = RelationshipsById.find(Entry.RelationshipId);
         try
@@ -737,8 +759,8 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
             }
             else
             {
-                TSheetHandler Handler(Sheet, Context, Budget);
-                ParseXmlPart(Archive.Read(Relationship.Part), Handler);
+                TSheetHandler Handler(Sheet, Context, Budget, NotNumbers);
+                ParseXmlPart(Relationship.Part, Archive.Read(Relationship.Part), Handler);
                 Part = {&Sheet, Handler.Cost()};
             }
             for (int Kind = 0; Kind < trRepairKinds; ++Kind)
@@ -751,4 +773,5 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
         }
     }
     Repairs.AddNotes(ANotes);
+    NotNumbers.AddNote(ANotes);
 }

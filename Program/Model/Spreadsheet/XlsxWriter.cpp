@@ -37,7 +37,7 @@ QString FirstUnits(const QString& AText, int ACount)
 // most 31 code units (AMaxLength); ".ods" keeps those and has no limit.
 QString ValidSheetName(const std::string& AName, int AMaxLength, bool AMendLineEnds)
 {
-    QString Name = QString::fromStdString(AName);
+    QString Name = SpreadsheetText(AName);
     for (QChar& C : Name)
     {
         const char16_t Unit = C.unicode();
@@ -295,7 +295,7 @@ QByteArray StylesXml()
 }
 } // namespace
 
-QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string>* AFileSheetNames)
+QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges)
 {
     std::vector<std::string> Names = XlsxSheetNames(AWorkbook);
     const TWorksheet Empty("Sheet1");
@@ -334,7 +334,7 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, std::vector<std::string
     for (std::size_t I = 0; I < Sheets.size(); ++I)
         Archive.Add(SheetPartNames[I].c_str(), Sheets[I]);
     QByteArray Bytes = Archive.Close();
-    if (AFileSheetNames)
-        *AFileSheetNames = std::move(Names);
+    if (AChanges)
+        *AChanges = {std::move(Names), {}};
     return Bytes;
 }

@@ -34,15 +34,30 @@ bool IsHexDigit(char AChar)
     return (AChar >= '0' && AChar <= '9') || ((AChar | 0x20) >= 'a' && (AChar | 0x20) <= 'f');
 }
 
+bool IsSurrogate(char32_t ACodePoint)
+{
+    return ACodePoint >= 0xD800 && ACodePoint < 0xE000;
+}
+
+// The digits of a character reference: where they start, how many, and in what base.
+struct TReferenceDigits
+{
+    std::size_t At = 0;
+    std::size_t Count = 0;
+    std::uint32_t Base = 10;
+};
+
 // Walks the text piece by piece; each step takes the position of a piece and gives the position
 // behind it, or fails.
 class TMarkupCheck
 {
 public:
     // AValueBreaks, when given, receives the positions of the raw tabs, line feeds and carriage
-    // returns within attribute values, in ascending order.
-    explicit TMarkupCheck(std::string_view AText, std::vector<std::size_t>* AValueBreaks = nullptr)
-        : FText(AText), FValueBreaks(AValueBreaks)
+    // returns within attribute values, in ascending order; ASurrogates the digits of references to
+    // surrogates.
+    TMarkupCheck(std::string_view AText, std::string_view APart, std::vector<std::size_t>* AValueBreaks = nullptr,
+                 std::vector<TReferenceDigits>* ASurrogates = nullptr)
+        : FText(AText), FPart(APart), FValueBreaks(AValueBreaks), FSurrogates(ASurrogates)
     {
     }
 
@@ -62,8 +77,10 @@ public:
                 At = Until(At + 4, "-->", QT_TRANSLATE_NOOP("Spreadsheet", "Kommentar ohne Ende"));
             else if (Starts(At, "<![CDATA["))
                 At = Until(At + 9, "]]>", QT_TRANSLATE_NOOP("Spreadsheet", "CDATA-Abschnitt ohne Ende"));
+            // The parser reads no document type declaration, and says nothing of why.
             else if (Starts(At, "<!"))
-                At = Declaration(At + 2);
+                Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "eine Dokumenttyp-Deklaration (<!DOCTYPE ...>), die das "
+                                                          "Format nicht vorsieht"));
             else if (Starts(At, "<?"))
                 At = Attributes(Name(At + 2), "?>");
             else if (Starts(At, "</"))
@@ -96,7 +113,7 @@ private:
     [[noreturn]] void Fail(std::size_t AAt, const char* AReason) const { FailWith(AAt, Tr("Spreadsheet", AReason)); }
     [[noreturn]] void FailWith(std::size_t AAt, const std::string& AReason) const
     {
-        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d: %s"), {std::int64_t(AAt), AReason}));
+        throw ESpreadsheet(DamagedXml(FPart, std::int64_t(AAt), AReason));
     }
 
     bool Starts(std::size_t AAt, std::string_view AMarkup) const { return FText.substr(AAt).starts_with(AMarkup); }
@@ -108,12 +125,24 @@ private:
         return AAt;
     }
 
+    // A name, with a prefix or without: the parser takes the colon for the end of the prefix, and
+    // refuses a name with a second one, or with an empty prefix or name, without saying why.
     std::size_t Name(std::size_t AAt) const
     {
         if (AAt >= FText.size() || !IsNameStart(FText[AAt]))
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Name erwartet"));
-        while (AAt < FText.size() && IsNameChar(FText[AAt]))
-            ++AAt;
+        bool Prefixed = false;
+        for (; AAt < FText.size() && IsNameChar(FText[AAt]); ++AAt)
+        {
+            if (FText[AAt] != ':')
+                continue;
+            const bool AtStart = AAt == 0 || !IsNameChar(FText[AAt - 1]);
+            const bool AtEnd = AAt + 1 >= FText.size() || !IsNameStart(FText[AAt + 1]) || FText[AAt + 1] == ':';
+            if (Prefixed || AtStart || AtEnd)
+                Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "ungültiger Name: ein Doppelpunkt steht nur einmal, "
+                                                           "zwischen Präfix und Name"));
+            Prefixed = true;
+        }
         return AAt;
     }
 
@@ -157,14 +186,18 @@ private:
             return End > Start;
         };
         bool Whole = false;
+        const bool Character = Starts(End, "#");
+        TReferenceDigits Number;
         if (Starts(End, "#x"))
         {
             End += 2;
+            Number = {End, 0, 16};
             Whole = Digits(16);
         }
-        else if (Starts(End, "#"))
+        else if (Character)
         {
             ++End;
+            Number = {End, 0, 10};
             Whole = Digits(10);
         }
         else
@@ -173,6 +206,16 @@ private:
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "unvollständiger Verweis (&...;)"));
         if (Code >= CBeyond)
             Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Zeichenverweis jenseits von U+10FFFF"));
+        // The parser hands on any other name as text ("&foo;" as "foo;"): without a document type
+        // declaration XML knows only these five.
+        if (const std::string_view Entity = FText.substr(AAt + 1, End - AAt - 1);
+            !Character && Entity != "amp" && Entity != "lt" && Entity != "gt" && Entity != "quot" && Entity != "apos")
+            FailWith(AAt, Format(Tr("Spreadsheet", "unbekannter Verweis \"&%s;\""), {TextExcerpt(Entity)}));
+        if (Character && IsSurrogate(Code) && FSurrogates)
+        {
+            Number.Count = End - Number.At;
+            FSurrogates->push_back(Number);
+        }
         return End + 1;
     }
 
@@ -240,18 +283,6 @@ private:
                             {TextExcerpt(Twice->Name)}));
     }
 
-    // "<!DOCTYPE ...>" and its kin up to their ">", quoted texts taken whole.
-    std::size_t Declaration(std::size_t AAt) const
-    {
-        while (AAt < FText.size() && FText[AAt] != '>')
-            AAt = FText[AAt] == '"' || FText[AAt] == '\''
-                      ? Until(AAt + 1, FText.substr(AAt, 1), QT_TRANSLATE_NOOP("Spreadsheet", "Text ohne Ende"))
-                      : AAt + 1;
-        if (AAt >= FText.size())
-            Fail(AAt, QT_TRANSLATE_NOOP("Spreadsheet", "Deklaration ohne Ende"));
-        return AAt + 1;
-    }
-
     struct TName
     {
         std::string_view Name;
@@ -259,25 +290,46 @@ private:
     };
 
     std::string_view FText;
+    std::string_view FPart;
     std::vector<std::size_t>* FValueBreaks;
+    std::vector<TReferenceDigits>* FSurrogates;
     // The attribute names of the tag being checked.
     mutable std::vector<TName> FNames;
 };
 } // namespace
 
-void CheckXmlMarkup(std::string_view AText)
+void CheckXmlMarkup(std::string_view AText, std::string_view APart)
 {
-    TMarkupCheck(AText).Run();
+    TMarkupCheck(AText, APart).Run();
 }
 
-TXmlPartText::TXmlPartText(const QByteArray& APart)
+std::string DamagedXml(std::string_view APart, std::int64_t AOffset, const std::string& AReason)
 {
-    const std::string_view Text(APart.constData(), static_cast<std::size_t>(APart.size()));
+    return Format(Tr("Spreadsheet", "beschädigtes XML in \"%s\" bei Byte %d: %s"),
+                  {TextExcerpt(APart), AOffset, AReason});
+}
+
+TXmlPartText::TXmlPartText(const QByteArray& APart, std::string_view APartName)
+{
     std::vector<std::size_t> ValueBreaks;
-    TMarkupCheck(Text, &ValueBreaks).Run();
-    if (ValueBreaks.empty() && !APart.contains('\r'))
+    std::vector<TReferenceDigits> Surrogates;
+    TMarkupCheck(std::string_view(APart.constData(), static_cast<std::size_t>(APart.size())), APartName, &ValueBreaks,
+                 &Surrogates)
+        .Run();
+    QByteArray Source = APart;
+    for (const TReferenceDigits& Digits : Surrogates)
     {
-        FBytes = APart;
+        // U+FFFF takes no more digits than a surrogate: "&#xD800;" -> "&#xFFFF;", "&#55296;" ->
+        // "&#65535;"; leading zeros keep the length of longer forms.
+        const std::string_view Ending = Digits.Base == 16 ? "FFFF" : "65535";
+        char* At = Source.data() + Digits.At;
+        std::fill(At, At + Digits.Count - Ending.size(), '0');
+        std::copy(Ending.begin(), Ending.end(), At + Digits.Count - Ending.size());
+    }
+    const std::string_view Text(Source.constData(), static_cast<std::size_t>(Source.size()));
+    if (ValueBreaks.empty() && !Source.contains('\r'))
+    {
+        FBytes = std::move(Source);
         return;
     }
     // The parser hands on every byte of text as it is: a file's raw CR LF would reach the cells
@@ -372,6 +424,49 @@ char32_t NextCodePoint(std::string_view AText, std::size_t& APos)
                  (Byte(3) & 0x3F);
     APos += Length;
     return Result;
+}
+
+bool ReplaceNonXmlCharacters(std::string_view AText, std::string& AReplaced)
+{
+    // Most texts hold no control character and no U+FFFE or U+FFFF: they are only read, ASCII
+    // bytes one by one.
+    std::size_t Pos = 0;
+    while (Pos < AText.size())
+    {
+        std::size_t Next = Pos + 1;
+        char32_t CodePoint = static_cast<unsigned char>(AText[Pos]);
+        if (CodePoint >= 0x80)
+        {
+            Next = Pos;
+            CodePoint = NextCodePoint(AText, Next);
+        }
+        if (!IsXmlCharacter(CodePoint))
+            break;
+        Pos = Next;
+    }
+    if (Pos == AText.size())
+        return false;
+    std::string Mended(AText.substr(0, Pos));
+    while (Pos < AText.size())
+    {
+        const std::size_t Start = Pos;
+        if (IsXmlCharacter(NextCodePoint(AText, Pos)))
+            Mended.append(AText.substr(Start, Pos - Start));
+        else
+            Mended += "\xEF\xBF\xBD";
+    }
+    AReplaced = std::move(Mended);
+    return true;
+}
+
+unsigned MendXmlText(std::string& AText)
+{
+    const unsigned NotUtf8 = MendUtf8(AText) ? 1u << trNotUtf8 : 0u;
+    std::string Replaced;
+    if (!ReplaceNonXmlCharacters(AText, Replaced))
+        return NotUtf8;
+    AText = std::move(Replaced);
+    return NotUtf8 | 1u << trNotXml;
 }
 
 bool IsXmlCharacter(char32_t ACodePoint)

@@ -19,12 +19,13 @@
 
 #include <cstddef>
 
-// Runs liborcus's parser, with namespaces, over the part once its markup has been checked. What
-// the parser finds wrong it says in English words of its own ("mis-matching closing element."):
-// the user reads where the part breaks, in the interface language.
-template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& AHandler)
+// Runs liborcus's parser, with namespaces, over the part (the archive member APartName) once its
+// markup has been checked. What the parser finds wrong it says in English words of its own
+// ("mis-matching closing element."): the user reads in which part and where it breaks, in the
+// interface language.
+template <class THandler> void ParseXmlPart(std::string_view APartName, const QByteArray& APart, THandler& AHandler)
 {
-    const TXmlPartText Part(APart);
+    const TXmlPartText Part(APart, APartName);
     const std::string_view Text = Part.Text();
     orcus::xmlns_repository Namespaces;
     orcus::xmlns_context Context = Namespaces.create_context();
@@ -36,11 +37,14 @@ template <class THandler> void ParseXmlPart(const QByteArray& APart, THandler& A
     catch (const orcus::parse_error& E)
     {
         if (E.offset() < 0)
-            throw ESpreadsheet(Tr("Spreadsheet", "beschädigtes XML: die Elemente sind nicht richtig verschachtelt"));
-        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML bei Byte %d"), {Part.FileOffset(E.offset())}));
+            throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML in \"%s\": die Elemente sind nicht richtig "
+                                                        "verschachtelt"),
+                                      {TextExcerpt(APartName)}));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML in \"%s\" bei Byte %d"),
+                                  {TextExcerpt(APartName), Part.FileOffset(E.offset())}));
     }
     catch (const orcus::general_error&)
     {
-        throw ESpreadsheet(Tr("Spreadsheet", "beschädigtes XML"));
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "beschädigtes XML in \"%s\""), {TextExcerpt(APartName)}));
     }
 }

@@ -239,7 +239,7 @@ void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
         while (edWorkbookTabs->count() > 0)
             edWorkbookTabs->removeTab(0);
         for (int I = 0; I < FWorkbook.SheetCount(); ++I)
-            edWorkbookTabs->addTab(QString::fromStdString(FWorkbook.Sheet(I).Name()));
+            edWorkbookTabs->addTab(SpreadsheetText(FWorkbook.Sheet(I).Name()));
         edWorkbookTabs->setCurrentIndex(0);
     }
     ShowSheet(0);
@@ -319,11 +319,11 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
         if (!DialogService().SaveFileName(this, AOptions))
             return false;
         // The chosen type decides the format of a name without an extension, also where a dialog
-        // hands the name back as typed.
-        if (QFileInfo(AOptions.FileName).suffix().isEmpty() && !AOptions.FileName.endsWith(u'.'))
+        // hands the name back as typed, and of one that ends in the point before an extension.
+        if (QFileInfo(AOptions.FileName).suffix().isEmpty())
             if (const QString Suffix = SaveSuffix(AOptions.Filter, AOptions.FilterIndex, AOptions.DefaultExt);
                 !Suffix.isEmpty())
-                AOptions.FileName += u'.' + Suffix;
+                AOptions.FileName += (AOptions.FileName.endsWith(u'.') ? QString() : QStringLiteral(".")) + Suffix;
         return true;
     };
     if (ChooseFileToSave(
@@ -335,16 +335,25 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
 void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
 {
     TSpreadsheetNotes Notes;
+    TSavedChanges Changes;
     try
     {
         const TWaitCursor Wait;
-        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes); });
+        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes, &Changes); });
     }
     catch (const std::exception& E)
     {
         DialogService().ShowError(this, QString::fromUtf8(E.what()));
         return;
     }
+    // The editor shows the workbook as the file holds it, under the file's name: sheet names the
+    // format does not allow, and characters it cannot hold, are what the file has instead.
+    Changes.ApplyTo(FWorkbook);
+    for (int I = 0; I < FWorkbook.SheetCount() && I < edWorkbookTabs->count(); ++I)
+        edWorkbookTabs->setTabText(I, SpreadsheetText(FWorkbook.Sheet(I).Name()));
+    if (const TWorksheet& Sheet = CurrentSheet(); std::ranges::any_of(
+            Changes.Texts, [this](const TSavedChanges::TText& AText) { return AText.Sheet == FSheetIndex; }))
+        edSpreadsheet->SheetModel()->CellsChanged(0, 0, Sheet.UsedRowCount() - 1, Sheet.UsedColCount() - 1);
     SetFileName(AFileName);
     SetWorkbookChanged(false);
     ShowNotes(Notes);

@@ -72,7 +72,7 @@ QVariant TSpreadsheetTableModel::data(const QModelIndex& AIndex, int ARole) cons
         return QVariant::fromValue(Qt::AlignVCenter | (Cell->Kind == ckNumber ? Qt::AlignRight : Qt::AlignLeft));
     if (Cell->Kind == ckNumber)
         return QString::fromStdString(FloatToStr(Cell->Number, LocaleFormatSettings()));
-    return QString::fromStdString(Cell->Text);
+    return SpreadsheetText(Cell->Text);
 }
 
 bool TSpreadsheetTableModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)

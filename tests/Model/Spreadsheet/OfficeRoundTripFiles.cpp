@@ -22,8 +22,8 @@
 
 namespace
 {
-// AForXlsx adds what only ".xlsx" can hold: control characters, U+FFFF.
-TWorkbook AwkwardValues(bool AForXlsx)
+// Control characters and U+FFFF only ".xlsx" can hold: ".ods" holds U+FFFD for them.
+TWorkbook AwkwardValues()
 {
     TWorkbook Workbook;
     TWorksheet& Numbers = Workbook.Sheet(0);
@@ -64,9 +64,13 @@ TWorkbook AwkwardValues(bool AForXlsx)
                                         " ",
                                         "a\rb",
                                         "x\r\ny",
-                                        "\r\n\r\n"};
-    if (AForXlsx)
-        Strings.insert(Strings.end(), {"x\x01y", "\xEF\xBF\xBF"});
+                                        "\r\n\r\n",
+                                        "x\x01y",
+                                        "\xEF\xBF\xBF",
+                                        "\xEF\xBB\xBF",
+                                        "a\r\xEF\xBB\xBF"
+                                        "b",
+                                        "\xEF\xBB\xBF\xEF\xBB\xBFx"};
     Row = 0;
     for (const std::string& Text : Strings)
         Texts.WriteText(Row++, 1, Text);
@@ -94,18 +98,17 @@ std::vector<std::string> SheetNamesOf(const TWorkbook& AWorkbook)
     return Names;
 }
 
-// The cells under the names the sheets have in the file.
-QJsonArray Cells(const TWorkbook& AWorkbook, const std::vector<std::string>& ASheetNames)
+QJsonArray Cells(const TWorkbook& AWorkbook)
 {
     QJsonArray Result;
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
     {
         const TWorksheet& Sheet = AWorkbook.Sheet(I);
-        const std::string& Name = ASheetNames[static_cast<std::size_t>(I)];
+        const std::string& Name = Sheet.Name();
         for (const TCellPosition& P : Sheet.SortedPositions())
         {
             const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
-            QJsonObject Entry{{"sheet", QString::fromStdString(Name)}, {"row", P.Row}, {"col", P.Col}};
+            QJsonObject Entry{{"sheet", SpreadsheetText(Name)}, {"row", P.Row}, {"col", P.Col}};
             if (Cell.Kind == ckNumber)
             {
                 char Buffer[64];
@@ -113,7 +116,7 @@ QJsonArray Cells(const TWorkbook& AWorkbook, const std::vector<std::string>& ASh
                 Entry["number"] = QString::fromLatin1(Buffer, End - Buffer);
             }
             else
-                Entry["text"] = QString::fromStdString(Cell.Text);
+                Entry["text"] = SpreadsheetText(Cell.Text);
             Result.append(Entry);
         }
     }
@@ -127,12 +130,18 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
     ASSERT_NE(Folder, nullptr) << "VLT_ROUNDTRIP_DIR names the folder for the files";
     const QDir Target(QString::fromLocal8Bit(Folder));
     QJsonObject Expected;
-    for (const bool Xlsx : {true, false})
+    for (const QString& Name : {QStringLiteral("roundtrip.xlsx"), QStringLiteral("roundtrip.ods")})
     {
-        const TWorkbook Workbook = AwkwardValues(Xlsx);
-        const QString Name = Xlsx ? QStringLiteral("roundtrip.xlsx") : QStringLiteral("roundtrip.ods");
-        SaveWorkbook(Workbook, Target.filePath(Name));
-        Expected[Name] = Cells(Workbook, Xlsx ? XlsxSheetNames(Workbook) : OdsSheetNames(Workbook));
+        // What the file holds: the workbook under the sheet names of the file, with what the
+        // format cannot hold as the file holds it.
+        TWorkbook Workbook = AwkwardValues();
+        TSavedChanges Changes;
+        SaveWorkbook(Workbook, Target.filePath(Name), nullptr, &Changes);
+        Changes.ApplyTo(Workbook);
+        QJsonArray Sheets;
+        for (const std::string& Sheet : SheetNamesOf(Workbook))
+            Sheets.append(SpreadsheetText(Sheet));
+        Expected[Name] = QJsonObject{{"sheets", Sheets}, {"cells", Cells(Workbook)}};
     }
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
@@ -148,7 +157,7 @@ TEST(OfficeRoundTrip, DISABLED_ReadFiles)
     for (const QString& Name : Source.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files))
     {
         const TWorkbook Workbook = LoadWorkbook(Source.filePath(Name));
-        Read[Name] = Cells(Workbook, SheetNamesOf(Workbook));
+        Read[Name] = Cells(Workbook);
     }
     QFile File(Source.filePath(QStringLiteral("read.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));

@@ -456,9 +456,11 @@ TEST_F(SpreadsheetFile, OdsTextsThatAreNoUtf8AreMendedAndEveryCopyCounted)
     EXPECT_EQ(Workbook.Sheet(0).Name(), "T" + R);
     EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=p" + R + " 0,1=v" + R + " 0,2=r" + R + " 0,3=r" + R + " 0,4=1" + R +
                                               " 0,5=gut 1,0=" + R + R + R + " 2,0=" + R + R + R);
-    ASSERT_EQ(Notes.size(), 2u);
+    ASSERT_EQ(Notes.size(), 3u);
     EXPECT_NE(Notes[0].find("Die Texte von 7 Zellen"), std::string::npos) << Notes[0];
     EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"T" + R + "\""), std::string::npos) << Notes[1];
+    // The value that is no number is said as well.
+    EXPECT_NE(Notes[2].find("Tabellenblatt \"T" + R + "\", Zelle E1: \"1\\xFF\""), std::string::npos) << Notes[2];
 
     // One cell has a message of its own.
     MakeOds(Path("one.ods"),
@@ -469,6 +471,74 @@ TEST_F(SpreadsheetFile, OdsTextsThatAreNoUtf8AreMendedAndEveryCopyCounted)
     ASSERT_EQ(Notes.size(), 1u);
     EXPECT_EQ(Notes[0], "Der Text einer Zelle enthielt Bytes, die kein gültiger UTF-8-Text sind; sie wurden durch das "
                         "Ersatzzeichen U+FFFD ersetzt.");
+}
+
+TEST_F(SpreadsheetFile, OdsCharactersXmlCannotHoldAreReplacedWithANoteAndTheWorkbookSaves)
+{
+    // "&#1;" in a paragraph, "&#xFFFE;" and a raw control character were read silently, and the
+    // .ods writer then refused the workbook; "&#xD800;" became three U+FFFD said to be bytes that
+    // are no UTF-8, in a file that is UTF-8.
+    const std::string R = "\xEF\xBF\xBD";
+    std::string Row;
+    std::string Expected;
+    for (int Code = 0; Code < 0x20; ++Code)
+    {
+        const bool Kept = Code == '\t' || Code == '\n' || Code == '\r';
+        Row += "<table:table-cell><text:p>a&#" + std::to_string(Code) + ";b</text:p></table:table-cell>";
+        Expected += Kept ? "a" + std::string(1, char(Code)) + "b" : "a" + R + "b";
+        Expected += "|";
+    }
+    for (const char* Reference : {"&#xFEFF;", "&#xFFFE;", "&#xFFFF;", "&#xD800;", "&#56320;", "\x01", "\x1F"})
+        Row += std::string("<table:table-cell><text:p>a") + Reference + "b</text:p></table:table-cell>";
+    Expected += "a\xEF\xBB\xBF"
+                "b|a" +
+                R + "b|a" + R + "b|a" + R + "b|a" + R + "b|a" + R + "b|a" + R + "b|";
+    // Text given as the value of a string cell, and the sheet's name.
+    Row += "<table:table-cell office:value-type=\"string\" office:string-value=\"v&#11;w\"><text:p>x</text:p>"
+           "</table:table-cell>";
+    Expected += "v" + R + "w|";
+    MakeOds(Path("zeichen.ods"), OdsContent("<table:table table:name=\"Bl&#1;att\"><table:table-row>" + Row +
+                                            "</table:table-row></table:table>"));
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("zeichen.ods"), CDefaultCellBudget, &Notes);
+    std::string Read;
+    for (int Col = 0; Col < Workbook.Sheet(0).UsedColCount(); ++Col)
+        Read += Workbook.Sheet(0).CellAsText(0, Col, DefaultFormatSettings()) + "|";
+    EXPECT_EQ(Read, Expected);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "Bl" + R + "att");
+    ASSERT_EQ(Notes.size(), 2u);
+    EXPECT_EQ(Notes[0], "Die Texte von 36 Zellen enthielten Zeichen, die XML nicht erlaubt (Steuerzeichen, U+FFFE, "
+                        "U+FFFF, UTF-16-Ersatzwerte); sie wurden durch das Ersatzzeichen U+FFFD ersetzt.");
+    EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"Bl" + R + "att\" enthielt Zeichen, die XML nicht erlaubt"),
+              std::string::npos)
+        << Notes[1];
+    // What opens also saves, in both formats.
+    for (const QString& Copy : {QStringLiteral("copy.ods"), QStringLiteral("copy.xlsx")})
+    {
+        SCOPED_TRACE(Copy.toStdString());
+        TSpreadsheetNotes SaveNotes;
+        SaveWorkbook(Workbook, Path(Copy), &SaveNotes);
+        EXPECT_TRUE(SaveNotes.empty());
+    }
+}
+
+TEST_F(SpreadsheetFile, OdsNumberValuesThatAreNoNumbersAreSaid)
+{
+    // A float cell whose value cannot be read keeps the text the file shows: silently, before.
+    MakeOds(Path("zahlen.ods"),
+            OdsContent("<table:table table:name=\"Z\"><table:table-row>"
+                       "<table:table-cell office:value-type=\"float\" office:value=\"1,5\"><text:p>1,5</text:p>"
+                       "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"2\">"
+                       "<text:p>2</text:p></table:table-cell><table:table-cell office:value-type=\"float\"/>"
+                       "<table:table-cell office:value-type=\"currency\"><text:p>3 €</text:p></table:table-cell>"
+                       "</table:table-row></table:table>"));
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("zahlen.ods"), CDefaultCellBudget, &Notes);
+    EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=1,5 0,1=2 0,3=3 €");
+    EXPECT_EQ(Workbook.Sheet(0).GetKind(0, 1), ckNumber);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Die Datei gibt für 2 Zellen eine Zahl an, die keine ist; sie enthalten den Text, den die "
+                        "Datei zeigt:\nTabellenblatt \"Z\", Zelle A1: \"1,5\"\nTabellenblatt \"Z\", Zelle D1: \"\"");
 }
 
 TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
@@ -737,7 +807,7 @@ TEST_F(SpreadsheetFile, XlsxRoundTripIsExactForEveryDoubleAndText)
     }
 }
 
-TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell)
+TEST_F(SpreadsheetFile, TextsThatAreNoUtf8AreRefusedOnSaveNamingSheetAndCell)
 {
     const struct
     {
@@ -750,8 +820,6 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
          "b"},
         {"surrogate", QStringLiteral("bad.xlsx"), "\xED\xA0\x80"},
         {"no UTF-8", QStringLiteral("bad.ods"), "a\xC3"},
-        {"control character", QStringLiteral("bad.ods"), "a\x01"},
-        {"non-character", QStringLiteral("bad.ods"), "\xEF\xBF\xBF"},
     };
     for (const auto& Case : Cases)
     {
@@ -766,6 +834,65 @@ TEST_F(SpreadsheetFile, TextsAFormatCannotHoldAreRefusedOnSaveNamingSheetAndCell
             << Message;
         EXPECT_FALSE(QFileInfo::exists(Path(Case.File)));
     }
+}
+
+TEST_F(SpreadsheetFile, EveryCharacterIsSavedInBothFormatsOrReplacedWithANote)
+{
+    // The .ods writer dropped a U+FEFF at the start of a text and after a carriage return, and
+    // refused a workbook with a control character that .xls and .xlsx hold: the workbook opened
+    // but could not be saved, not even back to the .ods it came from. .xlsx keeps every character
+    // (escaped where XML cannot hold it); .ods holds U+FFFD for those and says which cells.
+    std::vector<std::pair<std::string, bool>> Characters; // the character, and whether XML holds it
+    for (char C = 0; C < 0x20; ++C)
+        Characters.emplace_back(std::string(1, C), C == '\t' || C == '\n' || C == '\r');
+    Characters.emplace_back("\xEF\xBB\xBF", true);
+    Characters.emplace_back("\xEF\xBF\xBE", false);
+    Characters.emplace_back("\xEF\xBF\xBF", false);
+    TWorkbook Workbook;
+    TWorksheet& Sheet = Workbook.Sheet(0);
+    Sheet.SetName("Zeichen");
+    int Replaced = 0;
+    for (int Row = 0; Row < static_cast<int>(Characters.size()); ++Row)
+    {
+        const std::string& C = Characters[static_cast<std::size_t>(Row)].first;
+        const std::string Texts[] = {C, "a" + C + "b", C + C + "x", "a\r" + C + "b"};
+        for (int Col = 0; Col < 4; ++Col)
+            Sheet.WriteText(Row, Col, Texts[Col]);
+        Replaced += Characters[static_cast<std::size_t>(Row)].second ? 0 : 4;
+    }
+    const auto ExpectCells = [](const TWorksheet& AActual, const TWorksheet& AExpected)
+    {
+        ASSERT_EQ(AActual.CellCount(), AExpected.CellCount());
+        for (const TCellPosition& P : AExpected.SortedPositions())
+            EXPECT_EQ(AActual.CellAsText(P.Row, P.Col, DefaultFormatSettings()),
+                      AExpected.CellAsText(P.Row, P.Col, DefaultFormatSettings()))
+                << ColumnLetters(P.Col) << P.Row + 1;
+    };
+
+    TSpreadsheetNotes Notes;
+    TSavedChanges Changes;
+    SaveWorkbook(Workbook, Path("zeichen.xlsx"), &Notes, &Changes);
+    EXPECT_TRUE(Notes.empty());
+    EXPECT_TRUE(Changes.Texts.empty());
+    ExpectCells(LoadWorkbook(Path("zeichen.xlsx")).Sheet(0), Sheet);
+
+    SaveWorkbook(Workbook, Path("zeichen.ods"), &Notes, &Changes);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_TRUE(Notes[0].starts_with("Das Format .ods kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
+                                     "Datei steht dafür das Ersatzzeichen U+FFFD in " +
+                                     std::to_string(Replaced) + " Zellen:\nTabellenblatt \"Zeichen\", Zelle A1\n"))
+        << Notes[0];
+    ASSERT_EQ(Changes.Texts.size(), std::size_t(Replaced));
+    EXPECT_EQ(Changes.Texts[1].Text, "a\xEF\xBF\xBD"
+                                     "b");
+    TSpreadsheetNotes ReadNotes;
+    const TWorkbook Read = LoadWorkbook(Path("zeichen.ods"), CDefaultCellBudget, &ReadNotes);
+    EXPECT_TRUE(ReadNotes.empty());
+    // The file holds the workbook with the changes it was told of, and nothing else changed.
+    Changes.ApplyTo(Workbook);
+    ExpectCells(Read.Sheet(0), Sheet);
+    EXPECT_EQ(Sheet.CellAsText(int(Characters.size()) - 3, 3, DefaultFormatSettings()), "a\r\xEF\xBB\xBF"
+                                                                                        "b");
 }
 
 TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
@@ -1252,7 +1379,18 @@ TEST_F(SpreadsheetFile, OdsWithBrokenMarkupIsRefusedNamingTheFile)
         {"elements that do not nest", Document + "<a></b></office:document-content>", "nicht richtig verschachtelt"},
         {"attribute twice", Document + "<a b=\"1\" b=\"2\"/></office:document-content>",
          "das Attribut \"b\" steht zweimal im selben Element"},
-        {"text before the root", "x" + Document + "</office:document-content>", "beschädigtes XML bei Byte"},
+        {"text before the root", "x" + Document + "</office:document-content>",
+         "beschädigtes XML in \"content.xml\" bei Byte"},
+        // These gave the byte without a reason, or "&foo;" read as the text "foo;".
+        {"document type declaration", "<!DOCTYPE office:document-content>" + Document + "</office:document-content>",
+         "beschädigtes XML in \"content.xml\" bei Byte 0: eine Dokumenttyp-Deklaration (<!DOCTYPE ...>), die das "
+         "Format nicht vorsieht"},
+        {"name of two prefixes", Document + "<x:y:z/></office:document-content>",
+         "beschädigtes XML in \"content.xml\" bei Byte 222: ungültiger Name: ein Doppelpunkt steht nur einmal"},
+        {"unknown entity in a cell",
+         OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>&foo;</text:p>"
+                    "</table:table-cell></table:table-row></table:table>"),
+         "unbekannter Verweis \"&foo;\""},
         {"character reference beyond U+10FFFF in a cell",
          OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>&#2147483647;</text:p>"
                     "</table:table-cell></table:table-row></table:table>"),
@@ -1322,7 +1460,9 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
                                         : "The .xls format is read but not written; a spreadsheet can be saved as "
                                           ".xlsx or .ods");
         });
-    EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.csv")); }), "Unbekanntes Dateiformat (.csv)");
+    // It named no format that can be saved.
+    EXPECT_EQ(ErrorOf([&] { SaveWorkbook(Workbook, Path("table.csv")); }),
+              "Unbekanntes Dateiformat (.csv); eine Tabelle lässt sich als .xlsx oder .ods speichern");
     EXPECT_FALSE(QFile::exists(Path("table.xls")));
     EXPECT_FALSE(QFile::exists(Path("table.csv")));
     // A name without an extension gave "Unbekanntes Dateiformat ()": the formats that can be saved

@@ -591,11 +591,112 @@ TEST_F(XlsxReader, TextsThatAreNoUtf8AreMendedInEveryKindOfCellAndCounted)
     EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
     EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=a" + R + R + R + " B1=a" + R + R + R + " C1=ok ä D1=i" + R + " E1=s" +
                                                  R + " F1=#" + R + " G1=1" + R + " H1=gut");
-    ASSERT_EQ(Notes.size(), 2u);
+    // The number that is none has its own note, last.
+    ASSERT_EQ(Notes.size(), 3u);
+    EXPECT_NE(Notes[2].find("Tabellenblatt \"S" + R + "\", Zelle G1: \"1\\xFF\""), std::string::npos) << Notes[2];
     EXPECT_NE(Notes[0].find("Die Texte von 6 Zellen enthielten Bytes, die kein gültiger UTF-8-Text sind"),
               std::string::npos)
         << Notes[0];
     EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"S" + R + "\""), std::string::npos) << Notes[1];
+}
+
+TEST_F(XlsxReader, CharactersXmlCannotHoldAreReplacedWithANoteAndTheWorkbookSaves)
+{
+    // "&#1;" in a <t> opened without a note and the workbook then could not be saved as .ods;
+    // "&#xFFFE;" was read silently; "&#xD800;" became three U+FFFD, said to be bytes that are no
+    // UTF-8. The format's own escapes stand for any character, these included.
+    const std::string R = "\xEF\xBF\xBD";
+    std::string Strings;
+    std::string Cells;
+    std::string Expected;
+    int Col = 0;
+    const auto Add = [&](const std::string& AStored, const std::string& ARead)
+    {
+        const std::string Address = ColumnLetters(Col) + "1";
+        // Every text twice: as a shared string and inline.
+        Strings += "<si><t>" + AStored + "</t></si>";
+        Cells += "<c r=\"" + Address + "\" t=\"s\"><v>" + std::to_string(Col / 2) + "</v></c>";
+        Expected += (Expected.empty() ? "" : " ") + Address + "=" + ARead;
+        ++Col;
+        const std::string Inline = ColumnLetters(Col) + "1";
+        Cells += "<c r=\"" + Inline + "\" t=\"inlineStr\"><is><t>" + AStored + "</t></is></c>";
+        Expected += " " + Inline + "=" + ARead;
+        ++Col;
+    };
+    int Replaced = 0;
+    for (int Code = 0; Code < 0x20; ++Code)
+    {
+        const bool Kept = Code == '\t' || Code == '\n' || Code == '\r';
+        Add("a&#" + std::to_string(Code) + ";b", Kept ? "a" + std::string(1, char(Code)) + "b" : "a" + R + "b");
+        Replaced += Kept ? 0 : 2;
+    }
+    for (const char* Stored : {"&#xFFFE;", "&#xFFFF;", "&#xD800;", "&#56320;", "\x01"})
+    {
+        Add(std::string("a") + Stored + "b", "a" + R + "b");
+        Replaced += 2;
+    }
+    Add("a&#xFEFF;b", "a\xEF\xBB\xBF"
+                      "b");
+    Add("_x000B__xFFFE__xFEFF_", "\x0B\xEF\xBF\xBE\xEF\xBB\xBF");
+    // A number that is none: as the text the file shows, a character XML cannot hold mended.
+    Cells += "<c r=\"" + ColumnLetters(Col) + "1\"><v>&#0;12.5</v></c>";
+    Expected += " " + ColumnLetters(Col) + "1=" + R + "12.5";
+    ++Replaced;
+    TParts Parts = XlsxParts("<row r=\"1\">" + Cells + "</row>");
+    Parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + CMain + "\">" + Strings + "</sst>";
+    Parts["xl/workbook.xml"] = WorkbookXml();
+    Parts["xl/workbook.xml"].replace(Parts["xl/workbook.xml"].find("name=\"S\""), 8, "name=\"S&#xFFFF;\"");
+    MakeArchive(Path("book.xlsx"), Parts);
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("book.xlsx"), CDefaultCellBudget, &Notes);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), Expected);
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
+    ASSERT_EQ(Notes.size(), 3u);
+    EXPECT_EQ(Notes[0], "Die Texte von " + std::to_string(Replaced) +
+                            " Zellen enthielten Zeichen, die XML nicht erlaubt (Steuerzeichen, U+FFFE, U+FFFF, "
+                            "UTF-16-Ersatzwerte); sie wurden durch das Ersatzzeichen U+FFFD ersetzt.");
+    EXPECT_NE(Notes[1].find("Der Name des Tabellenblatts \"S" + R + "\""), std::string::npos) << Notes[1];
+    EXPECT_EQ(Notes[2], "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält den Text, den die "
+                        "Datei zeigt:\nTabellenblatt \"S" +
+                            R + "\", Zelle " + ColumnLetters(Col) + "1: \"\\x0012.5\"");
+    // What opens also saves, in both formats.
+    for (const QString& Copy : {QStringLiteral("copy.ods"), QStringLiteral("copy.xlsx")})
+    {
+        SCOPED_TRACE(Copy.toStdString());
+        TSpreadsheetNotes SaveNotes;
+        SaveWorkbook(Workbook, Path(Copy), &SaveNotes);
+        // Only the escaped characters of the last text are none that .ods holds.
+        EXPECT_EQ(SaveNotes.size(), Copy.endsWith(u"ods") ? 1u : 0u);
+    }
+}
+
+TEST_F(XlsxReader, DamagedXmlIsRefusedNamingThePartAndTheReason)
+{
+    // "damaged XML at byte 243" named no part of the archive; a document type declaration and a
+    // name of two prefixes gave no reason.
+    const struct
+    {
+        const char* Part;
+        std::string Xml;
+        std::string Error;
+    } Cases[] = {
+        {"xl/workbook.xml", "<!DOCTYPE workbook>" + WorkbookXml(),
+         "beschädigtes XML in \"xl/workbook.xml\" bei Byte 0: eine Dokumenttyp-Deklaration"},
+        {"xl/sharedStrings.xml", "<sst xmlns=\"" + CMain + "\"><si><t>&foo;</t></si></sst>",
+         "beschädigtes XML in \"xl/sharedStrings.xml\" bei Byte 78: unbekannter Verweis \"&foo;\""},
+        {"xl/worksheets/sheet1.xml", SheetXml("<x:y:z/>"),
+         "beschädigtes XML in \"xl/worksheets/sheet1.xml\" bei Byte 92: ungültiger Name"},
+        {"xl/styles.xml", "<styleSheet xmlns=\"" + CMain + "\"><a></b></styleSheet>",
+         "beschädigtes XML in \"xl/styles.xml\": die Elemente sind nicht richtig verschachtelt"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Part);
+        TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+        Parts[Case.Part] = Case.Xml;
+        const std::string Message = ErrorOfLoading(Parts);
+        EXPECT_NE(Message.find(Case.Error), std::string::npos) << Message;
+    }
 }
 
 TEST_F(XlsxReader, EachSheetFindsItsOwnRelationshipWhereverItIsListed)

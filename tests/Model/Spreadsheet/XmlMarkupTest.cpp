@@ -13,17 +13,17 @@ TEST(XmlMarkup, CompleteMarkupPassesWhateverItHolds)
         "\xEF\xBB\xBF<a/>",
         "<a b='\"' c=\"'&#x41;&#65;&lt;\" d = \"\" e='&amp;&apos;&quot;&gt;'><b/>&gt;&amp;></a>",
         "<p:a xmlns:p=\"urn:x\" p:b=\"1\"c=\"2\"><p:b_c-d.e/></p:a   >",
-        "<a>Grüße: Ä&#xC4;&#196;&unbekannt; ]]> &#1;</a>",
+        "<a>Grüße: Ä&#xC4;&#196; ]]> &#1;&#xD800;</a>",
         // The last code point, however written.
         "<a b=\"&#1114111;\">&#x10FFFF;&#x10ffff;&#00000000000001114111;&#x0000000010FFFF;</a>",
-        "<!-- before --><?pi x=\"1\"?><!DOCTYPE a SYSTEM \"a>b.dtd\"><a><!-- & < -- --><![CDATA[<&]]]]><?pi?></a>",
+        "<!-- before --><?pi x=\"1\"?><a><!-- & < -- --><![CDATA[<&]]]]><?pi?></a>",
         "<a>text outside<b/></a> after the root <! & no longer read",
         // Attributes of one name in other namespaces, and in a processing instruction, which the
         // parser passes on.
         "<a p:b=\"1\" q:b=\"2\" b=\"3\" xmlns:p=\"urn:x\" xmlns:q=\"urn:x\"><?pi c=\"1\" c=\"2\"?></a>",
     };
     for (const char* Text : Texts)
-        EXPECT_NO_THROW(CheckXmlMarkup(Text)) << Text;
+        EXPECT_NO_THROW(CheckXmlMarkup(Text, "content.xml")) << Text;
 }
 
 TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
@@ -59,8 +59,16 @@ TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
         {"<a b=\"1\"", "Tag ohne Ende"},
         {"<a><!-- x</a>", "Kommentar ohne Ende"},
         {"<a><![CDATA[ x</a>", "CDATA-Abschnitt ohne Ende"},
-        {"<!DOCTYPE a \"x>", "Text ohne Ende"},
-        {"<!DOCTYPE a", "Deklaration ohne Ende"},
+        // The parser refused these without a reason, or read "&foo;" as the text "foo;".
+        {"<!DOCTYPE a SYSTEM \"a.dtd\"><a/>", "bei Byte 0: eine Dokumenttyp-Deklaration (<!DOCTYPE ...>)"},
+        {"<a><!ENTITY e \"v\"></a>", "bei Byte 3: eine Dokumenttyp-Deklaration"},
+        {"<a>&foo;</a>", "bei Byte 3: unbekannter Verweis \"&foo;\""},
+        {"<a b=\"&nbsp;\"/>", "bei Byte 6: unbekannter Verweis \"&nbsp;\""},
+        {"<x:y:z/>", "bei Byte 4: ungültiger Name: ein Doppelpunkt steht nur einmal, zwischen Präfix und Name"},
+        {"<:a/>", "bei Byte 1: ungültiger Name"},
+        {"<a:/>", "bei Byte 2: ungültiger Name"},
+        {"<a b:c:d=\"1\"/>", "bei Byte 6: ungültiger Name"},
+        {"<a></a:b:c>", "bei Byte 8: ungültiger Name"},
         {"<a></a", "Ende-Tag ohne \">\""},
         {"< a/>", "Name erwartet"},
         {"<a b=\"1\" c='2' b=\"3\"/>", "bei Byte 15: das Attribut \"b\" steht zweimal im selben Element"},
@@ -73,8 +81,9 @@ TEST(XmlMarkup, BrokenMarkupIsRefusedWithTheByteAndTheReason)
     };
     for (const auto& Case : Cases)
     {
-        const std::string Message = ErrorOf([&] { CheckXmlMarkup(Case.Text); });
-        EXPECT_TRUE(Message.starts_with("beschädigtes XML bei Byte ")) << Case.Text << ": " << Message;
+        const std::string Message = ErrorOf([&] { CheckXmlMarkup(Case.Text, "xl/workbook.xml"); });
+        EXPECT_TRUE(Message.starts_with("beschädigtes XML in \"xl/workbook.xml\" bei Byte "))
+            << Case.Text << ": " << Message;
         EXPECT_NE(Message.find(Case.Error), std::string::npos) << Case.Text << ": " << Message;
     }
 }
@@ -119,16 +128,59 @@ TEST(XmlMarkup, LineEndsAreReadAsOneLineFeedAndPositionsAreTheFilesOwn)
 {
     // A part without a CR, and without raw white space in a value, is read as it is.
     const QByteArray Plain("<a b=\"x y\">c\nd</a>");
-    EXPECT_EQ(TXmlPartText(Plain).Text(), Plain.toStdString());
+    EXPECT_EQ(TXmlPartText(Plain, "content.xml").Text(), Plain.toStdString());
 
     // The parser's positions in the read text name the bytes of the file: "c" stands at 9 in the
     // file, at 7 once both CRs are gone.
-    const TXmlPartText Part(QByteArray("<r>a\r\nb\r\nc\rd</r>"));
+    const TXmlPartText Part(QByteArray("<r>a\r\nb\r\nc\rd</r>"), "content.xml");
     EXPECT_EQ(Part.Text(), "<r>a\nb\nc\nd</r>");
     for (const auto& [Read, InFile] : {std::pair<int, int>{0, 0}, {3, 3}, {4, 5}, {5, 6}, {7, 9}, {8, 10}, {-1, -1}})
         EXPECT_EQ(Part.FileOffset(Read), InFile) << Read;
 
     // Broken markup is refused as the check refuses it, at the file's byte.
-    EXPECT_EQ(ErrorOf([] { TXmlPartText(QByteArray("<r>\r\n\r\n<a b=\"1")); }),
-              "beschädigtes XML bei Byte 12: Attributwert ohne Ende");
+    EXPECT_EQ(ErrorOf([] { TXmlPartText(QByteArray("<r>\r\n\r\n<a b=\"1"), "content.xml"); }),
+              "beschädigtes XML in \"content.xml\" bei Byte 12: Attributwert ohne Ende");
+
+    // A reference to a surrogate, which the parser hands on as three bytes that read as no UTF-8,
+    // becomes one to U+FFFF, a character XML cannot hold either, in as many bytes.
+    const TXmlPartText Surrogates(QByteArray("<r a=\"&#xdfff;\">&#xD800;&#55296;&#x0DBFF;&#057343;&#xD7FF;</r>"),
+                                  "content.xml");
+    EXPECT_EQ(Surrogates.Text(), "<r a=\"&#xFFFF;\">&#xFFFF;&#65535;&#x0FFFF;&#065535;&#xD7FF;</r>");
+}
+
+TEST(XmlMarkup, CharactersXmlCannotHoldBecomeReplacementCharactersAndAreToldApart)
+{
+    // What the parser hands on of "&#1;", "&#xFFFE;" or a raw control character: the workbook held
+    // them silently, and the .ods writer then refused it.
+    const std::string R = "\xEF\xBF\xBD";
+    const unsigned NotUtf8 = 1u << trNotUtf8;
+    const unsigned NotXml = 1u << trNotXml;
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        std::string Mended;
+        unsigned Repairs;
+    } Cases[] = {
+        {"tab, line feed, carriage return stay", "a\tb\nc\rd", "a\tb\nc\rd", 0},
+        {"byte-order mark stays",
+         "\xEF\xBB\xBF"
+         "x",
+         "\xEF\xBB\xBF"
+         "x",
+         0},
+        {"U+FFFD and U+FFEF stay", R + "\xEF\xBF\xAF", R + "\xEF\xBF\xAF", 0},
+        {"NUL", std::string("a\0b", 3), "a" + R + "b", NotXml},
+        {"vertical tab and escape", "\x0B\x1B", R + R, NotXml},
+        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", R + R, NotXml},
+        {"U+FFFF as the parser gives a surrogate reference, one character", "x\xEF\xBF\xBFy", "x" + R + "y", NotXml},
+        {"bytes that are no UTF-8 and a control character", "\xFF\x01", R + R, NotUtf8 | NotXml},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::string Text = Case.Text;
+        EXPECT_EQ(MendXmlText(Text), Case.Repairs);
+        EXPECT_EQ(Text, Case.Mended);
+    }
 }

@@ -4,6 +4,7 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "Model/Spreadsheet/ZipArchive.h"
 #include "TestFixtures.h"
 #include "UI/Base/AnalysisWindows.h"
 #include "UI/Base/ClipboardTable.h"
@@ -413,7 +414,11 @@ TEST_F(DlgSpreadSheet, TheChosenTypeDecidesTheFormatAndXlsIsNamedAsReadOnly)
         const char* Typed;
         int FilterIndex;
         const char* Saved;
-    } Cases[] = {{"erstes", 1, "erstes.xlsx"}, {"zweites", 2, "zweites.ods"}, {"drittes", 3, "drittes.xlsx"}};
+    } Cases[] = {{"erstes", 1, "erstes.xlsx"},
+                 {"zweites", 2, "zweites.ods"},
+                 {"drittes", 3, "drittes.xlsx"},
+                 // The point before an extension without one: "has no extension" although .ods was chosen.
+                 {"viertes.", 2, "viertes.ods"}};
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Typed);
@@ -435,8 +440,99 @@ TEST_F(DlgSpreadSheet, TheChosenTypeDecidesTheFormatAndXlsIsNamedAsReadOnly)
                                           "sich als .xlsx oder .ods speichern"
                                         : "The .xls format is read but not written; a spreadsheet can be saved as "
                                           ".xlsx or .ods");
+            // It named no format that can be saved.
+            Dialogs->AnswerFileName(Path("t3.txt"), 2);
+            Action("ActFileSaveAs")->trigger();
+            EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+            EXPECT_EQ(Dialogs->Calls().back().Text.toStdString(),
+                      ALanguage == "de" ? "Unbekanntes Dateiformat (.txt); eine Tabelle lässt sich als .xlsx oder "
+                                          ".ods speichern"
+                                        : "Unknown file format (.txt); a spreadsheet can be saved as .xlsx or .ods");
         });
     EXPECT_FALSE(QFile::exists(Path("alt.xls")));
+    EXPECT_FALSE(QFile::exists(Path("t3.txt")));
+}
+
+// After Save as the editor showed the sheet names the workbook had, not those of the file, and
+// the characters .ods cannot hold as if the file held them: under the new file's title, without
+// the mark of a change.
+TEST_F(DlgSpreadSheet, AfterSaveAsTheEditorShowsWhatTheFileHolds)
+{
+    // Made by hand, as our writer gives every sheet a name both formats allow: four sheets, the
+    // first with a vertical tab, which only .xlsx holds, and a U+FEFF.
+    {
+        const QByteArray Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+        const QByteArray Relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        QByteArray Sheets;
+        QByteArray Targets;
+        const char* const Names[] = {"DUP", "dup", "a[b]c", "Dup"};
+        for (int I = 1; I <= 4; ++I)
+        {
+            const QByteArray Id = QByteArray::number(I);
+            Sheets +=
+                "<sheet name=\"" + QByteArray(Names[I - 1]) + "\" sheetId=\"" + Id + "\" r:id=\"rId" + Id + "\"/>";
+            Targets +=
+                "<Relationship Id=\"rId" + Id + "\" Type=\"" + Relations + "/worksheet\" Target=\"s" + Id + ".xml\"/>";
+        }
+        const QByteArray Types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+        const QByteArray Package = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                   "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                                   Relations + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+        const QByteArray Workbook =
+            "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations + "\"><sheets>" + Sheets + "</sheets></workbook>";
+        const QByteArray WorkbookRelations =
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + Targets +
+            "</Relationships>";
+        const QByteArray First = "<worksheet xmlns=\"" + Main +
+                                 "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x000B_b</t></is>"
+                                 "</c></row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>\xEF\xBB\xBF</t></is>"
+                                 "</c></row></sheetData></worksheet>";
+        const QByteArray Empty = "<worksheet xmlns=\"" + Main + "\"><sheetData/></worksheet>";
+        TZipWriter Archive;
+        Archive.Add("[Content_Types].xml", Types);
+        Archive.Add("_rels/.rels", Package);
+        Archive.Add("xl/workbook.xml", Workbook);
+        Archive.Add("xl/_rels/workbook.xml.rels", WorkbookRelations);
+        Archive.Add("xl/s1.xml", First);
+        for (const char* Part : {"xl/s2.xml", "xl/s3.xml", "xl/s4.xml"})
+            Archive.Add(Part, Empty);
+        QFile File(Path("start.xlsx"));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Archive.Close());
+    }
+    const auto TabTexts = [this]
+    {
+        QStringList Texts;
+        for (int I = 0; I < Tabs->count(); ++I)
+            Texts.append(Tabs->tabText(I));
+        return Texts;
+    };
+    for (const QString& Name : {Path("saved.ods"), Path("saved.xlsx")})
+    {
+        SCOPED_TRACE(Name.toStdString());
+        Window->LoadFile(Path("start.xlsx"));
+        EXPECT_EQ(TabTexts(), QStringList({"DUP", "dup", "a[b]c", "Dup"}));
+        EXPECT_EQ(Shown(0, 0), QStringLiteral("a\u000Bb"));
+        // A U+FEFF alone was shown as an empty cell.
+        EXPECT_EQ(Shown(1, 0), QStringLiteral("\uFEFF"));
+        Dialogs->AnswerFileName(Name);
+        Action("ActFileSaveAs")->trigger();
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtInformation);
+        const TWorkbook File = LoadWorkbook(Name);
+        QStringList FileNames;
+        for (int I = 0; I < File.SheetCount(); ++I)
+        {
+            FileNames.append(QString::fromStdString(File.Sheet(I).Name()));
+            EXPECT_EQ(Window->Workbook().Sheet(I).Name(), File.Sheet(I).Name());
+        }
+        EXPECT_EQ(FileNames, QStringList({"DUP", "dup (2)", "a_b_c", "Dup (3)"}));
+        EXPECT_EQ(TabTexts(), FileNames);
+        EXPECT_EQ(Shown(0, 0), SpreadsheetText(File.Sheet(0).FindCell(0, 0)->Text));
+        EXPECT_EQ(Shown(0, 0), Name.endsWith(u"ods") ? QStringLiteral("a\uFFFDb") : QStringLiteral("a\u000Bb"));
+        EXPECT_EQ(Shown(1, 0), QStringLiteral("\uFEFF"));
+        EXPECT_EQ(Window->FileName(), Name);
+        EXPECT_FALSE(Window->GetIsDirty());
+    }
 }
 
 // Another table editor, or another program, saves the workbook this window shows: Save as over
