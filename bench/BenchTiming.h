@@ -29,6 +29,10 @@ template <class TWork> double Milliseconds(TWork&& AWork)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One frame of the screen at 60 Hz: the time a user's action should take at most. Benchmarks of
+// such actions report their time in frames beside it.
+constexpr double CFrameMilliseconds = 16.0;
+
 // The wall time since AStart, in milliseconds.
 inline double MillisecondsSince(std::chrono::steady_clock::time_point AStart)
 {

@@ -4,8 +4,10 @@
 // BM_FryCloud_Build: a document's cloud and means built from N active markers (one bulk update).
 // BM_FryCloud_SwitchOneMarker: one marker of N switched off and on again; the time is per switch,
 // as the user clicks it.
-// BM_FryCloud_ExportPlot: "Plot speichern als..." at 500 x 250 (the window's size), SVG and PNG;
-// "MB" is the file's size, "peak_MB" the resident memory the export added at its peak.
+// BM_FryCloud_ExportPlot: "Plot speichern als..." at 500 x 250 (the window's size) and at
+// 4000 x 3000, SVG and PNG; "MB" is the file's size, "peak_MB" the resident memory the export added
+// at its peak, "frames" the time in frames of 16 ms. Goal: an export at 4000 x 3000 takes less
+// than BM_FryCloud_Build at 4,096.
 
 #include "Model/Strain/DiagrammFry.h"
 #include "Model/Strain/PlotInfoFry.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -38,9 +41,11 @@ std::unique_ptr<TPlotInfoFry> FryDocument(std::int64_t ACount)
 
 void BM_FryCloud_Build(benchmark::State& AState)
 {
+    std::vector<double> times;
     for (auto _ : AState)
-        benchmark::DoNotOptimize(FryDocument(AState.range(0))->CalcEllipseR());
+        times.push_back(Milliseconds([&] { benchmark::DoNotOptimize(FryDocument(AState.range(0))->CalcEllipseR()); }));
     AState.counters["points"] = double(AState.range(0)) * double(AState.range(0) - 1);
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
 }
 BENCHMARK(BM_FryCloud_Build)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
@@ -49,33 +54,47 @@ void BM_FryCloud_SwitchOneMarker(benchmark::State& AState)
     const std::unique_ptr<TPlotInfoFry> document = FryDocument(AState.range(0));
     const auto marker = static_cast<std::int32_t>(AState.range(0) / 2);
     bool active = true;
+    std::vector<double> times;
     for (auto _ : AState)
     {
         active = !active;
-        document->SetActive(marker, active);
+        times.push_back(Milliseconds([&] { document->SetActive(marker, active); }));
         benchmark::DoNotOptimize(document->CalcEllipseR());
     }
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
 }
 BENCHMARK(BM_FryCloud_SwitchOneMarker)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_FryCloud_ExportPlot(benchmark::State& AState, const char* AExtension)
 {
-    const std::unique_ptr<TPlotInfoFry> document = FryDocument(AState.range(0));
+    const std::unique_ptr<TPlotInfoFry> document = FryDocument(4096);
+    const auto width = static_cast<int>(AState.range(0));
+    const auto height = static_cast<int>(AState.range(1));
     TDiagrammFry plot(document.get());
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("plot.") + QLatin1String(AExtension));
     double peak = 0;
+    std::vector<double> times;
     for (auto _ : AState)
     {
         ResetPeakResident();
         const double before = StatusMegabytes("VmRSS");
-        plot.InternalSaveAs(fileName, 500, 250, dkColor);
+        times.push_back(Milliseconds([&] { plot.InternalSaveAs(fileName, width, height, dkColor); }));
         peak = std::max(peak, PeakResidentMegabytes() - before);
     }
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     AState.counters["MB"] = static_cast<double>(QFileInfo(fileName).size()) / 1e6;
     AState.counters["peak_MB"] = peak;
 }
-BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, svg, "svg")->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, png, "png")->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, svg, "svg")
+    ->Args({500, 250})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, png, "png")
+    ->Args({500, 250})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

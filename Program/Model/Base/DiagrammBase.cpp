@@ -10,6 +10,7 @@
 #include "Model/Base/TextPlacement.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 #include <algorithm>
@@ -385,6 +386,93 @@ void TDiagrammBase::SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGr
     AppendAttribute(line, "stroke-width", 1);
     AppendAttribute(line, "fill", AFilled ? color : std::string("none"));
     line += " />";
+    AddSVGLine(std::move(line));
+}
+
+void TDiagrammBase::CanvasDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+{
+    const TCanvasSymbolBatch batch(CurrentCanvas());
+    for (const TPoint center : ACenters)
+        CanvasDrawCircle(center, ARadius, true, AColor);
+}
+
+namespace
+{
+// The dots as a picture of two colours, transparent and the dots' colour, in PNG: a bit a pixel
+// before compression. Every pixel the canvas sets has the colour (its shapes are not smoothed);
+// a picture that held another would be written with all its colours.
+QByteArray DotsAsPNG(const QImage& ADrawn, QRgb AColor)
+{
+    QImage twoColours(ADrawn.size(), QImage::Format_Mono);
+    twoColours.setColorTable({qRgba(0, 0, 0, 0), AColor});
+    twoColours.fill(0);
+    bool onlyTheColour = true;
+    for (int y = 0; y < ADrawn.height() && onlyTheColour; ++y)
+    {
+        const auto* const drawn = reinterpret_cast<const QRgb*>(ADrawn.constScanLine(y));
+        uchar* const bits = twoColours.scanLine(y);
+        for (int x = 0; x < ADrawn.width(); ++x)
+            if (qAlpha(drawn[x]) != 0)
+            {
+                onlyTheColour = onlyTheColour && drawn[x] == AColor;
+                bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
+            }
+    }
+    QByteArray result;
+    QBuffer buffer(&result);
+    buffer.open(QIODevice::WriteOnly);
+    if (!(onlyTheColour ? twoColours : ADrawn).save(&buffer, "PNG"))
+        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
+                               {std::int64_t(ADrawn.width()), std::int64_t(ADrawn.height())}));
+    return result;
+}
+} // namespace
+
+void TDiagrammBase::SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+{
+    if (ACenters.size() <= CMaxSVGDots)
+    {
+        for (const TPoint center : ACenters)
+            SVGDrawCircle(center, ARadius, true, AColor);
+        return;
+    }
+    // The pixels the canvas form sets, within the picture: a dot reaches its radius and the pen
+    // beyond its centre.
+    const int reach = ARadius + 1;
+    QRect box;
+    for (const TPoint center : ACenters)
+        box |= QRect(center.X - reach, center.Y - reach, 2 * reach + 1, 2 * reach + 1);
+    box &= QRect(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
+    if (box.isEmpty())
+        return;
+    QImage drawn(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (drawn.isNull())
+        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
+                               {std::int64_t(box.width()), std::int64_t(box.height())}));
+    drawn.fill(Qt::transparent);
+    {
+        std::vector<TPoint> shifted;
+        shifted.reserve(ACenters.size());
+        for (const TPoint center : ACenters)
+            shifted.push_back({center.X - box.left(), center.Y - box.top()});
+        QPainter painter(&drawn);
+        TPainterCanvas canvas(painter);
+        FCanvas = &canvas;
+        const TFinally forget([this] { FCanvas = nullptr; });
+        CanvasDrawDots(shifted, ARadius, AColor);
+    }
+    const QColor colour = ToQColor(OutputColor(AColor));
+    std::string line = "<image";
+    AppendAttribute(line, "x", box.left());
+    AppendAttribute(line, "y", box.top());
+    AppendAttribute(line, "width", box.width());
+    AppendAttribute(line, "height", box.height());
+    // One picture pixel is one pixel of the drawing: a viewer that scales it keeps the dots sharp.
+    AppendAttribute(line, "image-rendering", "optimizeSpeed");
+    AppendAttribute(line, "xmlns:xlink", "http://www.w3.org/1999/xlink");
+    line += " xlink:href=\"data:image/png;base64,";
+    line += DotsAsPNG(drawn, colour.rgba()).toBase64().toStdString();
+    line += "\" />";
     AddSVGLine(std::move(line));
 }
 

@@ -38,12 +38,16 @@ using TPrintTextProc = std::function<void(TPoint APos, const std::string& AText,
                                           TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)>;
 using TDrawEllipseProc =
     std::function<void(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor)>;
+// Filled circles of one radius and colour at each centre, in order.
+using TDrawDotsProc = std::function<void(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)>;
 
 class TDiagrammBase : public TObject
 {
 public:
     // The largest raster a PNG or BMP export makes (32 bits a pixel), in bytes.
     static constexpr std::int64_t CMaxRasterBytes = std::int64_t(1) << 30;
+    // The most dots an SVG picture holds as circle elements (SVGDrawDots).
+    static constexpr std::size_t CMaxSVGDots = 10000;
 
     // The document is borrowed and may be null.
     explicit TDiagrammBase(TPlotInfoBase* APlotInfo);
@@ -136,6 +140,13 @@ protected:
                       TVerticalAlignment AVerticalAlignment);
     void CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
     void SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
+    // Filled circles of one radius and colour at many centres, in order, as CanvasDrawCircle
+    // draws them one by one (the canvas may copy the pixels of the first to the others). In SVG
+    // up to CMaxSVGDots are circle elements, a line each; more are one line: an embedded PNG
+    // picture of exactly the pixels the canvas form draws, so that a cloud of millions of dots
+    // takes no more room than its picture. An empty list draws nothing.
+    void CanvasDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor);
+    void SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor);
     // The outline of the ellipse about ACenter whose long axis is turned by AAngleRad
     // anticlockwise as seen on screen.
     void CanvasDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);

@@ -60,8 +60,8 @@ void TDiagrammFry::SetupCanvasProcedures()
     FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { CanvasDrawLine(AFrom, ATo, AColor); };
     FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
                         TVerticalAlignment AVertical) { CanvasPrintText(APos, AText, AColor, AHorizontal, AVertical); };
-    FDrawPoint = [this](TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
-    { CanvasDrawCircle(ACenter, ARadius, AFilled, AColor); };
+    FDrawPoint = [this](const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+    { CanvasDrawDots(ACenters, ARadius, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { CanvasDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
 }
@@ -72,8 +72,8 @@ void TDiagrammFry::SetupSVGProcedures()
     FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { SVGDrawLine(AFrom, ATo, AColor); };
     FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
                         TVerticalAlignment AVertical) { SVGPrintText(APos, AText, AColor, AHorizontal, AVertical); };
-    FDrawPoint = [this](TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor)
-    { SVGDrawCircle(ACenter, ARadius, AFilled, AColor); };
+    FDrawPoint = [this](const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+    { SVGDrawDots(ACenters, ARadius, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { SVGDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
 }
@@ -175,9 +175,8 @@ void TDiagrammFry::DrawPoints()
     const TFryCloud& points = FPIFry->FryPoints();
     // Points that cannot show (outside the picture, or on a pixel already covered by an identical
     // dot) are left out, on the screen and in every picture file alike: the picture is the same,
-    // and a cloud of millions of points draws in a fraction of the time and writes an SVG of a few
-    // megabytes. The area is the picture, or the part of the canvas that can be seen where that is
-    // smaller.
+    // and a cloud of millions of points draws in a fraction of the time. The area is the picture,
+    // or the part of the canvas that can be seen where that is smaller.
     QRect area(QPoint(Left() - LeftBorder(), Top() - TopBorder()),
                QPoint(Right() + RightBorder() - 1, Bottom() + BottomBorder() - 1));
     if (Canvas() != nullptr)
@@ -206,8 +205,7 @@ void TDiagrammFry::DrawPoints()
     }
     else
         visible.Add(FTransformer, points, 0, points.size());
-    for (const TPoint dot : visible.Dots())
-        FDrawPoint(dot, CPointRadius, true, CBlack);
+    FDrawPoint(visible.Dots(), CPointRadius, CBlack);
 }
 
 // --- TDiagrammFryKurve -----------------------------------------------------------------------

@@ -41,7 +41,7 @@ private:
     TKoordinatenTransformer FTransformer;
     TDrawLineProc FDrawLine;
     TPrintTextProc FPrintText;
-    TDrawCircleProc FDrawPoint;
+    TDrawDotsProc FDrawPoint;
     TDrawEllipseProc FDrawEllipse;
 };
 

@@ -79,8 +79,6 @@ void TPlotInfoFry::DoLoadComplete()
     TPlotInfoBase::DoLoadComplete();
     if (LoadFailed())
         return;
-    UpdateFryPointsAndMeans();
-    CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
     SignalEverything();
     SetDataIsUnsavedAndSignal(false);
 }
@@ -111,6 +109,22 @@ template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TV
 
 void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
+    // The loaded markers get their cloud only now, after this document's cloud is gone, so that
+    // at most one cloud is held (4,096 markers: 256 MB). A cloud that cannot be had leaves this
+    // document as it was, its own cloud computed again.
+    auto& loaded = dynamic_cast<TPlotInfoFry&>(ALoaded);
+    TFryCloud().swap(FFryPoints);
+    try
+    {
+        loaded.UpdateFryPointsAndMeans();
+    }
+    catch (...)
+    {
+        TFryCloud().swap(loaded.FFryPoints);
+        UpdateFryPointsAndMeans();
+        throw;
+    }
+    CalculateUserEllipseMeans(loaded.FUserEllipse, loaded.FUserEllipseD);
     SwapLoaded(*this, ALoaded);
     SignalEverything();
 }

@@ -144,10 +144,12 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
-    // After a failed read nothing is computed: the load target is thrown away.
+    // A load's target computes nothing: its cloud is computed when it is taken over, and a failed
+    // read is thrown away.
     void DoLoadComplete() override;
     // A load reads into a new document that has this one's display settings (DoReset keeps
-    // them), and cloud and means come over with the markers, computed once.
+    // them); cloud and means of the markers are computed once, after this document's cloud is
+    // freed, and come over with them.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.

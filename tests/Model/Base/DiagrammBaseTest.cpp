@@ -10,11 +10,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -37,6 +39,7 @@ public:
     TDrawLineProc DrawLine;
     TPrintTextProc PrintText;
     TDrawCircleProc DrawCircle;
+    TDrawDotsProc DrawDots;
     TDrawEllipseProc DrawEllipse;
     TDrawPolylineProc DrawPolyline;
 
@@ -49,6 +52,7 @@ protected:
         DrawLine = [this](auto... AArgs) { CanvasDrawLine(AArgs...); };
         PrintText = [this](auto&&... AArgs) { CanvasPrintText(AArgs...); };
         DrawCircle = [this](auto... AArgs) { CanvasDrawCircle(AArgs...); };
+        DrawDots = [this](const auto&... AArgs) { CanvasDrawDots(AArgs...); };
         DrawEllipse = [this](auto... AArgs) { CanvasDrawEllipse(AArgs...); };
         DrawPolyline = [this](const auto&... AArgs) { CanvasDrawPolyline(AArgs...); };
     }
@@ -60,6 +64,7 @@ protected:
         DrawLine = [this](auto... AArgs) { SVGDrawLine(AArgs...); };
         PrintText = [this](auto&&... AArgs) { SVGPrintText(AArgs...); };
         DrawCircle = [this](auto... AArgs) { SVGDrawCircle(AArgs...); };
+        DrawDots = [this](const auto&... AArgs) { SVGDrawDots(AArgs...); };
         DrawEllipse = [this](auto... AArgs) { SVGDrawEllipse(AArgs...); };
         DrawPolyline = [this](const auto&... AArgs) { SVGDrawPolyline(AArgs...); };
     }
@@ -434,6 +439,79 @@ TEST(DiagrammBase, CirclesOpenAndFilled)
     EXPECT_EQ(circles[1].Brush.Color, 0xFF0000u);
     EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x00FF00, bsSolid}));
     EXPECT_EQ(canvas.Pen.Color, 0x000000u);
+}
+
+// A few dots are circle elements; many are one picture that holds exactly the pixels the canvas
+// draws (an SVG of millions of circles took hundreds of megabytes and a minute to write).
+TEST(DiagrammBase, ManyDotsAreOnePictureOfTheCanvasPixelsInSVG)
+{
+    constexpr int CWidth = 400;
+    constexpr int CHeight = 300;
+    struct TCase
+    {
+        const char* Name;
+        std::size_t Dots;
+        TDisplayKind DisplayKind;
+    };
+    for (const TCase& c :
+         {TCase{"few", 12, dkColor}, TCase{"as many as stay circles", TDiagrammBase::CMaxSVGDots, dkColor},
+          TCase{"many", 30000, dkColor}, TCase{"many, monochrome", 30000, dkMonochrome}})
+    {
+        SCOPED_TRACE(c.Name);
+        // Spread over the picture and a little beyond each edge.
+        std::vector<TPoint> dots;
+        for (std::size_t i = 0; i < c.Dots; ++i)
+            dots.push_back(
+                {static_cast<int>(i * 7919 % (CWidth + 8)) - 4, static_cast<int>(i * 104729 % (CHeight + 8)) - 4});
+        TTestDiagramm diagramm;
+        diagramm.Script = [&](TTestDiagramm& d) { d.DrawDots(dots, 2, 0x0000FF); };
+
+        QImage expected(CWidth, CHeight, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            TPainterCanvas canvas(painter);
+            diagramm.Draw(canvas, CWidth, CHeight, c.DisplayKind);
+        }
+
+        const std::vector<std::string> lines = diagramm.CreateSVGDocument(CWidth, CHeight, c.DisplayKind);
+        const std::vector<std::string> elements(lines.begin() + 3, lines.end() - 1);
+        if (c.Dots <= TDiagrammBase::CMaxSVGDots)
+        {
+            ASSERT_EQ(elements.size(), c.Dots);
+            EXPECT_EQ(elements[0].rfind("<circle", 0), 0u);
+            continue;
+        }
+        ASSERT_EQ(elements.size(), 1u);
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(elements[0].c_str(), "<image x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"", &x, &y,
+                              &width, &height),
+                  4)
+            << elements[0].substr(0, 120);
+        const std::string marker = "data:image/png;base64,";
+        const std::size_t data = elements[0].find(marker);
+        ASSERT_NE(data, std::string::npos);
+        const std::size_t end = elements[0].find('"', data);
+        const QImage picture = QImage::fromData(QByteArray::fromBase64(
+            QByteArray::fromStdString(elements[0].substr(data + marker.size(), end - data - marker.size()))));
+        ASSERT_EQ(picture.size(), QSize(width, height));
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + width, CWidth);
+        EXPECT_LE(y + height, CHeight);
+
+        QImage shown(CWidth, CHeight, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        {
+            QPainter painter(&shown);
+            painter.drawImage(x, y, picture);
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(IsWellFormedSVG(Join(elements)));
+    }
 }
 
 TEST(DiagrammBase, EllipseIsTurnedAnticlockwiseOnScreen)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -390,6 +391,34 @@ TEST(FryFile, ADamagedFileComputesNothingAndLeavesTheDocumentAsItWas)
     // The cloud of 1,500 markers takes 34 MB.
     if (HeapPeakCounts())
         EXPECT_LT(peak, FryCloudBytes(1500) / 8);
+}
+
+// A file opened over a document with a cloud: the old cloud is gone before the new one is made,
+// so that at most one is held (two were, 520 MB at 4,096 markers), and the document computes what
+// a new one reading the file computes.
+TEST(FryFile, AFileOpenedOverACloudHoldsOneCloudAtATime)
+{
+    const QByteArray file = FryFileWithMarkers(1500, 1500);
+    TPlotInfoFry fresh;
+    fresh.LoadFromBytes(file);
+    TPlotInfoFry document;
+    // Both clouds are made while the heap is counted: a block made before is not known to it.
+    const std::ptrdiff_t peak = HeapPeakOf(
+        [&]
+        {
+            document.LoadFromBytes(FryFileWithMarkers(1500, 1400));
+            ASSERT_GT(document.GetFryPointCount(), 0);
+            document.LoadFromBytes(file);
+        });
+    EXPECT_EQ(document.GetFryPointCount(), fresh.GetFryPointCount());
+    EXPECT_TRUE(std::equal(document.FryPoints().begin(), document.FryPoints().end(), fresh.FryPoints().begin(),
+                           [](const TKoordinate& A, const TKoordinate& B) { return A.X == B.X && A.Y == B.Y; }));
+    EXPECT_EQ(document.CalcEllipseR(), fresh.CalcEllipseR());
+    for (const int degree : {-90, -45, 0, 30, 89})
+        EXPECT_EQ(document.GetFryPlotMeans(degree), fresh.GetFryPlotMeans(degree)) << degree;
+    // The clouds of 1,400 and 1,500 markers take 30 and 34 MB: one of them at a time.
+    if (HeapPeakCounts())
+        EXPECT_LT(peak, FryCloudBytes(1500) * 5 / 4);
 }
 
 // Switching one marker off or on gives the document the cloud and means of one built afresh from
