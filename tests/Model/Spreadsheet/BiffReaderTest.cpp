@@ -380,7 +380,7 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
         ExpectCells(Book.Sheet(0), {{0, 0, ckNumber, 1, ""}});
         EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"B\": " +
                                            std::string(Case.Reason)});
-        // Without an intact sheet the workbook is refused, for the sheet's reason.
+        // With no other sheet the workbook is refused, for the sheet's reason.
         const std::uint32_t Alone = Case.Offset == Size(Two)  ? Size(One)
                                     : Case.Offset > Size(Two) ? Size(One) + 1000
                                     : Case.Offset == 0        ? 0
