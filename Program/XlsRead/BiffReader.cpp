@@ -1,5 +1,6 @@
 #include "BiffReader.h"
 
+#include "BiffLengths.h"
 #include "BiffRecords.h"
 
 #include "Mathematik/Translate.h"
@@ -16,28 +17,6 @@
 namespace
 {
 using namespace Biff;
-
-enum TRecordType : std::uint16_t
-{
-    rtFormula = 0x0006,
-    rtEof = 0x000A,
-    rtDateMode = 0x0022,
-    rtFilePass = 0x002F,
-    rtCodePage = 0x0042,
-    rtBoundSheet = 0x0085,
-    rtMulRk = 0x00BD,
-    rtRString = 0x00D6,
-    rtXf = 0x00E0,
-    rtSst = 0x00FC,
-    rtLabelSst = 0x00FD,
-    rtNumber = 0x0203,
-    rtLabel = 0x0204,
-    rtBoolErr = 0x0205,
-    rtString = 0x0207,
-    rtRk = 0x027E,
-    rtFormat = 0x041E,
-    rtBof = 0x0809
-};
 
 // The kinds of substream a BOF record begins.
 constexpr std::uint16_t CGlobalsSubstream = 0x0005;
@@ -113,6 +92,14 @@ void ReadSharedStrings(const TRecord& ARecord, TGlobals& AGlobals)
     }
 }
 
+// A record whose text ends it: bytes after the text mean another length than the one written,
+// which would hide the next number format or sheet in this one.
+void FilledBy(const TRecordReader& AReader)
+{
+    if (AReader.Left() != 0)
+        Damaged();
+}
+
 void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
 {
     TRecordReader Reader(ARecord);
@@ -130,6 +117,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
     {
         const std::uint16_t Index = Reader.U16();
         AGlobals.Formats[Index] = AGlobals.Biff8 ? Reader.Utf16Text(2) : Reader.ByteText(1, AGlobals.Decoder);
+        FilledBy(Reader);
         break;
     }
     case rtXf:
@@ -146,6 +134,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
         if (Reader.U8() != 0)
             break;
         Entry.Name = ReadText(Reader, AGlobals, 1, &Entry.NameMended);
+        FilledBy(Reader);
         AGlobals.Sheets.push_back(std::move(Entry));
         break;
     }
@@ -179,6 +168,10 @@ TGlobals ReadGlobals(std::string_view AStream)
     for (;;)
     {
         if (!Cursor.Next(Record))
+            Damaged();
+        // The records after one of another length would be read from the wrong place: cell
+        // formats shifted by one, sheets that point elsewhere.
+        if (!KnownType(Record) || !LengthFits(Record, Globals.Biff8))
             Damaged();
         if (Record.Type == rtEof)
             break;
@@ -248,7 +241,9 @@ public:
     // another substream's records as the sheet's: the sheet is missing, and ESpreadsheet naming
     // it is raised. A sheet whose records break off before its EOF (a cell record of a fixed size
     // with another length, an EOF with data, a record running past AEnd, no EOF before AEnd)
-    // keeps the cells before the damage: the result then says where it was cut and why.
+    // keeps the cells before the damage: the result then says where it was cut and why. So does a
+    // record whose length is not the one its type or its own fields give: the records after it
+    // would be read from the wrong place.
     std::optional<std::string> Read(std::string_view AStream, std::size_t AOffset, std::size_t AEnd)
     {
         if (AOffset >= AStream.size())
@@ -291,7 +286,8 @@ public:
                 return Cut(Broken.empty()
                                ? Tr("Spreadsheet", "das Tabellenblatt endet nicht")
                                : Tr("Spreadsheet", "ein Eintrag reicht über das Ende des Tabellenblatts hinaus"));
-            if (Depth == 0 && !OfItsSize(Record))
+            // The records of an embedded chart are not the sheet's: only its end is looked at.
+            if ((Depth == 0 || Record.Type == rtEof) && !LengthFits(Record, FGlobals.Biff8))
                 return Cut(Tr("Spreadsheet", "ein Eintrag hat die falsche Länge"));
             if (Record.Type == rtEof && Depth == 0)
                 return std::nullopt;
@@ -300,7 +296,8 @@ public:
             else if (Record.Type == rtBof)
                 ++Depth;
             else if (Depth == 0)
-                ReadRecord(Record);
+                if (const std::optional<std::string> Reason = ReadRecord(Record))
+                    return Cut(*Reason);
         }
     }
 
@@ -326,35 +323,6 @@ private:
             {TextExcerpt(FName), ColumnLetters(FLastCell->second), std::int64_t(FLastCell->first) + 1, AReason});
     }
 
-    // Whether a record of the types whose data has one size, and the EOF, which has none, is of
-    // that size. A longer length reads the records after it as its data, and what stands where
-    // it points at is read as records, no records of this sheet. Writers pad (LibreOffice writes
-    // BOOLERR with 9 bytes): a few bytes more, too few to hold a record's header, are padding.
-    static bool OfItsSize(const TRecord& ARecord)
-    {
-        std::size_t Size = 0;
-        switch (ARecord.Type)
-        {
-        case rtEof:
-            return ARecord.Pieces.size() == 1 && ARecord.Pieces.front().empty();
-        case rtNumber:
-            Size = 14;
-            break;
-        case rtRk:
-        case rtLabelSst:
-            Size = 10;
-            break;
-        case rtBoolErr:
-            Size = 8;
-            break;
-        default:
-            return true;
-        }
-        constexpr std::size_t CHeaderSize = 4;
-        const std::size_t Length = ARecord.Pieces.front().size();
-        return ARecord.Pieces.size() == 1 && Length >= Size && Length - Size < CHeaderSize;
-    }
-
     void Put(double AValue)
     {
         FOut.Number(FRow, FCol, AValue);
@@ -367,8 +335,10 @@ private:
         FLastCell.emplace(FRow, FCol);
     }
 
-    void ReadRecord(const TRecord& ARecord)
+    // Reads a cell record; the reason where its data does not fill its length as it should.
+    std::optional<std::string> ReadRecord(const TRecord& ARecord)
     {
+        bool Pending = false;
         switch (ARecord.Type)
         {
         case rtNumber:
@@ -382,39 +352,47 @@ private:
             FPendingString = false;
             break;
         case rtString:
-            if (!FPendingString)
-                return;
-            FPendingString = false;
+            Pending = std::exchange(FPendingString, false);
             break;
         default:
-            return;
+            return std::nullopt;
         }
         TRecordReader Reader(ARecord);
         if (ARecord.Type == rtString)
         {
-            // The text result of the formula before it, at the formula's position.
+            // The text result of the formula before it, at the formula's position. One without
+            // its formula is no cell, but the length of its text is checked all the same.
             FRow = FPendingRow;
             FCol = FPendingCol;
         }
         else
         {
             if (Reader.Left() < 4)
-                Fail(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
+                return Tr("Spreadsheet", "ein Eintrag ist zu kurz");
             FRow = Reader.U16();
             FCol = Reader.U16();
         }
         try
         {
-            ReadCell(ARecord.Type, Reader);
+            ReadCell(ARecord.Type, Reader, Pending);
+        }
+        catch (const ERecordTooShort& E)
+        {
+            return E.what();
         }
         catch (const ESpreadsheet& E)
         {
             throw ESpreadsheet(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\", Zelle %s%d: %s"),
                                       {TextExcerpt(FName), ColumnLetters(FCol), std::int64_t(FRow) + 1, E.what()}));
         }
+        // A text ends its record; bytes after it mean another length than the one written.
+        if ((ARecord.Type == rtLabel || ARecord.Type == rtRString || ARecord.Type == rtString) && Reader.Left() != 0)
+            return Tr("Spreadsheet", "ein Eintrag hat die falsche Länge");
+        return std::nullopt;
     }
 
-    void ReadCell(std::uint16_t AType, TRecordReader& AReader)
+    // AString: a STRING record holds the result of the formula before it.
+    void ReadCell(std::uint16_t AType, TRecordReader& AReader, bool AString)
     {
         if (FCol >= CSheetColCount)
             throw ESpreadsheet(Tr("Spreadsheet", "Zelle außerhalb des Tabellenblatts"));
@@ -447,10 +425,22 @@ private:
             break;
         }
         case rtLabel:
-        case rtRString:
             AReader.U16();
             MendedText(ReadText(AReader, FGlobals, 2, &FMended));
             break;
+        case rtRString:
+        {
+            AReader.U16();
+            const std::string Text = ReadText(AReader, FGlobals, 2, &FMended);
+            // The runs of formatting after the text: BIFF8 counts them in two bytes and gives
+            // each four, BIFF5 in one byte and two.
+            if (FGlobals.Biff8)
+                AReader.Skip(std::size_t(AReader.U16()) * 4);
+            else
+                AReader.Skip(std::size_t(AReader.U8()) * 2);
+            MendedText(Text);
+            break;
+        }
         case rtBoolErr:
         {
             AReader.U16();
@@ -462,8 +452,16 @@ private:
             Formula(AReader);
             break;
         case rtString:
-            MendedText(ReadText(AReader, FGlobals, 2, &FMended, true));
+        {
+            bool Mended = false;
+            const std::string Text = ReadText(AReader, FGlobals, 2, &Mended, true);
+            if (AString)
+            {
+                FMended = Mended;
+                MendedText(Text);
+            }
             break;
+        }
         default:
             break;
         }
@@ -491,7 +489,8 @@ private:
 
     void MulRk(TRecordReader& AReader)
     {
-        // Pairs of cell format and number, then the last column: their count is in the length.
+        // Pairs of cell format and number, then the last column: their count is in the length,
+        // which was checked against the last column.
         const std::size_t Count = AReader.Left() < 2 ? 0 : (AReader.Left() - 2) / 6;
         for (std::size_t I = 0; I < Count; ++I, ++FCol)
         {
@@ -585,16 +584,14 @@ struct TDamagedSheets
 {
     TNamedLines Missing;
     TNamedLines Cut;
-    // Every one of them, for a workbook without an intact sheet.
-    TNamedLines All;
-    std::string First;
+    // The first missing one, for a workbook of which nothing can be read.
+    std::string FirstMissing;
 
-    void Add(TNamedLines& AKind, const std::string& ADescription)
+    void AddMissing(const std::string& ADescription)
     {
-        AKind.Add(ADescription);
-        All.Add(ADescription);
-        if (First.empty())
-            First = ADescription;
+        Missing.Add(ADescription);
+        if (FirstMissing.empty())
+            FirstMissing = ADescription;
     }
 };
 } // namespace
@@ -603,10 +600,10 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
 {
     const TGlobals Globals = ReadGlobals(AStream);
     // A sheet that cannot be read is left out, one cut short keeps the cells before the damage,
-    // and the others open, as in the office programs; only a workbook without one intact sheet
-    // is refused, naming every damaged one.
+    // and the others open, as in the office programs; only a workbook of which no sheet is left
+    // is refused, naming every damaged one. Cut sheets alone open: their cells are the file's.
     TDamagedSheets Broken;
-    bool AnyIntact = false;
+    bool AnyKept = false;
     TTextRepairs Repairs;
     const std::vector<std::size_t> Ends = SheetEnds(AStream, Globals);
     // The first sheet at the start of a substream reads it; another that claims the same bytes
@@ -618,10 +615,9 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
         const TSheetEntry& Entry = Globals.Sheets[I];
         if (const auto Same = ReadAt.find(Entry.Offset); Same != ReadAt.end())
         {
-            Broken.Add(Broken.Missing,
-                       Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": es beginnt an derselben Stelle wie das "
-                                                "Tabellenblatt \"%s\""),
-                              {TextExcerpt(Entry.Name), TextExcerpt(Same->second)}));
+            Broken.AddMissing(Format(Tr("Spreadsheet", "Tabellenblatt \"%s\": es beginnt an derselben Stelle wie das "
+                                                       "Tabellenblatt \"%s\""),
+                                     {TextExcerpt(Entry.Name), TextExcerpt(Same->second)}));
             continue;
         }
         if (BeginsSubstream(AStream, Entry.Offset, Globals))
@@ -635,9 +631,8 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
             if (Cut && !Sheet.AnyCell())
                 throw ESpreadsheet(*Cut);
             if (Cut)
-                Broken.Add(Broken.Cut, *Cut);
-            else
-                AnyIntact = true;
+                Broken.Cut.Add(*Cut);
+            AnyKept = true;
             Repairs.Cells(RepairKind(Globals), Sheet.MendedCells());
             if (Entry.NameMended)
                 Repairs.SheetName(RepairKind(Globals), Entry.Name);
@@ -645,15 +640,15 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
         catch (const ESpreadsheet& E)
         {
             AOut.DropSheet();
-            Broken.Add(Broken.Missing, E.what());
+            Broken.AddMissing(E.what());
         }
     }
-    if (!AnyIntact && Broken.All.Count() == 1)
-        throw ESpreadsheet(Broken.First);
-    if (!AnyIntact && Broken.All.Count() > 1)
+    if (!AnyKept && Broken.Missing.Count() == 1)
+        throw ESpreadsheet(Broken.FirstMissing);
+    if (!AnyKept && Broken.Missing.Count() > 1)
         throw ESpreadsheet(
-            Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt:"), {std::int64_t(Broken.All.Count())}) +
-            Broken.All.Text());
+            Format(Tr("Spreadsheet", "%d Tabellenblätter sind beschädigt:"), {std::int64_t(Broken.Missing.Count())}) +
+            Broken.Missing.Text());
     TSpreadsheetNotes Notes;
     Repairs.AddNotes(Notes);
     if (Broken.Cut.Count() == 1)

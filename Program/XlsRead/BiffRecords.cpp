@@ -55,7 +55,7 @@ bool TRecordCursor::Next(TRecord& ARecord)
     ARecord.Pieces.push_back(Take(Length));
     // Only a CONTINUE belongs to the record: a record after it that runs past the end is that
     // record's damage, found when it is read.
-    while (RecordHeader(FStream, FOffset, Type, Length) && Type == CContinue)
+    while (RecordHeader(FStream, FOffset, Type, Length) && Type == rtContinue)
         ARecord.Pieces.push_back(Take(Length));
     return true;
 }
@@ -201,7 +201,7 @@ std::string TUtf16Text::Take()
 
 void TRecordReader::TooShort()
 {
-    throw ESpreadsheet(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
+    throw ERecordTooShort(Tr("Spreadsheet", "ein Eintrag ist zu kurz"));
 }
 
 TRecordReader::TRecordReader(const TRecord& ARecord) : FPieces(ARecord.Pieces)

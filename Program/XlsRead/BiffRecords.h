@@ -5,6 +5,8 @@
 // Nothing read from the stream is trusted: every length is checked against the bytes left, and
 // no count sizes an allocation. What does not fit raises ESpreadsheet.
 
+#include "Model/Spreadsheet/XlsStream.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +15,47 @@
 
 namespace Biff
 {
-inline constexpr std::uint16_t CContinue = 0x003C;
+// The record types the reading looks at.
+enum TRecordType : std::uint16_t
+{
+    rtFormula = 0x0006,
+    rtEof = 0x000A,
+    rtHeader = 0x0014,
+    rtFooter = 0x0015,
+    rtSelection = 0x001D,
+    rtDateMode = 0x0022,
+    rtFilePass = 0x002F,
+    rtContinue = 0x003C,
+    rtCodePage = 0x0042,
+    rtBoundSheet = 0x0085,
+    rtMulRk = 0x00BD,
+    rtMulBlank = 0x00BE,
+    rtRString = 0x00D6,
+    rtDbCell = 0x00D7,
+    rtXf = 0x00E0,
+    rtInterfaceHdr = 0x00E1,
+    rtMergedCells = 0x00E5,
+    rtSst = 0x00FC,
+    rtLabelSst = 0x00FD,
+    rtDimensions = 0x0200,
+    rtNumber = 0x0203,
+    rtLabel = 0x0204,
+    rtBoolErr = 0x0205,
+    rtString = 0x0207,
+    rtArray = 0x0221,
+    rtWindow2 = 0x023E,
+    rtRk = 0x027E,
+    rtFormat = 0x041E,
+    rtSharedFormula = 0x04BC,
+    rtBof = 0x0809
+};
+
+// What TRecordReader raises for a record shorter than what it holds claims: its length is wrong.
+class ERecordTooShort : public ESpreadsheet
+{
+public:
+    using ESpreadsheet::ESpreadsheet;
+};
 
 // Raises ESpreadsheet for a workbook stream whose records do not fit together. (Not the
 // program's message for a broken helper stream: the two must stay apart.)

@@ -62,7 +62,8 @@ std::string StreamBytes(GsfInput* AStream)
 
 void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-void ReadInput(GsfInput* AInput, TXlsStreamWriter& AStream)
+// The bytes of the workbook stream in the compound file.
+std::string WorkbookBytes(GsfInput* AInput)
 {
     // libgsf warns on standard error of every oddity of a damaged compound file; the reading
     // reports what it cannot read, so they are no news. Its errors in use still show.
@@ -84,8 +85,13 @@ void ReadInput(GsfInput* AInput, TXlsStreamWriter& AStream)
         g_error_free(Error);
     if (!File)
         NoWorkbook();
-    const std::string Bytes = StreamBytes(WorkbookStream(File.get()).get());
-    ReadBiffWorkbook(Bytes, AStream);
+    return StreamBytes(WorkbookStream(File.get()).get());
+}
+
+GsfInput* MemoryInput(std::string_view ABytes)
+{
+    return gsf_input_memory_new(reinterpret_cast<const guint8*>(ABytes.data()), static_cast<gsf_off_t>(ABytes.size()),
+                                FALSE);
 }
 
 // The reason of a failed open, as documents name it.
@@ -101,16 +107,19 @@ GsfInput* OpenFile(const std::string& APath)
 }
 } // namespace
 
+std::string XlsWorkbookStream(std::string_view ABytes)
+{
+    return WorkbookBytes(MemoryInput(ABytes));
+}
+
 void ReadXlsBytes(std::string_view ABytes, TXlsStreamWriter& AStream)
 {
-    ReadInput(gsf_input_memory_new(reinterpret_cast<const guint8*>(ABytes.data()),
-                                   static_cast<gsf_off_t>(ABytes.size()), FALSE),
-              AStream);
+    ReadBiffWorkbook(XlsWorkbookStream(ABytes), AStream);
 }
 
 void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream)
 {
-    ReadInput(OpenFile(APath), AStream);
+    ReadBiffWorkbook(WorkbookBytes(OpenFile(APath)), AStream);
 }
 
 void WriteOrFail(TXlsStreamWriter& AStream, const std::function<void()>& ARead)

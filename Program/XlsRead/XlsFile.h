@@ -14,6 +14,8 @@
 // system's encoding), to the stream and ends it. A file that is no workbook, a damaged or an
 // encrypted one raise ESpreadsheet with a German reason; the stream is then left unended.
 void ReadXlsBytes(std::string_view ABytes, TXlsStreamWriter& AStream);
+// The workbook stream of the ".xls" file's bytes, as ReadXlsBytes reads it; ESpreadsheet as there.
+std::string XlsWorkbookStream(std::string_view ABytes);
 void ReadXlsFile(const std::string& APath, TXlsStreamWriter& AStream);
 
 // Runs ARead, which writes to AStream: whatever it raises ends the stream as a failure with its

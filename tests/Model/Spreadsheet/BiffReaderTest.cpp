@@ -56,6 +56,12 @@ std::string Text16(std::u16string_view AText, bool AWide = false)
     return U16(static_cast<unsigned>(AText.size())) + U8(AWide ? 1 : 0) + Chars(AText, AWide);
 }
 
+// XF: a cell format of the number format, in the size of BIFF8 or of BIFF5.
+std::string Xf(unsigned AFormat, bool ABiff8 = true)
+{
+    return Record(0x00E0, U16(0) + U16(AFormat) + std::string(ABiff8 ? 16 : 12, '\0'));
+}
+
 std::string Cell(unsigned ARow, unsigned ACol, unsigned AXf = 0)
 {
     return U16(ARow) + U16(ACol) + U16(AXf);
@@ -162,9 +168,7 @@ std::string SpecialResult(unsigned AType, unsigned AValue)
 TEST(BiffReader, EveryKindOfCellRecordGivesItsValue)
 {
     // Cell formats: 0 General, 1 a date built in, 2 a duration of the file's own, 3 a percentage.
-    const std::string Globals = Record(0x041E, U16(164) + Text16(u"[h]:mm:ss")) + Record(0x00E0, U16(0) + U16(0)) +
-                                Record(0x00E0, U16(0) + U16(14)) + Record(0x00E0, U16(0) + U16(164)) +
-                                Record(0x00E0, U16(0) + U16(9));
+    const std::string Globals = Record(0x041E, U16(164) + Text16(u"[h]:mm:ss")) + Xf(0) + Xf(14) + Xf(164) + Xf(9);
     const std::string Cells =
         Record(0x0203, Cell(0, 0) + F64(0.1)) + Record(0x0203, Cell(0, 1, 1) + F64(45366)) +
         Record(0x0203, Cell(0, 2, 2) + F64(1.5104166666666667)) + Record(0x0203, Cell(0, 3, 3) + F64(0.25)) +
@@ -249,7 +253,7 @@ TEST(BiffReader, TextsGoOnInContinueRecords)
 TEST(BiffReader, Biff5TextsAreInTheWorkbooksCodePage)
 {
     const std::string Globals = Record(0x0042, U16(1251)) + Record(0x0022, U16(1)) +
-                                Record(0x041E, U16(164) + U8(10) + "YYYY-MM-DD") + Record(0x00E0, U16(0) + U16(164));
+                                Record(0x041E, U16(164) + U8(10) + "YYYY-MM-DD") + Xf(164, false);
     const std::string Cells = Record(0x0204, Cell(0, 0) + U16(6) + "\xCA\xE2\xE0\xF0\xF6 ") +
                               Record(0x0006, Cell(0, 1) + SpecialResult(0, 0) + U16(0) + U32(0) + U16(0)) +
                               Record(0x0207, U16(3) + "\xE0\xE1\xE2") + Record(0x0203, Cell(1, 0, 0) + F64(0));
@@ -298,23 +302,24 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
     const std::vector<TCase> Cases{
         {"no workbook", Record(CBof, U16(0x0600) + U16(0x0010)) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
         {"empty", "", "keine Excel-Arbeitsmappe"},
-        {"record past the end", Workbook("", {{u"A", Number + U16(0x0203) + U16(100) + "x"}}),
-         "Tabellenblatt \"A\", nach Zelle A1: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"},
         {"globals without end", Record(CBof, U16(0x0600) + U16(0x0005)), "die Arbeitsmappe ist beschädigt"},
+        // A record of the globals read from the wrong place would shift the cell formats or lose sheets.
+        {"cell format of another length", Workbook(Record(0x00E0, U16(0) + U16(14)), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt"},
+        {"record type the format does not know", Workbook(Record(0x4220, "x"), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt"},
         {"encrypted", Workbook(Record(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), {{u"A", Number}}),
          "die Datei ist verschlüsselt"},
-        {"sheet without end", Sheet.substr(0, Sheet.size() - 4),
-         "Tabellenblatt \"A\", nach Zelle A1: das Tabellenblatt endet nicht"},
         {"shared string missing", Workbook("", {{u"A", Record(0x00FD, Cell(4, 1) + U32(5))}}),
          "Tabellenblatt \"A\", Zelle B5: der Text Nummer 6 fehlt"},
         {"record too short", Workbook("", {{u"A", Record(0x0006, Cell(1, 2) + "1234")}}),
-         "Tabellenblatt \"A\", Zelle C2: ein Eintrag ist zu kurz"},
+         "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag hat die falsche Länge"},
         {"cell record without its cell", Workbook("", {{u"A", Record(0x0204, "12")}}),
-         "Tabellenblatt \"A\": ein Eintrag ist zu kurz"},
+         "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag ist zu kurz"},
         {"number record of another size", Workbook("", {{u"A", Record(0x0203, Cell(1, 2) + "1234")}}),
          "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag hat die falsche Länge"},
         {"text longer than its record", Workbook("", {{u"A", Record(0x0204, Cell(0, 0) + U16(50) + U8(0) + "abc")}}),
-         "Tabellenblatt \"A\", Zelle A1: ein Eintrag ist zu kurz"},
+         "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag ist zu kurz"},
         {"long sheet name quoted short",
          Workbook("", {{std::u16string(LongName.begin(), LongName.end()), Record(0x00FD, Cell(0, 0) + U32(0))}}),
          "Tabellenblatt \"" + std::string(60, 'N') + "…\", Zelle A1: der Text Nummer 1 fehlt"},
@@ -375,7 +380,7 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
         ExpectCells(Book.Sheet(0), {{0, 0, ckNumber, 1, ""}});
         EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"B\": " +
                                            std::string(Case.Reason)});
-        // Without an intact sheet the workbook is refused, for the sheet's reason.
+        // With no other sheet the workbook is refused, for the sheet's reason.
         const std::uint32_t Alone = Case.Offset == Size(Two)  ? Size(One)
                                     : Case.Offset > Size(Two) ? Size(One) + 1000
                                     : Case.Offset == 0        ? 0
@@ -429,6 +434,15 @@ TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersC
     };
     // A NUMBER record of row 2 that claims another length than its 14 bytes.
     const auto NumberOfLength = [](unsigned ALength) { return U16(0x0203) + U16(ALength) + Cell(2, 0) + F64(2); };
+    // MULRK of row 2, columns 0 and 1 (RK whole numbers), with AMore bytes of entries more than
+    // its last column says; MULBLANK the same.
+    const auto MulRk = [](unsigned AMore)
+    {
+        return Record(0x00BD, U16(2) + U16(0) + U16(0) + U32((2 << 2) | 2) + U16(0) + U32((102 << 2) | 2) +
+                                  std::string(AMore, '\x01') + U16(1));
+    };
+    const auto MulBlank = [](unsigned AMore)
+    { return Record(0x00BE, U16(2) + U16(0) + U16(0) + U16(0) + std::string(AMore, '\x01') + U16(1)); };
     struct TCase
     {
         const char* Name;
@@ -454,6 +468,27 @@ TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersC
          {u"A", Numbers(0, 0, 10), -1, 0, 0, Record(CEof, U32(0))},
          10,
          "nach Zelle A10: ein Eintrag hat die falsche Länge"},
+        // The cells of MULRK were counted from its length alone: they appeared far to the right.
+        {"a MULRK record 6 bytes longer than its columns",
+         {u"A", Numbers(0, 0, 2) + MulRk(6) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag hat die falsche Länge"},
+        {"a MULRK record 100 bytes longer than its columns",
+         {u"A", Numbers(0, 0, 2) + MulRk(100) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag hat die falsche Länge"},
+        {"a MULBLANK record 2 bytes longer than its columns",
+         {u"A", Numbers(0, 0, 2) + MulBlank(2) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag hat die falsche Länge"},
+        {"a row record of 15 bytes",
+         {u"A", Numbers(0, 0, 5) + Record(0x0208, std::string(15, '\0')) + Numbers(0, 5, 10)},
+         5,
+         "nach Zelle A5: ein Eintrag hat die falsche Länge"},
+        {"a number record a byte longer",
+         {u"A", Numbers(0, 0, 2) + NumberOfLength(15) + U8(0) + Numbers(0, 3, 10)},
+         2,
+         "nach Zelle A2: ein Eintrag hat die falsche Länge"},
         {"a boolean record long enough to hold a record",
          {u"A", Numbers(0, 0, 3) + Record(0x0205, Cell(3, 0) + U8(1) + U8(0) + U32(0)) + Numbers(0, 4, 10)},
          3,
@@ -471,18 +506,36 @@ TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersC
         EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der "
                                            "beschädigten Stelle:\nTabellenblatt \"A\", " +
                                            Case.Where});
-        // Without an intact sheet the workbook is refused, naming every damaged one.
-        EXPECT_EQ(ErrorOf(
-                      [&] {
-                          ReadBiff(Workbook("", {Case.Damaged, {u"C", "", -1, 0, 0, ""}}));
-                      }),
-                  "2 Tabellenblätter sind beschädigt:\nTabellenblatt \"A\", " + Case.Where +
-                      "\nTabellenblatt \"C\", vor der ersten Zelle: das Tabellenblatt endet nicht");
+        // Without an intact sheet, the cells before the damage open all the same: the workbook
+        // was refused.
+        Notes.clear();
+        const TWorkbook Alone = ReadBiff(Workbook("", {Case.Damaged, {u"C", "", -1, 0, 0, ""}}), &Notes);
+        ASSERT_EQ(Alone.SheetCount(), 1);
+        ExpectCells(Alone.Sheet(0), NumbersOf(0, Case.Kept));
+        EXPECT_EQ(Notes, (TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt; es enthält nur die Zellen vor der "
+                                            "beschädigten Stelle:\nTabellenblatt \"A\", " +
+                                                Case.Where,
+                                            "Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"C\", vor der "
+                                            "ersten Zelle: das Tabellenblatt endet nicht"}));
     }
 
-    // Padding too short to hide a record is none of that: LibreOffice writes BOOLERR with 9 bytes.
-    const TWorkbook Padded = ReadBiff(Workbook("", {{u"A", Record(0x0205, Cell(0, 0) + U8(1) + U8(0) + U8(0)) +
-                                                               Record(0x0203, Cell(1, 0) + F64(1) + "123")}}));
+    // Every sheet damaged: all their cells were readable, yet the workbook was refused.
+    TSpreadsheetNotes AllNotes;
+    const TWorkbook All = ReadBiff(Workbook("", {{u"A", Numbers(0, 0, 10), -1, 0, 0, Record(CEof, U16(0))},
+                                                 {u"B", Numbers(1, 0, 50), -1, 0, 0, Record(CEof, U16(0))}}),
+                                   &AllNotes);
+    ASSERT_EQ(All.SheetCount(), 2);
+    ExpectCells(All.Sheet(0), NumbersOf(0, 10));
+    ExpectCells(All.Sheet(1), NumbersOf(1, 50));
+    EXPECT_EQ(AllNotes, TSpreadsheetNotes{"2 Tabellenblätter sind beschädigt; sie enthalten nur die Zellen vor der "
+                                          "beschädigten Stelle:\nTabellenblatt \"A\", nach Zelle A10: ein Eintrag hat "
+                                          "die falsche Länge\nTabellenblatt \"B\", nach Zelle B50: ein Eintrag hat "
+                                          "die falsche Länge"});
+
+    // LibreOffice writes BOOLERR with a byte more: that is no damage. Bytes more in a record of
+    // another type are, however few: they misalign every record after it.
+    const TWorkbook Padded = ReadBiff(Workbook(
+        "", {{u"A", Record(0x0205, Cell(0, 0) + U8(1) + U8(0) + U8(0)) + Record(0x0203, Cell(1, 0) + F64(1))}}));
     ExpectCells(Padded.Sheet(0), {{0, 0, ckText, 0, "TRUE"}, {1, 0, ckNumber, 1, ""}});
 
     // A sheet cut before its first cell holds nothing: it is missing, and says where it broke.

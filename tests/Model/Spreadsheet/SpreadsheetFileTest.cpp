@@ -1204,7 +1204,7 @@ TEST_F(SpreadsheetFile, EveryRepairedTextAndEveryLeftOutSheetIsNotedInEveryForma
     const TWorkbook Long = LoadWorkbook(CFixtures + "xls-number-record-length-2304.xls");
     EXPECT_EQ(Long.Sheet(0).CellCount(), 4000u);
 
-    // Without an intact sheet the file is refused, naming the sheet.
+    // With no sheet that can be read the file is refused, naming the sheet.
     const std::string Message = ErrorOf([&] { LoadWorkbook(CFixtures + "xls-boundsheet-offset-zero.xls"); });
     EXPECT_TRUE(Message.ends_with(": Tabellenblatt \"S1\": das Tabellenblatt fehlt")) << Message;
 }

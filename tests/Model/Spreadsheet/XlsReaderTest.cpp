@@ -222,7 +222,7 @@ TEST_F(XlsReaderProcess, ADamagedSheetIsReportedByNameWhileTheOtherOpensAndThePr
     WriteFile(FileName, Damaged);
     const TSpreadsheetNotes Expected{
         "Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\", vor der "
-        "ersten Zelle: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"};
+        "ersten Zelle: ein Eintrag hat die falsche Länge"};
     const TWorkbook Intact = LoadWorkbook(CWorkbookXls);
     for (const bool FromBytes : {false, true})
     {
@@ -263,10 +263,9 @@ TEST_F(XlsReaderProcess, TheHelpersMessagesComeInTheInterfaceLanguage)
     LoadWorkbook(FileName, CDefaultCellBudget, &German);
     Manager.ChangeLanguage(Previous);
     EXPECT_EQ(English, TSpreadsheetNotes{"One sheet is damaged and missing:\nsheet \"Messungen\", before the first "
-                                         "cell: a record reaches past the end of the sheet"});
-    EXPECT_EQ(German,
-              TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\", vor "
-                                "der ersten Zelle: ein Eintrag reicht über das Ende des Tabellenblatts hinaus"});
+                                         "cell: a record has the wrong length"});
+    EXPECT_EQ(German, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\nTabellenblatt \"Messungen\", "
+                                        "vor der ersten Zelle: ein Eintrag hat die falsche Länge"});
     EXPECT_TRUE(EnglishError.ends_with(": sheet \"S1\": the sheet is missing")) << EnglishError;
 }
 
