@@ -235,18 +235,24 @@ void TRichtungsStatistik::CalculateStatistik()
         FKonzentrationsparameter = std::abs((N - 1) / (N - R));
     const double K = FKonzentrationsparameter;
 
-    FSphaerischerOeffnungsgrad = K < 4 ? 0 : std::asin(std::sqrt(2 * (1 - 1 / N) / K)) * CRadToDeg;
+    // The aperture's formula is an approximation for concentrated data (k from 4 on); below, the
+    // data define no aperture.
+    if (K >= 4)
+        FSphaerischerOeffnungsgrad = std::asin(std::sqrt(2 * (1 - 1 / N) / K)) * CRadToDeg;
+    else
+        FSphaerischerOeffnungsgrad.reset();
 
-    if (K >= 4 && N > 1)
+    // Fisher's cone holds for every concentration: scattered data have a wide cone, not none. It
+    // needs a second datum, and widely spread small sets push its arccos argument below -1,
+    // where it gives no angle.
+    FVertrauenskegel.reset();
+    if (N > 1 && R > 0)
     {
         const double Factor = std::pow(100 / (100 - FKonfidenz), 1 / (N - 1)) - 1;
-        // Widely spread small sets can push the argument below -1: the cone then
-        // covers all.
-        const double Argument = std::clamp(1 - ((N - R) / R) * Factor, -1.0, 1.0);
-        FVertrauenskegel = std::acos(Argument) * CRadToDeg;
+        const double Argument = 1 - ((N - R) / R) * Factor;
+        if (Argument >= -1)
+            FVertrauenskegel = std::acos(std::min(Argument, 1.0)) * CRadToDeg;
     }
-    else
-        FVertrauenskegel = 0;
 
     FSchwerpunktLinear = FSummenEinheitsVektor.ToLinearGeologicalSystem().RoundGrad().ToDataType(FDataType);
     if (FOrientierungsTensor.GetEigenwerteValid())
@@ -295,9 +301,9 @@ TRichtungsStatistik::CreateDataImportContainer(const TFormatSettings& ASettings)
     Result->SetText(0, 1, Format("%d", {std::int64_t{GetCount()}}));
     Result->SetText(1, 1, Format("%4.1f %%", {FRegelungsgradProzent}, ASettings));
     Result->SetText(2, 1, Format("%4.1f", {FKonzentrationsparameter}, ASettings));
-    Result->SetText(3, 1, Format("%5.1f °", {FVertrauenskegel}, ASettings));
+    Result->SetText(3, 1, FormatDefined("%5.1f °", FVertrauenskegel, ASettings));
     Result->SetText(4, 1, Format("%2.0f %%", {FKonfidenz}, ASettings));
-    Result->SetText(5, 1, Format("%5.1f °", {FSphaerischerOeffnungsgrad}, ASettings));
+    Result->SetText(5, 1, FormatDefined("%5.1f °", FSphaerischerOeffnungsgrad, ASettings));
     Result->SetText(6, 1, Format("%3.0f/%2.0f", {FSchwerpunktLinear.Alpha(), FSchwerpunktLinear.Phi()}, ASettings));
 
     if (!GetEigenwerteValid())

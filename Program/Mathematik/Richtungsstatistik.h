@@ -14,6 +14,7 @@
 #include "Vector.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TVerteilungsArt : int
@@ -64,10 +65,13 @@ public:
     const std::vector<TLinear>& List() const { return FList; }
     double RegelungsgradProzent() const { return FRegelungsgradProzent; }
     TLinear SchwerpunktLinear() const { return FSchwerpunktLinear; }
-    double SphaerischerOeffnungsgrad() const { return FSphaerischerOeffnungsgrad; }
+    // Degrees; none below k = 4, where its formula does not hold.
+    std::optional<double> SphaerischerOeffnungsgrad() const { return FSphaerischerOeffnungsgrad; }
     bool CenterOfGravityIsStable() const { return FCenterOfGravityIsStable; }
     TVerteilungsArt VerteilungsArt() const { return FVerteilungsArt; }
-    double Vertrauenskegel() const { return FVertrauenskegel; }
+    // Degrees; none for a single datum or where the formula gives no angle (its arccos argument
+    // below -1, widely spread small sets).
+    std::optional<double> Vertrauenskegel() const { return FVertrauenskegel; }
     double ZirkulaererOeffnungsgrad() const { return FZirkulaererOeffnungsgrad; }
     double Zylindrizitaet() const { return FZylindrizitaet; }
 
@@ -83,13 +87,13 @@ private:
     TBroadcaster FOnChangeBroadcast;
     double FRegelungsgradProzent = 0;
     TLinear FSchwerpunktLinear{};
-    double FSphaerischerOeffnungsgrad = 0;
+    std::optional<double> FSphaerischerOeffnungsgrad;
     bool FCenterOfGravityIsStable = true;
     TVector3Array FVektoren;
     TVector3 FSummenVektor{};
     TVector3 FSummenEinheitsVektor{};
     TVerteilungsArt FVerteilungsArt = vaCluster;
-    double FVertrauenskegel = 0;
+    std::optional<double> FVertrauenskegel;
     TOrientierungsTensor FOrientierungsTensor;
     double FZirkulaererOeffnungsgrad = 0;
     double FZylindrizitaet = 0;

@@ -610,6 +610,11 @@ std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArg
     return TFormatter(AFormat, AArgs, ASettings).Run();
 }
 
+std::string FormatDefined(std::string_view AFormat, std::optional<double> AValue, const TFormatSettings& ASettings)
+{
+    return AValue ? Format(AFormat, {*AValue}, ASettings) : std::string(CNotDefinedText);
+}
+
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings)
 {
     std::array<char, CFloatToStrCapacity> buffer{};

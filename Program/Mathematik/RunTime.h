@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,6 +53,13 @@ using TVarRec = std::variant<std::int64_t, double, std::string>;
 // raises EConvertError.
 std::string Format(std::string_view AFormat, std::initializer_list<TVarRec> AArgs,
                    const TFormatSettings& ASettings = DefaultFormatSettings());
+
+// What a result shows where the data define none (no data, or outside the range of its formula):
+// never a number that could be taken for one.
+inline constexpr const char* CNotDefinedText = "---";
+// Format of the one value, or CNotDefinedText without one.
+std::string FormatDefined(std::string_view AFormat, std::optional<double> AValue,
+                          const TFormatSettings& ASettings = DefaultFormatSettings());
 
 // General format, up to 15 significant digits, shortest form; exponent as "E+NN"/"E-NN".
 std::string FloatToStr(double AValue, const TFormatSettings& ASettings = DefaultFormatSettings());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -100,15 +101,14 @@ TEST(Richtungsstatistik, TwoHorizontalLinesGiveTheGirdleTable)
     ASSERT_TRUE(Statistik.GetEigenwerteValid());
     EXPECT_NEAR(Statistik.RegelungsgradProzent(), 41.42135623730951, 1e-9);
     EXPECT_NEAR(Statistik.Konzentrationsparameter(), 1.7071067811865475, 1e-9);
-    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0);
-    EXPECT_EQ(Statistik.Vertrauenskegel(), 0);
+    EXPECT_FALSE(Statistik.SphaerischerOeffnungsgrad()) << "k below 4";
+    EXPECT_FALSE(Statistik.Vertrauenskegel()) << "the arccos argument is below -1";
     EXPECT_TRUE(Statistik.CenterOfGravityIsStable()) << "a dot product of 0 is stable";
     EXPECT_EQ(Statistik.VerteilungsArt(), vaGuertel);
 
     const std::vector<std::string> Expected = {
-        "2",       "41.4 %", " 1.7",           "  0.0 °",        "95 %",
-        "  0.0 °", " 45/ 0", "0.000    90/90", "0.500     0/ 0", "0.500    90/ 0",
-        "100 %",   "Gürtel", "180 °"};
+        "2",     "41.4 %", " 1.7", "---", "95 %", "---", " 45/ 0", "0.000    90/90", "0.500     0/ 0", "0.500    90/ 0",
+        "100 %", "Gürtel", "180 °"};
     EXPECT_EQ(ValueColumn(Statistik), Expected);
 }
 
@@ -120,7 +120,7 @@ TEST(Richtungsstatistik, TableValuesUseTheGivenNumberFormat)
     const auto Table = Statistik.CreateDataImportContainer(TFormatSettings{',', '.'});
     EXPECT_EQ(Table->GetText(1, 1), "41,4 %");
     EXPECT_EQ(Table->GetText(2, 1), " 1,7");
-    EXPECT_EQ(Table->GetText(3, 1), "  0,0 °");
+    EXPECT_EQ(Table->GetText(3, 1), "---");
     EXPECT_EQ(Table->GetText(8, 1), "0,500     0/ 0");
     EXPECT_EQ(Table->GetText(0, 0), Statistik.CreateDataImportContainer()->GetText(0, 0)) << "captions unchanged";
 }
@@ -132,8 +132,9 @@ TEST(Richtungsstatistik, SingleDatumAsLineAndAsPlanePole)
     EXPECT_EQ(Statistik.GetCount(), 1);
     EXPECT_NEAR(Statistik.RegelungsgradProzent(), 100, 1e-9);
     EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
-    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0);
-    EXPECT_EQ(Statistik.Vertrauenskegel(), 0);
+    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0.0) << "one datum has no spread";
+    EXPECT_FALSE(Statistik.Vertrauenskegel()) << "one datum gives no cone";
+    EXPECT_EQ(ValueColumn(Statistik)[3], "---");
     EXPECT_EQ(Statistik.SchwerpunktLinear(), L(30, 40));
     EXPECT_EQ(Statistik.Zylindrizitaet(), 0);
     EXPECT_EQ(Statistik.VerteilungsArt(), vaCluster);
@@ -152,7 +153,8 @@ TEST(Richtungsstatistik, IdenticalDataAreFullyConcentratedDespiteRounding)
     Statistik.LoadLineare({L(0.3, 1.7), L(0.3, 1.7)}, dtLinear);
     EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
     EXPECT_EQ(ValueColumn(Statistik)[2], "9999.9");
-    EXPECT_NEAR(Statistik.Vertrauenskegel(), 0, 1e-5);
+    ASSERT_TRUE(Statistik.Vertrauenskegel());
+    EXPECT_NEAR(*Statistik.Vertrauenskegel(), 0, 1e-5);
 }
 
 TEST(Richtungsstatistik, PerfectGirdleKeepsCircularApertureDefined)
@@ -181,11 +183,11 @@ TEST(Richtungsstatistik, ConfidenceRecomputesSignalsAndRejectsImpossibleLevels)
     EXPECT_EQ(Signals.Count, 0) << "the current value changes nothing";
 
     Statistik.LoadLineare({L(10, 50), L(14, 55), L(8, 47), L(12, 52), L(5, 51)}, dtLinear);
-    const double Cone95 = Statistik.Vertrauenskegel();
+    const double Cone95 = Statistik.Vertrauenskegel().value_or(0);
     ASSERT_GT(Cone95, 0);
     Statistik.SetKonfidenz(99);
     EXPECT_EQ(Signals.Count, 2);
-    const double Cone99 = Statistik.Vertrauenskegel();
+    const double Cone99 = Statistik.Vertrauenskegel().value_or(0);
     EXPECT_GT(Cone99, Cone95);
     EXPECT_EQ(ValueColumn(Statistik)[4], "99 %");
 
@@ -200,14 +202,44 @@ TEST(Richtungsstatistik, ConfidenceRecomputesSignalsAndRejectsImpossibleLevels)
     EXPECT_EQ(Signals.Count, 3);
 }
 
-TEST(Richtungsstatistik, WidelySpreadSmallSetGivesADefinedCone)
+// Fisher's cone holds for any concentration; the data leave it undefined only where its arccos
+// argument leaves [-1, 1] or there is a single datum, and the table then says so instead of
+// showing a number. The spherical aperture is an approximation for k from 4 on. 500 scattered
+// lines once showed a cone of 0.0 degrees for k 3.5, where the formula gives about 4.
+TEST(Richtungsstatistik, ConeAndApertureAreShownWhereDefinedAndMarkedWhereNot)
 {
-    // Two lines 54 degrees apart have k >= 4 but an arccos argument below -1 at 95 %: the cone
-    // then covers everything.
+    // Two lines 54 degrees apart have k >= 4 but an arccos argument below -1 at 95 %.
     TRichtungsStatistik Statistik;
     Statistik.LoadLineare({L(0, 40), L(180, 86)}, dtLinear);
     ASSERT_GE(Statistik.Konzentrationsparameter(), 4);
-    EXPECT_EQ(Statistik.Vertrauenskegel(), 180);
+    EXPECT_FALSE(Statistik.Vertrauenskegel());
+    EXPECT_TRUE(Statistik.SphaerischerOeffnungsgrad());
+    EXPECT_EQ(ValueColumn(Statistik)[3], "---");
+
+    // Scattered about one direction (k between 2 and 4): the cone by Fisher's formula, checked against the
+    // same formula written out here; no aperture.
+    std::mt19937 Random(11);
+    std::normal_distribution<double> Spread(0, 55);
+    std::vector<TLinear> Lines;
+    for (int I = 0; I < 400; ++I)
+    {
+        const TLinear Line = L(std::fmod(135 + Spread(Random) + 360, 360), std::clamp(45 + Spread(Random), 0.0, 90.0));
+        Lines.push_back(Line);
+    }
+    Statistik.LoadLineare(Lines, dtLinear);
+    const double N = 400;
+    const double K = Statistik.Konzentrationsparameter();
+    ASSERT_GT(K, 2);
+    ASSERT_LT(K, 4);
+    const double R = N - (N - 1) / K;
+    const double Expected =
+        std::acos(1 - (N - R) / R * (std::pow(20.0, 1 / (N - 1)) - 1)) * 180 / 3.14159265358979323846;
+    ASSERT_TRUE(Statistik.Vertrauenskegel());
+    EXPECT_NEAR(*Statistik.Vertrauenskegel(), Expected, 1e-9);
+    EXPECT_GT(*Statistik.Vertrauenskegel(), 1);
+    EXPECT_FALSE(Statistik.SphaerischerOeffnungsgrad());
+    EXPECT_EQ(ValueColumn(Statistik)[5], "---");
+    EXPECT_NE(ValueColumn(Statistik)[3], "---");
 }
 
 TEST(Richtungsstatistik, EigenIndicesOutsideOneToThreeRaise)
@@ -329,9 +361,12 @@ TEST(Richtungsstatistik, ReloadingGivesWhatAFreshObjectGives)
     EXPECT_EQ(ValueColumn(Reused), ValueColumn(Fresh));
     const auto Values = [](const TRichtungsStatistik& AStatistik)
     {
-        std::vector<double> Result = {AStatistik.RegelungsgradProzent(), AStatistik.Konzentrationsparameter(),
-                                      AStatistik.Vertrauenskegel(),      AStatistik.SphaerischerOeffnungsgrad(),
-                                      AStatistik.Zylindrizitaet(),       AStatistik.ZirkulaererOeffnungsgrad()};
+        std::vector<double> Result = {AStatistik.RegelungsgradProzent(),
+                                      AStatistik.Konzentrationsparameter(),
+                                      AStatistik.Vertrauenskegel().value_or(-1),
+                                      AStatistik.SphaerischerOeffnungsgrad().value_or(-1),
+                                      AStatistik.Zylindrizitaet(),
+                                      AStatistik.ZirkulaererOeffnungsgrad()};
         for (int I = 1; I <= 3; ++I)
             Result.push_back(AStatistik.GetEigenwert(I));
         return Result;

@@ -161,10 +161,12 @@ std::string TRIEigenvektoren::AsSVG(TPoint ACenter, int ARadius, const TProjecto
 
 namespace
 {
-// A cone that is not smaller than the spherical aperture says nothing and is left out.
+// A cone that is not smaller than the spherical aperture says nothing and is left out; so is one
+// beside an aperture that the data do not define.
 const TRichtungsStatistik* DrawableKegel(const TRichtungsStatistik* AStatistik)
 {
-    if (AStatistik == nullptr || !(AStatistik->SphaerischerOeffnungsgrad() > AStatistik->Vertrauenskegel()))
+    if (AStatistik == nullptr || !AStatistik->Vertrauenskegel() || !AStatistik->SphaerischerOeffnungsgrad() ||
+        !(*AStatistik->SphaerischerOeffnungsgrad() > *AStatistik->Vertrauenskegel()))
         return nullptr;
     return AStatistik;
 }
@@ -187,7 +189,7 @@ void TRIVertrauenskegel::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
 {
     if (const TRichtungsStatistik* statistik = DrawableKegel(DrawableStatistik(true)))
         DrawKleinKreis(ACanvas, AProjector, ACenter, ARadius, Mean(*statistik),
-                       statistik->Vertrauenskegel() * CDegToRad, ColorOrMonochrome(ADisplayKind, GetColor()));
+                       *statistik->Vertrauenskegel() * CDegToRad, ColorOrMonochrome(ADisplayKind, GetColor()));
 }
 
 std::string TRIVertrauenskegel::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -197,7 +199,7 @@ std::string TRIVertrauenskegel::AsSVG(TPoint ACenter, int ARadius, const TProjec
     if (statistik == nullptr)
         return {};
     return CirclePathElement(
-        KleinKreisToSVGPath(AProjector, ACenter, ARadius, Mean(*statistik), statistik->Vertrauenskegel() * CDegToRad),
+        KleinKreisToSVGPath(AProjector, ACenter, ARadius, Mean(*statistik), *statistik->Vertrauenskegel() * CDegToRad),
         HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())));
 }
 
@@ -208,6 +210,14 @@ namespace
 bool IsGuertel(const TRichtungsStatistik& AStatistik)
 {
     return !(AStatistik.Zylindrizitaet() < CGuertelZylindrizitaet);
+}
+
+// A cluster whose aperture the data do not define draws none; a girdle draws its arc.
+const TRichtungsStatistik* DrawableOeffnungsgrad(const TRichtungsStatistik* AStatistik)
+{
+    if (AStatistik == nullptr || (!IsGuertel(*AStatistik) && !AStatistik->SphaerischerOeffnungsgrad()))
+        return nullptr;
+    return AStatistik;
 }
 } // namespace
 
@@ -226,7 +236,7 @@ void TRISphaerischerOeffnungsgrad::DoReset()
 void TRISphaerischerOeffnungsgrad::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                         TDisplayKind ADisplayKind)
 {
-    const TRichtungsStatistik* statistik = DrawableStatistik(true);
+    const TRichtungsStatistik* statistik = DrawableOeffnungsgrad(DrawableStatistik(true));
     if (statistik == nullptr)
         return;
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
@@ -236,13 +246,13 @@ void TRISphaerischerOeffnungsgrad::Draw(TCanvas& ACanvas, TPoint ACenter, int AR
                       0, CGuertelStepInRad, statistik->ZirkulaererOeffnungsgrad() / 2 * CDegToRad, color);
     else
         DrawKleinKreis(ACanvas, AProjector, ACenter, ARadius, Mean(*statistik),
-                       statistik->SphaerischerOeffnungsgrad() * CDegToRad, color);
+                       *statistik->SphaerischerOeffnungsgrad() * CDegToRad, color);
 }
 
 std::string TRISphaerischerOeffnungsgrad::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
                                                 TDisplayKind ADisplayKind)
 {
-    const TRichtungsStatistik* statistik = DrawableStatistik(true);
+    const TRichtungsStatistik* statistik = DrawableOeffnungsgrad(DrawableStatistik(true));
     if (statistik == nullptr)
         return {};
     const std::string path = IsGuertel(*statistik)
@@ -250,6 +260,6 @@ std::string TRISphaerischerOeffnungsgrad::AsSVG(TPoint ACenter, int ARadius, con
                                                       statistik->GetEigenLinear(1), 0, CGuertelStepInRad,
                                                       statistik->ZirkulaererOeffnungsgrad() / 2 * CDegToRad)
                                  : KleinKreisToSVGPath(AProjector, ACenter, ARadius, Mean(*statistik),
-                                                       statistik->SphaerischerOeffnungsgrad() * CDegToRad);
+                                                       *statistik->SphaerischerOeffnungsgrad() * CDegToRad);
     return CirclePathElement(path, HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())));
 }

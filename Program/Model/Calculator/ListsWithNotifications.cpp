@@ -57,6 +57,14 @@ std::optional<double> ParseField(std::string_view AField)
     return value;
 }
 
+// An angle as text that reads back to the same number: a list copied or saved and read again
+// computes what it computed before.
+std::string ExactText(double AValue, const TFormatSettings& ASettings)
+{
+    char buffer[CFloatToStrCapacity];
+    return std::string(buffer, FloatToCharsRoundTrip(buffer, AValue, ASettings));
+}
+
 std::array<double, 9> Coordinates(const TVectorTriplet& ATriplet)
 {
     return {ATriplet.A.X, ATriplet.A.Y, ATriplet.A.Z, ATriplet.B.X, ATriplet.B.Y,
@@ -101,12 +109,13 @@ void TLinearListWithNotifications::Import(const TDataImportContainer& AContainer
 
 void TLinearListWithNotifications::Export(TDataImportContainer& AContainer) const
 {
+    const TFormatSettings settings = LocaleFormatSettings();
     AContainer.Resize(Count(), 2, true);
     for (int row = 0; row < Count(); ++row)
     {
         const TLinear& value = List()[static_cast<std::size_t>(row)];
-        AContainer.SetText(row, 0, Format("%.0f", {value.Alpha()}));
-        AContainer.SetText(row, 1, Format("%.0f", {value.Phi()}));
+        AContainer.SetText(row, 0, ExactText(value.Alpha(), settings));
+        AContainer.SetText(row, 1, ExactText(value.Phi(), settings));
     }
 }
 
@@ -121,7 +130,9 @@ void TLinearListWithNotifications::SaveAsStrixel(const QString& AFileName) const
 {
     QByteArray text = QFileInfo(AFileName).fileName().toUtf8() + "\r\n";
     for (const TLinear& value : List())
-        text += QByteArray::fromStdString(Format("%.0f,%.0f", {value.Alpha(), value.Phi()})) + "\r\n";
+        text += QByteArray::fromStdString(ExactText(value.Alpha(), DefaultFormatSettings()) + "," +
+                                          ExactText(value.Phi(), DefaultFormatSettings())) +
+                "\r\n";
     WriteDocumentBytes(AFileName, text);
 }
 

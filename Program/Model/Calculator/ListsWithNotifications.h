@@ -124,14 +124,15 @@ public:
     // Per row the first number is the azimuth and the next one the dip; other rows are skipped.
     // Without AAppend the list is emptied first. One signal.
     void Import(const TDataImportContainer& AContainer, bool AAppend);
-    // Count rows of azimuth and plunge in whole degrees.
+    // Count rows of azimuth and plunge as the list holds them, in the user's notation.
     void Export(TDataImportContainer& AContainer) const;
     // A file that cannot be read, or that holds no orientation but other text (another window's
     // file, a picture), raises before the list is touched (TLinearParser::ParseStrixelFile). One
     // signal.
     void LoadFromStrixel(const QString& AFileName, bool AAppend);
-    // The file's own name as the title line, then "azimuth,dip" in whole degrees; CR LF. A file
-    // that cannot be written raises EPlotInfoFileError with the system's reason.
+    // The file's own name as the title line, then "azimuth,dip" as the list holds them, with "."
+    // as decimal separator ("135,41.8"); CR LF. A file that cannot be written raises
+    // EPlotInfoFileError with the system's reason.
     void SaveAsStrixel(const QString& AFileName) const;
 
 private:

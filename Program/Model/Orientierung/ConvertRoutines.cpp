@@ -45,7 +45,7 @@ int EigenvalueLevels(const TRDBaseNode& ANode)
     return 1 + below;
 }
 
-template <class T> std::unique_ptr<T> CopyList(const TRDLinearListNode& AList)
+template <class T> std::unique_ptr<T> CopyList(const TRDLinearListNode& AList, int& ARounded)
 {
     std::unique_ptr<T> node = TBaseNode::Create<T>();
     if (const TRILineareBase* layer = PointLayer(AList))
@@ -58,11 +58,11 @@ template <class T> std::unique_ptr<T> CopyList(const TRDLinearListNode& AList)
     }
     node->SetUseInCalculations(AList.GetChecked());
     node->SetName(AList.GetName());
-    node->AddValues(AList.Values());
+    ARounded += node->AddValues(AList.Values());
     return node;
 }
 
-void CopyFolder(const TRDListNode& ASource, TEVFolderNode* ATarget, TPlotInfoEigenwerte& ADocument)
+void CopyFolder(const TRDListNode& ASource, TEVFolderNode* ATarget, TPlotInfoEigenwerte& ADocument, int& ARounded)
 {
     for (int i = 0; i < ASource.Count(); ++i)
     {
@@ -74,12 +74,12 @@ void CopyFolder(const TRDListNode& ASource, TEVFolderNode* ATarget, TPlotInfoEig
             folder->SetUseInCalculations(group->GetChecked());
             TEVFolderNode* added = folder.get();
             ADocument.AddNode(ATarget, std::move(folder), nullptr);
-            CopyFolder(*group, added, ADocument);
+            CopyFolder(*group, added, ADocument, ARounded);
         }
         else if (const auto* planes = dynamic_cast<const TRDPlaneNode*>(child))
-            ADocument.AddNode(ATarget, CopyList<TEVPlaneNode>(*planes), nullptr);
+            ADocument.AddNode(ATarget, CopyList<TEVPlaneNode>(*planes, ARounded), nullptr);
         else if (const auto* lines = dynamic_cast<const TRDLinearNode*>(child))
-            ADocument.AddNode(ATarget, CopyList<TEVLinearNode>(*lines), nullptr);
+            ADocument.AddNode(ATarget, CopyList<TEVLinearNode>(*lines, ARounded), nullptr);
         else
             throw Exception(std::string("Unerwarteter Knotentyp ") + (child != nullptr ? child->ClassName() : "nil") +
                             " in ConverData/CopyFolder.");
@@ -126,14 +126,16 @@ void CopyFolder(const TEVFolderNode& ASource, TRDListNode* ATarget)
 
 } // namespace
 
-void ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& ATarget)
+int ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& ATarget)
 {
     // Refused before anything is added, rather than stopping half-way at the group that is too deep.
     const TRDListNode& root = *ASource.Daten();
     for (int i = 0; i < root.Count(); ++i)
         if (EigenvalueLevels(*root.Nodes(i)) > TPlotInfoEigenwerte::CMaxNodeLevel)
             RaiseNestingTooDeep(TPlotInfoEigenwerte::CMaxNodeLevel - 1);
-    CopyFolder(root, ATarget.RootNode(), ATarget);
+    int rounded = 0;
+    CopyFolder(root, ATarget.RootNode(), ATarget, rounded);
+    return rounded;
 }
 
 void ConvertData(const TPlotInfoEigenwerte& ASource, TPlotInfoRichtungsdatenv3& ATarget)

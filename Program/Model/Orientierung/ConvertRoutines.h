@@ -12,7 +12,8 @@ class TPlotInfoEigenwerte;
 // A data-root entry that is no group or list raises Exception
 // "Unerwarteter Knotentyp <class> in ConverData/CopyFolder."; what was copied before stays.
 // Groups nested deeper than eigenvalue folders may be (an empty group at the deepest level of the
-// orientation data) raise ENestingTooDeep before anything is added.
-void ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& ATarget);
+// orientation data) raise ENestingTooDeep before anything is added. The sets keep whole degrees
+// (TEVDataNode::AsKept): returns how many values were rounded, for the caller to tell the user.
+int ConvertData(const TPlotInfoRichtungsdatenv3& ASource, TPlotInfoEigenwerte& ATarget);
 // Entries that are no folder or set are skipped.
 void ConvertData(const TPlotInfoEigenwerte& ASource, TPlotInfoRichtungsdatenv3& ATarget);

@@ -483,24 +483,35 @@ void TEVDataNode::Add(const TLinear& ALinear)
     AddValues(TLinearList{ALinear});
 }
 
-void TEVDataNode::AddValues(const TLinearList& AValues)
+int TEVDataNode::AddValues(const TLinearList& AValues)
 {
     RequireAcceptableInput(AValues);
-    AppendAll(AValues);
+    TLinearList kept;
+    kept.reserve(AValues.size());
+    int rounded = 0;
+    for (const TLinear& value : AValues)
+    {
+        kept.push_back(AsKept(value));
+        if (kept.back().Alpha() != value.Alpha() || kept.back().Phi() != value.Phi())
+            ++rounded;
+    }
+    AppendAll(kept);
     UpdateUnlessDeferred();
     SignalNodeHasChanged();
+    return rounded;
 }
 
 void TEVDataNode::SetData(int AIndex, const TLinear& AValue)
 {
     const TLinear old = GetData(AIndex);
-    if (old == AValue)
-        return;
     RequireAcceptableInput(AValue);
+    const TLinear kept = AsKept(AValue);
+    if (old == kept)
+        return;
     if (HasLinearError(old))
         --FErrorCount;
-    FData[static_cast<std::size_t>(AIndex)] = AValue;
-    if (HasLinearError(AValue))
+    FData[static_cast<std::size_t>(AIndex)] = kept;
+    if (HasLinearError(kept))
         ++FErrorCount;
     UpdateUnlessDeferred();
     SignalNodeHasChanged();
@@ -517,7 +528,7 @@ void TEVDataNode::Delete(int AIndex)
     SignalNodeHasChanged();
 }
 
-void TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
+int TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
 {
     TLinearParser parser;
     parser.Parse(AContainer);
@@ -528,12 +539,20 @@ void TEVDataNode::Import(const TDataImportContainer& AContainer, bool AAppend)
         FData.clear();
         FErrorCount = 0;
     }
-    AddValues(parser.List());
+    return AddValues(parser.List());
 }
 
 std::int64_t TEVDataNode::WholeDegrees(double AAngle)
 {
     return Round(AAngle);
+}
+
+TLinear TEVDataNode::AsKept(const TLinear& AValue)
+{
+    double alpha = static_cast<double>(WholeDegrees(AValue.Alpha()));
+    if (alpha == 360 && AValue.Alpha() < 360)
+        alpha = 0;
+    return TLinear::Create(alpha, static_cast<double>(WholeDegrees(AValue.Phi())));
 }
 
 std::string TEVDataNode::WholeDegreesText(double AAngle)

@@ -306,26 +306,31 @@ public:
     bool GetError() const { return FErrorCount != 0; }
     std::int32_t ErrorCount() const { return FErrorCount; }
     static bool HasLinearError(const TLinear& L) { return !L.IsValid(); }
-    // The whole degree an angle is kept as in the file, halves to the even neighbour; the value
-    // grid and the table export show the same number, so that what the user sees is what a save
-    // keeps.
+    // The whole degree an angle is kept as in the file, halves to the even neighbour.
     static std::int64_t WholeDegrees(double AAngle);
     static std::string WholeDegreesText(double AAngle);
+    // A value as a set keeps it: the file holds whole degrees, so every value is rounded on its
+    // way in, and what the grid shows, the tensor computes, a copy gives and a save writes is one
+    // and the same. An azimuth that only rounding takes to 360 becomes 0, so that a valid value
+    // stays valid; values that were invalid before stay invalid.
+    static TLinear AsKept(const TLinear& AValue);
 
     // Each edit recomputes the tensor and the ancestors once, then signals a change.
     void Add(const TLinear& ALinear);
     // Many values at once (file reading, import, conversion): the tensor is computed once, with
-    // the same result as adding them one by one.
-    void AddValues(const TLinearList& AValues);
-    // A value equal to the stored one (within 0.0005 degrees) does nothing; an index outside the
-    // list raises EListError.
+    // the same result as adding them one by one. Returns how many values were rounded (AsKept),
+    // for the caller to tell the user.
+    int AddValues(const TLinearList& AValues);
+    // Rounded as AsKept; a value equal to the stored one (within 0.0005 degrees) does nothing; an
+    // index outside the list raises EListError.
     void SetData(int AIndex, const TLinear& AValue);
     // An index outside the list does nothing.
     void Delete(int AIndex);
 
     // Fills the node from a table (the first two number cells of each row), after emptying it
-    // unless AAppend; one recomputation and one change signal for the whole import.
-    void Import(const TDataImportContainer& AContainer, bool AAppend);
+    // unless AAppend; one recomputation and one change signal for the whole import. Returns how
+    // many values were rounded.
+    int Import(const TDataImportContainer& AContainer, bool AAppend);
     // Azimuth and dip in whole degrees (WholeDegreesText) into columns 0 and 1 of the first rows of a table the
     // caller has sized; every other cell emptied.
     void Export(TDataImportContainer& AContainer) const;

@@ -315,14 +315,19 @@ TPlotInfoPanozzo::CreateDataImportContainer(const TFormatSettings& ASettings) co
 {
     auto result = std::make_unique<TDataImportContainer>(5, 2);
     const double ellipticity = GetEllipticity();
+    // Without an active outline nothing is measured: neither shape nor direction (a flat outline
+    // has a direction and the ellipticity 0, but no R).
+    const bool measured = FMaxLength > 0;
+    const std::string notDefined = CNotDefinedText;
     result->SetText(0, 0, Tr("Panozzo", "Anzahl Polygone"));
     result->SetText(0, 1, IntToStr(GetCountActive()));
     result->SetText(1, 0, Tr("Panozzo", "Elliptizität"));
-    result->SetText(1, 1, Format("%.2f", {ellipticity}, ASettings));
+    result->SetText(1, 1, measured ? Format("%.2f", {ellipticity}, ASettings) : notDefined);
     result->SetText(2, 0, Tr("Panozzo", "R"));
-    result->SetText(2, 1, ellipticity > 0 ? Format("%.2f", {1 / ellipticity}, ASettings) : std::string("---"));
+    result->SetText(2, 1, ellipticity > 0 ? Format("%.2f", {1 / ellipticity}, ASettings) : notDefined);
     result->SetText(3, 0, Tr("Panozzo", "Theta"));
-    result->SetText(3, 1, Format("%d°", {std::int64_t{FoldDegreeMinus90To90(GetThetaInDeg())}}, ASettings));
+    result->SetText(
+        3, 1, measured ? Format("%d°", {std::int64_t{FoldDegreeMinus90To90(GetThetaInDeg())}}, ASettings) : notDefined);
     result->SetText(4, 0, Tr("Panozzo", "Referenzwinkel"));
     result->SetText(4, 1, Format("%d°", {std::int64_t{BaseAngleInDeg()}}, ASettings));
     return result;

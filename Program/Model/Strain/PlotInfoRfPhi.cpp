@@ -641,6 +641,16 @@ void TPlotInfoRfPhi::EnsureStatistics()
         CalculateStatistics();
 }
 
+bool TPlotInfoRfPhi::GetStatisticsDefined()
+{
+    EnsureStatistics();
+    for (const auto& row : FQuadranten)
+        for (const std::int32_t count : row)
+            if (count > 0)
+                return true;
+    return false;
+}
+
 double TPlotInfoRfPhi::GetHarmonischesMittel()
 {
     EnsureStatistics();
@@ -929,16 +939,19 @@ std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateExportData()
 std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateDataImportContainer(const TFormatSettings& ASettings)
 {
     auto result = std::make_unique<TDataImportContainer>(6, 2);
+    const bool defined = GetStatisticsDefined();
+    const auto value = [&](const char* AFormat, double AValue)
+    { return FormatDefined(AFormat, defined ? std::optional<double>(AValue) : std::nullopt, ASettings); };
     result->SetText(0, 0, Tr("RfPhi", "Vektormittel"));
-    result->SetText(0, 1, Format("%.1f°", {GetVektorMittelRad() / CDegToRad}, ASettings));
+    result->SetText(0, 1, value("%.1f°", GetVektorMittelRad() / CDegToRad));
     result->SetText(1, 0, Tr("RfPhi", "Harmonisches Mittel"));
-    result->SetText(1, 1, Format("%.1f", {GetHarmonischesMittel()}, ASettings));
+    result->SetText(1, 1, value("%.1f", GetHarmonischesMittel()));
     result->SetText(2, 0, Tr("RfPhi", "geschätzes Rs"));
-    result->SetText(2, 1, Format("%.1f", {GetEstimatedRs(FSelectedEstimation)}, ASettings));
+    result->SetText(2, 1, value("%.1f", GetEstimatedRs(FSelectedEstimation)));
     result->SetText(3, 0, Tr("RfPhi", "geschätzes Ri"));
-    result->SetText(3, 1, Format("%.1f", {GetEstimatedRi(FSelectedEstimation)}, ASettings));
+    result->SetText(3, 1, value("%.1f", GetEstimatedRi(FSelectedEstimation)));
     result->SetText(4, 0, Tr("RfPhi", "Rs aus Chi²"));
-    result->SetText(4, 1, Format("%.1f", {GetChiSquaredRs()}, ASettings));
+    result->SetText(4, 1, value("%.1f", GetChiSquaredRs()));
     result->SetText(5, 0, Tr("RfPhi", "Referenzwinkel"));
     result->SetText(5, 1, Format("%.0f°", {BaseAngleRad() / CDegToRad}, ASettings));
     return result;

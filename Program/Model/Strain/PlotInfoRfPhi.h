@@ -144,6 +144,9 @@ public:
     void LoadPicture(const TStoredPicture& APicture);
 
     // --- statistics (recomputed on query when dirty) ---
+    // Whether any ellipse is used (shown and valid): without one the means, the symmetry index with
+    // its verdicts and the estimate keep their neutral values, which describe no data.
+    bool GetStatisticsDefined();
     double GetHarmonischesMittel();
     double GetVektorMittelRad();
     std::int32_t GetCountInQuadrant(TQuadrantLocationHarmonic ARfPosition, TQuadrantLocationVector APhiPosition);

@@ -129,10 +129,13 @@ public:
         const auto* selection = dynamic_cast<const TDDISpreadsheetSelection*>(&ADragDropMessage);
         if (FDataNode != nullptr && selection != nullptr && selection->Container() != nullptr &&
             DragDropManager().MayDropInto(ADragDropMessage, TAccess::Count(*FDataNode) == 0))
-            FDataNode->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
+            ImportDropped(*selection->Container(), ADragDropMessage.KeyControlPressed());
     }
 
 protected:
+    // A dropped table into the shown list (AAppend: behind its values).
+    virtual void ImportDropped(const TDataImportContainer& ATable, bool AAppend) { FDataNode->Import(ATable, AAppend); }
+
     // An angle as the grid shows it and the editor starts with: rounded to a whole degree
     // ("%.0f"). A list whose files keep whole degrees shows them as its files do.
     virtual std::string AngleText(double AValue) const { return Format("%.0f", {AValue}); }

@@ -48,8 +48,9 @@ TDrawGrid* LinearGrid(QWidget* AParent, const char* AName, bool AWithDelete)
     if (AWithDelete)
         columns.push_back({"", taCenter, cbsButtonColumn, 60});
     grid->SetColumns(columns);
-    grid->SetColumnWidestText(0, "360");
-    grid->SetColumnWidestText(1, "90");
+    // Lists keep the decimals they were given.
+    grid->SetColumnWidestText(0, FloatToStr(359.95, LocaleFormatSettings()));
+    grid->SetColumnWidestText(1, FloatToStr(89.95, LocaleFormatSettings()));
     return grid;
 }
 

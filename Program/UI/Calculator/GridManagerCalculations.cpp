@@ -26,6 +26,11 @@ TGridManagerLinearList::TGridManagerLinearList(TDrawGrid* AGrid, bool AIsEditabl
     SetEditable(AIsEditable);
 }
 
+std::string TGridManagerLinearList::AngleText(double AValue) const
+{
+    return FloatToStr(AValue, LocaleFormatSettings());
+}
+
 // --- Triplet input ---------------------------------------------------------------------------
 
 void TGridInputVectorTriplet::SetData(int ACol, const std::string& AValue)

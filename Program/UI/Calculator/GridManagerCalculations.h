@@ -28,6 +28,11 @@ public:
     const char* ClassName() const override { return "TGridManagerLinearList"; }
 
     TLinearListWithNotifications* List() const { return DataNode(); }
+
+protected:
+    // The angle as the list holds it and computes with, in the user's notation: a decimal read
+    // from a paste or a file shows as it is kept.
+    std::string AngleText(double AValue) const override;
 };
 
 // The row of nine coordinates being typed: point 1 is A, point 2 is B, point 3 is C; grid column

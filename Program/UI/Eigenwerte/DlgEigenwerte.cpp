@@ -522,7 +522,7 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
         else
             TPlotInfoRichtungsDatenV1Neu(&orientation).LoadFromFile(AFileName);
         FPlotInfo->Reset();
-        ConvertData(orientation, *FPlotInfo);
+        TellRoundedToWholeDegrees(this, ConvertData(orientation, *FPlotInfo));
     }
     else if (extension == "LIN" || extension == "PLA")
     {
@@ -535,9 +535,10 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
         node->SetUseInCalculations(true);
         TLinearParser parser;
         parser.ParseStrixelFileChecked(AFileName.toStdString());
-        node->AddValues(parser.List());
+        const int rounded = node->AddValues(parser.List());
         FPlotInfo->Reset();
         FPlotInfo->AddNode(nullptr, std::move(node), nullptr);
+        TellRoundedToWholeDegrees(this, rounded);
     }
 }
 
@@ -661,7 +662,7 @@ void TDlgEigenwerte::ImportClipboard(bool AAppend)
         return;
     const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
     if (table && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, data->GetCount() == 0))
-        data->Import(*table, AAppend);
+        TellRoundedToWholeDegrees(this, data->Import(*table, AAppend));
 }
 
 void TDlgEigenwerte::ActPasteExecute()

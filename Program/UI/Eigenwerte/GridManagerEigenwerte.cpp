@@ -5,13 +5,26 @@
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "UI/Base/DialogService.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 
 namespace
 {
 constexpr int CColEigenwertName = 1;
 } // namespace
+
+void TellRoundedToWholeDegrees(QWidget* AParent, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    DialogService().ShowMessage(
+        AParent,
+        ACount == 1
+            ? QCoreApplication::translate("TDlgEigenwerte", "Ein Wert wurde auf ganze Grad gerundet.")
+            : QCoreApplication::translate("TDlgEigenwerte", "%1 Werte wurden auf ganze Grad gerundet.").arg(ACount));
+}
 
 // --- Eigenvalue list -----------------------------------------------------------------------------
 
@@ -104,4 +117,9 @@ TGridManagerEigenwerteData::TGridManagerEigenwerteData(TDrawGrid* AGrid) : TGrid
 std::string TGridManagerEigenwerteData::AngleText(double AValue) const
 {
     return TEVDataNode::WholeDegreesText(AValue);
+}
+
+void TGridManagerEigenwerteData::ImportDropped(const TDataImportContainer& ATable, bool AAppend)
+{
+    TellRoundedToWholeDegrees(Grid(), DataNode()->Import(ATable, AAppend));
 }

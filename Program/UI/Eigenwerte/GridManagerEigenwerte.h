@@ -9,6 +9,12 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "UI/Base/GridManagerLinearValues.h"
 
+class QWidget;
+
+// Tells the user that ACount values were rounded on their way into a set (TEVDataNode::AsKept);
+// nothing for 0.
+void TellRoundedToWholeDegrees(QWidget* AParent, int ACount);
+
 // Columns "Nr", "Name", "E1", "E2", "E3", centred, no fixed column; called again after a language
 // switch, it renews the titles.
 void SetupEigenwertGridColumns(TDrawGrid& AGrid);
@@ -53,4 +59,6 @@ public:
 protected:
     // The whole degrees a save keeps, so that the grid shows what the file will hold.
     std::string AngleText(double AValue) const override;
+    // Imported, and the user told of what was rounded.
+    void ImportDropped(const TDataImportContainer& ATable, bool AAppend) override;
 };

@@ -4,6 +4,7 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "UI/Eigenwerte/GridManagerEigenwerte.h"
 
 #include <functional>
 #include <utility>
@@ -188,7 +189,7 @@ void TTVMEigenwertData::DropDataOnNode(const TDDIBase& ADragDropMessage, const T
     if (selection == nullptr || selection->Container() == nullptr || data == nullptr ||
         !DragDropManager().MayDropInto(ADragDropMessage, data->GetCount() == 0))
         return;
-    data->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
+    TellRoundedToWholeDegrees(Tree(), data->Import(*selection->Container(), ADragDropMessage.KeyControlPressed()));
 }
 
 // --- The document's notifications ----------------------------------------------------------------

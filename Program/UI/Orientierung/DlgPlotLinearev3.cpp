@@ -33,6 +33,7 @@
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Base/WaitCursor.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Orientierung/DlgIsolinienManager.h"
 #include "UI/Orientierung/DlgRichtungsStatistik.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
@@ -769,9 +770,11 @@ void TDlgPlotLinearev3::ActEigenwertDiagrammeExecute()
 {
     // Data that cannot become eigenvalue data leave no hidden window behind.
     std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget()));
-    ConvertData(*FPlotInfo, *window->PlotInfo());
+    const int rounded = ConvertData(*FPlotInfo, *window->PlotInfo());
     window->SetOnClose(OnClose());
-    window.release()->show();
+    TDlgEigenwerte* shown = window.release();
+    shown->show();
+    TellRoundedToWholeDegrees(shown, rounded);
 }
 
 void TDlgPlotLinearev3::ActRichtungsRose2Execute()

@@ -622,9 +622,9 @@ void ShowEllipse(bool AValid, double AR, double AThetaDegree, bool AShow, TGraph
                  QLabel* AThetaLabel, QCheckBox* AShowBox, TColorBox* AColorBox)
 {
     const TFormatSettings settings = LocaleFormatSettings();
-    ARLabel->setText(AValid ? QString::fromStdString(Format("%.1f", {AR}, settings)) : QStringLiteral("---"));
-    AThetaLabel->setText(AValid ? QString::fromStdString(Format("%.0f°", {AThetaDegree}, settings))
-                                : QStringLiteral("---"));
+    const auto defined = [AValid](double AValue) { return AValid ? std::optional<double>(AValue) : std::nullopt; };
+    ARLabel->setText(QString::fromStdString(FormatDefined("%.1f", defined(AR), settings)));
+    AThetaLabel->setText(QString::fromStdString(FormatDefined("%.0f°", defined(AThetaDegree), settings)));
     const QSignalBlocker show(AShowBox);
     const QSignalBlocker color(AColorBox);
     AShowBox->setEnabled(AValid);

@@ -540,23 +540,33 @@ void TDlgRfPhi::EstimationHasChanged()
 void TDlgRfPhi::UpdateStatisticValues()
 {
     const TFormatSettings settings = LocaleFormatSettings();
+    // Without a used ellipse the document's neutral values describe no data.
+    const bool defined = FPlotInfo->GetStatisticsDefined();
     const auto text = [&](const char* AFormat, double AValue)
-    { return QString::fromStdString(Format(AFormat, {AValue}, settings)); };
+    {
+        return QString::fromStdString(
+            FormatDefined(AFormat, defined ? std::optional<double>(AValue) : std::nullopt, settings));
+    };
+    const auto verdict = [&](TDistribution ADistribution)
+    { return QString::fromStdString(defined ? TextDistribution(ADistribution) : std::string(CNotDefinedText)); };
     lblSymLisle90->setText(text("%.2f", FPlotInfo->GetSymmetrieIndexLisle90()));
     lblSymLisle95->setText(text("%.2f", FPlotInfo->GetSymmetrieIndexLisle95()));
     lblISymCalc->setText(text("%.2f", FPlotInfo->GetSymmetrieIndexCalc()));
     lblHarmonischesMittel->setText(text("%.1f", FPlotInfo->GetHarmonischesMittel()));
     lblVektormittel->setText(text("%.1f", FPlotInfo->GetVektorMittelRad() * 180 / 3.14159265358979323846));
-    lblSymmetric90->setText(QString::fromStdString(TextDistribution(FPlotInfo->GetDistribution90())));
-    lblSymmetric95->setText(QString::fromStdString(TextDistribution(FPlotInfo->GetDistribution95())));
+    lblSymmetric90->setText(verdict(FPlotInfo->GetDistribution90()));
+    lblSymmetric95->setText(verdict(FPlotInfo->GetDistribution95()));
 }
 
 void TDlgRfPhi::UpdateEstimationRsAndRi()
 {
     const TEstimationCase selected = FPlotInfo->SelectedEstimation();
+    const std::string notDefined = CNotDefinedText;
     lblEstimationResult->setText(QString::fromStdString(
-        Format("Rs: %.1f  Ri: %.1f", {FPlotInfo->GetEstimatedRs(selected), FPlotInfo->GetEstimatedRi(selected)},
-               LocaleFormatSettings())));
+        FPlotInfo->GetStatisticsDefined()
+            ? Format("Rs: %.1f  Ri: %.1f", {FPlotInfo->GetEstimatedRs(selected), FPlotInfo->GetEstimatedRi(selected)},
+                     LocaleFormatSettings())
+            : "Rs: " + notDefined + "  Ri: " + notDefined));
 }
 
 void TDlgRfPhi::ForceGridEditsToEnd()

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -209,12 +212,13 @@ TEST(StatisticsLayers, ConeOfConfidenceIsASmallCircleAboutTheMean)
     TProjector projector;
     TRichtungsStatistik statistik;
     statistik.LoadLineare(CCluster, dtLinear);
-    ASSERT_LT(statistik.Vertrauenskegel(), statistik.SphaerischerOeffnungsgrad());
+    ASSERT_TRUE(statistik.Vertrauenskegel() && statistik.SphaerischerOeffnungsgrad());
+    ASSERT_LT(*statistik.Vertrauenskegel(), *statistik.SphaerischerOeffnungsgrad());
     auto cone = TRIBase::Create<TRIVertrauenskegel>(&statistik);
     cone->SetColor(0x00FF00);
 
     const std::string path = KleinKreisToSVGPath(projector, CCenter, CRadius, statistik.SchwerpunktLinear(),
-                                                 statistik.Vertrauenskegel() * CDegToRad);
+                                                 statistik.Vertrauenskegel().value() * CDegToRad);
     EXPECT_EQ(cone->AsSVG(CCenter, CRadius, projector, dkColor),
               "<path d=\"" + path + "\" stroke=\"#00FF00\" fill=\"none\" />");
 
@@ -229,7 +233,7 @@ TEST(StatisticsLayers, ConeOfConfidenceIsASmallCircleAboutTheMean)
     for (const TPoint& p : LinePoints(canvas))
     {
         const TLinear back = projector.ReverseProject(p, CCenter, CRadius);
-        EXPECT_NEAR(AngleBetween(back, statistik.SchwerpunktLinear()), statistik.Vertrauenskegel(), 1.5)
+        EXPECT_NEAR(AngleBetween(back, statistik.SchwerpunktLinear()), statistik.Vertrauenskegel().value(), 1.5)
             << p.X << "," << p.Y << " mean pixel " << mean.X << "," << mean.Y;
     }
 }
@@ -239,7 +243,8 @@ TEST(StatisticsLayers, ConeNotSmallerThanTheApertureIsLeftOut)
     TProjector projector;
     TRichtungsStatistik statistik;
     statistik.LoadLineare(CPoles, dtPlane);
-    ASSERT_GE(statistik.Vertrauenskegel(), statistik.SphaerischerOeffnungsgrad());
+    ASSERT_TRUE(statistik.Vertrauenskegel() && statistik.SphaerischerOeffnungsgrad());
+    ASSERT_GE(*statistik.Vertrauenskegel(), *statistik.SphaerischerOeffnungsgrad());
     auto cone = TRIBase::Create<TRIVertrauenskegel>(&statistik);
     TRecordingCanvas canvas;
     cone->Draw(canvas, CCenter, CRadius, projector, dkColor);
@@ -256,7 +261,7 @@ TEST(StatisticsLayers, ApertureOfAClusterIsASmallCircleAboutTheMean)
     auto aperture = TRIBase::Create<TRISphaerischerOeffnungsgrad>(&statistik);
 
     const std::string path = KleinKreisToSVGPath(projector, CCenter, CRadius, statistik.SchwerpunktLinear(),
-                                                 statistik.SphaerischerOeffnungsgrad() * CDegToRad);
+                                                 statistik.SphaerischerOeffnungsgrad().value() * CDegToRad);
     EXPECT_EQ(aperture->AsSVG(CCenter, CRadius, projector, dkColor),
               "<path d=\"" + path + "\" stroke=\"#FF0000\" fill=\"none\" />");
     // 361 points in one piece.
@@ -267,7 +272,34 @@ TEST(StatisticsLayers, ApertureOfAClusterIsASmallCircleAboutTheMean)
     aperture->Draw(canvas, CCenter, CRadius, projector, dkColor);
     for (const TPoint& p : LinePoints(canvas))
         EXPECT_NEAR(AngleBetween(projector.ReverseProject(p, CCenter, CRadius), statistik.SchwerpunktLinear()),
-                    statistik.SphaerischerOeffnungsgrad(), 1.5);
+                    statistik.SphaerischerOeffnungsgrad().value(), 1.5);
+}
+
+// Scattered data (k below 4) define no spherical aperture: no circle is drawn for it, and the cone
+// beside it is left out as well, as beside an aperture not larger than the cone.
+TEST(StatisticsLayers, AnApertureTheDataDoNotDefineDrawsNothing)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<double> spread(0, 55);
+    TLinearList scattered;
+    for (int i = 0; i < 400; ++i)
+        scattered.push_back(
+            TLinear::Create(std::fmod(135 + spread(random) + 360, 360), std::clamp(45 + spread(random), 0.0, 90.0)));
+    TProjector projector;
+    TRichtungsStatistik statistik;
+    statistik.LoadLineare(scattered, dtLinear);
+    ASSERT_LT(statistik.Zylindrizitaet(), 50);
+    ASSERT_FALSE(statistik.SphaerischerOeffnungsgrad());
+    ASSERT_TRUE(statistik.Vertrauenskegel());
+    auto aperture = TRIBase::Create<TRISphaerischerOeffnungsgrad>(&statistik);
+    auto cone = TRIBase::Create<TRIVertrauenskegel>(&statistik);
+    for (TRIBase* item : {static_cast<TRIBase*>(aperture.get()), static_cast<TRIBase*>(cone.get())})
+    {
+        TRecordingCanvas canvas;
+        item->Draw(canvas, CCenter, CRadius, projector, dkColor);
+        EXPECT_TRUE(canvas.Calls().empty()) << item->ClassName();
+        EXPECT_EQ(item->AsSVG(CCenter, CRadius, projector, dkColor), "") << item->ClassName();
+    }
 }
 
 TEST(StatisticsLayers, ApertureOfAGirdleIsAnArcOfTheGirdle)

@@ -1,6 +1,7 @@
 #include "Model/Calculator/ListsWithNotifications.h"
 
 #include "FileSizeLimit.h"
+#include "LocaleGuard.h"
 #include "Mathematik/Exceptions.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/TextFile.h"
@@ -166,33 +167,55 @@ TEST(LinearListWithNotifications, EveryChangeSignalsAndBulkChangesSignalOnce)
     TDataImportContainer exported;
     list.Add(TLinear::Create(130.6, 40.2));
     list.Export(exported);
-    EXPECT_EQ(exported.GetAsString(), "1\t2\r\n131\t40\r\n");
+    EXPECT_EQ(exported.GetAsString(), "1\t2\r\n130.6\t40.2\r\n") << "what the list holds";
     EXPECT_EQ(heard, 7) << "exporting signals nothing";
 }
 
-TEST(LinearListWithNotifications, StrixelFileRoundTripWritesTheFileNameAsTitle)
+// A list saved and read again holds what it held: the file keeps decimals as line files do
+// elsewhere ("135.0,41.8"), with "." whatever the user's notation. It once wrote whole degrees,
+// and a reopened list computed other results.
+TEST(LinearListWithNotifications, StrixelFileRoundTripKeepsEveryValueAndWritesTheFileNameAsTitle)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gefuege.lin"));
     TLinearListWithNotifications list;
-    list.Add(TLinear::Create(120.4, 35.6));
-    list.Add(TLinear::Create(5, 0));
+    const std::vector<TLinear> values = {TLinear::Create(120.4, 35.6), TLinear::Create(5, 0),
+                                         TLinear::Create(359.6, 87.1), TLinear::Create(0.1 + 0.2, 1.0 / 3)};
+    for (const TLinear& value : values)
+        list.Add(value);
+    const TLocaleGuard notation(GermanLocale());
     list.SaveAsStrixel(file);
-    EXPECT_EQ(ReadFile(file), QByteArray("gefuege.lin\r\n120,36\r\n5,0\r\n"));
+    EXPECT_TRUE(ReadFile(file).startsWith(QByteArray("gefuege.lin\r\n120.4,35.6\r\n5,0\r\n359.6,87.1\r\n")));
 
     TLinearListWithNotifications read;
     int heard = 0;
     read.SetOnChange([&](TObject*) { ++heard; });
     read.Add(TLinear::Create(1, 1));
     read.LoadFromStrixel(file, true);
-    EXPECT_EQ(read.Count(), 3);
+    EXPECT_EQ(read.Count(), 5);
     read.LoadFromStrixel(file, false);
     EXPECT_EQ(heard, 3);
-    ASSERT_EQ(read.Count(), 2);
-    EXPECT_EQ(read.Items(0), TLinear::Create(120, 36)) << "the file holds whole degrees";
+    ASSERT_EQ(read.Count(), 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_EQ(read.List()[i].Alpha(), values[i].Alpha()) << i;
+        EXPECT_EQ(read.List()[i].Phi(), values[i].Phi()) << i;
+    }
+
+    // A copy in the user's notation reads back the same.
+    TDataImportContainer exported;
+    list.Export(exported);
+    EXPECT_EQ(exported.GetText(0, 0), "120,4");
+    TDataImportContainer clipboard(exported.GetAsString());
+    clipboard.SetDecimalSeparator(',');
+    TLinearListWithNotifications pasted;
+    pasted.Import(clipboard, false);
+    ASSERT_EQ(pasted.Count(), 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(pasted.List()[i].Alpha() == values[i].Alpha() && pasted.List()[i].Phi() == values[i].Phi()) << i;
 
     EXPECT_THROW(read.LoadFromStrixel(dir.filePath(QStringLiteral("fehlt.lin")), false), EFOpenError);
-    EXPECT_EQ(read.Count(), 2) << "a file that cannot be read leaves the list alone";
+    EXPECT_EQ(read.Count(), 4) << "a file that cannot be read leaves the list alone";
     EXPECT_EQ(heard, 3);
 }
 

@@ -307,6 +307,59 @@ TEST(NodesEigenwerte, ExportWritesWholeDegreesAndEmptiesTheRest)
             EXPECT_EQ(table.GetText(row, col), expected[row][col]) << row << "," << col;
 }
 
+// A set keeps what its file can hold: whole degrees, halves to the even neighbour, rounded on the
+// way in and counted for the user. An azimuth that only rounding takes to 360 becomes 0 and stays
+// valid; a value that was invalid stays invalid.
+TEST(NodesEigenwerte, ValuesAreKeptInWholeDegreesAndTheRoundedAreCounted)
+{
+    struct TCase
+    {
+        TLinear Given;
+        TLinear Kept;
+    };
+    const std::vector<TCase> cases = {
+        {TLinear::Create(120, 30), TLinear::Create(120, 30)},   {TLinear::Create(10.5, 20.5), TLinear::Create(10, 20)},
+        {TLinear::Create(11.5, 21.5), TLinear::Create(12, 22)}, {TLinear::Create(116.7, 0.3), TLinear::Create(117, 0)},
+        {TLinear::Create(359.6, 87.1), TLinear::Create(0, 87)}, {TLinear::Create(359.5, 90), TLinear::Create(0, 90)},
+        {TLinear::Create(360, 45), TLinear::Create(360, 45)},   {TLinear::Create(360.2, 45), TLinear::Create(360, 45)},
+        {TLinear::Create(-0.4, 89.6), TLinear::Create(0, 90)},  {TLinear::Create(45, 95.4), TLinear::Create(45, 95)},
+    };
+    auto node = TBaseNode::Create<TEVLinearNode>();
+    TLinearList given;
+    int changed = 0;
+    for (const TCase& c : cases)
+    {
+        given.push_back(c.Given);
+        changed += c.Given.Alpha() != c.Kept.Alpha() || c.Given.Phi() != c.Kept.Phi();
+        const TLinear kept = TEVDataNode::AsKept(c.Given);
+        EXPECT_TRUE(kept.Alpha() == c.Kept.Alpha() && kept.Phi() == c.Kept.Phi())
+            << c.Given.Alpha() << "/" << c.Given.Phi() << " kept as " << kept.Alpha() << "/" << kept.Phi();
+    }
+    EXPECT_EQ(node->AddValues(given), changed);
+    ASSERT_EQ(node->GetCount(), int(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(node->Values()[i].Alpha() == cases[i].Kept.Alpha() &&
+                    node->Values()[i].Phi() == cases[i].Kept.Phi())
+            << i;
+    EXPECT_EQ(node->ErrorCount(), 3) << "360/45, 360.2/45 and 45/95.4 were invalid and stay so";
+
+    // The tensor is the one of the kept values.
+    auto wholes = TBaseNode::Create<TEVLinearNode>();
+    TLinearList kept;
+    for (const TCase& c : cases)
+        kept.push_back(c.Kept);
+    EXPECT_EQ(wholes->AddValues(kept), 0);
+    EXPECT_EQ(node->GetRenderLinear()->GetSMax(), wholes->GetRenderLinear()->GetSMax());
+    EXPECT_EQ(node->GetRenderLinear()->GetSMin(), wholes->GetRenderLinear()->GetSMin());
+
+    // An edit is kept the same way.
+    node->SetData(0, TLinear::Create(359.7, 12.4));
+    EXPECT_TRUE(node->GetData(0).Alpha() == 0 && node->GetData(0).Phi() == 12);
+    TDataImportContainer table(std::string("1.5\t2.5\r\n3\t4\r\n"));
+    EXPECT_EQ(node->Import(table, false), 1);
+    EXPECT_EQ(node->Values(), (TLinearList{TLinear::Create(2, 2), TLinear::Create(3, 4)}));
+}
+
 TEST(NodesEigenwerte, ConfigurationNamesVisibilityAndSignals)
 {
     auto root = TBaseNode::Create<TEVRootNode>();

@@ -63,10 +63,13 @@ TEST(PlotInfoPanozzo, SumsExtremesAndResults)
     EXPECT_EQ(document.GetEllipticity(), 0);
     EXPECT_EQ(document.GetThetaInDeg(), 0);
     auto table = document.CreateDataImportContainer(TFormatSettings{});
+    // Without an outline nothing is measured: the table says so instead of an ellipticity 0.00
+    // and a Theta 0° beside an undefined R.
     EXPECT_EQ(table->GetText(0, 1), "0");
-    EXPECT_EQ(table->GetText(1, 1), "0.00");
+    EXPECT_EQ(table->GetText(1, 1), "---");
     EXPECT_EQ(table->GetText(2, 1), "---");
-    EXPECT_EQ(table->GetText(3, 1), "0°");
+    EXPECT_EQ(table->GetText(3, 1), "---");
+    EXPECT_EQ(table->GetText(4, 1), "0°") << "the reference angle is the user's";
 
     // A square: equal largest sums at 45 and 135 degrees; the smaller wins.
     document.AddPolygon(CSquare);

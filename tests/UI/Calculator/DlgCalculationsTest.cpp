@@ -1,5 +1,6 @@
 #include "UI/Calculator/DlgCalculations.h"
 
+#include "LocaleGuard.h"
 #include "Mathematik/Projector.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
@@ -366,6 +367,61 @@ TEST_F(DlgCalculations, ListsAndTripletsGoThroughClipboardAndFiles)
     Dialogs->AnswerCancel();
     Action("ActOpenListB")->trigger();
     EXPECT_EQ(Model().LinearListB().Count(), 4) << "a cancelled dialog changes nothing";
+}
+
+// A list holds the decimals it is given, in either notation: the grid shows them, the rotation
+// computes with them, a copy and a file keep them, and the list read back from either computes
+// what it computed before. Copy once gave "125 21" and the file "125,21" for 125.4/20.6, and the
+// reopened list rotated to other results.
+TEST_F(DlgCalculations, DecimalAnglesAreShownCopiedAndSavedAsTheListHoldsThem)
+{
+    SetMode(cmRotation);
+    Model().SetDrehachse(TLinear::Create(90, 0));
+    Model().SetAngle(30);
+    const std::vector<TLinear> given = {TLinear::Create(125.4, 20.6), TLinear::Create(300, 10.25)};
+    const auto holdsGiven = [this, &given]
+    {
+        const auto& list = Model().LinearListA().List();
+        return list.size() == given.size() && list[0].Alpha() == 125.4 && list[0].Phi() == 20.6 &&
+               list[1].Alpha() == 300 && list[1].Phi() == 10.25;
+    };
+    for (const bool german : {false, true})
+    {
+        const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto local = [german](const char* AText)
+        { return german ? QString::fromLatin1(AText).replace('.', ',') : QString::fromLatin1(AText); };
+        QApplication::clipboard()->setText(local("125.4\t20.6\r\n300\t10.25\r\n"));
+        Run("ActPasteListA");
+        ASSERT_TRUE(holdsGiven());
+        const std::vector<TLinear> rotated = Model().LinearListResult().List();
+        ASSERT_EQ(rotated.size(), 2u);
+        EXPECT_EQ(rotated[0], TLinear::Create(111, 35)) << "computed with the decimals";
+
+        auto* grid = Control<TDrawGrid>("edListA");
+        EXPECT_EQ(QString::fromStdString(CellText(*grid, 0, 1)), local("125.4"));
+        EXPECT_EQ(QString::fromStdString(CellText(*grid, 1, 2)), local("10.25"));
+
+        Run("ActCopyListA");
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_EQ(copied, local("125.4\t20.6\r\n300\t10.25\r\n"));
+
+        const QString lin = Dir.filePath(QStringLiteral("a.lin"));
+        Dialogs->AnswerFileName(lin);
+        Run("ActSaveAsListA");
+        EXPECT_EQ(ReadFile(lin), QByteArray("a.lin\r\n125.4,20.6\r\n300,10.25\r\n")) << "files use \".\"";
+
+        Model().LinearListA().Clear();
+        Dialogs->AnswerFileName(lin);
+        Run("ActOpenListA");
+        EXPECT_TRUE(holdsGiven());
+        EXPECT_EQ(Model().LinearListResult().List(), rotated);
+
+        Model().LinearListA().Clear();
+        QApplication::clipboard()->setText(copied);
+        Run("ActPasteListA");
+        EXPECT_TRUE(holdsGiven());
+        EXPECT_EQ(Model().LinearListResult().List(), rotated);
+    }
 }
 
 // Open into a list asks before it replaces rows the user typed and saved nowhere. A file without

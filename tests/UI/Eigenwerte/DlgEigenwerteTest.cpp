@@ -1,6 +1,7 @@
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 
 #include "LocaleGuard.h"
+#include "Model/Base/DragDrop.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
@@ -127,10 +128,12 @@ TEST_F(DlgEigenwerte, ValuesAreTypedAndPastedIntoTheFocusedSet)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "10\t20\r\n30\t40\r\n");
 }
 
-// Edit > Add data with fractions of degrees: the grid shows the whole degrees a save keeps (halves
-// to the even neighbour), the file holds them, and the grid shows the same after reopening. The
-// grid once showed 141 for 140.5 where the file kept 140; a copy of the values said 141 too.
-TEST_F(DlgEigenwerte, PastedFractionsShowAsTheFileKeepsThem)
+// Edit > Add data with fractions of degrees: the file keeps whole degrees, so the values are
+// rounded on their way in (halves to the even neighbour) and the user is told how many. What the
+// grid shows, the eigenvalues computed, a copy and the file then agree, and the reopened file
+// computes the same. An azimuth that rounding alone takes to 360 becomes 0: the set once computed
+// with the decimals, saved 360 and showed it red when reopened, and a copy said 117 for 116.7.
+TEST_F(DlgEigenwerte, PastedFractionsAreRoundedOnTheWayInAndSaidSo)
 {
     QTemporaryDir dir;
     InBothLanguages(
@@ -142,41 +145,136 @@ TEST_F(DlgEigenwerte, PastedFractionsShowAsTheFileKeepsThem)
             auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
             ASSERT_NE(set, nullptr);
             Focus(set);
-            QApplication::clipboard()->setText(german ? "140,5\t20,4\r\n141,5\t89,5\r\n"
-                                                      : "140.5\t20.4\r\n141.5\t89.5\r\n");
+            const std::size_t calls = Dialogs->Calls().size();
+            QApplication::clipboard()->setText(german ? "140,5\t20,4\r\n141,5\t89,5\r\n359,6\t87,1\r\n116\t30\r\n"
+                                                      : "140.5\t20.4\r\n141.5\t89.5\r\n359.6\t87.1\r\n116\t30\r\n");
             Act("ActAppend")->trigger();
-            ASSERT_EQ(set->GetCount(), 2);
+            ASSERT_EQ(set->GetCount(), 4);
+            ASSERT_EQ(Dialogs->Calls().size(), calls + 1);
+            EXPECT_EQ(Dialogs->Calls().back().Text, german ? QStringLiteral("3 Werte wurden auf ganze Grad gerundet.")
+                                                           : QStringLiteral("3 values were rounded to whole degrees."));
+            EXPECT_FALSE(set->GetError()) << "359.6 stays a valid azimuth";
+
             auto* grid = Window->findChild<TDrawGrid*>("edData");
-            const std::vector<std::string> shown = {"140", "20", "142", "90"};
+            const std::vector<std::string> shown = {"140", "20", "142", "90", "0", "87", "116", "30"};
             const auto cells = [grid]
             {
-                return std::vector<std::string>{CellText(*grid, 0, 1), CellText(*grid, 1, 1), CellText(*grid, 0, 2),
-                                                CellText(*grid, 1, 2)};
+                std::vector<std::string> texts;
+                for (int row = 1; row <= 4; ++row)
+                    for (int col = 0; col < 2; ++col)
+                        texts.push_back(CellText(*grid, col, row));
+                return texts;
             };
             EXPECT_EQ(cells(), shown);
-            EXPECT_EQ(grid->RowCount(), 4) << "the empty line to type into stays below the values";
+            EXPECT_EQ(grid->RowCount(), 6) << "the empty line to type into stays below the values";
+            const auto eigenvalues = [](const TEVDataNode& ASet)
+            {
+                const TRCEigenValueBase& config = *ASet.GetRenderLinear();
+                return std::vector<double>{config.GetSMin(), config.GetSMiddle(), config.GetSMax()};
+            };
+            const std::vector<double> computed = eigenvalues(*set);
+            // The values as shown, computed anew: the tensor holds no decimals.
+            auto wholes = TBaseNode::Create<TEVLinearNode>();
+            wholes->AddValues(
+                {TLinear::Create(140, 20), TLinear::Create(142, 90), TLinear::Create(0, 87), TLinear::Create(116, 30)});
+            EXPECT_EQ(computed, eigenvalues(*wholes));
             Act("ActCopyLinear")->trigger();
-            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "140\t20\r\n142\t90\r\n");
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "140\t20\r\n142\t90\r\n0\t87\r\n116\t30\r\n");
+
+            // Whole degrees pasted again are taken without a word.
+            Act("ActAppend")->trigger();
+            EXPECT_EQ(set->GetCount(), 8);
+            EXPECT_EQ(Dialogs->Calls().size(), calls + 1);
+            Dialogs->AnswerButton(QMessageBox::Yes); // the rows are in no file
+            Act("ActPaste")->trigger();
+            ASSERT_EQ(set->GetCount(), 4);
 
             const QString path = dir.filePath(QString::fromStdString(ALanguage + ".ewd"));
             Dialogs->AnswerFileName(path);
             Act("ActSaveAs")->trigger();
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(file.readAll().contains("<Values;2;140;20;142;90;"));
+            EXPECT_TRUE(file.readAll().contains("<Values;4;140;20;142;90;0;87;116;30;"));
 
             Act("ActNew")->trigger();
             Dialogs->AnswerFileName(path);
             Act("ActOpen")->trigger();
             ASSERT_EQ(Root()->GetCount(), 1);
-            Focus(Root()->GetNode(0));
+            auto* reopened = dynamic_cast<TEVDataNode*>(Root()->GetNode(0));
+            Focus(reopened);
             EXPECT_EQ(cells(), shown);
-            EXPECT_EQ(grid->RowCount(), 4);
+            EXPECT_FALSE(reopened->GetError());
+            EXPECT_EQ(computed, eigenvalues(*reopened));
+            EXPECT_EQ(grid->RowCount(), 6);
             ClickCell(*grid, 2, 2);
-            EXPECT_EQ(dynamic_cast<TEVDataNode*>(Root()->GetNode(0))->GetCount(), 1);
-            EXPECT_EQ(grid->RowCount(), 3);
+            EXPECT_EQ(reopened->GetCount(), 3);
+            EXPECT_EQ(grid->RowCount(), 5);
             Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
         });
+}
+
+// Every other way in rounds the same and says so: a Strixel file with decimals, the data of an
+// orientation-data window, a table dropped on the tree or on the value grid.
+TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
+{
+    QTemporaryDir dir;
+    const QString lin = dir.filePath(QStringLiteral("gefuege.lin"));
+    {
+        QFile file(lin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("gefuege\r\n135.0,41.8\r\n116.2,19.3\r\n120,30\r\n");
+    }
+    const auto told = [this](std::size_t ACalls) -> QString
+    { return Dialogs->Calls().size() > ACalls ? Dialogs->Calls().back().Text : QString(); };
+
+    std::size_t calls = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(lin);
+    Act("ActOpen")->trigger();
+    ASSERT_EQ(Root()->GetCount(), 1);
+    auto* set = dynamic_cast<TEVDataNode*>(Root()->GetNode(0));
+    EXPECT_EQ(set->Values(),
+              (TLinearList{TLinear::Create(135, 42), TLinear::Create(116, 19), TLinear::Create(120, 30)}));
+    EXPECT_EQ(told(calls + 1), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+
+    // From the orientation-data window.
+    auto* orientation = TDlgBase::CreateForm<TDlgPlotLinearev3>();
+    orientation->PlotInfo()->ImportStrixel(lin);
+    calls = Dialogs->Calls().size();
+    orientation->findChild<QAction*>("ActEigenwertDiagramme")->trigger();
+    EXPECT_EQ(told(calls), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+    TDlgEigenwerte* converted = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* eigen = qobject_cast<TDlgEigenwerte*>(widget); eigen != nullptr && eigen != Window)
+            converted = eigen;
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->PlotInfo()->RootNode()->GetCount(), 1);
+    converted->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    delete converted;
+    orientation->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    delete orientation;
+
+    // A table dropped on the set's row in the tree, and one on the value grid (Ctrl: appended).
+    Focus(set);
+    calls = Dialogs->Calls().size();
+    TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>("10.4\t20\r\n30\t40\r\n"));
+    drag.SetKeyControlPressed(true);
+    ASSERT_TRUE(Window->DataTreeManager()->DragDropManager().Accept(drag, set, dmOnNode));
+    Window->DataTreeManager()->DragDropManager().Execute(drag, set, dmOnNode);
+    ASSERT_EQ(set->GetCount(), 5);
+    EXPECT_EQ(set->GetData(3), TLinear::Create(10, 20));
+    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+
+    Window->show();
+    auto* grid = Window->findChild<TDrawGrid*>("edData");
+    Window->findChild<QTabWidget*>("pcLists")->setCurrentIndex(0);
+    calls = Dialogs->Calls().size();
+    TDDIMimeData data(std::make_unique<TDDISpreadsheetSelection>(
+        nullptr, std::make_unique<TDataImportContainer>("1.5\t2.5\r\n4\t5\r\n")));
+    ASSERT_TRUE(DropAt(grid->viewport(), data, grid->CellRect(0, 1).center(), Qt::ControlModifier));
+    ASSERT_EQ(set->GetCount(), 7);
+    EXPECT_EQ(set->GetData(5), TLinear::Create(2, 2));
+    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 
 // The node shortcuts act in the data tree only: in the value grid Ctrl+C and Ctrl+V must not

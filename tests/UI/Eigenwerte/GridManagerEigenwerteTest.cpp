@@ -61,8 +61,10 @@ TEST_F(GridManagerEigenwerteData, TypedValuesAreAppendedAndEdited)
     PressKey(Grid, Qt::Key_Return);
     EXPECT_EQ(Values(*Set), (TPairs{{120, 30}}));
 
-    // Typing into the dip cell of 120/30.4 keeps the azimuth; into the azimuth cell the dip.
+    // Typing into the dip cell keeps the azimuth; into the azimuth cell the dip. A set keeps whole
+    // degrees: 30.4 is 30 from the start.
     Set->SetData(0, TLinear::Create(120, 30.4));
+    EXPECT_EQ(Values(*Set), (TPairs{{120, 30}}));
     ClickCell(Grid, 1, 1);
     TypeText(Grid, "45");
     PressKey(Grid, Qt::Key_Return);
@@ -71,7 +73,7 @@ TEST_F(GridManagerEigenwerteData, TypedValuesAreAppendedAndEdited)
     ClickCell(Grid, 0, 1);
     TypeText(Grid, "200");
     PressKey(Grid, Qt::Key_Return);
-    EXPECT_EQ(Values(*Set), (TPairs{{200, 30.4}}));
+    EXPECT_EQ(Values(*Set), (TPairs{{200, 30}}));
     EXPECT_EQ(CellText(Grid, 1, 1), "30");
     EXPECT_EQ(Beeps.Count, 0);
 }

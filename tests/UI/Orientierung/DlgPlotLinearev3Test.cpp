@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,6 +592,32 @@ TEST_F(DlgPlotLinearev3, StatisticsGoToTheClipboardAndToATextFile)
 
     Act("ActStatisticsCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), table->GetAsString());
+}
+
+// 500 scattered lines (k 3.5): the cone of confidence is Fisher's, about 4 degrees; the spherical
+// aperture, an approximation for k from 4 on, is shown as not defined. Both once showed "0.0 °".
+// Calculations of their own give 4.06 degrees (the lower-hemisphere vectors summed as they are)
+// and 3.89 (each line turned towards the mean axis); the hemisphere-consistent sum lies between.
+TEST_F(DlgPlotLinearev3, ScatteredDataShowTheirConeAndNoAperture)
+{
+    Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
+    const TRichtungsStatistik& statistik = *Doc().RichtungsStatistik();
+    ASSERT_EQ(statistik.GetCount(), 500);
+    const double k = statistik.Konzentrationsparameter();
+    EXPECT_NEAR(k, 3.5, 0.15);
+    ASSERT_TRUE(statistik.Vertrauenskegel());
+    EXPECT_NEAR(*statistik.Vertrauenskegel(), 4.0, 0.12);
+    // Fisher's formula with the resultant behind k.
+    const double n = 500;
+    const double r = n - (n - 1) / k;
+    EXPECT_NEAR(*statistik.Vertrauenskegel(),
+                std::acos(1 - (n - r) / r * (std::pow(20.0, 1 / (n - 1)) - 1)) * 180 / 3.14159265358979323846, 1e-9);
+    EXPECT_FALSE(statistik.SphaerischerOeffnungsgrad());
+    const std::unique_ptr<TDataImportContainer> table = statistik.CreateDataImportContainer(LocaleFormatSettings());
+    EXPECT_EQ(table->GetText(3, 1), Format("%5.1f °", {*statistik.Vertrauenskegel()}, LocaleFormatSettings()));
+    EXPECT_NE(table->GetText(3, 1), Format("%5.1f °", {0.0}, LocaleFormatSettings()));
+    EXPECT_EQ(table->GetText(5, 1), "---");
+    Doc().SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgPlotLinearev3, TrackerReadsTheNetUnderThePointer)

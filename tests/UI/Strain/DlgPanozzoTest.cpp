@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -121,9 +122,14 @@ TEST_F(DlgPanozzo, RightClickOnAnOutlineOffersToggleAndDelete)
     EXPECT_EQ(Action("ActToggle")->text(), QStringLiteral("Abwählen"));
     EXPECT_TRUE(Action("ActToggle")->isEnabled());
     Menu("pmPolygonManagement")->hide();
+    const QString decimal = QLocale().decimalPoint();
+    EXPECT_EQ(Label("lblEllipticity"), QStringLiteral("0.71").replace('.', decimal));
     Action("ActToggle")->trigger();
     EXPECT_FALSE(Document().GetActive(0));
     EXPECT_EQ(Label("lblCountPolygon"), QStringLiteral("0"));
+    // No active outline measures nothing.
+    for (const char* label : {"lblEllipticity", "lblR", "lblTheta"})
+        EXPECT_EQ(Label(label), QStringLiteral("---")) << label;
 
     Press(Pane, CInsideSquare, Qt::RightButton);
     EXPECT_EQ(Action("ActToggle")->text(), QStringLiteral("Auswählen")) << "a switched-off outline still answers";

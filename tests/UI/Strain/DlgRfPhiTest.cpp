@@ -122,12 +122,12 @@ TEST_F(DlgRfPhi, ANewWindowShowsAnEmptyDocument)
     EXPECT_TRUE(Control<QCheckBox>("edShowHarmonischesMittel")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>("edShowCounts")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>("edDrawEstimatedRsRi")->isChecked());
-    const QString decimal = QLocale().decimalPoint();
-    EXPECT_EQ(Label("lblISymCalc"), QStringLiteral("1.00").replace('.', decimal));
-    EXPECT_EQ(Label("lblSymLisle90"), QStringLiteral("0.40").replace('.', decimal));
-    EXPECT_EQ(Label("lblSymLisle95"), QStringLiteral("0.30").replace('.', decimal));
-    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("symmetrisch"));
-    EXPECT_EQ(Label("lblSymmetric95"), QStringLiteral("symmetrisch"));
+    // Without an ellipse the statistics describe nothing: no index 1.00 called symmetric.
+    for (const char* label : {"lblISymCalc", "lblSymLisle90", "lblSymLisle95", "lblSymmetric90", "lblSymmetric95",
+                              "lblHarmonischesMittel", "lblVektormittel"})
+        EXPECT_EQ(Label(label), QStringLiteral("---")) << label;
+    EXPECT_EQ(Label("lblEstimationResult"), QStringLiteral("Rs: ---  Ri: ---"));
+    EXPECT_EQ(SavedResultText().count(QStringLiteral("---")), 5) << "all but the reference angle";
     for (const char* grid : {"edRfPhi", "edGruppen", "edRi", "edChiSquared"})
         EXPECT_EQ(Grid(grid)->RowCount(), 2) << grid;
     TCheckBoxState state = cbChecked;
@@ -135,6 +135,17 @@ TEST_F(DlgRfPhi, ANewWindowShowsAnEmptyDocument)
     EXPECT_EQ(state, cbGrayed) << "the empty line has no row to switch";
     EXPECT_FALSE(Action("ActPanozzo")->isEnabled());
     EXPECT_TRUE(Action("ActPasteAdd")->isEnabled());
+
+    // The first ellipse defines them: one ellipse lies in one quadrant, an index of 0.00.
+    AddRows({{"2", "10"}});
+    const QString decimal = QLocale().decimalPoint();
+    EXPECT_EQ(Label("lblISymCalc"), QStringLiteral("0.00").replace('.', decimal));
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("asymmetrisch"));
+    EXPECT_EQ(Label("lblHarmonischesMittel"), QStringLiteral("2.0").replace('.', decimal));
+    EXPECT_EQ(Label("lblVektormittel"), QStringLiteral("10.0").replace('.', decimal));
+    for (const char* label : {"lblSymLisle90", "lblSymLisle95", "lblSymmetric95"})
+        EXPECT_NE(Label(label), QStringLiteral("---")) << label;
+    EXPECT_FALSE(Label("lblEstimationResult").contains(QStringLiteral("---")));
 }
 
 TEST_F(DlgRfPhi, TypedCellsMakeRowsAndTheDeleteButtonOfTheEmptyLineDoesNothing)
@@ -687,9 +698,9 @@ TEST_F(DlgRfPhi, TextsFollowALanguageSwitch)
     fresh->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
     EXPECT_EQ(WindowTexts(*Window), WindowTexts(*fresh));
-    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("symmetric"));
     EXPECT_EQ(Action("ActUseEstimatedRs")->text(), QStringLiteral("Rs from estimation"));
     AddRows({{"2", "10"}});
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("asymmetric"));
     Type(Data, 3, 1, "A");
     Document().SetGruppenSymbolSize(0, ssLarge);
     EXPECT_EQ(Drawn(Grid("edGruppen"), 3, 1), "Large");
@@ -698,6 +709,7 @@ TEST_F(DlgRfPhi, TextsFollowALanguageSwitch)
     EXPECT_EQ(edited, "Groß") << "the cell edits the untranslated name";
     manager.ChangeLanguage(previous);
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Label("lblSymmetric90"), QStringLiteral("asymmetrisch")) << "the verdict follows the language";
     Document().SetDataIsUnsavedAndSignal(false);
 }
 
