@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace
 {
@@ -391,8 +392,26 @@ void TDiagrammBase::SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGr
 
 void TDiagrammBase::CanvasDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
 {
-    const TCanvasSymbolBatch batch(CurrentCanvas());
+    // Dots of one colour cover the same pixels in any order. Those at the edge of the picture (or
+    // of the part that can be seen) are drawn first, one by one: a dot the batch cannot copy
+    // whole puts everything the batch drew so far on the device before it is drawn, which for
+    // thousands of dots along the edge of a large picture took minutes. The rest go as one batch.
+    QRect inner(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
+    TCanvas& canvas = CurrentCanvas();
+    if (const std::optional<QRect> visible = canvas.VisibleArea())
+        inner &= *visible;
+    // The dot and a pen's margin around it.
+    const int reach = ARadius + 4;
+    inner.adjust(reach, reach, -reach, -reach);
+    std::vector<TPoint> inside;
+    inside.reserve(ACenters.size());
     for (const TPoint center : ACenters)
+        if (inner.contains(center.X, center.Y))
+            inside.push_back(center);
+        else
+            CanvasDrawCircle(center, ARadius, true, AColor);
+    const TCanvasSymbolBatch batch(canvas);
+    for (const TPoint center : inside)
         CanvasDrawCircle(center, ARadius, true, AColor);
 }
 
