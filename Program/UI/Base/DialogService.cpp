@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
@@ -79,6 +80,15 @@ QString SaveSuffix(const QString& AFilter, int AFilterIndex, const QString& ADef
 void TDialogService::ShowMessage(QWidget* AParent, const QString& AText)
 {
     MessageBox(AParent, mtInformation, QApplication::applicationName(), AText, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void AddExtensionOfChosenType(TFileDialogOptions& AOptions)
+{
+    // A name ending in a point is meant without an extension.
+    if (QFileInfo(AOptions.FileName).suffix().isEmpty() && !AOptions.FileName.endsWith(u'.'))
+        if (const QString Suffix = SaveSuffix(AOptions.Filter, AOptions.FilterIndex, AOptions.DefaultExt);
+            !Suffix.isEmpty())
+            AOptions.FileName += u'.' + Suffix;
 }
 
 void TDialogService::ShowError(QWidget* AParent, const QString& AText)
