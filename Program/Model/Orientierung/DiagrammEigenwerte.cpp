@@ -343,7 +343,10 @@ void TDiagrammWoodcockNaylor::PrintHorizontalLabel(std::int64_t AValue, int AX)
 void TDiagrammWoodcockNaylor::DrawVerticalScale()
 {
     FDrawLine({Left(), Bottom()}, {Left(), Top()}, CBlack);
-    FPrintText({Left(), Top()}, "e3/e1", CBlack, taLeftJustify, tvaBottom);
+    // Above the label of a tick at the top end, which reaches half a line over Top and is pushed
+    // right over the axis where the left border is narrower than its digits.
+    const int lift = TextExtentInDrawing("e3/e1").Height / 2 + CTextGap;
+    FPrintText({Left(), Top() - lift}, "e3/e1", CBlack, taLeftJustify, tvaBottom);
     for (std::int64_t m = 1; m <= CLargestLabelDecade; m *= 10)
     {
         for (const std::int64_t faktor : Faktor)

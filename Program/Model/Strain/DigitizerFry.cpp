@@ -65,22 +65,33 @@ std::unique_ptr<TDigitizedObjectBase> TDigitizerFry::CreateDigitizedObject()
     return std::make_unique<TDigitizedFryInfo>(TFryMarker{FFirstPoint, TruncatedDistance(FFirstPoint, FSecondPoint)});
 }
 
-void TDigitizerFry::DrawFryInfo(TCanvas& ACanvas, const TFryMarker& AFryInfo, bool AFilled, TGraphicsColor AColor)
+std::pair<TPoint, int> TDigitizerFry::ScreenCircle(const TFryMarker& AFryInfo) const
 {
     const TKoordinatenTransformer& transformer = KoordinatenTransformer();
+    const TPoint c = transformer.ScreenFromMath(AFryInfo.Center);
+    const std::int64_t rim = std::int64_t{AFryInfo.Center.X} + AFryInfo.Radius;
+    const TPoint edge = transformer.ScreenFromMath(
+        TPoint{static_cast<int>(std::min<std::int64_t>(rim, 2147483647)), AFryInfo.Center.Y});
+    return {c, std::max(edge.X - c.X, CSmallestScreenRadius)};
+}
+
+void TDigitizerFry::DrawFryInfo(TCanvas& ACanvas, const TFryMarker& AFryInfo, bool AFilled, TGraphicsColor AColor)
+{
     TCanvasStateSaver saved(ACanvas);
     ACanvas.Brush.Color = AColor;
     ACanvas.Brush.Style = AFilled ? bsSolid : bsClear;
     ACanvas.Pen.Color = AColor;
-    const TPoint c = transformer.ScreenFromMath(AFryInfo.Center);
+    const auto [c, r] = ScreenCircle(AFryInfo);
     SetLastCenter(c);
-    const std::int64_t rim = std::int64_t{AFryInfo.Center.X} + AFryInfo.Radius;
-    const TPoint edge = transformer.ScreenFromMath(
-        TPoint{static_cast<int>(std::min<std::int64_t>(rim, 2147483647)), AFryInfo.Center.Y});
-    int r = edge.X - c.X;
-    if (r <= CSmallestScreenRadius)
-        r = CSmallestScreenRadius;
     ACanvas.Ellipse(c.X - r, c.Y - r, c.X + r, c.Y + r);
+}
+
+bool TDigitizerFry::MarkerHolds(const TFryMarker& AFryInfo, TPoint AScreenPoint) const
+{
+    const auto [c, r] = ScreenCircle(AFryInfo);
+    const std::int64_t dx = std::int64_t{AScreenPoint.X} - c.X;
+    const std::int64_t dy = std::int64_t{AScreenPoint.Y} - c.Y;
+    return dx * dx + dy * dy <= std::int64_t{r} * r;
 }
 
 void TDigitizerFry::DrawDigitizingObject(TCanvas& ACanvas, TGraphicsColor AColor)

@@ -8,6 +8,7 @@
 #include "Model/Base/DigitizerBase.h"
 
 #include <memory>
+#include <utility>
 
 // What a finished marker hands over; it lives for one signal.
 class TDigitizedFryInfo : public TDigitizedObjectBase
@@ -46,6 +47,9 @@ public:
     // at least 2 pixels, so a marker of radius 0 stays visible. LastCenter becomes its centre on
     // the screen.
     void DrawFryInfo(TCanvas& ACanvas, const TFryMarker& AFryInfo, bool AFilled, TGraphicsColor AColor);
+    // True when the screen point lies on the marker's circle as DrawFryInfo draws it, the
+    // smallest screen radius included: what the user sees is what a click hits.
+    bool MarkerHolds(const TFryMarker& AFryInfo, TPoint AScreenPoint) const;
 
 protected:
     void DoAddPoint(TPoint AP) override;
@@ -55,6 +59,9 @@ protected:
     std::unique_ptr<TDigitizedObjectBase> CreateDigitizedObject() override;
 
 private:
+    // The marker's centre on the screen and its drawn radius.
+    std::pair<TPoint, int> ScreenCircle(const TFryMarker& AFryInfo) const;
+
     TFryDataMode FMode = fdmCenterOnly;
     TPoint FFirstPoint{};
     TPoint FSecondPoint{};

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
@@ -100,6 +101,16 @@ QString SaveSuffix(const QString& AFilter, int AFilterIndex, const QString& ADef
 void TDialogService::ShowMessage(QWidget* AParent, const QString& AText)
 {
     MessageBox(AParent, mtInformation, QApplication::applicationName(), AText, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void AddExtensionOfChosenType(TFileDialogOptions& AOptions)
+{
+    // Also where a dialog hands the name back as typed, and for one that ends in the point before
+    // an extension.
+    if (QFileInfo(AOptions.FileName).suffix().isEmpty())
+        if (const QString Suffix = SaveSuffix(AOptions.Filter, AOptions.FilterIndex, AOptions.DefaultExt);
+            !Suffix.isEmpty())
+            AOptions.FileName += (AOptions.FileName.endsWith(u'.') ? QString() : QStringLiteral(".")) + Suffix;
 }
 
 void TDialogService::ShowError(QWidget* AParent, const QString& AText)

@@ -72,6 +72,10 @@ void TranslateStandardButtons(QMessageBox& ABox);
 // (from 1) is chosen: that filter's first mask's ("*.ods" gives "ods") unless the filter holds
 // ADefaultExt or names no type ("*.*"); then ADefaultExt. Without ADefaultExt, none.
 QString SaveSuffix(const QString& AFilter, int AFilterIndex, const QString& ADefaultExt);
+// Where the extension decides the format that is written: a name chosen without one gets the
+// extension of the chosen type (SaveSuffix), also where a desktop's save dialog hands the name
+// back as typed. Qt's own dialog appends it already; not every desktop's does.
+void AddExtensionOfChosenType(TFileDialogOptions& AOptions);
 
 class TDialogService
 {

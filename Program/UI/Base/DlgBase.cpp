@@ -545,7 +545,8 @@ void TDlgBase::UpdateCaption()
 {
     // A row typed but not yet taken is not in the document either, as the document's own changes.
     FUnsavedMarker = FDataIsUnsaved || HoldsTypedInput() ? QStringLiteral("* ") : QString();
-    const QString Prefix = FUnsavedMarker + FFileName.trimmed();
+    // Without a file name the marker's blank would stand beside the separator's: "* - Rose".
+    const QString Prefix = (FUnsavedMarker + FFileName.trimmed()).trimmed();
     setWindowTitle(Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption);
 }
 

@@ -46,6 +46,12 @@ bool IsRasterFile(const QString& AFileName)
     const QString Suffix = QFileInfo(AFileName).suffix().toUpper();
     return Suffix == QLatin1String("PNG") || Suffix == QLatin1String("BMP");
 }
+
+// The extension names the picture's format; a diagram writes these three only.
+bool IsPictureFile(const QString& AFileName)
+{
+    return IsRasterFile(AFileName) || QFileInfo(AFileName).suffix().toUpper() == QLatin1String("SVG");
+}
 } // namespace
 
 TDlgExportParameter::TDlgExportParameter(QWidget* AOwner) : TDlgBase(AOwner, Qt::Dialog)
@@ -237,6 +243,9 @@ QString TDlgExportParameter::SaveHint() const
 {
     if (!FolderOfFileExists(FileName()))
         return tr("Speichern geht erst, wenn der Ordner des Dateinamens existiert.");
+    if (!IsPictureFile(FileName()))
+        return tr("Speichern geht erst, wenn der Dateiname auf .svg, .png oder .bmp endet: "
+                  "Bilder werden als SVG, PNG oder BMP gespeichert.");
     if (Width() <= 0)
         return tr("Speichern geht erst, wenn die Breite eine ganze Zahl über 0 ist.");
     if (Height() <= 0)
@@ -278,7 +287,11 @@ void TDlgExportParameter::ActFileSaveAsExecute()
     Options.DefaultExt = QStringLiteral("svg");
     Options.FileName = FileName();
     if (DialogService().SaveFileName(this, Options))
+    {
+        // The extension names the picture's format.
+        AddExtensionOfChosenType(Options);
         SetFileName(Options.FileName);
+    }
     else
         ActFileSaveAsCancel();
 }

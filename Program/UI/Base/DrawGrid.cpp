@@ -1035,8 +1035,13 @@ void TDrawGrid::mouseDoubleClickEvent(QMouseEvent* AEvent)
 {
     int col = 0;
     int row = 0;
-    if (AEvent->button() == Qt::LeftButton && MouseToCell(AEvent->position().toPoint(), col, row) && col == FCol &&
-        row == FRow)
+    if (AEvent->button() != Qt::LeftButton || !MouseToCell(AEvent->position().toPoint(), col, row) ||
+        col < FFixedCols || Column(col).ButtonStyle != cbsAuto)
+        return;
+    // The press before a double click need not have reached the grid (it may have gone to a
+    // window coming to the front, or to an editor closing): the double-clicked cell is the one
+    // to edit, wherever the cursor stood.
+    if ((col == FCol && row == FRow) || MoveTo(col, row))
         ShowEditor();
 }
 

@@ -185,6 +185,8 @@ void TDlgCalculations::BuildActions()
     ActSavePlotAs = NewAction("ActSavePlotAs", &T::ActSavePlotAsExecute);
     ActAddToListA = action("ActAddToListA", [this, &model] { AddToList(model.LinearListA(), *FGridManagerListA); });
     ActAddToListB = action("ActAddToListB", [this, &model] { AddToList(model.LinearListB(), *FGridManagerListB); });
+    // The window keeps its lists in no file of its own, yet closes like every other window.
+    action("ActClose", [this] { close(); });
     // Not in a menu: the keys of the list commands, which each list's menu offers.
     action("ActOpen", [this] { RunListCommand(false); });
     action("ActSaveAs", [this] { RunListCommand(true); });
@@ -342,6 +344,7 @@ QWidget* TDlgCalculations::BuildInputPanel()
 
 void TDlgCalculations::BuildMenus()
 {
+    NewMenu(MainMenu(), "mnDatei", {"ActClose"});
     mnListA = NewMenu(MainMenu(), "mnListA",
                       {"ActCopyListA", "ActPasteListA", "ActAppendListA", nullptr, "ActSaveAsListA", "ActOpenListA",
                        "ActOpenListAAppend"});
@@ -417,6 +420,8 @@ void TDlgCalculations::AfterTranslation()
     lblResultList->setText(tr("Ergebnisliste"));
     for (QCheckBox* show : {edShowA, edShowB, edShowResultList, edShowResultLinear})
         show->setText(tr("Anzeigen"));
+    findChild<QMenu*>(QStringLiteral("mnDatei"))->setTitle(tr("Datei"));
+    SetActionTexts({{"ActClose", tr("Schließen")}});
     mnListA->setTitle(tr("Liste A"));
     mnListB->setTitle(tr("Liste B"));
     mnVectors->setTitle(tr("Vektoren"));

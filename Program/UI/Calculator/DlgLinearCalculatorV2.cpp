@@ -14,6 +14,7 @@
 #include "UI/Base/Named.h"
 #include "UI/Calculator/CalculatorControls.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -87,6 +89,8 @@ void TDlgLinearCalculatorV2::BuildActions()
     ActSetInput2 = NewAction("ActSetInput2", &TDlgLinearCalculatorV2::ActSetInput2Execute);
     ActSavePlot = NewAction("ActSavePlot", &TDlgLinearCalculatorV2::ActSavePlotExecute);
     ActSaveScenery = NewAction("ActSaveScenery", &TDlgLinearCalculatorV2::ActSaveSceneryExecute);
+    // The calculator keeps nothing in a file, yet closes like every other window.
+    connect(NewAction("ActClose"), &QAction::triggered, this, [this] { close(); });
 }
 
 void TDlgLinearCalculatorV2::BuildForm()
@@ -114,6 +118,7 @@ void TDlgLinearCalculatorV2::BuildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
+    NewMenu(MainMenu(), "mnDatei", {"ActClose"});
 
     SetPopupMenu(pbPlot, NewMenu(this, "pmPlot", {"ActSetInput1", "ActSetInput2", nullptr, "ActSavePlot"}));
     SetPopupMenu(pbScenery, NewMenu(this, "pmScenery", {"ActSaveScenery"}));
@@ -277,6 +282,8 @@ void TDlgLinearCalculatorV2::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
     SetBaseCaption(tr("Linearcalculator"));
+    findChild<QMenu*>(QStringLiteral("mnDatei"))->setTitle(tr("Datei"));
+    SetActionTexts({{"ActClose", tr("Schließen")}});
     edDrawNet->setText(tr("Netz"));
     lblHorizontal->setText(tr("Horizontal"));
     lblVertical->setText(tr("Vertikal"));

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -61,6 +63,7 @@ void TDlgSpreadSheet::BuildForm()
     edSpreadsheet = new TSpreadsheetGrid(this);
     edSpreadsheet->setObjectName("edSpreadsheet");
     edSpreadsheet->SetOnStartDrag([this] { edSpreadsheetStartDrag(); });
+    edSpreadsheet->SetOnDeleteSelection([this] { ClearSelectedCells(); });
     edWorkbookTabs = new QTabBar(this);
     edWorkbookTabs->setObjectName("edWorkbookTabs");
     edWorkbookTabs->setShape(QTabBar::RoundedSouth);
@@ -94,7 +97,7 @@ void TDlgSpreadSheet::AfterTranslation()
     SetBaseCaption(tr("Tabelleneditor"));
     const std::pair<const char*, QString> Captions[] = {
         {"ActFileOpen", tr("Öffnen")},          {"ActFileSaveAs", tr("Speichern &als ...")},
-        {"ActClose", tr("Schließen")},          {"ActClear", tr("Leeren")},
+        {"ActClose", tr("Schließen")},          {"ActClear", tr("Tabelle leeren")},
         {"ActCopyToClipboard", tr("Kopieren")}, {"ActPasteFromClipboard", tr("&Einfügen")},
     };
     for (const auto& [Name, Caption] : Captions)
@@ -314,16 +317,12 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
     Options.DefaultExt = QStringLiteral("xlsx");
     if (SpreadsheetFormatOf(FileName()) == sfXlsx || SpreadsheetFormatOf(FileName()) == sfOds)
         Options.FileName = FileName();
+    // The chosen type decides the format of a name without an extension.
     const auto AskForName = [this](TFileDialogOptions& AOptions)
     {
         if (!DialogService().SaveFileName(this, AOptions))
             return false;
-        // The chosen type decides the format of a name without an extension, also where a dialog
-        // hands the name back as typed, and of one that ends in the point before an extension.
-        if (QFileInfo(AOptions.FileName).suffix().isEmpty())
-            if (const QString Suffix = SaveSuffix(AOptions.Filter, AOptions.FilterIndex, AOptions.DefaultExt);
-                !Suffix.isEmpty())
-                AOptions.FileName += (AOptions.FileName.endsWith(u'.') ? QString() : QStringLiteral(".")) + Suffix;
+        AddExtensionOfChosenType(AOptions);
         return true;
     };
     if (ChooseFileToSave(
@@ -377,14 +376,54 @@ void TDlgSpreadSheet::SetWorkbookChanged(bool AValue)
 
 void TDlgSpreadSheet::ActClearExecute()
 {
-    // The sheet's cells go as with Open: a workbook with changes in no file asks first.
-    if (!MayDiscardChanges())
-        return;
+    // The editor has no undo. A workbook with changes in no file asks as Open does; one that a
+    // file holds asks as well, since Clear empties the whole sheet, not the block selected.
     if (CurrentSheet().CellCount() > 0)
+    {
+        if (HoldsDataInNoFile()
+                ? !MayDiscardChanges()
+                : !MayEmptyCells(tr("Tabelle leeren"), tr("Alle Zellen der Tabelle \"%1\" werden geleert.")
+                                                           .arg(QString::fromStdString(CurrentSheet().Name()))))
+            return;
         SetWorkbookChanged(true);
+    }
     CurrentSheet().Clear();
     edSpreadsheet->SheetModel()->SheetReset();
     edSpreadsheet->MoveTo(0, 0);
+}
+
+void TDlgSpreadSheet::ClearSelectedCells()
+{
+    TakeTypedInput();
+    QItemSelection Selection = edSpreadsheet->selectionModel()->selection();
+    if (Selection.isEmpty() && edSpreadsheet->currentIndex().isValid())
+        Selection.select(edSpreadsheet->currentIndex(), edSpreadsheet->currentIndex());
+    TWorksheet& Sheet = CurrentSheet();
+    std::vector<TCellPosition> Filled;
+    for (const QItemSelectionRange& Range : Selection)
+        for (int Row = Range.top(); Row <= Range.bottom(); ++Row)
+            for (int Col = Range.left(); Col <= Range.right(); ++Col)
+                if (Sheet.FindCell(Row, Col) != nullptr)
+                    Filled.push_back({Row, Col});
+    if (Filled.empty())
+        return;
+    // One cell goes as when it is typed over; a block is asked for, as the editor has no undo.
+    if (Filled.size() > 1 &&
+        !MayEmptyCells(tr("Zellen leeren"),
+                       tr("Die ausgewählten Zellen werden geleert (%1 davon enthalten Daten).").arg(Filled.size())))
+        return;
+    for (const TCellPosition& Cell : Filled)
+        Sheet.ClearCell(Cell.Row, Cell.Col);
+    for (const QItemSelectionRange& Range : Selection)
+        edSpreadsheet->SheetModel()->CellsChanged(Range.top(), Range.left(), Range.bottom(), Range.right());
+}
+
+bool TDlgSpreadSheet::MayEmptyCells(const QString& ACaption, const QString& AWhat)
+{
+    return DialogService().Choose(this, mtConfirmation, ACaption,
+                                  AWhat + QLatin1Char(' ') + tr("Der Tabelleneditor kann das nicht rückgängig machen."),
+                                  {{QMessageBox::Discard, tr("Leeren")}, {QMessageBox::Cancel, tr("Abbrechen")}},
+                                  QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
 void TDlgSpreadSheet::ActCopyToClipboardExecute()

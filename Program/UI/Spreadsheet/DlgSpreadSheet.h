@@ -71,6 +71,8 @@ public:
     void ActFileSaveAsAccept(const QString& AFileName);
     void ActCloseExecute();
     void ActClearExecute();
+    // The Delete key: the selected cells (or the current one) are emptied.
+    void ClearSelectedCells();
     void ActCopyToClipboardExecute();
     void ActPasteFromClipboardExecute();
     void edSpreadsheetStartDrag();
@@ -92,6 +94,8 @@ private:
     // Whether a paste may write the block of ARows x ACols cells at ATop, ALeft: at once into empty
     // cells, over cells that hold something only when the user agrees.
     bool MayPasteOver(const TWorksheet& ASheet, int ATop, int ALeft, int ARows, int ACols);
+    // Asks before cells are emptied for good: "Leeren" (true) or Cancel.
+    bool MayEmptyCells(const QString& ACaption, const QString& AWhat);
 
     TWorkbook FWorkbook;
     // The spreadsheet file as it was read or last written: a save over what another window or

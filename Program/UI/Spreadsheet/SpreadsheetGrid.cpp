@@ -258,6 +258,13 @@ void TSpreadsheetGrid::keyPressEvent(QKeyEvent* AEvent)
         AEvent->accept();
         return;
     }
+    if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && state() != EditingState &&
+        FOnDeleteSelection)
+    {
+        FOnDeleteSelection();
+        AEvent->accept();
+        return;
+    }
     QTableView::keyPressEvent(AEvent);
 }
 

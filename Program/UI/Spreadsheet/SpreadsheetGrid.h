@@ -78,6 +78,8 @@ public:
     // What the right-button drag calls once the mouse moved far enough: the window's
     // edSpreadsheetStartDrag. Without it no drag starts.
     void SetOnStartDrag(std::function<void()> AValue) { FOnStartDrag = std::move(AValue); }
+    // What the Delete key calls outside a cell's editor: the window empties the selected cells.
+    void SetOnDeleteSelection(std::function<void()> AValue) { FOnDeleteSelection = std::move(AValue); }
     // How a drag runs; ExecuteDrag unless a test puts another in.
     static TStartDrag SetDragRunner(TStartDrag ARunner);
     static void RunDrag(QObject* ASource, std::unique_ptr<TObject> ADragObject);
@@ -95,6 +97,7 @@ private:
 
     TSpreadsheetTableModel* FModel;
     std::function<void()> FOnStartDrag;
+    std::function<void()> FOnDeleteSelection;
     bool FRightButtonDown = false;
     QPoint FDragStart;
 };

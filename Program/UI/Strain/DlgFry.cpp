@@ -444,12 +444,33 @@ void TDlgFry::pbImageBasePaint(TCanvas& ACanvas)
                      edBaseAngle->value() * CPi / 180);
 }
 
+std::int32_t TDlgFry::MarkerAt(TPoint AScreenPoint) const
+{
+    const TDigitizerFry& digitizer = FryDigitizer();
+    for (std::int32_t i = 0; i < FPlotInfo->GetCount(); ++i)
+        if (digitizer.MarkerHolds(FPlotInfo->GetMarker(i), AScreenPoint))
+            return i;
+    return -1;
+}
+
+void TDlgFry::LeftMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
+{
+    // The radius point of a marker being placed may lie on another marker.
+    if (!Digitizer().DigitizingInProgress())
+        if (const std::int32_t index = MarkerAt({AX, AY}); index >= 0)
+        {
+            edGrid->SetRow(edGrid->FixedRows() + index);
+            return;
+        }
+    TDlgDigitizingBase::LeftMouseButtonClicked(AX, AY, AShift);
+}
+
 void TDlgFry::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift)
 {
     TDlgDigitizingBase::RightMouseButtonClicked(AX, AY, AShift);
     if (Digitizer().CancelInProgress())
         return;
-    const std::int32_t index = FPlotInfo->IndexOf(Digitizer().CurrentMousePos());
+    const std::int32_t index = MarkerAt({AX, AY});
     if (index >= 0)
         FPlotInfo->SetActive(index, !FPlotInfo->GetActive(index));
 }

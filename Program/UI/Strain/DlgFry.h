@@ -53,6 +53,9 @@ public:
 
 protected:
     void AfterTranslation() override;
+    // A click on a marker picks its row in the grid; only a click beside every marker places a
+    // new one, so a press meant to pick a marker cannot double it.
+    void LeftMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift) override;
     void RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers AShift) override;
     void closeEvent(QCloseEvent* AEvent) override;
 
@@ -68,6 +71,8 @@ private:
     TDigitizerFry& FryDigitizer() const;
 
     void pbImageBasePaint(TCanvas& ACanvas);
+    // The first marker (list order) drawn under the screen point, -1 for none.
+    std::int32_t MarkerAt(TPoint AScreenPoint) const;
     void pbPunkterlMouseDown(QMouseEvent* AEvent);
     void pbPunkterlMouseMove(QMouseEvent* AEvent);
     void pbPunkterlMouseWheel(QWheelEvent* AEvent);

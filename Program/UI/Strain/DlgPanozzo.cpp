@@ -318,10 +318,10 @@ void TDlgPanozzo::RightMouseButtonClicked(int AX, int AY, Qt::KeyboardModifiers 
         return;
     }
     FIndexOfSelectedPolygon = FPlotInfo->IndexOf(Digitizer().CurrentMousePos());
-    // Plain texts, German in both languages.
     findChild<QAction*>(QStringLiteral("ActToggle"))
-        ->setText(FPlotInfo->GetActive(FIndexOfSelectedPolygon) ? QStringLiteral("Abwählen")
-                                                                : QStringLiteral("Auswählen"));
+        ->setText(FPlotInfo->GetActive(FIndexOfSelectedPolygon)
+                      ? QCoreApplication::translate("TDlgPanozzo", "Abwählen")
+                      : QCoreApplication::translate("TDlgPanozzo", "Auswählen"));
     UpdateActions();
     if (FIndexOfSelectedPolygon >= 0)
         pmPolygonManagement->popup(global);

@@ -3,13 +3,16 @@
 #include "EigenwerteTestSupport.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/TextBoxes.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -270,6 +273,40 @@ TEST(DiagrammWoodcockNaylor, AxisEndsLabelsAndCurves)
     EXPECT_NE(std::find(smallTexts.begin(), smallTexts.end(), TText{{360, 280}, "10", "#000000"}), smallTexts.end());
     EXPECT_EQ(
         std::count_if(smallTexts.begin(), smallTexts.end(), [](const TText& AText) { return AText.Text == "11"; }), 0);
+}
+
+// The axis caption "e3/e1" stands clear of every other text, the tick "100" at the top end of the
+// axis above all, on screen and in SVG, at the window's size and at the export's.
+TEST(DiagrammWoodcockNaylor, TheAxisCaptionOverlapsNoOtherText)
+{
+    TEigenDocument data({AxisLines(1, 1, 1), AxisLines(335, 334, 334)});
+    TDiagrammWoodcockNaylor diagram(&data.Document);
+    for (const QSize size : {QSize(400, 300), QSize(1000, 1000)})
+    {
+        SCOPED_TRACE(size.width());
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        std::vector<TTextBox> painted;
+        {
+            QPainter painter(&picture);
+            TTextRecordingPainterCanvas canvas(painter);
+            diagram.Draw(canvas, size.width(), size.height(), dkColor);
+            painted = canvas.Texts();
+        }
+        for (const std::vector<TTextBox>& boxes :
+             {painted, SVGTextBoxes(diagram.CreateSVGDocument(size.width(), size.height(), dkColor))})
+        {
+            const auto caption =
+                std::find_if(boxes.begin(), boxes.end(), [](const TTextBox& ABox) { return ABox.Text == "e3/e1"; });
+            ASSERT_NE(caption, boxes.end());
+            EXPECT_GE(caption->Box.top(), 0) << *caption;
+            EXPECT_TRUE(
+                std::any_of(boxes.begin(), boxes.end(), [](const TTextBox& ABox) { return ABox.Text == "100"; }));
+            for (const TTextBox& other : boxes)
+                if (&other != &*caption)
+                    EXPECT_FALSE(caption->Box.intersected(other.Box).isValid()) << *caption << " and " << other;
+        }
+    }
 }
 
 TEST(DiagrammWoodcockNaylor, CurvesCrossingTheTopInOnePixelColumnStayInThePicture)

@@ -114,7 +114,7 @@ TEST_P(DlgBaseCaption, ShowsMarkerFileNameAndBaseCaption)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DlgBaseCaption,
     testing::Values(TCaptionCase{"CleanWithoutFile", false, "", "Fry Methode"},
-                    TCaptionCase{"UnsavedWithoutFile", true, "", "*  - Fry Methode"},
+                    TCaptionCase{"UnsavedWithoutFile", true, "", "* - Fry Methode"},
                     TCaptionCase{"UnsavedWithFile", true, "C:\\Daten\\probe.fry",
                                  "* C:\\Daten\\probe.fry - Fry Methode"},
                     TCaptionCase{"CleanWithFile", false, "/daten/probe.fry", "/daten/probe.fry - Fry Methode"},
@@ -139,7 +139,7 @@ TEST(DlgBase, CaptionFollowsTheDocumentsFileStatus)
         &Window, [&Window](int ACookie, TObject* APayload) { Window.FileStatusHasChanged(ACookie, APayload); }, 0);
 
     Document.SetDataIsUnsavedAndSignal(true);
-    EXPECT_EQ(Window.windowTitle(), QStringLiteral("*  - Fry Methode"));
+    EXPECT_EQ(Window.windowTitle(), QStringLiteral("* - Fry Methode"));
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath(QStringLiteral("probe.fry"));
     Document.SaveToFile(FileName);
@@ -156,7 +156,7 @@ TEST(DlgBase, SettersRecomposeTheCaption)
     TDlgBase Window;
     Window.SetFileStatus(true, QString());
     Window.SetBaseCaption(QStringLiteral("Rose"));
-    EXPECT_EQ(Window.windowTitle(), QStringLiteral("*  - Rose"));
+    EXPECT_EQ(Window.windowTitle(), QStringLiteral("* - Rose"));
     Window.SetFileName(QStringLiteral("a.rr"));
     EXPECT_EQ(Window.windowTitle(), QStringLiteral("* a.rr - Rose"));
     Window.SetFileStatus(false, QStringLiteral("a.rr"));

@@ -68,6 +68,10 @@ TEST_F(DlgExportParameter, SaveIsEnabledOnlyForAnExistingFolderAndPositiveSizes)
         {"width abc", InFolder(QStringLiteral("netz.png")), "abc", "300", false},
         {"height empty", InFolder(QStringLiteral("netz.png")), "400", "", false},
         {"height 1.5", InFolder(QStringLiteral("netz.png")), "400", "1.5", false},
+        // A diagram writes SVG, PNG and BMP only; the extension names the format.
+        {"extension in capitals", InFolder(QStringLiteral("netz.Bmp")), "400", "300", true},
+        {"unknown extension", InFolder(QStringLiteral("netz.xyz")), "400", "300", false},
+        {"no extension", InFolder(QStringLiteral("netz")), "400", "300", false},
     };
     for (const auto& Case : Cases)
     {
@@ -103,6 +107,11 @@ TEST_F(DlgExportParameter, ADisabledSaveSaysWhy)
     Type("edWidth", QStringLiteral("400"));
     Type("edHeight", QStringLiteral("0"));
     EXPECT_EQ(Hint->text(), QStringLiteral("Save needs a height that is a whole number above 0."));
+    Type("edHeight", QStringLiteral("300"));
+    Type("edFilename", InFolder(QStringLiteral("netz.xyz")));
+    EXPECT_EQ(
+        Hint->text(),
+        QStringLiteral("Save needs a file name ending in .svg, .png or .bmp: pictures are saved as SVG, PNG or BMP."));
     LanguageManager().ChangeLanguage(QStringLiteral("de"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
@@ -193,6 +202,36 @@ TEST_F(DlgExportParameter, FileChosenAtFirstShowStaysAndLaterCancelOnlyClosesThe
     Dialog->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Dialogs->Calls().size(), 2u);
+}
+
+// The type chosen in the file dialog gives a name typed without an extension its extension, also
+// where the desktop's dialog hands the name back as typed; an unknown extension stays and keeps
+// Save disabled, so no export ends in a message about an unexpected extension.
+TEST_F(DlgExportParameter, TheChosenTypeGivesANameWithoutExtensionItsExtension)
+{
+    struct TCase
+    {
+        const char* Typed;
+        int FilterIndex;
+        const char* Expected;
+        bool Enabled;
+    };
+    const TCase Cases[] = {
+        {"netz", 2, "netz.png", true},
+        {"netz", 3, "netz.bmp", true},
+        {"netz", 1, "netz.svg", true},
+        {"netz.xyz", 2, "netz.xyz", false},
+    };
+    Dialog->SetWidth(400);
+    Dialog->SetHeight(300);
+    Dialog->SetFileName(InFolder(QStringLiteral("alt.svg")));
+    for (const auto& Case : Cases)
+    {
+        Dialogs->AnswerFileName(InFolder(QString::fromLatin1(Case.Typed)), Case.FilterIndex);
+        Dialog->findChild<QAction*>(QStringLiteral("ActFileSaveAs"))->trigger();
+        EXPECT_EQ(Dialog->FileName(), InFolder(QString::fromLatin1(Case.Expected))) << Case.Typed;
+        EXPECT_EQ(Save()->isEnabled(), Case.Enabled) << Case.Typed;
+    }
 }
 
 TEST_F(DlgExportParameter, WithFileNameTheDialogOpensDirectly)

@@ -163,7 +163,7 @@ const TButtonCase CButtons[] = {
     {"btnGerman", "ActGerman", "Deutsch", "German", true},
     {"btnUS", "ActUs", "Englisch", "English", true},
     {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", true},
-    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linearcalculator", true},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linear calculator", true},
     {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", true},
     {"btnAbout", "ActAbout", "Programminfo", "About", true},
     {"btnQuit", "ActQuit", "Beenden", "Quit", true},

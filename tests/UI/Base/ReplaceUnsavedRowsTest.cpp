@@ -25,7 +25,6 @@
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
 #include "UI/Richtungsrose/DlgRichtungsroseV1.h"
 #include "UI/Richtungsrose/GridManagerRichtungsrose.h"
-#include "UI/Spreadsheet/DlgSpreadSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,11 +270,6 @@ const TReplaceCase CCases[] = {
      [](TDlgBase& AWindow) { Paste(AWindow, "ActAppendListA", CTwoPairs); }, SaveWith("ActSaveAsListA", "a.lin"),
      [](TDlgBase& AWindow, bool AAppend) { DropOnGrid(AWindow, "edListA", COnePair, AAppend); },
      [](TDlgBase& AWindow) { return Calculations(AWindow).LinearListA().Count(); }},
-    {"TableEditorClear", [] { return TDlgBase::CreateForm<TDlgSpreadSheet>(); },
-     [](TDlgBase& AWindow) { Paste(AWindow, "ActPasteFromClipboard", CTwoPairs); }, SaveWith("ActFileSaveAs", "t.xlsx"),
-     [](TDlgBase& AWindow, bool) { Action(AWindow, "ActClear")->trigger(); },
-     [](TDlgBase& AWindow) { return dynamic_cast<TDlgSpreadSheet&>(AWindow).CurrentSheet().CellCount() / 2; }, 0,
-     false},
     OrientationCase("OrientationPaste", [](TDlgBase& AWindow, bool AAppend)
                     { Paste(AWindow, AAppend ? "ActPasteLineareAppend" : "ActPasteLinear", COnePair); }),
     OrientationCase("OrientationTreeDrop",

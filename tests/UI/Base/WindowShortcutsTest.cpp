@@ -45,9 +45,9 @@ const TWindowKeys CWindowKeys[] = {
     {"ActPanozzo", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNew"},
     {"ActFry", "ActOpen", "ActSave", "ActSaveAs", "ActClose", "ActNewCenterOnly"},
     {"ActTableEditor", "ActFileOpen", "ActFileSaveAs", "ActFileSaveAs", "ActClose", nullptr},
-    {"ActLinearCalculatorV2", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ActLinearCalculatorV2", nullptr, nullptr, nullptr, "ActClose", nullptr},
     // Open and Save as of the list being worked in (CalculationsKeysActOnTheListWorkedIn).
-    {"ActCalculations", "ActOpen", "ActSaveAs", "ActSaveAs", nullptr, nullptr},
+    {"ActCalculations", "ActOpen", "ActSaveAs", "ActSaveAs", "ActClose", nullptr},
     {"ActLinearCalculator", nullptr, nullptr, nullptr, "ActClose", nullptr},
     {"ActRichtungsrose", "ActFileOpen", "ActSaveAs", "ActSaveAs", "ActClose", nullptr},
 };

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -558,13 +559,17 @@ TEST_F(DlgCalculations, CloseAsksBeforeRowsInNoFileAreLost)
     TDrawGrid& grid = *Control<TDrawGrid>("edListA");
     ClickCell(grid, 0, 1);
     TypeCellsWithTab(grid, {"90", "30"});
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption);
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption);
     ClickCell(grid, 0, 2);
     TypeCellsWithTab(grid, {"180"});
     TypeText(grid, "45");
 
+    // Close is in the File menu, as in every window.
+    auto* file = Window->findChild<QMenu*>(QStringLiteral("mnDatei"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->actions(), QList<QAction*>{Window->findChild<QAction*>(QStringLiteral("ActClose"))});
     Dialogs->AnswerButton(QMessageBox::No);
-    EXPECT_FALSE(Window->close());
+    Run("ActClose");
     EXPECT_TRUE(Window->isVisible());
     ASSERT_EQ(Dialogs->Calls().size(), 1u);
     EXPECT_EQ(Dialogs->Calls()[0].Type, mtConfirmation);
@@ -580,7 +585,7 @@ TEST_F(DlgCalculations, CloseAsksBeforeRowsInNoFileAreLost)
     Run("ActCopyListA");
     EXPECT_EQ(Window->windowTitle(), caption);
     Model().LinearListB().Add(TLinear::Create(10, 10));
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption);
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption);
     Dialogs->AnswerButton(QMessageBox::Yes);
     EXPECT_TRUE(Window->close());
     EXPECT_FALSE(Window->isVisible());
@@ -613,7 +618,7 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
 
     Dialogs->AnswerFileName(fileName);
     Run("ActSaveAsListB");
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "list A is in no file now";
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption) << "list A is in no file now";
     Dialogs->AnswerButton(QMessageBox::No);
     EXPECT_FALSE(Window->close());
     EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
@@ -622,7 +627,7 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
     Dialogs->AnswerFileName(fileName);
     Dialogs->AnswerButton(TDlgBase::btnOverwrite);
     Run("ActSaveAsListA");
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "and list B no more";
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption) << "and list B no more";
     std::unique_ptr<TDlgCalculations> other(TDlgBase::CreateForm<TDlgCalculations>());
     other->PlotInfo().LinearListA().Add(TLinear::Create(1, 2));
     Dialogs->AnswerFileName(Dir.filePath(QStringLiteral("b2.lin")));
@@ -630,7 +635,7 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
     ASSERT_EQ(Window->windowTitle(), caption);
     Dialogs->AnswerFileName(fileName);
     other->findChild<QAction*>(QStringLiteral("ActSaveAsListA"))->trigger();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - ") + caption) << "another window's list";
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption) << "another window's list";
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     other->PlotInfo().LinearListA().Clear();
 }

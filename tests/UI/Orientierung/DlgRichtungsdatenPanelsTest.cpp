@@ -229,6 +229,35 @@ TEST_F(TIsolinienPanelTest, ThresholdsAreTypedOnlyInManualModeAndMustBePositive)
     EXPECT_DOUBLE_EQ(Manager.GetLine(0)->GrenzwertInProzent(), 7.5);
 }
 
+// A double click on a threshold opens it for typing in manual mode, as F2 does, also where the
+// press before it did not reach the grid; in automatic mode it stays shut.
+TEST_F(TIsolinienPanelTest, ADoubleClickOpensAThresholdForTyping)
+{
+    Manager.AddIsoline();
+    Manager.AddIsoline();
+    Panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Panel.get()));
+    const auto doubleClick = [this](int ACol, int ARow)
+    {
+        Grid->HideEditor();
+        ASSERT_TRUE(Grid->MoveTo(0, 1));
+        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, Qt::NoModifier, Grid->CellRect(ACol, ARow).center());
+    };
+    doubleClick(2, 2);
+    EXPECT_EQ(Grid->Editor(), nullptr) << "automatic levels cannot be typed";
+
+    Panel->findChild<QCheckBox*>(QStringLiteral("edIsolinienMode"))->click();
+    ASSERT_EQ(Manager.Mode(), imManual);
+    doubleClick(2, 2);
+    ASSERT_NE(Grid->Editor(), nullptr);
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->Row(), 2);
+    static_cast<QLineEdit*>(Grid->Editor())->selectAll();
+    TypeText(*Grid, "6,5");
+    PressKey(*Grid, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(Manager.GetLine(1)->GrenzwertInProzent(), 6.5);
+}
+
 // A typed threshold counts however its editor closes: by Enter, by Tab out of the last level's
 // row (which leaves the grid), or by the focus going elsewhere. Only Enter and a move within the
 // grid once took it; the other ways dropped what was typed.

@@ -351,7 +351,7 @@ TEST_F(DlgRichtungsroseV1, CloneCarriesTheDocumentAndALanguageSwitchKeepsTheKind
         QCoreApplication::sendEvent(Window.get(), &change);
         EXPECT_EQ(Control<QComboBox>("edDiagrammKind")->currentText(), QStringLiteral("Star rose"));
         // The kind was changed: the document is unsaved.
-        EXPECT_EQ(Window->windowTitle(), QStringLiteral("*  - Rose diagram"));
+        EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - Rose diagram"));
     }
     QEvent back(QEvent::LanguageChange);
     QCoreApplication::sendEvent(Window.get(), &back);

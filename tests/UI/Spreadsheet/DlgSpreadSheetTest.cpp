@@ -146,8 +146,9 @@ TEST_F(DlgSpreadSheet, StartsWithOneEmptySheetAndTheGridOfTheForm)
     EXPECT_LT(Grid->model()->rowCount(), 1000) << "never the whole sheet at once";
 
     const std::pair<const char*, const char*> Actions[] = {
-        {"ActFileOpen", "Öffnen"}, {"ActFileSaveAs", "Speichern &als ..."}, {"ActClose", "Schließen"},
-        {"ActClear", "Leeren"},    {"ActCopyToClipboard", "Kopieren"},      {"ActPasteFromClipboard", "&Einfügen"}};
+        {"ActFileOpen", "Öffnen"},          {"ActFileSaveAs", "Speichern &als ..."},
+        {"ActClose", "Schließen"},          {"ActClear", "Tabelle leeren"},
+        {"ActCopyToClipboard", "Kopieren"}, {"ActPasteFromClipboard", "&Einfügen"}};
     for (const auto& [Name, Caption] : Actions)
     {
         ASSERT_NE(Action(Name), nullptr) << Name;
@@ -636,7 +637,10 @@ TEST_F(DlgSpreadSheet, CloseAsksOnlyWhenTheWorkbookNoLongerHoldsTheCells)
     Window->close();
 }
 
-TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
+// The editor has no undo. Clear empties the whole sheet, whatever block is selected, and says so:
+// it asks also where a file holds the cells (Cancel keeps them) and asks about changes in no file
+// as Open does; an empty sheet asks nothing.
+TEST_F(DlgSpreadSheet, ClearSheetAsksThenEmptiesTheWholeSheetAndGoesToA1)
 {
     Window->LoadFile(
         [&]
@@ -644,7 +648,20 @@ TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
             SaveWorkbook(TwoSheets(), Path("start.xlsx"));
             return Path("start.xlsx");
         }());
+    EXPECT_EQ(Action("ActClear")->text(), QStringLiteral("Tabelle leeren"));
+    Select(1, 0, 2, 1);
+    Dialogs->AnswerButton(QMessageBox::Cancel);
+    Action("ActClear")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Tabelle leeren"));
+    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("Gelände")));
+    EXPECT_EQ(Dialogs->Calls().back().ButtonCaptions,
+              (QStringList{QStringLiteral("Leeren"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(Sheet().CellCount(), 6u) << "Cancel keeps the sheet";
+    EXPECT_FALSE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+
     Grid->MoveTo(40, 12);
+    Dialogs->AnswerButton(QMessageBox::Discard);
     Action("ActClear")->trigger();
     EXPECT_EQ(Sheet().CellCount(), 0u);
     EXPECT_EQ(Shown(0, 0), QString());
@@ -652,6 +669,51 @@ TEST_F(DlgSpreadSheet, ClearEmptiesTheSheetAndGoesToA1)
     EXPECT_EQ(Grid->rowAt(0), 0);
     EXPECT_EQ(Grid->columnAt(0), 0);
     EXPECT_EQ(Tabs->count(), 2) << "only the current sheet is emptied";
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+
+    std::size_t Before = Dialogs->Calls().size();
+    Action("ActClear")->trigger();
+    EXPECT_EQ(Dialogs->Calls().size(), Before) << "an empty sheet asks nothing";
+
+    Type(0, 0, QStringLiteral("x"));
+    Before = Dialogs->Calls().size();
+    Dialogs->AnswerButton(QMessageBox::No);
+    Action("ActClear")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+    EXPECT_EQ(Sheet().CellCount(), 1u) << "No keeps the typed cell";
+}
+
+// Delete empties the selected cells and no others; a block holding more than one value asks
+// first (Cancel keeps it), a single cell goes at once, as when it is typed over.
+TEST_F(DlgSpreadSheet, DeleteEmptiesTheSelectedCells)
+{
+    Window->LoadFile(
+        [&]
+        {
+            SaveWorkbook(TwoSheets(), Path("start.xlsx"));
+            return Path("start.xlsx");
+        }());
+    Select(1, 0, 2, 0);
+    Dialogs->AnswerButton(QMessageBox::Cancel);
+    QTest::keyClick(Grid, Qt::Key_Delete);
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Zellen leeren"));
+    EXPECT_EQ(Sheet().CellCount(), 6u) << "Cancel keeps the cells";
+
+    Dialogs->AnswerButton(QMessageBox::Discard);
+    QTest::keyClick(Grid, Qt::Key_Delete);
+    EXPECT_EQ(Sheet().FindCell(1, 0), nullptr);
+    EXPECT_EQ(Sheet().FindCell(2, 0), nullptr);
+    EXPECT_EQ(Shown(1, 0), QString());
+    EXPECT_EQ(Sheet().CellCount(), 4u) << "the cells beside the block stay";
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+
+    Grid->MoveTo(0, 0);
+    const std::size_t Before = Dialogs->Calls().size();
+    QTest::keyClick(Grid, Qt::Key_Delete);
+    EXPECT_EQ(Sheet().FindCell(0, 0), nullptr);
+    EXPECT_EQ(Dialogs->Calls().size(), Before) << "one cell goes without a question";
 }
 
 TEST_F(DlgSpreadSheet, CopiesOneEmptyCellABlockAndWholeColumnsOnlyAsFarAsTheCells)
@@ -732,6 +794,8 @@ TEST_F(DlgSpreadSheet, PasteOverCellsThatHoldSomethingAsksFirst)
             // What the German round left goes.
             if (!Window->UnsavedMarker().isEmpty())
                 Dialogs->AnswerButton(QMessageBox::Yes);
+            else if (Window->CurrentSheet().CellCount() > 0)
+                Dialogs->AnswerButton(QMessageBox::Discard);
             Action("ActClear")->trigger();
             Window->CurrentSheet().WriteText(5, 2, "alt");
             Dialogs->AnswerFileName(Path("paste.xlsx"));
@@ -905,7 +969,12 @@ TEST_F(DlgSpreadSheet, ChangedWorkbookIsMarkedAndCloseAsksBeforeItIsLost)
              Grid->MoveTo(4, 1);
              Action("ActPasteFromClipboard")->trigger();
          }},
-        {"cleared", [&] { Action("ActClear")->trigger(); }},
+        {"cleared",
+         [&]
+         {
+             Dialogs->AnswerButton(QMessageBox::Discard);
+             Action("ActClear")->trigger();
+         }},
     };
     const QString Clean = Path("clean.xlsx");
     const QString CleanCaption = QStringLiteral("%1 - Tabelleneditor").arg(Clean);
@@ -918,9 +987,9 @@ TEST_F(DlgSpreadSheet, ChangedWorkbookIsMarkedAndCloseAsksBeforeItIsLost)
         Dialogs->AnswerFileName(Clean);
         Action("ActFileSaveAs")->trigger();
         ASSERT_EQ(Window->windowTitle(), CleanCaption);
-        const std::size_t Before = Dialogs->Calls().size();
 
         Case.Change();
+        const std::size_t Before = Dialogs->Calls().size();
         const std::size_t Changed = Window->CurrentSheet().CellCount();
         if (Grid->indexWidget(Grid->currentIndex()) == nullptr)
             EXPECT_EQ(Window->windowTitle(), QStringLiteral("* ") + CleanCaption);

@@ -127,6 +127,66 @@ TEST_F(DlgFry, RightClickSwitchesTheMarkerUnderTheMouseOrCancelsARadius)
     EXPECT_FALSE(Document().GetActive(0)) << "the right click cancelled, it did not switch";
 }
 
+// A press on a marker picks its grid row and places nothing: a second marker in the same place
+// would change the cloud and the result. What counts is the circle as drawn, also where a marker
+// of radius 2 is drawn larger than it is at a small zoom.
+TEST_F(DlgFry, AClickOnAMarkerPicksItsRowInsteadOfAddingASecondOne)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* NewAction;
+        double Zoom;
+        QPoint First;
+        QPoint Second;
+        QPoint OnMarker; // a point of the first marker's drawn circle
+        QPoint Beside;
+    };
+    const TCase cases[] = {
+        {"CentreOnlyOnTheCentre", "ActNewCenterOnly", 1.0, {30, 40}, {80, 60}, {30, 40}, {120, 20}},
+        {"CentreOnlyZoomedOut", "ActNewCenterOnly", 0.25, {10, 10}, {30, 20}, {11, 11}, {40, 30}},
+        {"WithRadiusInsideTheCircle", "ActNewWithRadius", 1.0, {30, 40}, {80, 60}, {36, 44}, {120, 20}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Window.reset(TDlgBase::CreateForm<TDlgFry>());
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Pane = Window->findChild<QWidget*>(QStringLiteral("pbImageBase"));
+        NewFromImage(c.NewAction);
+        Window->Digitizer().SetZoomFaktor(c.Zoom);
+        Window->Digitizer().SetDx(0);
+        Window->Digitizer().SetDy(0);
+        const bool withRadius = Document().DataMode() == fdmWithRadius;
+        for (const QPoint& at : {c.First, c.Second})
+        {
+            Press(Pane, at);
+            if (withRadius)
+                Press(Pane, at + QPoint(8, 0));
+        }
+        ASSERT_EQ(Document().GetCount(), 2);
+        const std::vector<double> cloudBefore{Document().GetFryPoint(0).X, Document().GetFryPoint(0).Y};
+        auto* grid = Control<TDrawGrid>("edGrid");
+        grid->SetRow(grid->FixedRows() + 1);
+
+        Press(Pane, c.OnMarker);
+        EXPECT_EQ(Document().GetCount(), 2) << "no marker is added where one is";
+        EXPECT_FALSE(Window->Digitizer().DigitizingInProgress()) << "no centre waits for a radius";
+        EXPECT_EQ(grid->Row(), grid->FixedRows()) << "the marker's row is picked";
+        EXPECT_EQ((std::vector<double>{Document().GetFryPoint(0).X, Document().GetFryPoint(0).Y}), cloudBefore);
+
+        // Beside every marker a click places one as before.
+        Press(Pane, c.Beside);
+        if (withRadius)
+        {
+            // The radius point may lie on another marker.
+            Press(Pane, c.First);
+        }
+        EXPECT_EQ(Document().GetCount(), 3);
+    }
+}
+
 TEST_F(DlgFry, ThreeClicksOnTheFryPlotDrawTheUserEllipse)
 {
     EXPECT_FALSE(Action("ActDeleteEllipse")->isEnabled());

@@ -9,6 +9,7 @@
 #include "UI/Strain/DlgFry.h"
 
 #include "../Base/GridTestSupport.h"
+#include "../Base/InBothLanguages.h"
 #include "../Base/ScriptedDialogs.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
@@ -134,6 +135,21 @@ TEST_F(DlgPanozzo, RightClickOnAnOutlineOffersToggleAndDelete)
     Press(Pane, CInsideSquare, Qt::RightButton);
     EXPECT_EQ(Action("ActToggle")->text(), QStringLiteral("Auswählen")) << "a switched-off outline still answers";
     Menu("pmPolygonManagement")->hide();
+    // The menu speaks the interface's language.
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            const bool german = ALanguage == "de";
+            for (const bool active : {true, false})
+            {
+                Document().SetActive(0, active);
+                Press(Pane, CInsideSquare, Qt::RightButton);
+                Menu("pmPolygonManagement")->hide();
+                EXPECT_EQ(Action("ActToggle")->text(),
+                          active ? (german ? QStringLiteral("Abwählen") : QStringLiteral("Deselect"))
+                                 : (german ? QStringLiteral("Auswählen") : QStringLiteral("Select")));
+            }
+        });
     Action("ActDeletePolygon")->trigger();
     EXPECT_EQ(Document().GetCount(), 0);
 
