@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the table-exchange container with each column separator. Memory must
 // follow the text (libFuzzer's memory limit catches a table sized rows times the longest row),
-// typed access must agree with its test, and a table must read back from its own clipboard text.
+// typed access must agree with its test, and a table must read back from its own clipboard text;
+// the same text split as rows typed by hand keeps its rows.
 
 #include "Mathematik/DataImportContainer.h"
 
@@ -60,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     // it, whatever separator it was parsed with. With one column an empty row of no cells and a
     // row of one empty cell write the same empty line; from two columns on every row has a TAB.
     if (table.GetColCount() > 1 && !SameTable(TDataImportContainer(table.GetAsString()), table))
+        std::abort();
+
+    // Rows typed by hand split without fault in either notation, and never into fewer rows.
+    TDataImportContainer handwritten;
+    if ((AData[0] & 0x10) != 0)
+        handwritten.SetDecimalSeparator(',');
+    handwritten.ParseRows(text);
+    CheckTypedAccess(handwritten);
+    TDataImportContainer atTabs;
+    atTabs.ParseString(text, '\t');
+    if (handwritten.GetRowCount() != atTabs.GetRowCount())
         std::abort();
 
     // Growing and shrinking keeps the cells inside both sizes.

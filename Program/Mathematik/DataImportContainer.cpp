@@ -243,6 +243,85 @@ bool MeansANumber(std::string_view AText)
     return ptr == end && (error == std::errc() || error == std::errc::result_out_of_range);
 }
 
+// Whether the commas of AToken, a run of characters without blanks in a row typed by hand under
+// "." as decimal separator, separate values: a comma that cannot be a decimal point does. One
+// comma between two digits may be one ("2,5" in the other notation) and is left in its cell, which
+// the rows then refuse as such instead of reading 2 and 5.
+bool CommasSeparate(std::string_view AToken)
+{
+    const auto commas = std::count(AToken.begin(), AToken.end(), ',');
+    return commas > 1 || (commas == 1 && (AToken.front() == ',' || AToken.back() == ',' ||
+                                          AToken.find('.') != std::string_view::npos));
+}
+
+std::string_view TrimmedBlanks(std::string_view AText)
+{
+    const auto first = AText.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return AText.substr(first, AText.find_last_not_of(' ') - first + 1);
+}
+
+// The cells of one row typed by hand that holds no TAB (TDataImportContainer::ParseRows), handed
+// to AOnCell in their order. Between blanks, the first word (a text that is no number and none
+// meant) begins a cell that runs to the end of the row: a name behind the values ("Gruppe A") may
+// hold blanks, and so may a title.
+template <class TOnCell>
+void SplitHandwrittenRow(std::string_view ARow, const TFormatSettings& ASettings, TOnCell&& AOnCell)
+{
+    if (ARow.find(';') != std::string_view::npos)
+    {
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t end = ARow.find(';', start);
+            AOnCell(TrimmedBlanks(ARow.substr(start, end == std::string_view::npos ? end : end - start)));
+            if (end == std::string_view::npos)
+                return;
+            start = end + 1;
+        }
+    }
+    std::size_t pos = 0;
+    while ((pos = ARow.find_first_not_of(' ', pos)) != std::string_view::npos)
+    {
+        const std::size_t end = std::min(ARow.find(' ', pos), ARow.size());
+        const std::string_view token = ARow.substr(pos, end - pos);
+        double value = 0;
+        if (!TryCellToFloat(token, ASettings, value) && !MeansANumber(token) &&
+            (ASettings.DecimalSeparator == ',' || !CommasSeparate(token)))
+        {
+            AOnCell(TrimmedBlanks(ARow.substr(pos)));
+            return;
+        }
+        pos = end;
+        if (ASettings.DecimalSeparator == ',' || !CommasSeparate(token))
+        {
+            AOnCell(token);
+            continue;
+        }
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t comma = token.find(',', start);
+            const std::string_view piece = token.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            if (!piece.empty())
+                AOnCell(piece);
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+}
+
+// Whether a cell that stands alone in its row, as ParseRows has it after the TAB, holds more than
+// one cell of a row typed by hand. A cell with a line break came quoted and stays whole.
+bool SplitsFurther(std::string_view ACell, char ADecimalSeparator)
+{
+    return ACell.find('\n') == std::string_view::npos &&
+           ACell.find_first_of(ADecimalSeparator == ',' ? std::string_view("; ") : std::string_view("; ,")) !=
+               std::string_view::npos;
+}
+
 bool TryCellToInteger(std::string_view AText, std::int32_t& AValue)
 {
     std::int64_t Value = 0;
@@ -311,6 +390,46 @@ void TDataImportContainer::ParseString(std::string_view ARawInput, char AColumnS
     TTableScanner(ARawInput, AColumnSeparator, Fill).Run();
     FRowCount = static_cast<int>(Count.Rows);
     FColCount = static_cast<int>(Count.ColCount);
+}
+
+void TDataImportContainer::ParseRows(std::string_view ARawInput)
+{
+    ParseString(ARawInput, CTab);
+    const char decimal = GetDecimalSeparator();
+    const auto splits = [&](int ARow)
+    {
+        const std::size_t row = static_cast<std::size_t>(ARow);
+        return row < FRows.size() && FRows[row].Count == 1 && SplitsFurther(GetText(ARow, 0), decimal);
+    };
+    int colCount = FColCount;
+    bool any = false;
+    for (int row = 0; row < FRowCount; ++row)
+    {
+        if (!splits(row))
+            continue;
+        any = true;
+        int cells = 0;
+        SplitHandwrittenRow(GetText(row, 0), FFormatSettings, [&cells](std::string_view) { ++cells; });
+        colCount = std::max(colCount, cells);
+    }
+    if (!any)
+        return;
+    TDataImportContainer rows(FRowCount, colCount);
+    rows.FFormatSettings = FFormatSettings;
+    for (int row = 0; row < FRowCount; ++row)
+    {
+        if (splits(row))
+        {
+            int col = 0;
+            SplitHandwrittenRow(GetText(row, 0), FFormatSettings,
+                                [&](std::string_view ACell) { rows.SetText(row, col++, ACell); });
+            continue;
+        }
+        for (int col = 0; col < FColCount; ++col)
+            if (const std::string_view text = GetText(row, col); !text.empty())
+                rows.SetText(row, col, text);
+    }
+    *this = std::move(rows);
 }
 
 void TDataImportContainer::Resize(int ANewRowCount, int ANewColCount, bool ADoClear)

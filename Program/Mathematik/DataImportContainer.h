@@ -52,6 +52,16 @@ public:
     // that does not begin with a quote. A text too large for one table raises
     // EDataImportContainer before the table takes any memory.
     void ParseString(std::string_view ARawInput, char AColumnSeparator);
+    // Replaces the whole table by rows typed or copied by hand, in the container's notation: the
+    // text is parsed at TAB (ParseString); a row that holds no TAB is split as a line of a text
+    // file of values: at semicolons, blanks around them trimmed; without a semicolon at runs of
+    // blanks, and at commas that cannot be the decimal separator (under "." a comma with a blank
+    // or another comma beside it, at a cell's start or end, or in a cell holding a "."; under ","
+    // none); from the first word on (no number, none meant) the rest of the row is one cell, so a
+    // name behind the values keeps its blanks. So "20;6", "30 7", "50 ; 9" and "40<TAB>8" are rows
+    // of two cells each, "2,5 30 Gruppe A" one of three, while "2,5" under "." stays one cell, a
+    // number in the other notation that no row reads as two.
+    void ParseRows(std::string_view ARawInput);
     // Cells inside the old and the new size keep their text unless ADoClear; new cells are empty.
     void Resize(int ANewRowCount, int ANewColCount, bool ADoClear);
 

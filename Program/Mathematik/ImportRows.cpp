@@ -26,43 +26,54 @@ std::string RowText(const TDataImportContainer& ATable, int ARow)
 }
 } // namespace
 
-TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers)
+TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, const std::vector<TValueRule>& ARules)
 {
     TImportRows result;
     result.Readable.SetDecimalSeparator(ATable.GetDecimalSeparator());
     std::vector<int> readable;
+    bool first = true;
     for (int row = 0; row < ATable.GetRowCount(); ++row)
     {
-        int numbers = 0;
+        std::size_t numbers = 0;
         int unreadable = -1;
+        const TValueRule* broken = nullptr;
         bool blank = true;
         for (int col = 0; col < ATable.GetColCount() && unreadable < 0; ++col)
         {
-            blank = blank && IsBlank(ATable.GetText(row, col));
+            const std::string_view text = ATable.GetText(row, col);
+            blank = blank && IsBlank(text);
+            double value = 0;
             if (ATable.GetIsUnreadableNumber(row, col))
                 unreadable = col;
-            else if (ATable.GetIsFloat(row, col))
-                ++numbers;
+            else if (ATable.TryGetFloat(row, col, value) && numbers++ < ARules.size() &&
+                     !ARules[numbers - 1].Takes(text, value))
+            {
+                unreadable = col;
+                broken = &ARules[numbers - 1];
+            }
         }
         if (blank)
             continue;
-        if (unreadable < 0 && numbers == 0)
+        const bool title = first && unreadable < 0 && numbers == 0;
+        first = false;
+        if (title)
         {
-            if (result.FirstTitle < 0)
-            {
-                result.FirstTitle = row;
-                result.FirstTitleText = RowText(ATable, row);
-            }
+            result.FirstTitle = row;
+            result.FirstTitleText = RowText(ATable, row);
             continue;
         }
-        if (unreadable < 0 && numbers >= ANumbers)
+        if (unreadable < 0 && numbers >= static_cast<std::size_t>(ANumbers))
         {
             readable.push_back(row);
             continue;
         }
         if (result.Refused.empty())
+        {
             result.FirstRefusedText =
                 unreadable >= 0 ? std::string(ATable.GetText(row, unreadable)) : RowText(ATable, row);
+            if (broken != nullptr)
+                result.FirstRefusedRule = broken->Rule;
+        }
         result.Refused.push_back(row);
     }
     result.Readable.Resize(static_cast<int>(readable.size()), ATable.GetColCount(), true);

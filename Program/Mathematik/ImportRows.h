@@ -5,6 +5,7 @@
 // without a word nor read as something else.
 
 #include "DataImportContainer.h"
+#include "ValueRule.h"
 
 #include <string>
 #include <vector>
@@ -18,17 +19,23 @@ struct TImportRows
     // What stands where the first refused row failed: the cell meant as a number that is none the
     // table reads, or else the row's cells joined by blanks.
     std::string FirstRefusedText;
-    // The first row of words only (a title, a note), from 0, or -1, and its cells joined by blanks:
-    // what a table without any readable row shows instead.
+    // Why it failed where a value rule refused the number there (TValueRule::Rule), else empty.
+    std::string FirstRefusedRule;
+    // The first row of the table that holds something, from 0, when it holds words only (a title
+    // above the columns), or -1, and its cells joined by blanks: what a table without any readable
+    // row shows instead.
     int FirstTitle = -1;
     std::string FirstTitleText;
 
     int RowsRead() const { return Readable.GetRowCount(); }
 };
 
-// A row is read when it holds at least ANumbers cells that are numbers in the table's notation and
-// no cell that was meant as a number but is none (GetIsUnreadableNumber: the other notation, NaN,
-// infinity, beyond the bound). Rows of blanks only and rows of words only (titles above the
-// columns, notes between the rows: they hold no value that could be lost) are passed over; every
-// other row is refused.
-TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers);
+// A row is read when it holds at least ANumbers cells that are numbers in the table's notation, no
+// cell that was meant as a number but is none (GetIsUnreadableNumber: the other notation, NaN,
+// infinity, beyond the bound), and its i-th number is one that ARules[i] takes, where there is
+// such a rule (the angle and weight of a rose row as typing takes them). Rows of blanks only are
+// passed over, and so is the first row that holds something when it holds words only: the title
+// above the columns. Every other row is refused: a row of words amid the values may be values
+// written in a way the import does not read.
+TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers,
+                             const std::vector<TValueRule>& ARules = {});

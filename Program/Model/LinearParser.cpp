@@ -6,7 +6,6 @@
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -181,25 +180,14 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
     const std::string text = LoadText(AFileName);
     FList.clear();
     std::int64_t line = 0;
-    bool otherText = false;
     TSkippedLines skipped;
     TLinear linear;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
-                    // The first line is the title. A file of another format without a line end
-                    // (a workbook, a damaged first-version orientation document) is all "title"
-                    // to a reader of lines: a title with control characters is no text.
+                    // The first line is the title.
                     if (++line == 1)
-                    {
-                        otherText = std::any_of(ALine.begin(), ALine.end(),
-                                                [](char AChar)
-                                                {
-                                                    const auto Byte = static_cast<unsigned char>(AChar);
-                                                    return (Byte < 0x20 && AChar != '\t') || Byte == 0x7F;
-                                                });
                         return;
-                    }
                     if (!FromLineToLinear(ALine, linear))
                     {
                         if (IsBlankLine(ALine))
@@ -213,10 +201,10 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
                         RequireAcceptableInput(linear, AFileName, line);
                     FList.push_back(linear);
                 });
-    // Another window's file, a picture or any other text would turn into an empty list without a
-    // word, in place of the values the user had.
+    // An empty file, a title alone, another window's file, a picture or any other text would turn
+    // into an empty list without a word, in place of the values the user had.
     if (FList.empty())
-        RefuseFileWithoutValues(QString::fromStdString(AFileName), otherText || !skipped.Lines.empty());
+        RaiseNoData(QString::fromStdString(AFileName));
     // A line that holds something else is told, not passed over: it may be a value written in a
     // way the reader does not take ("120 ,35", "120;35").
     if (!skipped.Lines.empty() && SkippedLinesQuestion != nullptr)

@@ -49,10 +49,9 @@ public:
     // Clears the list, then appends the orientation of every line FromLineToLinear accepts.
     void ParseStrings(const std::vector<std::string>& AStrings);
     // Reads the file's lines (any line end; UTF-8, UTF-16 with byte-order mark or Windows-1252),
-    // drops the first (the title) and parses the rest. A file of its title and blank lines gives an
-    // empty list; one whose other lines give no orientation, a picture or a document raise
-    // EPlotInfoFileError (RefuseFileWithoutValues); a file that cannot be read raises EFOpenError,
-    // one that does not decode ETextDecodeError.
+    // drops the first (the title) and parses the rest. A file that gives no orientation (empty, a
+    // title alone, other text, a picture or a document) raises EPlotInfoFileError (RaiseNoData); a
+    // file that cannot be read raises EFOpenError, one that does not decode ETextDecodeError.
     void ParseStrixelFile(const std::string& AFileName);
     // ParseStrixelFile for an orientation list: a value that no list takes in
     // (TLinear::IsAcceptableInput) raises EInvalidOrientation naming the file and its line.

@@ -342,3 +342,55 @@ TEST(DataImportContainer, FillingColumnByColumnKeepsEveryCell)
     EXPECT_EQ(Table.GetText(11, 3), "");
     EXPECT_EQ(Table.GetText(11, 4), std::to_string(11 * Cols + 4));
 }
+
+namespace
+{
+// Rows typed or copied by hand: each row split as a line of a text file of values, whatever its
+// separator, so that no row of values becomes one cell nobody reads.
+TEST(DataImportContainer, ParseRowsSplitsEveryRowAtItsOwnSeparator)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Text;
+        char Decimal;
+        std::vector<std::vector<std::string>> Cells;
+    };
+    const TCase cases[] = {
+        {"tab, semicolon, blanks, mixed",
+         "10\t5\r\n20;6\r\n30 7\r\n40\t8\r\n50 ; 9\r\n  60   10  \r\n",
+         ',',
+         {{"10", "5"}, {"20", "6"}, {"30", "7"}, {"40", "8"}, {"50", "9"}, {"60", "10"}}},
+        {"a TAB row keeps blanks inside its cells", "2,5\t30\tGruppe A\r\n", ',', {{"2,5", "30", "Gruppe A"}}},
+        {"a semicolon row keeps blanks inside its cells", "2,5;30;Gruppe A;\r\n", ',', {{"2,5", "30", "Gruppe A", ""}}},
+        {"empty cells between semicolons stay", "1;;3\r\n", '.', {{"1", "", "3"}}},
+        {"from the first word on blanks stay in one cell",
+         "2,5 30 Gruppe A\r\nTitel  und Achsen \r\nNaN 2 1\r\n",
+         ',',
+         {{"2,5", "30", "Gruppe A"}, {"Titel  und Achsen"}, {"NaN", "2", "1"}}},
+        {"under \",\" a comma is the decimal point", "2,5 30\r\n1,2,3\r\n", ',', {{"2,5", "30"}, {"1,2,3"}}},
+        {"under \".\" a comma that may be one stays", "2,5\r\n", '.', {{"2,5"}}},
+        {"under \".\" commas that cannot be one separate",
+         "10, 5\r\n10 ,5\r\n1,2,3\r\n1.5,2\r\n",
+         '.',
+         {{"10", "5"}, {"10", "5"}, {"1", "2", "3"}, {"1.5", "2"}}},
+        {"a quoted cell with a line break stays whole", "\"a b\nc\"\r\n", '.', {{"a b\nc"}}},
+    };
+    for (const TCase& c : cases)
+    {
+        TDataImportContainer table;
+        table.SetDecimalSeparator(c.Decimal);
+        table.ParseRows(c.Text);
+        ASSERT_EQ(table.GetRowCount(), static_cast<int>(c.Cells.size())) << c.Name;
+        EXPECT_EQ(table.GetDecimalSeparator(), c.Decimal) << c.Name;
+        for (int row = 0; row < table.GetRowCount(); ++row)
+        {
+            const std::vector<std::string>& cells = c.Cells[static_cast<std::size_t>(row)];
+            for (int col = 0; col < table.GetColCount(); ++col)
+                EXPECT_EQ(table.GetText(row, col),
+                          col < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(col)] : "")
+                    << c.Name << " row " << row << " col " << col;
+        }
+    }
+}
+} // namespace

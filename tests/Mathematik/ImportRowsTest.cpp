@@ -70,6 +70,8 @@ TEST(ImportRows, RowsAreReadRefusedOrPassedOver)
         {"too few numbers", "2\t30\r\n1\tmm\r\n", '.', 2, {1}, "1 mm", {"2"}},
         {"blank rows are passed over", "\t\r\n2\t30\r\n  \r\n", '.', 2, {}, "", {"2"}},
         {"a huge value", "10\t2147483648\r\n", '.', 2, {0}, "2147483648", {}},
+        {"only the first row is a title", "Rf\tphi\r\n2\t30\r\nNotiz\r\n3\t40\r\n", '.', 2, {2}, "Notiz", {"2", "3"}},
+        {"a title below blank rows", "\r\n\t\r\nRf\tphi\r\n2\t30\r\n", '.', 2, {}, "", {"2"}},
     };
     for (const TCase& c : cases)
     {
@@ -83,13 +85,47 @@ TEST(ImportRows, RowsAreReadRefusedOrPassedOver)
     }
 }
 
-TEST(ImportRows, TheFirstTitleIsKeptForATableWithoutValues)
+TEST(ImportRows, TheTitleIsKeptForATableWithoutValuesAndWordsBelowItAreRefused)
 {
     const TImportRows rows = SelectImportRows(Table("\r\nKeine\tWerte\r\nNotiz\r\n", '.'), 1);
     EXPECT_EQ(rows.RowsRead(), 0);
-    EXPECT_TRUE(rows.Refused.empty());
+    EXPECT_EQ(rows.Refused, std::vector<int>{2});
+    EXPECT_EQ(rows.FirstRefusedText, "Notiz");
     EXPECT_EQ(rows.FirstTitle, 1);
     EXPECT_EQ(rows.FirstTitleText, "Keine Werte");
+}
+
+// The i-th number of a row is checked by the i-th rule: a row whose value a rule refuses is
+// refused as a whole, with the cell and the rule named, never taken changed.
+TEST(ImportRows, ValueRulesRefuseRowsAsTypingDoes)
+{
+    const std::vector<TValueRule> rules = {{true, 0, 359, "angle"}, {true, 0, 1e18, "weight"}};
+    struct TCase
+    {
+        const char* Name;
+        const char* Row;
+        bool Read;
+        std::string Cell;
+        std::string Rule;
+    };
+    const TCase cases[] = {
+        {"whole angle and weight", "30\t5", true, "", ""},
+        {"angle alone", "30", true, "", ""},
+        {"a third number is no weight", "30\t5\t-2,5", true, "", ""},
+        {"negative weight", "30\t-5", false, "-5", "weight"},
+        {"decimal weight", "40\t2,5", false, "2,5", "weight"},
+        {"decimal angle", "50,6\t1", false, "50,6", "angle"},
+        {"angle beyond 359", "400\t1", false, "400", "angle"},
+        {"negative angle", "-20\t1", false, "-20", "angle"},
+        {"whole but written with a decimal part", "30,0\t1", false, "30,0", "angle"},
+    };
+    for (const TCase& c : cases)
+    {
+        const TImportRows rows = SelectImportRows(Table(std::string("Titel\r\n") + c.Row, ','), 1, rules);
+        EXPECT_EQ(rows.RowsRead(), c.Read ? 1 : 0) << c.Name;
+        EXPECT_EQ(rows.FirstRefusedText, c.Cell) << c.Name;
+        EXPECT_EQ(rows.FirstRefusedRule, c.Rule) << c.Name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Model/LinearParser.h"
 
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/TextFile.h"
 #include "Model/TestFiles.h"
 
@@ -24,7 +25,6 @@ void ExpectLinears(const std::vector<TLinear>& AActual, const std::vector<std::p
         EXPECT_NEAR(AActual[i].Phi(), AExpected[i].second, CTolerance) << "item " << i;
     }
 }
-
 
 // --- Strixel lines ---------------------------------------------------------------------------
 
@@ -89,15 +89,31 @@ TEST(StrixelFileTest, DropsTitleSkipsOtherLinesAndKeepsOrder)
     ExpectLinears(parser.List(), {{1, 2}, {3, 4}});
 }
 
-TEST(StrixelFileTest, EmptyFilesGiveEmptyListAndMissingFileRaises)
+// A file without one orientation is refused alike whatever it holds: opened, it would replace the
+// user's values by an empty list without a word.
+TEST(StrixelFileTest, FilesWithoutOrientationsAreRefusedAlikeAndMissingFileRaises)
 {
     QTemporaryDir dir;
     TLinearParser parser;
     parser.ParseStrixelFile(WriteFile(dir, "a.lin", "Titel\n1,2\n").toStdString());
-    parser.ParseStrixelFile(WriteFile(dir, "empty.lin", "").toStdString());
-    EXPECT_TRUE(parser.List().empty());
-    parser.ParseStrixelFile(WriteFile(dir, "title.lin", "1,2").toStdString());
-    EXPECT_TRUE(parser.List().empty());
+    for (const auto& [name, text] : {std::pair{"empty.lin", ""},
+                                     {"title.lin", "1,2"},
+                                     {"title-crlf.pla", "Titel\r\n"},
+                                     {"blank.pla", "Titel\r\n  \r\n\r\n"},
+                                     {"no-data.lin", "Titel\r\nkeine Daten\r\n"}})
+    {
+        const QString file = WriteFile(dir, name, text);
+        try
+        {
+            parser.ParseStrixelFile(file.toStdString());
+            ADD_FAILURE() << name << " was read";
+        }
+        catch (const EPlotInfoFileError& AError)
+        {
+            EXPECT_EQ(AError.what(), QStringLiteral("Die Datei \"%1\" enthält keine Daten.").arg(file).toStdString())
+                << name;
+        }
+    }
     EXPECT_THROW(parser.ParseStrixelFile(dir.filePath("missing.lin").toStdString()), EFOpenError);
 }
 

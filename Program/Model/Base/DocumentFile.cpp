@@ -525,14 +525,6 @@ void RaiseNoData(const QString& AFileName)
     RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" enthält keine Daten."), AFileName);
 }
 
-void RefuseFileWithoutValues(const QString& AFileName, bool AHasOtherText)
-{
-    if (AHasOtherText)
-        RaiseNoData(AFileName);
-    // A document without a line end is all title to a reader of lines.
-    RefuseOtherContent(AFileName);
-}
-
 bool IsBlankLine(std::string_view ALine)
 {
     return ALine.find_first_not_of(" \t") == std::string_view::npos;

@@ -156,12 +156,10 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
 // WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);
 // Raises EPlotInfoFileError: the file AFileName was read but holds not one datum. Where it is a
-// picture or a document of this program (another window's file), the message says so.
+// picture or a document of this program (another window's file), the message says so. A text file
+// of values that gave none is refused so whatever it holds, an empty file, a title alone or lines
+// of something else: opened, it would replace the user's values by an empty list without a word.
 [[noreturn]] void RaiseNoData(const QString& AFileName);
-// For a text file of values that gave none: a file that held lines of text besides its title
-// (AHasOtherText), a picture or a document of this program is refused as RaiseNoData does; a file
-// of blank lines, or of its title alone, is an empty list and passes.
-void RefuseFileWithoutValues(const QString& AFileName, bool AHasOtherText);
 // True for a line of blanks and tabs only (the empty line included).
 bool IsBlankLine(std::string_view ALine);
 // Runs ALoad (a document reading the file's content) and turns what it raises into a load error

@@ -217,18 +217,15 @@ void TVectorTripletList::Load(const QString& AFileName, bool AAppend)
 {
     const std::string text = LoadText(AFileName.toStdString());
     std::vector<TVectorTriplet> found;
-    bool otherText = false;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
                     if (const std::optional<TVectorTriplet> triplet = ParseFields(ALine))
                         found.push_back(*triplet);
-                    else
-                        otherText = otherText || !IsBlankLine(ALine);
                 });
     // Refused before the list is touched: the triplets the user had stay.
     if (found.empty())
-        RefuseFileWithoutValues(AFileName, otherText);
+        RaiseNoData(AFileName);
     if (!AAppend)
         Values().clear();
     Values().insert(Values().end(), found.begin(), found.end());

@@ -179,8 +179,7 @@ public:
     // Count rows of nine coordinates in the user's notation.
     void Export(TDataImportContainer& AContainer) const;
     // A file that cannot be read raises before the list is touched, as does one whose lines give
-    // no triplet but hold text (another window's file, a picture): RefuseFileWithoutValues. Lines
-    // that do not fit are skipped otherwise. One signal.
+    // no triplet (RaiseNoData). Lines that do not fit are skipped otherwise. One signal.
     void Load(const QString& AFileName, bool AAppend);
     // One line a triplet, nine numbers with "." joined by ";", CR LF. A file that cannot be
     // written raises EPlotInfoFileError with the system's reason.

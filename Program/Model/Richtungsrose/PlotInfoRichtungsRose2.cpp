@@ -265,6 +265,7 @@ void TPlotInfoRichtungsRose2::DoReset()
     TPlotInfoProjector::DoReset();
     SetMode(rmAngles);
     FMap = TStoredPicture();
+    FSkippedValues = {};
     FOrthodromes.Clear();
     FRichtungsrose.Reset();
     for (const auto& item : FRenderList)
@@ -294,6 +295,7 @@ void TPlotInfoRichtungsRose2::TakeOverLoaded(TPlotInfoBase& ALoaded)
     std::swap(FMap, loaded.FMap);
     std::swap(FMode, loaded.FMode);
     std::swap(FNorthBearing, loaded.FNorthBearing);
+    FSkippedValues = loaded.FSkippedValues;
     CopyInPlace(loaded, [&loaded](TDataStreamer& AStreamer) { AStreamer.WriteObject(loaded.RenderList(), ""); });
     FRichtungsrose.SwapCounts(loaded.FRichtungsrose);
     SignalAll();

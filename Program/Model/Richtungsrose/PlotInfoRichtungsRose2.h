@@ -17,7 +17,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TRIRichtungsRose;
@@ -35,6 +37,17 @@ class EPIRichtungsrose : public EVLTException
 {
 public:
     using EVLTException::EVLTException;
+};
+
+// The values of a first-version rose file that are no whole angle in the stored range. That file
+// holds angles in whole degrees only and such values are passed over, as its format has it; the
+// user is told how many and where the first one stands (from 1, with its text).
+struct TSkippedValues
+{
+    std::int64_t Count = 0;
+    std::int64_t Total = 0;
+    std::int64_t First = 0;
+    std::string FirstText;
 };
 
 class TPlotInfoRichtungsRose2 : public TPlotInfoKind<TPlotInfoRichtungsRose2, TPlotInfoProjector>
@@ -81,6 +94,10 @@ public:
     static int FoldedBearing(int AValue);
 
     static TWeightedAngle AdjustAngle(const TWeightedAngle& AAngle, int ANorthBearing);
+
+    // What the last load passed over (a first-version file's values that are no whole angle);
+    // nothing after any other load.
+    const TSkippedValues& SkippedValues() const { return FSkippedValues; }
 
     // The document's number notation for texts it makes for the user (the class table); the
     // windows pass the user's.
@@ -138,6 +155,7 @@ private:
     TMode FMode = rmAngles;
     TBroadcaster FModeHasChanged;
     int FNorthBearing = 0;
+    TSkippedValues FSkippedValues;
     TOrthodromeList FOrthodromes;
     TBroadcaster FPlotHasChanged;
     TRichtungsrose2 FRichtungsrose;

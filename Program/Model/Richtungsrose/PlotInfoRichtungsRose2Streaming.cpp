@@ -357,11 +357,22 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion1(TDataStreamer& ADataStreame
             const std::int64_t count = AStreamer.ReadInteger();
             // Read string by string: the count is the file's word, never an allocation size.
             std::vector<TWeightedAngle> angles = document->Angles().Items();
+            TSkippedValues& skipped = document->FSkippedValues;
             for (std::int64_t i = 0; i < count; ++i)
             {
+                const std::string text = AStreamer.ReadString();
                 std::int64_t value = 0;
-                if (TryStrToInt(AStreamer.ReadString(), value) && value >= CMinStoredAngle && value <= CMaxStoredAngle)
+                ++skipped.Total;
+                if (TryStrToInt(text, value) && value >= CMinStoredAngle && value <= CMaxStoredAngle)
+                {
                     angles.push_back({static_cast<double>(value), 1});
+                    continue;
+                }
+                if (skipped.Count++ == 0)
+                {
+                    skipped.First = skipped.Total;
+                    skipped.FirstText = TextExcerpt(text);
+                }
             }
             document->Angles().SetValues(std::move(angles));
         });

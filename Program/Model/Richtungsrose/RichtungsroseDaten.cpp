@@ -20,9 +20,6 @@ constexpr double CAngleEpsilon = 0.00005;
 constexpr double CEquatorialRadiusKm = 6378.137;
 constexpr double CFlattening = 0.0033528106647474805;
 
-// Weights beyond this cannot become the whole numbers a row stands for; such rows are skipped.
-constexpr double CInt64Limit = 9.2e18;
-
 double Sqr(double AValue)
 {
     return AValue * AValue;
@@ -35,32 +32,6 @@ int FirstFloatColumn(const TDataImportContainer& AContainer, int ARow, int AFirs
         if (AContainer.TryGetFloat(ARow, col, AValue))
             return col;
     return -1;
-}
-
-// The weight of a row: the first number from AFirstCol on, taken whole when it is an integer,
-// else rounded; 1 when there is none. False when that number cannot become a weight: the row is
-// then skipped.
-bool RowWeight(const TDataImportContainer& AContainer, int ARow, int AFirstCol, std::int64_t& AWeight)
-{
-    for (int col = AFirstCol; col < AContainer.GetColCount(); ++col)
-    {
-        double value = 0;
-        std::int32_t integer = 0;
-        switch (AContainer.TryGetNumber(ARow, col, value, integer))
-        {
-        case TDataImportContainer::cnNone:
-            continue;
-        case TDataImportContainer::cnInteger:
-            AWeight = std::abs(static_cast<std::int64_t>(integer));
-            return true;
-        case TDataImportContainer::cnFloat:
-            if (!(std::abs(value) < CInt64Limit))
-                return false;
-            AWeight = std::abs(Round(value));
-            return true;
-        }
-    }
-    return true;
 }
 
 std::string UpperExtension(const std::string& AFileName)
@@ -111,6 +82,18 @@ void CheckStorable(const TWeightedAngle& AAngle)
             {FloatToStr(AAngle.Angle, DefaultFormatSettings()), AAngle.Weight, CMinStoredAngle, CMaxStoredAngle}));
 }
 } // namespace
+
+TValueRule AngleInputRule()
+{
+    return {true, 0, 359, Tr("TGridInputWeightedAngle", "Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben.")};
+}
+
+TValueRule WeightInputRule()
+{
+    // A weight counts: a whole number from 0 on, as large as the list stores.
+    return {true, 0, static_cast<double>(INT64_MAX),
+            Tr("TGridInputWeightedAngle", "Das Gewicht ist eine ganze Zahl von 0 an.")};
+}
 
 bool IsStorable(const TWeightedAngle& AAngle)
 {
@@ -215,15 +198,22 @@ namespace
 // them, and a call through std::function per row was a tenth of its own work.
 template <class TOnFound> void ForEachAngleRow(const TDataImportContainer& AContainer, TOnFound&& AOnFound)
 {
+    const TValueRule angleRule = AngleInputRule();
+    const TValueRule weightRule = WeightInputRule();
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
         double angle = 0;
         const int angleCol = FirstFloatColumn(AContainer, row, 0, angle);
-        if (angleCol < 0 || !IsStorable({angle, 1}))
+        if (angleCol < 0 || !angleRule.Takes(AContainer.GetText(row, angleCol), angle))
             continue;
+        double value = 0;
         std::int64_t weight = 1;
-        if (RowWeight(AContainer, row, angleCol + 1, weight))
-            AOnFound(TWeightedAngle{static_cast<double>(Round(angle)), weight});
+        // A whole weight is read from its text, exact to the last of its 64 bits.
+        if (const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, value);
+            weightCol >= 0 && (!weightRule.Takes(AContainer.GetText(row, weightCol), value) ||
+                               !TryStrToInt(AContainer.GetText(row, weightCol), weight)))
+            continue;
+        AOnFound(TWeightedAngle{angle, weight});
     }
 }
 

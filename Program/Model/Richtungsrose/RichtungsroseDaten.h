@@ -13,6 +13,7 @@
 #include "Mathematik/Object.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Types2D.h"
+#include "Mathematik/ValueRule.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,9 +100,16 @@ using TColumnInfoArray = std::vector<TColumnInfo>;
 using TOnFoundAngle = std::function<void(const TWeightedAngle& AAngle)>;
 using TOnFoundOrthodrome = std::function<void(const TOrthodrome& AOrthodrome)>;
 
-// Table rows to weighted angles: the first number of a row is the angle (rounded), the next
-// number behind it the weight (its absolute value, rounded; 1 without one). Rows without a
-// number, or with numbers no angle or weight can hold, are skipped.
+// What a weighted angle typed into the angle grid, pasted or dropped may be: the angle in whole
+// degrees from 0 to 359, the weight a whole number from 0 on. No way in rounds, folds or takes the
+// sign off a value another way in refuses.
+TValueRule AngleInputRule();
+TValueRule WeightInputRule();
+
+// Table rows to weighted angles, as typed: the first number of a row is the angle, the next
+// number behind it the weight (1 without one), each taken as it stands. Rows without a number,
+// or whose angle or weight the input rules refuse, are skipped: an import asks about them first
+// (SelectImportRows with the same rules).
 void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound);
 // Table rows of lines (azimuth, plunge) or planes (dip direction, dip) to angles of weight 1: the
 // azimuth, or for planes the strike (d + 90 below 91, else d - 90). A row needs a second number

@@ -21,6 +21,16 @@ inline TDataImportContainer TableFromClipboard()
     return TDataImportContainer(text);
 }
 
+// The clipboard's text as rows of values to import: split as rows typed by hand are
+// (TDataImportContainer::ParseRows), not only at TABs as a table's cells.
+inline TDataImportContainer RowsFromClipboard()
+{
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    TDataImportContainer rows;
+    rows.ParseRows(text);
+    return rows;
+}
+
 // Whether a paste command has anything to read.
 inline bool ClipboardHasText()
 {

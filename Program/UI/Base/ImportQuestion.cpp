@@ -28,38 +28,63 @@ template <class TNumber> QString RowNumbers(const std::vector<TNumber>& ARows, T
     return numbers.join(QStringLiteral(", "));
 }
 
-QString Expectation(const QString& AExpected, char ADecimalSeparator)
+QString Expectation(const QString& AExpected, char ADecimalSeparator, TImportSource ASource)
 {
-    return QCoreApplication::translate(
-               "ImportQuestion",
-               "Erwartet werden je Zeile %1, durch einen Tabulator getrennt, mit „%2“ als Dezimaltrennzeichen.")
-        .arg(AExpected, QChar::fromLatin1(ADecimalSeparator));
+    // Pasted rows are split as rows typed by hand (TDataImportContainer::ParseRows); dragged cells
+    // are cells already.
+    QString text;
+    switch (ASource)
+    {
+    case TImportSource::Clipboard:
+        text = QCoreApplication::translate("ImportQuestion",
+                                           "Erwartet werden je Zeile %1, durch Tabulator, Semikolon "
+                                           "oder Leerzeichen getrennt, mit „%2“ als Dezimaltrennzeichen.");
+        break;
+    case TImportSource::File:
+        text = QCoreApplication::translate(
+            "ImportQuestion",
+            "Erwartet werden je Zeile %1, durch einen Tabulator getrennt, mit „%2“ als Dezimaltrennzeichen.");
+        break;
+    case TImportSource::Cells:
+        text = QCoreApplication::translate("ImportQuestion",
+                                           "Erwartet werden je Zeile %1 mit „%2“ als Dezimaltrennzeichen.");
+        break;
+    }
+    return text.arg(AExpected, QChar::fromLatin1(ADecimalSeparator));
 }
 
-// "Zeile 3 enthält „2.25“." for the first refused row, else for the first row of words.
+// "Zeile 3 enthält „2.25“." for the first refused row, with the rule its value breaks, else for
+// the title.
 QString FirstRefused(const TImportRows& ARows)
 {
     const bool refused = !ARows.Refused.empty();
-    return QCoreApplication::translate("ImportQuestion", "Zeile %1 enthält „%2“.")
-        .arg((refused ? ARows.Refused.front() : ARows.FirstTitle) + 1)
-        .arg(QString::fromStdString(TextExcerpt(refused ? ARows.FirstRefusedText : ARows.FirstTitleText)));
+    QString text =
+        QCoreApplication::translate("ImportQuestion", "Zeile %1 enthält „%2“.")
+            .arg((refused ? ARows.Refused.front() : ARows.FirstTitle) + 1)
+            .arg(QString::fromStdString(TextExcerpt(refused ? ARows.FirstRefusedText : ARows.FirstTitleText)));
+    if (refused && !ARows.FirstRefusedRule.empty())
+        text += QLatin1Char(' ') + QString::fromStdString(ARows.FirstRefusedRule);
+    return text;
 }
 } // namespace
 
 std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
-                                                 const QString& AExpected, TImportSource ASource)
+                                                 const QString& AExpected, TImportSource ASource,
+                                                 const std::vector<TValueRule>& ARules)
 {
-    TImportRows rows = SelectImportRows(ATable, ANumbers);
+    TImportRows rows = SelectImportRows(ATable, ANumbers, ARules);
     const char separator = ATable.GetDecimalSeparator();
     if (rows.RowsRead() == 0)
     {
         QString text =
             ASource == TImportSource::Clipboard
                 ? QCoreApplication::translate("ImportQuestion", "In der Zwischenablage wurden keine Werte gefunden.")
-                : QCoreApplication::translate("ImportQuestion", "In der Datei wurden keine Werte gefunden.");
+            : ASource == TImportSource::File
+                ? QCoreApplication::translate("ImportQuestion", "In der Datei wurden keine Werte gefunden.")
+                : QCoreApplication::translate("ImportQuestion", "In den gezogenen Zellen wurden keine Werte gefunden.");
         if (!rows.Refused.empty() || rows.FirstTitle >= 0)
             text += QLatin1Char(' ') + FirstRefused(rows);
-        DialogService().ShowMessage(AParent, text + QLatin1Char(' ') + Expectation(AExpected, separator));
+        DialogService().ShowMessage(AParent, text + QLatin1Char(' ') + Expectation(AExpected, separator, ASource));
         return std::nullopt;
     }
     if (!rows.Refused.empty())
@@ -71,7 +96,7 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
                 "Sollen die übrigen %6 Zeilen übernommen werden?")
                 .arg(rows.Refused.size())
                 .arg(rows.Refused.size() + static_cast<std::size_t>(rows.RowsRead()))
-                .arg(RowNumbers(rows.Refused), FirstRefused(rows), Expectation(AExpected, separator))
+                .arg(RowNumbers(rows.Refused), FirstRefused(rows), Expectation(AExpected, separator, ASource))
                 .arg(rows.RowsRead());
         if (DialogService().MessageBox(AParent, mtConfirmation, QCoreApplication::applicationName(), question,
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -80,9 +105,10 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
     return std::move(rows.Readable);
 }
 
-std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected)
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
+                                                          const std::vector<TValueRule>& ARules)
 {
-    return RowsToImport(AParent, TableFromClipboard(), ANumbers, AExpected);
+    return RowsToImport(AParent, RowsFromClipboard(), ANumbers, AExpected, TImportSource::Clipboard, ARules);
 }
 
 bool AskToSkipLines(const TSkippedLines& ALines)

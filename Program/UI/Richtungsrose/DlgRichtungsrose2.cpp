@@ -745,6 +745,15 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
         return;
     }
     FPlotInfo->LoadFromFile(AFileName);
+    if (const TSkippedValues& skipped = FPlotInfo->SkippedValues(); skipped.Count > 0)
+        DialogService().ShowMessage(
+            this, tr("Die Datei „%1“ hält Winkel nur in ganzen Grad: %2 ihrer %3 Werte sind keine ganzen Winkel und "
+                     "wurden übergangen. Der erste ist Wert %4, „%5“.")
+                      .arg(AFileName)
+                      .arg(skipped.Count)
+                      .arg(skipped.Total)
+                      .arg(skipped.First)
+                      .arg(QString::fromStdString(skipped.FirstText)));
 }
 
 void TDlgRichtungsrose2::ActAppendExecute()
@@ -802,7 +811,7 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
         return;
     const auto type = static_cast<TImportDataType>(ADataType);
     const std::optional<TDataImportContainer> rows =
-        type == idtAngle ? ClipboardRowsToImport(this, 1, tr("ein Winkel, wahlweise mit Gewicht"))
+        type == idtAngle ? ClipboardRowsToImport(this, 1, WeightedAngleRowText(), {AngleInputRule(), WeightInputRule()})
                          : OrientationTableFromClipboard();
     if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Angles().GetCount() == 0))
         FPlotInfo->Angles().Import(*rows, type, AAppend);

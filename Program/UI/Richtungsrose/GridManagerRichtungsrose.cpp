@@ -8,6 +8,9 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Richtungsrose/Richtungsrose2.h"
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
+#include "UI/Base/ImportQuestion.h"
+
+#include <QCoreApplication>
 
 #include <cstdint>
 
@@ -27,10 +30,10 @@ std::string Trimmed(const std::string& AText)
     return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
 }
 
-bool WholeNumberIn(const std::string& AText, std::int64_t ALow, std::int64_t AHigh)
+bool Takes(const TValueRule& ARule, const std::string& AText)
 {
-    std::int64_t value = 0;
-    return TryStrToInt(Trimmed(AText), value) && value >= ALow && value <= AHigh;
+    double value = 0;
+    return ARule.Read(AText, LocaleFormatSettings(), value);
 }
 
 std::string LocaleFloat(double AValue)
@@ -68,6 +71,11 @@ bool IsAcceptedDrag(const TDDIBase& AMessage, bool AAcceptNodes)
 }
 } // namespace
 
+QString WeightedAngleRowText()
+{
+    return QCoreApplication::translate("TDlgRichtungsrose2", "ein Winkel, wahlweise mit Gewicht");
+}
+
 // --- TGridInputWeightedAngle -----------------------------------------------------------------
 
 void TGridInputWeightedAngle::SetData(int ACol, const std::string& AValue)
@@ -96,9 +104,9 @@ bool TGridInputWeightedAngle::IsCompleteEmpty() const
 bool TGridInputWeightedAngle::IsInputValid(int ACol) const
 {
     if (ACol == CColAngle)
-        return WholeNumberIn(FAngle, 0, 359);
+        return Takes(AngleInputRule(), FAngle);
     if (ACol == CColWeight)
-        return WholeNumberIn(FWeight, 0, INT64_MAX);
+        return Takes(WeightInputRule(), FWeight);
     return false;
 }
 
@@ -122,9 +130,7 @@ void TGridInputWeightedAngle::Clear()
 
 std::string TGridInputWeightedAngle::InputRule(int ACol) const
 {
-    if (ACol == CColAngle)
-        return Tr("TGridInputWeightedAngle", "Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben.");
-    return Tr("TGridInputWeightedAngle", "Das Gewicht ist eine ganze Zahl von 0 an.");
+    return (ACol == CColAngle ? AngleInputRule() : WeightInputRule()).Rule;
 }
 
 // --- TGridInputOrthodrome --------------------------------------------------------------------
@@ -198,8 +204,18 @@ TGridManagerWeightedAngle::TGridManagerWeightedAngle(TDrawGrid* AGrid) : TGridMa
     {
         TDataImportContainer table;
         TImportDataType type = idtAngle;
-        if (FList != nullptr && DroppedTable(AMessage, true, table, type) &&
-            DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
+        if (FList == nullptr || !DroppedTable(AMessage, true, table, type))
+            return;
+        // Dragged cells are taken as pasted rows are: as typed, or counted and named first.
+        if (type == idtAngle)
+        {
+            std::optional<TDataImportContainer> rows = RowsToImport(
+                Grid(), table, 1, WeightedAngleRowText(), TImportSource::Cells, {AngleInputRule(), WeightInputRule()});
+            if (!rows)
+                return;
+            table = std::move(*rows);
+        }
+        if (DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
             FList->Import(table, type, AMessage.KeyControlPressed());
     };
     DragDropManager().AddRule(TClassRef::Of<TDataImportContainer>(), TClassRef::AnyObject(), dmOnNode, action, query);

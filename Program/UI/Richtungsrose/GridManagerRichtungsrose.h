@@ -8,12 +8,17 @@
 
 #include "UI/Base/GridManagerBase.h"
 
+#include <QString>
+
 #include <string>
 
 class TWeightedAngleList;
 class TRichtungsrose2;
 class TOrthodromeList;
 class TMaplineList;
+
+// What a pasted or dropped row of weighted angles holds, as the user is told of refused rows.
+QString WeightedAngleRowText();
 
 // An angle (column 0, a whole degree from 0 to 359) and its weight (column 1, a whole number of
 // 0 or more) as typed.

@@ -286,15 +286,16 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     EXPECT_EQ(read.Items(2), TVectorTriplet::Create({100, 1.5e-7, 3}, {4, 5, 6}, {7, 8, 9}));
     EXPECT_EQ(read.Items(3), Triplet(2));
 
-    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n")})
+    // A file without a triplet replaces none of them, empty or not.
+    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n"), QByteArray("kaputt\r\n")})
     {
         WriteFile(file, empty);
-        read.Load(file, false);
-        EXPECT_EQ(read.Count(), 0);
+        EXPECT_THROW(read.Load(file, false), EPlotInfoFileError);
+        EXPECT_EQ(read.Count(), 4);
     }
-    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(heard, 2);
     EXPECT_THROW(read.Load(dir.filePath(QStringLiteral("fehlt.vec")), false), EFOpenError);
-    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(heard, 2);
 }
 
 TEST(ListFiles, FullDiskNamesTheFileAndTheSystemsReason)

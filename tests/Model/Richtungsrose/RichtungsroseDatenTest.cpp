@@ -134,14 +134,16 @@ TEST(Orthodrome, ValidityIncludesTheBounds)
     EXPECT_FALSE(TOrthodrome::Create(0, NAN, 0, 0).IsValid());
 }
 
-TEST(ParseContainer, AngleRowsTakeTheFirstNumberAndAWeightBehindIt)
+// A row is taken as typing takes it, never rounded or made positive: whole degrees from 0 to 359
+// and a whole weight from 0 on.
+TEST(ParseContainer, AngleRowsTakeTheFirstNumberAndAWeightBehindItAsTheyStand)
 {
     std::vector<TWeightedAngle> found;
     ParseContainerAngle(Table("12.5\r\n13.5\t-4\r\nText\t30\t2\r\nnothing\there\r\n7\tx\t2.6\t9\r\n"
-                              "1e300\t1\r\n5\t1e300\r\n"),
+                              "1e300\t1\r\n5\t1e300\r\n30\t-5\r\n400\t1\r\n-20\t1\r\n359\t0\r\n0\r\n"),
                         [&found](const TWeightedAngle& A) { found.push_back(A); });
-    const std::vector<TWeightedAngle> expected = {{12, 1}, {14, 4}, {30, 2}, {7, 3}};
-    EXPECT_EQ(found, expected) << "numbers no angle or weight can hold skip their row";
+    const std::vector<TWeightedAngle> expected = {{30, 2}, {359, 0}, {0, 1}};
+    EXPECT_EQ(found, expected) << "an angle or weight that typing refuses skips its row";
 }
 
 TEST(ParseContainer, LineAndPlaneRowsNeedTwoNumbers)

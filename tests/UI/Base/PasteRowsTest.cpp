@@ -99,9 +99,10 @@ std::vector<TPasteCase> Cases()
 {
     return {
         {"other notation", {"2.25", "3.5", "4.75"}, false, QMessageBox::NoButton, -1, "Zeile 1 enthält „2.25“."},
-        {"none readable", {"Titel", "Notiz"}, false, QMessageBox::NoButton, -1, "Zeile 1 enthält „Titel“."},
-        {"some readable, cancelled", {"2,25", "3.5", "4,75"}, true, QMessageBox::No, -1, "Zeile 2 enthält „3.5“."},
-        {"some readable, taken", {"2,25", "3.5", "4,75"}, true, QMessageBox::Yes, 2, "Zeile 2 enthält „3.5“."},
+        {"none readable", {"Titel", "Notiz"}, false, QMessageBox::NoButton, -1, "Zeile 2 enthält „Notiz“."},
+        {"a title alone", {"Titel"}, false, QMessageBox::NoButton, -1, "Zeile 1 enthält „Titel“."},
+        {"some readable, cancelled", {"2", "3.5", "4"}, true, QMessageBox::No, -1, "Zeile 2 enthält „3.5“."},
+        {"some readable, taken", {"2", "3.5", "4"}, true, QMessageBox::Yes, 2, "Zeile 2 enthält „3.5“."},
         {"NaN", {"NaN", "20"}, true, QMessageBox::Yes, 1, "Zeile 1 enthält „NaN“."},
         {"inf", {"20", "inf"}, true, QMessageBox::Yes, 1, "Zeile 2 enthält „inf“."},
         {"beyond the bound", {"2147483648", "20"}, true, QMessageBox::Yes, 1, "Zeile 1 enthält „2147483648“."},

@@ -408,7 +408,7 @@ TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotationAndTextWithoutValuesI
     EXPECT_DOUBLE_EQ(lines->GetData(1).Phi(), 30.25);
     EXPECT_TRUE(Dialogs->Calls().empty());
 
-    for (const char* text : {"120,30\r\n140,35\r\n", "120;30\r\n", "120 30\r\n", "12.5\t30\r\n"})
+    for (const char* text : {"120,30\r\n140,35\r\n", "12.5\t30\r\n"})
     {
         QApplication::clipboard()->setText(text);
         const std::size_t before = Dialogs->Calls().size();
@@ -418,6 +418,10 @@ TEST_F(DlgPlotLinearev3, PastedTablesFollowTheUsersNotationAndTextWithoutValuesI
         EXPECT_TRUE(Dialogs->Calls().back().Text.startsWith("In der Zwischenablage wurden keine Werte gefunden."))
             << Dialogs->Calls().back().Text.toStdString();
     }
+    // Values separated by a semicolon or blanks are values.
+    QApplication::clipboard()->setText("120;30\r\n130 35\r\n");
+    Act("ActPasteLineareAppend")->trigger();
+    EXPECT_EQ(lines->GetDataCount(), 4);
 }
 
 // "140.5 Tab 30" on a German system holds no pair of values in the system's notation, whichever

@@ -197,7 +197,7 @@ TEST_F(DlgRichtungsrose2, TheDiagramKindStaysOverALanguageSwitch)
 TEST_F(DlgRichtungsrose2, PastedTablesBecomeAnglesOnlyInTheAngleMode)
 {
     const TLocaleGuard german(GermanLocale());
-    QApplication::clipboard()->setText(QStringLiteral("10\t2\r\n200,4\t1\r\n"));
+    QApplication::clipboard()->setText(QStringLiteral("10\t2\r\n200\t1\r\n"));
     Act("ActPasteAngles")->trigger();
     ASSERT_EQ(Doc().Angles().GetCount(), 2);
     EXPECT_EQ(Doc().Angles().GetItem(0), TWeightedAngle::Create(10, 2));
@@ -304,6 +304,64 @@ TEST_F(DlgRichtungsrose2, InTheMapLineModeTheAnglesAreReadOnlyAndTheButtonEditsT
     button->click();
     EXPECT_EQ(Window->MapInput(), map);
     EXPECT_EQ(Window->findChildren<TDlgDigitizingMaplines*>().size(), 1);
+}
+
+// A Strixel file without one value is refused alike, empty, a title alone or a line of text below
+// it, and a document of another kind is named: none of them replaces the angles by an empty list.
+// A first-version rose file keeps passing over the values that are no whole angle, as its format
+// says, and tells how many and where the first one stands.
+TEST_F(DlgRichtungsrose2, FilesWithoutValuesAreRefusedAndSkippedValuesAreTold)
+{
+    Doc().Angles().Add({10, 2});
+    Doc().SetDataIsUnsavedAndSignal(false);
+    QFile flinn(QStringLiteral(VLT_FIXTURES "/strain/example.fnd"));
+    ASSERT_TRUE(flinn.open(QIODevice::ReadOnly));
+    const struct
+    {
+        QString File;
+        QString Message;
+    } cases[] = {
+        {WriteText("empty.lin", ""), QStringLiteral("Die Datei \"%1\" enthält keine Daten.")},
+        {WriteText("title.pla", "Titel\r\n"), QStringLiteral("Die Datei \"%1\" enthält keine Daten.")},
+        {WriteText("text.lin", "Titel\r\nkeine Daten\r\n"), QStringLiteral("Die Datei \"%1\" enthält keine Daten.")},
+        {WriteText("flinn.lin", flinn.readAll()),
+         QStringLiteral("Die Datei \"%1\" enthält keine Daten, sondern ein Dokument der Art „Flinn-/Nadai-Diagramm“.")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.File.toStdString());
+        Dialogs->AnswerFileName(c.File);
+        // The program's event loop shows what the command raises.
+        std::string refusal;
+        try
+        {
+            Act("ActOpen")->trigger();
+        }
+        catch (const std::exception& AError)
+        {
+            refusal = AError.what();
+        }
+        EXPECT_EQ(refusal, c.Message.arg(c.File).toStdString());
+        EXPECT_EQ(Doc().Angles().Items(), (std::vector<TWeightedAngle>{{10, 2}}));
+    }
+
+    const QString earlier = QStringLiteral(VLT_FIXTURES "/rr/values-1.0.rr");
+    const std::size_t calls = Dialogs->Calls().size();
+    Dialogs->AnswerFileName(earlier);
+    Act("ActOpen")->trigger();
+    EXPECT_EQ(Doc().Angles().Items(), (std::vector<TWeightedAngle>{{12, 1}, {350, 1}}));
+    ASSERT_EQ(Dialogs->Calls().size(), calls + 2);
+    EXPECT_EQ(Dialogs->Calls().back().Text,
+              QStringLiteral("Die Datei „%1“ hält Winkel nur in ganzen Grad: 2 ihrer 4 Werte sind keine ganzen Winkel "
+                             "und wurden übergangen. Der erste ist Wert 2, „12.5“.")
+                  .arg(earlier));
+
+    // A file of the second version passes over nothing and says nothing.
+    const QString saved = Dir.filePath(QStringLiteral("saved.rr"));
+    Doc().SaveToFile(saved);
+    Dialogs->AnswerFileName(saved);
+    Act("ActOpen")->trigger();
+    EXPECT_EQ(Dialogs->Calls().size(), calls + 3);
 }
 
 TEST_F(DlgRichtungsrose2, APictureThatCannotBeReadChangesNothing)

@@ -62,8 +62,7 @@ TEST_F(DlgSpreadSheetLayouts, StrixelLinesAndPlanes)
 {
     TLinearListWithNotifications list;
     list.SaveAsStrixel(Path("leer.lin"));
-    Window->LoadFile(Path("leer.lin"));
-    EXPECT_EQ(Cells(), (TCells{P("leer.lin"), "A2 'Lineare'"})) << "the title line is no orientation";
+    EXPECT_ANY_THROW(Window->LoadFile(Path("leer.lin"))) << "a title line alone holds no orientation";
 
     list.SetValues({TLinear::Create(120, 35), TLinear::Create(200, 80)});
     list.SaveAsStrixel(Path("f.PLA"));
@@ -257,9 +256,10 @@ TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChang
     }
 
     TLinearListWithNotifications list;
+    list.SetValues({TLinear::Create(120, 35)});
     list.SaveAsStrixel(Path("l.lin"));
     Window->LoadFile(Path("l.lin"));
-    EXPECT_EQ(Cells(), (TCells{P("l.lin"), "A2 'Lineare'"}));
+    EXPECT_EQ(Cells(), (TCells{P("l.lin"), "A2 'Lineare'", "A3 120", "B3 35"}));
     EXPECT_EQ(Window->CurrentSheet().Name(), "Zwei");
     ASSERT_EQ(Window->Workbook().SheetCount(), 2);
     EXPECT_EQ(Window->Workbook().Sheet(0).FindCell(0, 0)->Text, "bleibt");

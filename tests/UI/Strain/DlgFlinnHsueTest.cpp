@@ -266,7 +266,7 @@ TEST_F(DlgFlinnHsue, DroppedTablesReplaceOrWithCtrlAppend)
 
 TEST_F(DlgFlinnHsue, ClipboardAndFileCommands)
 {
-    QApplication::clipboard()->setText("10\t5\t5\r\nx\r\n8\t4\t2\r\n");
+    QApplication::clipboard()->setText("Achsen\r\n10\t5\t5\r\n8\t4\t2\r\n");
     EXPECT_TRUE(Act("ActPaste")->isEnabled());
     Act("ActPaste")->trigger();
     EXPECT_EQ(Document().GetInputCount(), 2);
