@@ -2,7 +2,9 @@
 // liborcus's parse of the same file into an import factory that drops every cell, the bare work
 // of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods
 // against .xlsx; compare the two lines of each size. The save of 10^6 numbers as .xlsx includes
-// flushing the file and its folder to the disk. Reading an .ods, and the check of its markup alone.
+// flushing the file and its folder to the disk. Each save is reported in frames of the window
+// (16 ms) and with the file's size; the .xlsx save at 10^5, 3·10^5 and 10^6 numbers shows that
+// its time grows no faster than the count. Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
 // Reading an .xls of 10^6 cells through the helper, with the program's peak memory, and one of
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gsf/gsf-outfile-msole.h>
@@ -331,14 +334,20 @@ void BM_ReadXlsxManySheetRelationships(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadXlsxManySheetRelationships)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// One frame of the window: a save that takes longer freezes it for the "frames" counted.
+constexpr double CFrameMilliseconds = 16;
+
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {
     const TWorkbook Workbook = NumberWorkbook(AState.range(0));
     QTemporaryDir Folder;
     const QString FileName = Folder.filePath(QStringLiteral("out.") + ASuffix);
+    double Total = 0;
     for (auto _ : AState)
-        SaveWorkbook(Workbook, FileName);
+        Total += Milliseconds([&] { SaveWorkbook(Workbook, FileName); });
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+    AState.counters["frames"] = Total / static_cast<double>(AState.iterations()) / CFrameMilliseconds;
+    AState.counters["MB"] = static_cast<double>(QFileInfo(FileName).size()) / (1 << 20);
 }
 
 void BM_WriteOds(benchmark::State& AState)
@@ -351,7 +360,7 @@ void BM_WriteXlsx(benchmark::State& AState)
 {
     SaveBenchmark(AState, QStringLiteral("xlsx"));
 }
-BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // An .xls of ACount numbers, 20 to a row (the format has 65,536 rows), every tenth a text from the
 // AStrings shared strings, as BIFF8 records in a compound file written by libgsf. AOwnRecords: each

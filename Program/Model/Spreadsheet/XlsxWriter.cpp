@@ -93,6 +93,9 @@ constexpr char CXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" sta
 // The longest text of a cell, in UTF-16 code units as the format counts them.
 constexpr std::size_t CMaxTextLength = 32767;
 
+// What the markup of one cell takes, a little more than most.
+constexpr qsizetype CCellMarkupBytes = 48;
+
 void AppendEscape(QByteArray& AXml, char32_t ACodePoint)
 {
     char Buffer[16];
@@ -192,6 +195,9 @@ private:
 QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
 {
     QByteArray Xml(CXmlDeclaration);
+    // A number cell's markup takes some 30 to 50 bytes. Grown by doubling, the markup of 10^6 cells
+    // was copied into fresh memory again and again, half the time of the whole save.
+    Xml.reserve(qsizetype(ASheet.CellCount()) * CCellMarkupBytes + 1024);
     Xml.append("<worksheet xmlns=\"").append(CMain).append("\"><sheetData>");
     int Row = -1;
     for (const TCellPosition& Position : ASheet.SortedPositions())

@@ -15,6 +15,9 @@ namespace
 // file.
 constexpr zip_uint64_t CMaxPartSize = zip_uint64_t(1) << 30;
 
+// zlib's own default level: nearly the smallest file at a fraction of the strongest level's time.
+constexpr zip_uint32_t CDeflateLevel = 6;
+
 using TMemberFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
 
 [[noreturn]] void Unreadable()
@@ -156,7 +159,11 @@ void TZipWriter::Add(const char* AName, const QByteArray& ABytes, bool AStored)
         zip_source_free(Source);
         throw ESpreadsheet(WriteReason(FArchive));
     }
-    if (AStored && zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(Index), ZIP_CM_STORE, 0) != 0)
+    // libzip deflates at the strongest level unless told otherwise: on the markup of large sheets that
+    // takes four times the time of the usual level for a file smaller by less than a thousandth. Only
+    // its default would store a member that deflating makes longer; no part we write is that short.
+    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(Index), AStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 AStored ? 0 : CDeflateLevel) != 0)
         throw ESpreadsheet(WriteReason(FArchive));
 }
 

@@ -9,13 +9,13 @@
 
 namespace
 {
-// An archive of one deflated member whose headers claim AClaimed bytes, with the right checksum
-// of what it really inflates to.
-std::string ArchiveClaiming(const std::string& AContent, std::uint32_t AClaimed)
+// An archive of one member, deflated unless AStored, whose headers claim AClaimed bytes, with the
+// right checksum of what it really holds.
+std::string ArchiveClaiming(const std::string& AContent, std::uint32_t AClaimed, bool AStored = false)
 {
     TZipWriter Writer;
     const QByteArray Content = QByteArray::fromStdString(AContent);
-    Writer.Add("part.xml", Content);
+    Writer.Add("part.xml", Content, AStored);
     QByteArray Bytes = Writer.Close();
     // Both the local header (size at 22) and the central directory entry (size at 24) claim it.
     const auto Patch = [&Bytes, AClaimed](qsizetype AAt)
@@ -41,8 +41,11 @@ TEST(ZipArchive, AMemberIsRefusedAsSoonAsItInflatesBeyondItsClaim)
     EXPECT_NE(Message.find("nicht die angegebene Größe"), std::string::npos) << Message;
 
     const std::string Shorter = ArchiveClaiming("<a/>", 100);
-    // libzip finds a member that ends before its claim itself.
-    EXPECT_EQ(ErrorOf([&] { TZipArchive(Shorter).Read("part.xml"); }), "Archivteil nicht lesbar");
+    const std::string ShorterMessage = ErrorOf([&] { TZipArchive(Shorter).Read("part.xml"); });
+    EXPECT_NE(ShorterMessage.find("nicht die angegebene Größe"), std::string::npos) << ShorterMessage;
+    // libzip finds a stored member that ends before its claim itself.
+    const std::string ShorterStored = ArchiveClaiming("<a/>", 100, true);
+    EXPECT_EQ(ErrorOf([&] { TZipArchive(ShorterStored).Read("part.xml"); }), "Archivteil nicht lesbar");
     const std::string Right = ArchiveClaiming("<a/>", 4);
     EXPECT_EQ(TZipArchive(Right).Read("part.xml"), QByteArray("<a/>"));
 }
