@@ -334,9 +334,6 @@ void BM_ReadXlsxManySheetRelationships(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadXlsxManySheetRelationships)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// One frame of the window: a save that takes longer freezes it for the "frames" counted.
-constexpr double CFrameMilliseconds = 16;
-
 void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
 {
     const TWorkbook Workbook = NumberWorkbook(AState.range(0));
