@@ -101,8 +101,9 @@ protected:
     // whether the changes shall be discarded.
     static QString QuitQuestionAbout(const TDlgBase& AWindow)
     {
+        // Without a file the caption reads "* - kind".
         const QString Title = AWindow.windowTitle().mid(AWindow.UnsavedMarker().size());
-        const QString Name = Title.startsWith(QStringLiteral(" - ")) ? Title.mid(3) : Title;
+        const QString Name = Title.startsWith(QStringLiteral("- ")) ? Title.mid(2) : Title;
         return Name + QStringLiteral("\n\nSollen die Änderungen verworfen werden?");
     }
     // Quit asks once about AWindow: No keeps the program and the window running, Yes quits.

@@ -898,7 +898,11 @@ TEST(DocumentWindowFiles, OpenOfAFileThatTheWindowConvertsAsksNothingWhereAnothe
         ASSERT_TRUE(Shows->windowTitle().startsWith(Name)) << Shows->windowTitle().toStdString();
         const std::size_t Calls = Dialogs->Calls().size();
         OpenIn(*Converts, Case.ConvertsOpen);
-        EXPECT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog alone";
+        // The file dialog, and where the eigenvalue window rounds the file's values, its note.
+        ASSERT_GE(Dialogs->Calls().size(), Calls + 1);
+        for (std::size_t I = Calls + 1; I < Dialogs->Calls().size(); ++I)
+            EXPECT_TRUE(Dialogs->Calls()[I].Text.contains(QStringLiteral("auf ganze Grad gerundet")))
+                << Dialogs->Calls()[I].Text.toStdString();
         EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei ist bereits geöffnet")), nullptr);
         EXPECT_EQ(Converts->windowTitle().contains(Name), !Case.Converted) << Converts->windowTitle().toStdString();
     }
