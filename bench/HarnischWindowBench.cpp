@@ -6,15 +6,23 @@
 // BM_HarnischWindowOpen: a new window opening an ".hd" file of N rows and painting once (goal:
 // 10^5 rows within 1 s); "heap_per_row" is what the window keeps per row beyond an empty one.
 // Both should grow linearly ("us_per_row").
+// BM_HarnischWindowLayerSwitch: with an ".hd" file of N rows open and the slip senses shown as
+// well, the P and T layer switched off or on through its check mark in the layer list, up to the
+// window painted again; the second argument 0 draws every layer afresh after the switch (as the
+// window did before it kept the pictures of unchanged layers), 1 as the window does.
+// "off_frames" and "on_frames" are the median times of switching off and on in frames of 16 ms
+// (goal: 1).
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
+#include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include "BenchTiming.h"
 
@@ -25,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -118,6 +127,41 @@ BENCHMARK(BM_HarnischWindowOpen)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const bool keep = AState.range(1) != 0;
+    auto window = ShownWindow();
+    // The slip senses too, below the P and T axes: the layer that takes longest to draw.
+    window->PlotInfo()->RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(true);
+    window->OpenFile(HdFile(count));
+    PaintAndCheck(*window, count);
+    auto* plot = window->findChild<TDiagrammPaintBox*>("pbPlot");
+    QListWidgetItem* entry =
+        window->findChild<QListWidget*>("edRenderItems")->item(TPlotInfoHarnischDaten::riPandTAxis);
+    // Milliseconds of the switches off and on.
+    std::vector<double> times[2];
+    for (auto _ : AState)
+    {
+        const bool on = entry->checkState() != Qt::Checked;
+        const auto start = TClock::now();
+        entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (!keep)
+            plot->Invalidate();
+        PaintAndCheck(*window, count);
+        const double milliseconds = MillisecondsSince(start);
+        AState.SetIterationTime(milliseconds / 1000);
+        times[on].push_back(milliseconds);
+    }
+    for (const bool on : {false, true})
+        if (!times[on].empty())
+            AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / 16;
+}
+BENCHMARK(BM_HarnischWindowLayerSwitch)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -116,6 +117,41 @@ TPainterCanvas::~TPainterCanvas()
 void TPainterCanvas::Flush()
 {
     FlushAll();
+}
+
+QImage TPainterCanvas::DrawnPicture()
+{
+    FlushAll();
+    const auto* image = dynamic_cast<const QImage*>(FPainter.device());
+    return image != nullptr ? image->copy() : QImage();
+}
+
+bool TPainterCanvas::PutDrawnPicture(const QImage& APicture)
+{
+    FlushAll();
+    auto* image = dynamic_cast<QImage*>(FPainter.device());
+    if (image == nullptr || APicture.isNull() || image->size() != APicture.size() ||
+        image->format() != APicture.format() || image->bytesPerLine() != APicture.bytesPerLine())
+        return false;
+    // The painter draws straight into the image's pixels, so they are replaced under it.
+    std::memcpy(image->bits(), APicture.constBits(), static_cast<std::size_t>(APicture.sizeInBytes()));
+    return true;
+}
+
+void TLayerPictures::Clear()
+{
+    Base = QImage();
+    Entries.clear();
+}
+
+void TLayerPictures::ForgetFrom(const void* ALayer)
+{
+    const auto found =
+        std::find_if(Entries.begin(), Entries.end(), [ALayer](const TEntry& AEntry) { return AEntry.Layer == ALayer; });
+    if (found == Entries.end())
+        Clear();
+    else
+        Entries.erase(found, Entries.end());
 }
 
 void TPainterCanvas::FlushAll()

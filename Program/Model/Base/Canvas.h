@@ -88,6 +88,8 @@ struct TTextExtent
     int Height = 0;
 };
 
+class TLayerPictures;
+
 class TCanvas
 {
 public:
@@ -143,11 +145,52 @@ public:
     virtual void BeginSymbolBatch() {}
     virtual void EndSymbolBatch() {}
 
+    // A copy of everything drawn so far, for a later drawing to go on from; a null image where
+    // the canvas cannot give its pixels.
+    virtual QImage DrawnPicture() { return {}; }
+    // Replaces everything drawn so far by a picture DrawnPicture gave; false (and nothing
+    // changed) where the picture does not fit the device.
+    virtual bool PutDrawnPicture(const QImage& /*APicture*/) { return false; }
+
+    // Where a diagram keeps the pictures of its layers between drawings on this canvas's device;
+    // none (the default) draws every layer afresh. Borrowed from whoever owns the device.
+    TLayerPictures* LayerPictures() const { return FLayerPictures; }
+    void SetLayerPictures(TLayerPictures* AValue) { FLayerPictures = AValue; }
+
 protected:
     virtual void DoLine(TPoint AFrom, TPoint ATo) = 0;
 
 private:
     TPoint FPenPos{0, 0};
+    TLayerPictures* FLayerPictures = nullptr;
+};
+
+// The pictures of a drawing after each of its layers, with the canvas state each layer left, so
+// that a drawing whose first layers did not change goes on from the picture after the last
+// unchanged one instead of drawing them again. Pixel for pixel what a fresh drawing gives: the
+// picture before the layers must be the same, and the owner forgets a layer (and all above it)
+// as soon as what it draws changes.
+class TLayerPictures
+{
+public:
+    struct TEntry
+    {
+        const void* Layer = nullptr;
+        bool Active = false;
+        // Null for an inactive layer, which draws nothing.
+        QImage Picture;
+        TCanvasPen Pen;
+        TCanvasBrush Brush;
+        TCanvasFont Font;
+        TPoint PenPos;
+    };
+
+    void Clear();
+    // Forgets the layer and every layer drawn after it; everything when it was not drawn.
+    void ForgetFrom(const void* ALayer);
+
+    QImage Base;
+    std::vector<TEntry> Entries;
 };
 
 // Sets pen, brush and font back to what they were when it was made: drawing routines that change
@@ -247,6 +290,9 @@ public:
     void EndLineBatch() override;
     void BeginSymbolBatch() override;
     void EndSymbolBatch() override;
+    // Only on an image device.
+    QImage DrawnPicture() override;
+    bool PutDrawnPicture(const QImage& APicture) override;
 
 protected:
     void DoLine(TPoint AFrom, TPoint ATo) override;

@@ -103,9 +103,62 @@ void TDiagrammRenderer::CanvasDrawProjectionCircle()
 void TDiagrammRenderer::CanvasDoRendering()
 {
     TCanvas& canvas = CurrentCanvas();
-    for (TRIBase* item : FRIList)
-        if (item->GetActive())
+    TLayerPictures* kept = canvas.LayerPictures();
+    std::size_t first = 0;
+    if (kept != nullptr)
+        first = ResumeFromKeptLayers(canvas, *kept);
+    for (std::size_t i = first; i < FRIList.size(); ++i)
+    {
+        TRIBase* item = FRIList[i];
+        TLayerPictures::TEntry entry;
+        entry.Layer = item;
+        entry.Active = item->GetActive();
+        if (entry.Active)
             item->Draw(canvas, FCenter, FRadius, *FProjector, DisplayKind());
+        if (kept == nullptr)
+            continue;
+        if (entry.Active)
+            entry.Picture = canvas.DrawnPicture();
+        entry.Pen = canvas.Pen;
+        entry.Brush = canvas.Brush;
+        entry.Font = canvas.Font;
+        entry.PenPos = canvas.PenPos();
+        kept->Entries.push_back(std::move(entry));
+    }
+}
+
+std::size_t TDiagrammRenderer::ResumeFromKeptLayers(TCanvas& ACanvas, TLayerPictures& AKept) const
+{
+    // What lies below the layers (size, background, the net's circle) must be what they were
+    // drawn on.
+    QImage base = ACanvas.DrawnPicture();
+    if (base.isNull() || base != AKept.Base)
+    {
+        AKept.Clear();
+        AKept.Base = std::move(base);
+        return 0;
+    }
+    // The layers kept in this drawing's order, each as active as now.
+    std::size_t same = 0;
+    while (same < AKept.Entries.size() && same < FRIList.size() && AKept.Entries[same].Layer == FRIList[same] &&
+           AKept.Entries[same].Active == FRIList[same]->GetActive())
+        ++same;
+    AKept.Entries.resize(same);
+    // Back to the last kept picture; the inactive layers after it draw nothing.
+    std::size_t last = same;
+    while (last > 0 && AKept.Entries[last - 1].Picture.isNull())
+        --last;
+    if (last == 0 || !ACanvas.PutDrawnPicture(AKept.Entries[last - 1].Picture))
+    {
+        AKept.Entries.clear();
+        return 0;
+    }
+    const TLayerPictures::TEntry& entry = AKept.Entries[same - 1];
+    ACanvas.Pen = entry.Pen;
+    ACanvas.Brush = entry.Brush;
+    ACanvas.Font = entry.Font;
+    ACanvas.MoveTo(entry.PenPos);
+    return same;
 }
 
 int TDiagrammRenderer::SVGRadius() const

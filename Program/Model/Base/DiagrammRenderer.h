@@ -11,6 +11,8 @@
 #include <vector>
 
 class TProjector;
+class TCanvas;
+class TLayerPictures;
 class TRIBase;
 
 // Centre and radius of the net in a picture of a given size, in pixels.
@@ -66,6 +68,9 @@ protected:
 private:
     void CanvasDrawProjectionCircle();
     void CanvasDoRendering();
+    // Puts the picture after the last unchanged kept layer onto the canvas and gives the index
+    // of the first layer still to draw (0 when nothing kept fits).
+    std::size_t ResumeFromKeptLayers(TCanvas& ACanvas, TLayerPictures& AKept) const;
     void SVGDrawProjectionCircle();
     void SVGDoRendering();
     int SVGRadius() const;

@@ -35,6 +35,14 @@ void TDiagrammPaintBox::SetCacheDrawing(bool AValue)
 
 void TDiagrammPaintBox::Invalidate()
 {
+    FLayerPictures.Clear();
+    FCache = QImage();
+    update();
+}
+
+void TDiagrammPaintBox::LayerHasChanged(const void* ALayer)
+{
+    FLayerPictures.ForgetFrom(ALayer);
     FCache = QImage();
     update();
 }
@@ -120,6 +128,9 @@ void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter)
                      [&]
                      {
                          TPainterCanvas canvas(APainter);
+                         // Only the cached picture is the same device from paint to paint.
+                         if (FCacheDrawing)
+                             canvas.SetLayerPictures(&FLayerPictures);
                          FDiagramm->Draw(canvas, width(), height(), FDisplayKind);
                          canvas.Flush();
                      });

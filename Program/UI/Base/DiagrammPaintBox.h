@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mathematik/MyTypes.h"
+#include "Model/Base/Canvas.h"
 #include "UI/Base/DialogService.h"
 
 #include <QImage>
@@ -42,6 +43,9 @@ public:
     void SetCacheDrawing(bool AValue);
     // Drops the cached picture and schedules a repaint.
     void Invalidate();
+    // With a cached drawing, one layer of the diagram changed and nothing else: the repaint goes
+    // on from the picture kept below that layer instead of drawing the unchanged layers again.
+    void LayerHasChanged(const void* ALayer);
 
     // What is drawn over the diagram at every paint, on the widget itself and never into the
     // cached picture: a rubber band that follows the mouse repaints only itself over the cache.
@@ -73,6 +77,7 @@ private:
     TPaintErrorReport FPaintErrors;
     bool FCacheDrawing = false;
     QImage FCache;
+    TLayerPictures FLayerPictures;
     TPaintEvent FOnPaintOverlay;
     TMouseEvent FOnMouseDown;
     TMouseEvent FOnMouseMove;

@@ -166,8 +166,9 @@ void TDlgHarnisch::RegisterDocumentCallbacks()
             this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
     doc.FileStatusHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
+    // A layer's own setting (switched on or off, a colour) changes only what that layer draws.
     doc.RenderItems().ItemHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
+        this, [this](int, TObject* APayload) { pbPlot->LayerHasChanged(dynamic_cast<TRIBase*>(APayload)); }, CCookie);
 }
 
 void TDlgHarnisch::UnregisterDocumentCallbacks()

@@ -170,8 +170,8 @@ void TDlgHarnischRenderItems::edRenderItemsClickCheck(QListWidgetItem* AItem)
     TRIBase* item = RenderItemOf(edRenderItems->row(AItem));
     if (item == nullptr || DisplayIsUpdating())
         return;
+    // The layer announces its change itself; the window redraws that layer and those above it.
     item->SetActive(AItem->checkState() == Qt::Checked);
-    SignalChange();
 }
 
 void TDlgHarnischRenderItems::BeforeTranslation()

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class HarnischRenderItemsPanel : public ::testing::Test
@@ -61,14 +63,19 @@ TEST_F(HarnischRenderItemsPanel, ACheckMarkSwitchesItsOwnLayerNotTheSelectedOne)
     const bool versatzActive = Item(TPlotInfoHarnischDaten::riVersatz).GetActive();
     Item(hoeppener).SetActive(true);
     Panel.Panel->UpdateDisplay();
+    // The switched layer announces itself, once, so that the window redraws that layer alone.
+    std::vector<TObject*> announced;
+    const auto handle = Panel.Document.RenderItems().ItemHasChanged().RegisterCallback(
+        this, [&](int, TObject* ASender) { announced.push_back(ASender); }, 7);
 
     List->item(hoeppener)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(Item(hoeppener).GetActive());
     EXPECT_EQ(Item(TPlotInfoHarnischDaten::riVersatz).GetActive(), versatzActive);
-    EXPECT_EQ(Panel.Changes, 1);
     List->item(hoeppener)->setCheckState(Qt::Checked);
     EXPECT_TRUE(Item(hoeppener).GetActive());
-    EXPECT_EQ(Panel.Changes, 2);
+    EXPECT_EQ(announced, std::vector<TObject*>(2, &Item(hoeppener)));
+    EXPECT_EQ(Panel.Changes, 0) << "the panel adds no announcement that would redraw every layer";
+    Panel.Document.RenderItems().ItemHasChanged().UnregisterCallback(handle);
 }
 
 TEST_F(HarnischRenderItemsPanel, ShowsTheEditorsOfTheSelectedLayerInTheirOrder)

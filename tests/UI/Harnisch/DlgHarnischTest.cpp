@@ -34,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -1435,6 +1436,59 @@ TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
         EXPECT_GT(draws(), before) << name;
     }
     Window->DiagrammPlot()->RemoveRenderItem(probe.get());
+}
+
+// A layer switched on or off in the list draws that layer and those above it again, from the
+// picture kept below it: a layer below is not drawn again, and what is shown equals a drawing
+// made afresh and a window that opened the file with those layers, switch after switch.
+TEST_F(DlgHarnisch, ALayerSwitchRedrawsFromThatLayerAndShowsWhatAFreshDrawingShows)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Window->OpenFile(CTwoLocations);
+    // A probe below every layer of the document.
+    std::unique_ptr<TDrawCounter> probe = TRIBase::Create<TDrawCounter>();
+    probe->SetActive(true);
+    TDiagrammRenderer& renderer = *Window->DiagrammPlot();
+    renderer.ClearRenderItems();
+    renderer.AddRenderItem(probe.get());
+    for (const auto& item : Doc().RenderItems())
+        renderer.AddRenderItem(item.get());
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* list = Control<QListWidget>("edRenderItems");
+    using TDoc = TPlotInfoHarnischDaten;
+    for (const int layer : {TDoc::riRightDihedral, TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+        list->item(layer)->setCheckState(Qt::Checked);
+    const auto afresh = [&]
+    {
+        plot->Invalidate();
+        return plot->grab().toImage();
+    };
+    afresh();
+    for (const int layer : {TDoc::riPandTAxis, TDoc::riPandTAxis, TDoc::riRightDihedral, TDoc::riVersatz,
+                            TDoc::riRightDihedral, TDoc::riHoeppener, TDoc::riVersatz, TDoc::riNorth})
+    {
+        const int drawn = probe->Draws;
+        QListWidgetItem* entry = list->item(layer);
+        entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        const QImage switched = plot->grab().toImage();
+        EXPECT_EQ(probe->Draws, drawn) << "switching layer " << layer;
+        EXPECT_EQ(switched, afresh()) << "switching layer " << layer;
+    }
+    renderer.RemoveRenderItem(probe.get());
+
+    TDlgHarnisch* fresh = NewWindow();
+    fresh->OpenFile(CTwoLocations);
+    fresh->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+    for (int layer = 0; layer < Doc().RenderItems().Count(); ++layer)
+        fresh->PlotInfo()->RenderItems()[layer]->SetActive(Doc().RenderItems()[layer]->GetActive());
+    list->item(TDoc::riPandTAxis)->setCheckState(Qt::Unchecked);
+    list->item(TDoc::riPandTAxis)->setCheckState(Qt::Checked);
+    auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
+    freshPlot->resize(plot->size());
+    EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
+    Dispose(fresh);
 }
 
 // A contour level's drawing, filling and colour go into the file: after each, the caption shows
