@@ -2,21 +2,11 @@
 
 #include <cstdint>
 
-namespace
-{
-std::string_view Trimmed(std::string_view AText)
-{
-    const auto first = AText.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
-}
-} // namespace
-
+// TryStrToFloat and TryStrToInt take blanks around the number themselves.
 bool TValueRule::Read(std::string_view AText, const TFormatSettings& ASettings, double& AValue) const
 {
     double value = 0;
-    if (!TryStrToFloat(Trimmed(AText), value, ASettings) || !Takes(AText, value))
+    if (!TryStrToFloat(AText, value, ASettings) || !Takes(AText, value))
         return false;
     AValue = value;
     return true;
@@ -28,5 +18,5 @@ bool TValueRule::Takes(std::string_view AText, double AValue) const
     if (!(AValue >= Min && AValue <= Max))
         return false;
     std::int64_t whole = 0;
-    return !Whole || TryStrToInt(Trimmed(AText), whole);
+    return !Whole || TryStrToInt(AText, whole);
 }
