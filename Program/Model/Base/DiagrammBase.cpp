@@ -39,6 +39,13 @@ private:
     F FFunction;
 };
 
+// A picture of that size cannot be had: too large, or no memory for it.
+[[noreturn]] void RaiseNoPicture(int AWidth, int AHeight)
+{
+    throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
+                           {std::int64_t(AWidth), std::int64_t(AHeight)}));
+}
+
 // The svg element: width and height in pixels, the view box in plain user units (a view box
 // with units is not valid SVG and renderers reject it).
 std::string SVGHead(int AWidth, int AHeight)
@@ -164,8 +171,7 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
     if (sizeAllowed)
         image = QImage(AWidth, AHeight, QImage::Format_RGB32);
     if (image.isNull())
-        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
-                               {std::int64_t(AWidth), std::int64_t(AHeight)}));
+        RaiseNoPicture(AWidth, AHeight);
     QPainter painter(&image);
     {
         TPainterCanvas canvas(painter);
@@ -441,8 +447,7 @@ QByteArray DotsAsPNG(const QImage& ADrawn, QRgb AColor)
     QBuffer buffer(&result);
     buffer.open(QIODevice::WriteOnly);
     if (!(onlyTheColour ? twoColours : ADrawn).save(&buffer, "PNG"))
-        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
-                               {std::int64_t(ADrawn.width()), std::int64_t(ADrawn.height())}));
+        RaiseNoPicture(ADrawn.width(), ADrawn.height());
     return result;
 }
 } // namespace
@@ -466,8 +471,7 @@ void TDiagrammBase::SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius
         return;
     QImage drawn(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (drawn.isNull())
-        throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
-                               {std::int64_t(box.width()), std::int64_t(box.height())}));
+        RaiseNoPicture(box.width(), box.height());
     drawn.fill(Qt::transparent);
     {
         std::vector<TPoint> shifted;
