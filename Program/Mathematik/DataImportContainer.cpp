@@ -286,15 +286,16 @@ void SplitHandwrittenRow(std::string_view ARow, const TFormatSettings& ASettings
     {
         const std::size_t end = std::min(ARow.find(' ', pos), ARow.size());
         const std::string_view token = ARow.substr(pos, end - pos);
+        // Under "," no comma separates.
+        const bool oneCell = ASettings.DecimalSeparator == ',' || !CommasSeparate(token);
         double value = 0;
-        if (!TryCellToFloat(token, ASettings, value) && !MeansANumber(token) &&
-            (ASettings.DecimalSeparator == ',' || !CommasSeparate(token)))
+        if (oneCell && !TryCellToFloat(token, ASettings, value) && !MeansANumber(token))
         {
             AOnCell(TrimmedBlanks(ARow.substr(pos)));
             return;
         }
         pos = end;
-        if (ASettings.DecimalSeparator == ',' || !CommasSeparate(token))
+        if (oneCell)
         {
             AOnCell(token);
             continue;
