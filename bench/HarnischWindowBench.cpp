@@ -158,7 +158,7 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     }
     for (const bool on : {false, true})
         if (!times[on].empty())
-            AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / 16;
+            AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / CFrameMilliseconds;
 }
 BENCHMARK(BM_HarnischWindowLayerSwitch)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
