@@ -273,10 +273,9 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
     AGrid.OnSelectCell =
         [state, previous = std::move(AGrid.OnSelectCell)](TDrawGrid* ASender, int ACol, int ARow, bool& ACanSelect)
     {
-        if (state->Refused())
+        // A refused text keeps the cursor; a number is taken when the edit ends.
+        if (state->Refused() && !state->Leave())
         {
-            SystemBeep();
-            state->Take(true);
             ACanSelect = false;
             return;
         }
