@@ -545,9 +545,14 @@ void TDlgBase::UpdateCaption()
 {
     // A row typed but not yet taken is not in the document either, as the document's own changes.
     FUnsavedMarker = FDataIsUnsaved || HoldsTypedInput() ? QStringLiteral("* ") : QString();
+    setWindowTitle(TitleWith(FUnsavedMarker));
+}
+
+QString TDlgBase::TitleWith(const QString& AMarker) const
+{
     // Without a file name the marker's blank would stand beside the separator's: "* - Rose".
-    const QString Prefix = (FUnsavedMarker + FFileName.trimmed()).trimmed();
-    setWindowTitle(Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption);
+    const QString Prefix = (AMarker + FFileName.trimmed()).trimmed();
+    return Prefix.isEmpty() ? FBaseCaption : Prefix + QStringLiteral(" - ") + FBaseCaption;
 }
 
 std::vector<TDlgBase*> TDlgBase::EmbeddedForms() const
@@ -751,8 +756,7 @@ QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded(const TFileLoss
     const QString Caption = ALoss.Fate == ffUnchanged ? rsAskToDiscardChangesCaption()
                                                       : tr("Daten in keiner Datei mehr");
     // The title without its unsaved mark: the file (when there is one) and the window's kind.
-    const QString File = FFileName.trimmed();
-    const QString Name = File.isEmpty() ? FBaseCaption : File + QStringLiteral(" - ") + FBaseCaption;
+    const QString Name = TitleWith(QString());
     const QString Question =
         ANamed && !Name.isEmpty() ? QStringLiteral("%1\n\n%2").arg(Name, LossText(ALoss)) : LossText(ALoss);
     return DialogService().MessageBox(this, mtConfirmation, Caption, Question,

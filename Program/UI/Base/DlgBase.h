@@ -322,6 +322,8 @@ private:
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
                               const QString& ADefaultExt);
     void UpdateCaption();
+    // The window's title with AMarker before it: the file (when there is one) and the window's kind.
+    QString TitleWith(const QString& AMarker) const;
     void ReloadColorBoxes(QObject* AParent);
 
     QString FBaseCaption;

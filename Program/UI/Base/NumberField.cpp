@@ -51,7 +51,19 @@ double ExampleOf(const TNumberRule& ARule)
     return std::round(middle / step) * step;
 }
 
-const char* const CRefusedStyle = "QLineEdit { background: #ffc0c0; }";
+// AEdit, the text of AField, holds a text the rule refuses: marked, with the note saying what is
+// expected.
+void MarkRefused(QLineEdit& AEdit, TFieldNote& ANote, QWidget& AField, const TNumberRule& ARule)
+{
+    AEdit.setStyleSheet(QStringLiteral("QLineEdit { background: #ffc0c0; }"));
+    ANote.Show(AField, NumberRuleNote(ARule));
+}
+
+void ClearRefusal(QLineEdit& AEdit, TFieldNote& ANote)
+{
+    AEdit.setStyleSheet(QString());
+    ANote.Hide();
+}
 } // namespace
 
 std::optional<double> ReadNumber(const std::string& AText, const TNumberRule& ARule)
@@ -178,8 +190,7 @@ private:
         }
         if (!Takes(AText))
         {
-            FEdit->setStyleSheet(QLatin1String(CRefusedStyle));
-            FNote.Show(*FEdit, NumberRuleNote(FRule));
+            MarkRefused(*FEdit, FNote, *FEdit, FRule);
             return;
         }
         HideNote();
@@ -203,11 +214,7 @@ private:
         FEdit->setStyleSheet(QString());
     }
 
-    void HideNote()
-    {
-        FEdit->setStyleSheet(QString());
-        FNote.Hide();
-    }
+    void HideNote() { ClearRefusal(*FEdit, FNote); }
 
     QLineEdit* FEdit;
     TNumberRule FRule;
@@ -251,10 +258,7 @@ template <class TBox> TRuledSpinBox<TBox>::TRuledSpinBox(QWidget* AParent) : TBo
                      [this](const QString& AText)
                      {
                          if (ReadNumber(AText.toStdString(), Rule()))
-                         {
-                             this->lineEdit()->setStyleSheet(QString());
-                             FNote.Hide();
-                         }
+                             ClearRefusal(*this->lineEdit(), FNote);
                      });
 }
 
@@ -283,8 +287,7 @@ template <class TBox> void TRuledSpinBox<TBox>::fixup(QString&) const
 
 template <class TBox> void TRuledSpinBox<TBox>::keyPressEvent(QKeyEvent* AEvent)
 {
-    const bool refused = IsEnterKey(*AEvent) && !this->lineEdit()->text().isEmpty() &&
-                         !ReadNumber(this->lineEdit()->text().toStdString(), Rule());
+    const bool refused = IsEnterKey(*AEvent) && HoldsRefusedText();
     TBox::keyPressEvent(AEvent);
     if (refused)
         RefuseOnLeaving();
@@ -292,8 +295,7 @@ template <class TBox> void TRuledSpinBox<TBox>::keyPressEvent(QKeyEvent* AEvent)
 
 template <class TBox> void TRuledSpinBox<TBox>::focusOutEvent(QFocusEvent* AEvent)
 {
-    const bool refused =
-        !this->lineEdit()->text().isEmpty() && !ReadNumber(this->lineEdit()->text().toStdString(), Rule());
+    const bool refused = HoldsRefusedText();
     TBox::focusOutEvent(AEvent);
     if (refused)
         RefuseOnLeaving();
@@ -302,13 +304,15 @@ template <class TBox> void TRuledSpinBox<TBox>::focusOutEvent(QFocusEvent* AEven
 template <class TBox> void TRuledSpinBox<TBox>::Edited(const QString& AText)
 {
     if (AText.isEmpty() || ReadNumber(AText.toStdString(), Rule()))
-    {
-        this->lineEdit()->setStyleSheet(QString());
-        FNote.Hide();
-        return;
-    }
-    this->lineEdit()->setStyleSheet(QLatin1String(CRefusedStyle));
-    FNote.Show(*this, NumberRuleNote(Rule()));
+        ClearRefusal(*this->lineEdit(), FNote);
+    else
+        MarkRefused(*this->lineEdit(), FNote, *this, Rule());
+}
+
+template <class TBox> bool TRuledSpinBox<TBox>::HoldsRefusedText() const
+{
+    const QString text = this->lineEdit()->text();
+    return !text.isEmpty() && !ReadNumber(text.toStdString(), Rule());
 }
 
 template <class TBox> void TRuledSpinBox<TBox>::RefuseOnLeaving()

@@ -95,6 +95,8 @@ protected:
 
 private:
     void Edited(const QString& AText);
+    // A text is typed and the box's rule refuses it (an empty one is refused by nobody).
+    bool HoldsRefusedText() const;
     void RefuseOnLeaving();
 
     TFieldNote FNote;
