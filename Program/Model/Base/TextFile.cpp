@@ -18,32 +18,6 @@ constexpr char32_t CP1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& AOut, char32_t ACode)
-{
-    if (ACode < 0x80)
-    {
-        AOut += static_cast<char>(ACode);
-    }
-    else if (ACode < 0x800)
-    {
-        AOut += static_cast<char>(0xC0 | (ACode >> 6));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    }
-    else if (ACode < 0x10000)
-    {
-        AOut += static_cast<char>(0xE0 | (ACode >> 12));
-        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    }
-    else
-    {
-        AOut += static_cast<char>(0xF0 | (ACode >> 18));
-        AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    }
-}
-
 [[noreturn]] void RaiseBadUtf16(std::size_t AOffset)
 {
     throw ETextDecodeError(
@@ -86,6 +60,32 @@ std::string DecodeUtf16(std::string_view ABytes, bool ABigEndian)
 }
 
 } // namespace
+
+void AppendUtf8(std::string& AOut, char32_t ACode)
+{
+    if (ACode < 0x80)
+    {
+        AOut += static_cast<char>(ACode);
+    }
+    else if (ACode < 0x800)
+    {
+        AOut += static_cast<char>(0xC0 | (ACode >> 6));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+    else if (ACode < 0x10000)
+    {
+        AOut += static_cast<char>(0xE0 | (ACode >> 12));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+    else
+    {
+        AOut += static_cast<char>(0xF0 | (ACode >> 18));
+        AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+}
 
 std::string DecodeTextFile(std::string_view ABytes)
 {

@@ -24,6 +24,10 @@ public:
     using Exception::Exception;
 };
 
+// Appends the code point to the text in UTF-8; a U+FEFF too, where Qt's conversions would take it
+// for a byte-order mark and drop it.
+void AppendUtf8(std::string& AOut, char32_t ACode);
+
 // The bytes as UTF-8: valid UTF-8 sequences pass unchanged, every byte that does not start or
 // belong to one is read as Windows-1252. A leading UTF-8 byte-order mark is dropped.
 std::string DecodeText(std::string_view ABytes);

@@ -22,11 +22,21 @@ class TNamedLines
 {
 public:
     void Add(const std::string& ALine);
+    // As Add, with the line made only when it is named: a file with a million such cells makes
+    // ten lines, and counts the rest.
+    template <class TMakeLine> void AddMade(const TMakeLine& AMakeLine)
+    {
+        if (++FCount <= CMaxNamed)
+            FLines += "\n" + AMakeLine();
+    }
     std::size_t Count() const { return FCount; }
     // The lines, each after a line break.
     std::string Text() const;
 
 private:
+    // How many lines a note names before it counts the rest.
+    static constexpr std::size_t CMaxNamed = 10;
+
     std::string FLines;
     std::size_t FCount = 0;
 };

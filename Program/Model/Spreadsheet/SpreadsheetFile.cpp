@@ -78,12 +78,6 @@ std::string FailureReason(std::exception_ptr AError)
     }
 }
 
-namespace
-{
-// How many lines a note names before it counts the rest.
-constexpr std::size_t CMaxNamed = 10;
-} // namespace
-
 void TNamedLines::Add(const std::string& ALine)
 {
     if (++FCount <= CMaxNamed)
@@ -165,7 +159,7 @@ std::string CellLine(const std::string& ASheet, std::int64_t ARow, std::int64_t 
 
 void TNotNumbers::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
 {
-    FCells.Add(CellLine(ASheet, ARow, ACol) + ": \"" + TextExcerpt(AText) + "\"");
+    FCells.AddMade([&] { return CellLine(ASheet, ARow, ACol) + ": \"" + TextExcerpt(AText) + "\""; });
 }
 
 void TNotNumbers::AddNote(TSpreadsheetNotes& ANotes) const
@@ -254,7 +248,8 @@ std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector
         return {};
     TNamedLines Cells;
     for (const TSavedChanges::TText& Text : ATexts)
-        Cells.Add(CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col));
+        Cells.AddMade([&]
+                      { return CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col); });
     const std::string Text =
         ATexts.size() == 1
             ? Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "

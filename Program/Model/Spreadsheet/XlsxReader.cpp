@@ -10,6 +10,8 @@
 #include "XmlMarkup.h"
 #include "ZipArchive.h"
 
+#include "Model/Base/TextFile.h"
+
 #include "Mathematik/Translate.h"
 
 #include <orcus/sax_ns_parser.hpp>
@@ -88,21 +90,6 @@ std::string_view TrimXmlSpace(std::string_view AText)
     while (!AText.empty() && IsXmlSpace(AText.back()))
         AText.remove_suffix(1);
     return AText;
-}
-
-// The code point in UTF-8. Qt's conversions would drop a U+FEFF, taking it for a byte-order mark.
-void AppendUtf8(std::string& AText, char32_t ACodePoint)
-{
-    if (ACodePoint < 0x80)
-    {
-        AText += static_cast<char>(ACodePoint);
-        return;
-    }
-    const int Length = ACodePoint < 0x800 ? 2 : ACodePoint < 0x10000 ? 3 : 4;
-    constexpr unsigned char CLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    AText += static_cast<char>(CLead[Length] | (ACodePoint >> (6 * (Length - 1))));
-    for (int Shift = 6 * (Length - 2); Shift >= 0; Shift -= 6)
-        AText += static_cast<char>(0x80 | ((ACodePoint >> Shift) & 0x3F));
 }
 
 char32_t EscapedUnit(std::string_view AText, std::size_t APos)
