@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Exceptions.h"
+
+#include <atomic>
+
+// Long work (reading a large file, writing a picture) runs away from the window's thread. It says
+// how far it is and learns whether the user cancelled through the progress of the thread it runs
+// on, so readers deep inside need no parameter for it: without a progress (work on the window's
+// thread, tests, benchmarks) both calls cost a thread-local read and do nothing.
+
+// The work was cancelled by the user; whatever it made is thrown away and nothing was taken over.
+class ECancelled : public Exception
+{
+public:
+    ECancelled();
+};
+
+class TWorkProgress
+{
+public:
+    // 0 .. 1; never goes back.
+    double Fraction() const { return FFraction.load(std::memory_order_relaxed); }
+    void SetFraction(double AValue);
+    void RequestCancel() { FCancel.store(true, std::memory_order_relaxed); }
+    bool CancelRequested() const { return FCancel.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> FFraction{0.0};
+    std::atomic<bool> FCancel{false};
+};
+
+// Makes AProgress the progress of the calling thread while the scope lasts.
+class TWorkProgressScope
+{
+public:
+    explicit TWorkProgressScope(TWorkProgress* AProgress);
+    ~TWorkProgressScope();
+    TWorkProgressScope(const TWorkProgressScope&) = delete;
+    TWorkProgressScope& operator=(const TWorkProgressScope&) = delete;
+
+private:
+    TWorkProgress* FPrevious;
+};
+
+// The calling thread's work is AFraction (0 .. 1) done; raises ECancelled when the user cancelled
+// it. Call it every few thousand items, never per item in a hot loop.
+void ReportWorkProgress(double AFraction);
+// Raises ECancelled when the user cancelled the calling thread's work.
+void CheckWorkCancelled();
