@@ -7,10 +7,6 @@ namespace
 thread_local TWorkProgress* CurrentProgress = nullptr;
 }
 
-ECancelled::ECancelled() : Exception("Abgebrochen.")
-{
-}
-
 void TWorkProgress::SetFraction(double AValue)
 {
     const double clamped = std::clamp(AValue, 0.0, 1.0);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Exceptions.h"
-
 #include <atomic>
 
 // Long work (reading a large file, writing a picture) runs away from the window's thread. It says
@@ -10,10 +8,10 @@
 // thread, tests, benchmarks) both calls cost a thread-local read and do nothing.
 
 // The work was cancelled by the user; whatever it made is thrown away and nothing was taken over.
-class ECancelled : public Exception
+// A cancel is no error: it stands outside the exception hierarchy, so that the handlers that report
+// errors let it pass up to the event loop, which ends it without a word.
+class ECancelled
 {
-public:
-    ECancelled();
 };
 
 class TWorkProgress

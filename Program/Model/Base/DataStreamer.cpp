@@ -1,5 +1,7 @@
 #include "DataStreamer.h"
 
+#include "Mathematik/WorkProgress.h"
+
 #include "Mathematik/Translate.h"
 
 #include <QBuffer>
@@ -274,6 +276,8 @@ inline void TDataStreamer::FlushIfLarge()
     if (FWriteSize >= CWriteChunk) [[unlikely]]
     {
         Flush();
+        // A save the user cancelled stops here; its file is never committed.
+        CheckWorkCancelled();
     }
 }
 
@@ -351,6 +355,13 @@ void TDataStreamer::EnsureReadBuffer()
     FReadPos = 0;
 }
 
+void TDataStreamer::ReportReadProgress()
+{
+    constexpr std::int64_t CProgressStep = 1 << 16;
+    FNextProgressAt = FReadPos + CProgressStep;
+    ReportWorkProgress(FReadBuffer.isEmpty() ? 0.0 : double(FReadPos) / double(FReadBuffer.size()));
+}
+
 std::int64_t TDataStreamer::Position() const
 {
     if (FReadBufferLoaded)
@@ -383,6 +394,7 @@ std::string_view TDataStreamer::ValuesReadFrom(std::int64_t AStart) const
 std::int64_t TDataStreamer::ValuePosition()
 {
     EnsureReadBuffer();
+    NoteReadProgress();
     return Position();
 }
 
@@ -453,6 +465,7 @@ void TDataStreamer::WriteToken(TDataStreamToken AToken)
 TDataStreamToken TDataStreamer::ReadToken()
 {
     EnsureReadBuffer();
+    NoteReadProgress();
     if (FReadPos >= FReadBuffer.size())
     {
         return dstStreamEnd;

@@ -363,6 +363,14 @@ private:
                     const std::string& AName);
     // Reading works on FReadBuffer, loaded from the device at the first read.
     void EnsureReadBuffer();
+    // Every CProgressStep bytes read, the reading tells how far it is in the buffer and learns
+    // whether it was cancelled (ReportWorkProgress); the check costs one comparison per value.
+    void NoteReadProgress()
+    {
+        if (FReadPos >= FNextProgressAt)
+            ReportReadProgress();
+    }
+    void ReportReadProgress();
     std::int64_t Position() const;
     char NextByte();
     // The text of the values read from AStart (a ValuePosition) up to the last one.
@@ -394,4 +402,5 @@ private:
     bool FReadBufferLoaded = false;
     std::int64_t FReadBase = 0; // device position of FReadBuffer's first byte
     std::int64_t FReadPos = 0;  // the next byte to read in FReadBuffer
+    std::int64_t FNextProgressAt = 0;
 };

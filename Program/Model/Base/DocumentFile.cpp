@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentKind.h"
 
@@ -505,6 +506,8 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
         // A full disk or a lost drive: the device knows why.
         RaiseSaveError(AFileName, WriteFailureReason(file, AError.Cause()));
     }
+    // A cancel up to here leaves the old file untouched.
+    CheckWorkCancelled();
     CommitSaveFile(file, AFileName);
 }
 

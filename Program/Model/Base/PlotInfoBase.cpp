@@ -1,7 +1,9 @@
 #include "PlotInfoBase.h"
 
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentKind.h"
 #include "Model/Base/LocaleFormatScope.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/PictureLimit.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -165,8 +167,12 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
-    FFileRecord.WriteOwn(AFileName,
-                         [&] { WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); }); });
+    FFileRecord.WriteOwn(
+        AFileName,
+        [&] {
+            RunLongWork(lwkSave,
+                        [&] { WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); }); });
+        });
     // Signalled also when the document was clean: the window names the new file at once.
     FFileName = AFileName;
     FDataIsUnsaved = false;
@@ -176,16 +182,21 @@ void TPlotInfoBase::SaveToFile(const QString& AFileName)
 void TPlotInfoBase::LoadFromFile(const QString& AFileName)
 {
     std::optional<TDocumentFileState> State;
-    QByteArray Content = ReadDocumentFile(AFileName, &State);
-    QBuffer Buffer(&Content);
-    Buffer.open(QIODevice::ReadOnly);
-    LoadDocumentContent(AFileName, Content, [&] { Load(Buffer, &AFileName); });
+    LoadInto(
+        [&](TPlotInfoBase& ATarget)
+        {
+            QByteArray Content = ReadDocumentFile(AFileName, &State);
+            QBuffer Buffer(&Content);
+            Buffer.open(QIODevice::ReadOnly);
+            LoadDocumentContent(AFileName, Content, [&] { ATarget.Read(Buffer); });
+        },
+        AFileName, false);
     FFileRecord.NoteRead(State);
 }
 
 void TPlotInfoBase::LoadFromStream(QIODevice& AStream)
 {
-    Load(AStream, nullptr);
+    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.Read(AStream); }, FFileName, false);
 }
 
 QByteArray TPlotInfoBase::SaveToBytes()
@@ -214,11 +225,6 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
     SetDataIsUnsavedAndSignal(ASource.DataIsUnsaved() || !ASource.FileName().isEmpty());
 }
 
-void TPlotInfoBase::Load(QIODevice& AStream, const QString* AFileName)
-{
-    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.Read(AStream); }, AFileName ? *AFileName : FFileName, false);
-}
-
 void TPlotInfoBase::LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill)
 {
     LoadInto(AFill, QString(), true);
@@ -230,7 +236,14 @@ void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& 
     // Read whole into a document of its own before anything here changes: a load that fails
     // leaves this one as it was without a copy of it, and one that succeeds pays for none.
     const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
-    AFill(*Target);
+    // The reading is what takes long, and it touches nothing but the target.
+    RunLongWork(lwkRead,
+                [&]
+                {
+                    AFill(*Target);
+                    // Cancelled while it read: nothing is taken over.
+                    CheckWorkCancelled();
+                });
     const bool TargetUnsaved = Target->DataIsUnsaved();
     FTakingOver = true;
     RunAndClose([&] { TakeOverLoaded(*Target); }, [this] { FTakingOver = false; });

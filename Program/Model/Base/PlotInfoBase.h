@@ -230,7 +230,6 @@ protected:
     virtual void DoImportDataCompleted();
 
 private:
-    void Load(QIODevice& AStream, const QString* AFileName);
     // Fills a load target by AFill and takes it over under AFileName: clean, or with the target's
     // unsaved mark where AKeepTargetsMark.
     void LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 
 #include "Model/Base/DiagrammBase.h"
+#include "Model/Base/LongWork.h"
 
 #include <QUrl>
 
@@ -17,7 +18,11 @@ bool SaveDiagramm(TDiagrammBase& ADiagramm, QWidget* AParent, int ADefaultWidth,
     if (!DialogService().ExportParameters(AParent, parameters))
         return false;
     ADiagramm.SetLastUsedFileName(parameters.FileName);
-    ADiagramm.InternalSaveAs(parameters.FileName, parameters.Width, parameters.Height, parameters.DisplayKind);
+    RunLongWork(lwkPicture,
+                [&] {
+                    ADiagramm.InternalSaveAs(parameters.FileName, parameters.Width, parameters.Height,
+                                             parameters.DisplayKind);
+                });
     if (parameters.AutoOpen)
         DialogService().OpenUrl(QUrl::fromLocalFile(parameters.FileName));
     return true;

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <utility>
+
 TDiagrammPaintBox::TDiagrammPaintBox(QWidget* AParent) : QWidget(AParent) {}
 
 void TDiagrammPaintBox::SetDiagramm(TDiagrammBase* ADiagramm)
@@ -47,11 +49,34 @@ void TDiagrammPaintBox::LayerHasChanged(const void* ALayer)
     update();
 }
 
+void TDiagrammPaintBox::HoldPicture()
+{
+    // A box that is not on screen shows nothing until the work has ended.
+    FHeldPicture = isVisible() ? grab() : QPixmap();
+    FHolding = true;
+    FResizedWhileHeld = false;
+}
+
+void TDiagrammPaintBox::ReleasePicture()
+{
+    if (!std::exchange(FHolding, false))
+        return;
+    FHeldPicture = QPixmap();
+    if (std::exchange(FResizedWhileHeld, false) && FOnResize)
+        FOnResize();
+    update();
+}
+
 void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 {
     if (FDiagramm == nullptr)
         return;
     QPainter painter(this);
+    if (FHolding)
+    {
+        painter.drawPixmap(rect(), FHeldPicture);
+        return;
+    }
     if (!FCacheDrawing)
     {
         DrawDiagramm(painter);
@@ -93,7 +118,8 @@ void TDiagrammPaintBox::SetOnMouseMove(TMouseEvent AValue)
 
 void TDiagrammPaintBox::mousePressEvent(QMouseEvent* AEvent)
 {
-    if (FOnMouseDown)
+    // What the mouse reads and does goes through the diagram, the work's while a picture is held.
+    if (FOnMouseDown && !FHolding)
         FOnMouseDown(AEvent);
     else
         QWidget::mousePressEvent(AEvent);
@@ -101,7 +127,7 @@ void TDiagrammPaintBox::mousePressEvent(QMouseEvent* AEvent)
 
 void TDiagrammPaintBox::mouseMoveEvent(QMouseEvent* AEvent)
 {
-    if (FOnMouseMove)
+    if (FOnMouseMove && !FHolding)
         FOnMouseMove(AEvent);
     else
         QWidget::mouseMoveEvent(AEvent);
@@ -109,7 +135,7 @@ void TDiagrammPaintBox::mouseMoveEvent(QMouseEvent* AEvent)
 
 void TDiagrammPaintBox::wheelEvent(QWheelEvent* AEvent)
 {
-    if (FOnMouseWheel)
+    if (FOnMouseWheel && !FHolding)
         FOnMouseWheel(AEvent);
     else
         QWidget::wheelEvent(AEvent);
@@ -118,7 +144,10 @@ void TDiagrammPaintBox::wheelEvent(QWheelEvent* AEvent)
 void TDiagrammPaintBox::resizeEvent(QResizeEvent* AEvent)
 {
     QWidget::resizeEvent(AEvent);
-    if (FOnResize)
+    // The diagram's layout is the work's while a picture is held: it follows on release.
+    if (FHolding)
+        FResizedWhileHeld = true;
+    else if (FOnResize)
         FOnResize();
 }
 

@@ -5,6 +5,7 @@
 #include "UI/Base/DialogService.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +62,12 @@ public:
     void SetOnMouseWheel(TWheelEvent AValue) { FOnMouseWheel = std::move(AValue); }
     void SetOnResize(std::function<void()> AValue) { FOnResize = std::move(AValue); }
 
+    // While the window's long work runs away from its thread (TDlgBase::RunInBackground), the box
+    // shows the picture it showed when the work began, scaled to its size, and never draws the
+    // diagram, which the work may be drawing or reading then; released, it draws afresh.
+    void HoldPicture();
+    void ReleasePicture();
+
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
@@ -77,6 +84,11 @@ private:
     TPaintErrorReport FPaintErrors;
     bool FCacheDrawing = false;
     QImage FCache;
+    // The picture held while the window's long work runs (HoldPicture), and whether the box was
+    // resized meanwhile.
+    bool FHolding = false;
+    QPixmap FHeldPicture;
+    bool FResizedWhileHeld = false;
     TLayerPictures FLayerPictures;
     TPaintEvent FOnPaintOverlay;
     TMouseEvent FOnMouseDown;

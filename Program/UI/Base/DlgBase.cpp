@@ -1,6 +1,8 @@
 #include "DlgBase.h"
 
+#include "BackgroundWork.h"
 #include "ClipboardTable.h"
+#include "DiagrammPaintBox.h"
 #include "DialogService.h"
 #include "DrawGrid.h"
 #include "ImportQuestion.h"
@@ -10,6 +12,7 @@
 #include "Model/LinearParser.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/WorkProgress.h"
 #include "i18n/LanguageManager.h"
 
 #include <QAbstractItemDelegate>
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
@@ -30,9 +34,14 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 
 namespace
@@ -46,6 +55,20 @@ QString rsAskToDiscardChangesQuestion()
 {
     return QCoreApplication::translate("TDlgBase", "Sollen die Änderungen verworfen werden?");
 }
+
+// The window whose command runs now (TDlgBase::TCommandScope).
+QPointer<TDlgBase> GCommandWindow;
+
+// Long work runs in the background of the window whose command started it; without one (work a
+// test starts directly, work on a worker thread) it runs here and now.
+void RunInCommandWindow(TLongWorkKind AKind, const TLongWork& AWork)
+{
+    TDlgBase* window = TDlgBase::CommandWindow();
+    if (window == nullptr || window->IsBusy() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        AWork();
+    else
+        window->RunInBackground(LongWorkCaption(AKind), AWork, AKind == lwkPicture);
+}
 } // namespace
 
 TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AFlags)
@@ -58,6 +81,97 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
     FActNone->setEnabled(false);
     FActNone->setVisible(false);
     addAction(FActNone);
+    static const bool RunnerInstalled = (SetLongWorkRunner(RunInCommandWindow), true);
+    (void)RunnerInstalled;
+}
+
+TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow)
+{
+    GCommandWindow = WindowOf(AReceiver);
+}
+
+TDlgBase::TCommandScope::~TCommandScope()
+{
+    GCommandWindow = FOuter;
+}
+
+TDlgBase* TDlgBase::CommandWindow()
+{
+    return GCommandWindow;
+}
+
+TDlgBase* TDlgBase::WindowOf(const QObject* AObject)
+{
+    for (const QObject* object = AObject; object != nullptr; object = object->parent())
+        if (auto* window = qobject_cast<TDlgBase*>(const_cast<QObject*>(object));
+            window != nullptr && window->isWindow())
+            return window;
+    return nullptr;
+}
+
+bool TDlgBase::RefusedWhileBusy()
+{
+    if (!IsBusy())
+        return false;
+    FBackgroundWork->RefuseCommand();
+    return true;
+}
+
+void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams)
+{
+    if (IsBusy())
+        throw Exception("TDlgBase.RunInBackground: Das Fenster arbeitet bereits.");
+    TWorkProgress progress;
+    TBackgroundWorkPanel panel(this, ACaption, progress);
+    FBackgroundWork = &panel;
+    std::vector<QPointer<TDiagrammPaintBox>> boxes;
+    if (ADrawsDiagrams)
+        for (TDiagrammPaintBox* box : findChildren<TDiagrammPaintBox*>())
+        {
+            box->HoldPicture();
+            boxes.emplace_back(box);
+        }
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> ended = false;
+    std::thread worker(
+        [&]
+        {
+            const TWorkProgressScope scope(&progress);
+            try
+            {
+                AWork();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+            ended = true;
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+    // The arrow with the hourglass over a wait cursor of the command: the program answers.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &panel, &TBackgroundWorkPanel::Update);
+    tick.start(50);
+    // The window answers from here until the work has ended; the quit comes from the worker.
+    loop.exec();
+    // The loop ends early only when the program ends: the work is not waited for longer than it
+    // takes to notice.
+    if (!ended)
+        progress.RequestCancel();
+    worker.join();
+    QGuiApplication::restoreOverrideCursor();
+    FBackgroundWork = nullptr;
+    for (const QPointer<TDiagrammPaintBox>& box : boxes)
+        if (box)
+            box->ReleasePicture();
+    // What was not drawn meanwhile, because the work had the diagrams.
+    if (ADrawsDiagrams)
+        update();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 TDlgBase::~TDlgBase()
@@ -274,8 +388,7 @@ bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, con
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
 {
     TFileLoss Loss;
-    return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()},
-                                 &Loss) ||
+    return !HoldsChangesInNoFile([&ADocument] { return ADocument.DataIsUnsaved(); }, {ADocument.FileName()}, &Loss) ||
            DiscardIsAgreed(Loss);
 }
 
@@ -395,7 +508,8 @@ TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
         // A window that shows the file as another kind's (the table editor's cells of a
         // document) never writes it.
         const QStringList Files = Form->FilesShown();
-        if (std::any_of(Files.begin(), Files.end(), [&](const QString& AFile) { return IsSameFile(AFile, AFileName); }) &&
+        if (std::any_of(Files.begin(), Files.end(),
+                        [&](const QString& AFile) { return IsSameFile(AFile, AFileName); }) &&
             Form->OpenKeepsFile(AFileName))
             return Form;
     }
@@ -703,6 +817,11 @@ void TDlgBase::resizeEvent(QResizeEvent* AEvent)
 
 void TDlgBase::closeEvent(QCloseEvent* AEvent)
 {
+    if (RefusedWhileBusy())
+    {
+        AEvent->ignore();
+        return;
+    }
     FIsClosing = true;
     TCloseAction Action = caHide;
     if (FOnClose)
@@ -753,14 +872,14 @@ void TDlgBase::keyPressEvent(QKeyEvent* AEvent)
 
 QMessageBox::StandardButton TDlgBase::AskShallChangesBeDiscarded(const TFileLoss& ALoss, bool ANamed)
 {
-    const QString Caption = ALoss.Fate == ffUnchanged ? rsAskToDiscardChangesCaption()
-                                                      : tr("Daten in keiner Datei mehr");
+    const QString Caption =
+        ALoss.Fate == ffUnchanged ? rsAskToDiscardChangesCaption() : tr("Daten in keiner Datei mehr");
     // The title without its unsaved mark: the file (when there is one) and the window's kind.
     const QString Name = TitleWith(QString());
     const QString Question =
         ANamed && !Name.isEmpty() ? QStringLiteral("%1\n\n%2").arg(Name, LossText(ALoss)) : LossText(ALoss);
-    return DialogService().MessageBox(this, mtConfirmation, Caption, Question,
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return DialogService().MessageBox(this, mtConfirmation, Caption, Question, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No);
 }
 
 QString TDlgBase::BuildFilter(std::initializer_list<QString> AItems)

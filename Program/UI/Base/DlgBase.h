@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mathematik/DataImportContainer.h"
+#include "Model/Base/LongWork.h"
 
 #include <QAction>
 #include <QDialog>
@@ -25,6 +26,7 @@ class QPainter;
 class QRect;
 class QTabBar;
 class QTableView;
+class TBackgroundWorkPanel;
 class TDrawGrid;
 class TObject;
 class TPlotInfoBase;
@@ -126,6 +128,37 @@ public:
     //     Document->FileStatusHasChanged().RegisterCallback(
     //         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, 0);
     void FileStatusHasChanged(int ACookie, TObject* APayload);
+
+    // Runs AWork away from the window's thread and returns when it has ended, raising what it
+    // raised (ECancelled when the user cancelled it). Meanwhile the window repaints and scrolls,
+    // and after a moment shows ACaption with the progress AWork reports (ReportWorkProgress) and
+    // Cancel; commands, typing, drops and Close are refused with a word. AWork must change nothing
+    // the window shows: it reads into what it makes, or writes from what stays unchanged while the
+    // window takes no command. Work that draws the window's diagrams (ADrawsDiagrams: an export)
+    // has them to itself: the window's diagram boxes show the picture they showed meanwhile.
+    void RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams = false);
+    bool IsBusy() const { return FBackgroundWork != nullptr; }
+    // True while the window's work runs, saying in the window that it takes no command then.
+    bool RefusedWhileBusy();
+
+    // While one lives, the commands that run are those of AReceiver's window (the top-level
+    // window among its parents, if that is one of ours): the long work they start (RunLongWork)
+    // runs in that window's background. The application opens one for every event it delivers.
+    class TCommandScope
+    {
+    public:
+        explicit TCommandScope(QObject* AReceiver);
+        ~TCommandScope();
+        TCommandScope(const TCommandScope&) = delete;
+        TCommandScope& operator=(const TCommandScope&) = delete;
+
+    private:
+        QPointer<TDlgBase> FOuter;
+    };
+    // The window whose command runs now, or null.
+    static TDlgBase* CommandWindow();
+    // The top-level window of ours that AObject belongs to, or null.
+    static TDlgBase* WindowOf(const QObject* AObject);
 
     // The embedded panels that still exist, in the order they were embedded.
     std::vector<TDlgBase*> EmbeddedForms() const;
@@ -314,8 +347,7 @@ private:
     // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
     // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
     // ALoss, when given, learns what became of a file that the check found lost.
-    bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles,
-                              TFileLoss* ALoss);
+    bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles, TFileLoss* ALoss);
     // The discard question (about ALoss, where the file was lost) answered Yes; what stays typed in
     // the window's grids is given up then.
     bool DiscardIsAgreed(const TFileLoss& ALoss);
@@ -340,6 +372,8 @@ private:
     QSize FGivenSize;
     bool FIsClosing = false;
     bool FEmbedded = false;
+    // The strip of the long work that runs now (RunInBackground), or null.
+    TBackgroundWorkPanel* FBackgroundWork = nullptr;
     QAction* FActNone = nullptr;
     TCloseEvent FOnClose;
 };

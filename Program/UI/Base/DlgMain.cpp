@@ -257,6 +257,9 @@ bool TDlgMain::UnsavedWindowsMayBeDiscarded()
         // another one's document (a route editor) is asked with it: its owner takes its typing.
         if (!Form || Form == this || !Form->isVisible() || OwnedByAnOpenWindow(*Form))
             continue;
+        // Its work (a save) ends first.
+        if (Form->RefusedWhileBusy())
+            return false;
         // What is typed but not taken (a row without Return in a window that never lost the focus)
         // is a change as well: taken, it shows as one; unfinished, it is asked about. So is a file
         // another program changed under a window.

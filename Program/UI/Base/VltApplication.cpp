@@ -1,10 +1,12 @@
 #include "VltApplication.h"
 
 #include "DialogService.h"
+#include "DlgBase.h"
 #include "ImportQuestion.h"
 
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/VectorRegisters.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/ImportDeclined.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/LinearParser.h"
@@ -42,11 +44,16 @@ bool TVltApplication::Deliver(QObject* AReceiver, QEvent* AEvent)
 {
     try
     {
+        const TDlgBase::TCommandScope command(AReceiver);
         return QApplication::notify(AReceiver, AEvent);
     }
     catch (const EImportDeclined&)
     {
         // The user said no to the import: nothing changed, nothing to report.
+    }
+    catch (const ECancelled&)
+    {
+        // The user cancelled the work: nothing was taken over, nothing to report.
     }
     catch (const std::exception& E)
     {

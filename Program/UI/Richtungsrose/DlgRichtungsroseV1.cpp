@@ -483,6 +483,9 @@ void TDlgRichtungsrose::gdKlassenDrawCell(int ACol, int ARow, const QRect& ARect
 
 void TDlgRichtungsrose::pbPlotPaint(QPainter& APainter)
 {
+    // An export draws the diagram meanwhile; the window repaints when it has ended.
+    if (IsBusy())
+        return;
     const int width = pbPlot->width();
     const int height = pbPlot->height();
     TPainterCanvas canvas(APainter);

@@ -2,8 +2,10 @@
 
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DragDrop.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DialogService.h"
@@ -27,6 +29,15 @@
 
 namespace
 {
+TWorkbook CopyOf(const TWorkbook& AWorkbook)
+{
+    TWorkbook Copy;
+    Copy.RemoveAllSheets();
+    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
+        Copy.AddSheet(AWorkbook.Sheet(I).Name()) = AWorkbook.Sheet(I);
+    return Copy;
+}
+
 // The value that the number test of the table editor uses for "no number".
 constexpr double CNoNumber = -2147483647;
 } // namespace
@@ -220,7 +231,17 @@ void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
 {
     // The file is read whole before anything of the shown workbook changes.
     std::optional<TDocumentFileState> State;
-    ShowWorkbook(LoadWorkbook(AFileName, CDefaultCellBudget, &FLoadNotes, &State));
+    TWorkbook Loaded;
+    TSpreadsheetNotes Notes;
+    RunLongWork(lwkRead,
+                [&]
+                {
+                    Loaded = LoadWorkbook(AFileName, CDefaultCellBudget, &Notes, &State);
+                    // Cancelled while it read: the editor keeps what it shows.
+                    CheckWorkCancelled();
+                });
+    FLoadNotes = std::move(Notes);
+    ShowWorkbook(std::move(Loaded));
     FFileRecord.NoteRead(State);
 }
 
@@ -338,7 +359,14 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
     try
     {
         const TWaitCursor Wait;
-        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes, &Changes); });
+        FFileRecord.WriteOwn(AFileName,
+                             [&]
+                             {
+                                 // The grid reads the shown workbook while the copy is written: its
+                                 // sheets remember the row last looked up.
+                                 const TWorkbook Saved = CopyOf(FWorkbook);
+                                 RunLongWork(lwkSave, [&] { SaveWorkbook(Saved, AFileName, &Notes, &Changes); });
+                             });
     }
     catch (const std::exception& E)
     {

@@ -1,24 +1,37 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DiagrammExport.h"
+#include "UI/Base/DlgBase.h"
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Projector.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/RenderItemBase.h"
 
+#include "BlockedWork.h"
+#include "GridTestSupport.h"
 #include "ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcutEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -201,4 +214,121 @@ TEST_F(DiagrammPaintBox, ExportAsksWritesRemembersAndOpens)
     EXPECT_EQ(Renderer.LastUsedFileName(), second);
     EXPECT_FALSE(QFile::exists(second));
     EXPECT_EQ(Dialogs->Calls().size(), 4u);
+}
+
+namespace
+{
+// A window that shows the diagram and has one command, with its own keys.
+class BackgroundWork : public DiagrammPaintBox
+{
+protected:
+    BackgroundWork() : Window(TDlgBase::CreateForm<TDlgBase>(nullptr)), Box(new TDiagrammPaintBox(Window.get()))
+    {
+        Box->setGeometry(0, 0, 400, 300);
+        Box->SetDiagramm(&Renderer);
+        Command = new QAction(Window.get());
+        Command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        Window->addAction(Command);
+        QObject::connect(Command, &QAction::triggered, [this] { ++Commands; });
+        Window->resize(400, 300);
+        Window->show();
+    }
+
+    void PressCommandKeys()
+    {
+        QShortcutEvent Shortcut(Command->shortcut(), 0);
+        QCoreApplication::sendEvent(Command, &Shortcut);
+    }
+
+    std::unique_ptr<TDlgBase> Window;
+    TDiagrammPaintBox* Box;
+    QAction* Command;
+    int Commands = 0;
+};
+} // namespace
+
+// While its work runs the window repaints the picture it showed, shows how far the work is, and
+// refuses its commands and Close with a word; Cancel stops the work, and the window takes
+// commands again. What the work raises reaches the caller.
+TEST_F(BackgroundWork, TheWindowAnswersWhileItsWorkRunsAndCancelStopsIt)
+{
+    const QImage Before = Box->grab().toImage();
+    TBeepCounter Beeps;
+    std::atomic<bool> Drawn = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           const auto* Bar = Window->findChild<QProgressBar*>(QStringLiteral("pbBackgroundWork"));
+                           ASSERT_NE(Bar, nullptr);
+                           // Shown after a moment, however busy the machine is.
+                           for (int Wait = 0; Wait < 500 && !Bar->isVisible(); ++Wait)
+                               QTest::qWait(20);
+                           EXPECT_TRUE(Bar->isVisible());
+                           EXPECT_EQ(Bar->value(), 250);
+                           // The diagram is the work's: the box shows what it showed.
+                           Renderer.RemoveRenderItem(Dot.get());
+                           EXPECT_EQ(Box->grab().toImage(), Before);
+                           Renderer.AddRenderItem(Dot.get());
+                           PressCommandKeys();
+                           EXPECT_FALSE(Window->close());
+                           EXPECT_EQ(Commands, 0);
+                           EXPECT_EQ(Beeps.Count, 2);
+                           const auto* Label = Window->findChild<QLabel*>(QStringLiteral("lblBackgroundWork"));
+                           EXPECT_TRUE(Label->text().contains(QStringLiteral("erst danach wieder Befehle")));
+                           Window->findChild<QPushButton*>(QStringLiteral("btnCancelBackgroundWork"))->click();
+                           Drawn = true;
+                       });
+    EXPECT_THROW(Window->RunInBackground(
+                     QStringLiteral("Rechnet …"),
+                     []
+                     {
+                         for (;;)
+                         {
+                             ReportWorkProgress(0.25);
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         }
+                     },
+                     true),
+                 ECancelled);
+    EXPECT_TRUE(Drawn);
+    EXPECT_FALSE(Window->IsBusy());
+    EXPECT_EQ(Window->findChild<QProgressBar*>(QStringLiteral("pbBackgroundWork")), nullptr);
+    PressCommandKeys();
+    EXPECT_EQ(Commands, 1);
+    EXPECT_TRUE(Window->isVisible());
+
+    try
+    {
+        Window->RunInBackground(QStringLiteral("Rechnet …"), [] { throw EConvertError("kaputt"); });
+        ADD_FAILURE() << "the work's error is lost";
+    }
+    catch (const EConvertError& E)
+    {
+        EXPECT_STREQ(E.what(), "kaputt");
+    }
+}
+
+// An export runs as the window's work: cancelled, it writes no file; else it writes the picture.
+TEST_F(BackgroundWork, ACancelledExportWritesNoFile)
+{
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("netz.png"));
+    for (const bool Cancel : {true, false})
+    {
+        TBlockedWork Blocked(
+            [&]
+            {
+                if (Cancel)
+                    TBlockedWork::Cancel(*Window);
+            });
+        Dialogs->AnswerExport({FileName, 300, 200, dkColor, false});
+        const TDlgBase::TCommandScope Command(Window.get());
+        if (Cancel)
+            EXPECT_THROW(SaveDiagramm(Renderer, Window.get(), 1000, 1000, dkColor), ECancelled);
+        else
+            EXPECT_TRUE(SaveDiagramm(Renderer, Window.get(), 1000, 1000, dkColor));
+        EXPECT_EQ(Blocked.Started(), 1);
+        EXPECT_EQ(QFile::exists(FileName), !Cancel);
+    }
+    EXPECT_EQ(QImageReader(FileName).size(), QSize(300, 200));
 }

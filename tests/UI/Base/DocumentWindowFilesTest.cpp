@@ -24,20 +24,24 @@
 #include "UI/Strain/DlgPanozzo.h"
 #include "UI/Strain/DlgRfPhi.h"
 
+#include "BlockedWork.h"
 #include "InBothLanguages.h"
 #include "ScriptedDialogs.h"
 #include "TestFixtures.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QShortcutEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,8 +136,9 @@ const TDocumentWindow CWindows[] = {
      ChangeBy<TPlotInfoProjector>(&FlipSphere)},
     {"Rose", "ActRichtungsRose2", DocumentOf<TDlgRichtungsrose2>(), "ActOpen", "ActSave", "ActSaveAs",
      FixtureFile("rr/map-2.0.rr"), "rr", "Richtungsrose", "Rose diagram", "ActNewAngles",
-     ChangeBy<TPlotInfoRichtungsRose2>([](TPlotInfoRichtungsRose2& A)
-                                       { A.Richtungsrose().SetClassSize(A.Richtungsrose().ClassSize() == 30 ? 10 : 30); })},
+     ChangeBy<TPlotInfoRichtungsRose2>(
+         [](TPlotInfoRichtungsRose2& A)
+         { A.Richtungsrose().SetClassSize(A.Richtungsrose().ClassSize() == 30 ? 10 : 30); })},
     {"FlinnNadai", "ActFlinnHsue", DocumentOf<TDlgFlinnHsue>(), "ActOpen", "ActSave", "ActSaveAs",
      FixtureFile("strain/example.fnd"), "fnd", "Flinn-/Nadai-Diagramm", "Flinn / Nadai diagram", "ActNew",
      ChangeBy<TPlotInfoFlinnHsue>([](TPlotInfoFlinnHsue& A) { A.SetFlinnColor(A.FlinnColor() ^ 0xFF); })},
@@ -743,8 +748,9 @@ TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
                     Dialogs->AnswerButton(QMessageBox::Cancel);
                 // A file the user may not write (read-only, unreadable) is refused by the save
                 // with a message, unless the program runs as root.
-                const bool Refused = Mishap.Fate == ffNoFile ||
-                                     (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
+                const bool Refused =
+                    Mishap.Fate == ffNoFile ||
+                    (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
                 Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
                 EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr,
                           Mishap.Fate == ffChanged);
@@ -786,7 +792,8 @@ TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
                 EXPECT_EQ(Command != "Quit" || Main->isVisible(), true) << "No keeps the program running";
                 EXPECT_EQ(Document().FileName(), Name);
                 EXPECT_TRUE(Document().DataIsUnsaved());
-                EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+                EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")))
+                    << Window->windowTitle().toStdString();
                 continue;
             }
             EXPECT_EQ(Asked, nullptr);
@@ -809,8 +816,8 @@ TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
 TEST_P(DocumentWindowFiles, AClonesDataAreInNoFileAndItsCloseAsks)
 {
     QTemporaryDir Dir;
-    const QString Own = WriteFile(Dir, QStringLiteral("eigen.%1").arg(QString::fromLatin1(GetParam().Extension)),
-                                  GetParam().OwnFile());
+    const QString Own =
+        WriteFile(Dir, QStringLiteral("eigen.%1").arg(QString::fromLatin1(GetParam().Extension)), GetParam().OwnFile());
     const auto CloneOf = [&](bool AOpened)
     {
         SCOPED_TRACE(AOpened ? "a window of a file" : "a new window");
@@ -906,6 +913,75 @@ TEST(DocumentWindowFiles, OpenOfAFileThatTheWindowConvertsAsksNothingWhereAnothe
         EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei ist bereits geöffnet")), nullptr);
         EXPECT_EQ(Converts->windowTitle().contains(Name), !Case.Converted) << Converts->windowTitle().toStdString();
     }
+}
+
+// Open and Save read and write away from the window's thread. Meanwhile the window takes no
+// command (a shortcut, a key, Close are refused with a word), and Cancel leaves the document, its
+// file and the window as they were; a refused command leaves nothing waiting either.
+TEST_P(DocumentWindowFiles, ACancelledOpenOrSaveLeavesDocumentFileAndWindowAsTheyWere)
+{
+    const TDocumentWindow& Row = GetParam();
+    QTemporaryDir Dir;
+    const QString Own = WriteFile(Dir, QStringLiteral("eigen.") + QString::fromLatin1(Row.Extension), Row.OwnFile());
+    Open(Own);
+    Row.Change(Document());
+    Document().SetDataIsUnsavedAndSignal(true);
+    const QByteArray Shown = Document().SaveToBytes();
+    const QByteArray InFile = ReadFile(Own);
+    ASSERT_NE(Shown, InFile);
+    const QString Title = Window->windowTitle();
+    auto* SaveAction = Window->findChild<QAction*>(QString::fromLatin1(Row.Save != nullptr ? Row.Save : Row.SaveAs));
+    ASSERT_NE(SaveAction, nullptr);
+    const std::size_t Calls = Dialogs->Calls().size();
+
+    for (const bool Save : {true, false})
+    {
+        SCOPED_TRACE(Save ? "Save" : "Open");
+        bool Refused = false;
+        TBlockedWork Blocked(
+            [&]
+            {
+                ASSERT_TRUE(Window->IsBusy());
+                // Save again, Close and typing are refused while the work runs.
+                QShortcutEvent Shortcut(SaveAction->shortcut(), 0);
+                QCoreApplication::sendEvent(SaveAction, &Shortcut);
+                EXPECT_FALSE(Window->close());
+                QKeyEvent Key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+                QCoreApplication::sendEvent(Window.get(), &Key);
+                const auto* Label = Window->findChild<QLabel*>(QStringLiteral("lblBackgroundWork"));
+                Refused = Label != nullptr && Label->text().contains(QStringLiteral("Befehle"));
+                TBlockedWork::Cancel(*Window);
+            });
+        if (Save)
+        {
+            if (Row.Save == nullptr)
+                Dialogs->AnswerFileName(Own);
+            Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
+        }
+        else
+            Open(Own);
+        EXPECT_EQ(Blocked.Started(), 1);
+        EXPECT_TRUE(Refused);
+        EXPECT_FALSE(Window->IsBusy());
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        EXPECT_EQ(ReadFile(Own), InFile);
+        EXPECT_EQ(Document().SaveToBytes(), Shown);
+        EXPECT_TRUE(Document().DataIsUnsaved());
+        EXPECT_EQ(Document().FileName(), Own);
+        EXPECT_EQ(Window->windowTitle(), Title);
+    }
+    // No message but the discard question of Open: a cancel is no error.
+    for (std::size_t Index = Calls; Index < Dialogs->Calls().size(); ++Index)
+        if (Dialogs->Calls()[Index].Kind == TScriptedDialogService::TCallKind::Message)
+            EXPECT_EQ(Dialogs->Calls()[Index].Caption, QStringLiteral("Daten wurden verändert."))
+                << Dialogs->Calls()[Index].Text.toStdString();
+
+    // Uncancelled, the same command goes through.
+    if (Row.Save == nullptr)
+        Dialogs->AnswerFileName(Own);
+    Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
+    EXPECT_EQ(ReadFile(Own), Shown);
+    EXPECT_FALSE(Document().DataIsUnsaved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DocumentWindowFiles, testing::ValuesIn(CWindows),

@@ -1,12 +1,14 @@
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Spreadsheet/ZipArchive.h"
 #include "TestFixtures.h"
 #include "UI/Base/AnalysisWindows.h"
+#include "UI/Base/BlockedWork.h"
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/GridTestSupport.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -402,6 +405,45 @@ TEST_F(DlgSpreadSheet, SavesAndReopensBothFormats)
     ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
     EXPECT_EQ(Old.readAll(), QByteArray("alt"));
     EXPECT_FALSE(QFile::exists(Path("new.xls")));
+}
+
+// Open and Save as read and write away from the window's thread; cancelled, the editor keeps
+// the workbook, sheet, file name and mark it had, and the file on disk stays as it was.
+TEST_F(DlgSpreadSheet, ACancelledOpenOrSaveLeavesWorkbookAndFileAsTheyWere)
+{
+    SaveWorkbook(TwoSheets(), Path("two.ods"));
+    Window->LoadFile(Path("two.ods"));
+    Tabs->setCurrentIndex(1);
+    Type(0, 0, QStringLiteral("7"));
+    ASSERT_TRUE(Window->GetIsDirty());
+    SaveWorkbook(TWorkbook(), Path("other.xlsx"));
+    const QByteArray Other = [this]
+    {
+        QFile File(Path("other.xlsx"));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }();
+    for (const char* Command : {"ActFileSaveAs", "ActFileOpen"})
+    {
+        SCOPED_TRACE(Command);
+        TBlockedWork Blocked([this] { TBlockedWork::Cancel(*Window); });
+        if (std::string_view(Command) == "ActFileOpen")
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        Dialogs->AnswerFileName(Path("other.xlsx"));
+        const TDlgBase::TCommandScope Scope(Window);
+        // The cancel passes up to the event loop, which ends it without a word.
+        EXPECT_THROW(Action(Command)->trigger(), ECancelled);
+        EXPECT_EQ(Blocked.Started(), 1);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        EXPECT_EQ(Window->FileName(), Path("two.ods"));
+        EXPECT_TRUE(Window->GetIsDirty());
+        EXPECT_EQ(Tabs->count(), 2);
+        EXPECT_EQ(Tabs->currentIndex(), 1);
+        EXPECT_EQ(Shown(0, 0), QStringLiteral("7"));
+        QFile File(Path("other.xlsx"));
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        EXPECT_EQ(File.readAll(), Other);
+    }
+    EXPECT_NE(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
 }
 
 // Save as with the type "(*.ods)" chosen and a name without an extension wrote .xlsx; saving as
