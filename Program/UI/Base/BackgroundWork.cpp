@@ -35,8 +35,10 @@ TBackgroundWorkPanel::TBackgroundWorkPanel(QWidget* AWindow, const QString& ACap
     // Until the work says how far it is, the bar only shows that it runs.
     FBar->setRange(0, 0);
     FBar->setTextVisible(false);
+    // The refusal is a sentence longer than the caption: it wraps rather than being cut.
+    FLabel->setWordWrap(true);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(FLabel, 1);
+    layout->addWidget(FLabel, 2);
     layout->addWidget(FBar, 1);
     layout->addWidget(FCancel);
     connect(FCancel, &QPushButton::clicked, this,
@@ -134,7 +136,7 @@ void TBackgroundWorkPanel::RefuseCommand()
 void TBackgroundWorkPanel::Place()
 {
     const QWidget* window = parentWidget();
-    const int height = sizeHint().height();
+    const int height = layout()->totalHeightForWidth(window->width());
     setGeometry(0, window->height() - height, window->width(), height);
 }
 
