@@ -47,6 +47,12 @@ void TDiagrammPaintBox::LayerHasChanged(const void* ALayer)
     update();
 }
 
+void TDiagrammPaintBox::LayerListHasChanged()
+{
+    FCache = QImage();
+    update();
+}
+
 void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 {
     if (FDiagramm == nullptr)
