@@ -7,6 +7,7 @@
 // fed the list, each timed on its own), the part of a load that the reading cannot make faster.
 
 #include "BenchTiming.h"
+#include "OrientationFiles.h"
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
@@ -32,36 +33,6 @@ public:
     const char* ClassName() const override { return "TBenchObject"; }
 };
 
-// A saved document with one line list of ACount field-like orientations and three contour levels.
-QString FileWithValues(std::int64_t ACount)
-{
-    static QTemporaryDir dir;
-    static std::map<std::int64_t, QString> files;
-    auto found = files.find(ACount);
-    if (found != files.end())
-        return found->second;
-
-    TPlotInfoRichtungsdatenv3 document;
-    auto list = TBaseNode::Create<TRDLinearNode>();
-    TLinearList values;
-    values.reserve(static_cast<std::size_t>(ACount));
-    for (std::int64_t i = 0; i < ACount; ++i)
-    {
-        // Two clusters and a girdle, in whole degrees and tenths as measured with a compass.
-        const double alpha = (i % 3 == 0) ? (i * 7919 % 3600) / 10.0 : 120 + (i * 31 % 400) / 10.0;
-        const double phi = (i % 3 == 0) ? (i * 13 % 100) / 10.0 : 30 + (i * 17 % 300) / 10.0;
-        values.push_back(TLinear::Create(alpha, phi));
-    }
-    list->SetValues(std::move(values));
-    document.AddNode(nullptr, std::move(list));
-    for (int i = 0; i < 3; ++i)
-        document.IsolinienManager()->AddIsoline();
-    const QString fileName = dir.filePath(QStringLiteral("values-%1.od").arg(ACount));
-    document.SaveToFile(fileName);
-    files.emplace(ACount, fileName);
-    return fileName;
-}
-
 // The streamer's bare read of AFileName: the document's objects pushed, every value parsed into
 // AValues, nothing else.
 void BareRead(const QString& AFileName, TLinearList& AValues)
@@ -83,7 +54,7 @@ void BareRead(const QString& AFileName, TLinearList& AValues)
 
 void BM_OrientationDocLoad(benchmark::State& AState)
 {
-    const QString fileName = FileWithValues(AState.range(0));
+    const QString fileName = OrientationDocumentFile(AState.range(0));
     TPlotInfoRichtungsdatenv3 document;
     TLinearList values;
     std::vector<double> bareReads;
@@ -113,7 +84,7 @@ BENCHMARK(BM_OrientationDocLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 
 void BM_OrientationDocStreamerBareRead(benchmark::State& AState)
 {
-    const QString fileName = FileWithValues(AState.range(0));
+    const QString fileName = OrientationDocumentFile(AState.range(0));
     TLinearList values;
     for (auto _ : AState)
         BareRead(fileName, values);
@@ -124,7 +95,7 @@ BENCHMARK(BM_OrientationDocStreamerBareRead)->Arg(100000)->Arg(1000000)->Unit(be
 void BM_OrientationDocRecompute(benchmark::State& AState)
 {
     TPlotInfoRichtungsdatenv3 document;
-    document.LoadFromFile(FileWithValues(AState.range(0)));
+    document.LoadFromFile(OrientationDocumentFile(AState.range(0)));
     const TLinearList list = document.GetSelectedLinears(dtLinear);
     // The two shares one after the other, as medians: "statistics_ms" and "grid_ms". The load
     // runs them side by side, so it waits for the longer one.

@@ -2,8 +2,11 @@
 // shifts the tracker label, and the plot is painted again (here: all of it).
 // Against it: one full redraw of the same plot after a change.
 
+#include "BenchTiming.h"
+#include "Mathematik/CountingGrid.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+#include "OrientationFiles.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 
@@ -14,6 +17,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -69,5 +73,100 @@ void BM_PlotWindow_Redraw_100k(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The orientation-data window at 10^6 lines, each action a user takes from the command to the
+// plot painted again, "frames" its median time in frames of 16 ms (goal: a few frames where the
+// work allows it):
+// BM_PlotWindow_Open: an ".od" (0) or Strixel ".lin" (1) file of 10^6 lines opened over the shown
+// window; the reading and the counting grid are what must stay long ("grid_frames" the grid alone
+// over the same lines, counted beside as the floor of the open).
+// BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
+// contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
+// drawn again unchanged (3).
+namespace
+{
+constexpr std::int64_t CMillion = 1000000;
+
+// The window at its default size, shown, with the ".od" of ACount lines open and painted.
+std::unique_ptr<TDlgPlotLinearev3> WindowWithFile(std::int64_t ACount)
+{
+    std::unique_ptr<TDlgPlotLinearev3> window(TDlgBase::CreateForm<TDlgPlotLinearev3>());
+    window->show();
+    window->OpenFile(OrientationDocumentFile(ACount));
+    QApplication::processEvents();
+    window->findChild<TDiagrammPaintBox*>("pbPlot")->grab();
+    return window;
+}
+
+// The plot painted as the screen shows it next.
+void PaintPlot(TDlgPlotLinearev3& AWindow)
+{
+    benchmark::DoNotOptimize(AWindow.findChild<TDiagrammPaintBox*>("pbPlot")->grab());
+}
+
+void BM_PlotWindow_Open(benchmark::State& AState)
+{
+    const bool strixel = AState.range(0) == 1;
+    const QString fileName = strixel ? StrixelLineFile(CMillion) : OrientationDocumentFile(CMillion);
+    auto window = WindowWithFile(CMillion);
+    std::vector<double> times;
+    for (auto _ : AState)
+    {
+        times.push_back(Milliseconds(
+            [&]
+            {
+                window->OpenFile(fileName);
+                PaintPlot(*window);
+            }));
+        AState.PauseTiming();
+        window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        AState.ResumeTiming();
+    }
+    TCountingGridRichtungsDaten grid;
+    const auto lines = std::make_shared<const TLinearList>(CompassLines(CMillion));
+    std::vector<double> counts;
+    for (int i = 0; i < 3; ++i)
+        counts.push_back(Milliseconds([&] { grid.LoadLinearList(lines); }));
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    AState.counters["grid_frames"] = Median(counts) / CFrameMilliseconds;
+}
+BENCHMARK(BM_PlotWindow_Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlotWindow_Switch(benchmark::State& AState)
+{
+    auto window = WindowWithFile(CMillion);
+    auto* projection = window->findChild<QComboBox*>("edProjection");
+    auto* sphere = window->findChild<QComboBox*>("edSphere");
+    TRDBaseNode* contours = window->PlotInfo()->Isolinien();
+    std::vector<double> times;
+    for (auto _ : AState)
+    {
+        times.push_back(Milliseconds(
+            [&]
+            {
+                switch (AState.range(0))
+                {
+                case 0:
+                    contours->SetChecked(!contours->GetChecked());
+                    break;
+                case 1:
+                    projection->setCurrentIndex((projection->currentIndex() + 1) % projection->count());
+                    break;
+                case 2:
+                    sphere->setCurrentIndex(1 - sphere->currentIndex());
+                    break;
+                default:
+                    window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
+                    break;
+                }
+                PaintPlot(*window);
+            }));
+    }
+    window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+}
+BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

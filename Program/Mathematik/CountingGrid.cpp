@@ -234,6 +234,20 @@ void TCountingGridRichtungsDaten::UpdateKalottenSizeIfAutomatic()
         FKalottenGroesseInProzent = DefaultKalottenGroesse();
 }
 
+void TCountingGridRichtungsDaten::TakeOverCounts(const TCountingGridRichtungsDaten& ACounted)
+{
+    if (&ACounted == this)
+        return;
+    ResetCounter();
+    for (std::size_t i = 0; i < std::size_t(cRowCount) * cColCount; ++i)
+        CellAt(i).Increment(ACounted.CellAt(i).Value());
+    SetMaxValue(ACounted.MaxValue());
+    SetMaxLinear(ACounted.MaxLinear());
+    FList = ACounted.FList;
+    FKalottenGroesseInProzent = ACounted.FKalottenGroesseInProzent;
+    FKalottenMode = ACounted.FKalottenMode;
+}
+
 std::int32_t TCountingGridRichtungsDaten::GetCount() const
 {
     return static_cast<std::int32_t>(FList->size());

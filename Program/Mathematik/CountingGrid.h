@@ -158,6 +158,10 @@ public:
     // 100 / GetCount for 1 to 99 directions, else 1 %.
     double DefaultKalottenGroesse() const;
     void UpdateKalottenSizeIfAutomatic();
+    // Takes the list, cap size, mode, counts and maximum of ACounted as they are, without counting
+    // again and without a signal: a grid counted elsewhere (on another thread, for a document
+    // being loaded) is taken over in the time of a copy of its cells.
+    void TakeOverCounts(const TCountingGridRichtungsDaten& ACounted);
     // Zeroes the counts and counts every direction of the list, with the maximum that counting
     // them one by one in list order gives. A long list is counted on several threads.
     void CountLinearsFromList();

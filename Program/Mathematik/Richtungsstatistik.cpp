@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -329,4 +330,25 @@ TRichtungsStatistik::CreateDataImportContainer(const TFormatSettings& ASettings)
     }
     Result->SetText(12, 1, Format("%3.0f °", {FZirkulaererOeffnungsgrad}, ASettings));
     return Result;
+}
+
+void TRichtungsStatistik::SwapResults(TRichtungsStatistik& ASource)
+{
+    std::swap(FDataType, ASource.FDataType);
+    std::swap(FDataValid, ASource.FDataValid);
+    std::swap(FKonfidenz, ASource.FKonfidenz);
+    std::swap(FKonzentrationsparameter, ASource.FKonzentrationsparameter);
+    std::swap(FList, ASource.FList);
+    std::swap(FRegelungsgradProzent, ASource.FRegelungsgradProzent);
+    std::swap(FSchwerpunktLinear, ASource.FSchwerpunktLinear);
+    std::swap(FSphaerischerOeffnungsgrad, ASource.FSphaerischerOeffnungsgrad);
+    std::swap(FCenterOfGravityIsStable, ASource.FCenterOfGravityIsStable);
+    std::swap(FVektoren, ASource.FVektoren);
+    std::swap(FSummenVektor, ASource.FSummenVektor);
+    std::swap(FSummenEinheitsVektor, ASource.FSummenEinheitsVektor);
+    std::swap(FVerteilungsArt, ASource.FVerteilungsArt);
+    std::swap(FVertrauenskegel, ASource.FVertrauenskegel);
+    std::swap(FOrientierungsTensor, ASource.FOrientierungsTensor);
+    std::swap(FZirkulaererOeffnungsgrad, ASource.FZirkulaererOeffnungsgrad);
+    std::swap(FZylindrizitaet, ASource.FZylindrizitaet);
 }

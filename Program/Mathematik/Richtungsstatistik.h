@@ -45,6 +45,9 @@ public:
     // Confidence back to 95 and one signal; the results stay until the next load.
     void Reset();
     void SignalChange();
+    // Takes the data and every result ASource holds, its confidence included, as they are: no
+    // recomputation, no signal. ASource is left with this object's former data and results.
+    void SwapResults(TRichtungsStatistik& ASource);
 
     int GetCount() const { return static_cast<int>(FList.size()); }
     // Index 1..3, ascending by eigenvalue; outside raises ERangeError.

@@ -138,10 +138,40 @@ bool TPainterCanvas::PutDrawnPicture(const QImage& APicture)
     return true;
 }
 
+QImage TPainterCanvas::NewLayerPicture()
+{
+    const auto* image = dynamic_cast<const QImage*>(FPainter.device());
+    if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    QImage result(image->size(), image->format());
+    result.setDevicePixelRatio(image->devicePixelRatio());
+    result.fill(Qt::transparent);
+    return result;
+}
+
+bool TPainterCanvas::PutLayerPicture(const QImage& APicture)
+{
+    FlushAll();
+    const auto* image = dynamic_cast<const QImage*>(FPainter.device());
+    if (image == nullptr || APicture.isNull() || image->size() != APicture.size() ||
+        image->format() != APicture.format() || image->devicePixelRatio() != APicture.devicePixelRatio())
+        return false;
+    // Pixel for pixel over the device, whatever the painter's transform, clip and mode.
+    FPainter.save();
+    FPainter.resetTransform();
+    FPainter.setClipping(false);
+    FPainter.setOpacity(1.0);
+    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FPainter.drawImage(QPointF(0, 0), APicture);
+    FPainter.restore();
+    return true;
+}
+
 void TLayerPictures::Clear()
 {
     Base = QImage();
     Entries.clear();
+    Apart.clear();
 }
 
 void TLayerPictures::ForgetFrom(const void* ALayer)
@@ -149,9 +179,12 @@ void TLayerPictures::ForgetFrom(const void* ALayer)
     const auto found =
         std::find_if(Entries.begin(), Entries.end(), [ALayer](const TEntry& AEntry) { return AEntry.Layer == ALayer; });
     if (found == Entries.end())
+    {
         Clear();
-    else
-        Entries.erase(found, Entries.end());
+        return;
+    }
+    Entries.erase(found, Entries.end());
+    std::erase_if(Apart, [ALayer](const TApart& AApart) { return AApart.Layer == ALayer; });
 }
 
 void TPainterCanvas::FlushAll()

@@ -151,6 +151,12 @@ public:
     // Replaces everything drawn so far by a picture DrawnPicture gave; false (and nothing
     // changed) where the picture does not fit the device.
     virtual bool PutDrawnPicture(const QImage& /*APicture*/) { return false; }
+    // An empty, transparent picture of this canvas's size, to draw one layer alone into; null
+    // where the canvas cannot put one in (PutLayerPicture).
+    virtual QImage NewLayerPicture() { return {}; }
+    // Draws a picture of NewLayerPicture's kind over everything drawn so far; false (and nothing
+    // drawn) where the canvas cannot.
+    virtual bool PutLayerPicture(const QImage& /*APicture*/) { return false; }
 
     // Where a diagram keeps the pictures of its layers between drawings on this canvas's device;
     // none (the default) draws every layer afresh. Borrowed from whoever owns the device.
@@ -184,13 +190,30 @@ public:
         TCanvasFont Font;
         TPoint PenPos;
     };
+    // A layer kept apart: drawn alone, on a transparent picture, from the canvas state before
+    // (pen, brush, font, pen position) to the state after.
+    struct TApart
+    {
+        const void* Layer = nullptr;
+        QImage Picture;
+        TCanvasPen PenBefore;
+        TCanvasBrush BrushBefore;
+        TCanvasFont FontBefore;
+        TPoint PenPosBefore;
+        TCanvasPen Pen;
+        TCanvasBrush Brush;
+        TCanvasFont Font;
+        TPoint PenPos;
+    };
 
     void Clear();
-    // Forgets the layer and every layer drawn after it; everything when it was not drawn.
+    // Forgets the layer and every layer drawn after it; everything when it was not drawn. The
+    // layers after it that are kept apart keep their pictures.
     void ForgetFrom(const void* ALayer);
 
     QImage Base;
     std::vector<TEntry> Entries;
+    std::vector<TApart> Apart;
 };
 
 // Sets pen, brush and font back to what they were when it was made: drawing routines that change
@@ -293,6 +316,8 @@ public:
     // Only on an image device.
     QImage DrawnPicture() override;
     bool PutDrawnPicture(const QImage& APicture) override;
+    QImage NewLayerPicture() override;
+    bool PutLayerPicture(const QImage& APicture) override;
 
 protected:
     void DoLine(TPoint AFrom, TPoint ATo) override;

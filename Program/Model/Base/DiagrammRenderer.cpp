@@ -4,6 +4,8 @@
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Base/SVGWriter.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <ostream>
 
@@ -113,7 +115,7 @@ void TDiagrammRenderer::CanvasDoRendering()
         TLayerPictures::TEntry entry;
         entry.Layer = item;
         entry.Active = item->GetActive();
-        if (entry.Active)
+        if (entry.Active && (kept == nullptr || !item->KeptApart() || !DrawApart(canvas, *kept, *item)))
             item->Draw(canvas, FCenter, FRadius, *FProjector, DisplayKind());
         if (kept == nullptr)
             continue;
@@ -159,6 +161,55 @@ std::size_t TDiagrammRenderer::ResumeFromKeptLayers(TCanvas& ACanvas, TLayerPict
     ACanvas.Font = entry.Font;
     ACanvas.MoveTo(entry.PenPos);
     return same;
+}
+
+bool TDiagrammRenderer::DrawApart(TCanvas& ACanvas, TLayerPictures& AKept, TRIBase& AItem) const
+{
+    auto found = std::find_if(AKept.Apart.begin(), AKept.Apart.end(),
+                              [&](const TLayerPictures::TApart& AApart) { return AApart.Layer == &AItem; });
+    // Drawn from another state it might look otherwise.
+    if (found != AKept.Apart.end() &&
+        !(found->PenBefore == ACanvas.Pen && found->BrushBefore == ACanvas.Brush &&
+          found->FontBefore == ACanvas.Font && found->PenPosBefore == ACanvas.PenPos()))
+    {
+        AKept.Apart.erase(found);
+        found = AKept.Apart.end();
+    }
+    if (found == AKept.Apart.end())
+    {
+        TLayerPictures::TApart apart;
+        apart.Layer = &AItem;
+        apart.Picture = ACanvas.NewLayerPicture();
+        if (apart.Picture.isNull())
+            return false;
+        apart.PenBefore = ACanvas.Pen;
+        apart.BrushBefore = ACanvas.Brush;
+        apart.FontBefore = ACanvas.Font;
+        apart.PenPosBefore = ACanvas.PenPos();
+        {
+            QPainter painter(&apart.Picture);
+            TPainterCanvas alone(painter);
+            alone.Pen = ACanvas.Pen;
+            alone.Brush = ACanvas.Brush;
+            alone.Font = ACanvas.Font;
+            alone.MoveTo(ACanvas.PenPos());
+            AItem.Draw(alone, FCenter, FRadius, *FProjector, DisplayKind());
+            alone.Flush();
+            apart.Pen = alone.Pen;
+            apart.Brush = alone.Brush;
+            apart.Font = alone.Font;
+            apart.PenPos = alone.PenPos();
+        }
+        AKept.Apart.push_back(std::move(apart));
+        found = AKept.Apart.end() - 1;
+    }
+    if (!ACanvas.PutLayerPicture(found->Picture))
+        return false;
+    ACanvas.Pen = found->Pen;
+    ACanvas.Brush = found->Brush;
+    ACanvas.Font = found->Font;
+    ACanvas.MoveTo(found->PenPos);
+    return true;
 }
 
 int TDiagrammRenderer::SVGRadius() const

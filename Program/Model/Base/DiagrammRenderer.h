@@ -71,6 +71,9 @@ private:
     // Puts the picture after the last unchanged kept layer onto the canvas and gives the index
     // of the first layer still to draw (0 when nothing kept fits).
     std::size_t ResumeFromKeptLayers(TCanvas& ACanvas, TLayerPictures& AKept) const;
+    // Draws an item kept apart through its kept picture, drawing that first when there is none
+    // for the canvas's present state; false when the canvas cannot put pictures in.
+    bool DrawApart(TCanvas& ACanvas, TLayerPictures& AKept, TRIBase& AItem) const;
     void SVGDrawProjectionCircle();
     void SVGDoRendering();
     int SVGRadius() const;

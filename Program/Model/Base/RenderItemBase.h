@@ -90,6 +90,10 @@ public:
                       TDisplayKind ADisplayKind) = 0;
     // SVG elements as one string, no document header; the base has none.
     virtual std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind);
+    // Whether a paint box that keeps its layers' pictures keeps this layer's drawing apart, so
+    // that a change of the layers below it puts the picture in again instead of drawing it: for
+    // layers that take long to draw. Such a layer draws the same whatever lies below it.
+    virtual bool KeptApart() const { return false; }
 
 protected:
     TRIBase() = default;

@@ -7,7 +7,11 @@
 #include "Model/Base/SVGWriter.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
+#include "Mathematik/WorkerPool.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -15,6 +19,45 @@ namespace
 const bool CRegistered = RegisterRenderItemClass<TRILinearList>() && RegisterRenderItemClass<TRILineareBase>() &&
                          RegisterRenderItemClass<TRILinear>() && RegisterRenderItemClass<TRIPlane>() &&
                          RegisterRenderItemClass<TRIGrosskreis>();
+
+// Values projected together on the worker pool when a layer has many.
+constexpr std::size_t CProjectedTogether = 16384;
+
+// The pixels that have a symbol: those on and around the net in a bitmap, any others in a set.
+class TPlaces
+{
+public:
+    TPlaces(TPoint ACenter, int ARadius)
+        : FLeft(ACenter.X - ARadius - CMargin), FTop(ACenter.Y - ARadius - CMargin),
+          FSide(std::max(0, 2 * (ARadius + CMargin) + 1)), FBits(std::size_t(FSide) * std::size_t(FSide), false)
+    {
+    }
+
+    // False when the place has a symbol already.
+    bool Insert(TPoint APoint)
+    {
+        const std::int64_t x = std::int64_t(APoint.X) - FLeft;
+        const std::int64_t y = std::int64_t(APoint.Y) - FTop;
+        if (x >= 0 && y >= 0 && x < FSide && y < FSide)
+        {
+            auto bit = FBits[std::size_t(y) * std::size_t(FSide) + std::size_t(x)];
+            if (bit)
+                return false;
+            bit = true;
+            return true;
+        }
+        return FOthers.insert((std::uint64_t(std::uint32_t(APoint.X)) << 32) | std::uint32_t(APoint.Y)).second;
+    }
+
+private:
+    static constexpr int CMargin = 2;
+    int FLeft;
+    int FTop;
+    int FSide;
+    std::vector<bool> FBits;
+    std::unordered_set<std::uint64_t> FOthers;
+};
+
 } // namespace
 
 // --- TRILinearList ---------------------------------------------------------------------------
@@ -76,10 +119,26 @@ void TRILineareBase::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const T
         return;
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     const int size = SymbolSizeInPixel.at(static_cast<std::size_t>(FSymbolSize));
-    // Every symbol of the layer is the same shape: the canvas may copy the pixels of the first.
+    const TLinearList& values = *List();
+    const TDataType dataType = DataType();
+    std::vector<TPoint> points(values.size());
+    const auto project = [&](std::size_t ABegin, std::size_t AEnd)
+    {
+        for (std::size_t i = ABegin; i < AEnd; ++i)
+            points[i] = AProjector.Project(values[i].ToDataType(dataType), ACenter, ARadius);
+    };
+    if (TWorkerPool::WorthSharing(values.size(), CProjectedTogether))
+        TWorkerPool::Instance().RunRanges(values.size(), CProjectedTogether / 4, project);
+    else
+        project(0, values.size());
+    // Every symbol of the layer is the same shape in the same colour, and every pixel it sets takes
+    // that colour: a symbol at a place that has one already changes nothing, whatever was drawn
+    // between. Each place is drawn once, and the canvas may copy the pixels of the first.
+    TPlaces drawn(ACenter, ARadius);
     const TCanvasSymbolBatch batch(ACanvas);
-    for (const TLinear& value : *List())
-        DrawSymbol(FSymbol, ACanvas, AProjector.Project(value.ToDataType(DataType()), ACenter, ARadius), color, size);
+    for (const TPoint& point : points)
+        if (drawn.Insert(point))
+            DrawSymbol(FSymbol, ACanvas, point, color, size);
 }
 
 std::string TRILineareBase::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)

@@ -53,6 +53,8 @@ public:
     TSymbolSize SymbolSize() const { return FSymbolSize; }
     void SetSymbolSize(TSymbolSize AValue);
 
+    // One symbol per value: a list of many values is kept apart.
+    bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
     std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;
@@ -109,6 +111,8 @@ public:
     int Width() const { return FWidth; }
     void SetWidth(int AValue);
 
+    // One great circle per value: a list of many values is kept apart.
+    bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
     std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;

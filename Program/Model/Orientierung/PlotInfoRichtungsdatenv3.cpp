@@ -8,6 +8,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkerPool.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/OrientationInput.h"
@@ -156,7 +157,11 @@ void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
     if (AValue == FSelectedDataType)
         return;
     FSelectedDataType = AValue;
+    // Statistics and grid follow the selected lists only as far as those are up to date.
+    const bool current = FComponentsCurrent;
+    FComponentsCurrent = false;
     LoadSelectedLinearsIntoComponents();
+    FComponentsCurrent = current;
     SignalSelectedDataTypeHasChanged();
     SetDataIsUnsavedAndSignal(true);
 }
@@ -168,6 +173,7 @@ const TLinearList& TPlotInfoRichtungsdatenv3::GetSelectedLinears(TDataType AData
 
 void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
 {
+    FComponentsCurrent = false;
     if (Loading())
         return;
     if (FBulkUpdateCount > 0)
@@ -177,6 +183,7 @@ void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
     }
     UpdateSelectedLinears();
     LoadSelectedLinearsIntoComponents();
+    FComponentsCurrent = true;
 }
 
 void TPlotInfoRichtungsdatenv3::UpdateSelectedLinears()
@@ -327,19 +334,24 @@ void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)
     // Read before the document is reset: a file that cannot be read changes nothing.
     TLinearParser parser;
     parser.ParseStrixelFileChecked(AFileName.toStdString());
-    Reset();
-    const QFileInfo info(AFileName);
-    std::unique_ptr<TRDLinearListNode> node;
-    if (info.suffix().toUpper() == QStringLiteral("LIN"))
-        node = TBaseNode::Create<TRDLinearNode>();
-    else
-    {
-        node = TBaseNode::Create<TRDPlaneNode>();
-        SetSelectedDataType(dtPlane);
-    }
-    node->SetName(info.completeBaseName().toStdString());
-    node->SetValues(parser.List());
-    FDaten->Add(std::move(node));
+    // Filled and counted as a new document, which this one takes over whole.
+    LoadNew(
+        [&](TPlotInfoBase& ANew)
+        {
+            auto& document = dynamic_cast<TPlotInfoRichtungsdatenv3&>(ANew);
+            const QFileInfo info(AFileName);
+            std::unique_ptr<TRDLinearListNode> node;
+            if (info.suffix().toUpper() == QStringLiteral("LIN"))
+                node = TBaseNode::Create<TRDLinearNode>();
+            else
+            {
+                node = TBaseNode::Create<TRDPlaneNode>();
+                document.SetSelectedDataType(dtPlane);
+            }
+            node->SetName(info.completeBaseName().toStdString());
+            node->SetValues(parser.List());
+            document.FDaten->Add(std::move(node));
+        });
 }
 
 // --- Signals -------------------------------------------------------------------------------------
@@ -522,7 +534,9 @@ void TPlotInfoRichtungsdatenv3::DoReset()
         list = std::make_shared<TLinearList>();
     FSelectedLinearsPending = false;
     FInsideOnUpdate = 0;
+    FComponentsCurrent = false;
     LoadSelectedLinearsIntoComponents();
+    FComponentsCurrent = true;
 }
 
 void TPlotInfoRichtungsdatenv3::DoAfterReset()
@@ -536,12 +550,33 @@ void TPlotInfoRichtungsdatenv3::DoLoadComplete()
 {
     TPlotInfoProjector::DoLoadComplete();
     if (FIsLoadTarget)
+    {
+        // Counted here, while the file is read away from the window: the document taking this
+        // one over only takes the results.
+        if (!LoadFailed())
+        {
+            CheckWorkCancelled();
+            SelectedLinearsHaveChanged();
+        }
         return;
-    SelectedLinearsHaveChanged();
+    }
+    if (FComponentsTakenOver)
+    {
+        FComponentsTakenOver = false;
+        FComponentsCurrent = true;
+        // Told in the order a recomputation tells it.
+        FRichtungsStatistik->SignalChange();
+        FCountingGrid->SignalChange();
+    }
+    else
+        SelectedLinearsHaveChanged();
     SignalTreeHasChanged(FDiagramm.get());
     SignalTreeHasChanged(FStatistik.get());
     SignalTreeHasChanged(FIsolinien.get());
     SignalTreeHasChanged(FDaten.get());
+    // The data-type tabs follow a document that selects the other type.
+    if (std::exchange(FTypeChangedByTakeOver, false))
+        SignalSelectedDataTypeHasChanged();
 }
 
 std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsdatenv3::CreateLoadTarget()
@@ -554,6 +589,7 @@ std::unique_ptr<TPlotInfoBase> TPlotInfoRichtungsdatenv3::CreateLoadTarget()
 void TPlotInfoRichtungsdatenv3::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoRichtungsdatenv3&>(ALoaded);
+    FTypeChangedByTakeOver = loaded.FSelectedDataType != FSelectedDataType;
     DoBeforeLoad();
     RunAndClose(
         [&]
@@ -565,6 +601,15 @@ void TPlotInfoRichtungsdatenv3::TakeOverLoaded(TPlotInfoBase& ALoaded)
             SetupEventHandlers(FDaten.get());
             SetCheckedAsRead(*FDaten, loaded.FDaten->GetChecked());
             FSelectedDataType = loaded.FSelectedDataType;
+            // What the loaded document computed from these very lists with these very settings
+            // is taken, not computed again on the window's thread.
+            if (loaded.FComponentsCurrent)
+            {
+                FSelectedLinears.swap(loaded.FSelectedLinears);
+                FRichtungsStatistik->SwapResults(*loaded.FRichtungsStatistik);
+                FCountingGrid->TakeOverCounts(*loaded.FCountingGrid);
+                FComponentsTakenOver = true;
+            }
         },
         [this] { DoLoadComplete(); });
 }

@@ -194,8 +194,14 @@ private:
     std::int32_t FInsideOnUpdate = 0;
     std::int32_t FBulkUpdateCount = 0;
     bool FSelectedLinearsPending = false;
-    // Made by CreateLoadTarget: its load computes nothing, the document taking it over does.
+    // Made by CreateLoadTarget: its load counts once, at its end, and the document taking it
+    // over takes statistics and grid as they are.
     bool FIsLoadTarget = false;
+    // Whether statistics and grid hold what the tree's checked lists give now.
+    bool FComponentsCurrent = false;
+    // Set by a take-over that took them: the completion of the load signals instead of counting.
+    bool FComponentsTakenOver = false;
+    bool FTypeChangedByTakeOver = false;
     TBroadcastHandle FStatistikHandle = 0;
     TBroadcastHandle FCountingGridHandle = 0;
     TBroadcastHandle FAddIsolinieHandle = 0;

@@ -67,6 +67,12 @@ void TDiagrammPaintBox::ReleasePicture()
     update();
 }
 
+void TDiagrammPaintBox::LayerListHasChanged()
+{
+    FCache = QImage();
+    update();
+}
+
 void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
 {
     if (FDiagramm == nullptr)

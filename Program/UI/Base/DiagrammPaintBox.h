@@ -47,6 +47,10 @@ public:
     // With a cached drawing, one layer of the diagram changed and nothing else: the repaint goes
     // on from the picture kept below that layer instead of drawing the unchanged layers again.
     void LayerHasChanged(const void* ALayer);
+    // With a cached drawing, layers came, went or moved, but none of them changed: the repaint
+    // goes on from the picture kept below the first layer that differs, and puts in the layers
+    // kept apart without drawing them.
+    void LayerListHasChanged();
 
     // What is drawn over the diagram at every paint, on the widget itself and never into the
     // cached picture: a rubber band that follows the mouse repaints only itself over the cache.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -60,6 +61,62 @@ struct TDocumentLog
     int StatistikSignals = 0;
     int GridSignals = 0;
 };
+
+// Statistics and grid of ADocument hold exactly what AStatistik and AGrid computed from AValues.
+void ExpectResultsOf(const TPlotInfoRichtungsdatenv3& ADocument, const TLinearList& AValues,
+                     const TRichtungsStatistik& AStatistik, const TCountingGridRichtungsDaten& AGrid)
+{
+    const TRichtungsStatistik& actual = *ADocument.RichtungsStatistik();
+    ASSERT_EQ(actual.GetCount(), AStatistik.GetCount());
+    for (std::size_t i = 0; i < AValues.size(); ++i)
+        ASSERT_EQ(actual.List()[i], AStatistik.List()[i]) << i;
+    EXPECT_EQ(actual.DataType(), AStatistik.DataType());
+    EXPECT_EQ(actual.Konfidenz(), AStatistik.Konfidenz());
+    // Without data the results of before stay, as the statistics promise.
+    ASSERT_EQ(actual.DataValid(), AStatistik.DataValid());
+    if (AStatistik.DataValid())
+    {
+        EXPECT_EQ(actual.RegelungsgradProzent(), AStatistik.RegelungsgradProzent());
+        EXPECT_EQ(actual.Konzentrationsparameter(), AStatistik.Konzentrationsparameter());
+        EXPECT_EQ(actual.Vertrauenskegel(), AStatistik.Vertrauenskegel());
+        EXPECT_EQ(actual.SphaerischerOeffnungsgrad(), AStatistik.SphaerischerOeffnungsgrad());
+        EXPECT_EQ(actual.SchwerpunktLinear(), AStatistik.SchwerpunktLinear());
+        EXPECT_EQ(actual.CenterOfGravityIsStable(), AStatistik.CenterOfGravityIsStable());
+        EXPECT_EQ(actual.Zylindrizitaet(), AStatistik.Zylindrizitaet());
+        EXPECT_EQ(actual.ZirkulaererOeffnungsgrad(), AStatistik.ZirkulaererOeffnungsgrad());
+        EXPECT_EQ(actual.VerteilungsArt(), AStatistik.VerteilungsArt());
+        ASSERT_EQ(actual.GetEigenwerteValid(), AStatistik.GetEigenwerteValid());
+        for (int i = 1; i <= 3 && AStatistik.GetEigenwerteValid(); ++i)
+        {
+            EXPECT_EQ(actual.GetEigenwert(i), AStatistik.GetEigenwert(i)) << i;
+            EXPECT_EQ(actual.GetEigenLinear(i), AStatistik.GetEigenLinear(i)) << i;
+        }
+    }
+
+    const TCountingGridRichtungsDaten& counted = *ADocument.CountingGrid();
+    EXPECT_EQ(counted.List(), AValues);
+    EXPECT_EQ(counted.KalottenMode(), AGrid.KalottenMode());
+    EXPECT_EQ(counted.KalottenGroesseInProzent(), AGrid.KalottenGroesseInProzent());
+    EXPECT_EQ(counted.MaxValue(), AGrid.MaxValue());
+    EXPECT_EQ(counted.MaxLinear(), AGrid.MaxLinear());
+    for (int row = 0; row < AGrid.RowCount(); ++row)
+        for (int col = 0; col < AGrid.ColCount(); ++col)
+            ASSERT_EQ(counted.GetValue(row, col), AGrid.GetValue(row, col)) << row << "/" << col;
+}
+
+// What a document with ADocument's settings computes afresh from AValues.
+void ExpectFreshResultsOf(const TPlotInfoRichtungsdatenv3& ADocument, const TLinearList& AValues)
+{
+    TRichtungsStatistik statistik;
+    statistik.SetKonfidenz(ADocument.RichtungsStatistik()->Konfidenz());
+    statistik.LoadLineare(AValues, ADocument.SelectedDataType());
+    TCountingGridRichtungsDaten grid;
+    grid.SetKalottenMode(ADocument.CountingGrid()->KalottenMode());
+    if (grid.KalottenMode() != kmAutomatic)
+        grid.SetKalottenGroesseInProzent(ADocument.CountingGrid()->KalottenGroesseInProzent());
+    grid.LoadLinearList(AValues);
+    ExpectResultsOf(ADocument, AValues, statistik, grid);
+}
 
 class PlotInfoRichtungsdatenv3Test : public testing::Test
 {
@@ -424,35 +481,97 @@ TEST_F(PlotInfoRichtungsdatenv3Test, LongListGivesTheResultsOfTheSequentialPath)
     TCountingGridRichtungsDaten grid;
     grid.LoadLinearList(values);
 
-    const TRichtungsStatistik& actual = *Doc.RichtungsStatistik();
-    ASSERT_EQ(actual.GetCount(), statistik.GetCount());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        ASSERT_EQ(actual.List()[i], statistik.List()[i]) << i;
-    EXPECT_EQ(actual.RegelungsgradProzent(), statistik.RegelungsgradProzent());
-    EXPECT_EQ(actual.Konzentrationsparameter(), statistik.Konzentrationsparameter());
-    EXPECT_EQ(actual.Vertrauenskegel(), statistik.Vertrauenskegel());
-    EXPECT_EQ(actual.SphaerischerOeffnungsgrad(), statistik.SphaerischerOeffnungsgrad());
-    EXPECT_EQ(actual.SchwerpunktLinear(), statistik.SchwerpunktLinear());
-    EXPECT_EQ(actual.CenterOfGravityIsStable(), statistik.CenterOfGravityIsStable());
-    EXPECT_EQ(actual.Zylindrizitaet(), statistik.Zylindrizitaet());
-    EXPECT_EQ(actual.ZirkulaererOeffnungsgrad(), statistik.ZirkulaererOeffnungsgrad());
-    ASSERT_EQ(actual.GetEigenwerteValid(), statistik.GetEigenwerteValid());
-    for (int i = 1; i <= 3 && statistik.GetEigenwerteValid(); ++i)
-    {
-        EXPECT_EQ(actual.GetEigenwert(i), statistik.GetEigenwert(i)) << i;
-        EXPECT_EQ(actual.GetEigenLinear(i), statistik.GetEigenLinear(i)) << i;
-    }
-
-    const TCountingGridRichtungsDaten& counted = *Doc.CountingGrid();
-    EXPECT_EQ(counted.List(), values);
+    ExpectResultsOf(Doc, values, statistik, grid);
     // The grid keeps the document's list itself, not a copy of it.
-    EXPECT_EQ(&counted.List(), &Doc.GetSelectedLinears(dtLinear));
-    EXPECT_EQ(counted.KalottenGroesseInProzent(), grid.KalottenGroesseInProzent());
-    EXPECT_EQ(counted.MaxValue(), grid.MaxValue());
-    EXPECT_EQ(counted.MaxLinear(), grid.MaxLinear());
-    for (int row = 0; row < grid.RowCount(); ++row)
-        for (int col = 0; col < grid.ColCount(); ++col)
-            ASSERT_EQ(counted.GetValue(row, col), grid.GetValue(row, col)) << row << "/" << col;
+    EXPECT_EQ(&Doc.CountingGrid()->List(), &Doc.GetSelectedLinears(dtLinear));
+}
+
+// A load counts while the file is read, into the document being loaded; the document that takes
+// it over takes statistics and grid as they are. Each must hold what counting the taken-over
+// lists afresh gives, with the file's settings, and go on following edits.
+TEST_F(PlotInfoRichtungsdatenv3Test, LoadedDocumentsHoldTheResultsOfAFreshCount)
+{
+    std::mt19937 random(85);
+    std::uniform_int_distribution<int> tenths(0, 3599);
+    std::uniform_int_distribution<int> plunge(0, 900);
+    // Long enough for statistics and grid to work side by side; a cluster and scatter.
+    TLinearList lines;
+    TLinearList planes;
+    for (int i = 0; i < 24000; ++i)
+    {
+        lines.push_back(i % 3 == 0 ? TLinear::Create(tenths(random) / 10.0, plunge(random) / 10.0)
+                                   : TLinear::Create(200 + (i % 37) / 2.0, 40 + (i % 29) / 10.0));
+        if (i % 4 == 0)
+            planes.push_back(TLinear::Create(tenths(random) / 10.0, plunge(random) / 10.0));
+    }
+    TLinearList poles;
+    for (const TLinear& plane : planes)
+        poles.push_back(plane.ToNormal());
+
+    // The saved document: both kinds of list, other confidence and a fixed cap, contour levels.
+    TPlotInfoRichtungsdatenv3 saved;
+    AddList<TRDLinearNode>(*saved.Daten(), "Lineare", lines);
+    AddList<TRDPlaneNode>(*saved.Daten(), "Flächen", planes);
+    saved.RichtungsStatistik()->SetKonfidenz(90);
+    saved.CountingGrid()->SetKalottenMode(kmManual);
+    saved.CountingGrid()->SetKalottenGroesseInProzent(2.5);
+    saved.IsolinienManager()->AddIsoline();
+    saved.IsolinienManager()->AddIsoline();
+    const QByteArray withLines = SaveDocument(saved);
+    saved.SetSelectedDataType(dtPlane);
+    const QByteArray withPlanes = SaveDocument(saved);
+
+    QTemporaryDir dir;
+    const auto strixel = [&](const char* AName, const TLinearList& AValues)
+    {
+        QFile file(dir.filePath(AName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Titel\r\n");
+        for (const TLinear& value : AValues)
+            file.write(QStringLiteral("%1,%2\r\n").arg(value.Alpha()).arg(value.Phi()).toUtf8());
+        return file.fileName();
+    };
+    const QString linFile = strixel("Nord.lin", lines);
+    const QString plaFile = strixel("Nord.pla", planes);
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Load;
+        TDataType Selected;
+        const TLinearList& Selection;
+        int TypeSignals;
+    } loads[] = {
+        {".od, lines", [&] { LoadDocument(Doc, withLines); }, dtLinear, lines, 0},
+        {".od, planes", [&] { LoadDocument(Doc, withPlanes); }, dtPlane, poles, 1},
+        {"Strixel lines", [&] { Doc.ImportStrixel(linFile); }, dtLinear, lines, 0},
+        {"Strixel planes", [&] { Doc.ImportStrixel(plaFile); }, dtPlane, poles, 1},
+    };
+    TDocumentLog log(Doc);
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE(load.Name);
+        // Something else counted before, in the other data type.
+        Doc.Reset();
+        AddList<TRDPlaneNode>(*Doc.Daten(), "alt", {TLinear::Create(10, 10), TLinear::Create(20, 80)});
+        Doc.SetSelectedDataType(dtPlane);
+        Doc.SetSelectedDataType(dtLinear);
+        log.Clear();
+        load.Load();
+        EXPECT_EQ(Doc.SelectedDataType(), load.Selected);
+        // The views learn of a data type the loaded document selects.
+        EXPECT_EQ(log.TypeSignals, load.TypeSignals);
+        ASSERT_EQ(Doc.GetSelectedLinears(load.Selected).size(), load.Selection.size());
+        ExpectFreshResultsOf(Doc, load.Selection);
+
+        // Statistics and grid follow the first edit after the load.
+        auto* first = dynamic_cast<TRDLinearListNode*>(Doc.Daten()->Nodes(0));
+        ASSERT_NE(first, nullptr);
+        first->SetChecked(false);
+        ExpectFreshResultsOf(Doc, Doc.GetSelectedLinears(load.Selected));
+        first->SetChecked(true);
+        ExpectFreshResultsOf(Doc, load.Selection);
+    }
 }
 
 } // namespace

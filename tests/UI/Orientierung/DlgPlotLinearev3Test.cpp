@@ -4,6 +4,7 @@
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/Canvas.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +230,83 @@ TEST_F(DlgPlotLinearev3, PlotDrawsTheCheckedLayersInTreeOrder)
     taken.reset();
     Window->resize(900, 500);
     Window->findChild<QWidget*>("pbPlot")->grab();
+}
+
+// The plot keeps the pictures of its layers and puts the data lists in again without drawing them
+// when only other layers are switched. After every switch it must show exactly what a new window
+// draws of the same document, and what the diagram draws with nothing kept.
+TEST_F(DlgPlotLinearev3, EverySwitchDrawsWhatAFreshWindowDraws)
+{
+    TLinearList values;
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(i % 3 == 0 ? TLinear::Create((i * 7919 % 3600) / 10.0, (i * 13 % 900) / 10.0)
+                                    : TLinear::Create(120 + (i * 31 % 400) / 10.0, 30 + (i * 17 % 300) / 10.0));
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), values);
+    TRDLinearListNode* planes = AddList("ActPlaneAdd", Daten(), {TLinear::Create(10, 20), TLinear::Create(200, 70)});
+    for (int i = 0; i < 3; ++i)
+        Act("ActAddIsolinie")->trigger();
+    Doc().Statistik()->SetChecked(true);
+    Window->resize(1000, 640);
+    Window->show();
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* displayKind = Control<QTabBar>("edDisplayKind");
+    plot->grab();
+
+    const auto freshDrawing = [&]
+    {
+        TDlgPlotLinearev3* fresh = NewWindow();
+        fresh->resize(Window->size());
+        fresh->show();
+        fresh->PlotInfo()->LoadCopyOf(Doc());
+        fresh->findChild<QTabBar*>("edDisplayKind")->setCurrentIndex(displayKind->currentIndex());
+        QApplication::processEvents();
+        auto* freshPlot = fresh->findChild<TDiagrammPaintBox*>("pbPlot");
+        EXPECT_EQ(freshPlot->size(), plot->size());
+        const QImage result = freshPlot->grab().toImage();
+        Dispose(fresh);
+        return result;
+    };
+    const auto directDrawing = [&]
+    {
+        QImage result(plot->size(), QImage::Format_ARGB32_Premultiplied);
+        result.fill(plot->palette().color(plot->backgroundRole()));
+        QPainter painter(&result);
+        TPainterCanvas canvas(painter);
+        Window->DiagrammPlot()->Draw(canvas, plot->width(), plot->height(), Window->SelectedDisplayKind());
+        canvas.Flush();
+        return result;
+    };
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Switch;
+    } switches[] = {
+        {"contours off", [&] { Doc().Isolinien()->SetChecked(false); }},
+        {"contours on", [&] { Doc().Isolinien()->SetChecked(true); }},
+        {"one contour level off", [&] { Doc().Isolinien()->Nodes(1)->SetChecked(false); }},
+        {"statistics off", [&] { Doc().Statistik()->SetChecked(false); }},
+        {"great circles on", [&] { planes->Nodes(1)->SetChecked(true); }},
+        {"line list off", [&] { lines->SetChecked(false); }},
+        {"line list on", [&] { lines->SetChecked(true); }},
+        {"projection", [&] { Control<QComboBox>("edProjection")->setCurrentIndex(ptStereographic); }},
+        {"hemisphere", [&] { Control<QComboBox>("edSphere")->setCurrentIndex(stUpper); }},
+        {"monochrome", [&] { displayKind->setCurrentIndex(1); }},
+        {"statistics on", [&] { Doc().Statistik()->SetChecked(true); }},
+        {"values edited", [&] { lines->SetValues(TLinearList(values.begin(), values.begin() + 1000)); }},
+        {"colour of the points", [&] { Layer(*lines, 0)->SetColor(0x00FF00); }},
+        {"contours off again", [&] { Doc().Isolinien()->SetChecked(false); }},
+        {"list removed", [&] { Doc().Extract(planes).reset(); }},
+    };
+    for (const auto& change : switches)
+    {
+        SCOPED_TRACE(change.Name);
+        change.Switch();
+        QApplication::processEvents();
+        const QImage shown = plot->grab().toImage();
+        EXPECT_TRUE(shown == freshDrawing());
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == directDrawing().convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(DlgPlotLinearev3, TypedValuesReachTheListAndThePlot)

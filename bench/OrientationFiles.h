@@ -1,0 +1,77 @@
+#pragma once
+
+// Orientation files of many lines for the benchmarks, written once per count into a folder that
+// lives as long as the benchmark program: an ".od" document of one line list with three contour
+// levels, and a Strixel ".lin" of the same lines. The lines are as measured with a compass (whole
+// degrees and tenths): two clusters and a girdle, so that the contours have shape. The same
+// lines for the same count.
+
+#include "Mathematik/IsolinienManager.h"
+#include "Mathematik/Linear.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+inline TLinearList CompassLines(std::int64_t ACount)
+{
+    TLinearList values;
+    values.reserve(static_cast<std::size_t>(ACount));
+    for (std::int64_t i = 0; i < ACount; ++i)
+    {
+        const double alpha = (i % 3 == 0) ? (i * 7919 % 3600) / 10.0 : 120 + (i * 31 % 400) / 10.0;
+        const double phi = (i % 3 == 0) ? (i * 13 % 100) / 10.0 : 30 + (i * 17 % 300) / 10.0;
+        values.push_back(TLinear::Create(alpha, phi));
+    }
+    return values;
+}
+
+inline QTemporaryDir& OrientationFilesFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The ".od" document of ACount compass lines, its contour levels shown.
+inline QString OrientationDocumentFile(std::int64_t ACount)
+{
+    static std::map<std::int64_t, QString> files;
+    if (const auto found = files.find(ACount); found != files.end())
+        return found->second;
+    TPlotInfoRichtungsdatenv3 document;
+    auto list = TBaseNode::Create<TRDLinearNode>();
+    list->SetValues(CompassLines(ACount));
+    document.AddNode(nullptr, std::move(list));
+    for (int i = 0; i < 3; ++i)
+        document.IsolinienManager()->AddIsoline();
+    const QString fileName = OrientationFilesFolder().filePath(QStringLiteral("lines-%1.od").arg(ACount));
+    document.SaveToFile(fileName);
+    return files.emplace(ACount, fileName).first->second;
+}
+
+// The Strixel line file of the same lines: a title, then "azimuth,dip" per line.
+inline QString StrixelLineFile(std::int64_t ACount)
+{
+    static std::map<std::int64_t, QString> files;
+    if (const auto found = files.find(ACount); found != files.end())
+        return found->second;
+    std::string text = "Lineation, compass readings\r\n";
+    char line[32];
+    for (const TLinear& value : CompassLines(ACount))
+    {
+        const int length = std::snprintf(line, sizeof line, "%.1f,%.1f\r\n", value.Alpha(), value.Phi());
+        text.append(line, static_cast<std::size_t>(length));
+    }
+    const QString fileName = OrientationFilesFolder().filePath(QStringLiteral("lines-%1.lin").arg(ACount));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        return {};
+    return files.emplace(ACount, fileName).first->second;
+}
