@@ -274,3 +274,63 @@ TEST(PainterCanvas, WideLinesOfABatchKeepTheirPlaceAmongOtherDrawing)
         EXPECT_EQ(InkedRows(image.copy(10 + dx, 0, 1, 40)), std::make_pair(13 + dy, 16 + dy)) << translated;
     }
 }
+
+// Dots drawn all at once cover exactly the pixels of the same ellipses drawn one by one by Qt:
+// sparse and dense, beyond the device's edges, cut by a clip, under a translated painter, among
+// lines drawn before and after, and with an outline of another colour, where the last dot's
+// outline shows over its neighbours' fill.
+TEST(PainterCanvas, DotsHaveThePixelsOfEllipsesDrawnOneByOne)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Radius;
+        int Count;
+        TGraphicsColor Pen;
+        bool Clipped;
+        QPoint Shift;
+    };
+    constexpr TGraphicsColor CBlack = 0x000000;
+    for (const TCase& c :
+         {TCase{"few", 2, 40, CBlack, false, {}}, TCase{"dense", 2, 3000, CBlack, false, {}},
+          TCase{"dense, clipped", 2, 3000, CBlack, true, {}}, TCase{"translated", 2, 600, CBlack, false, {7, -5}},
+          TCase{"large", 9, 300, CBlack, true, {3, 4}}, TCase{"single pixel", 0, 600, CBlack, false, {}},
+          TCase{"outline of another colour", 3, 600, CRed, false, {}}})
+    {
+        SCOPED_TRACE(c.Name);
+        TPixelSet centres(QRect(-15, -15, 130, 110));
+        std::uint32_t seed = 1;
+        for (int i = 0; i < c.Count; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            centres.Insert({static_cast<int>(seed >> 8) % 130 - 15, static_cast<int>(seed >> 20) % 110 - 15});
+        }
+        const auto draw = [&](bool ATogether)
+        {
+            QImage image = WhiteImage(100, 80);
+            QPainter painter(&image);
+            if (c.Clipped)
+                painter.setClipRect(10, 20, 60, 45);
+            painter.translate(c.Shift);
+            TPainterCanvas canvas(painter);
+            canvas.Pen.Color = 0x00FF00;
+            canvas.Pen.Width = 3;
+            canvas.Line({0, 40}, {100, 45});
+            canvas.Pen.Width = 1;
+            canvas.Pen.Color = c.Pen;
+            canvas.Brush.Color = CBlack;
+            if (ATogether)
+                canvas.Dots(centres, c.Radius);
+            else
+                centres.ForEach(
+                    [&](TPoint AAt)
+                    { canvas.Ellipse(AAt.X - c.Radius, AAt.Y - c.Radius, AAt.X + c.Radius, AAt.Y + c.Radius); });
+            canvas.Pen.Color = 0xFF0000;
+            canvas.Line({50, 0}, {55, 80});
+            canvas.Flush();
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}

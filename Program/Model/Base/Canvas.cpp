@@ -27,6 +27,101 @@ void TCanvas::Line(TPoint AFrom, TPoint ATo)
     LineTo(ATo);
 }
 
+void TCanvas::Dots(const TPixelSet& ACentres, int ARadius)
+{
+    ACentres.ForEach([&](TPoint ACentre)
+                     { Ellipse(ACentre.X - ARadius, ACentre.Y - ARadius, ACentre.X + ARadius, ACentre.Y + ARadius); });
+}
+
+// --- TPixelSet -------------------------------------------------------------------------------
+
+TPixelSet::TPixelSet(const QRect& AArea)
+    : FArea(AArea.isEmpty() ? QRect() : AArea),
+      FWords(FArea.isEmpty() ? 0 : (static_cast<std::size_t>(FArea.width()) + 63) / 64),
+      FBits(FWords * static_cast<std::size_t>(FArea.isEmpty() ? 0 : FArea.height()), 0)
+{
+}
+
+bool TPixelSet::Contains(TPoint APoint) const
+{
+    if (!FArea.contains(APoint.X, APoint.Y))
+        return false;
+    const auto x = static_cast<std::size_t>(APoint.X - FArea.left());
+    return (Row(APoint.Y - FArea.top())[x / 64] >> (x % 64) & 1) != 0;
+}
+
+void TPixelSet::Unite(const TPixelSet& AOther)
+{
+    for (std::size_t i = 0; i < FBits.size(); ++i)
+        FBits[i] |= AOther.FBits[i];
+}
+
+TPixelSet TPixelSet::SplitOff(const QRect& ARect)
+{
+    TPixelSet outside = *this;
+    const QRect kept = ARect & FArea;
+    if (kept.isEmpty())
+    {
+        std::fill(FBits.begin(), FBits.end(), std::uint64_t{0});
+        return outside;
+    }
+    // Column masks of the kept part; rows within it keep those bits here and give them up there.
+    std::vector<std::uint64_t> mask(FWords, 0);
+    for (int x = kept.left() - FArea.left(); x <= kept.right() - FArea.left(); ++x)
+        mask[static_cast<std::size_t>(x) / 64] |= std::uint64_t{1} << (x % 64);
+    for (int y = 0; y < FArea.height(); ++y)
+    {
+        const bool rowKept = y >= kept.top() - FArea.top() && y <= kept.bottom() - FArea.top();
+        std::uint64_t* const here = Row(y);
+        std::uint64_t* const there = outside.Row(y);
+        for (std::size_t w = 0; w < FWords; ++w)
+        {
+            const std::uint64_t inside = rowKept ? mask[w] : 0;
+            here[w] &= inside;
+            there[w] &= ~inside;
+        }
+    }
+    return outside;
+}
+
+std::size_t TPixelSet::Count() const
+{
+    std::size_t result = 0;
+    for (const std::uint64_t word : FBits)
+        result += static_cast<std::size_t>(std::popcount(word));
+    return result;
+}
+
+bool TPixelSet::IsEmpty() const
+{
+    return std::all_of(FBits.begin(), FBits.end(), [](std::uint64_t AWord) { return AWord == 0; });
+}
+
+QRect TPixelSet::Bounds() const
+{
+    int left = std::numeric_limits<int>::max();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < FArea.height(); ++y)
+    {
+        const std::uint64_t* const row = Row(y);
+        for (std::size_t w = 0; w < FWords; ++w)
+            if (row[w] != 0)
+            {
+                const int base = static_cast<int>(w * 64);
+                left = std::min(left, base + std::countr_zero(row[w]));
+                right = std::max(right, base + 63 - std::countl_zero(row[w]));
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(FArea.left() + left, FArea.top() + top), QPoint(FArea.left() + right, FArea.top() + bottom));
+}
+
 TCanvasStateSaver::TCanvasStateSaver(TCanvas& ACanvas)
     : FCanvas(ACanvas), FPen(ACanvas.Pen), FBrush(ACanvas.Brush), FFont(ACanvas.Font)
 {
@@ -502,13 +597,13 @@ constexpr int CMaxStampExtent = 64;
 constexpr std::size_t CMaxStamps = 32;
 } // namespace
 
-bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t ACount)
+const TPainterCanvas::TStamp* TPainterCanvas::StampOf(bool AEllipse, const TPoint* APoints, std::size_t ACount)
 {
     // Outlines of wider pens go through Qt's stroker in floating point, whose rounding depends on
     // where the shape lies: only shapes with one-pixel outlines (or none) look the same everywhere.
     if (FSymbolDepth == 0 || !FStampUsable || Pen.Mode != pmCopy || (Pen.Width > 1 && Pen.Style != psClear) ||
         ACount == 0)
-        return false;
+        return nullptr;
     const QPoint origin(APoints[0].X, APoints[0].Y);
     const auto matches = [&](const TStamp& AStamp)
     {
@@ -545,7 +640,7 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
                 bottom = std::max(bottom, point.y());
             }
             if (right - left > CMaxStampExtent || bottom - top > CMaxStampExtent)
-                return false;
+                return nullptr;
             // Room for the pen around the shape: square caps and bevel joins reach less than a
             // pen width beyond the points.
             const int margin = std::max(1, Pen.Width) + 2;
@@ -590,7 +685,7 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
                     {
                         // A pixel Qt blended is not a copy of the colour: such a shape is not stamped.
                         if (qAlpha(line[x]) != 255)
-                            return false;
+                            return nullptr;
                         ++x;
                     }
                     stamp.Runs.push_back(TStampRun{y - offset.y(), start - offset.x(), x - start, stamp.Colors.size()});
@@ -604,7 +699,16 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
             FLastStamp = FStamps.size() - 1;
         }
     }
-    const TStamp& stamp = FStamps[FLastStamp];
+    return &FStamps[FLastStamp];
+}
+
+bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t ACount)
+{
+    const TStamp* const found = StampOf(AEllipse, APoints, ACount);
+    if (found == nullptr)
+        return false;
+    const TStamp& stamp = *found;
+    const QPoint origin(APoints[0].X, APoints[0].Y);
     if (!FStampArea.contains(stamp.Extent.translated(origin)))
         return false;
     // What was drawn before lies below: lines waiting to be drawn go first, wide ones into the
@@ -632,13 +736,129 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
         const QRgb* const colors = stamp.Colors.data() + run.Colors + (first - x0);
         std::copy(colors, colors + (last - first + 1), bits + y * stride + first);
     }
+    AddDirty(bounds);
+    return true;
+}
+
+namespace
+{
+// ADest |= ASource moved AShift pixels to the right (to the left where negative); what moves
+// beyond ADest's words falls away.
+void OrShifted(std::uint64_t* ADest, std::size_t ADestWords, const std::uint64_t* ASource, std::size_t ASourceWords,
+               std::int64_t AShift)
+{
+    const std::int64_t wordShift = AShift >= 0 ? AShift / 64 : -((-AShift + 63) / 64);
+    const auto bitShift = static_cast<int>(AShift - wordShift * 64);
+    const auto destWords = static_cast<std::int64_t>(ADestWords);
+    for (std::size_t i = 0; i < ASourceWords; ++i)
+    {
+        const std::uint64_t word = ASource[i];
+        if (word == 0)
+            continue;
+        const std::int64_t at = static_cast<std::int64_t>(i) + wordShift;
+        if (at >= 0 && at < destWords)
+            ADest[at] |= word << bitShift;
+        if (bitShift != 0 && at + 1 >= 0 && at + 1 < destWords)
+            ADest[at + 1] |= word >> (64 - bitShift);
+    }
+}
+} // namespace
+
+void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
+{
+    const TCanvasSymbolBatch batch(*this);
+    const QRect bounds = ACentres.Bounds();
+    if (bounds.isEmpty())
+        return;
+    const TPoint corners[2] = {{bounds.left() - ARadius, bounds.top() - ARadius},
+                               {bounds.left() + ARadius, bounds.top() + ARadius}};
+    const TStamp* const stamp = StampOf(true, corners, 2);
+    // A stamp of more than one colour (an outline of another colour than the fill) must be
+    // copied dot after dot: where dots overlap, the last one's pixels show.
+    if (stamp == nullptr || stamp->Colors.empty() ||
+        std::any_of(stamp->Colors.begin(), stamp->Colors.end(),
+                    [&](QRgb AColor) { return AColor != stamp->Colors.front(); }))
+        return TCanvas::Dots(ACentres, ARadius);
+    const QRgb color = stamp->Colors.front();
+    // The stamp's runs and extent about a dot's centre.
+    std::vector<TStampRun> runs = stamp->Runs;
+    for (TStampRun& run : runs)
+    {
+        run.X -= ARadius;
+        run.Y -= ARadius;
+    }
+    const QRect runBounds = stamp->Bounds.translated(-ARadius, -ARadius);
+    const QRect extent = stamp->Extent.translated(-ARadius, -ARadius);
+    // Dots whose stamp would not lie wholly inside the device and the clip are drawn one by one, as
+    // Stamped leaves them to Qt; the others are copied all at once.
+    const QRect stampable(QPoint(FStampArea.left() - extent.left(), FStampArea.top() - extent.top()),
+                          QPoint(FStampArea.right() - extent.right(), FStampArea.bottom() - extent.bottom()));
+    TPixelSet inside = ACentres;
+    inside.SplitOff(stampable).ForEach(
+        [&](TPoint ACentre)
+        { Ellipse(ACentre.X - ARadius, ACentre.Y - ARadius, ACentre.X + ARadius, ACentre.Y + ARadius); });
+    const QRect insideBounds = inside.Bounds();
+    if (insideBounds.isEmpty())
+        return;
+    // What was drawn before lies below, as in Stamped.
+    FlushPending();
+    FillWidePolylines();
+    ApplyPen(Pen);
+    const QRect covered =
+        QRect(insideBounds.topLeft() + runBounds.topLeft(), insideBounds.bottomRight() + runBounds.bottomRight()) &
+        FWideArea;
+    if (covered.isEmpty())
+        return;
+    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
+    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const QRect& from = inside.Area();
+    const std::size_t coveredWords = (static_cast<std::size_t>(covered.width()) + 63) / 64;
+    // Each row of covered pixels is the union of the rows of centres the runs reach it from, moved
+    // along by the runs' pixels; rows are independent, so bands of them go to several threads.
+    ParallelFor(static_cast<std::size_t>(covered.height()), 256,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    std::vector<std::uint64_t> row(coveredWords);
+                    for (std::size_t r = ABegin; r < AEnd; ++r)
+                    {
+                        const int y = covered.top() + static_cast<int>(r);
+                        std::fill(row.begin(), row.end(), std::uint64_t{0});
+                        for (const TStampRun& run : runs)
+                        {
+                            const int source = y - run.Y - from.top();
+                            if (source < 0 || source >= from.height())
+                                continue;
+                            for (int k = 0; k < run.Length; ++k)
+                                OrShifted(row.data(), coveredWords, inside.Row(source), inside.WordsPerRow(),
+                                          std::int64_t{from.left()} + run.X + k - covered.left());
+                        }
+                        QRgb* const line = bits + (y - FWideArea.top()) * stride + (covered.left() - FWideArea.left());
+                        for (std::size_t w = 0; w < coveredWords; ++w)
+                        {
+                            const std::uint64_t word = row[w];
+                            if (word == ~std::uint64_t{0} && (w + 1) * 64 <= static_cast<std::size_t>(covered.width()))
+                                std::fill(line + w * 64, line + w * 64 + 64, color);
+                            else
+                                for (std::uint64_t rest = word; rest != 0; rest &= rest - 1)
+                                {
+                                    const std::size_t x = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                                    if (x < static_cast<std::size_t>(covered.width()))
+                                        line[x] = color;
+                                }
+                        }
+                    }
+                });
+    AddDirty(covered.translated(-FWideArea.topLeft()));
+}
+
+void TPainterCanvas::AddDirty(const QRect& ARect)
+{
     TDirtyRect dirty{FDirtyLeft, FDirtyTop, FDirtyRight, FDirtyBottom};
-    dirty.Add(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
+    dirty.Add(ARect.left(), ARect.top(), ARect.right(), ARect.bottom());
     FDirtyLeft = dirty.Left;
     FDirtyTop = dirty.Top;
     FDirtyRight = dirty.Right;
     FDirtyBottom = dirty.Bottom;
-    return true;
 }
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& APen)

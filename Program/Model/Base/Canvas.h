@@ -23,6 +23,7 @@
 #include <QPolygon>
 #include <QRect>
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,6 +89,55 @@ struct TTextExtent
     int Height = 0;
 };
 
+// A set of pixels within an area: bit i of word w of a row stands for the pixel w * 64 + i
+// pixels right of the area's left edge. Made for the centres of many dots of one size and colour
+// (millions of points falling on a picture's pixels), which cover the same pixels in any order:
+// a pixel is set once however many points fall on it, and the set costs a bit per pixel.
+class TPixelSet
+{
+public:
+    TPixelSet() = default;
+    // An empty set over the area.
+    explicit TPixelSet(const QRect& AArea);
+
+    const QRect& Area() const { return FArea; }
+    // Adds the pixel; one outside the area is left out.
+    void Insert(TPoint APoint)
+    {
+        const std::int64_t x = std::int64_t{APoint.X} - FArea.left();
+        const std::int64_t y = std::int64_t{APoint.Y} - FArea.top();
+        if (x < 0 || y < 0 || x >= FArea.width() || y >= FArea.height())
+            return;
+        FBits[static_cast<std::size_t>(y) * FWords + static_cast<std::size_t>(x >> 6)] |= std::uint64_t{1} << (x & 63);
+    }
+    bool Contains(TPoint APoint) const;
+    // Adds every pixel of a set over the same area.
+    void Unite(const TPixelSet& AOther);
+    // Keeps the pixels inside ARect and gives back the others, as a set over the same area.
+    TPixelSet SplitOff(const QRect& ARect);
+    std::size_t Count() const;
+    bool IsEmpty() const;
+    // The smallest rectangle holding every pixel of the set; empty for an empty set.
+    QRect Bounds() const;
+    // Calls AVisit(TPoint) for each pixel of the set, row by row from the top, left to right.
+    template <class TVisit> void ForEach(TVisit&& AVisit) const
+    {
+        for (int y = 0; y < FArea.height(); ++y)
+            for (std::size_t w = 0; w < FWords; ++w)
+                for (std::uint64_t word = FBits[static_cast<std::size_t>(y) * FWords + w]; word != 0; word &= word - 1)
+                    AVisit(TPoint{FArea.left() + static_cast<int>(w * 64) + std::countr_zero(word), FArea.top() + y});
+    }
+    // The words of a row of the area (0 is its top row), WordsPerRow() of them.
+    const std::uint64_t* Row(int AIndex) const { return FBits.data() + static_cast<std::size_t>(AIndex) * FWords; }
+    std::uint64_t* Row(int AIndex) { return FBits.data() + static_cast<std::size_t>(AIndex) * FWords; }
+    std::size_t WordsPerRow() const { return FWords; }
+
+private:
+    QRect FArea;
+    std::size_t FWords = 0;
+    std::vector<std::uint64_t> FBits;
+};
+
 class TLayerPictures;
 
 class TCanvas
@@ -129,6 +179,9 @@ public:
     int TextHeight(const std::string& AText) { return TextExtent(AText).Height; }
     // Draws the picture scaled into the box (right and bottom exclusive).
     virtual void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) = 0;
+    // Ellipse(x - ARadius, y - ARadius, x + ARadius, y + ARadius) about each centre: the pixels
+    // are those of drawing them one by one, which the base does, row by row.
+    virtual void Dots(const TPixelSet& ACentres, int ARadius);
     // The part of the canvas that can be seen, for drawing code that prepares only what shows;
     // none when the canvas cannot tell.
     virtual std::optional<QRect> VisibleArea() const { return std::nullopt; }
@@ -307,6 +360,9 @@ public:
     void TextOut(int AX, int AY, const std::string& AText) override;
     TTextExtent TextExtent(const std::string& AText) override;
     void StretchDraw(int ALeft, int ATop, int ARight, int ABottom, const QImage& APicture) override;
+    // Where the dot is stamped in one colour, the pixels it covers are found for all centres
+    // together, a row of 64 pixels at a time, and put on the device at once.
+    void Dots(const TPixelSet& ACentres, int ARadius) override;
     // The painter's whole device.
     std::optional<QRect> VisibleArea() const override;
     void BeginLineBatch() override;
@@ -336,8 +392,14 @@ private:
     void FlushPending();
     // Whether the painter puts an image of its device's size pixel for pixel; prepares that image.
     bool PrepareOverlay();
+    struct TStamp;
+    // The stamp of the shape with the current pen and brush, made when there is none yet; null
+    // when the shape is not stamped.
+    const TStamp* StampOf(bool AEllipse, const TPoint* APoints, std::size_t ACount);
     // Draws the shape from a stamp when it may; false when it must be drawn by Qt.
     bool Stamped(bool AEllipse, const TPoint* APoints, std::size_t ACount);
+    // Widens the part of the image that holds pixels not yet put onto the device.
+    void AddDirty(const QRect& ARect);
 
     QPainter& FPainter;
     // The lines collected so far and the pen they are drawn with.

@@ -396,29 +396,15 @@ void TDiagrammBase::SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGr
     AddSVGLine(std::move(line));
 }
 
-void TDiagrammBase::CanvasDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+void TDiagrammBase::CanvasDrawDots(const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor)
 {
-    // Dots of one colour cover the same pixels in any order. Those at the edge of the picture (or
-    // of the part that can be seen) are drawn first, one by one: a dot the batch cannot copy
-    // whole puts everything the batch drew so far on the device before it is drawn, which for
-    // thousands of dots along the edge of a large picture took minutes. The rest go as one batch.
-    QRect inner(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
     TCanvas& canvas = CurrentCanvas();
-    if (const std::optional<QRect> visible = canvas.VisibleArea())
-        inner &= *visible;
-    // The dot and a pen's margin around it.
-    const int reach = ARadius + 4;
-    inner.adjust(reach, reach, -reach, -reach);
-    std::vector<TPoint> inside;
-    inside.reserve(ACenters.size());
-    for (const TPoint center : ACenters)
-        if (inner.contains(center.X, center.Y))
-            inside.push_back(center);
-        else
-            CanvasDrawCircle(center, ARadius, true, AColor);
-    const TCanvasSymbolBatch batch(canvas);
-    for (const TPoint center : inside)
-        CanvasDrawCircle(center, ARadius, true, AColor);
+    const TCanvasStateSaver saver(canvas);
+    const TGraphicsColor color = OutputColor(AColor);
+    canvas.Pen.Color = color;
+    canvas.Brush.Color = color;
+    canvas.Brush.Style = bsSolid;
+    canvas.Dots(ACenters, ARadius);
 }
 
 namespace
@@ -452,21 +438,18 @@ QByteArray DotsAsPNG(const QImage& ADrawn, QRgb AColor)
 }
 } // namespace
 
-void TDiagrammBase::SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+void TDiagrammBase::SVGDrawDots(const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor)
 {
-    if (ACenters.size() <= CMaxSVGDots)
+    if (ACenters.Count() <= CMaxSVGDots)
     {
-        for (const TPoint center : ACenters)
-            SVGDrawCircle(center, ARadius, true, AColor);
+        ACenters.ForEach([&](TPoint ACenter) { SVGDrawCircle(ACenter, ARadius, true, AColor); });
         return;
     }
     // The pixels the canvas form sets, within the picture: a dot reaches its radius and the pen
     // beyond its centre.
     const int reach = ARadius + 1;
-    QRect box;
-    for (const TPoint center : ACenters)
-        box |= QRect(center.X - reach, center.Y - reach, 2 * reach + 1, 2 * reach + 1);
-    box &= QRect(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
+    const QRect box = ACenters.Bounds().adjusted(-reach, -reach, reach, reach) &
+                      QRect(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
     if (box.isEmpty())
         return;
     QImage drawn(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -474,15 +457,12 @@ void TDiagrammBase::SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius
         RaiseNoPicture(box.width(), box.height());
     drawn.fill(Qt::transparent);
     {
-        std::vector<TPoint> shifted;
-        shifted.reserve(ACenters.size());
-        for (const TPoint center : ACenters)
-            shifted.push_back({center.X - box.left(), center.Y - box.top()});
         QPainter painter(&drawn);
+        painter.translate(-box.left(), -box.top());
         TPainterCanvas canvas(painter);
         FCanvas = &canvas;
         const TFinally forget([this] { FCanvas = nullptr; });
-        CanvasDrawDots(shifted, ARadius, AColor);
+        CanvasDrawDots(ACenters, ARadius, AColor);
     }
     const QColor colour = ToQColor(OutputColor(AColor));
     std::string line = "<image";

@@ -27,6 +27,7 @@
 #include <vector>
 
 class TCanvas;
+class TPixelSet;
 class TPlotInfoBase;
 struct TTextExtent;
 
@@ -38,8 +39,8 @@ using TPrintTextProc = std::function<void(TPoint APos, const std::string& AText,
                                           TAlignment AHorizontalAlignment, TVerticalAlignment AVerticalAlignment)>;
 using TDrawEllipseProc =
     std::function<void(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor)>;
-// Filled circles of one radius and colour at each centre, in order.
-using TDrawDotsProc = std::function<void(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)>;
+// Filled circles of one radius and colour about each centre of the set.
+using TDrawDotsProc = std::function<void(const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor)>;
 
 class TDiagrammBase : public TObject
 {
@@ -140,13 +141,13 @@ protected:
                       TVerticalAlignment AVerticalAlignment);
     void CanvasDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
     void SVGDrawCircle(TPoint ACenter, int ARadius, bool AFilled, TGraphicsColor AColor);
-    // Filled circles of one radius and colour at many centres, in order, as CanvasDrawCircle
-    // draws them one by one (the canvas may copy the pixels of the first to the others). In SVG
-    // up to CMaxSVGDots are circle elements, a line each; more are one line: an embedded PNG
+    // Filled circles of one radius and colour about many centres, the pixels CanvasDrawCircle
+    // draws for each (the canvas may find them for all dots at once, TCanvas::Dots). In SVG up to
+    // CMaxSVGDots are circle elements, a line each, row by row; more are one line: an embedded PNG
     // picture of exactly the pixels the canvas form draws, so that a cloud of millions of dots
-    // takes no more room than its picture. An empty list draws nothing.
-    void CanvasDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor);
-    void SVGDrawDots(const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor);
+    // takes no more room than its picture. An empty set draws nothing.
+    void CanvasDrawDots(const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor);
+    void SVGDrawDots(const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor);
     // The outline of the ellipse about ACenter whose long axis is turned by AAngleRad
     // anticlockwise as seen on screen.
     void CanvasDrawEllipse(TPoint ACenter, int AHaupt, int ANeben, double AAngleRad, TGraphicsColor AColor);

@@ -60,7 +60,7 @@ void TDiagrammFry::SetupCanvasProcedures()
     FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { CanvasDrawLine(AFrom, ATo, AColor); };
     FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
                         TVerticalAlignment AVertical) { CanvasPrintText(APos, AText, AColor, AHorizontal, AVertical); };
-    FDrawPoint = [this](const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+    FDrawPoint = [this](const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor)
     { CanvasDrawDots(ACenters, ARadius, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { CanvasDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
@@ -72,7 +72,7 @@ void TDiagrammFry::SetupSVGProcedures()
     FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { SVGDrawLine(AFrom, ATo, AColor); };
     FPrintText = [this](TPoint APos, const std::string& AText, TGraphicsColor AColor, TAlignment AHorizontal,
                         TVerticalAlignment AVertical) { SVGPrintText(APos, AText, AColor, AHorizontal, AVertical); };
-    FDrawPoint = [this](const std::vector<TPoint>& ACenters, int ARadius, TGraphicsColor AColor)
+    FDrawPoint = [this](const TPixelSet& ACenters, int ARadius, TGraphicsColor AColor)
     { SVGDrawDots(ACenters, ARadius, AColor); };
     FDrawEllipse = [this](TPoint ACenter, int AHaupt, int ANeben, double AAngle, TGraphicsColor AColor)
     { SVGDrawEllipse(ACenter, AHaupt, ANeben, AAngle, AColor); };
@@ -120,53 +120,11 @@ constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
 constexpr std::size_t CShares = 16;
 
-// The pixels of APoints within AReach, each once, in the order of its first point.
-class TVisibleDots
-{
-public:
-    TVisibleDots(const QRect& AReach)
-        : FReach(AReach), FWidth(static_cast<std::size_t>(AReach.width())),
-          FSeen(FWidth * static_cast<std::size_t>(AReach.height()), false)
-    {
-    }
-
-    // Adds the pixels of APoints[ABegin, AEnd) not seen before, in order.
-    void Add(const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints, std::size_t ABegin,
-             std::size_t AEnd);
-    // Adds the pixels of AOther not seen before, in its order.
-    void Add(const TVisibleDots& AOther);
-    const std::vector<TPoint>& Dots() const { return FDots; }
-
-private:
-    void Add(TPoint APoint)
-    {
-        if (!FReach.contains(APoint.X, APoint.Y))
-            return;
-        const std::size_t index = static_cast<std::size_t>(APoint.Y - FReach.top()) * FWidth +
-                                  static_cast<std::size_t>(APoint.X - FReach.left());
-        if (FSeen[index])
-            return;
-        FSeen[index] = true;
-        FDots.push_back(APoint);
-    }
-
-    QRect FReach;
-    std::size_t FWidth;
-    std::vector<bool> FSeen;
-    std::vector<TPoint> FDots;
-};
-
-void TVisibleDots::Add(const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints, std::size_t ABegin,
-                       std::size_t AEnd)
+void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints,
+                        std::size_t ABegin, std::size_t AEnd)
 {
     for (std::size_t i = ABegin; i < AEnd; ++i)
-        Add(ScreenOf(ATransformer, APoints[i]));
-}
-
-void TVisibleDots::Add(const TVisibleDots& AOther)
-{
-    for (const TPoint dot : AOther.FDots)
-        Add(dot);
+        ACentres.Insert(ScreenOf(ATransformer, APoints[i]));
 }
 } // namespace
 
@@ -187,25 +145,26 @@ void TDiagrammFry::DrawPoints()
     // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
     // changes no pixel.
     const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
-    TVisibleDots visible(reach);
+    TPixelSet centres(reach);
     if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax &&
         TWorkerPool::WorthSharing(points.size(), CShareMinPoints))
     {
-        // Each share of the cloud finds its own pixels on a thread; taken together in the order
-        // of the shares they are the pixels of the whole cloud in the order of their first points.
-        std::vector<TVisibleDots> shares(CShares, TVisibleDots(reach));
+        // Each share of the cloud marks its own pixels on a thread; together they are the pixels
+        // of the whole cloud.
+        std::vector<TPixelSet> shares(CShares - 1, TPixelSet(reach));
         TWorkerPool::Instance().Run(CShares,
                                     [&](std::size_t AShare)
                                     {
-                                        shares[AShare].Add(FTransformer, points, points.size() * AShare / CShares,
+                                        InsertScreenPoints(AShare == 0 ? centres : shares[AShare - 1], FTransformer,
+                                                           points, points.size() * AShare / CShares,
                                                            points.size() * (AShare + 1) / CShares);
                                     });
-        for (const TVisibleDots& share : shares)
-            visible.Add(share);
+        for (const TPixelSet& share : shares)
+            centres.Unite(share);
     }
     else
-        visible.Add(FTransformer, points, 0, points.size());
-    FDrawPoint(visible.Dots(), CPointRadius, CBlack);
+        InsertScreenPoints(centres, FTransformer, points, 0, points.size());
+    FDrawPoint(centres, CPointRadius, CBlack);
 }
 
 // --- TDiagrammFryKurve -----------------------------------------------------------------------

@@ -458,11 +458,12 @@ TEST(DiagrammBase, ManyDotsAreOnePictureOfTheCanvasPixelsInSVG)
           TCase{"many", 30000, dkColor}, TCase{"many, monochrome", 30000, dkMonochrome}})
     {
         SCOPED_TRACE(c.Name);
-        // Spread over the picture and a little beyond each edge.
-        std::vector<TPoint> dots;
+        // Spread over the picture and a little beyond each edge, each on a pixel of its own.
+        TPixelSet dots(QRect(-4, -4, CWidth + 8, CHeight + 8));
         for (std::size_t i = 0; i < c.Dots; ++i)
-            dots.push_back(
+            dots.Insert(
                 {static_cast<int>(i * 7919 % (CWidth + 8)) - 4, static_cast<int>(i * 104729 % (CHeight + 8)) - 4});
+        ASSERT_EQ(dots.Count(), c.Dots);
         TTestDiagramm diagramm;
         diagramm.Script = [&](TTestDiagramm& d) { d.DrawDots(dots, 2, 0x0000FF); };
 

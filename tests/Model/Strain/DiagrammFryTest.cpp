@@ -62,9 +62,9 @@ TEST(DiagrammFry, EveryPointIsADotOfRadiusTwoAboutTheOrigin)
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
     const auto dots = canvas.CallsOf(coEllipse);
     ASSERT_EQ(dots.size(), 2u);
-    // (10, 10) - (40, 30) = (-30, -20) and back; plot y points up.
-    EXPECT_EQ(dots[0].Points, (std::vector<TPoint>{{138, 188}, {142, 192}}));
-    EXPECT_EQ(dots[1].Points, (std::vector<TPoint>{{258, 108}, {262, 112}}));
+    // (10, 10) - (40, 30) = (-30, -20) and back; plot y points up. Dots go row by row.
+    EXPECT_EQ(dots[0].Points, (std::vector<TPoint>{{258, 108}, {262, 112}}));
+    EXPECT_EQ(dots[1].Points, (std::vector<TPoint>{{138, 188}, {142, 192}}));
     EXPECT_EQ(dots[0].Brush.Style, bsSolid);
 }
 
