@@ -3,7 +3,9 @@
 //
 // BM_FryCloud_Build: a document's cloud and means built from N active markers (one bulk update).
 // BM_FryCloud_SwitchOneMarker: one marker of N switched off and on again; the time is per switch,
-// as the user clicks it.
+// as the user clicks it, "build_ms" the whole cloud of the N markers computed once, "of_build" the
+// switch's share of it.
+// BM_FryCloud_Open: a ".fry" file of N active markers opened.
 // BM_FryCloud_ExportPlot: "Plot speichern als..." at 500 x 250 (the window's size) and at
 // 4000 x 3000, SVG and PNG; "MB" is the file's size, "peak_MB" the resident memory the export added
 // at its peak, "frames" the time in frames of 16 ms. Goal: an export at 4000 x 3000 takes less
@@ -51,7 +53,9 @@ BENCHMARK(BM_FryCloud_Build)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::k
 
 void BM_FryCloud_SwitchOneMarker(benchmark::State& AState)
 {
-    const std::unique_ptr<TPlotInfoFry> document = FryDocument(AState.range(0));
+    std::unique_ptr<TPlotInfoFry> document;
+    // The whole cloud and its means, as a first build computes them, to compare a switch with.
+    const double buildMs = Milliseconds([&] { document = FryDocument(AState.range(0)); });
     const auto marker = static_cast<std::int32_t>(AState.range(0) / 2);
     bool active = true;
     std::vector<double> times;
@@ -62,8 +66,40 @@ void BM_FryCloud_SwitchOneMarker(benchmark::State& AState)
         benchmark::DoNotOptimize(document->CalcEllipseR());
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    AState.counters["build_ms"] = buildMs;
+    AState.counters["of_build"] = Median(times) / buildMs;
 }
 BENCHMARK(BM_FryCloud_SwitchOneMarker)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Opening a ".fry" file of N active markers, as the user opens it: into the window's new document
+// (arg 1 = 0) or over a document that holds the same file (1), so that its cloud is there;
+// "peak_MB" is the resident memory the open added at its peak (one cloud: 256 MB).
+void BM_FryCloud_Open(benchmark::State& AState)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("markers.fry"));
+    FryDocument(AState.range(0))->SaveToFile(fileName);
+    TPlotInfoFry over;
+    if (AState.range(1) != 0)
+        over.LoadFromFile(fileName);
+    std::vector<double> times;
+    double peak = 0;
+    for (auto _ : AState)
+    {
+        TPlotInfoFry fresh;
+        TPlotInfoFry& document = AState.range(1) != 0 ? over : fresh;
+        ResetPeakResident();
+        const double before = StatusMegabytes("VmRSS");
+        times.push_back(Milliseconds([&] { document.LoadFromFile(fileName); }));
+        peak = std::max(peak, PeakResidentMegabytes() - before);
+        benchmark::DoNotOptimize(document.CalcEllipseR());
+    }
+    AState.counters["peak_MB"] = peak;
+    // The median open; the time above also holds freeing the new documents.
+    AState.counters["open_ms"] = Median(times);
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+}
+BENCHMARK(BM_FryCloud_Open)->Args({4096, 0})->Args({4096, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FryCloud_ExportPlot(benchmark::State& AState, const char* AExtension)
 {

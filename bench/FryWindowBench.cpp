@@ -17,11 +17,13 @@
 #include "FryMarkers.h"
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -116,5 +118,45 @@ void BM_FryWindow_SwitchOneMarker(benchmark::State& AState)
     AState.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_FryWindow_SwitchOneMarker)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Opening a ".fry" file of N active markers in the window, until plot and curve are painted:
+// "open_ms" the document's load alone, "paint_ms" the first paint after it.
+void BM_FryWindow_Open(benchmark::State& AState)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("markers.fry"));
+    {
+        TPlotInfoFry document;
+        document.InBulkUpdate(
+            [&]
+            {
+                for (const TFryMarkerUse& marker : FryMarkers(AState.range(0)))
+                    document.Add(marker.Marker);
+            });
+        document.SaveToFile(fileName);
+    }
+    std::vector<double> opens;
+    std::vector<double> paints;
+    for (auto _ : AState)
+    {
+        std::unique_ptr<TDlgFry> window(TDlgBase::CreateForm<TDlgFry>());
+        window->show();
+        auto* plot = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbPunkterl"));
+        auto* curve = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbKurve"));
+        benchmark::DoNotOptimize(plot->grab());
+        opens.push_back(Milliseconds([&] { window->PlotInfo()->LoadFromFile(fileName); }));
+        paints.push_back(Milliseconds(
+            [&]
+            {
+                QApplication::processEvents();
+                benchmark::DoNotOptimize(plot->grab());
+                benchmark::DoNotOptimize(curve->grab());
+            }));
+    }
+    AState.counters["open_ms"] = Median(opens);
+    AState.counters["paint_ms"] = Median(paints);
+    AState.counters["frames"] = (Median(opens) + Median(paints)) / CFrameMilliseconds;
+}
+BENCHMARK(BM_FryWindow_Open)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "RunTime.h"
 #include "Translate.h"
 #include "WorkerPool.h"
+#include "WorkProgress.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -113,53 +116,107 @@ void FillPolarPoints(const TFryCloud& APoints, std::size_t ABlock, std::vector<T
                 });
 }
 
-// The sums per direction over the points in the order they are added: each point's radius goes
-// to its nearest whole degree and the two on either side, and counts as the lowest radius of its
-// nearest degree when it is below those before.
-class TDegreeSums
+// A radius at most this is summed in 128-bit fixed point to 2^-64: the cloud of at most
+// CMaxFryMarkers markers (2^24 points) of 32-bit coordinates has radii up to 2^33, so the sum of
+// all stays below 2^121.
+constexpr double CFixedLimit = 0x1p36;
+
+// The sum of AValues, rounded once: the exact sum of the finite ones (partial sums that hold
+// every bit, their total rounded to the nearest, a half to even), or what the ones that are not
+// finite add up to.
+double ExactSum(const std::vector<double>& AValues)
 {
-public:
-    TDegreeSums()
+    std::vector<double> partials;
+    double special = 0;
+    bool hasSpecial = false;
+    for (double x : AValues)
     {
-        Lowest.Fill(CNoRadius);
-        for (int degree = 0; degree <= 360; ++degree)
-            for (int offset = -2; offset <= 2; ++offset)
-                FTargets[std::size_t(degree)][std::size_t(offset + 2)] =
-                    static_cast<std::uint8_t>(FoldFryDegree(degree + offset) + 90);
+        if (!std::isfinite(x))
+        {
+            special += x;
+            hasSpecial = true;
+            continue;
+        }
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < partials.size(); ++i)
+        {
+            double y = partials[i];
+            if (std::fabs(x) < std::fabs(y))
+                std::swap(x, y);
+            const double hi = x + y;
+            const double lo = y - (hi - x);
+            if (lo != 0)
+                partials[used++] = lo;
+            x = hi;
+        }
+        partials.resize(used);
+        if (!std::isfinite(x))
+        {
+            // Beyond the largest double: the sum is infinite.
+            special += x;
+            hasSpecial = true;
+            continue;
+        }
+        partials.push_back(x);
     }
+    if (hasSpecial)
+        return special;
+    std::size_t n = partials.size();
+    if (n == 0)
+        return 0;
+    double hi = partials[--n];
+    double lo = 0;
+    while (n > 0)
+    {
+        const double x = hi;
+        const double y = partials[--n];
+        hi = x + y;
+        lo = y - (hi - x);
+        if (lo != 0)
+            break;
+    }
+    // The rest below lo decides a tie of hi and hi + 2 lo.
+    if (n > 0 && ((lo < 0 && partials[n - 1] < 0) || (lo > 0 && partials[n - 1] > 0)))
+    {
+        const double y = lo * 2;
+        const double x = hi + y;
+        if (y == x - hi)
+            hi = x;
+    }
+    return hi;
+}
+
+// The nearest whole degree of a point's angle folded to -90..89 and its radius: where the point of
+// the pair counts in the sums.
+struct TDegreeRadius
+{
+    int Degree = 0;
+    double Radius = 0;
+};
+
+TDegreeRadius DegreeRadiusOf(const TPolarPoint& APoint)
+{
+    return {FoldFryDegree(APoint.Degree), APoint.Radius};
+}
+
+// The sums of points added in any order, and the lowest radius per degree.
+struct TCloudSums
+{
+    TCloudSums() { Lowest.Fill(CNoRadius); }
 
     void Add(std::span<const TPolarPoint> APoints)
     {
         for (const TPolarPoint& point : APoints)
         {
-            const auto degree = static_cast<std::size_t>(point.Degree);
-            const std::array<std::uint8_t, 5>& targets = FTargets[degree];
-            for (const std::uint8_t target : targets)
-                Sum[int{target} - 90] += point.Radius;
-            ++FPerDegree[degree];
-            const int k = int{targets[2]} - 90;
-            if (point.Radius < Lowest[k])
-                Lowest[k] = point.Radius;
+            const TDegreeRadius at = DegreeRadiusOf(point);
+            Sums.Add(at.Degree, at.Radius);
+            if (at.Radius < Lowest[at.Degree])
+                Lowest[at.Degree] = at.Radius;
         }
     }
 
-    // How many points were added to each direction's sum, indexed k + 90 for k in -90..89.
-    std::array<std::int64_t, 180> Counts() const
-    {
-        std::array<std::int64_t, 180> result{};
-        for (std::size_t degree = 0; degree <= 360; ++degree)
-            for (const std::uint8_t target : FTargets[degree])
-                result[target] += FPerDegree[degree];
-        return result;
-    }
-
-    TMeanArray Sum;
+    TFryDegreeSums Sums;
     TMeanArray Lowest;
-
-private:
-    // The five directions, k + 90, that a point of each whole degree 0..360 counts in.
-    std::array<std::array<std::uint8_t, 5>, 361> FTargets{};
-    std::array<std::int64_t, 361> FPerDegree{};
 };
 
 } // namespace
@@ -306,13 +363,225 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
                 });
 }
 
+// --- exact sums per degree -------------------------------------------------------------------
+
+void TFryDegreeSums::Add(int ADegree, double ARadius)
+{
+    const std::size_t index = Index(ADegree);
+    ++FCount[index];
+    if (!(ARadius >= 0 && ARadius < CFixedLimit))
+    {
+        FOther[index].push_back(ARadius);
+        return;
+    }
+    // Both parts exact: the whole part below 2^36, the fraction's 64 bits below the point.
+    const double whole = std::floor(ARadius);
+    const auto fraction = static_cast<std::uint64_t>((ARadius - whole) * 0x1p64);
+    FFixed[index] += (TFixed{static_cast<std::int64_t>(whole)} << 64) + TFixed{fraction};
+}
+
+void TFryDegreeSums::Remove(int ADegree, double ARadius)
+{
+    const std::size_t index = Index(ADegree);
+    --FCount[index];
+    if (!(ARadius >= 0 && ARadius < CFixedLimit))
+    {
+        std::vector<double>& others = FOther[index];
+        const auto found = std::find_if(others.begin(), others.end(), [ARadius](double AValue)
+                                        { return std::bit_cast<std::uint64_t>(AValue) == std::bit_cast<std::uint64_t>(ARadius); });
+        if (found != others.end())
+            others.erase(found);
+        return;
+    }
+    const double whole = std::floor(ARadius);
+    const auto fraction = static_cast<std::uint64_t>((ARadius - whole) * 0x1p64);
+    FFixed[index] -= (TFixed{static_cast<std::int64_t>(whole)} << 64) + TFixed{fraction};
+}
+
+void TFryDegreeSums::Merge(const TFryDegreeSums& AOther)
+{
+    for (std::size_t i = 0; i < FFixed.size(); ++i)
+    {
+        FFixed[i] += AOther.FFixed[i];
+        FCount[i] += AOther.FCount[i];
+        FOther[i].insert(FOther[i].end(), AOther.FOther[i].begin(), AOther.FOther[i].end());
+    }
+}
+
+double TFryDegreeSums::SumAround(int ADegree) const
+{
+    TFixed fixed = 0;
+    std::vector<double> values;
+    for (int offset = -2; offset <= 2; ++offset)
+    {
+        const std::size_t index = Index(FoldFryDegree(ADegree + offset));
+        fixed += FFixed[index];
+        values.insert(values.end(), FOther[index].begin(), FOther[index].end());
+    }
+    if (values.empty())
+        return static_cast<double>(fixed) * 0x1p-64;
+    // The fixed sum (never negative) in three parts of 53 bits, each exact as a double.
+    constexpr TFixed CMask = (TFixed{1} << 53) - 1;
+    values.push_back(std::ldexp(static_cast<double>(fixed >> 106), 42));
+    values.push_back(std::ldexp(static_cast<double>((fixed >> 53) & CMask), -11));
+    values.push_back(std::ldexp(static_cast<double>(fixed & CMask), -64));
+    return ExactSum(values);
+}
+
+std::int64_t TFryDegreeSums::CountAround(int ADegree) const
+{
+    std::int64_t result = 0;
+    for (int offset = -2; offset <= 2; ++offset)
+        result += FCount[Index(FoldFryDegree(ADegree + offset))];
+    return result;
+}
+
+// --- sums of a cloud of markers --------------------------------------------------------------
+
+namespace
+{
+
+// Where the point of the pair (A, B) counts; none where the pair has no point.
+std::optional<TDegreeRadius> FryDegreeRadius(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
+{
+    if (const std::optional<TKoordinate> point = FryPoint(A, B, AMode))
+        return DegreeRadiusOf(PolarPointOf(*point));
+    return std::nullopt;
+}
+
+// The row of marker AIndex (its points with every other one) into ASums and ALowest.
+void AddFryRow(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode, TFryDegreeSums& ASums,
+               TMeanArray& ALowest)
+{
+    ALowest.Fill(CNoRadius);
+    for (std::size_t b = 0; b < AActive.size(); ++b)
+        if (b != AIndex)
+            if (const std::optional<TDegreeRadius> at = FryDegreeRadius(AActive[AIndex], AActive[b], AMode))
+            {
+                ASums.Add(at->Degree, at->Radius);
+                if (at->Radius < ALowest[at->Degree])
+                    ALowest[at->Degree] = at->Radius;
+            }
+}
+
+// The rows of markers summed by one thread at a time, each into sums of their own.
+constexpr std::size_t CRowsPerPart = 16;
+// How often the sums of a whole cloud report their progress.
+constexpr std::size_t CProgressSteps = 8;
+
+// The lowest radius per degree of the whole cloud.
+TMeanArray CloudLowest(const TFrySums& ASums)
+{
+    TMeanArray result;
+    result.Fill(CNoRadius);
+    for (const TMeanArray& row : ASums.RowLowest)
+        for (int k = -90; k < 90; ++k)
+            if (row[k] < result[k])
+                result[k] = row[k];
+    return result;
+}
+
+void MeansOf(const TFryDegreeSums& ASums, const TMeanArray& ALowest, TFryMeans& AResult);
+
+} // namespace
+
+void CalculateFrySums(const std::vector<TFryMarker>& AActive, TFryMode AMode, TFrySums& AResult)
+{
+    TFrySums result;
+    result.RowLowest.resize(AActive.size());
+    const std::size_t parts = (AActive.size() + CRowsPerPart - 1) / CRowsPerPart;
+    std::vector<TFryDegreeSums> partSums(parts);
+    for (std::size_t step = 0; step < CProgressSteps; ++step)
+    {
+        const std::size_t first = parts * step / CProgressSteps;
+        const std::size_t last = parts * (step + 1) / CProgressSteps;
+        ParallelFor(last - first, 2,
+                    [&](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        for (std::size_t part = first + ABegin; part < first + AEnd; ++part)
+                            for (std::size_t row = part * CRowsPerPart;
+                                 row < std::min(AActive.size(), (part + 1) * CRowsPerPart); ++row)
+                                AddFryRow(AActive, row, AMode, partSums[part], result.RowLowest[row]);
+                    });
+        ReportWorkProgress(static_cast<double>(step + 1) / CProgressSteps);
+    }
+    for (const TFryDegreeSums& part : partSums)
+        result.Sums.Merge(part);
+    AResult = std::move(result);
+}
+
+void AddFryMarkerToSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode,
+                        TFrySums& ASums)
+{
+    ASums.RowLowest.insert(ASums.RowLowest.begin() + static_cast<std::ptrdiff_t>(AIndex), TMeanArray());
+    AddFryRow(AActive, AIndex, AMode, ASums.Sums, ASums.RowLowest[AIndex]);
+    for (std::size_t b = 0; b < AActive.size(); ++b)
+        if (b != AIndex)
+            if (const std::optional<TDegreeRadius> at = FryDegreeRadius(AActive[b], AActive[AIndex], AMode))
+            {
+                ASums.Sums.Add(at->Degree, at->Radius);
+                TMeanArray& lowest = ASums.RowLowest[b];
+                if (at->Radius < lowest[at->Degree])
+                    lowest[at->Degree] = at->Radius;
+            }
+}
+
+void RemoveFryMarkerFromSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode,
+                             TFrySums& ASums)
+{
+    // The rows whose lowest radius at a degree was their point with the marker: that lowest is
+    // looked for again among the rest of the row.
+    struct TRescan
+    {
+        std::size_t Row = 0;
+        int Degree = 0;
+    };
+    std::vector<TRescan> rescans;
+    for (std::size_t b = 0; b < AActive.size(); ++b)
+    {
+        if (b == AIndex)
+            continue;
+        if (const std::optional<TDegreeRadius> at = FryDegreeRadius(AActive[AIndex], AActive[b], AMode))
+            ASums.Sums.Remove(at->Degree, at->Radius);
+        if (const std::optional<TDegreeRadius> at = FryDegreeRadius(AActive[b], AActive[AIndex], AMode))
+        {
+            ASums.Sums.Remove(at->Degree, at->Radius);
+            if (at->Radius == ASums.RowLowest[b][at->Degree])
+                rescans.push_back({b, at->Degree});
+        }
+    }
+    ParallelFor(rescans.size(), 8,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                    {
+                        const TRescan& rescan = rescans[i];
+                        double lowest = CNoRadius;
+                        for (std::size_t c = 0; c < AActive.size(); ++c)
+                            if (c != rescan.Row && c != AIndex)
+                                if (const std::optional<TDegreeRadius> at =
+                                        FryDegreeRadius(AActive[rescan.Row], AActive[c], AMode);
+                                    at && at->Degree == rescan.Degree && at->Radius < lowest)
+                                    lowest = at->Radius;
+                        ASums.RowLowest[rescan.Row][rescan.Degree] = lowest;
+                    }
+                });
+    ASums.RowLowest.erase(ASums.RowLowest.begin() + static_cast<std::ptrdiff_t>(AIndex));
+}
+
+// --- means -----------------------------------------------------------------------------------
+
+void CalculateFryMeans(const TFrySums& ASums, TFryMeans& AResult)
+{
+    MeansOf(ASums.Sums, CloudLowest(ASums), AResult);
+}
+
 void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
 {
     // The polar form of the points, which costs nearly all the time (an arc tangent each), is
     // worked out block by block on several threads; the sums take the blocks in order on one
-    // thread, beside the next block's polar form, so every sum adds its radii in the order of the
-    // points, as one thread would.
-    TDegreeSums sums;
+    // thread, beside the next block's polar form.
+    TCloudSums sums;
     const std::size_t blocks = (APoints.size() + CPolarBlock - 1) / CPolarBlock;
     std::array<std::vector<TPolarPoint>, 2> polar;
     if (blocks > 0)
@@ -332,12 +601,18 @@ void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
                                                 FillPolarPoints(APoints, block + 1, polar[(block + 1) % 2]);
                                         });
     }
-    TMeanArray& sum = sums.Sum;
-    const TMeanArray& lowest = sums.Lowest;
-    const std::array<std::int64_t, 180> count = sums.Counts();
+    MeansOf(sums.Sums, sums.Lowest, AResult);
+}
+
+namespace
+{
+
+void MeansOf(const TFryDegreeSums& ASums, const TMeanArray& ALowest, TFryMeans& AResult)
+{
+    TMeanArray sum;
     for (int k = -90; k < 90; ++k)
-        if (count[static_cast<std::size_t>(k + 90)] > 0)
-            sum[k] = sum[k] / static_cast<double>(count[static_cast<std::size_t>(k + 90)]);
+        if (const std::int64_t count = ASums.CountAround(k); count > 0)
+            sum[k] = ASums.SumAround(k) / static_cast<double>(count);
 
     double smallest = CNoRadius;
     double largest = -1;
@@ -367,7 +642,7 @@ void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
     int lowestCount = 0;
     for (int offset = -2; offset <= 2; ++offset)
     {
-        const double value = lowest[FoldFryDegree(direction + offset)];
+        const double value = ALowest[FoldFryDegree(direction + offset)];
         if (value > 0 && value < CNoRadius)
         {
             lowestSum += value;
@@ -378,6 +653,8 @@ void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult)
     AResult.CalcEllipse.Neben = AResult.CalcEllipse.Haupt / AResult.CalcEllipseR;
     AResult.CalcEllipse.Center = TPoint{};
 }
+
+} // namespace
 
 void CalculateUserEllipseMeans(const TEllipseInfo& AEllipse, TMeanArray& AResult)
 {

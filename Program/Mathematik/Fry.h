@@ -123,6 +123,55 @@ struct TFryMarkerUse
 // EFryCloudTooLarge too; APoints is then empty.
 void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints);
 
+// The radii of a cloud's points summed per direction, each point at the nearest whole degree of
+// its angle folded to -90..89. The sums are exact, so they do not depend on the order the points
+// come in: the points of one marker taken out or put in give, to the last bit, what the cloud
+// summed afresh gives, and threads may sum parts of a cloud each. A radius of a cloud of markers
+// (at most 2^36, the cloud at most 2^27 points) is held to 2^-64 in 128 bits, which is every bit
+// of a radius of 2^-11 or more; others (far or not finite) are kept aside and summed exactly when
+// the sum is read.
+class TFryDegreeSums
+{
+public:
+    void Add(int ADegree, double ARadius);
+    // Takes out a radius added before at ADegree.
+    void Remove(int ADegree, double ARadius);
+    void Merge(const TFryDegreeSums& AOther);
+    // The radii counted at ADegree - 2 .. ADegree + 2 (folded): their sum, rounded once, and
+    // their number.
+    double SumAround(int ADegree) const;
+    std::int64_t CountAround(int ADegree) const;
+
+private:
+    __extension__ using TFixed = __int128;
+    static std::size_t Index(int ADegree) { return static_cast<std::size_t>(ADegree + 90); }
+    std::array<TFixed, 180> FFixed{};
+    std::array<std::int64_t, 180> FCount{};
+    std::array<std::vector<double>, 180> FOther;
+};
+
+// What the means of a cloud of markers are read from, kept so that one marker switched on or off
+// updates it from that marker's own 2 (n - 1) points: the sums per degree, and per active marker
+// (in order) the lowest radius of its row of points (the marker minus each other one) at each
+// degree, 2147483647 where it has none, so that the cloud's lowest per degree is found again
+// without the whole cloud when the points of a marker leave it.
+struct TFrySums
+{
+    TFryDegreeSums Sums;
+    std::vector<TMeanArray> RowLowest;
+};
+
+// The sums of the cloud of the markers AActive (the active ones, in order) in AMode, as
+// CalculateFryPoints makes it, without making the cloud: row by row on several threads, with
+// progress reported (ECancelled leaves AResult as it was).
+void CalculateFrySums(const std::vector<TFryMarker>& AActive, TFryMode AMode, TFrySums& AResult);
+// AActive holds the active markers with the one at AIndex that just became active.
+void AddFryMarkerToSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode,
+                        TFrySums& ASums);
+// AActive holds the active markers with the one at AIndex that is about to leave them.
+void RemoveFryMarkerFromSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode,
+                             TFrySums& ASums);
+
 struct TFryMeans
 {
     TMeanArray Means; // smoothed mean distance minus its minimum
@@ -136,6 +185,8 @@ struct TFryMeans
 // either side), smoothed over five degrees; the ellipse along the largest mean with the ratio of
 // largest to smallest mean, its long half-axis the mean of the lowest radii about that direction.
 void CalculateFryMeans(const TFryCloud& APoints, TFryMeans& AResult);
+// The same of a cloud's sums.
+void CalculateFryMeans(const TFrySums& ASums, TFryMeans& AResult);
 
 // The polar radius per direction of the ellipse scaled to unit area, minus 1, less its minimum;
 // all 0 for an ellipse without area.

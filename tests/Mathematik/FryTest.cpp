@@ -134,10 +134,13 @@ TEST(FryMeans, AnEvenCloudGivesAValidEllipseAlongTheLargestMean)
     EXPECT_NEAR(means.CalcEllipse.Neben, means.CalcEllipse.Haupt / means.CalcEllipseR, 1e-12);
 }
 
-// The means taken point by point in the cloud's order, as the rule states them: the sums of a
-// cloud that is worked out in blocks on several threads must be these to the last bit.
+// The means taken point by point in the cloud's order, as the rule states them, each sum rounded
+// once at its end: 113 bits hold every bit of the sums of the clouds below, so that the sums of a
+// cloud worked out in parts on several threads, in any order, must be these to the last bit.
 TFryMeans MeansPointByPoint(const TFryCloud& APoints)
 {
+    __extension__ using TWide = __float128;
+    std::array<TWide, 180> wideSum{};
     TMeanArray sum;
     TMeanArray lowest;
     lowest.Fill(2147483647.0);
@@ -149,7 +152,7 @@ TFryMeans MeansPointByPoint(const TFryCloud& APoints)
         const int g = std::isfinite(degree) ? static_cast<int>(degree) : 0;
         for (int offset = -2; offset <= 2; ++offset)
         {
-            sum[FoldFryDegree(g + offset)] += point.Radius();
+            wideSum[static_cast<std::size_t>(FoldFryDegree(g + offset) + 90)] += point.Radius();
             ++count[static_cast<std::size_t>(FoldFryDegree(g + offset) + 90)];
         }
         if (point.Radius() < lowest[FoldFryDegree(g)])
@@ -157,7 +160,7 @@ TFryMeans MeansPointByPoint(const TFryCloud& APoints)
     }
     for (int k = -90; k < 90; ++k)
         if (count[static_cast<std::size_t>(k + 90)] > 0)
-            sum[k] = sum[k] / count[static_cast<std::size_t>(k + 90)];
+            sum[k] = static_cast<double>(wideSum[static_cast<std::size_t>(k + 90)]) / count[static_cast<std::size_t>(k + 90)];
     TFryMeans result;
     double smallest = 2147483647.0;
     double largest = -1;

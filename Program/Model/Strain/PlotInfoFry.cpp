@@ -6,6 +6,7 @@
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,14 +14,38 @@ TPlotInfoFry::TPlotInfoFry() = default;
 
 TPlotInfoFry::~TPlotInfoFry() = default;
 
-void TPlotInfoFry::UpdateFryPointsAndMeans()
+std::vector<TFryMarker> TPlotInfoFry::ActiveMarkers() const
+{
+    std::vector<TFryMarker> result;
+    result.reserve(static_cast<std::size_t>(FActiveCount));
+    for (const auto& input : FInput)
+        if (input->Active())
+            result.push_back(input->Marker());
+    return result;
+}
+
+std::size_t TPlotInfoFry::ActiveBefore(std::size_t AIndex) const
+{
+    return static_cast<std::size_t>(std::count_if(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(AIndex),
+                                                  [](const auto& AInput) { return AInput->Active(); }));
+}
+
+void TPlotInfoFry::UpdateSumsAndMeans()
 {
     // Beyond the bound there is no cloud and so no means: a file of more markers still opens
     // whole, and the cloud comes back once enough of them are switched off.
+    if (GetFryCloudIsComputed())
+        CalculateFrySums(ActiveMarkers(), FMode, FSums);
+    else
+        FSums = TFrySums();
+    CalculateFryMeans(FSums, FMeans);
+}
+
+void TPlotInfoFry::UpdateFryPoints()
+{
     if (!GetFryCloudIsComputed())
     {
         TFryCloud().swap(FFryPoints);
-        CalculateFryMeans(FFryPoints, FMeans);
         return;
     }
     std::vector<TFryMarkerUse> markers;
@@ -34,10 +59,17 @@ void TPlotInfoFry::UpdateFryPointsAndMeans()
     catch (...)
     {
         // The results of the empty cloud rather than of one that is gone.
-        CalculateFryMeans(FFryPoints, FMeans);
+        FSums = TFrySums();
+        CalculateFryMeans(FSums, FMeans);
         throw;
     }
-    CalculateFryMeans(FFryPoints, FMeans);
+}
+
+void TPlotInfoFry::UpdateFryPointsAndMeans()
+{
+    UpdateSumsAndMeans();
+    if (!FIsLoadTarget)
+        UpdateFryPoints();
 }
 
 // --- life cycle ------------------------------------------------------------------------------
@@ -79,6 +111,7 @@ void TPlotInfoFry::DoLoadComplete()
     TPlotInfoBase::DoLoadComplete();
     if (LoadFailed())
         return;
+    UpdateSumsAndMeans();
     SignalEverything();
     SetDataIsUnsavedAndSignal(false);
 }
@@ -97,6 +130,7 @@ template <class TVisit> void TPlotInfoFry::VisitKeptByReset(TPlotInfoFry& AOther
 template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TVisit&& AVisit)
 {
     AVisit(FMeans, ALoaded.FMeans);
+    AVisit(FSums, ALoaded.FSums);
     AVisit(FBaseAngleInDeg, ALoaded.FBaseAngleInDeg);
     AVisit(FDataMode, ALoaded.FDataMode);
     AVisit(FFryPoints, ALoaded.FFryPoints);
@@ -107,21 +141,29 @@ template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TV
     AVisit(FActiveCount, ALoaded.FActiveCount);
 }
 
+std::unique_ptr<TPlotInfoBase> TPlotInfoFry::CreateLoadTarget()
+{
+    std::unique_ptr<TPlotInfoBase> target = LoadTargetOf(*this);
+    static_cast<TPlotInfoFry&>(*target).FIsLoadTarget = true;
+    return target;
+}
+
 void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     // The loaded markers get their cloud only now, after this document's cloud is gone, so that
-    // at most one cloud is held (4,096 markers: 256 MB). A cloud that cannot be had leaves this
-    // document as it was, its own cloud computed again.
+    // at most one cloud is held (4,096 markers: 256 MB); their means were computed with the read.
+    // A cloud that cannot be had leaves this document as it was, its own cloud made again.
     auto& loaded = dynamic_cast<TPlotInfoFry&>(ALoaded);
     TFryCloud().swap(FFryPoints);
     try
     {
-        loaded.UpdateFryPointsAndMeans();
+        loaded.FIsLoadTarget = false;
+        loaded.UpdateFryPoints();
     }
     catch (...)
     {
         TFryCloud().swap(loaded.FFryPoints);
-        UpdateFryPointsAndMeans();
+        UpdateFryPoints();
         throw;
     }
     CalculateUserEllipseMeans(loaded.FUserEllipse, loaded.FUserEllipseD);
@@ -143,14 +185,32 @@ void TPlotInfoFry::LoadPicture(const TStoredPicture& APicture)
 
 // --- markers ---------------------------------------------------------------------------------
 
-void TPlotInfoFry::MarkersHaveChanged()
+void TPlotInfoFry::MarkersHaveChanged(const std::optional<TMarkerSwitch>& ASwitch)
 {
     if (FBulkDepth > 0)
     {
         FBulkChanged = true;
         return;
     }
-    UpdateFryPointsAndMeans();
+    // The sums before the switch are those of the markers before it only while both have a cloud.
+    const std::int64_t before = ASwitch ? FActiveCount + (ASwitch->Entering ? -1 : 1) : 0;
+    if (ASwitch && GetFryCloudIsComputed() && before <= CMaxFryMarkers &&
+        static_cast<std::int64_t>(FSums.RowLowest.size()) == before)
+    {
+        std::vector<TFryMarker> active = ActiveMarkers();
+        if (ASwitch->Entering)
+            AddFryMarkerToSums(active, ASwitch->ActiveIndex, FMode, FSums);
+        else
+        {
+            active.insert(active.begin() + static_cast<std::ptrdiff_t>(ASwitch->ActiveIndex), ASwitch->Marker);
+            RemoveFryMarkerFromSums(active, ASwitch->ActiveIndex, FMode, FSums);
+        }
+        CalculateFryMeans(FSums, FMeans);
+        if (!FIsLoadTarget)
+            UpdateFryPoints();
+    }
+    else
+        UpdateFryPointsAndMeans();
     SignalUnlessSilent(FListHasChanged, this);
     SignalUnlessSilent(FCalcEllipseHasChanged, this);
 }
@@ -170,19 +230,21 @@ void TPlotInfoFry::Add(const TFryMarker& AFryInfo)
     FInput.push_back(std::make_unique<TFryInput>(AFryInfo));
     ++FActiveCount;
     SetDataIsUnsavedAndSignal(true);
-    MarkersHaveChanged();
+    MarkersHaveChanged(TMarkerSwitch{static_cast<std::size_t>(FActiveCount - 1), AFryInfo, true});
 }
 
 void TPlotInfoFry::Delete(std::int32_t AIndex)
 {
     if (AIndex < 0 || AIndex >= GetCount())
         return;
-    const bool wasActive = FInput[static_cast<std::size_t>(AIndex)]->Active();
+    const auto index = static_cast<std::size_t>(AIndex);
+    const bool wasActive = FInput[index]->Active();
+    const TMarkerSwitch leaving{ActiveBefore(index), FInput[index]->Marker(), false};
     FInput.erase(FInput.begin() + AIndex);
     if (wasActive)
         --FActiveCount;
     if (wasActive)
-        MarkersHaveChanged();
+        MarkersHaveChanged(leaving);
     else if (FBulkDepth == 0)
         SignalUnlessSilent(FListHasChanged, this);
     SetDataIsUnsavedAndSignal(true);
@@ -204,9 +266,10 @@ void TPlotInfoFry::SetActive(std::int32_t AIndex, bool AValue)
 {
     if (AIndex < 0 || AIndex >= GetCount() || FInput[static_cast<std::size_t>(AIndex)]->Active() == AValue)
         return;
-    FInput[static_cast<std::size_t>(AIndex)]->SetActive(AValue);
+    const auto index = static_cast<std::size_t>(AIndex);
+    FInput[index]->SetActive(AValue);
     FActiveCount += AValue ? 1 : -1;
-    MarkersHaveChanged();
+    MarkersHaveChanged(TMarkerSwitch{ActiveBefore(index), FInput[index]->Marker(), AValue});
     SetDataIsUnsavedAndSignal(true);
 }
 

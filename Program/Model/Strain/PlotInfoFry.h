@@ -6,8 +6,10 @@
 // display settings of both ellipses and of the reference line. Saved as ".fry" files of version
 // "1.0".
 //
-// Marker and mode changes rebuild the whole cloud (quadratic in the active markers); a change of
-// the reference angle recomputes nothing (the curves are read at a shifted index).
+// A mode change and a bulk of marker changes rebuild the whole cloud (quadratic in the active
+// markers); one marker added, deleted or switched updates the sums the means are read from by its
+// own points alone, and rewrites the cloud in its memory. A change of the reference angle
+// recomputes nothing (the curves are read at a shifted index).
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Fry.h"
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFryInput : public TObject
@@ -144,12 +147,15 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
-    // A load's target computes nothing: its cloud is computed when it is taken over, and a failed
-    // read is thrown away.
+    // A load's target computes the means of what it read (the long part, done where the load
+    // reads), but no cloud; a failed read is thrown away.
     void DoLoadComplete() override;
+    // A target that makes no cloud: its cloud is made when it is taken over, after this
+    // document's is freed, so that at most one cloud is held.
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // A load reads into a new document that has this one's display settings (DoReset keeps
-    // them); cloud and means of the markers are computed once, after this document's cloud is
-    // freed, and come over with them.
+    // them); its means come over with the markers, and their cloud is made once, after this
+    // document's cloud is freed.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
@@ -164,14 +170,33 @@ private:
     template <class TVisit> void VisitKeptByReset(TPlotInfoFry& AOther, TVisit&& AVisit);
     // AVisit(mine, ALoaded's) for the markers, the settings a load reads, the cloud and its means.
     template <class TVisit> void VisitLoaded(TPlotInfoFry& ALoaded, TVisit&& AVisit);
-    void MarkersHaveChanged();
+    // One marker that became active (AEntering) or is no longer; AActiveIndex is its place among
+    // the active ones.
+    struct TMarkerSwitch
+    {
+        std::size_t ActiveIndex = 0;
+        TFryMarker Marker;
+        bool Entering = true;
+    };
+    // The active markers before AIndex in FInput.
+    std::size_t ActiveBefore(std::size_t AIndex) const;
+    std::vector<TFryMarker> ActiveMarkers() const;
+    // Updates what derives from the markers, from ASwitch's points alone where it is given and
+    // the sums are those of the markers before it, and signals.
+    void MarkersHaveChanged(const std::optional<TMarkerSwitch>& ASwitch = std::nullopt);
     void EndBulkUpdate();
+    // The sums and means of the markers (the long part), then the cloud unless a load target.
     void UpdateFryPointsAndMeans();
+    void UpdateSumsAndMeans();
+    // The cloud of the markers; one that cannot be had leaves no cloud and the means of none.
+    void UpdateFryPoints();
     void RegisterPropertyReaders(TDataStreamer& ADataStreamer);
     void ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
     void WritePlotInfo(TDataStreamer& ADataStreamer) const;
 
     TFryMeans FMeans;
+    // What the means are read from; empty beside a cloud that could not be had.
+    TFrySums FSums;
     TBroadcaster FBaseAngleHasChanged;
     std::int32_t FBaseAngleInDeg = 0;
     TGraphicsColor FBaseLineColor = 0;
@@ -198,4 +223,6 @@ private:
     std::int64_t FActiveCount = 0;
     int FBulkDepth = 0;
     bool FBulkChanged = false;
+    // A load's target: its cloud is made at the take-over.
+    bool FIsLoadTarget = false;
 };

@@ -422,7 +422,10 @@ TEST(FryFile, AFileOpenedOverACloudHoldsOneCloudAtATime)
 }
 
 // Switching one marker off or on gives the document the cloud and means of one built afresh from
-// the same markers, to the last bit; so do an added and a deleted marker.
+// the same markers, to the last bit: on, off and back, several in a row, the first and the last
+// marker, all of them off and on again, an added and a deleted marker; and so does the document
+// saved and opened again. Scattered markers, and markers on a lattice, whose many equal distances
+// in one direction make a switched marker's point one of several lowest.
 TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
 {
     const auto bits = [](const TPlotInfoFry& ADocument)
@@ -433,9 +436,17 @@ TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
         // The points' bytes, compared whole.
         const TFryCloud& points = ADocument.FryPoints();
         result.append(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(TKoordinate));
-        return result + std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipseR())) + " " +
-               std::to_string(ADocument.GetCalcEllipseAngleInDegree()) + " " +
-               std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipse().Haupt));
+        result += std::to_string(ADocument.GetCalcEllipseIsValid()) + " " +
+                  std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipseR())) + " " +
+                  std::to_string(ADocument.GetCalcEllipseAngleInDegree());
+        // The axes of an ellipse that is not valid are not shown; a new document that never had
+        // markers holds none.
+        const TEllipseInfo& ellipse = ADocument.CalcEllipse();
+        if (ADocument.GetCalcEllipseIsValid())
+            result += " " + std::to_string(std::bit_cast<std::uint64_t>(ellipse.Haupt)) + " " +
+                      std::to_string(std::bit_cast<std::uint64_t>(ellipse.Neben)) + " " +
+                      std::to_string(std::bit_cast<std::uint64_t>(ellipse.Theta));
+        return result;
     };
     // A fresh document of the active markers of ADocument, in their order.
     const auto fresh = [](const TPlotInfoFry& ADocument)
@@ -452,32 +463,62 @@ TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
             });
         return result;
     };
-    for (const TFryMode mode : {fmStandard, fmNormalized})
+    struct TMarkers
     {
-        TPlotInfoFry document;
-        document.SetDataMode(fdmWithRadius);
-        document.SetMode(mode);
-        document.InBulkUpdate(
-            [&]
+        const char* Name;
+        std::function<TFryMarker(int)> Marker;
+    };
+    const TMarkers markerSets[] = {
+        {"scattered", [](int i) { return TFryMarker::Create(i * 7919 % 3000, i * 104729 % 2000, i % 5); }},
+        {"lattice", [](int i) { return TFryMarker::Create(100 + 10 * (i % 12), 200 + 10 * (i / 12), i % 3); }}};
+    for (const TMarkers& markers : markerSets)
+        for (const TFryMode mode : {fmStandard, fmNormalized})
+        {
+            TPlotInfoFry document;
+            document.SetDataMode(fdmWithRadius);
+            document.SetMode(mode);
+            document.InBulkUpdate(
+                [&]
+                {
+                    for (int i = 0; i < 144; ++i)
+                        document.Add(markers.Marker(i));
+                });
+            const auto setAll = [&](bool AActive)
             {
-                for (int i = 0; i < 150; ++i)
-                    document.Add(TFryMarker::Create(i * 7919 % 3000, i * 104729 % 2000, i % 5));
-            });
-        struct TStep
-        {
-            const char* Name;
-            std::function<void()> Change;
-        };
-        for (const TStep& step : {TStep{"off", [&] { document.SetActive(75, false); }},
-                                  TStep{"off first", [&] { document.SetActive(0, false); }},
-                                  TStep{"on", [&] { document.SetActive(75, true); }},
-                                  TStep{"added", [&] { document.Add(TFryMarker::Create(1234, 567, 3)); }},
-                                  TStep{"deleted", [&] { document.Delete(7); }}})
-        {
-            step.Change();
-            EXPECT_EQ(bits(document), bits(*fresh(document))) << mode << " " << step.Name;
+                for (std::int32_t i = 0; i < document.GetCount(); ++i)
+                    document.SetActive(i, AActive);
+            };
+            struct TStep
+            {
+                const char* Name;
+                std::function<void()> Change;
+            };
+            for (const TStep& step :
+                 {TStep{"off", [&] { document.SetActive(75, false); }},
+                  TStep{"off first", [&] { document.SetActive(0, false); }},
+                  TStep{"on", [&] { document.SetActive(75, true); }},
+                  TStep{"off last", [&] { document.SetActive(document.GetCount() - 1, false); }},
+                  TStep{"first back on", [&] { document.SetActive(0, true); }},
+                  TStep{"off 13", [&] { document.SetActive(13, false); }},
+                  TStep{"then off 14", [&] { document.SetActive(14, false); }},
+                  TStep{"then off 25", [&] { document.SetActive(25, false); }},
+                  TStep{"then 14 on", [&] { document.SetActive(14, true); }},
+                  TStep{"added", [&] { document.Add(TFryMarker::Create(1234, 567, 3)); }},
+                  TStep{"deleted", [&] { document.Delete(7); }},
+                  TStep{"deleted inactive", [&] { document.Delete(12); }},
+                  TStep{"all off", [&] { setAll(false); }},
+                  TStep{"one on", [&] { document.SetActive(40, true); }},
+                  TStep{"two on", [&] { document.SetActive(3, true); }},
+                  TStep{"all on", [&] { setAll(true); }}})
+            {
+                step.Change();
+                const std::string expected = bits(*fresh(document));
+                EXPECT_EQ(bits(document), expected) << markers.Name << " " << mode << " " << step.Name;
+                TPlotInfoFry opened;
+                opened.LoadFromBytes(document.SaveToBytes());
+                EXPECT_EQ(bits(opened), expected) << markers.Name << " " << mode << " " << step.Name << " opened";
+            }
         }
-    }
 }
 
 } // namespace
