@@ -19,13 +19,13 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 
+#include "BenchTiming.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,7 +162,9 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
             AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / CFrameMilliseconds;
 }
 BENCHMARK(BM_HarnischWindowLayerSwitch)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral}})
+    ->ArgsProduct({{10000, 100000},
+                   {0, 1},
+                   {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

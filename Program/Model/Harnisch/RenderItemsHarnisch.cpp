@@ -354,8 +354,7 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
     const std::shared_ptr<const TAxes> axes = Axes();
     const std::lock_guard lock(FKeptLock);
     if (FProjected && FProjected->From == axes && FProjected->Projection == AProjector.ProjectionType() &&
-        FProjected->Sphere == AProjector.SphereType() && FProjected->Center == ACenter &&
-        FProjected->Radius == ARadius)
+        FProjected->Sphere == AProjector.SphereType() && FProjected->Center == ACenter && FProjected->Radius == ARadius)
         return FProjected;
     auto projected = std::make_shared<TProjectedAxes>();
     projected->From = axes;
@@ -380,8 +379,7 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
 
 void TRIHarnischPandTAxis::VisitSymbols(
     TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
-    const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>& ASymbol)
-    const
+    const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>& ASymbol) const
 {
     if (List() == nullptr || (!FDrawP && !FDrawT))
         return;

@@ -346,7 +346,10 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
         {"the friction angle", [&] { kept->SetReibung(10); }},
         {"the projection", [&] { projector.SetProjectionType(ptStereographic); }},
         {"the hemisphere", [&] { projector.SetSphereType(stUpper); }},
-        {"the centre", [&] { center = {150, 250}; }},
+        {"the centre",
+         [&] {
+             center = {150, 250};
+         }},
         {"the radius", [&] { radius = 80; }},
         {"another list", [&] { kept->SetList(&other); }},
     };
