@@ -7,24 +7,25 @@
 // 10^5 rows within 1 s); "heap_per_row" is what the window keeps per row beyond an empty one.
 // Both should grow linearly ("us_per_row").
 // BM_HarnischWindowLayerSwitch: with an ".hd" file of N rows open and the slip senses shown as
-// well, the P and T layer switched off or on through its check mark in the layer list, up to the
-// window painted again; the second argument 0 draws every layer afresh after the switch (as the
-// window did before it kept the pictures of unchanged layers), 1 as the window does.
-// "off_frames" and "on_frames" are the median times of switching off and on in frames of 16 ms
-// (goal: 1).
+// well, a layer switched off or on through its check mark in the layer list, up to the window
+// painted again; the second argument 0 draws every layer afresh after the switch (as the window
+// did before it kept the pictures of unchanged layers), 1 as the window does; the third is the
+// layer: 12 the P and T axes (the top layer), 3 the right-dihedra contours (below the slip senses
+// and the P and T axes, which are drawn again over them). "off_frames" and "on_frames" are the
+// median times of switching off and on in frames of 16 ms (goal: 1).
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 
+#include "BenchTiming.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,14 +135,14 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
 {
     const std::int64_t count = AState.range(0);
     const bool keep = AState.range(1) != 0;
+    const int layer = int(AState.range(2));
     auto window = ShownWindow();
     // The slip senses too, below the P and T axes: the layer that takes longest to draw.
     window->PlotInfo()->RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(true);
     window->OpenFile(HdFile(count));
     PaintAndCheck(*window, count);
     auto* plot = window->findChild<TDiagrammPaintBox*>("pbPlot");
-    QListWidgetItem* entry =
-        window->findChild<QListWidget*>("edRenderItems")->item(TPlotInfoHarnischDaten::riPandTAxis);
+    QListWidgetItem* entry = window->findChild<QListWidget*>("edRenderItems")->item(layer);
     // Milliseconds of the switches off and on.
     std::vector<double> times[2];
     for (auto _ : AState)
@@ -161,7 +162,9 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
             AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / CFrameMilliseconds;
 }
 BENCHMARK(BM_HarnischWindowLayerSwitch)
-    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgsProduct({{10000, 100000},
+                   {0, 1},
+                   {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -246,6 +246,9 @@ void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
                 data.push_back(AInput.GetData());
         });
     FSelectedHarnischData.Data = std::move(data);
+    for (const auto& item : FRenderItems)
+        if (auto* layer = dynamic_cast<TRIHarnischDatenBase*>(item.get()))
+            layer->DataHaveChanged();
     Recount([this] { FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data); });
     CountPAndTAxes();
     SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
@@ -253,36 +256,20 @@ void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
 
 void TPlotInfoHarnischDaten::CountPAndTAxes()
 {
-    TLinearList p, t;
-    for (const THarnisch& datum : FSelectedHarnischData.Data)
-    {
-        if (datum.Direction == hrUnknown)
-            continue;
-        TLinear pAxis, tAxis;
-        datum.CalculatePandT(GetReibung(), pAxis, tAxis);
-        p.push_back(pAxis);
-        t.push_back(tAxis);
-    }
+    const std::shared_ptr<const TRIHarnischPandTAxis::TAxes> axes = PandTAxis().Axes();
     Recount(
         [&]
         {
-            FCGPAxis->LoadLinearList(p);
-            FCGTAxis->LoadLinearList(t);
+            FCGPAxis->LoadLinearList(axes->P);
+            FCGTAxis->LoadLinearList(axes->T);
         });
 }
 
 void TPlotInfoHarnischDaten::CalculateMeanPandMeanT()
 {
-    TLinearList p, t;
-    for (const THarnisch& datum : FSelectedHarnischData.Data)
-    {
-        if (datum.Direction == hrUnknown)
-            continue;
-        TLinear pAxis, tAxis;
-        datum.CalculatePandT(GetReibung(), pAxis, tAxis);
-        p.push_back(pAxis);
-        t.push_back(tAxis);
-    }
+    const std::shared_ptr<const TRIHarnischPandTAxis::TAxes> axes = PandTAxis().Axes();
+    TLinearList p = axes->P;
+    TLinearList t = axes->T;
     SortLinearList(p);
     SortLinearList(t);
     FMeanPAxis = CalculateCenterOfGravity(p);

@@ -2,6 +2,7 @@
 
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/Projector.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
@@ -32,6 +33,8 @@ constexpr double CArrowLength = 25;
 // Data whose great circles are worked out together: enough to share among threads, few enough to
 // keep the points small.
 constexpr std::size_t CCircleBlock = 8192;
+// Below this many data one thread works out their axes quicker than starting others.
+constexpr std::size_t CAxesParallelMin = 4096;
 
 std::int64_t SquaredDistance(TPoint A, TPoint B)
 {
@@ -305,41 +308,112 @@ void TRIHarnischPandTAxis::DoReset()
     SetDrawT(true);
 }
 
-void TRIHarnischPandTAxis::CalculateData(TDisplayKind ADisplayKind, const TDrawProc& ADrawProc) const
+void TRIHarnischPandTAxis::SetReibung(std::int32_t AValue)
 {
-    if (List() == nullptr)
+    if (FReibung == AValue)
         return;
+    DataHaveChanged();
+    ChangeSetting(FReibung, AValue);
+}
+
+void TRIHarnischPandTAxis::DataHaveChanged()
+{
+    const std::lock_guard lock(FKeptLock);
+    FAxes.reset();
+    FProjected.reset();
+}
+
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::Axes() const
+{
+    const std::lock_guard lock(FKeptLock);
+    if (FAxes)
+        return FAxes;
+    auto axes = std::make_shared<TAxes>();
+    if (List() != nullptr)
+    {
+        std::vector<const THarnisch*> known;
+        for (const THarnisch& datum : *List())
+            if (datum.Direction != hrUnknown)
+                known.push_back(&datum);
+        axes->P.resize(known.size());
+        axes->T.resize(known.size());
+        ParallelFor(known.size(), CAxesParallelMin,
+                    [&](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        for (std::size_t i = ABegin; i < AEnd; ++i)
+                            known[i]->CalculatePandT(FReibung, axes->P[i], axes->T[i]);
+                    });
+    }
+    FAxes = std::move(axes);
+    return FAxes;
+}
+
+std::shared_ptr<const TRIHarnischPandTAxis::TProjectedAxes>
+TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjector& AProjector) const
+{
+    const std::shared_ptr<const TAxes> axes = Axes();
+    const std::lock_guard lock(FKeptLock);
+    if (FProjected && FProjected->From == axes && FProjected->Projection == AProjector.ProjectionType() &&
+        FProjected->Sphere == AProjector.SphereType() && FProjected->Center == ACenter && FProjected->Radius == ARadius)
+        return FProjected;
+    auto projected = std::make_shared<TProjectedAxes>();
+    projected->From = axes;
+    projected->Projection = AProjector.ProjectionType();
+    projected->Sphere = AProjector.SphereType();
+    projected->Center = ACenter;
+    projected->Radius = ARadius;
+    projected->P.resize(axes->P.size());
+    projected->T.resize(axes->T.size());
+    ParallelFor(axes->P.size(), CAxesParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                    {
+                        projected->P[i] = AProjector.Project(axes->P[i], ACenter, ARadius);
+                        projected->T[i] = AProjector.Project(axes->T[i], ACenter, ARadius);
+                    }
+                });
+    FProjected = std::move(projected);
+    return FProjected;
+}
+
+void TRIHarnischPandTAxis::VisitSymbols(
+    TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+    const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>& ASymbol) const
+{
+    if (List() == nullptr || (!FDrawP && !FDrawT))
+        return;
+    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
     const TGraphicsColor colorP = ColorOrMonochrome(ADisplayKind, GetColor());
     const TGraphicsColor colorT = ColorOrMonochrome(ADisplayKind, FColorT);
     const int sizeP = SymbolSizeInPixel.at(std::size_t(FSizeP));
     const int sizeT = SymbolSizeInPixel.at(std::size_t(FSizeT));
-    for (const THarnisch& datum : *List())
+    for (std::size_t i = 0; i < axes->P.size(); ++i)
     {
-        if (datum.Direction == hrUnknown)
-            continue;
-        TLinear p, t;
-        datum.CalculatePandT(FReibung, p, t);
         if (FDrawP)
-            ADrawProc(p, FSymbolP, sizeP, colorP);
+            ASymbol(axes->P[i], FSymbolP, sizeP, colorP);
         if (FDrawT)
-            ADrawProc(t, FSymbolT, sizeT, colorT);
+            ASymbol(axes->T[i], FSymbolT, sizeT, colorT);
     }
 }
 
 void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    CalculateData(ADisplayKind, [&](const TLinear& ALinear, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
-                  { DrawSymbol(ASymbol, ACanvas, AProjector.Project(ALinear, ACenter, ARadius), AColor, ASize); });
+    // Two shapes, each the same everywhere: the canvas may copy the pixels of the first of each.
+    const TCanvasSymbolBatch batch(ACanvas);
+    VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
+                 [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+                 { DrawSymbol(ASymbol, ACanvas, APoint, AColor, ASize); });
 }
 
 std::string TRIHarnischPandTAxis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
                                         TDisplayKind ADisplayKind)
 {
     std::string result;
-    CalculateData(
-        ADisplayKind, [&](const TLinear& ALinear, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
-        { result += SymbolAsSVG(ASymbol, AProjector.Project(ALinear, ACenter, ARadius), HTMLColor(AColor), ASize); });
+    VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
+                 [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+                 { result += SymbolAsSVG(ASymbol, APoint, HTMLColor(AColor), ASize); });
     return result;
 }
 

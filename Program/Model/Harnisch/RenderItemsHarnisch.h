@@ -7,14 +7,19 @@
 // given them.
 //
 // Each layer computes its geometry in one routine that feeds both Draw and AsSVG, so the screen
-// and an exported picture cannot drift apart. Everything is recomputed on every call.
+// and an exported picture cannot drift apart. What a layer works out per datum from the data and
+// its own settings alone (the P and T axes) is kept until either changes; whoever changes the
+// borrowed data tells the layer through DataHaveChanged.
 
 #include "Mathematik/Harnisch.h"
+#include "Mathematik/Projector.h"
 #include "Mathematik/Vector2D.h"
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class TCountingGridRightDihedral;
@@ -30,7 +35,13 @@ public:
     const char* ClassName() const override { return "TRIHarnischDatenBase"; }
 
     const THarnischList* List() const { return FList; }
-    void SetList(const THarnischList* AList) { FList = AList; }
+    void SetList(const THarnischList* AList)
+    {
+        FList = AList;
+        DataHaveChanged();
+    }
+    // The borrowed data changed: what the layer keeps per datum is worked out afresh.
+    virtual void DataHaveChanged() {}
 
     // Draws nothing.
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -156,9 +167,6 @@ class TRIHarnischPandTAxis : public TRIHarnischDatenBase
     friend class TRIBase;
 
 public:
-    using TDrawProc =
-        std::function<void(const TLinear& ALinear, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>;
-
     const char* ClassName() const override { return "TRIHarnischPandTAxis"; }
     std::string GetName() const override;
 
@@ -175,14 +183,22 @@ public:
     void SetDrawP(bool AValue) { ChangeSetting(FDrawP, AValue); }
     void SetDrawT(bool AValue) { ChangeSetting(FDrawT, AValue); }
     void SetInnereReibung(std::int32_t AValue) { ChangeSetting(FInnereReibung, AValue); }
-    void SetReibung(std::int32_t AValue) { ChangeSetting(FReibung, AValue); }
+    void SetReibung(std::int32_t AValue);
     void SetSizeP(TSymbolSize AValue) { ChangeSetting(FSizeP, AValue); }
     void SetSizeT(TSymbolSize AValue) { ChangeSetting(FSizeT, AValue); }
     void SetSymbolP(TSymbol AValue) { ChangeSetting(FSymbolP, AValue); }
     void SetSymbolT(TSymbol AValue) { ChangeSetting(FSymbolT, AValue); }
 
-    // P then T of every datum, in list order; colours through ColorOrMonochrome.
-    void CalculateData(TDisplayKind ADisplayKind, const TDrawProc& ADrawProc) const;
+    // The P and T axes of the data of known sense, in list order, for the friction angle.
+    struct TAxes
+    {
+        TLinearList P;
+        TLinearList T;
+    };
+    // Worked out once after the data or the friction angle changed; the axes stay as they are
+    // for whoever holds them.
+    std::shared_ptr<const TAxes> Axes() const;
+    void DataHaveChanged() override;
 
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
@@ -193,6 +209,29 @@ protected:
     void DoReset() override;
 
 private:
+    // Where the axes fall in a net: kept for the net they were projected into.
+    struct TProjectedAxes
+    {
+        std::shared_ptr<const TAxes> From;
+        TProjectionType Projection = ptLambert;
+        TSphereType Sphere = stLower;
+        TPoint Center;
+        int Radius = 0;
+        std::vector<TPoint> P;
+        std::vector<TPoint> T;
+    };
+    std::shared_ptr<const TProjectedAxes> ProjectedAxes(TPoint ACenter, int ARadius,
+                                                        const TProjector& AProjector) const;
+    // P then T of every datum, in list order, where the axes fall in the net; colours through
+    // ColorOrMonochrome.
+    void VisitSymbols(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+                      const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel,
+                                               TGraphicsColor AColor)>& ASymbol) const;
+
+    // Filled on demand by whichever thread draws first (the window or an export).
+    mutable std::mutex FKeptLock;
+    mutable std::shared_ptr<const TAxes> FAxes;
+    mutable std::shared_ptr<const TProjectedAxes> FProjected;
     TGraphicsColor FColorT = 0;
     bool FDrawP = true;
     bool FDrawT = true;

@@ -825,7 +825,6 @@ void TDlgHarnisch::edFormSelectorChange()
         return;
     if (FCurrentlySelectedForm != nullptr)
     {
-        FCurrentlySelectedForm->OnChangeCast().UnregisterCallback(this, CCookie);
         if (auto* isolinien = dynamic_cast<TDlgHarnischIsolinien*>(FCurrentlySelectedForm))
             FLastShownIsolinienPage = isolinien->IsolinienSelector()->currentIndex();
         delete FCurrentlySelectedForm;
@@ -851,9 +850,9 @@ void TDlgHarnisch::edFormSelectorChange()
     default:
         throw Exception("Unerwarteter Index in edFormSelectorChange");
     }
+    // What a panel changes announces itself (a layer, the stress state, the document), and the plot
+    // redraws only what that change touches.
     FCurrentlySelectedForm->SetPlotInfo(FPlotInfo.get());
-    FCurrentlySelectedForm->OnChangeCast().RegisterCallback(
-        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
     if (auto* search = dynamic_cast<TDlgMatchingHarnischInputPlugIn*>(FCurrentlySelectedForm))
     {
         search->SetLinear(FLastClickedLinear);

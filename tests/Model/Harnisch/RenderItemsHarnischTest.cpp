@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -305,6 +309,58 @@ TEST(RenderItemsHarnisch, PAndTSymbols)
     EXPECT_TRUE(IsWellFormedSVG(svg));
     EXPECT_EQ(CountOf(svg, "<circle"), 1);
     EXPECT_EQ(CountOf(svg, "<g"), 0);
+}
+
+// The P and T layer keeps its axes and where they fall between drawings; after a change of the
+// data (announced through DataHaveChanged or another list), of the friction angle or of the net,
+// it draws what a layer made afresh over the same data draws.
+TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
+{
+    THarnischList list = {H(L(90, 60), L(90, 60), hrNormal), H(L(200, 30), L(200, 30), hrReverse),
+                          H(L(10, 60), L(10, 60), hrUnknown)};
+    const THarnischList other = {H(L(300, 70), L(30, 0), hrDextral)};
+    const auto kept = TRIBase::Create<TRIHarnischPandTAxis>(&list);
+    TProjector projector;
+    TPoint center = CCenter;
+    int radius = CRadius;
+    const auto svg = [&](TRIHarnischPandTAxis& AItem) { return AItem.AsSVG(center, radius, projector, dkColor); };
+    const auto afresh = [&]
+    {
+        const auto item = TRIBase::Create<TRIHarnischPandTAxis>(kept->List());
+        item->SetReibung(kept->Reibung());
+        return svg(*item);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a datum's sense",
+         [&]
+         {
+             list[0] = H(L(90, 60), L(90, 60), hrReverse);
+             kept->DataHaveChanged();
+         }},
+        {"a datum more",
+         [&]
+         {
+             list.push_back(H(L(150, 50), L(150, 50), hrNormal));
+             kept->DataHaveChanged();
+         }},
+        {"the friction angle", [&] { kept->SetReibung(10); }},
+        {"the projection", [&] { projector.SetProjectionType(ptStereographic); }},
+        {"the hemisphere", [&] { projector.SetSphereType(stUpper); }},
+        {"the centre",
+         [&] {
+             center = {150, 250};
+         }},
+        {"the radius", [&] { radius = 80; }},
+        {"another list", [&] { kept->SetList(&other); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const std::string before = svg(*kept);
+        change();
+        const std::string after = svg(*kept);
+        EXPECT_NE(after, before) << name;
+        EXPECT_EQ(after, afresh()) << name;
+    }
 }
 
 TEST(RenderItemsHarnisch, StressAxesAndPlanes)

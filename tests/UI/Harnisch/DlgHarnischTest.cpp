@@ -1465,6 +1465,10 @@ TEST_F(DlgHarnisch, ALayerSwitchRedrawsFromThatLayerAndShowsWhatAFreshDrawingSho
         return plot->grab().toImage();
     };
     afresh();
+    // A switch counts nothing: the grids change with the data only.
+    int recounts = 0;
+    const TBroadcastHandle recounted = Doc().CGDihedral().OnChangeBroadcast().RegisterCallback(
+        this, [&recounts](int, TObject*) { ++recounts; }, 0);
     for (const int layer : {TDoc::riPandTAxis, TDoc::riPandTAxis, TDoc::riRightDihedral, TDoc::riVersatz,
                             TDoc::riRightDihedral, TDoc::riHoeppener, TDoc::riVersatz, TDoc::riNorth})
     {
@@ -1475,6 +1479,20 @@ TEST_F(DlgHarnisch, ALayerSwitchRedrawsFromThatLayerAndShowsWhatAFreshDrawingSho
         EXPECT_EQ(probe->Draws, drawn) << "switching layer " << layer;
         EXPECT_EQ(switched, afresh()) << "switching layer " << layer;
     }
+    // The same through the switches of the P and T panel, which end where they began.
+    Control<QTabBar>("edFormSelector")->setCurrentIndex(2);
+    for (const char* name : {"edShowAxis", "edDrawP", "edDrawT", "edShowAxis", "edDrawP", "edDrawT"})
+    {
+        const int drawn = probe->Draws;
+        Control<QCheckBox>(name)->click();
+        const QImage switched = plot->grab().toImage();
+        EXPECT_EQ(probe->Draws, drawn) << name;
+        EXPECT_EQ(switched, afresh()) << name;
+    }
+    Control<QTabBar>("edFormSelector")->setCurrentIndex(0);
+    list = Control<QListWidget>("edRenderItems");
+    Doc().CGDihedral().OnChangeBroadcast().UnregisterCallback(recounted);
+    EXPECT_EQ(recounts, 0);
     renderer.RemoveRenderItem(probe.get());
 
     TDlgHarnisch* fresh = NewWindow();
@@ -1489,6 +1507,54 @@ TEST_F(DlgHarnisch, ALayerSwitchRedrawsFromThatLayerAndShowsWhatAFreshDrawingSho
     freshPlot->resize(plot->size());
     EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
     Dispose(fresh);
+}
+
+// What the layers keep per datum (the P and T axes and where they fall in the net) follows every
+// change of the data, of a layer's settings and of the net: after each, the plot shows what a
+// window that opened the same document shows.
+TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Window->OpenFile(CTwoLocations);
+    AddRow(Doc(), "200", "30", "200", "30", "Reverse");
+    AddRow(Doc(), "80", "70", "170", "0", "Sinistral");
+    using TDoc = TPlotInfoHarnischDaten;
+    for (const int layer : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+        Doc().RenderItems()[layer]->SetActive(true);
+    auto& axes = static_cast<TRIHarnischPandTAxis&>(*Doc().RenderItems()[TDoc::riPandTAxis]);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a row's sense", [&] { Doc().UpdateInput(0, pidVersatz, "Reverse"); }},
+        {"a row's plane", [&] { Doc().UpdateInput(1, pidPlanePhi, "40"); }},
+        {"a row's striation", [&] { Doc().UpdateInput(1, pidLinearAlpha, "220"); }},
+        {"a row left out", [&] { Doc().UpdateInput(2, pidSelected, "0"); }},
+        {"a row removed", [&] { Doc().DeleteInput(0); }},
+        {"the friction angle", [&] { Doc().SetReibung(10); }},
+        {"the P axes off", [&] { axes.SetDrawP(false); }},
+        {"the T symbol", [&] { axes.SetSymbolT(syTriangle); }},
+        {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
+        {"the hemisphere", [&] { Doc().Projector().SetSphereType(stUpper); }},
+        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); }},
+        {"a location left out", [&] { Doc().IncludeLocation(0, false); }},
+        {"a new row", [&] { AddRow(Doc(), "10", "50", "10", "50", "Normal"); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        plot->grab();
+        change();
+        const QImage shown = plot->grab().toImage();
+        TDlgHarnisch* fresh = NewWindow();
+        fresh->PlotInfo()->LoadFromBytes(Doc().SaveToBytes());
+        fresh->PlotInfo()->SetSelectionOfCertainty(Doc().SelectionOfCertainty());
+        fresh->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+        auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
+        freshPlot->resize(plot->size());
+        EXPECT_EQ(shown, freshPlot->grab().toImage()) << name;
+        Dispose(fresh);
+    }
 }
 
 // A contour level's drawing, filling and colour go into the file: after each, the caption shows
