@@ -2,19 +2,27 @@
 // just large enough to fill the view, under the offscreen platform: a cell is looked up, never
 // searched, so both cost about the same (target: ratio at most 1.5). Copying a 1,000 x 100
 // selection against GetAsString of an equal container; compare the two lines.
+// Opening an .xlsx of 10^6 numbers in the shown window, over the same file open, to the repaint:
+// the reading of the file (read_ms, what runs away from the window's thread) against the rest, the
+// window taking the workbook over and showing it (take_over_ms, which stays on it), both in frames.
 
 #include "Mathematik/DataImportContainer.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -83,4 +91,39 @@ void BM_ContainerAsString(benchmark::State& AState)
         benchmark::DoNotOptimize(Table->GetAsString());
 }
 BENCHMARK(BM_ContainerAsString)->Unit(benchmark::kMillisecond);
+void BM_OpenMillionCellsInWindow(benchmark::State& AState)
+{
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("numbers.xlsx"));
+    {
+        TWorkbook Numbers;
+        for (int I = 0; I < 1000000; ++I)
+            Numbers.Sheet(0).WriteNumber(I / 10, I % 10, I * 1.37 + 0.1);
+        SaveWorkbook(Numbers, FileName);
+    }
+    const std::unique_ptr<TDlgSpreadSheet> Window(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+    Window->resize(755, 423);
+    Window->show();
+    Window->LoadFile(FileName);
+    QCoreApplication::processEvents();
+    std::vector<double> Reads;
+    std::vector<double> Opens;
+    for (auto _ : AState)
+    {
+        Reads.push_back(Milliseconds([&] { benchmark::DoNotOptimize(LoadWorkbook(FileName).CellCount()); }));
+        Opens.push_back(Milliseconds(
+            [&]
+            {
+                Window->LoadFile(FileName);
+                QCoreApplication::processEvents();
+            }));
+    }
+    const double Read = Median(Reads);
+    const double TakeOver = Median(Opens) - Read;
+    AState.counters["read_ms"] = Read;
+    AState.counters["read_frames"] = Read / CFrameMilliseconds;
+    AState.counters["take_over_ms"] = TakeOver;
+    AState.counters["take_over_frames"] = TakeOver / CFrameMilliseconds;
+}
+BENCHMARK(BM_OpenMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -227,6 +227,9 @@ double RkNumber(std::uint32_t ARk)
     return (ARk & 0x01) ? Value / 100 : Value;
 }
 
+// How many records of a sheet are read between two reports of the progress.
+constexpr std::size_t CProgressRecords = 4096;
+
 // The cells of one worksheet's substream.
 class TSheetReader
 {
@@ -280,8 +283,11 @@ public:
             Fail(Broken.empty() ? Tr("Spreadsheet", "das Tabellenblatt fehlt") : Broken);
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;
-        for (;;)
+        for (std::size_t Records = 1;; ++Records)
         {
+            // How far the reading is, by the place in the workbook stream.
+            if (Records % CProgressRecords == 0)
+                FOut.Progress(static_cast<double>(Record.Offset) / static_cast<double>(AStream.size()));
             if (!Next())
                 return Cut(Broken.empty()
                                ? Tr("Spreadsheet", "das Tabellenblatt endet nicht")

@@ -493,9 +493,18 @@ private:
                 FBudget.Spend(Copies);
             FRepairs.MendedCells(Entry.Mended, Copies);
         }
+        // A row repeated many times stands for more cells than elements: the parser's progress
+        // says nothing of them, a cancel must still come through.
+        std::size_t Written = 0;
         for (std::int64_t R = Row; R < FRow; ++R)
             for (TRowCell& Entry : FRowCells)
             {
+                Written += static_cast<std::size_t>(Entry.Count);
+                if (Written >= CCancelCheckCells)
+                {
+                    Written = 0;
+                    CheckWorkCancelled();
+                }
                 if (FRowCount == 1 && Entry.Count == 1)
                 {
                     if (Entry.Cell.Kind == ckNumber)
@@ -508,6 +517,9 @@ private:
                     FSheet->WriteCell(static_cast<int>(R), C, Entry.Cell);
             }
     }
+
+    // How many copies of cells are written between two looks at a cancel.
+    static constexpr std::size_t CCancelCheckCells = 1 << 16;
 
     [[noreturn]] void FailAtCell(std::int64_t ARow, std::int64_t ACol, const std::string& AReason) const
     {
@@ -559,10 +571,11 @@ private:
 
 void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
-    const QByteArray Content = TZipArchive(ABytes).Read("content.xml");
+    const TProgressSpan Whole{0, 1};
+    const QByteArray Content = TZipArchive(ABytes).Read("content.xml", Whole.Part(0, CInflateShare));
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
-    ParseXmlPart("content.xml", Content, Handler);
+    ParseXmlPart("content.xml", Content, Handler, Whole.Part(CInflateShare, 1));
     Handler.Repairs().AddNotes(ANotes);
     Handler.NotNumbers().AddNote(ANotes);
     if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())

@@ -85,7 +85,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex
 }
 
 void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex, const std::string& AFileName,
-                std::vector<TSavedChanges::TText>& AChangedTexts)
+                std::vector<TSavedChanges::TText>& AChangedTexts, TCountedProgress& AProgress)
 {
     AXml.writeStartElement(CTable, QStringLiteral("table"));
     // The name as the file holds it (OdsSheetNames): what XML cannot hold is mended there.
@@ -116,6 +116,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
                               Col - NextCol);
                 AXml.writeEndElement();
             }
+            AProgress.Step();
             WriteCell(AXml, ASheet, ASheetIndex, Positions[I], AChangedTexts);
             NextCol = Col + 1;
         }
@@ -132,7 +133,7 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
 }
 
 QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames,
-                      std::vector<TSavedChanges::TText>& AChangedTexts)
+                      std::vector<TSavedChanges::TText>& AChangedTexts, TCountedProgress& AProgress)
 {
     QByteArray Result;
     QXmlStreamWriter Xml(&Result);
@@ -145,7 +146,7 @@ QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>
     Xml.writeStartElement(COffice, QStringLiteral("body"));
     Xml.writeStartElement(COffice, QStringLiteral("spreadsheet"));
     for (int I = 0; I < AWorkbook.SheetCount(); ++I)
-        WriteSheet(Xml, AWorkbook.Sheet(I), I, ANames[static_cast<std::size_t>(I)], AChangedTexts);
+        WriteSheet(Xml, AWorkbook.Sheet(I), I, ANames[static_cast<std::size_t>(I)], AChangedTexts, AProgress);
     Xml.writeEndDocument();
     return Result;
 }
@@ -177,14 +178,16 @@ QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges)
     const QByteArray MimeType(CMimeType);
     std::vector<std::string> Names = OdsSheetNames(AWorkbook);
     std::vector<TSavedChanges::TText> ChangedTexts;
-    const QByteArray Content = ContentXml(AWorkbook, Names, ChangedTexts);
+    const TProgressSpan Whole{0, 1};
+    TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
+    const QByteArray Content = ContentXml(AWorkbook, Names, ChangedTexts, Progress);
     const QByteArray Manifest = ManifestXml();
     TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
     Archive.Add("mimetype", MimeType, true);
     Archive.Add("content.xml", Content);
     Archive.Add("META-INF/manifest.xml", Manifest);
-    QByteArray Result = Archive.Close();
+    QByteArray Result = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)
         *AChanges = {std::move(Names), std::move(ChangedTexts)};
     return Result;

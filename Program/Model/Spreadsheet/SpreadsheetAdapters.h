@@ -4,6 +4,7 @@
 // reports as it comes (library exceptions, or ESpreadsheet with a reason); SpreadsheetFile turns
 // every failure into the one message that names the file.
 
+#include "SpreadsheetProgress.h"
 #include "SpreadsheetFile.h"
 #include "Workbook.h"
 

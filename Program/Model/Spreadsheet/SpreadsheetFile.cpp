@@ -6,6 +6,7 @@
 #include "Model/Base/DocumentFile.h"
 
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -219,7 +220,8 @@ void ReadBytes(std::string_view ABytes, TSpreadsheetFormat AFormat, const QStrin
 }
 
 // Runs the reader, which adds its notes; whatever it raises becomes the one message that names
-// the file. Only a load that succeeds hands its notes on.
+// the file, but for a cancel by the user, which goes on as it is. Only a load that succeeds hands
+// its notes on, once its progress is whole.
 template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreadsheetNotes* ANotes, TRead&& ARead)
 {
     TWorkbook Workbook;
@@ -229,12 +231,19 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     {
         ARead(Workbook, ReaderNotes);
     }
+    catch (const ECancelled&)
+    {
+        throw;
+    }
     catch (...)
     {
         ReadFailed(AFileName, FailureReason(std::current_exception()));
     }
     if (Workbook.SheetCount() == 0)
         ReadFailed(AFileName, Tr("Spreadsheet", "die Datei enthält kein Tabellenblatt"));
+    // A cancel that came at the very end is a cancel still, with the progress where it stood.
+    CheckWorkCancelled();
+    ReportWorkProgress(1);
     if (ANotes)
         ANotes->insert(ANotes->end(), ReaderNotes.begin(), ReaderNotes.end());
     return Workbook;
@@ -330,8 +339,6 @@ TWorkbook WorkbookFromBytes(std::string_view ABytes, TSpreadsheetFormat AFormat,
 TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSpreadsheetNotes* ANotes,
                        std::optional<TDocumentFileState>* AState)
 {
-    if (AState != nullptr)
-        AState->reset();
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     if (FileFormat == sfUnknown)
         UnknownFormat(AFileName);
@@ -340,23 +347,28 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
     // reads ".xls" opens the file itself, so the program only checks that it opens: read whole, a
     // file of gigabytes would take as much memory for nothing.
     QByteArray Bytes;
+    std::optional<TDocumentFileState> State;
     try
     {
         if (FileFormat == sfXls)
             CheckDocumentFileReadable(AFileName);
         else
-            Bytes = ReadDocumentFile(AFileName, AState);
+            Bytes = ReadDocumentFile(AFileName, &State);
     }
     catch (const EPlotInfoFileError& E)
     {
         throw ESpreadsheet(E.what());
     }
-    return ReadWorkbook(AFileName, ANotes,
-                        [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
-                        {
-                            ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
-                                      FileFormat, AFileName, AWorkbook, ACellBudget, AReaderNotes);
-                        });
+    TWorkbook Workbook =
+        ReadWorkbook(AFileName, ANotes,
+                     [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
+                     {
+                         ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
+                                   FileFormat, AFileName, AWorkbook, ACellBudget, AReaderNotes);
+                     });
+    if (AState != nullptr)
+        *AState = State;
+    return Workbook;
 }
 
 void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes,
@@ -380,6 +392,10 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
     try
     {
         Bytes = FileFormat == sfXlsx ? XlsxWorkbookBytes(AWorkbook, &Changes) : OdsWorkbookBytes(AWorkbook, &Changes);
+    }
+    catch (const ECancelled&)
+    {
+        throw;
     }
     catch (...)
     {

@@ -41,7 +41,9 @@ using TSpreadsheetNotes = std::vector<std::string>;
 // device), a file that is no spreadsheet of its format, an encrypted one or one that hands over
 // more than ACellBudget cells raises ESpreadsheet. What the reading changed goes to ANotes; the
 // state the file was read in to AState (none for an ".xls", which the helper reads, and for a file
-// that changed while it was read).
+// that changed while it was read). The reading reports its progress (ReportWorkProgress), up to 1
+// once the workbook is whole; a cancel by the user raises ECancelled as it is. A load that fails
+// or is cancelled leaves ANotes and AState as they were.
 TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget,
                        TSpreadsheetNotes* ANotes = nullptr, std::optional<TDocumentFileState>* AState = nullptr);
 // The same for the bytes of a file of the given format; AFileName only names it in messages.

@@ -8,12 +8,15 @@
 #include "XlsStream.h"
 
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 #include "i18n/LanguageManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace
 {
@@ -83,13 +86,21 @@ void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t
                                   {Process->program().toStdString()}));
 
     TXlsStreamReader Stream(AWorkbook, ACellBudget);
+    // The helper is waited for in short steps: a cancel by the user stops it (the helper ends with
+    // the reading) while it is silent too.
+    constexpr int CWaitStepMs = 50;
+    int SilentMs = 0;
     for (;;)
     {
         const QByteArray Piece = Process->readAllStandardOutput();
         Stream.Feed(std::string_view(Piece.constData(), static_cast<std::size_t>(Piece.size())));
         if (Process->state() == QProcess::NotRunning)
             break;
-        if (!Process->waitForReadyRead(XlsReaderSetting().SilenceMs) && Process->state() != QProcess::NotRunning)
+        CheckWorkCancelled();
+        const int Step = std::min(CWaitStepMs, XlsReaderSetting().SilenceMs - SilentMs);
+        if (Process->waitForReadyRead(std::max(Step, 0)) || Process->state() == QProcess::NotRunning)
+            SilentMs = 0;
+        else if ((SilentMs += Step) >= XlsReaderSetting().SilenceMs)
             throw ESpreadsheet(Tr("Spreadsheet", "das Lesen hängt; die Datei ist vermutlich beschädigt"));
     }
     if (Process->exitStatus() != QProcess::NormalExit || Process->exitCode() != 0)

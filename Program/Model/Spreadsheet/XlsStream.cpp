@@ -1,7 +1,9 @@
 #include "XlsStream.h"
 
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -10,6 +12,8 @@ namespace
 constexpr std::string_view CMagic("vlt-xls\x01", 8);
 // The writer hands the stream on in pieces of about this size.
 constexpr std::size_t CFlushSize = 1 << 16;
+// A progress record counts in millionths.
+constexpr double CProgressUnits = 1e6;
 
 std::uint64_t DoubleBits(double AValue)
 {
@@ -122,6 +126,13 @@ void TXlsStreamWriter::Note(std::string_view AText)
     FlushWhenFull();
 }
 
+void TXlsStreamWriter::Progress(double AFraction)
+{
+    PutByte('P');
+    PutU32(static_cast<std::uint32_t>(std::clamp(AFraction, 0.0, 1.0) * CProgressUnits));
+    FlushWhenFull();
+}
+
 void TXlsStreamWriter::End()
 {
     PutByte('E');
@@ -191,6 +202,7 @@ bool TXlsStreamReader::TakeRecord()
     case 'S':
     case 'F':
     case 'M':
+    case 'P':
         Fixed = 4;
         break;
     case 'N':
@@ -233,6 +245,9 @@ bool TXlsStreamReader::TakeRecord()
         break;
     case 'M':
         FNotes.emplace_back(Text);
+        break;
+    case 'P':
+        ReportWorkProgress(std::min(static_cast<double>(U32At(1)), CProgressUnits) / CProgressUnits);
         break;
     case 'N':
     case 'T':

@@ -10,6 +10,7 @@
 //   'T' u32 row, u32 column, u32 length, bytes   a text in the sheet begun last
 //   'D'                                          the sheet begun last could not be read: it goes
 //   'M' u32 length, bytes                        a note for the user on what the reading changed
+//   'P' u32 millionths                           how far the reading is (0 .. 1,000,000)
 //   'E'                                          the end: the whole workbook was sent
 //   'F' u32 length, bytes                        the end: the reader failed, for the reason given
 //
@@ -43,6 +44,8 @@ public:
     void DropSheet();
     // Notes are cut to CXlsStreamMaxText bytes.
     void Note(std::string_view AText);
+    // AFraction (0 .. 1) of the file is read.
+    void Progress(double AFraction);
     // Either ends the stream and hands on the rest.
     void End();
     void Failure(std::string_view AReason);
@@ -63,7 +66,9 @@ private:
 
 // Reads the stream, piece by piece as it arrives, into the (empty) workbook. A failure record
 // raises ESpreadsheet with its reason; a stream that is not ours, a record that does not fit,
-// more cells than the budget and a cell outside the sheet raise ESpreadsheet at once.
+// more cells than the budget and a cell outside the sheet raise ESpreadsheet at once. The progress
+// records go on to the reading's progress (ReportWorkProgress), which raises ECancelled when the
+// user cancelled.
 class TXlsStreamReader
 {
 public:

@@ -615,7 +615,53 @@ private:
     TPartCost FCost;
 };
 
-TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships)
+// The progress of reading the large parts (shared strings, styles, worksheets), each by the bytes it
+// takes in the archive: a part's share of the whole, and within it the inflating and the parse.
+class TPartsProgress
+{
+public:
+    explicit TPartsProgress(const TZipArchive& AArchive) : FArchive(AArchive) {}
+
+    // A part that will be read, weighed by its bytes in the archive, and one more so that every
+    // part counts.
+    void Add(const std::string& APart)
+    {
+        if (FWeights.contains(APart))
+            return;
+        const double Weight = double(FArchive.CompressedSize(APart)) + 1;
+        FWeights.emplace(APart, Weight);
+        FTotal += Weight;
+    }
+    // The part's span, after those of the parts read before it; a part not added, or read
+    // before, moves nothing.
+    TProgressSpan Take(const std::string& APart)
+    {
+        const auto Found = FWeights.find(APart);
+        if (Found == FWeights.end() || FTotal == 0)
+            return {FDone, FDone};
+        const double From = FDone;
+        FDone += Found->second / FTotal;
+        FWeights.erase(Found);
+        return {From, FDone};
+    }
+
+private:
+    const TZipArchive& FArchive;
+    std::unordered_map<std::string, double> FWeights;
+    double FTotal = 0;
+    double FDone = 0;
+};
+
+// Reads the part, inflating and parsing it within its span of the progress.
+template <class THandler>
+void ReadPart(const TZipArchive& AArchive, const std::string& APart, THandler& AHandler, const TProgressSpan& ASpan)
+{
+    const QByteArray Bytes = AArchive.Read(APart, ASpan.Part(0, CInflateShare));
+    ParseXmlPart(APart, Bytes, AHandler, ASpan.Part(CInflateShare, 1));
+}
+
+TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships,
+                             TPartsProgress& AProgress)
 {
     TWorkbookContext Context;
     if (const TRelationship* Strings = FindRelationship(ARelationships, "sharedStrings"))
@@ -623,7 +669,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
         if (AArchive.Contains(Strings->Part))
         {
             TSharedStringsHandler Handler;
-            ParseXmlPart(Strings->Part, AArchive.Read(Strings->Part), Handler);
+            ReadPart(AArchive, Strings->Part, Handler, AProgress.Take(Strings->Part));
             Context.Strings = std::move(Handler.Strings);
             Context.StringRepairs = std::move(Handler.Repairs);
         }
@@ -633,7 +679,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
     {
         TStylesHandler Handler;
-        ParseXmlPart(Styles->Part, AArchive.Read(Styles->Part), Handler);
+        ReadPart(AArchive, Styles->Part, Handler, AProgress.Take(Styles->Part));
         Context.DateKinds = Handler.DateKinds();
     }
     return Context;
@@ -697,14 +743,24 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     TWorkbookHandler Workbook;
     ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
-    TWorkbookContext Context = ReadContext(Archive, Relationships);
-    Context.Uses1904 = Workbook.Uses1904;
 
     // A workbook may have as many sheets as relationships: each sheet finds its own by a lookup,
     // not by a walk over all of them. The first of equal ids counts.
     std::unordered_map<std::string_view, const TRelationship*> RelationshipsById;
     for (const TRelationship& R : Relationships)
         RelationshipsById.emplace(R.Id, &R);
+
+    TPartsProgress Progress(Archive);
+    for (const char* Kind : {"sharedStrings", "styles"})
+        if (const TRelationship* Part = FindRelationship(Relationships, Kind); Part && Archive.Contains(Part->Part))
+            Progress.Add(Part->Part);
+    for (const TSheetEntry& Entry : Workbook.Sheets)
+        if (const auto Found = RelationshipsById.find(Entry.RelationshipId);
+            Found != RelationshipsById.end() && Found->second->Kind == "worksheet" && !Found->second->Part.empty() &&
+            Archive.Contains(Found->second->Part))
+            Progress.Add(Found->second->Part);
+    TWorkbookContext Context = ReadContext(Archive, Relationships, Progress);
+    Context.Uses1904 = Workbook.Uses1904;
 
     // Each worksheet part is inflated and parsed once, however many sheets name it: a crafted
     // file of 2·10^5 sheets on one small part spent most of its time in inflating it again.
@@ -743,15 +799,20 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
                 Budget.SpendCells(Part.Cost.Cells, Part.Cost.TextBytes);
                 Sheet = *Part.Sheet;
                 Sheet.SetName(Entry.Name);
+                CheckWorkCancelled();
             }
             else
             {
                 TSheetHandler Handler(Sheet, Context, Budget, NotNumbers);
-                ParseXmlPart(Relationship.Part, Archive.Read(Relationship.Part), Handler);
+                ReadPart(Archive, Relationship.Part, Handler, Progress.Take(Relationship.Part));
                 Part = {&Sheet, Handler.Cost()};
             }
             for (int Kind = 0; Kind < trRepairKinds; ++Kind)
                 Repairs.Cells(static_cast<TTextRepair>(Kind), Part.Cost.MendedCells[static_cast<std::size_t>(Kind)]);
+        }
+        catch (const ECancelled&)
+        {
+            throw;
         }
         catch (...)
         {

@@ -192,7 +192,7 @@ private:
     qsizetype FCount = 0;
 };
 
-QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
+QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings, TCountedProgress& AProgress)
 {
     QByteArray Xml(CXmlDeclaration);
     // A number cell's markup takes some 30 to 50 bytes. Grown by doubling, the markup of 10^6 cells
@@ -208,6 +208,7 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings)
             Xml.append("\">");
             Row = Position.Row;
         }
+        AProgress.Step();
         const TSpreadsheetCell& Cell = *ASheet.FindCell(Position.Row, Position.Col);
         Xml.append("<c r=\"").append(ColumnLetters(Position.Col)).append(QByteArray::number(Position.Row + 1));
         if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
@@ -311,10 +312,13 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     std::vector<std::pair<std::string, std::string>> Parts;
     TSharedStrings Strings;
     std::vector<QByteArray> Sheets;
+    const TProgressSpan Whole{0, 1};
+    TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
     for (std::size_t I = 0; I < Names.size(); ++I)
     {
         const int Index = static_cast<int>(I);
-        Sheets.push_back(SheetXml(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings));
+        Sheets.push_back(
+            SheetXml(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings, Progress));
         Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
@@ -339,7 +343,7 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     Archive.Add("xl/sharedStrings.xml", SharedStrings);
     for (std::size_t I = 0; I < Sheets.size(); ++I)
         Archive.Add(SheetPartNames[I].c_str(), Sheets[I]);
-    QByteArray Bytes = Archive.Close();
+    QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)
         *AChanges = {std::move(Names), {}};
     return Bytes;

@@ -81,7 +81,7 @@ bool TZipArchive::Contains(const std::string& AName) const
 // Inflates the member to its end: only a read to the end lets libzip test the checksum. The buffer
 // grows with what arrives, never by the claim, and reading stops at the first byte beyond the
 // claim or beyond the archive's bound.
-QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const
+QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, const TProgressSpan& ASpan) const
 {
     if (AClaimed > CMaxPartSize)
         throw ESpreadsheet(Tr("Spreadsheet", "Archivteil zu groß"));
@@ -109,6 +109,10 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) 
             throw ESpreadsheet(
                 Format(Tr("Spreadsheet", "das Archiv entpackt zu mehr als %d MB"), {std::int64_t(FMaxInflated >> 20)}));
         FInflateLeft -= zip_uint64_t(Read);
+        // Every 64 KB inflated is about a tenth of a millisecond: a part of 100 MB reports a
+        // few hundred times.
+        if (Total % (CChunk * 16) == 0 || Total == AClaimed)
+            ASpan.Report(double(Total) / double(std::max<zip_uint64_t>(AClaimed, 1)));
     }
     if (Total != AClaimed)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)"));
@@ -116,13 +120,22 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) 
     return Result;
 }
 
-QByteArray TZipArchive::Read(const std::string& AName) const
+QByteArray TZipArchive::Read(const std::string& AName, const TProgressSpan& ASpan) const
 {
     const std::int64_t Index = Locate(AName);
     zip_stat_t Stat;
     if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
         throw ESpreadsheet(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(AName)}));
-    return ReadIndex(zip_uint64_t(Index), Stat.size);
+    return ReadIndex(zip_uint64_t(Index), Stat.size, ASpan);
+}
+
+std::uint64_t TZipArchive::CompressedSize(const std::string& AName) const
+{
+    const std::int64_t Index = Locate(AName);
+    zip_stat_t Stat;
+    if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_COMP_SIZE))
+        return 0;
+    return Stat.comp_size;
 }
 
 TZipWriter::TZipWriter()
@@ -167,10 +180,39 @@ void TZipWriter::Add(const char* AName, const QByteArray& ABytes, bool AStored)
         throw ESpreadsheet(WriteReason(FArchive));
 }
 
-QByteArray TZipWriter::Close()
+QByteArray TZipWriter::Close(const TProgressSpan& ASpan)
 {
+    // libzip deflates the members in zip_close and tells how far it is through callbacks. No
+    // exception may pass through its C code: a cancel is noted and makes libzip stop.
+    struct TCloseProgress
+    {
+        TProgressSpan Span;
+        bool Cancelled = false;
+    } Progress{ASpan};
+    zip_register_progress_callback_with_state(
+        FArchive, 0.01,
+        [](zip_t*, double AFraction, void* AState)
+        {
+            auto* State = static_cast<TCloseProgress*>(AState);
+            try
+            {
+                State->Span.Report(AFraction);
+            }
+            catch (const ECancelled&)
+            {
+                State->Cancelled = true;
+            }
+        },
+        nullptr, &Progress);
+    zip_register_cancel_callback_with_state(
+        FArchive, [](zip_t*, void* AState) { return static_cast<TCloseProgress*>(AState)->Cancelled ? 1 : 0; },
+        nullptr, &Progress);
     if (zip_close(FArchive) != 0)
+    {
+        if (Progress.Cancelled)
+            throw ECancelled();
         throw ESpreadsheet(WriteReason(FArchive));
+    }
     FArchive = nullptr;
     zip_stat_t Stat;
     if (zip_source_stat(FSource, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE) || zip_source_open(FSource) != 0)

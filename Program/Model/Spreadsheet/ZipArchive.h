@@ -5,6 +5,8 @@
 // checksum; none is allocated by its size claim, a member that inflates beyond its claim is
 // refused as soon as it does, and the bytes inflated from one archive are bounded.
 
+#include "SpreadsheetProgress.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -33,10 +35,14 @@ public:
     bool Contains(const std::string& AName) const;
     // The member of that name (ignoring case); ESpreadsheet when there is none, it is damaged, it
     // does not come to the size its headers claim or the archive's bound on inflated bytes is spent.
-    QByteArray Read(const std::string& AName) const;
+    // Inflating it takes the share ASpan of the reading's progress.
+    QByteArray Read(const std::string& AName, const TProgressSpan& ASpan = {}) const;
+    // The bytes the member of that name takes in the archive, as its headers claim; 0 for none.
+    // Only a weight for the progress of a reading.
+    std::uint64_t CompressedSize(const std::string& AName) const;
 
 private:
-    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const;
+    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, const TProgressSpan& ASpan) const;
     // The index of the first member of that name (ignoring case), -1 for none.
     std::int64_t Locate(const std::string& AName) const;
 
@@ -63,8 +69,8 @@ public:
     // Adds a member; its bytes must live until Close (libzip reads them only then). AStored keeps
     // it uncompressed.
     void Add(const char* AName, const QByteArray& ABytes, bool AStored = false);
-    // The archive's bytes.
-    QByteArray Close();
+    // The archive's bytes; deflating the members takes the share ASpan of the writing's progress.
+    QByteArray Close(const TProgressSpan& ASpan = {});
 
 private:
     zip_source* FSource = nullptr;

@@ -5,6 +5,8 @@
 #include "TestFixtures.h"
 #include "i18n/LanguageManager.h"
 
+#include "Mathematik/WorkProgress.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -14,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -42,6 +46,7 @@ std::string SampleStream()
             AStream.Number(1, 0, -0.0);
             AStream.Number(1, 1, 5e-324);
             AStream.Number(1048575, 16383, std::numeric_limits<double>::quiet_NaN());
+            AStream.Progress(0.5);
             // A sheet that turned out damaged goes with its cells.
             AStream.Sheet("beschädigt");
             AStream.Number(0, 0, 1);
@@ -350,6 +355,49 @@ TEST_F(XlsReaderProcess, AHelperThatHangsIsStopped)
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_NE(ErrorOf([&] { LoadWorkbook(Path("cut.xls")); }).find("hängt"), std::string::npos);
+    EXPECT_LT(Clock.elapsed(), 30000);
+}
+
+TEST_F(XlsReaderProcess, ACancelStopsAHelperThatIsStillReadingAndKeepsNothing)
+{
+    // The helper says how far it is, then reads on without a word, as on a long sheet: the cancel
+    // comes through at once, not after the silence allowed or the helper's end.
+    const std::string Whole = StreamOf(
+        [](TXlsStreamWriter& AStream)
+        {
+            AStream.Sheet("Messungen");
+            AStream.Number(0, 0, 1);
+            AStream.Progress(0.25);
+            AStream.End();
+        });
+    WriteFile(Path("slow.xls"), QByteArray::fromStdString(Whole.substr(0, Whole.size() - 1)));
+    SetXlsReaderProgram(FakeHelper("slow", "cat \"$1\"; exec sleep 60"), 120000);
+    TWorkProgress Progress;
+    const TSpreadsheetNotes Earlier{"eine frühere Notiz"};
+    TSpreadsheetNotes Notes = Earlier;
+    bool Cancelled = false;
+    std::thread Reading(
+        [&]
+        {
+            const TWorkProgressScope Scope(&Progress);
+            try
+            {
+                LoadWorkbook(Path("slow.xls"), CDefaultCellBudget, &Notes);
+            }
+            catch (const ECancelled&)
+            {
+                Cancelled = true;
+            }
+        });
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Progress.Fraction() < 0.25 && Clock.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Progress.Fraction(), 0.25);
+    Progress.RequestCancel();
+    Reading.join();
+    EXPECT_TRUE(Cancelled);
+    EXPECT_EQ(Notes, Earlier);
     EXPECT_LT(Clock.elapsed(), 30000);
 }
 
