@@ -400,11 +400,16 @@ void TDiagrammBase::CanvasDrawDots(const TPixelSet& ACenters, int ARadius, TGrap
 {
     TCanvas& canvas = CurrentCanvas();
     const TCanvasStateSaver saver(canvas);
-    const TGraphicsColor color = OutputColor(AColor);
-    canvas.Pen.Color = color;
-    canvas.Brush.Color = color;
-    canvas.Brush.Style = bsSolid;
+    UseSolidColor(canvas, AColor);
     canvas.Dots(ACenters, ARadius);
+}
+
+void TDiagrammBase::UseSolidColor(TCanvas& ACanvas, TGraphicsColor AColor) const
+{
+    const TGraphicsColor color = OutputColor(AColor);
+    ACanvas.Pen.Color = color;
+    ACanvas.Brush.Color = color;
+    ACanvas.Brush.Style = bsSolid;
 }
 
 namespace

@@ -180,6 +180,8 @@ protected:
     TGraphicsColor OutputColor(TGraphicsColor AColor) const { return ColorOrMonochrome(FDisplayKind, AColor); }
     // The canvas of the current drawing; raises Exception outside a canvas drawing.
     TCanvas& CurrentCanvas() const;
+    // Pen and a solid brush of ACanvas in AColor as drawn in the current drawing (OutputColor).
+    void UseSolidColor(TCanvas& ACanvas, TGraphicsColor AColor) const;
 
 private:
     // The box of a text of that extent as the print routines place it.

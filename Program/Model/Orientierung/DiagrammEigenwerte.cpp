@@ -131,10 +131,7 @@ void TDiagrammEigenwerteBase::CanvasDrawOverspill(TPoint APoint, TGraphicsColor 
 {
     TCanvas& canvas = CurrentCanvas();
     const TCanvasStateSaver saver(canvas);
-    const TGraphicsColor color = OutputColor(AColor);
-    canvas.Pen.Color = color;
-    canvas.Brush.Color = color;
-    canvas.Brush.Style = bsSolid;
+    UseSolidColor(canvas, AColor);
     const std::array<TPoint, 3> triangle = OverspillTriangle(APoint, AIsVertical);
     canvas.Polygon(std::vector<TPoint>(triangle.begin(), triangle.end()));
 }
