@@ -73,7 +73,8 @@ BENCHMARK(BM_FryCloud_SwitchOneMarker)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(be
 
 // Opening a ".fry" file of N active markers, as the user opens it: into the window's new document
 // (arg 1 = 0) or over a document that holds the same file (1), so that its cloud is there;
-// "peak_MB" is the resident memory the open added at its peak (one cloud: 256 MB).
+// "peak_MB" is the resident memory the open added at its peak (a cloud written out would be
+// 256 MB; the document keeps it as its markers).
 void BM_FryCloud_Open(benchmark::State& AState)
 {
     QTemporaryDir folder;

@@ -282,26 +282,57 @@ int FoldFryDegree(std::int64_t ADegree)
 
 namespace
 {
-// The point of the ordered pair (A, B); in fmNormalized none when their radii sum to 0 or less.
-std::optional<TKoordinate> FryPoint(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
+// Fewer points than this are not worth sharing among threads.
+constexpr std::size_t CPointsParallelMin = 4096;
+} // namespace
+
+// --- the cloud kept as its markers ------------------------------------------------------------
+
+TFryPairCloud::TFryPairCloud(std::vector<TFryMarker> AActive, TFryMode AMode) : FActive(std::move(AActive)), FMode(AMode)
 {
-    // 64 bits: picture coordinates from a file may lie far apart.
-    const double dx = static_cast<double>(std::int64_t{A.Center.X} - B.Center.X);
-    const double dy = static_cast<double>(std::int64_t{A.Center.Y} - B.Center.Y);
-    if (AMode == fmStandard)
-        return TKoordinate::Create(dx, dy);
-    const double radii = static_cast<double>(std::int64_t{A.Radius} + B.Radius);
-    // Two markers without radius (a click on a centre) have no normalised distance.
-    if (!(radii > 0))
-        return std::nullopt;
-    // The centre distance in units of the radii summed, in the direction from B to A: the
-    // difference scaled, without an arc tangent, a sine and a cosine for each of millions of points.
-    return TKoordinate::Create(dx / radii, dy / radii);
+    IndexRows();
 }
 
-// Fewer markers than this are not worth sharing their rows among threads.
-constexpr std::size_t CPointsParallelMin = 64;
-} // namespace
+void TFryPairCloud::IndexRows()
+{
+    FWithRadius.clear();
+    if (FMode == fmNormalized)
+        for (std::size_t i = 0; i < FActive.size(); ++i)
+            if (FActive[i].Radius > 0)
+                FWithRadius.push_back(i);
+    // One marker alone has no pair.
+    FRowStart.assign(FActive.size() < 2 ? 1 : FActive.size() + 1, 0);
+    if (FActive.size() < 2)
+        return;
+    for (std::size_t a = 0; a < FActive.size(); ++a)
+        FRowStart[a + 1] = FRowStart[a] + (FullRow(a) ? FActive.size() - 1 : FWithRadius.size());
+}
+
+std::size_t TFryPairCloud::Partner(std::size_t ARow, std::size_t AColumn) const
+{
+    if (FullRow(ARow))
+        return AColumn < ARow ? AColumn : AColumn + 1;
+    return FWithRadius[AColumn];
+}
+
+TKoordinate TFryPairCloud::At(std::size_t AIndex) const
+{
+    const auto row = static_cast<std::size_t>(std::upper_bound(FRowStart.begin(), FRowStart.end(), AIndex) -
+                                              FRowStart.begin() - 1);
+    return FryPoint(FActive[row], FActive[Partner(row, AIndex - FRowStart[row])], FMode);
+}
+
+void TFryPairCloud::Insert(std::size_t AIndex, const TFryMarker& AMarker)
+{
+    FActive.insert(FActive.begin() + static_cast<std::ptrdiff_t>(AIndex), AMarker);
+    IndexRows();
+}
+
+void TFryPairCloud::Erase(std::size_t AIndex)
+{
+    FActive.erase(FActive.begin() + static_cast<std::ptrdiff_t>(AIndex));
+    IndexRows();
+}
 
 void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints)
 {
@@ -309,24 +340,11 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
     for (const auto& use : AMarkers)
         if (use.Active)
             active.push_back(use.Marker);
-    // Where each marker's row of points starts: in fmNormalized a marker without radius has no
-    // point with another one without radius.
-    std::vector<std::size_t> rowStart(active.size() + 1, 0);
-    std::size_t withoutRadius = 0;
-    for (const TFryMarker& marker : active)
-        if (marker.Radius <= 0)
-            ++withoutRadius;
-    for (std::size_t a = 0; a < active.size(); ++a)
-    {
-        std::size_t row = active.size() - 1;
-        if (AMode == fmNormalized && active[a].Radius <= 0)
-            row -= withoutRadius - 1;
-        rowStart[a + 1] = rowStart[a] + row;
-    }
-    const std::size_t pairs = active.size() < 2 ? 0 : rowStart.back();
     if (static_cast<std::int64_t>(active.size()) > CMaxFryMarkers)
         TFryCloud().swap(APoints);
     RequireFryCloudFits(static_cast<std::int64_t>(active.size()));
+    const TFryPairCloud cloud(std::move(active), AMode);
+    const std::size_t pairs = cloud.Size();
     // A cloud of about the old one's size is written into the old one's memory: a rebuild after a
     // marker is switched on or off (2000 markers: 64 MB) would otherwise fault in fresh memory
     // page by page, which took as long as the rebuild itself. Otherwise the old cloud is freed,
@@ -343,23 +361,17 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
     }
     catch (const std::bad_alloc&)
     {
-        const auto markers = static_cast<std::int64_t>(active.size());
+        const auto markers = static_cast<std::int64_t>(cloud.Markers().size());
         throw EFryCloudTooLarge(
             Format(Tr("Fry", "Für die Fry-Punktwolke von %d aktiven Markern (%d MB) reicht der Arbeitsspeicher nicht."),
                    {markers, Megabytes(FryCloudBytes(markers))}));
     }
-    // Row by row (A outer) on several threads; each row has its place in the cloud.
-    ParallelFor(active.size(), CPointsParallelMin,
+    // In parts on several threads; each point has its place in the cloud.
+    ParallelFor(pairs, CPointsParallelMin,
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
-                    for (std::size_t a = ABegin; a < AEnd; ++a)
-                    {
-                        std::size_t next = rowStart[a];
-                        for (std::size_t b = 0; b < active.size(); ++b)
-                            if (a != b)
-                                if (const std::optional<TKoordinate> point = FryPoint(active[a], active[b], AMode))
-                                    APoints[next++] = *point;
-                    }
+                    TKoordinate* next = APoints.data() + ABegin;
+                    cloud.Visit(ABegin, AEnd, [&next](const TKoordinate& APoint) { *next++ = APoint; });
                 });
 }
 
@@ -444,8 +456,8 @@ namespace
 // Where the point of the pair (A, B) counts; none where the pair has no point.
 std::optional<TDegreeRadius> FryDegreeRadius(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
 {
-    if (const std::optional<TKoordinate> point = FryPoint(A, B, AMode))
-        return DegreeRadiusOf(PolarPointOf(*point));
+    if (FryPairHasPoint(A, B, AMode))
+        return DegreeRadiusOf(PolarPointOf(FryPoint(A, B, AMode)));
     return std::nullopt;
 }
 

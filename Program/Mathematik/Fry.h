@@ -9,6 +9,7 @@
 #include "Koordinaten.h"
 #include "Types2D.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,13 +116,91 @@ struct TFryMarkerUse
 };
 
 // The cloud of all ordered pairs (A, B) of distinct active markers, A outer: the vector A - B, or
-// in fmNormalized its direction with the centre distance in units of the two radii summed. Pairs
-// whose radii sum to 0 (or less) have no normalised distance and are left out.
+// in fmNormalized its direction with the centre distance in units of the two radii summed. Two
+// markers without radius (0 or less) have no normalised distance: their pairs are left out.
 //
 // The old cloud is freed before the new one is allocated, so at most one is held. More active
 // markers than CMaxFryMarkers raise EFryCloudTooLarge, and memory the system cannot give raises
 // EFryCloudTooLarge too; APoints is then empty.
 void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMode, TFryCloud& APoints);
+
+inline bool FryPairHasPoint(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
+{
+    return AMode == fmStandard || A.Radius > 0 || B.Radius > 0;
+}
+
+// The point of the ordered pair (A, B), where the pair has one.
+inline TKoordinate FryPoint(const TFryMarker& A, const TFryMarker& B, TFryMode AMode)
+{
+    // 64 bits: picture coordinates from a file may lie far apart.
+    const double dx = static_cast<double>(std::int64_t{A.Center.X} - B.Center.X);
+    const double dy = static_cast<double>(std::int64_t{A.Center.Y} - B.Center.Y);
+    if (AMode == fmStandard)
+        return TKoordinate::Create(dx, dy);
+    // The centre distance in units of the radii summed, in the direction from B to A: the
+    // difference scaled, without an arc tangent, a sine and a cosine for each of millions of points.
+    const double radii = static_cast<double>(std::int64_t{A.Radius} + B.Radius);
+    return TKoordinate::Create(dx / radii, dy / radii);
+}
+
+// The Fry cloud as a document keeps it: the active markers in order and the mode, the points
+// worked out where they are read, each the same to the last bit and in the same order as
+// CalculateFryPoints writes them. A point is two differences (and in fmNormalized a division),
+// less than reading it back from memory, so the cloud of 4,096 markers takes a few kilobytes
+// instead of 256 MB, and one marker switched on or off changes it by that marker alone.
+class TFryPairCloud
+{
+public:
+    TFryPairCloud() = default;
+    TFryPairCloud(std::vector<TFryMarker> AActive, TFryMode AMode);
+
+    std::size_t Size() const { return FRowStart.back(); }
+    // AIndex below Size().
+    TKoordinate At(std::size_t AIndex) const;
+    // AVisit(point) for the points ABegin .. AEnd - 1 in order.
+    template <class TVisit> void Visit(std::size_t ABegin, std::size_t AEnd, TVisit&& AVisit) const;
+
+    const std::vector<TFryMarker>& Markers() const { return FActive; }
+    TFryMode Mode() const { return FMode; }
+    // AMarker becomes the active one at AIndex, respectively the one at AIndex leaves them.
+    void Insert(std::size_t AIndex, const TFryMarker& AMarker);
+    void Erase(std::size_t AIndex);
+
+private:
+    bool FullRow(std::size_t ARow) const { return FMode == fmStandard || FActive[ARow].Radius > 0; }
+    // The marker at place AColumn of row ARow.
+    std::size_t Partner(std::size_t ARow, std::size_t AColumn) const;
+    void IndexRows();
+
+    std::vector<TFryMarker> FActive;
+    TFryMode FMode = fmStandard;
+    // Where each marker's row of points starts, and the end of the last.
+    std::vector<std::size_t> FRowStart{0};
+    // In fmNormalized the markers with a radius, in order: the partners of one without.
+    std::vector<std::size_t> FWithRadius;
+};
+
+template <class TVisit> void TFryPairCloud::Visit(std::size_t ABegin, std::size_t AEnd, TVisit&& AVisit) const
+{
+    if (ABegin >= AEnd)
+        return;
+    auto row = static_cast<std::size_t>(std::upper_bound(FRowStart.begin(), FRowStart.end(), ABegin) -
+                                        FRowStart.begin() - 1);
+    std::size_t index = ABegin;
+    while (index < AEnd)
+    {
+        const TFryMarker& marker = FActive[row];
+        const std::size_t rowEnd = std::min(AEnd, FRowStart[row + 1]);
+        std::size_t column = index - FRowStart[row];
+        if (FullRow(row))
+            for (; index < rowEnd; ++index, ++column)
+                AVisit(FryPoint(marker, FActive[column < row ? column : column + 1], FMode));
+        else
+            for (; index < rowEnd; ++index, ++column)
+                AVisit(FryPoint(marker, FActive[FWithRadius[column]], FMode));
+        ++row;
+    }
+}
 
 // The radii of a cloud's points summed per direction, each point at the nearest whole degree of
 // its angle folded to -90..89. The sums are exact, so they do not depend on the order the points

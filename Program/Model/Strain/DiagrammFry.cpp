@@ -2,12 +2,15 @@
 
 #include "Mathematik/Linear.h"
 #include "Mathematik/MyMathRoutines.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/WorkerPool.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Strain/PlotInfoFry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -23,10 +26,16 @@ constexpr double CFlatCurve = 1e-9;
 // Far enough outside any plot, far enough inside the integer range.
 constexpr std::int64_t CFarOutside = std::int64_t{1} << 30;
 
+// The value without its fraction, within +-CFarOutside; 0 for NaN. The conversion drops the
+// fraction as the library's trunc does, without a call for each of millions of points.
 int TruncPixel(double AValue)
 {
-    return static_cast<int>(
-        std::clamp<double>(std::trunc(std::isnan(AValue) ? 0.0 : AValue), -CFarOutside, CFarOutside));
+    constexpr auto CFar = static_cast<double>(CFarOutside);
+    if (AValue > -CFar && AValue < CFar)
+        return static_cast<int>(AValue);
+    if (std::isnan(AValue))
+        return 0;
+    return static_cast<int>(AValue > 0 ? CFarOutside : -CFarOutside);
 }
 
 // The screen point of a plot point, as the transformer maps it, kept within reach of the integers.
@@ -48,11 +57,25 @@ TPoint ScreenOf(const TKoordinatenTransformer& ATransformer, const TPoint& APoin
 
 // --- TDiagrammFry ----------------------------------------------------------------------------
 
+struct TDiagrammFry::TPointCounts
+{
+    QRect Reach;
+    double Zoom = 0;
+    int Dx = 0;
+    int Dy = 0;
+    int ZeroY = 0;
+    TFryMode Mode = fmStandard;
+    std::vector<TFryMarker> Markers;
+    std::vector<std::uint32_t> Counts;
+};
+
 TDiagrammFry::TDiagrammFry(TPlotInfoFry* APlotInfo) : TDiagrammBase(APlotInfo), FPIFry(APlotInfo)
 {
     FTransformer.SetZoomHigh(100.0);
     FTransformer.SetZoomLow(0.5);
 }
+
+TDiagrammFry::~TDiagrammFry() = default;
 
 void TDiagrammFry::SetupCanvasProcedures()
 {
@@ -120,17 +143,111 @@ constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
 constexpr std::size_t CShares = 16;
 
-void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer, const TFryCloud& APoints,
-                        std::size_t ABegin, std::size_t AEnd)
+void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer,
+                        const TFryPairCloud& APoints, std::size_t ABegin, std::size_t AEnd)
 {
-    for (std::size_t i = ABegin; i < AEnd; ++i)
-        ACentres.Insert(ScreenOf(ATransformer, APoints[i]));
+    APoints.Visit(ABegin, AEnd, [&](const TKoordinate& APoint) { ACentres.Insert(ScreenOf(ATransformer, APoint)); });
+}
+
+// Pictures up to this many pixels (a window's plot, not a large export) keep their points' counts.
+constexpr std::int64_t CCountedAreaMax = std::int64_t{1} << 22;
+
+// The place of a pixel among the counts of AReach; none outside it.
+std::optional<std::size_t> CountIndex(const QRect& AReach, TPoint APoint)
+{
+    const std::int64_t x = std::int64_t{APoint.X} - AReach.left();
+    const std::int64_t y = std::int64_t{APoint.Y} - AReach.top();
+    if (x < 0 || y < 0 || x >= AReach.width() || y >= AReach.height())
+        return std::nullopt;
+    return static_cast<std::size_t>(y * AReach.width() + x);
+}
+
+bool SameMarker(const TFryMarker& A, const TFryMarker& B)
+{
+    return A.Center.X == B.Center.X && A.Center.Y == B.Center.Y && A.Radius == B.Radius;
+}
+
+// Where AShorter is ALonger without one marker: that marker's place.
+std::optional<std::size_t> PlaceOfTheOneMore(const std::vector<TFryMarker>& ALonger,
+                                             const std::vector<TFryMarker>& AShorter)
+{
+    if (ALonger.size() != AShorter.size() + 1)
+        return std::nullopt;
+    std::size_t place = 0;
+    while (place < AShorter.size() && SameMarker(ALonger[place], AShorter[place]))
+        ++place;
+    for (std::size_t i = place; i < AShorter.size(); ++i)
+        if (!SameMarker(ALonger[i + 1], AShorter[i]))
+            return std::nullopt;
+    return place;
 }
 } // namespace
 
+TPixelSet TDiagrammFry::CountedCentres(const QRect& AReach)
+{
+    const TFryPairCloud& cloud = FPIFry->FryPoints();
+    const std::vector<TFryMarker>& markers = cloud.Markers();
+    TPointCounts* const kept = FCounts.get();
+    const bool sameView = kept != nullptr && kept->Reach == AReach && kept->Zoom == FTransformer.ZoomFaktor() &&
+                          kept->Dx == FTransformer.Dx() && kept->Dy == FTransformer.Dy() &&
+                          kept->ZeroY == FTransformer.ZeroY() && kept->Mode == cloud.Mode();
+    const auto count = [&](const TKoordinate& APoint, std::uint32_t AStep)
+    {
+        if (const std::optional<std::size_t> index = CountIndex(AReach, ScreenOf(FTransformer, APoint)))
+            kept->Counts[*index] += AStep;
+    };
+    const auto entering = sameView ? PlaceOfTheOneMore(markers, kept->Markers) : std::nullopt;
+    const auto leaving = sameView && !entering ? PlaceOfTheOneMore(kept->Markers, markers) : std::nullopt;
+    if (entering || leaving)
+    {
+        // The points of the one marker with every other one, both ways, counted in or out (the
+        // step wraps round to take one away).
+        const std::vector<TFryMarker>& all = entering ? markers : kept->Markers;
+        const std::size_t one = entering ? *entering : *leaving;
+        const std::uint32_t step = entering ? 1 : ~std::uint32_t{0};
+        for (std::size_t other = 0; other < all.size(); ++other)
+            if (other != one && FryPairHasPoint(all[one], all[other], cloud.Mode()))
+            {
+                count(FryPoint(all[one], all[other], cloud.Mode()), step);
+                count(FryPoint(all[other], all[one], cloud.Mode()), step);
+            }
+        kept->Markers = markers;
+    }
+    else if (!sameView || kept->Markers.size() != markers.size() ||
+             !std::equal(markers.begin(), markers.end(), kept->Markers.begin(), SameMarker))
+    {
+        auto counts = std::make_unique<TPointCounts>(TPointCounts{
+            AReach, FTransformer.ZoomFaktor(), FTransformer.Dx(), FTransformer.Dy(), FTransformer.ZeroY(),
+            cloud.Mode(), markers,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(AReach.width()) * AReach.height(), 0)});
+        FCounts.reset();
+        std::vector<std::uint32_t>& shared = counts->Counts;
+        ParallelFor(cloud.Size(), CShareMinPoints,
+                    [&](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        cloud.Visit(ABegin, AEnd,
+                                    [&](const TKoordinate& APoint)
+                                    {
+                                        if (const std::optional<std::size_t> index =
+                                                CountIndex(AReach, ScreenOf(FTransformer, APoint)))
+                                            std::atomic_ref<std::uint32_t>(shared[*index])
+                                                .fetch_add(1, std::memory_order_relaxed);
+                                    });
+                    });
+        FCounts = std::move(counts);
+    }
+    TPixelSet result(AReach);
+    const std::vector<std::uint32_t>& counts = FCounts->Counts;
+    for (int y = 0; y < AReach.height(); ++y)
+        for (int x = 0; x < AReach.width(); ++x)
+            if (counts[static_cast<std::size_t>(y) * AReach.width() + x] != 0)
+                result.Insert({AReach.left() + x, AReach.top() + y});
+    return result;
+}
+
 void TDiagrammFry::DrawPoints()
 {
-    const TFryCloud& points = FPIFry->FryPoints();
+    const TFryPairCloud& points = FPIFry->FryPoints();
     // Points that cannot show (outside the picture, or on a pixel already covered by an identical
     // dot) are left out, on the screen and in every picture file alike: the picture is the same,
     // and a cloud of millions of points draws in a fraction of the time. The area is the picture,
@@ -145,9 +262,14 @@ void TDiagrammFry::DrawPoints()
     // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
     // changes no pixel.
     const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
+    if (std::int64_t{reach.width()} * reach.height() <= CCountedAreaMax)
+    {
+        FDrawPoint(CountedCentres(reach), CPointRadius, CBlack);
+        return;
+    }
     TPixelSet centres(reach);
     if (std::int64_t{reach.width()} * reach.height() <= CShareAreaMax &&
-        TWorkerPool::WorthSharing(points.size(), CShareMinPoints))
+        TWorkerPool::WorthSharing(points.Size(), CShareMinPoints))
     {
         // Each share of the cloud marks its own pixels on a thread; together they are the pixels
         // of the whole cloud.
@@ -156,14 +278,14 @@ void TDiagrammFry::DrawPoints()
                                     [&](std::size_t AShare)
                                     {
                                         InsertScreenPoints(AShare == 0 ? centres : shares[AShare - 1], FTransformer,
-                                                           points, points.size() * AShare / CShares,
-                                                           points.size() * (AShare + 1) / CShares);
+                                                           points, points.Size() * AShare / CShares,
+                                                           points.Size() * (AShare + 1) / CShares);
                                     });
         for (const TPixelSet& share : shares)
             centres.Unite(share);
     }
     else
-        InsertScreenPoints(centres, FTransformer, points, 0, points.size());
+        InsertScreenPoints(centres, FTransformer, points, 0, points.Size());
     FDrawPoint(centres, CPointRadius, CBlack);
 }
 

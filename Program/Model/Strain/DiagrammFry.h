@@ -10,6 +10,7 @@
 #include "Mathematik/KoordinatenTransformer.h"
 #include "Model/Base/DiagrammBase.h"
 
+#include <memory>
 #include <optional>
 
 class TPlotInfoFry;
@@ -19,6 +20,7 @@ class TDiagrammFry : public TDiagrammBase
 public:
     // Zoom 1 within 0.5 .. 100, offset (0, 0), zero line 0: plot y points up on the screen.
     explicit TDiagrammFry(TPlotInfoFry* APlotInfo);
+    ~TDiagrammFry() override;
 
     const char* ClassName() const override { return "TDiagrammFry"; }
 
@@ -35,10 +37,17 @@ protected:
     void SetupSVGProcedures() override;
 
 private:
+    struct TPointCounts;
+
     void DrawPoints();
+    // The pixels of the cloud within AReach by the kept counts, brought up to date.
+    TPixelSet CountedCentres(const QRect& AReach);
 
     TPlotInfoFry* FPIFry;
     TKoordinatenTransformer FTransformer;
+    // Per pixel of a picture of the window's size, the points of the cloud on it, with what they
+    // were counted for: a marker switched on or off changes them by its own points alone.
+    std::unique_ptr<TPointCounts> FCounts;
     TDrawLineProc FDrawLine;
     TPrintTextProc FPrintText;
     TDrawDotsProc FDrawPoint;

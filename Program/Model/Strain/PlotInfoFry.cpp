@@ -30,46 +30,21 @@ std::size_t TPlotInfoFry::ActiveBefore(std::size_t AIndex) const
                                                   [](const auto& AInput) { return AInput->Active(); }));
 }
 
-void TPlotInfoFry::UpdateSumsAndMeans()
+void TPlotInfoFry::UpdateFryPointsAndMeans()
 {
     // Beyond the bound there is no cloud and so no means: a file of more markers still opens
     // whole, and the cloud comes back once enough of them are switched off.
     if (GetFryCloudIsComputed())
-        CalculateFrySums(ActiveMarkers(), FMode, FSums);
+    {
+        FFryPoints = TFryPairCloud(ActiveMarkers(), FMode);
+        CalculateFrySums(FFryPoints.Markers(), FMode, FSums);
+    }
     else
+    {
+        FFryPoints = TFryPairCloud();
         FSums = TFrySums();
+    }
     CalculateFryMeans(FSums, FMeans);
-}
-
-void TPlotInfoFry::UpdateFryPoints()
-{
-    if (!GetFryCloudIsComputed())
-    {
-        TFryCloud().swap(FFryPoints);
-        return;
-    }
-    std::vector<TFryMarkerUse> markers;
-    markers.reserve(FInput.size());
-    for (const auto& input : FInput)
-        markers.push_back(TFryMarkerUse{input->Marker(), input->Active()});
-    try
-    {
-        CalculateFryPoints(markers, FMode, FFryPoints);
-    }
-    catch (...)
-    {
-        // The results of the empty cloud rather than of one that is gone.
-        FSums = TFrySums();
-        CalculateFryMeans(FSums, FMeans);
-        throw;
-    }
-}
-
-void TPlotInfoFry::UpdateFryPointsAndMeans()
-{
-    UpdateSumsAndMeans();
-    if (!FIsLoadTarget)
-        UpdateFryPoints();
 }
 
 // --- life cycle ------------------------------------------------------------------------------
@@ -111,7 +86,8 @@ void TPlotInfoFry::DoLoadComplete()
     TPlotInfoBase::DoLoadComplete();
     if (LoadFailed())
         return;
-    UpdateSumsAndMeans();
+    UpdateFryPointsAndMeans();
+    CalculateUserEllipseMeans(FUserEllipse, FUserEllipseD);
     SignalEverything();
     SetDataIsUnsavedAndSignal(false);
 }
@@ -141,32 +117,8 @@ template <class TVisit> void TPlotInfoFry::VisitLoaded(TPlotInfoFry& ALoaded, TV
     AVisit(FActiveCount, ALoaded.FActiveCount);
 }
 
-std::unique_ptr<TPlotInfoBase> TPlotInfoFry::CreateLoadTarget()
-{
-    std::unique_ptr<TPlotInfoBase> target = LoadTargetOf(*this);
-    static_cast<TPlotInfoFry&>(*target).FIsLoadTarget = true;
-    return target;
-}
-
 void TPlotInfoFry::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
-    // The loaded markers get their cloud only now, after this document's cloud is gone, so that
-    // at most one cloud is held (4,096 markers: 256 MB); their means were computed with the read.
-    // A cloud that cannot be had leaves this document as it was, its own cloud made again.
-    auto& loaded = dynamic_cast<TPlotInfoFry&>(ALoaded);
-    TFryCloud().swap(FFryPoints);
-    try
-    {
-        loaded.FIsLoadTarget = false;
-        loaded.UpdateFryPoints();
-    }
-    catch (...)
-    {
-        TFryCloud().swap(loaded.FFryPoints);
-        UpdateFryPoints();
-        throw;
-    }
-    CalculateUserEllipseMeans(loaded.FUserEllipse, loaded.FUserEllipseD);
     SwapLoaded(*this, ALoaded);
     SignalEverything();
 }
@@ -195,19 +147,20 @@ void TPlotInfoFry::MarkersHaveChanged(const std::optional<TMarkerSwitch>& ASwitc
     // The sums before the switch are those of the markers before it only while both have a cloud.
     const std::int64_t before = ASwitch ? FActiveCount + (ASwitch->Entering ? -1 : 1) : 0;
     if (ASwitch && GetFryCloudIsComputed() && before <= CMaxFryMarkers &&
-        static_cast<std::int64_t>(FSums.RowLowest.size()) == before)
+        static_cast<std::int64_t>(FSums.RowLowest.size()) == before &&
+        static_cast<std::int64_t>(FFryPoints.Markers().size()) == before)
     {
-        std::vector<TFryMarker> active = ActiveMarkers();
         if (ASwitch->Entering)
-            AddFryMarkerToSums(active, ASwitch->ActiveIndex, FMode, FSums);
+        {
+            FFryPoints.Insert(ASwitch->ActiveIndex, ASwitch->Marker);
+            AddFryMarkerToSums(FFryPoints.Markers(), ASwitch->ActiveIndex, FMode, FSums);
+        }
         else
         {
-            active.insert(active.begin() + static_cast<std::ptrdiff_t>(ASwitch->ActiveIndex), ASwitch->Marker);
-            RemoveFryMarkerFromSums(active, ASwitch->ActiveIndex, FMode, FSums);
+            RemoveFryMarkerFromSums(FFryPoints.Markers(), ASwitch->ActiveIndex, FMode, FSums);
+            FFryPoints.Erase(ASwitch->ActiveIndex);
         }
         CalculateFryMeans(FSums, FMeans);
-        if (!FIsLoadTarget)
-            UpdateFryPoints();
     }
     else
         UpdateFryPointsAndMeans();
@@ -296,7 +249,7 @@ TKoordinate TPlotInfoFry::GetFryPoint(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= GetFryPointCount())
         throw EListError(Format("Unerwarteter Index (%d) in GetFryPoint", {std::int64_t{AIndex}}));
-    return FFryPoints[static_cast<std::size_t>(AIndex)];
+    return FFryPoints.At(static_cast<std::size_t>(AIndex));
 }
 
 double TPlotInfoFry::GetFryPlotMeans(std::int64_t AAngleInDeg) const

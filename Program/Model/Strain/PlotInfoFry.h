@@ -6,10 +6,11 @@
 // display settings of both ellipses and of the reference line. Saved as ".fry" files of version
 // "1.0".
 //
-// A mode change and a bulk of marker changes rebuild the whole cloud (quadratic in the active
-// markers); one marker added, deleted or switched updates the sums the means are read from by its
-// own points alone, and rewrites the cloud in its memory. A change of the reference angle
-// recomputes nothing (the curves are read at a shifted index).
+// A mode change and a bulk of marker changes compute the means of the whole cloud afresh
+// (quadratic in the active markers); one marker added, deleted or switched updates the sums the
+// means are read from by its own points alone. The cloud is kept as its active markers, each
+// point worked out where it is read, so it changes with one marker by that marker alone. A change
+// of the reference angle recomputes nothing (the curves are read at a shifted index).
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Fry.h"
@@ -86,10 +87,10 @@ public:
     // more, the document keeps every marker but has no cloud (no points, all means 0, no
     // calculated ellipse) until enough of them are switched off or deleted.
     bool GetFryCloudIsComputed() const { return FActiveCount <= CMaxFryMarkers; }
-    std::int32_t GetFryPointCount() const { return static_cast<std::int32_t>(FFryPoints.size()); }
+    std::int32_t GetFryPointCount() const { return static_cast<std::int32_t>(FFryPoints.Size()); }
     // A bad index raises EListError "Unerwarteter Index (%d) in GetFryPoint".
     TKoordinate GetFryPoint(std::int32_t AIndex) const;
-    const TFryCloud& FryPoints() const { return FFryPoints; }
+    const TFryPairCloud& FryPoints() const { return FFryPoints; }
     // Directions measured from the reference line.
     double GetFryPlotMeans(std::int64_t AAngleInDeg) const;
     double GetUserEllipseMeans(std::int64_t AAngleInDeg) const;
@@ -147,15 +148,11 @@ public:
 protected:
     void DoReset() override;
     void DoAfterReset() override;
-    // A load's target computes the means of what it read (the long part, done where the load
-    // reads), but no cloud; a failed read is thrown away.
+    // A load's target computes what derives from what it read (the means are the long part, done
+    // where the load reads); a failed read is thrown away.
     void DoLoadComplete() override;
-    // A target that makes no cloud: its cloud is made when it is taken over, after this
-    // document's is freed, so that at most one cloud is held.
-    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override;
     // A load reads into a new document that has this one's display settings (DoReset keeps
-    // them); its means come over with the markers, and their cloud is made once, after this
-    // document's cloud is freed.
+    // them); markers, cloud and means come over whole.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
@@ -185,11 +182,8 @@ private:
     // the sums are those of the markers before it, and signals.
     void MarkersHaveChanged(const std::optional<TMarkerSwitch>& ASwitch = std::nullopt);
     void EndBulkUpdate();
-    // The sums and means of the markers (the long part), then the cloud unless a load target.
+    // The cloud of the markers, and its sums and means (the long part).
     void UpdateFryPointsAndMeans();
-    void UpdateSumsAndMeans();
-    // The cloud of the markers; one that cannot be had leaves no cloud and the means of none.
-    void UpdateFryPoints();
     void RegisterPropertyReaders(TDataStreamer& ADataStreamer);
     void ReadMarker(TDataStreamer& ADataStreamer, TPIObjectStack& AStack);
     void WritePlotInfo(TDataStreamer& ADataStreamer) const;
@@ -206,7 +200,7 @@ private:
     bool FCalcEllipseShow = false;
     TFryDataMode FDataMode = fdmCenterOnly;
     TBroadcaster FDataModeHasChanged;
-    TFryCloud FFryPoints;
+    TFryPairCloud FFryPoints;
     TBroadcaster FListHasChanged;
     std::vector<std::unique_ptr<TFryInput>> FInput;
     TFryMode FMode = fmStandard;
@@ -223,6 +217,4 @@ private:
     std::int64_t FActiveCount = 0;
     int FBulkDepth = 0;
     bool FBulkChanged = false;
-    // A load's target: its cloud is made at the take-over.
-    bool FIsLoadTarget = false;
 };

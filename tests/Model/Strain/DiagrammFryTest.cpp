@@ -144,15 +144,16 @@ TEST(DiagrammFry, TheSvgExportHasOneDotPerVisiblePixelAsTheScreen)
     constexpr int CSvgWidth = CWidth / 2;
     constexpr int CSvgHeight = CHeight / 2;
     std::set<std::pair<int, int>> expected;
-    for (const TKoordinate& point : document.FryPoints())
+    for (std::int32_t i = 0; i < document.GetFryPointCount(); ++i)
     {
+        const TKoordinate point = document.GetFryPoint(i);
         const int x = static_cast<int>(std::trunc(CSvgWidth / 2 + point.X));
         const int y = static_cast<int>(std::trunc(CSvgHeight / 2 - point.Y));
         // A dot of radius 2 shows while its centre lies at most 2 pixels outside.
         if (x >= -2 && x < CSvgWidth + 2 && y >= -2 && y < CSvgHeight + 2)
             expected.emplace(x, y);
     }
-    ASSERT_LT(expected.size(), document.FryPoints().size() / 4);
+    ASSERT_LT(expected.size(), document.FryPoints().Size() / 4);
     std::set<std::pair<int, int>> written;
     std::size_t circles = 0;
     for (const std::string& line : diagram.CreateSVGDocument(CSvgWidth, CSvgHeight, dkColor))

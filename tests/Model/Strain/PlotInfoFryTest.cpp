@@ -393,6 +393,16 @@ TEST(FryFile, ADamagedFileComputesNothingAndLeavesTheDocumentAsItWas)
         EXPECT_LT(peak, FryCloudBytes(1500) / 8);
 }
 
+// The bytes of a document's points, in the order it gives them.
+std::string CloudBytes(const TPlotInfoFry& ADocument)
+{
+    std::string result;
+    const TFryPairCloud& points = ADocument.FryPoints();
+    points.Visit(0, points.Size(), [&result](const TKoordinate& APoint)
+                 { result.append(reinterpret_cast<const char*>(&APoint), sizeof(TKoordinate)); });
+    return result;
+}
+
 // A file opened over a document with a cloud: the old cloud is gone before the new one is made,
 // so that at most one is held (two were, 520 MB at 4,096 markers), and the document computes what
 // a new one reading the file computes.
@@ -411,14 +421,39 @@ TEST(FryFile, AFileOpenedOverACloudHoldsOneCloudAtATime)
             document.LoadFromBytes(file);
         });
     EXPECT_EQ(document.GetFryPointCount(), fresh.GetFryPointCount());
-    EXPECT_TRUE(std::equal(document.FryPoints().begin(), document.FryPoints().end(), fresh.FryPoints().begin(),
-                           [](const TKoordinate& A, const TKoordinate& B) { return A.X == B.X && A.Y == B.Y; }));
+    EXPECT_EQ(CloudBytes(document), CloudBytes(fresh));
     EXPECT_EQ(document.CalcEllipseR(), fresh.CalcEllipseR());
     for (const int degree : {-90, -45, 0, 30, 89})
         EXPECT_EQ(document.GetFryPlotMeans(degree), fresh.GetFryPlotMeans(degree)) << degree;
     // The clouds of 1,400 and 1,500 markers take 30 and 34 MB: one of them at a time.
     if (HeapPeakCounts())
         EXPECT_LT(peak, FryCloudBytes(1500) * 5 / 4);
+}
+
+// The bytes of the points of every pair of the document's active markers as the method defines
+// them, one by one: A outer, B inner, the difference A - B, normalised by the radii summed; two
+// markers without radius have no normalised point.
+std::string PairPointBytes(const TPlotInfoFry& ADocument)
+{
+    std::vector<TFryMarker> active;
+    for (std::int32_t i = 0; i < ADocument.GetCount(); ++i)
+        if (ADocument.GetActive(i))
+            active.push_back(ADocument.GetMarker(i));
+    std::string result;
+    for (std::size_t a = 0; a < active.size(); ++a)
+        for (std::size_t b = 0; b < active.size(); ++b)
+        {
+            const TFryMarker& A = active[a];
+            const TFryMarker& B = active[b];
+            if (a == b || (ADocument.Mode() == fmNormalized && A.Radius <= 0 && B.Radius <= 0))
+                continue;
+            double point[2] = {double(A.Center.X) - double(B.Center.X), double(A.Center.Y) - double(B.Center.Y)};
+            if (ADocument.Mode() == fmNormalized)
+                for (double& coordinate : point)
+                    coordinate /= double(A.Radius) + double(B.Radius);
+            result.append(reinterpret_cast<const char*>(point), sizeof(point));
+        }
+    return result;
 }
 
 // Switching one marker off or on gives the document the cloud and means of one built afresh from
@@ -433,9 +468,7 @@ TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
         std::string result;
         for (int k = -90; k < 90; ++k)
             result += std::to_string(std::bit_cast<std::uint64_t>(ADocument.GetFryPlotMeans(k))) + " ";
-        // The points' bytes, compared whole.
-        const TFryCloud& points = ADocument.FryPoints();
-        result.append(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(TKoordinate));
+        result += CloudBytes(ADocument);
         result += std::to_string(ADocument.GetCalcEllipseIsValid()) + " " +
                   std::to_string(std::bit_cast<std::uint64_t>(ADocument.CalcEllipseR())) + " " +
                   std::to_string(ADocument.GetCalcEllipseAngleInDegree());
@@ -514,6 +547,8 @@ TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
                 step.Change();
                 const std::string expected = bits(*fresh(document));
                 EXPECT_EQ(bits(document), expected) << markers.Name << " " << mode << " " << step.Name;
+                EXPECT_EQ(CloudBytes(document), PairPointBytes(document))
+                    << markers.Name << " " << mode << " " << step.Name;
                 TPlotInfoFry opened;
                 opened.LoadFromBytes(document.SaveToBytes());
                 EXPECT_EQ(bits(opened), expected) << markers.Name << " " << mode << " " << step.Name << " opened";

@@ -29,7 +29,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -410,6 +412,67 @@ TEST_F(DlgFry, AThetaThatRoundsToZeroIsShownAndWrittenWithoutASign)
     EXPECT_TRUE(text.contains(QStringLiteral("Theta: 0°"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("-0"))) << text.toStdString();
     Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// What the window draws after markers are switched on and off, added and deleted is what a window
+// opened afresh on the same active markers draws: the plot and the curve, pixel for pixel, in
+// both modes. The markers lie close together, so that most of the cloud falls inside the plot.
+TEST_F(DlgFry, TheDrawingAfterMarkerChangesIsWhatAFreshWindowDraws)
+{
+    const auto pictures = [](TDlgFry& AWindow)
+    {
+        std::vector<QImage> result;
+        for (const char* name : {"pbPunkterl", "pbKurve"})
+            result.push_back(AWindow.findChild<TDiagrammPaintBox*>(QString::fromLatin1(name))->grab().toImage());
+        return result;
+    };
+    for (const TFryMode mode : {fmStandard, fmNormalized})
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgFry>());
+        Window->show();
+        Document().SetDataMode(fdmWithRadius);
+        Document().SetMode(mode);
+        Document().InBulkUpdate(
+            [&]
+            {
+                for (int i = 0; i < 120; ++i)
+                    Document().Add(TFryMarker::Create(i * 7919 % 400, i * 104729 % 180, 3 + i % 10));
+            });
+        pictures(*Window);
+        struct TStep
+        {
+            const char* Name;
+            std::function<void()> Change;
+        };
+        for (const TStep& step : {TStep{"off", [&] { Document().SetActive(60, false); }},
+                                  TStep{"first off", [&] { Document().SetActive(0, false); }},
+                                  TStep{"back on", [&] { Document().SetActive(60, true); }},
+                                  TStep{"added", [&] { Document().Add(TFryMarker::Create(17, 33, 5)); }},
+                                  TStep{"deleted", [&] { Document().Delete(5); }},
+                                  TStep{"last off", [&] { Document().SetActive(Document().GetCount() - 1, false); }}})
+        {
+            step.Change();
+            std::unique_ptr<TDlgFry> fresh(TDlgBase::CreateForm<TDlgFry>());
+            fresh->resize(Window->size());
+            fresh->show();
+            TPlotInfoFry& document = *fresh->PlotInfo();
+            document.SetDataMode(fdmWithRadius);
+            document.SetMode(mode);
+            document.InBulkUpdate(
+                [&]
+                {
+                    for (std::int32_t i = 0; i < Document().GetCount(); ++i)
+                        if (Document().GetActive(i))
+                            document.Add(Document().GetMarker(i));
+                });
+            ASSERT_EQ(document.GetFryPointCount(), Document().GetFryPointCount()) << step.Name;
+            const std::vector<QImage> expected = pictures(*fresh);
+            const std::vector<QImage> shown = pictures(*Window);
+            ASSERT_EQ(shown.size(), expected.size());
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                EXPECT_TRUE(shown[i] == expected[i]) << mode << " " << step.Name << " picture " << i;
+        }
+    }
 }
 
 TEST_F(DlgFry, CloneCopiesTheDocument)
