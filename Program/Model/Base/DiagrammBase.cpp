@@ -11,6 +11,8 @@
 #include "Model/Base/ZeichenRoutinen.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QList>
 #include <QPainter>
 
 #include <algorithm>
@@ -184,15 +186,69 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
     return image;
 }
 
+namespace
+{
+// The picture with a byte a pixel and a table of exactly its colours, where it has at most 256:
+// a diagram has a few (its shapes are not smoothed), and a PNG of a byte a pixel is compressed in
+// a fraction of the time three take, with the same pixels.
+std::optional<QImage> WithColourTable(const QImage& AImage)
+{
+    constexpr qsizetype CMaxColours = 256;
+    if (AImage.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    QImage result(AImage.size(), QImage::Format_Indexed8);
+    if (result.isNull())
+        return std::nullopt;
+    QList<QRgb> table;
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+    {
+        const auto* const source = reinterpret_cast<const QRgb*>(AImage.constScanLine(y));
+        uchar* const target = result.scanLine(y);
+        for (int x = 0; x < AImage.width(); ++x)
+        {
+            const QRgb colour = source[x] | 0xFF000000u;
+            if (colour != last || table.isEmpty())
+            {
+                qsizetype index = table.indexOf(colour);
+                if (index < 0)
+                {
+                    if (table.size() == CMaxColours)
+                        return std::nullopt;
+                    index = table.size();
+                    table.append(colour);
+                }
+                last = colour;
+                lastIndex = static_cast<uchar>(index);
+            }
+            target[x] = lastIndex;
+        }
+    }
+    result.setColorTable(table);
+    return result;
+}
+
+// zlib's fastest level that still compresses (Qt maps a quality to the level): the default level
+// took twice as long for a picture a sixth smaller, and a large picture's compression took most
+// of its export.
+constexpr int CFastPNGQuality = 80;
+} // namespace
+
 void TDiagrammBase::SaveRaster(const QString& AFileName, const char* AFormat, int AWidth, int AHeight,
                                TDisplayKind ADisplayKind)
 {
     const QImage image = CreateImage(AWidth, AHeight, ADisplayKind);
+    const bool png = qstrcmp(AFormat, "PNG") == 0;
+    const std::optional<QImage> indexed = png ? WithColourTable(image) : std::nullopt;
     WriteDocumentFile(AFileName,
-                      [&image, AFormat](QIODevice& AFile)
+                      [&image, &indexed, png, AFormat](QIODevice& AFile)
                       {
                           errno = 0;
-                          if (!image.save(&AFile, AFormat))
+                          QImageWriter writer(&AFile, AFormat);
+                          if (png)
+                              writer.setQuality(CFastPNGQuality);
+                          if (!writer.write(indexed ? *indexed : image))
                               throw EWriteError("Stream write error", errno);
                       });
 }

@@ -269,6 +269,34 @@ TEST(DiagrammBase, FailedExportRaisesAndKeepsTheOldFile)
     EXPECT_THROW(diagramm.CreateImage(100000, 100000, dkColor), Exception);
 }
 
+// A PNG export holds the pixels of the picture drawn, whether it is written with a table of its
+// few colours or, with more than fit a table, with all of them.
+TEST(DiagrammBase, APNGExportHoldsThePixelsDrawn)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Colours;
+    };
+    QTemporaryDir folder;
+    for (const TCase& c : {TCase{"few colours", 3}, TCase{"many colours", 200}, TCase{"more than a table", 400}})
+    {
+        TTestDiagramm diagramm;
+        diagramm.Script = [&c](TTestDiagramm& ADiagramm)
+        {
+            for (int i = 0; i < c.Colours; ++i)
+                ADiagramm.DrawLine({i % 500, i / 500}, {i % 500, 300}, static_cast<TGraphicsColor>(i * 40503 % 0xFFFFFF));
+            ADiagramm.PrintText({20, 20}, "Fry 42", 0, taLeftJustify, tvaTop);
+        };
+        const QString fileName = folder.filePath(QString::fromLatin1(c.Name) + ".png");
+        diagramm.InternalSaveAs(fileName, 500, 320, dkColor);
+        const QImage drawn = diagramm.CreateImage(500, 320, dkColor);
+        const QImage written = QImage(fileName).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written.size(), drawn.size()) << c.Name;
+        EXPECT_TRUE(written == drawn) << c.Name;
+    }
+}
+
 TEST(DiagrammBase, SVGTextAnchorsAndShifts)
 {
     // The shift puts the baseline the font's full ascent below the top of the text's box, which
