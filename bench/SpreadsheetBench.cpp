@@ -3,8 +3,9 @@
 // of the library the reader replaced (target: at most 1.5 times the bare parse). Writing the same workbook as .ods
 // against .xlsx; compare the two lines of each size. The save of 10^6 numbers as .xlsx includes
 // flushing the file and its folder to the disk. Each save is reported in frames of the window
-// (16 ms) and with the file's size; the .xlsx save at 10^5, 3·10^5 and 10^6 numbers shows that
-// its time grows no faster than the count. Reading an .ods, and the check of its markup alone.
+// (16 ms) and with the file's size; the saves at 10^5, 3·10^5 and 10^6 numbers show that their
+// time grows no faster than the count, and so do the file's bytes made in memory alone (without
+// the disk). Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
 // Reading an .xls of 10^6 cells through the helper, with the program's peak memory, and one of
@@ -351,13 +352,28 @@ void BM_WriteOds(benchmark::State& AState)
 {
     SaveBenchmark(AState, QStringLiteral("ods"));
 }
-BENCHMARK(BM_WriteOds)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOds)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteXlsx(benchmark::State& AState)
 {
     SaveBenchmark(AState, QStringLiteral("xlsx"));
 }
 BENCHMARK(BM_WriteXlsx)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The bytes of the file alone, made in memory (the file's markup and its deflating, without the
+// disk), as .xlsx (second argument 0) and .ods (1): the time per cell must not grow with the count.
+void BM_WorkbookBytes(benchmark::State& AState)
+{
+    const TWorkbook Workbook = NumberWorkbook(AState.range(0));
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(
+            (AState.range(1) == 0 ? XlsxWorkbookBytes(Workbook) : OdsWorkbookBytes(Workbook)).size());
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+BENCHMARK(BM_WorkbookBytes)
+    ->ArgsProduct({{100000, 300000, 1000000}, {0, 1}})
+    ->ArgNames({"cells", "ods"})
+    ->Unit(benchmark::kMillisecond);
 
 // An .xls of ACount numbers, 20 to a row (the format has 65,536 rows), every tenth a text from the
 // AStrings shared strings, as BIFF8 records in a compound file written by libgsf. AOwnRecords: each

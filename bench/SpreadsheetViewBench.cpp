@@ -5,6 +5,8 @@
 // Opening an .xlsx of 10^6 numbers in the shown window, over the same file open, to the repaint:
 // the reading of the file (read_ms, what runs away from the window's thread) against the rest, the
 // window taking the workbook over and showing it (take_over_ms, which stays on it), both in frames.
+// Save as of those 10^6 numbers from the window, as .xlsx (0) and .ods (1): the writing (write_ms,
+// away from the window's thread) against what the window's thread does besides (window_ms).
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -14,6 +16,8 @@
 
 #include "BenchTiming.h"
 
+#include "Model/Base/LongWork.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -22,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -91,6 +96,44 @@ void BM_ContainerAsString(benchmark::State& AState)
         benchmark::DoNotOptimize(Table->GetAsString());
 }
 BENCHMARK(BM_ContainerAsString)->Unit(benchmark::kMillisecond);
+// Times what the window's commands run as long work (away from the window's thread in the program;
+// here on this thread, between the window's own steps) apart from the commands as a whole.
+class TLongWorkTimer
+{
+public:
+    TLongWorkTimer()
+        : FOuter(SetLongWorkRunner([this](TLongWorkKind, const TLongWork& AWork) { FWorkMs += Milliseconds(AWork); }))
+    {
+    }
+    ~TLongWorkTimer() { SetLongWorkRunner(FOuter); }
+    TLongWorkTimer(const TLongWorkTimer&) = delete;
+    TLongWorkTimer& operator=(const TLongWorkTimer&) = delete;
+
+    // The command's time on the window's thread and the long work's, in milliseconds.
+    template <class TCommand> void Time(TCommand&& ACommand)
+    {
+        FWorkMs = 0;
+        const double Whole = Milliseconds(ACommand);
+        FWindow.push_back(Whole - FWorkMs);
+        FWork.push_back(FWorkMs);
+    }
+    void Report(benchmark::State& AState, const char* AWorkName, const char* AWindowName) const
+    {
+        const double Work = Median(FWork);
+        const double Window = Median(FWindow);
+        AState.counters[std::string(AWorkName) + "_ms"] = Work;
+        AState.counters[std::string(AWorkName) + "_frames"] = Work / CFrameMilliseconds;
+        AState.counters[std::string(AWindowName) + "_ms"] = Window;
+        AState.counters[std::string(AWindowName) + "_frames"] = Window / CFrameMilliseconds;
+    }
+
+private:
+    TLongWorkRunner FOuter;
+    double FWorkMs = 0;
+    std::vector<double> FWork;
+    std::vector<double> FWindow;
+};
+
 void BM_OpenMillionCellsInWindow(benchmark::State& AState)
 {
     QTemporaryDir Folder;
@@ -106,24 +149,35 @@ void BM_OpenMillionCellsInWindow(benchmark::State& AState)
     Window->show();
     Window->LoadFile(FileName);
     QCoreApplication::processEvents();
-    std::vector<double> Reads;
-    std::vector<double> Opens;
+    TLongWorkTimer Timer;
     for (auto _ : AState)
-    {
-        Reads.push_back(Milliseconds([&] { benchmark::DoNotOptimize(LoadWorkbook(FileName).CellCount()); }));
-        Opens.push_back(Milliseconds(
+        Timer.Time(
             [&]
             {
                 Window->LoadFile(FileName);
                 QCoreApplication::processEvents();
-            }));
-    }
-    const double Read = Median(Reads);
-    const double TakeOver = Median(Opens) - Read;
-    AState.counters["read_ms"] = Read;
-    AState.counters["read_frames"] = Read / CFrameMilliseconds;
-    AState.counters["take_over_ms"] = TakeOver;
-    AState.counters["take_over_frames"] = TakeOver / CFrameMilliseconds;
+            });
+    Timer.Report(AState, "read", "take_over");
 }
 BENCHMARK(BM_OpenMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveMillionCellsInWindow(benchmark::State& AState)
+{
+    const std::unique_ptr<TDlgSpreadSheet> Window = WindowWithCells(100000, 10);
+    Window->show();
+    QCoreApplication::processEvents();
+    QTemporaryDir Folder;
+    const QString FileName =
+        Folder.filePath(AState.range(0) == 0 ? QStringLiteral("numbers.xlsx") : QStringLiteral("numbers.ods"));
+    TLongWorkTimer Timer;
+    for (auto _ : AState)
+        Timer.Time(
+            [&]
+            {
+                Window->ActFileSaveAsAccept(FileName);
+                QCoreApplication::processEvents();
+            });
+    Timer.Report(AState, "write", "window");
+}
+BENCHMARK(BM_SaveMillionCellsInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

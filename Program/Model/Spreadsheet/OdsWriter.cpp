@@ -50,10 +50,10 @@ void WriteParagraph(QXmlStreamWriter& AXml, std::string_view AText)
 }
 
 // The texts that the file holds otherwise than the workbook go to AChangedTexts, with ASheetIndex.
-void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex, TCellPosition APosition,
+void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex, const TPlacedCell& APlaced,
                std::vector<TSavedChanges::TText>& AChangedTexts)
 {
-    const TSpreadsheetCell& Cell = *ASheet.FindCell(APosition.Row, APosition.Col);
+    const TSpreadsheetCell& Cell = *APlaced.Cell;
     AXml.writeStartElement(CTable, QStringLiteral("table-cell"));
     const std::string NumberText = Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : std::string();
     const std::string& CellText = Cell.Kind == ckNumber ? NumberText : Cell.Text;
@@ -74,11 +74,11 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex
     try
     {
         if (ReplaceNonXmlCharacters(CellText, Replaced))
-            AChangedTexts.push_back({ASheetIndex, APosition, Replaced});
+            AChangedTexts.push_back({ASheetIndex, APlaced.Position, Replaced});
     }
     catch (const ESpreadsheet& E)
     {
-        UnwritableCell(ASheet, APosition, E.what());
+        UnwritableCell(ASheet, APlaced.Position, E.what());
     }
     WriteParagraph(AXml, Replaced.empty() ? std::string_view(CellText) : std::string_view(Replaced));
     AXml.writeEndElement();
@@ -90,15 +90,20 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
     AXml.writeStartElement(CTable, QStringLiteral("table"));
     // The name as the file holds it (OdsSheetNames): what XML cannot hold is mended there.
     AXml.writeAttribute(CTable, QStringLiteral("name"), SpreadsheetText(AFileName));
+    // The used columns as the cells give them: the sheet's own count may be measured afresh, which
+    // the grid beside the save may do at the same time.
+    const std::vector<TPlacedCell> Cells = ASheet.SortedCells();
+    int UsedCols = 0;
+    for (const TPlacedCell& Placed : Cells)
+        UsedCols = std::max(UsedCols, Placed.Position.Col + 1);
     WriteRepeated(AXml, QStringLiteral("table-column"), QStringLiteral("number-columns-repeated"),
-                  std::max(1, ASheet.UsedColCount()));
+                  std::max(1, UsedCols));
     AXml.writeEndElement();
-    const std::vector<TCellPosition> Positions = ASheet.SortedPositions();
     int NextRow = 0;
     std::size_t I = 0;
-    while (I < Positions.size())
+    while (I < Cells.size())
     {
-        const int Row = Positions[I].Row;
+        const int Row = Cells[I].Position.Row;
         if (Row > NextRow)
         {
             WriteRepeated(AXml, QStringLiteral("table-row"), QStringLiteral("number-rows-repeated"), Row - NextRow);
@@ -107,9 +112,9 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
         }
         AXml.writeStartElement(CTable, QStringLiteral("table-row"));
         int NextCol = 0;
-        for (; I < Positions.size() && Positions[I].Row == Row; ++I)
+        for (; I < Cells.size() && Cells[I].Position.Row == Row; ++I)
         {
-            const int Col = Positions[I].Col;
+            const int Col = Cells[I].Position.Col;
             if (Col > NextCol)
             {
                 WriteRepeated(AXml, QStringLiteral("table-cell"), QStringLiteral("number-columns-repeated"),
@@ -117,13 +122,13 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
                 AXml.writeEndElement();
             }
             AProgress.Step();
-            WriteCell(AXml, ASheet, ASheetIndex, Positions[I], AChangedTexts);
+            WriteCell(AXml, ASheet, ASheetIndex, Cells[I], AChangedTexts);
             NextCol = Col + 1;
         }
         AXml.writeEndElement();
         NextRow = Row + 1;
     }
-    if (Positions.empty())
+    if (Cells.empty())
     {
         AXml.writeStartElement(CTable, QStringLiteral("table-row"));
         AXml.writeEmptyElement(CTable, QStringLiteral("table-cell"));

@@ -3,6 +3,7 @@
 #include "Mathematik/Translate.h"
 
 #include <algorithm>
+#include <utility>
 
 std::string ColumnLetters(int ACol)
 {
@@ -257,19 +258,28 @@ std::string TWorksheet::CellAsText(int ARow, int ACol, const TFormatSettings& AS
     return Cell->Kind == ckNumber ? FloatToStr(Cell->Number, ASettings) : Cell->Text;
 }
 
+std::vector<TPlacedCell> TWorksheet::SortedCells() const
+{
+    std::vector<std::pair<int, const TRowCells*>> Rows;
+    Rows.reserve(FRows.size());
+    for (const auto& [Row, Cells] : FRows)
+        Rows.emplace_back(Row, &Cells);
+    std::ranges::sort(Rows, {}, &std::pair<int, const TRowCells*>::first);
+    std::vector<TPlacedCell> Result;
+    Result.reserve(FCellCount);
+    for (const auto& [Row, Cells] : Rows)
+        for (const TRowEntry& Entry : Cells->Entries)
+            if (Entry.Col != CUnusedCol)
+                Result.push_back({{Row, Entry.Col}, &Entry.Cell});
+    return Result;
+}
+
 std::vector<TCellPosition> TWorksheet::SortedPositions() const
 {
-    std::vector<int> Rows;
-    Rows.reserve(FRows.size());
-    for (const auto& Entry : FRows)
-        Rows.push_back(Entry.first);
-    std::sort(Rows.begin(), Rows.end());
     std::vector<TCellPosition> Result;
     Result.reserve(FCellCount);
-    for (const int Row : Rows)
-        for (const TRowEntry& Entry : FRows.at(Row).Entries)
-            if (Entry.Col != CUnusedCol)
-                Result.push_back({Row, Entry.Col});
+    for (const TPlacedCell& Placed : SortedCells())
+        Result.push_back(Placed.Position);
     return Result;
 }
 

@@ -49,6 +49,13 @@ struct TCellPosition
     int Col = 0;
 };
 
+// A cell that holds something, and where it is.
+struct TPlacedCell
+{
+    TCellPosition Position;
+    const TSpreadsheetCell* Cell = nullptr;
+};
+
 // The column letters of a column from 0: "A" for 0, "Z" for 25, "AA" for 26.
 std::string ColumnLetters(int ACol);
 
@@ -88,7 +95,12 @@ public:
     // it is, an empty cell as "".
     std::string CellAsText(int ARow, int ACol, const TFormatSettings& ASettings) const;
 
-    // The positions of all cells, row after row, each row from left to right.
+    // All cells that hold something, row after row, each row from left to right; the pointers
+    // are valid until the sheet is next changed. Only the cells are read, not the row looked up
+    // last: a save goes through the shown sheet on a thread of its own while the window's grid
+    // keeps looking cells up as it scrolls.
+    std::vector<TPlacedCell> SortedCells() const;
+    // Their positions alone, in the same order.
     std::vector<TCellPosition> SortedPositions() const;
 
 private:

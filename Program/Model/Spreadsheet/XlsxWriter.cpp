@@ -200,7 +200,7 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings, TCounted
     Xml.reserve(qsizetype(ASheet.CellCount()) * CCellMarkupBytes + 1024);
     Xml.append("<worksheet xmlns=\"").append(CMain).append("\"><sheetData>");
     int Row = -1;
-    for (const TCellPosition& Position : ASheet.SortedPositions())
+    for (const auto& [Position, CellPointer] : ASheet.SortedCells())
     {
         if (Position.Row != Row)
         {
@@ -209,7 +209,7 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings, TCounted
             Row = Position.Row;
         }
         AProgress.Step();
-        const TSpreadsheetCell& Cell = *ASheet.FindCell(Position.Row, Position.Col);
+        const TSpreadsheetCell& Cell = *CellPointer;
         Xml.append("<c r=\"").append(ColumnLetters(Position.Col)).append(QByteArray::number(Position.Row + 1));
         if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
         {

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <tuple>
@@ -12,21 +13,61 @@
 
 namespace
 {
-// White space as liborcus's parser skips it: every control character too.
+// What a byte is to the check, looked up instead of compared: the check goes through every byte of
+// every part, and a sheet of a million cells is some 40 MB of markup.
+enum TByteClass : unsigned char
+{
+    // White space as liborcus's parser skips it: every control character too.
+    bcSpace = 1,
+    bcNameStart = 2,
+    bcNameChar = 4,
+    // What ends a run of plain text between tags.
+    bcTextStop = 8,
+    // What ends a run of plain characters within an attribute value: either quote, "<", a
+    // reference, and the white space that an XML processor reads as a space there.
+    bcValueStop = 16
+};
+
+constexpr std::array<unsigned char, 256> CByteClasses = []
+{
+    std::array<unsigned char, 256> Classes{};
+    for (int Byte = 0; Byte < 256; ++Byte)
+    {
+        unsigned Class = 0;
+        if (Byte <= ' ')
+            Class |= bcSpace;
+        const bool NameStart = ((Byte | 0x20) >= 'a' && (Byte | 0x20) <= 'z') || Byte == '_' || Byte == ':' || Byte >= 0x80;
+        if (NameStart)
+            Class |= bcNameStart | bcNameChar;
+        if ((Byte >= '0' && Byte <= '9') || Byte == '-' || Byte == '.')
+            Class |= bcNameChar;
+        if (Byte == '<' || Byte == '&')
+            Class |= bcTextStop | bcValueStop;
+        if (Byte == '"' || Byte == '\'' || Byte == '\t' || Byte == '\n' || Byte == '\r')
+            Class |= bcValueStop;
+        Classes[static_cast<std::size_t>(Byte)] = static_cast<unsigned char>(Class);
+    }
+    return Classes;
+}();
+
+bool HasClass(char AChar, TByteClass AClass)
+{
+    return (CByteClasses[static_cast<unsigned char>(AChar)] & AClass) != 0;
+}
+
 bool IsSpace(char AChar)
 {
-    return static_cast<unsigned char>(AChar) <= ' ';
+    return HasClass(AChar, bcSpace);
 }
 
 bool IsNameStart(char AChar)
 {
-    const auto Byte = static_cast<unsigned char>(AChar);
-    return ((Byte | 0x20) >= 'a' && (Byte | 0x20) <= 'z') || Byte == '_' || Byte == ':' || Byte >= 0x80;
+    return HasClass(AChar, bcNameStart);
 }
 
 bool IsNameChar(char AChar)
 {
-    return IsNameStart(AChar) || (AChar >= '0' && AChar <= '9') || AChar == '-' || AChar == '.';
+    return HasClass(AChar, bcNameChar);
 }
 
 bool IsHexDigit(char AChar)
@@ -69,21 +110,23 @@ public:
         while (At < FText.size())
         {
             const char Char = FText[At];
+            // What follows "<" tells the kind of markup.
+            const char Next = At + 1 < FText.size() ? FText[At + 1] : '\0';
             if (Char == '&')
                 At = Reference(At);
             else if (Char != '<')
-                ++At;
-            else if (Starts(At, "<!--"))
+                At = TextEnd(At + 1);
+            else if (Next == '!' && Starts(At, "<!--"))
                 At = Until(At + 4, "-->", QT_TRANSLATE_NOOP("Spreadsheet", "Kommentar ohne Ende"));
-            else if (Starts(At, "<![CDATA["))
+            else if (Next == '!' && Starts(At, "<![CDATA["))
                 At = Until(At + 9, "]]>", QT_TRANSLATE_NOOP("Spreadsheet", "CDATA-Abschnitt ohne Ende"));
             // The parser reads no document type declaration, and says nothing of why.
-            else if (Starts(At, "<!"))
+            else if (Next == '!')
                 Fail(At, QT_TRANSLATE_NOOP("Spreadsheet", "eine Dokumenttyp-Deklaration (<!DOCTYPE ...>), die das "
                                                           "Format nicht vorsieht"));
-            else if (Starts(At, "<?"))
+            else if (Next == '?')
                 At = Attributes(Name(At + 2), "?>");
-            else if (Starts(At, "</"))
+            else if (Next == '/')
             {
                 At = Space(Name(At + 2));
                 if (At >= FText.size() || FText[At] != '>')
@@ -117,6 +160,14 @@ private:
     }
 
     bool Starts(std::size_t AAt, std::string_view AMarkup) const { return FText.substr(AAt).starts_with(AMarkup); }
+
+    // The end of a run of text between tags: the next "<" or reference.
+    std::size_t TextEnd(std::size_t AAt) const
+    {
+        while (AAt < FText.size() && !HasClass(FText[AAt], bcTextStop))
+            ++AAt;
+        return AAt;
+    }
 
     std::size_t Space(std::size_t AAt) const
     {
@@ -225,6 +276,11 @@ private:
         for (std::size_t At = AAt + 1; At < FText.size();)
         {
             const char Char = FText[At];
+            if (!HasClass(Char, bcValueStop))
+            {
+                ++At;
+                continue;
+            }
             if (Char == Quote)
                 return At + 1;
             if (Char == '<')

@@ -29,15 +29,6 @@
 
 namespace
 {
-TWorkbook CopyOf(const TWorkbook& AWorkbook)
-{
-    TWorkbook Copy;
-    Copy.RemoveAllSheets();
-    for (int I = 0; I < AWorkbook.SheetCount(); ++I)
-        Copy.AddSheet(AWorkbook.Sheet(I).Name()) = AWorkbook.Sheet(I);
-    return Copy;
-}
-
 // The value that the number test of the table editor uses for "no number".
 constexpr double CNoNumber = -2147483647;
 } // namespace
@@ -63,6 +54,8 @@ TDlgSpreadSheet::~TDlgSpreadSheet()
     // The grid outlives the workbook (the base class frees it), and an open cell editor still
     // hands its text to the model while the window goes.
     edSpreadsheet->SheetModel()->SetSheet(nullptr);
+    if (FFreeing.joinable())
+        FFreeing.join();
 }
 
 void TDlgSpreadSheet::BuildForm()
@@ -257,7 +250,8 @@ void TDlgSpreadSheet::ShowNotes(const TSpreadsheetNotes& ANotes)
 
 void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
 {
-    FWorkbook = std::move(AWorkbook);
+    // The sheets shown so far keep their place until the grid shows the new ones.
+    TWorkbook Shown = std::exchange(FWorkbook, std::move(AWorkbook));
     {
         const QSignalBlocker Blocker(edWorkbookTabs);
         while (edWorkbookTabs->count() > 0)
@@ -267,6 +261,15 @@ void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
         edWorkbookTabs->setCurrentIndex(0);
     }
     ShowSheet(0);
+    FreeAway(std::move(Shown));
+}
+
+void TDlgSpreadSheet::FreeAway(TWorkbook AWorkbook)
+{
+    if (FFreeing.joinable())
+        FFreeing.join();
+    // The workbook goes out of memory on that thread, as it leaves the body.
+    FFreeing = std::thread([Freed = std::move(AWorkbook)]() mutable { const TWorkbook Gone = std::move(Freed); });
 }
 
 void TDlgSpreadSheet::ShowSheet(int AIndex)
@@ -362,10 +365,9 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
         FFileRecord.WriteOwn(AFileName,
                              [&]
                              {
-                                 // The grid reads the shown workbook while the copy is written: its
-                                 // sheets remember the row last looked up.
-                                 const TWorkbook Saved = CopyOf(FWorkbook);
-                                 RunLongWork(lwkSave, [&] { SaveWorkbook(Saved, AFileName, &Notes, &Changes); });
+                                 // The writers read the sheets' cells only, not the row the grid
+                                 // looked up last: the grid goes on looking cells up meanwhile.
+                                 RunLongWork(lwkSave, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes, &Changes); });
                              });
     }
     catch (const std::exception& E)

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 
 class QTabBar;
@@ -85,6 +86,9 @@ private:
     void BuildForm();
     void BuildActions();
     void ShowWorkbook(TWorkbook AWorkbook);
+    // Frees the workbook on a thread of its own (FFreeing), once the one freed before is gone:
+    // freeing 10^6 cells held the window some 30 ms, two frames, at the end of an open.
+    void FreeAway(TWorkbook AWorkbook);
     void ShowSheet(int AIndex);
     // One message of all notes, none without notes.
     void ShowNotes(const TSpreadsheetNotes& ANotes);
@@ -109,4 +113,5 @@ private:
     QTabBar* edWorkbookTabs = nullptr;
     QString FOpenFilter;
     QString FSaveFilter;
+    std::thread FFreeing;
 };

@@ -1,6 +1,7 @@
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "FileSizeLimit.h"
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
+#include "Model/Spreadsheet/ZipArchive.h"
 #include "SpreadsheetTestSupport.h"
 #include "TestFixtures.h"
 #include "UI/Base/InBothLanguages.h"
@@ -17,11 +18,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -1576,4 +1579,55 @@ TEST_F(SpreadsheetFile, DamagedXlsFailsOnItsCells)
                            "ein Eintrag reicht über das Ende des Tabellenblatts hinaus"),
               std::string::npos)
         << Message;
+}
+
+// The table editor writes the shown workbook on a thread of its own while its grid goes on looking
+// cells up as the user scrolls: each format holds what a save without lookups beside it holds.
+TEST(SpreadsheetSave, AWorkbookWrittenWhileAnotherThreadLooksUpItsCellsGivesTheSameFile)
+{
+    constexpr int CRows = 20000;
+    TWorkbook Workbook;
+    TWorksheet& Sheet = Workbook.Sheet(0);
+    for (int Row = 0; Row < CRows; ++Row)
+    {
+        Sheet.WriteNumber(Row, 0, Row * 0.5);
+        Sheet.WriteText(Row, 2, "Probe " + std::to_string(Row % 13));
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray (*Bytes)(const TWorkbook&, TSavedChanges*);
+        std::vector<std::string> Parts;
+    } Formats[] = {
+        {"xlsx", XlsxWorkbookBytes, {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}},
+        {"ods", OdsWorkbookBytes, {"content.xml"}},
+    };
+    for (const auto& Format : Formats)
+    {
+        SCOPED_TRACE(Format.Name);
+        const auto Parts = [&](const QByteArray& AFile)
+        {
+            const TZipArchive Archive(std::string_view(AFile.constData(), static_cast<std::size_t>(AFile.size())));
+            std::vector<QByteArray> Result;
+            for (const std::string& Part : Format.Parts)
+                Result.push_back(Archive.Read(Part));
+            return Result;
+        };
+        const std::vector<QByteArray> Quiet = Parts(Format.Bytes(Workbook, nullptr));
+        std::atomic<bool> Written = false;
+        QByteArray Beside;
+        std::thread Writer(
+            [&]
+            {
+                Beside = Format.Bytes(Workbook, nullptr);
+                Written = true;
+            });
+        // As the grid looks cells up: row after row, anywhere in the sheet.
+        std::size_t Found = 0;
+        for (int Row = 0; !Written; Row = (Row + 7919) % CRows)
+            Found += Sheet.FindCell(Row, 0) != nullptr;
+        Writer.join();
+        EXPECT_GT(Found, 0u);
+        EXPECT_TRUE(Parts(Beside) == Quiet);
+    }
 }

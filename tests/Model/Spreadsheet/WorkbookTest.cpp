@@ -76,20 +76,24 @@ TEST(Workbook, CellAsTextFollowsTheNotationGiven)
     EXPECT_EQ(Sheet.CellAsText(5, 5, German), "");
 }
 
-TEST(Workbook, SortedPositionsGoRowAfterRowFromLeftToRight)
+TEST(Workbook, SortedCellsGoRowAfterRowFromLeftToRight)
 {
     TWorksheet Sheet("S");
     Sheet.WriteNumber(2, 0, 1);
-    Sheet.WriteNumber(0, 5, 1);
-    Sheet.WriteNumber(0, 1, 1);
-    Sheet.WriteNumber(1, CSheetColCount - 1, 1);
-    const std::vector<TCellPosition> Positions = Sheet.SortedPositions();
-    ASSERT_EQ(Positions.size(), 4u);
-    const std::vector<std::pair<int, int>> Expected{{0, 1}, {0, 5}, {1, CSheetColCount - 1}, {2, 0}};
+    Sheet.WriteNumber(0, 5, 2);
+    Sheet.WriteText(0, 1, "drei");
+    Sheet.WriteNumber(1, CSheetColCount - 1, 4);
+    // A row given from right to left keeps room at its front, which is no cell.
+    Sheet.WriteNumber(3, 9, 5);
+    Sheet.WriteNumber(3, 8, 6);
+    const std::vector<TPlacedCell> Cells = Sheet.SortedCells();
+    const std::vector<std::pair<int, int>> Expected{{0, 1}, {0, 5}, {1, CSheetColCount - 1}, {2, 0}, {3, 8}, {3, 9}};
+    ASSERT_EQ(Cells.size(), Expected.size());
     for (std::size_t I = 0; I < Expected.size(); ++I)
     {
-        EXPECT_EQ(Positions[I].Row, Expected[I].first) << I;
-        EXPECT_EQ(Positions[I].Col, Expected[I].second) << I;
+        EXPECT_EQ(Cells[I].Position.Row, Expected[I].first) << I;
+        EXPECT_EQ(Cells[I].Position.Col, Expected[I].second) << I;
+        EXPECT_EQ(Cells[I].Cell, Sheet.FindCell(Expected[I].first, Expected[I].second)) << I;
     }
 }
 
