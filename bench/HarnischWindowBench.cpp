@@ -1,18 +1,24 @@
 // The fault-slip window at large data, shown at its default size with the right-dihedra contours
-// and the P and T axes switched on.
+// and the P and T axes switched on; the ".hd" files are saved with the slip senses shown as well,
+// as a user saves them, and their window shows the layers of the file.
 //
 // BM_HarnischWindowPaste: N rows on the clipboard pasted through the window's paste command, up to
 // the shown count of analysed data and one paint of the window (goal: 10^4 rows within 0.3 s).
 // BM_HarnischWindowOpen: a new window opening an ".hd" file of N rows and painting once (goal:
 // 10^5 rows within 1 s); "heap_per_row" is what the window keeps per row beyond an empty one.
 // Both should grow linearly ("us_per_row").
-// BM_HarnischWindowLayerSwitch: with an ".hd" file of N rows open and the slip senses shown as
-// well, a layer switched off or on through its check mark in the layer list, up to the window
-// painted again; the second argument 0 draws every layer afresh after the switch (as the window
-// did before it kept the pictures of unchanged layers), 1 as the window does; the third is the
-// layer: 12 the P and T axes (the top layer), 3 the right-dihedra contours (below the slip senses
-// and the P and T axes, which are drawn again over them). "off_frames" and "on_frames" are the
-// median times of switching off and on in frames of 16 ms (goal: 1).
+// BM_HarnischWindowLayerSwitch: with an ".hd" file of N rows open, a layer switched off or on
+// through its check mark in the layer list, up to the window painted again; the second argument 0
+// draws every layer afresh after the switch (as the window did before it kept the pictures of
+// unchanged layers), 1 as the window does; the third is the layer: 12 the P and T axes (the top
+// layer), 3 the right-dihedra contours and 6 the right-dihedra percentages (below the slip senses
+// and the P and T axes), 8 the Hoeppener plot (between them). "off_frames" and "on_frames" are
+// the median times of switching off and on in frames of 16 ms (goal: 1).
+// BM_HarnischWindowSetting: with the same window, a setting that recomputes an analysis over all
+// rows, changed back and forth, up to the window painted again: 0 the friction angle in the P and
+// T panel (P and T axes and grids), 1 a certainty grade of the filter that no row has (the
+// analysed data rebuilt, all grids recounted), 2 one row's certainty edited (the same, as every
+// data edit). "frames" is the median in frames of 16 ms.
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -22,9 +28,12 @@
 #include "BenchTiming.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -99,6 +108,10 @@ QString HdFile(std::int64_t ACount)
     document.AddLocation("Bench");
     document.SetSelectedLocation(0);
     document.ImportData(TDataImportContainer(ClipboardTable(ACount)), imAppend);
+    // Saved as a user saves the file: with the layers shown, which its window takes over.
+    for (const int layer : {TPlotInfoHarnischDaten::riRightDihedral, TPlotInfoHarnischDaten::riVersatz,
+                            TPlotInfoHarnischDaten::riPandTAxis})
+        document.RenderItems()[layer]->SetActive(true);
     const QString fileName = dir.filePath(QStringLiteral("bench-%1.hd").arg(ACount));
     document.SaveToFile(fileName);
     return files[ACount] = fileName;
@@ -137,8 +150,6 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     const bool keep = AState.range(1) != 0;
     const int layer = int(AState.range(2));
     auto window = ShownWindow();
-    // The slip senses too, below the P and T axes: the layer that takes longest to draw.
-    window->PlotInfo()->RenderItems()[TPlotInfoHarnischDaten::riVersatz]->SetActive(true);
     window->OpenFile(HdFile(count));
     PaintAndCheck(*window, count);
     auto* plot = window->findChild<TDiagrammPaintBox*>("pbPlot");
@@ -164,7 +175,44 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
 BENCHMARK(BM_HarnischWindowLayerSwitch)
     ->ArgsProduct({{10000, 100000},
                    {0, 1},
-                   {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral}})
+                   {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral,
+                    TPlotInfoHarnischDaten::riHoeppener, TPlotInfoHarnischDaten::riPercentages}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HarnischWindowSetting(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const int setting = int(AState.range(1));
+    auto window = ShownWindow();
+    window->OpenFile(HdFile(count));
+    window->findChild<QTabBar*>("edFormSelector")->setCurrentIndex(2);
+    PaintAndCheck(*window, count);
+    auto* friction = window->findChild<QSpinBox*>("edReibung");
+    auto* certainty = window->findChild<QCheckBox*>("edCertainty1");
+    if (friction == nullptr || certainty == nullptr)
+        throw std::runtime_error("the window lacks a control");
+    std::vector<double> times;
+    int step = 0;
+    for (auto _ : AState)
+    {
+        const bool forth = step++ % 2 == 0;
+        const auto start = TClock::now();
+        if (setting == 0)
+            friction->setValue(forth ? 31 : 30);
+        else if (setting == 1)
+            certainty->click();
+        else
+            window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
+        PaintAndCheck(*window, count);
+        const double milliseconds = MillisecondsSince(start);
+        AState.SetIterationTime(milliseconds / 1000);
+        times.push_back(milliseconds);
+    }
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+}
+BENCHMARK(BM_HarnischWindowSetting)
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -114,6 +114,15 @@ void TCountingGridBase::ResetCounter()
     FMaxLinear = TLinear();
 }
 
+void TCountingGridBase::TakeOverCellCounts(const TCountingGridBase& ACounted)
+{
+    ResetCounter();
+    for (std::size_t i = 0; i < FGrid.size(); ++i)
+        FGrid[i]->Increment(ACounted.FGrid[i]->Value());
+    SetMaxValue(ACounted.MaxValue());
+    SetMaxLinear(ACounted.MaxLinear());
+}
+
 void TCountingGridBase::Reset()
 {
     DoClear();
@@ -238,11 +247,7 @@ void TCountingGridRichtungsDaten::TakeOverCounts(const TCountingGridRichtungsDat
 {
     if (&ACounted == this)
         return;
-    ResetCounter();
-    for (std::size_t i = 0; i < std::size_t(cRowCount) * cColCount; ++i)
-        CellAt(i).Increment(ACounted.CellAt(i).Value());
-    SetMaxValue(ACounted.MaxValue());
-    SetMaxLinear(ACounted.MaxLinear());
+    TakeOverCellCounts(ACounted);
     FList = ACounted.FList;
     FKalottenGroesseInProzent = ACounted.FKalottenGroesseInProzent;
     FKalottenMode = ACounted.FKalottenMode;

@@ -104,6 +104,9 @@ public:
     virtual double AbsoluterGrenzwert(double ARelativerGrenzwertInProzent) const;
 
 protected:
+    // The counts of every cell, the maximum and its direction as ACounted, a grid of the same
+    // cells counted elsewhere, has them; no signal.
+    void TakeOverCellCounts(const TCountingGridBase& ACounted);
     // The base zeroes the counts (ResetCounter).
     virtual void DoClear();
     // The base does nothing.

@@ -250,6 +250,15 @@ void TCountingGridRightDihedral::LoadHarnischList(const THarnischList& AList)
     SignalChange();
 }
 
+void TCountingGridRightDihedral::TakeOverCounts(TCountingGridRightDihedral& ACounted)
+{
+    if (&ACounted == this)
+        return;
+    TakeOverCellCounts(ACounted);
+    FList = std::move(ACounted.FList);
+    ACounted.FList.clear();
+}
+
 void TCountingGridRightDihedral::CountDataFromList()
 {
     ResetCounter();

@@ -32,6 +32,10 @@ public:
     void LoadHarnischList(const THarnischList& AList);
     // Zeroes the counts and counts every datum of the list in order.
     void CountDataFromList();
+    // Takes the list (which ACounted loses), counts and maximum of ACounted as they are, without
+    // counting again and without a signal: a grid counted elsewhere (on another thread, for a
+    // document being loaded) is taken over in the time of a copy of its cells.
+    void TakeOverCounts(TCountingGridRightDihedral& ACounted);
     // Counts one datum: every valid cell in its P dihedron rises by one; a datum of unknown sense
     // counts nothing.
     void Add(const THarnisch& AHarnisch);

@@ -267,17 +267,20 @@ void TLayerPictures::Clear()
     Base = QImage();
     Entries.clear();
     Apart.clear();
+    Forgotten.clear();
 }
 
 void TLayerPictures::ForgetFrom(const void* ALayer)
 {
     const auto found =
         std::find_if(Entries.begin(), Entries.end(), [ALayer](const TEntry& AEntry) { return AEntry.Layer == ALayer; });
-    if (found == Entries.end())
+    if (found == Entries.end() && std::find(Forgotten.begin(), Forgotten.end(), ALayer) == Forgotten.end())
     {
         Clear();
         return;
     }
+    for (auto entry = found; entry != Entries.end(); ++entry)
+        Forgotten.push_back(entry->Layer);
     Entries.erase(found, Entries.end());
     std::erase_if(Apart, [ALayer](const TApart& AApart) { return AApart.Layer == ALayer; });
 }

@@ -261,12 +261,15 @@ public:
 
     void Clear();
     // Forgets the layer and every layer drawn after it; everything when it was not drawn. The
-    // layers after it that are kept apart keep their pictures.
+    // layers after it that are kept apart keep their pictures. A layer forgotten since the last
+    // drawing (one change signals several layers) loses only its own picture kept apart.
     void ForgetFrom(const void* ALayer);
 
     QImage Base;
     std::vector<TEntry> Entries;
     std::vector<TApart> Apart;
+    // The layers forgotten since the last drawing, which drew all of them.
+    std::vector<const void*> Forgotten;
 };
 
 // Sets pen, brush and font back to what they were when it was made: drawing routines that change

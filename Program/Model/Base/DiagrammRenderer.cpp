@@ -131,6 +131,8 @@ void TDiagrammRenderer::CanvasDoRendering()
 
 std::size_t TDiagrammRenderer::ResumeFromKeptLayers(TCanvas& ACanvas, TLayerPictures& AKept) const
 {
+    // This drawing draws every layer forgotten so far.
+    AKept.Forgotten.clear();
     // What lies below the layers (size, background, the net's circle) must be what they were
     // drawn on.
     QImage base = ACanvas.DrawnPicture();

@@ -7,6 +7,7 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
@@ -217,52 +218,92 @@ void TPlotInfoHarnischDaten::SignalInputHasChanged()
 
 // --- Analysed data -----------------------------------------------------------------------------
 
-template <class TVisit> void TPlotInfoHarnischDaten::VisitAllUserInputs(TVisit&& AVisit) const
+template <class TVisit>
+void TPlotInfoHarnischDaten::VisitAllUserInputs(THarnischInfoCertaintySet AFilter, TVisit&& AVisit) const
 {
     for (int i = 0; i < FLocations.Count(); ++i)
     {
         THarnischLocation& location = FLocations[i];
         for (const auto& input : location.List())
-            if (input->GetStatus() == hsOK &&
-                (FSelectionOfCertainty & HarnischCertaintyBit(input->GetData().Certainty)) != 0)
+            if (input->GetStatus() == hsOK && (AFilter & HarnischCertaintyBit(input->GetData().Certainty)) != 0)
                 AVisit(i, location, *input);
     }
 }
 
+struct TPlotInfoHarnischDaten::TAnalysis
+{
+    bool WithData = true;
+    THarnischList Data;
+    std::shared_ptr<const TRIHarnischPandTAxis::TAxes> Axes;
+    std::unique_ptr<TCountingGridRightDihedral> Dihedral;
+    std::unique_ptr<TCountingGridRichtungsDaten> PAxis;
+    std::unique_ptr<TCountingGridRichtungsDaten> TAxis;
+};
+
 void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
 {
-    FPandTAreDirty = true;
-    // Counted first, so that the set takes no more room than it needs: it is held for as long as
-    // the document and may be hundreds of thousands of records long.
-    std::size_t count = 0;
-    VisitAllUserInputs([&count](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
-                       { count += ALocation.Selected() && AInput.Selected ? 1 : 0; });
-    THarnischList data;
-    data.reserve(count);
-    VisitAllUserInputs(
-        [&data](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
-        {
-            if (ALocation.Selected() && AInput.Selected)
-                data.push_back(AInput.GetData());
-        });
-    FSelectedHarnischData.Data = std::move(data);
-    for (const auto& item : FRenderItems)
-        if (auto* layer = dynamic_cast<TRIHarnischDatenBase*>(item.get()))
-            layer->DataHaveChanged();
-    Recount([this] { FCGDihedral->LoadHarnischList(FSelectedHarnischData.Data); });
-    CountPAndTAxes();
-    SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
+    TakeOverAnalysis(*Analyse(FSelectionOfCertainty, GetReibung(), true));
 }
 
-void TPlotInfoHarnischDaten::CountPAndTAxes()
+std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
+TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData) const
 {
-    const std::shared_ptr<const TRIHarnischPandTAxis::TAxes> axes = PandTAxis().Axes();
+    auto result = std::make_unique<TAnalysis>();
+    result->WithData = AWithData;
+    const THarnischList* data = &FSelectedHarnischData.Data;
+    if (AWithData)
+    {
+        // Counted first, so that the set takes no more room than it needs: it is held for as
+        // long as the document and may be hundreds of thousands of records long.
+        std::size_t count = 0;
+        VisitAllUserInputs(AFilter, [&count](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
+                           { count += ALocation.Selected() && AInput.Selected ? 1 : 0; });
+        result->Data.reserve(count);
+        VisitAllUserInputs(AFilter,
+                           [&result](int, const THarnischLocation& ALocation, const THarnischUserInput& AInput)
+                           {
+                               if (ALocation.Selected() && AInput.Selected)
+                                   result->Data.push_back(AInput.GetData());
+                           });
+        result->Dihedral = std::make_unique<TCountingGridRightDihedral>();
+        result->Dihedral->LoadHarnischList(result->Data);
+        data = &result->Data;
+    }
+    result->Axes = TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung);
+    result->PAxis = std::make_unique<TCountingGridRichtungsDaten>();
+    result->PAxis->LoadLinearList(result->Axes->P);
+    result->TAxis = std::make_unique<TCountingGridRichtungsDaten>();
+    result->TAxis->LoadLinearList(result->Axes->T);
+    CheckWorkCancelled();
+    return result;
+}
+
+void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
+{
+    FPandTAreDirty = true;
+    if (AAnalysis.WithData)
+    {
+        FSelectedHarnischData.Data = std::move(AAnalysis.Data);
+        for (const auto& item : FRenderItems)
+            if (auto* layer = dynamic_cast<TRIHarnischDatenBase*>(item.get()))
+                layer->DataHaveChanged();
+    }
+    PandTAxis().TakeOverAxes(AAnalysis.Axes);
     Recount(
         [&]
         {
-            FCGPAxis->LoadLinearList(axes->P);
-            FCGTAxis->LoadLinearList(axes->T);
+            if (AAnalysis.WithData)
+            {
+                FCGDihedral->TakeOverCounts(*AAnalysis.Dihedral);
+                FCGDihedral->SignalChange();
+            }
+            FCGPAxis->TakeOverCounts(*AAnalysis.PAxis);
+            FCGPAxis->SignalChange();
+            FCGTAxis->TakeOverCounts(*AAnalysis.TAxis);
+            FCGTAxis->SignalChange();
         });
+    if (AAnalysis.WithData)
+        SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
 }
 
 void TPlotInfoHarnischDaten::CalculateMeanPandMeanT()
@@ -300,9 +341,9 @@ void TPlotInfoHarnischDaten::SetReibung(std::int32_t AValue)
 {
     if (GetReibung() == AValue)
         return;
+    const std::unique_ptr<TAnalysis> analysis = Analyse(FSelectionOfCertainty, AValue, false);
     PandTAxis().SetReibung(AValue);
-    FPandTAreDirty = true;
-    CountPAndTAxes();
+    TakeOverAnalysis(*analysis);
 }
 
 void TPlotInfoHarnischDaten::SetSigma1(const TLinear& AValue)
@@ -319,10 +360,11 @@ void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet A
 {
     if (FSelectionOfCertainty == AValue)
         return;
+    const std::unique_ptr<TAnalysis> analysis = Analyse(AValue, GetReibung(), true);
     // A filter of the analysis, not kept in the file: no edit.
     FSelectionOfCertainty = AValue;
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
-    CollectAndSignalSelectionOfHarnischData();
+    TakeOverAnalysis(*analysis);
 }
 
 void TPlotInfoHarnischDaten::FindMatchingInputs(const TLinear& ALinear, TMatchingInputList& AList, double ADeltaAlpha,
@@ -334,15 +376,15 @@ void TPlotInfoHarnischDaten::FindMatchingInputs(const TLinear& ALinear, TMatchin
     const TLinear plane = ALinear.ToNormal();
     const auto isNear = [&](const TLinear& AValue, const TLinear& AReference)
     { return AValue.DeltaAlpha(AReference) <= ADeltaAlpha && AValue.DeltaPhi(AReference) <= ADeltaPhi; };
-    VisitAllUserInputs(
-        [&](int AIndex, const THarnischLocation& ALocation, THarnischUserInput& AInput)
-        {
-            if (!ALocation.Selected())
-                return;
-            if ((byStriation && isNear(AInput.GetData().Linear, ALinear)) ||
-                (byPlane && isNear(AInput.GetData().Plane, plane)))
-                AList.push_back(std::make_unique<TMatchingInput>(AIndex, ALocation.Name(), &AInput));
-        });
+    VisitAllUserInputs(FSelectionOfCertainty,
+                       [&](int AIndex, const THarnischLocation& ALocation, THarnischUserInput& AInput)
+                       {
+                           if (!ALocation.Selected())
+                               return;
+                           if ((byStriation && isNear(AInput.GetData().Linear, ALinear)) ||
+                               (byPlane && isNear(AInput.GetData().Plane, plane)))
+                               AList.push_back(std::make_unique<TMatchingInput>(AIndex, ALocation.Name(), &AInput));
+                       });
 }
 
 // --- Locations ---------------------------------------------------------------------------------
@@ -747,6 +789,9 @@ void TPlotInfoHarnischDaten::DoLoadComplete()
     for (const auto& location : FLocations.Items)
         names.push_back(location->Name());
     FMaxLocationNumber = FindMaxNumber(names, "Location");
+    // The analysis over every row takes long with many rows: it is made here, where the file is
+    // read, and only taken over.
+    FLoadedAnalysis = Analyse(FSelectionOfCertainty, GetReibung(), true);
 }
 
 void TPlotInfoHarnischDaten::WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoHarnischDaten& ADocument)
@@ -773,5 +818,10 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
     // Signalled also where the number is the one before: the location is another.
     SelectLocationAndSignal(FLocations.Count() == 0 ? -1 : 0);
-    CollectAndSignalSelectionOfHarnischData();
+    // Made by the target for its filter and friction angle, which are now this document's.
+    if (loaded.FLoadedAnalysis && loaded.FSelectionOfCertainty == FSelectionOfCertainty &&
+        loaded.GetReibung() == GetReibung())
+        TakeOverAnalysis(*loaded.FLoadedAnalysis);
+    else
+        CollectAndSignalSelectionOfHarnischData();
 }

@@ -200,13 +200,14 @@ protected:
     void DoReset() override;
     // DoReset runs in radio silence: the views hear of the empty document here.
     void DoAfterReset() override;
-    // Runs on the load target: names only; the analysis is made once, by the document that takes
-    // the target over.
+    // Runs on the load target, where the file is read: the highest location number, and the
+    // analysis of the loaded rows, which the document that takes the target over takes as it is.
     void DoLoadComplete() override;
     // DoReset leaves stress state and shape factor as they are, and so the load target has them.
     // The locations come over; projector, layers (with their contour levels), stress state and
     // shape factor stay the objects the window points at and take the loaded settings; the
-    // analysed data, grids and contours are made here once, and everything is signalled.
+    // analysis comes over from the target (made here where it has none), and everything is
+    // signalled.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Version "1.0" only; any other raises.
@@ -224,11 +225,20 @@ private:
     void RegisterLocationReaders(TDataStreamer& ADataStreamer);
     TRIHarnischPandTAxis& PandTAxis() const;
     THarnischLocation& SelectedLocationOrRaise(const char* AMessage) const;
-    // Every row that may enter the analysis (status hsOK, certainty admitted), in location and
+    // Every row that may enter the analysis (status hsOK, certainty in AFilter), in location and
     // row order.
-    template <class TVisit> void VisitAllUserInputs(TVisit&& AVisit) const;
+    template <class TVisit> void VisitAllUserInputs(THarnischInfoCertaintySet AFilter, TVisit&& AVisit) const;
     void CollectAndSignalSelectionOfHarnischData();
-    void CountPAndTAxes();
+    // What a rebuild derives from the rows: the analysed data, the P and T axes and the counts
+    // of the three grids.
+    struct TAnalysis;
+    // The analysis of the rows with the filter AFilter and the friction angle AReibung; with
+    // AWithData false only the P and T axes and grids, of the analysed data as they are. Reads
+    // the rows and changes nothing, so it may run on another thread while nothing changes them.
+    std::unique_ptr<TAnalysis> Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData) const;
+    // Takes the analysis over (the friction angle must be the one it was made for) and signals
+    // as a rebuild does.
+    void TakeOverAnalysis(TAnalysis& AAnalysis);
     void CalculateMeanPandMeanT();
     void DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue, TPlotInfoHarnischData AWhatData);
     // Selection moved by a removal of AIndex: a later one moves one down, the removed one
@@ -268,6 +278,8 @@ private:
     TBroadcaster FSelectionOfHarnischDataHasChangedBroadcast;
     std::unique_ptr<TSliplinesManager> FSliplinesManager;
     bool FPandTAreDirty = true;
+    // A load target's analysis of what it read.
+    std::unique_ptr<TAnalysis> FLoadedAnalysis;
     int FRecounting = 0;
     TLinear FMeanPAxis;
     TLinear FMeanTAxis;

@@ -53,6 +53,20 @@ TPoint LastPointOfKreis(const TProjector& AProjector, TPoint ACenter, int ARadiu
         last);
     return last;
 }
+// Puts the pen back where the layer found it: what a layer leaves must not hang on what it drew,
+// so that a layer kept apart above it is put in again, not drawn, whatever this one shows.
+class TPenPositionKeeper
+{
+public:
+    explicit TPenPositionKeeper(TCanvas& ACanvas) : FCanvas(ACanvas), FPosition(ACanvas.PenPos()) {}
+    TPenPositionKeeper(const TPenPositionKeeper&) = delete;
+    TPenPositionKeeper& operator=(const TPenPositionKeeper&) = delete;
+    ~TPenPositionKeeper() { FCanvas.MoveTo(FPosition); }
+
+private:
+    TCanvas& FCanvas;
+    TPoint FPosition;
+};
 } // namespace
 
 // --- TRIHarnischDatenBase --------------------------------------------------------------------
@@ -162,6 +176,7 @@ TRIHarnischVersatz::TElement TRIHarnischVersatz::VersatzElement(const THarnisch&
 void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                               TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
@@ -254,6 +269,7 @@ void TRIHarnischHoeppener::CalculateData(TPoint ACenter, int ARadius, const TPro
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
@@ -323,28 +339,37 @@ void TRIHarnischPandTAxis::DataHaveChanged()
     FProjected.reset();
 }
 
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOutAxes(const THarnischList& AList,
+                                                                                     std::int32_t AReibung)
+{
+    auto axes = std::make_shared<TAxes>();
+    std::vector<const THarnisch*> known;
+    for (const THarnisch& datum : AList)
+        if (datum.Direction != hrUnknown)
+            known.push_back(&datum);
+    axes->P.resize(known.size());
+    axes->T.resize(known.size());
+    ParallelFor(known.size(), CAxesParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        known[i]->CalculatePandT(AReibung, axes->P[i], axes->T[i]);
+                });
+    return axes;
+}
+
+void TRIHarnischPandTAxis::TakeOverAxes(std::shared_ptr<const TAxes> AAxes)
+{
+    const std::lock_guard lock(FKeptLock);
+    FAxes = std::move(AAxes);
+    FProjected.reset();
+}
+
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::Axes() const
 {
     const std::lock_guard lock(FKeptLock);
-    if (FAxes)
-        return FAxes;
-    auto axes = std::make_shared<TAxes>();
-    if (List() != nullptr)
-    {
-        std::vector<const THarnisch*> known;
-        for (const THarnisch& datum : *List())
-            if (datum.Direction != hrUnknown)
-                known.push_back(&datum);
-        axes->P.resize(known.size());
-        axes->T.resize(known.size());
-        ParallelFor(known.size(), CAxesParallelMin,
-                    [&](std::size_t ABegin, std::size_t AEnd)
-                    {
-                        for (std::size_t i = ABegin; i < AEnd; ++i)
-                            known[i]->CalculatePandT(FReibung, axes->P[i], axes->T[i]);
-                    });
-    }
-    FAxes = std::move(axes);
+    if (!FAxes)
+        FAxes = List() != nullptr ? WorkOutAxes(*List(), FReibung) : std::make_shared<TAxes>();
     return FAxes;
 }
 
@@ -400,6 +425,7 @@ void TRIHarnischPandTAxis::VisitSymbols(
 void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     // Two shapes, each the same everywhere: the canvas may copy the pixels of the first of each.
     const TCanvasSymbolBatch batch(ACanvas);
     VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
@@ -457,6 +483,7 @@ void TRIHarnischStressAxis::CalculateData(TDisplayKind ADisplayKind, const TAxis
 void TRIHarnischStressAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                  TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
                   { DrawCircleSymbol(ACanvas, AProjector.Project(AAxis, ACenter, ARadius), AColor, 12, true); });
 }
@@ -499,6 +526,7 @@ void TRIHarnischStressPlanes::CalculateData(TDisplayKind ADisplayKind, const TAx
 void TRIHarnischStressPlanes::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                    TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
                   { DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, AAxis, AColor, 3); });
 }
@@ -546,6 +574,7 @@ void TRIHarnischSliplines::CalculateData(
 void TRIHarnischSliplines::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
+    const TPenPositionKeeper pen(ACanvas);
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     CalculateData(
         [&](const TLinear& APole, const TLinear& AAxis)

@@ -98,6 +98,8 @@ public:
     void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
                        const std::function<void(const TElement&)>& AElement) const;
 
+    // A great circle, a dot and an arrow per datum: thousands of data are kept apart.
+    bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
     // One group "HD1", "HD2", ... per datum.
@@ -147,6 +149,8 @@ public:
     void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
                        const std::function<void(const TElement&)>& AElement) const;
 
+    // A dot and two arcs per datum: thousands of data are kept apart.
+    bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
     // One group "HD" per datum.
@@ -159,6 +163,13 @@ protected:
 private:
     TGraphicsColor FColorReverse = 0;
     TGraphicsColor FColorUnbekannt = 0;
+};
+
+// The P and T axes of the data of known sense, in list order, for a friction angle.
+struct THarnischPandTAxes
+{
+    TLinearList P;
+    TLinearList T;
 };
 
 // The P and T axes of every datum of known sense, one symbol each.
@@ -189,17 +200,20 @@ public:
     void SetSymbolP(TSymbol AValue) { ChangeSetting(FSymbolP, AValue); }
     void SetSymbolT(TSymbol AValue) { ChangeSetting(FSymbolT, AValue); }
 
-    // The P and T axes of the data of known sense, in list order, for the friction angle.
-    struct TAxes
-    {
-        TLinearList P;
-        TLinearList T;
-    };
+    using TAxes = THarnischPandTAxes;
     // Worked out once after the data or the friction angle changed; the axes stay as they are
     // for whoever holds them.
     std::shared_ptr<const TAxes> Axes() const;
     void DataHaveChanged() override;
+    // The axes of AList for the friction angle AReibung, worked out on several threads when there
+    // are many data; touches nothing else, so any thread may work them out.
+    static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung);
+    // Keeps AAxes, which WorkOutAxes gave for the layer's data and friction angle (elsewhere, on
+    // another thread), instead of working them out again.
+    void TakeOverAxes(std::shared_ptr<const TAxes> AAxes);
 
+    // Two symbols per datum: thousands of data are kept apart.
+    bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
     std::string AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind) override;

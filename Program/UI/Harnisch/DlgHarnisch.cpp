@@ -145,10 +145,12 @@ void TDlgHarnisch::RegisterDocumentCallbacks()
         this, [this](int, TObject*) { ProjectorHasChanged(); }, CCookie);
     doc.SelectionOfCertaintyHasChangedBroadcast().RegisterCallback(
         this, [this](int, TObject*) { SelectionOfCertaintyHasChanged(); }, CCookie);
+    // The stress state and the shape factor are drawn by the slip lines and the stress layers
+    // above them alone.
     doc.NormalSpannungen().StressesHaveChanged().RegisterCallback(
-        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
+        this, [this](int, TObject*) { RedrawFromLayer(TPlotInfoHarnischDaten::riSliplines); }, CCookie);
     doc.SliplinesManager().ShapeFactorHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
+        this, [this](int, TObject*) { RedrawFromLayer(TPlotInfoHarnischDaten::riSliplines); }, CCookie);
     doc.LocationsHaveChangedBroadcast().RegisterCallback(
         this, [this](int, TObject*) { LocationsHaveChanged(); }, CCookie);
     doc.SelectedLocationHasChangedBroadcast().RegisterCallback(
@@ -159,11 +161,18 @@ void TDlgHarnisch::RegisterDocumentCallbacks()
         this, [this](int, TObject* APayload) { SelectionOfHarnischDataHasChanged(APayload); }, CCookie);
     doc.CGDihedral().OnChangeBroadcast().RegisterCallback(
         this, [this](int, TObject*) { BaseDataHasChanged(); }, CCookie);
-    // The contours follow their grids (a new friction angle recounts only the P and T grids) and
-    // are what the cached picture must show.
-    for (TIsolinienManager* manager : {&doc.IMDihedral(), &doc.IMPAxis(), &doc.IMTAxis()})
+    // The contours follow their grids and levels (a new friction angle recounts only the P and T
+    // grids): each is drawn again from its own layer on; the right-dihedra grid goes through
+    // BaseDataHasChanged.
+    for (const auto& [manager, layer] : {std::pair{&doc.IMDihedral(), TPlotInfoHarnischDaten::riRightDihedral},
+                                         std::pair{&doc.IMPAxis(), TPlotInfoHarnischDaten::riIsolinesPAxis},
+                                         std::pair{&doc.IMTAxis(), TPlotInfoHarnischDaten::riIsolinesTAxis}})
         manager->OnChangeBroadcast().RegisterCallback(
-            this, [this](int, TObject*) { RepaintPlot(); }, CCookie);
+            this, [this, index = int(layer)](int, TObject*) { RedrawFromLayer(index); }, CCookie);
+    for (const auto& [grid, layer] : {std::pair{&doc.CGPAxis(), TPlotInfoHarnischDaten::riIsolinesPAxis},
+                                      std::pair{&doc.CGTAxis(), TPlotInfoHarnischDaten::riIsolinesTAxis}})
+        grid->OnChangeBroadcast().RegisterCallback(
+            this, [this, index = int(layer)](int, TObject*) { RedrawFromLayer(index); }, CCookie);
     doc.FileStatusHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
     // A layer's own setting (switched on or off, a colour) changes only what that layer draws.
@@ -185,6 +194,8 @@ void TDlgHarnisch::UnregisterDocumentCallbacks()
     doc.CGDihedral().OnChangeBroadcast().UnregisterCallback(this, CCookie);
     for (TIsolinienManager* manager : {&doc.IMDihedral(), &doc.IMPAxis(), &doc.IMTAxis()})
         manager->OnChangeBroadcast().UnregisterCallback(this, CCookie);
+    for (TCountingGridRichtungsDaten* grid : {&doc.CGPAxis(), &doc.CGTAxis()})
+        grid->OnChangeBroadcast().UnregisterCallback(this, CCookie);
     doc.FileStatusHasChanged().UnregisterCallback(this, CCookie);
     doc.RenderItems().ItemHasChanged().UnregisterCallback(this, CCookie);
 }
@@ -705,13 +716,11 @@ void TDlgHarnisch::ActPlotSaveAsExecute()
 void TDlgHarnisch::ActSetSigma1Execute()
 {
     FPlotInfo->SetSigma1(FLastClickedLinear);
-    RepaintPlot();
 }
 
 void TDlgHarnisch::ActSetSigma3Execute()
 {
     FPlotInfo->SetSigma3(FLastClickedLinear);
-    RepaintPlot();
 }
 
 // --- Document signals ----------------------------------------------------------------------------
@@ -794,7 +803,8 @@ void TDlgHarnisch::BaseDataHasChanged()
     lblMinimum->setText(QString::number(grid.GetMinValue()));
     lblBandMaximum->setText(
         QString::fromStdString(Format("%f %%", {grid.GetMaxValueInPercent()}, LocaleFormatSettings())));
-    RepaintPlot();
+    // Its contours and percentages.
+    RedrawFromLayer(TPlotInfoHarnischDaten::riRightDihedral);
 }
 
 void TDlgHarnisch::UserSelectedInput(TObject* APayload)
@@ -817,6 +827,11 @@ void TDlgHarnisch::UserSelectedInput(TObject* APayload)
 void TDlgHarnisch::RepaintPlot()
 {
     pbPlot->Invalidate();
+}
+
+void TDlgHarnisch::RedrawFromLayer(int ALayer)
+{
+    pbPlot->LayerHasChanged(FPlotInfo->RenderItems()[ALayer]);
 }
 
 void TDlgHarnisch::edFormSelectorChange()

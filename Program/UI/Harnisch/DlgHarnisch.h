@@ -131,6 +131,9 @@ private:
 
     // Plot.
     void RepaintPlot();
+    // Draws the layer at that place of the document's list and those above it again; the layers
+    // below and those kept apart come from their kept pictures.
+    void RedrawFromLayer(int ALayer);
     void pbPlotMouseDown(Qt::MouseButton AButton, int AX, int AY);
     void edProjectionChange();
     void edSphereChange();

@@ -1,6 +1,11 @@
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 
+#include "Mathematik/Contourierer.h"
+#include "Mathematik/CountingGrid.h"
+#include "Mathematik/DataImportContainer.h"
+#include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/IsolinienManager.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "TestFixtures.h"
@@ -10,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -62,6 +68,83 @@ void Fill(TPlotInfoHarnischDaten& ADocument)
     static_cast<TRIHarnischHoeppener*>(ADocument.RenderItems()[8])->SetColorUnbekannt(0x654321);
     static_cast<TRIHarnischStressAxis*>(ADocument.RenderItems()[10])->SetDrawSigma2(false);
     static_cast<TRIHarnischStressPlanes*>(ADocument.RenderItems()[11])->SetColorSigma13(0x0F0F0F);
+}
+
+// Rows enough for every part of the analysis to split its work: planes all round, striations down
+// the dip, along the strike or (every third) off the plane, every sense and two certainties.
+std::string ManyRows(int AFirst, int ACount)
+{
+    const char senses[] = {'N', 'R', 'D', 'S', 'U'};
+    std::string text;
+    for (int i = AFirst; i < AFirst + ACount; ++i)
+    {
+        const int azimuth = i * 37 % 360;
+        const int dip = 5 + i * 13 % 85;
+        const int kind = i % 3;
+        const int trend = kind == 1 ? (azimuth + 90) % 360 : azimuth;
+        const int plunge = kind == 0 ? dip : kind == 1 ? 0 : dip / 2;
+        text += std::to_string(azimuth) + '\t' + std::to_string(dip) + '\t' + std::to_string(trend) + '\t' +
+                std::to_string(plunge) + '\t' + senses[i % 5] + '\t' + (i % 7 == 0 ? "2" : "4") + '\n';
+    }
+    return text;
+}
+
+void ExpectSameGrid(const TCountingGridBase& AGrid, const TCountingGridBase& AExpected, const char* AName)
+{
+    EXPECT_EQ(AGrid.GetCount(), AExpected.GetCount()) << AName;
+    EXPECT_EQ(AGrid.MaxValue(), AExpected.MaxValue()) << AName;
+    EXPECT_EQ(AGrid.MaxLinear().Alpha(), AExpected.MaxLinear().Alpha()) << AName;
+    EXPECT_EQ(AGrid.MaxLinear().Phi(), AExpected.MaxLinear().Phi()) << AName;
+    int differing = 0;
+    for (int row = 0; row < AGrid.RowCount(); ++row)
+        for (int col = 0; col < AGrid.ColCount(); ++col)
+            differing += AGrid.GetValue(row, col) != AExpected.GetValue(row, col) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << AName;
+}
+
+void ExpectSameLines(const TLinearList& ALines, const TLinearList& AExpected, const char* AName)
+{
+    ASSERT_EQ(ALines.size(), AExpected.size()) << AName;
+    int differing = 0;
+    for (std::size_t i = 0; i < ALines.size(); ++i)
+        differing += ALines[i].Alpha() != AExpected[i].Alpha() || ALines[i].Phi() != AExpected[i].Phi() ? 1 : 0;
+    EXPECT_EQ(differing, 0) << AName;
+}
+
+// Analysed data, grids, P and T axes, their means and the contour levels, to the last bit.
+void ExpectSameAnalysis(TPlotInfoHarnischDaten& ADocument, TPlotInfoHarnischDaten& AExpected)
+{
+    const THarnischList& data = ADocument.SelectedHarnischData();
+    const THarnischList& expected = AExpected.SelectedHarnischData();
+    ASSERT_EQ(data.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        differing += data[i].Plane.Alpha() != expected[i].Plane.Alpha() ||
+                             data[i].Plane.Phi() != expected[i].Plane.Phi() ||
+                             data[i].Linear.Alpha() != expected[i].Linear.Alpha() ||
+                             data[i].Linear.Phi() != expected[i].Linear.Phi() ||
+                             data[i].Direction != expected[i].Direction || data[i].Certainty != expected[i].Certainty
+                         ? 1
+                         : 0;
+    EXPECT_EQ(differing, 0);
+    ExpectSameGrid(ADocument.CGDihedral(), AExpected.CGDihedral(), "right dihedra");
+    ExpectSameGrid(ADocument.CGPAxis(), AExpected.CGPAxis(), "P axes");
+    ExpectSameGrid(ADocument.CGTAxis(), AExpected.CGTAxis(), "T axes");
+    const auto axes = [](TPlotInfoHarnischDaten& ADoc)
+    { return static_cast<TRIHarnischPandTAxis&>(*ADoc.RenderItems()[TPlotInfoHarnischDaten::riPandTAxis]).Axes(); };
+    ExpectSameLines(axes(ADocument)->P, axes(AExpected)->P, "P of every datum");
+    ExpectSameLines(axes(ADocument)->T, axes(AExpected)->T, "T of every datum");
+    ExpectSameLines({ADocument.GetMeanPAxis(), ADocument.GetMeanTAxis()},
+                    {AExpected.GetMeanPAxis(), AExpected.GetMeanTAxis()}, "mean P and T");
+    const auto levels = [](TPlotInfoHarnischDaten& ADoc)
+    {
+        std::vector<double> result;
+        for (TIsolinienManager* manager : {&ADoc.IMDihedral(), &ADoc.IMPAxis(), &ADoc.IMTAxis()})
+            for (int i = 0; i < manager->GetCount(); ++i)
+                result.push_back(manager->GetLine(i)->GrenzwertInProzent());
+        return result;
+    };
+    EXPECT_EQ(levels(ADocument), levels(AExpected));
 }
 } // namespace
 
@@ -160,5 +243,47 @@ TEST(PlotInfoHarnischDatenFile, RefusedValuesLeaveAnEmptyDocument)
     catch (const Exception& e)
     {
         EXPECT_STREQ(e.what(), "Unbekannte Dateiversion 2.0");
+    }
+}
+
+// A load analyses the rows where it reads them and the document takes that analysis over: it must
+// be what the document computes from the same rows afresh, loaded into a new document or over one
+// with other data, filter and friction angle.
+TEST(PlotInfoHarnischDatenFile, ALoadedDocumentHoldsWhatAFreshAnalysisGives)
+{
+    TPlotInfoHarnischDaten source;
+    for (int location = 0; location < 3; ++location)
+    {
+        source.AddLocation("");
+        source.SetSelectedLocation(location);
+        source.ImportData(TDataImportContainer(ManyRows(location * 3600, 3600)), imAppend);
+    }
+    source.IncludeLocation(2, false);
+    source.UpdateInput(3, pidSelected, "0");
+    source.SetReibung(40);
+    // Afresh: every rebuild of the analysed data computes it all.
+    source.SetSelectionOfCertainty(HarnischCertaintyBit(hicFour));
+    source.SetSelectionOfCertainty(CAllHarnischCertainties);
+    ASSERT_GT(source.SelectedHarnischData().size(), 4096u);
+    const QByteArray bytes = source.SaveToBytes();
+    for (const bool overAnother : {false, true})
+    {
+        SCOPED_TRACE(overAnother ? "over another document" : "into a new document");
+        TPlotInfoHarnischDaten loaded;
+        if (overAnother)
+        {
+            loaded.AddLocation("");
+            loaded.SetSelectedLocation(0);
+            loaded.ImportData(TDataImportContainer(ManyRows(50, 300)), imAppend);
+            loaded.SetReibung(10);
+            loaded.SetSelectionOfCertainty(HarnischCertaintyBit(hicTwo));
+        }
+        int rebuilt = 0;
+        loaded.SelectionOfHarnischDataHasChangedBroadcast().RegisterCallback(
+            &rebuilt, [&rebuilt](int, TObject*) { ++rebuilt; }, 0);
+        loaded.LoadFromBytes(bytes);
+        EXPECT_EQ(rebuilt, 1);
+        EXPECT_EQ(loaded.GetReibung(), 40);
+        ExpectSameAnalysis(loaded, source);
     }
 }

@@ -1,8 +1,10 @@
 #include "UI/Harnisch/DlgHarnisch.h"
 
 #include "LocaleGuard.h"
+#include "Mathematik/Contourierer.h"
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/IsolinienManager.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
@@ -43,9 +45,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -108,6 +112,16 @@ protected:
         ADocument.UpdateInput(row, pidLinearPhi, ALinearPhi);
         ADocument.UpdateInput(row, pidVersatz, ASense);
         ADocument.UpdateInput(row, pidCertainty, ACertainty);
+    }
+    // The two-location file shown, with a reverse and a sinistral datum added to its first
+    // location.
+    void ShowTheFileWithTwoRowsMore() const
+    {
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+        Window->OpenFile(CTwoLocations);
+        AddRow(Doc(), "200", "30", "200", "30", "Reverse");
+        AddRow(Doc(), "80", "70", "170", "0", "Sinistral");
     }
     // Whether a pick list of the grid shows its entries.
     bool ListIsOpen() const
@@ -1514,13 +1528,10 @@ TEST_F(DlgHarnisch, ALayerSwitchRedrawsFromThatLayerAndShowsWhatAFreshDrawingSho
 // window that opened the same document shows.
 TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
 {
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    Window->OpenFile(CTwoLocations);
-    AddRow(Doc(), "200", "30", "200", "30", "Reverse");
-    AddRow(Doc(), "80", "70", "170", "0", "Sinistral");
+    ShowTheFileWithTwoRowsMore();
     using TDoc = TPlotInfoHarnischDaten;
-    for (const int layer : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+    for (const int layer : {TDoc::riRightDihedral, TDoc::riIsolinesPAxis, TDoc::riVersatz, TDoc::riHoeppener,
+                            TDoc::riSliplines, TDoc::riStressPlanes, TDoc::riPandTAxis})
         Doc().RenderItems()[layer]->SetActive(true);
     auto& axes = static_cast<TRIHarnischPandTAxis&>(*Doc().RenderItems()[TDoc::riPandTAxis]);
     auto* plot = Control<TDiagrammPaintBox>("pbPlot");
@@ -1532,6 +1543,10 @@ TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
         {"a row left out", [&] { Doc().UpdateInput(2, pidSelected, "0"); }},
         {"a row removed", [&] { Doc().DeleteInput(0); }},
         {"the friction angle", [&] { Doc().SetReibung(10); }},
+        {"sigma 1", [&] { Doc().SetSigma1(TLinear::Create(300, 70)); }},
+        {"the shape factor", [&] { Doc().SliplinesManager().SetShapeFactor(0.7); }},
+        {"the right dihedra off", [&] { Doc().RenderItems()[TDoc::riRightDihedral]->SetActive(false); }},
+        {"the T contours on", [&] { Doc().RenderItems()[TDoc::riIsolinesTAxis]->SetActive(true); }},
         {"the P axes off", [&] { axes.SetDrawP(false); }},
         {"the T symbol", [&] { axes.SetSymbolT(syTriangle); }},
         {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
@@ -1554,6 +1569,52 @@ TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
         freshPlot->resize(plot->size());
         EXPECT_EQ(shown, freshPlot->grab().toImage()) << name;
         Dispose(fresh);
+    }
+}
+
+// The layers that draw every analysed datum (slip senses, Hoeppener plot, P and T axes) are kept
+// apart: a change of a layer below them, of the contours or of the stress state draws them no
+// more, their kept pictures are put in again. Seen by lending them an empty list behind the
+// window's back: what they draw afterwards would lack the data. Only the friction angle draws the
+// P and T axes again.
+TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAsTheyAre)
+{
+    ShowTheFileWithTwoRowsMore();
+    using TDoc = TPlotInfoHarnischDaten;
+    for (const int layer : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis, TDoc::riSliplines})
+        Doc().RenderItems()[layer]->SetActive(true);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const auto layer = [&](int AIndex) -> TRIHarnischDatenBase&
+    { return static_cast<TRIHarnischDatenBase&>(*Doc().RenderItems()[AIndex]); };
+    const auto afresh = [&]
+    {
+        plot->Invalidate();
+        return plot->grab().toImage();
+    };
+    const THarnischList empty;
+    const std::vector<std::tuple<const char*, std::function<void()>, std::vector<int>>> changes = {
+        {"the right dihedra on", [&] { Doc().RenderItems()[TDoc::riRightDihedral]->SetActive(true); }, {}},
+        {"the percentages on", [&] { Doc().RenderItems()[TDoc::riPercentages]->SetActive(true); }, {}},
+        {"the P contours on", [&] { Doc().RenderItems()[TDoc::riIsolinesPAxis]->SetActive(true); }, {}},
+        {"a contour level", [&] { Doc().IMDihedral().GetLine(1)->SetColor(0x00FFFF); }, {}},
+        {"sigma 1", [&] { Doc().SetSigma1(TLinear::Create(10, 80)); }, {}},
+        {"sigma 3", [&] { Doc().SetSigma3(TLinear::Create(100, 5)); }, {}},
+        {"the shape factor", [&] { Doc().SliplinesManager().SetShapeFactor(0.3); }, {}},
+        {"the stress axes on", [&] { Doc().RenderItems()[TDoc::riStressAxis]->SetActive(true); }, {}},
+        {"the right dihedra off", [&] { Doc().RenderItems()[TDoc::riRightDihedral]->SetActive(false); }, {}},
+        {"the friction angle", [&] { Doc().SetReibung(10); }, {TDoc::riPandTAxis}},
+    };
+    afresh();
+    for (const auto& [name, change, drawnAgain] : changes)
+    {
+        for (const int lent : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+            if (std::find(drawnAgain.begin(), drawnAgain.end(), lent) == drawnAgain.end())
+                layer(lent).SetList(&empty);
+        change();
+        const QImage shown = plot->grab().toImage();
+        for (const int lent : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+            layer(lent).SetList(&Doc().SelectedHarnischData());
+        EXPECT_EQ(shown, afresh()) << name;
     }
 }
 
