@@ -9,14 +9,20 @@
 #include "OrientationFiles.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
+#include "UI/Orientierung/TVMRichtungsdaten.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -84,7 +90,9 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // over the same lines, counted beside as the floor of the open).
 // BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
-// drawn again unchanged (3).
+// drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
+// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6).
+// BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard over the values of the open list.
 namespace
 {
 constexpr std::int64_t CMillion = 1000000;
@@ -140,6 +148,9 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
     auto* projection = window->findChild<QComboBox*>("edProjection");
     auto* sphere = window->findChild<QComboBox*>("edSphere");
     TRDBaseNode* contours = window->PlotInfo()->Isolinien();
+    auto* datatype = window->findChild<QTabBar*>("edDatatype");
+    auto* list = dynamic_cast<TRDListWithDataNode*>(window->PlotInfo()->Daten()->Nodes(0));
+    TCountingGridRichtungsDaten* grid = window->PlotInfo()->CountingGrid();
     std::vector<double> times;
     for (auto _ : AState)
     {
@@ -157,8 +168,18 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
                 case 2:
                     sphere->setCurrentIndex(1 - sphere->currentIndex());
                     break;
-                default:
+                case 3:
                     window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
+                    break;
+                case 4:
+                    window->PlotInfo()->SetDataNodeChecked(*list, !list->GetChecked());
+                    break;
+                case 5:
+                    datatype->setCurrentIndex(1 - datatype->currentIndex());
+                    break;
+                default:
+                    grid->SetKalottenMode(kmManual);
+                    grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
                     break;
                 }
                 PaintPlot(*window);
@@ -167,6 +188,41 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
 }
-BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlotWindow_Paste(benchmark::State& AState)
+{
+    auto window = WindowWithFile(CMillion);
+    std::string text;
+    char row[32];
+    for (const TLinear& value : CompassLines(CMillion))
+    {
+        const int length = std::snprintf(row, sizeof row, "%.0f\t%.0f\r\n", value.Alpha(), value.Phi());
+        text.append(row, static_cast<std::size_t>(length));
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    auto* paste = window->findChild<QAction*>("ActPasteLinear");
+    TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
+    std::vector<double> times;
+    for (auto _ : AState)
+    {
+        // Into a new empty list beside the open one, which the paste fills without a question.
+        AState.PauseTiming();
+        if (document.Daten()->Count() > 1)
+            document.Extract(document.Daten()->Nodes(1));
+        document.AddNode(nullptr, TBaseNode::Create<TRDLinearNode>());
+        window->TreeViewManager()->SetFocusedNode(document.Daten()->Nodes(1));
+        AState.ResumeTiming();
+        times.push_back(Milliseconds(
+            [&]
+            {
+                paste->trigger();
+                PaintPlot(*window);
+            }));
+    }
+    document.SetDataIsUnsavedAndSignal(false);
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+}
+BENCHMARK(BM_PlotWindow_Paste)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

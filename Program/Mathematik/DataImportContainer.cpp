@@ -1,6 +1,7 @@
 #include "DataImportContainer.h"
 
 #include "Translate.h"
+#include "WorkProgress.h"
 
 #include <algorithm>
 #include <charconv>
@@ -419,6 +420,9 @@ void TDataImportContainer::ParseRows(std::string_view ARawInput)
     rows.FFormatSettings = FFormatSettings;
     for (int row = 0; row < FRowCount; ++row)
     {
+        // Splitting a paste of a million rows is long work, which stops on a cancel.
+        if ((row & 0xFFFF) == 0xFFFF)
+            CheckWorkCancelled();
         if (splits(row))
         {
             int col = 0;

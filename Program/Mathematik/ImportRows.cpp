@@ -1,5 +1,7 @@
 #include "ImportRows.h"
 
+#include "WorkProgress.h"
+
 #include <string_view>
 
 namespace
@@ -34,6 +36,9 @@ TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, c
     bool first = true;
     for (int row = 0; row < ATable.GetRowCount(); ++row)
     {
+        // A paste of a million rows runs as long work: it says how far it is and stops on a cancel.
+        if ((row & 0xFFFF) == 0xFFFF)
+            ReportWorkProgress(static_cast<double>(row) / ATable.GetRowCount());
         std::size_t numbers = 0;
         int unreadable = -1;
         const TValueRule* broken = nullptr;

@@ -1,8 +1,10 @@
 #include "LinearParser.h"
 
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/ImportDeclined.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 
@@ -175,31 +177,38 @@ void TLinearParser::ParseStrixelFileChecked(const std::string& AFileName)
 
 void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
 {
-    // The lines are read where they are in the text: a list of them would take tens of bytes
-    // for every line of the file.
-    const std::string text = LoadText(AFileName);
     FList.clear();
-    std::int64_t line = 0;
     TSkippedLines skipped;
-    TLinear linear;
-    ForEachLine(text,
-                [&](std::string_view ALine)
+    // Reading and parsing a file of a million lines takes long; the question about skipped lines
+    // is asked afterwards, on the caller's thread.
+    RunLongWork(lwkRead,
+                [&]
                 {
-                    // The first line is the title.
-                    if (++line == 1)
-                        return;
-                    if (!FromLineToLinear(ALine, linear))
-                    {
-                        if (IsBlankLine(ALine))
-                            return;
-                        if (skipped.Lines.empty())
-                            skipped.FirstText = TextExcerpt(ALine);
-                        skipped.Lines.push_back(line);
-                        return;
-                    }
-                    if (ACheck)
-                        RequireAcceptableInput(linear, AFileName, line);
-                    FList.push_back(linear);
+                    // The lines are read where they are in the text: a list of them would take
+                    // tens of bytes for every line of the file.
+                    const std::string text = LoadText(AFileName);
+                    std::int64_t line = 0;
+                    TLinear linear;
+                    ForEachLine(text,
+                                [&](std::string_view ALine)
+                                {
+                                    // The first line is the title.
+                                    if (++line == 1)
+                                        return;
+                                    if (!FromLineToLinear(ALine, linear))
+                                    {
+                                        if (IsBlankLine(ALine))
+                                            return;
+                                        if (skipped.Lines.empty())
+                                            skipped.FirstText = TextExcerpt(ALine);
+                                        skipped.Lines.push_back(line);
+                                        return;
+                                    }
+                                    if (ACheck)
+                                        RequireAcceptableInput(linear, AFileName, line);
+                                    FList.push_back(linear);
+                                });
+                    CheckWorkCancelled();
                 });
     // An empty file, a title alone, another window's file, a picture or any other text would turn
     // into an empty list without a word, in place of the values the user had.
@@ -223,6 +232,9 @@ void TLinearParser::Parse(const TDataImportContainer& AContainer)
 {
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
+        // A table of a million rows is read as long work, which stops on a cancel.
+        if ((row & 0xFFFF) == 0xFFFF)
+            CheckWorkCancelled();
         double azimuth = 0;
         double dip = 0;
         int col = 0;

@@ -3,10 +3,10 @@
 #include <functional>
 
 // Work that may take longer than a moment (reading a document file, writing one, drawing a picture
-// for export) is run through RunLongWork. The windows install a runner that runs it away from
-// their thread, with progress and Cancel, when a window's command asked for it; without a runner
-// (tests of the model, benchmarks, work already on a worker thread) it runs at once on the calling
-// thread.
+// for export, sorting out a large paste, computing an analysis again) is run through RunLongWork.
+// The windows install a runner that runs it away from their thread, with progress and Cancel, when
+// a window's command asked for it; without a runner (tests of the model, benchmarks, work already
+// on a worker thread) it runs at once on the calling thread.
 //
 // The work must touch nothing but what it makes and the files it reads or writes: the document it
 // reads into is a new one, taken over on the window's thread afterwards; what it writes from stays
@@ -15,6 +15,10 @@
 enum TLongWorkKind
 {
     lwkRead,
+    // Splitting and sorting out pasted or dropped rows.
+    lwkRows,
+    // Computing an analysis again after a change of data or settings.
+    lwkCompute,
     lwkSave,
     lwkPicture
 };

@@ -5,6 +5,7 @@
 // the field computer), the readers see UTF-8 lines.
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/WorkProgress.h"
 
 #include <string>
 #include <string_view>
@@ -39,8 +40,11 @@ std::string DecodeTextFile(std::string_view ABytes);
 
 // Calls AOnLine with every line of AText, ended by CR LF, LF or a lone CR, without its line end
 // and without copying it. A final line end starts no further line; the empty text has no lines.
+// Long work reading the text says how far it is, by bytes, and stops on a cancel (ECancelled).
 template <class TOnLine> void ForEachLine(std::string_view AText, TOnLine&& AOnLine)
 {
+    constexpr std::size_t reportEvery = std::size_t{1} << 16;
+    std::size_t nextReport = reportEvery;
     std::size_t start = 0;
     std::size_t pos = 0;
     while (pos < AText.size())
@@ -50,6 +54,11 @@ template <class TOnLine> void ForEachLine(std::string_view AText, TOnLine&& AOnL
         {
             ++pos;
             continue;
+        }
+        if (pos >= nextReport)
+        {
+            ReportWorkProgress(static_cast<double>(pos) / static_cast<double>(AText.size()));
+            nextReport = pos + reportEvery;
         }
         AOnLine(AText.substr(start, pos - start));
         ++pos;

@@ -1,6 +1,8 @@
 #include "HarnischLocation.h"
 
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/TextFile.h"
 
 #include <array>
@@ -25,7 +27,13 @@ void THarnischParser::LoadFromFile(const std::string& AFileName)
 
 void THarnischParser::LoadDataFromFile(const std::string& AFileName)
 {
-    LoadFromFile(AFileName);
+    // A file of many rows takes long to read and parse; nothing else is touched meanwhile.
+    RunLongWork(lwkRead,
+                [&]
+                {
+                    LoadFromFile(AFileName);
+                    CheckWorkCancelled();
+                });
     if (FList.empty())
         RaiseNoData(QString::fromStdString(AFileName));
 }

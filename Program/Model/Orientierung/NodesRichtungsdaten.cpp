@@ -572,24 +572,24 @@ void TRDLinearListNode::SignalDataHasChanged()
 
 void TRDLinearListNode::Import(const TDataImportContainer& AContainer, bool AAppend)
 {
+    TakeImported(ImportedValues(AContainer, AAppend));
+}
+
+TLinearList TRDLinearListNode::ImportedValues(const TDataImportContainer& AContainer, bool AAppend) const
+{
     // Parsed and checked first, so that a refused value leaves the list as it was.
     TLinearParser parser;
     parser.Parse(AContainer);
     RequireAcceptableInput(parser.List());
-    SuppressSignals();
-    try
-    {
-        if (!AAppend)
-            ClearData();
-        for (const TLinear& linear : parser.List())
-            AddData(linear);
-    }
-    catch (...)
-    {
-        AllowSignals();
-        throw;
-    }
-    AllowSignals();
+    TLinearList values = AAppend ? FValues : TLinearList();
+    values.insert(values.end(), parser.List().begin(), parser.List().end());
+    return values;
+}
+
+void TRDLinearListNode::TakeImported(TLinearList AValues)
+{
+    FValues = std::move(AValues);
+    FErrorCount = CountInvalid(FValues);
     SignalNodeHasChanged();
     SignalDataHasChanged();
 }

@@ -294,6 +294,10 @@ public:
     // Fills the list from a table (the first two number cells of each row), after emptying it
     // unless AAppend; one node-changed and one data-changed signal for the whole import.
     void Import(const TDataImportContainer& AContainer, bool AAppend);
+    // The two halves of Import: the values the list would hold (a refused value raises
+    // EInvalidOrientation), touching nothing, and taking them with Import's signals.
+    TLinearList ImportedValues(const TDataImportContainer& AContainer, bool AAppend) const;
+    void TakeImported(TLinearList AValues);
     // Writes azimuth and dip in whole degrees into columns 0 and 1 of the first rows of a table the
     // caller has sized, and empties every other cell.
     void Export(TDataImportContainer& AContainer) const;

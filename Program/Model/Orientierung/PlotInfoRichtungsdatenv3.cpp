@@ -7,10 +7,11 @@
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
-#include "Mathematik/WorkerPool.h"
 #include "Mathematik/WorkProgress.h"
+#include "Mathematik/WorkerPool.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/CISK40Parser.h"
@@ -22,8 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -81,23 +82,122 @@ int SubtreeLevels(const TRDBaseNode& ANode)
     return 1 + below;
 }
 
-// Calls AVisit for every checked orientation list under ANode, in tree order. ANode itself is
-// walked whether it is checked or not; an unchecked node is skipped with its subtree.
-template <class TVisit> void ForEachSelectedList(const TRDListNode& ANode, const TVisit& AVisit)
+// Calls AVisit for every orientation list under ANode that AChecked says is checked, in tree
+// order. ANode itself is walked whether it is checked or not; an unchecked node is skipped with
+// its subtree.
+template <class TChecked, class TVisit>
+void ForEachCheckedList(const TRDListNode& ANode, const TChecked& AChecked, const TVisit& AVisit)
 {
     for (int i = 0; i < ANode.Count(); ++i)
     {
         const TRDBaseNode* child = ANode.Nodes(i);
-        if (!child->GetChecked())
+        if (!AChecked(*child))
             continue;
         if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
             AVisit(*list);
         else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(child))
-            ForEachSelectedList(*folder, AVisit);
+            ForEachCheckedList(*folder, AChecked, AVisit);
     }
 }
 
+// ForEachCheckedList by the nodes' own checked state.
+template <class TVisit> void ForEachSelectedList(const TRDListNode& ANode, const TVisit& AVisit)
+{
+    ForEachCheckedList(
+        ANode, [](const TRDBaseNode& ANode) { return ANode.GetChecked(); }, AVisit);
+}
+
+// The orientation lists under ARoot that AChecked says are checked, in tree order.
+template <class TChecked>
+std::vector<const TRDLinearListNode*> CheckedLists(const TRDListNode& ARoot, const TChecked& AChecked)
+{
+    std::vector<const TRDLinearListNode*> lists;
+    ForEachCheckedList(ARoot, AChecked, [&lists](const TRDLinearListNode& AList) { lists.push_back(&AList); });
+    return lists;
+}
+
+// The checked orientation lists under ARoot, in tree order.
+std::vector<const TRDLinearListNode*> SelectedLists(const TRDListNode& ARoot)
+{
+    return CheckedLists(ARoot, [](const TRDBaseNode& ANode) { return ANode.GetChecked(); });
+}
+
+// The orientations of ALists per data type (planes as their poles), AValues standing in for the
+// values of AReplaced.
+std::array<std::shared_ptr<TLinearList>, 2> GatherSelected(const std::vector<const TRDLinearListNode*>& ALists,
+                                                           const TRDLinearListNode* AReplaced = nullptr,
+                                                           const TLinearList* AValues = nullptr)
+{
+    const auto values = [&](const TRDLinearListNode& AList) -> const TLinearList&
+    { return &AList == AReplaced ? *AValues : AList.Values(); };
+    // Sized first, so that many lists do not grow the selection again and again.
+    std::array<std::shared_ptr<TLinearList>, 2> selected;
+    std::array<std::size_t, 2> sizes{};
+    for (const TRDLinearListNode* list : ALists)
+        sizes.at(std::size_t(list->DataType())) += values(*list).size();
+    for (std::size_t dataType = 0; dataType < selected.size(); ++dataType)
+    {
+        selected[dataType] = std::make_shared<TLinearList>();
+        selected[dataType]->reserve(sizes[dataType]);
+    }
+    for (const TRDLinearListNode* list : ALists)
+    {
+        const TDataType dataType = list->DataType();
+        TLinearList& target = *selected.at(static_cast<std::size_t>(dataType));
+        if (dataType == dtLinear)
+            target.insert(target.end(), values(*list).begin(), values(*list).end());
+        else
+            for (const TLinear& value : values(*list))
+                target.push_back(value.ToDataType(dataType));
+    }
+    return selected;
+}
+
+// Loads AList into both, without their signals: a long list is worked on by both at once, a short
+// one is not worth a thread. Each keeps its own error, the statistics' first.
+std::array<std::exception_ptr, 2> CountWithoutSignals(TRichtungsStatistik& AStatistik,
+                                                      TCountingGridRichtungsDaten& AGrid,
+                                                      const std::shared_ptr<const TLinearList>& AList,
+                                                      TDataType ADataType)
+{
+    std::array<std::exception_ptr, 2> errors;
+    const auto count = [&](std::size_t APart)
+    {
+        try
+        {
+            if (APart == 0)
+                AStatistik.LoadLineareWithoutSignal(*AList, ADataType);
+            else
+                AGrid.LoadLinearListWithoutSignal(AList);
+        }
+        catch (...)
+        {
+            errors[APart] = std::current_exception();
+        }
+    };
+    constexpr std::size_t concurrentFrom = 20000;
+    if (AList->size() < concurrentFrom)
+    {
+        count(0);
+        count(1);
+    }
+    else
+        TWorkerPool::Instance().Run(2, count);
+    return errors;
+}
+
 } // namespace
+
+// Statistics and grid of a selection, computed apart from the document's own (away from the
+// window's thread) and taken over whole.
+struct TPlotInfoRichtungsdatenv3::TComponents
+{
+    // The checked lists they were counted from.
+    std::vector<const TRDLinearListNode*> Lists;
+    std::array<std::shared_ptr<TLinearList>, 2> Selected;
+    TRichtungsStatistik Statistik;
+    TCountingGridRichtungsDaten Grid;
+};
 
 TPlotInfoRichtungsdatenv3::TPlotInfoRichtungsdatenv3()
 {
@@ -156,11 +256,21 @@ void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
 {
     if (AValue == FSelectedDataType)
         return;
+    // Counting the other type's orientations is long work, done before anything changes: a cancel
+    // leaves the type as it was.
+    const std::unique_ptr<TComponents> ahead = NewComponents();
+    ahead->Selected = FSelectedLinears;
+    RunLongWork(lwkCompute,
+                [&]
+                {
+                    CountComponents(*ahead, AValue);
+                    CheckWorkCancelled();
+                });
     FSelectedDataType = AValue;
     // Statistics and grid follow the selected lists only as far as those are up to date.
     const bool current = FComponentsCurrent;
     FComponentsCurrent = false;
-    LoadSelectedLinearsIntoComponents();
+    TakeOverComponents(*ahead);
     FComponentsCurrent = current;
     SignalSelectedDataTypeHasChanged();
     SetDataIsUnsavedAndSignal(true);
@@ -181,73 +291,127 @@ void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
         FSelectedLinearsPending = true;
         return;
     }
-    UpdateSelectedLinears();
-    LoadSelectedLinearsIntoComponents();
+    // What was counted ahead holds for the lists it was counted for.
+    if (const std::unique_ptr<TComponents> ahead = std::move(FCountedAhead);
+        ahead && ahead->Lists == SelectedLists(*FDaten))
+        TakeOverComponents(*ahead);
+    else
+    {
+        UpdateSelectedLinears();
+        LoadSelectedLinearsIntoComponents();
+    }
     FComponentsCurrent = true;
 }
 
 void TPlotInfoRichtungsdatenv3::UpdateSelectedLinears()
 {
-    // Sized first, so that many lists do not grow the selection again and again.
-    std::array<std::size_t, 2> sizes{};
-    ForEachSelectedList(*FDaten, [&](const TRDLinearListNode& AList)
-                        { sizes.at(std::size_t(AList.DataType())) += AList.Values().size(); });
-    for (std::size_t dataType = 0; dataType < FSelectedLinears.size(); ++dataType)
-    {
-        FSelectedLinears[dataType] = std::make_shared<TLinearList>();
-        FSelectedLinears[dataType]->reserve(sizes[dataType]);
-    }
-    ForEachSelectedList(*FDaten,
-                        [&](const TRDLinearListNode& AList)
-                        {
-                            const TDataType dataType = AList.DataType();
-                            TLinearList& target = *FSelectedLinears.at(static_cast<std::size_t>(dataType));
-                            if (dataType == dtLinear)
-                                target.insert(target.end(), AList.Values().begin(), AList.Values().end());
-                            else
-                                for (const TLinear& value : AList.Values())
-                                    target.push_back(value.ToDataType(dataType));
-                        });
+    FSelectedLinears = GatherSelected(SelectedLists(*FDaten));
 }
 
 void TPlotInfoRichtungsdatenv3::LoadSelectedLinearsIntoComponents()
 {
     const std::shared_ptr<const TLinearList> shared = FSelectedLinears.at(static_cast<std::size_t>(FSelectedDataType));
-    const TLinearList& list = *shared;
-    // Statistics and grid only read the list and touch nothing of each other: a long list is
-    // worked on by both at once, a short one is not worth a thread. The signals go out here, on
-    // this thread, afterwards and in the same order as one after the other.
-    constexpr std::size_t concurrentFrom = 20000;
-    if (list.size() < concurrentFrom)
-    {
-        FRichtungsStatistik->LoadLineare(list, FSelectedDataType);
-        // The grid's change signal makes the contour manager follow in automatic mode.
-        FCountingGrid->LoadLinearList(shared);
-        return;
-    }
-    // Each keeps its own error: the statistics' is raised first, as one after the other would.
-    std::array<std::exception_ptr, 2> errors;
-    TWorkerPool::Instance().Run(2,
-                                [&](std::size_t APart)
-                                {
-                                    try
-                                    {
-                                        if (APart == 0)
-                                            FRichtungsStatistik->LoadLineareWithoutSignal(list, FSelectedDataType);
-                                        else
-                                            FCountingGrid->LoadLinearListWithoutSignal(shared);
-                                    }
-                                    catch (...)
-                                    {
-                                        errors[APart] = std::current_exception();
-                                    }
-                                });
+    const std::array<std::exception_ptr, 2> errors =
+        CountWithoutSignals(*FRichtungsStatistik, *FCountingGrid, shared, FSelectedDataType);
+    // The signals go out here, on this thread, afterwards and in the same order as one after the
+    // other; the grid's makes the contour manager follow in automatic mode.
     if (errors[0])
         std::rethrow_exception(errors[0]);
     FRichtungsStatistik->SignalChange();
     if (errors[1])
         std::rethrow_exception(errors[1]);
     FCountingGrid->SignalChange();
+}
+
+std::unique_ptr<TPlotInfoRichtungsdatenv3::TComponents> TPlotInfoRichtungsdatenv3::NewComponents() const
+{
+    // This document's settings, which the take-over keeps.
+    auto components = std::make_unique<TComponents>();
+    components->Statistik.SetKonfidenz(FRichtungsStatistik->Konfidenz());
+    components->Grid.SetKalottenMode(FCountingGrid->KalottenMode());
+    components->Grid.SetKalottenGroesseInProzent(FCountingGrid->KalottenGroesseInProzent());
+    return components;
+}
+
+void TPlotInfoRichtungsdatenv3::CountComponents(TComponents& AComponents, TDataType ADataType)
+{
+    const std::array<std::exception_ptr, 2> errors =
+        CountWithoutSignals(AComponents.Statistik, AComponents.Grid,
+                            AComponents.Selected.at(static_cast<std::size_t>(ADataType)), ADataType);
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+void TPlotInfoRichtungsdatenv3::TakeOverComponents(TComponents& AComponents)
+{
+    FSelectedLinears.swap(AComponents.Selected);
+    FRichtungsStatistik->SwapResults(AComponents.Statistik);
+    FCountingGrid->TakeOverCounts(AComponents.Grid);
+    FRichtungsStatistik->SignalChange();
+    FCountingGrid->SignalChange();
+}
+
+void TPlotInfoRichtungsdatenv3::SetDataNodeChecked(TRDListWithDataNode& ANode, bool AValue)
+{
+    if (ANode.GetChecked() == AValue)
+        return;
+    if (Loading() || FBulkUpdateCount > 0 || FInsideOnUpdate > 0)
+    {
+        ANode.SetChecked(AValue);
+        return;
+    }
+    // The nodes the check turns: the node, and when it is checked its ancestors, which checking
+    // checks too. The selection they give is counted as long work before any of them turns: a
+    // cancel leaves everything as it was, and the recount at the end of the check takes it.
+    // Checking stops at the first ancestor that is checked already.
+    std::vector<const TRDBaseNode*> turned{&ANode};
+    for (auto* parent = dynamic_cast<const TRDBaseNode*>(ANode.Parent());
+         AValue && parent != nullptr && !parent->GetChecked();
+         parent = dynamic_cast<const TRDBaseNode*>(parent->Parent()))
+        turned.push_back(parent);
+    const auto checked = [&](const TRDBaseNode& AOther)
+    { return std::find(turned.begin(), turned.end(), &AOther) != turned.end() ? AValue : AOther.GetChecked(); };
+    std::unique_ptr<TComponents> ahead = NewComponents();
+    ahead->Lists = CheckedLists(*FDaten, checked);
+    RunLongWork(lwkCompute,
+                [&]
+                {
+                    ahead->Selected = GatherSelected(ahead->Lists);
+                    CountComponents(*ahead, FSelectedDataType);
+                    CheckWorkCancelled();
+                });
+    FCountedAhead = std::move(ahead);
+    RunAndClose([&] { ANode.SetChecked(AValue); }, [this] { FCountedAhead.reset(); });
+}
+
+void TPlotInfoRichtungsdatenv3::ImportRows(TRDLinearListNode& AList, const TDataImportContainer& AContainer,
+                                           bool AAppend)
+{
+    // Reading a million rows and counting the selection they give is long work, done before the
+    // list changes: a refused value or a cancel leaves everything as it was. Outside a bracket
+    // and a load the list's change signal then takes what was counted instead of counting.
+    std::unique_ptr<TComponents> ahead;
+    if (!Loading() && FBulkUpdateCount == 0)
+    {
+        ahead = NewComponents();
+        ahead->Lists = SelectedLists(*FDaten);
+    }
+    TLinearList values;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    values = AList.ImportedValues(AContainer, AAppend);
+                    CheckWorkCancelled();
+                    if (ahead)
+                    {
+                        ahead->Selected = GatherSelected(ahead->Lists, &AList, &values);
+                        CountComponents(*ahead, FSelectedDataType);
+                    }
+                    CheckWorkCancelled();
+                });
+    FCountedAhead = std::move(ahead);
+    RunAndClose([&] { AList.TakeImported(std::move(values)); }, [this] { FCountedAhead.reset(); });
 }
 
 void TPlotInfoRichtungsdatenv3::BeginBulkUpdate()

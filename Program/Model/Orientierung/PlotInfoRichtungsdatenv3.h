@@ -41,6 +41,9 @@ class TRDStatistikNode;
 class TRichtungsStatistik;
 class TBaseNode;
 class TCISK40Parser;
+class TDataImportContainer;
+class TRDLinearListNode;
+class TRDListWithDataNode;
 
 class TPlotInfoRichtungsdatenv3 : public TPlotInfoProjector
 {
@@ -97,6 +100,16 @@ public:
     // with one recomputation. Every list is built (and its values checked) before the first joins
     // the document, so a refused value leaves the document as it was.
     void ImportCISK40(const TCISK40Parser& AParser);
+
+    // Checks or unchecks ANode, a group or list of this document, as TRDBaseNode::SetChecked does
+    // (checking checks the ancestors too). The selection this gives is counted as long work
+    // (RunLongWork) before anything changes: a cancel leaves everything as it was.
+    void SetDataNodeChecked(TRDListWithDataNode& ANode, bool AValue);
+    // Replaces (AAppend: extends) the values of AList, a list of this document, by the rows of
+    // AContainer, as TRDLinearListNode::Import does. Reading the rows and counting the selection
+    // they give run as long work (RunLongWork) before the list changes: a refused value or a
+    // cancel leaves everything as it was.
+    void ImportRows(TRDLinearListNode& AList, const TDataImportContainer& AContainer, bool AAppend);
 
     // Bulk work: while at least one bracket is open, recomputing the selected orientations is
     // only noted; the outermost EndBulkUpdate recomputes once when anything asked for it. Signals
@@ -170,6 +183,14 @@ private:
     void SelectedLinearsHaveChanged();
     void UpdateSelectedLinears();
     void LoadSelectedLinearsIntoComponents();
+    struct TComponents;
+    // Statistics and grid with this document's settings, nothing counted yet.
+    std::unique_ptr<TComponents> NewComponents() const;
+    // Counts the selected orientations of ADataType into AComponents' statistics and grid;
+    // touches nothing else, so it runs away from the window's thread.
+    static void CountComponents(TComponents& AComponents, TDataType ADataType);
+    // Takes the selection, statistics and grid counted ahead, and signals as a recount does.
+    void TakeOverComponents(TComponents& AComponents);
 
     // The file format (PlotInfoRichtungsdatenStreaming.cpp).
     void RegisterReaderVersion2(TDataStreamer& ADataStreamer);
@@ -202,6 +223,8 @@ private:
     // Set by a take-over that took them: the completion of the load signals instead of counting.
     bool FComponentsTakenOver = false;
     bool FTypeChangedByTakeOver = false;
+    // What the next recount takes instead of counting: counted for the change under way.
+    std::unique_ptr<TComponents> FCountedAhead;
     TBroadcastHandle FStatistikHandle = 0;
     TBroadcastHandle FCountingGridHandle = 0;
     TBroadcastHandle FAddIsolinieHandle = 0;

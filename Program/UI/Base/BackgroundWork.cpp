@@ -146,6 +146,10 @@ QString LongWorkCaption(TLongWorkKind AKind)
     {
     case lwkRead:
         return TBackgroundWorkPanel::tr("Die Datei wird gelesen …");
+    case lwkRows:
+        return TBackgroundWorkPanel::tr("Die Zeilen werden gelesen …");
+    case lwkCompute:
+        return TBackgroundWorkPanel::tr("Die Auswertung wird berechnet …");
     case lwkSave:
         return TBackgroundWorkPanel::tr("Die Datei wird gespeichert …");
     case lwkPicture:

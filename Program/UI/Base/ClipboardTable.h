@@ -9,6 +9,12 @@
 
 #include <string>
 
+// The clipboard's text, in UTF-8.
+inline std::string ClipboardText()
+{
+    return QApplication::clipboard()->text().toStdString();
+}
+
 inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 {
     QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
@@ -17,18 +23,7 @@ inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 inline TDataImportContainer TableFromClipboard()
 {
     // The clipboard's UTF-16 copy, twice the size of the text, is gone before the table is built.
-    const std::string text = QApplication::clipboard()->text().toStdString();
-    return TDataImportContainer(text);
-}
-
-// The clipboard's text as rows of values to import: split as rows typed by hand are
-// (TDataImportContainer::ParseRows), not only at TABs as a table's cells.
-inline TDataImportContainer RowsFromClipboard()
-{
-    const std::string text = QApplication::clipboard()->text().toStdString();
-    TDataImportContainer rows;
-    rows.ParseRows(text);
-    return rows;
+    return TDataImportContainer(ClipboardText());
 }
 
 // Whether a paste command has anything to read.

@@ -4,6 +4,8 @@
 #include "DialogService.h"
 #include "Mathematik/ImportRows.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
+#include "Model/Base/LongWork.h"
 #include "Model/LinearParser.h"
 
 #include <QApplication>
@@ -66,15 +68,12 @@ QString FirstRefused(const TImportRows& ARows)
         text += QLatin1Char(' ') + QString::fromStdString(ARows.FirstRefusedRule);
     return text;
 }
-} // namespace
 
-std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
-                                                 const QString& AExpected, TImportSource ASource,
-                                                 const std::vector<TValueRule>& ARules)
+// What RowsToImport tells and asks about the rows selected; the rows to take, or nothing.
+std::optional<TDataImportContainer> AskAboutRows(QWidget* AParent, TImportRows& ARows, char ASeparator,
+                                                 const QString& AExpected, TImportSource ASource)
 {
-    TImportRows rows = SelectImportRows(ATable, ANumbers, ARules);
-    const char separator = ATable.GetDecimalSeparator();
-    if (rows.RowsRead() == 0)
+    if (ARows.RowsRead() == 0)
     {
         QString text =
             ASource == TImportSource::Clipboard
@@ -82,33 +81,61 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
             : ASource == TImportSource::File
                 ? QCoreApplication::translate("ImportQuestion", "In der Datei wurden keine Werte gefunden.")
                 : QCoreApplication::translate("ImportQuestion", "In den gezogenen Zellen wurden keine Werte gefunden.");
-        if (!rows.Refused.empty() || rows.FirstTitle >= 0)
-            text += QLatin1Char(' ') + FirstRefused(rows);
-        DialogService().ShowMessage(AParent, text + QLatin1Char(' ') + Expectation(AExpected, separator, ASource));
+        if (!ARows.Refused.empty() || ARows.FirstTitle >= 0)
+            text += QLatin1Char(' ') + FirstRefused(ARows);
+        DialogService().ShowMessage(AParent, text + QLatin1Char(' ') + Expectation(AExpected, ASeparator, ASource));
         return std::nullopt;
     }
-    if (!rows.Refused.empty())
+    if (!ARows.Refused.empty())
     {
         const QString question =
             QCoreApplication::translate(
                 "ImportQuestion",
                 "%1 von %2 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile %3. %4 %5 "
                 "Sollen die übrigen %6 Zeilen übernommen werden?")
-                .arg(rows.Refused.size())
-                .arg(rows.Refused.size() + static_cast<std::size_t>(rows.RowsRead()))
-                .arg(RowNumbers(rows.Refused), FirstRefused(rows), Expectation(AExpected, separator, ASource))
-                .arg(rows.RowsRead());
+                .arg(ARows.Refused.size())
+                .arg(ARows.Refused.size() + static_cast<std::size_t>(ARows.RowsRead()))
+                .arg(RowNumbers(ARows.Refused), FirstRefused(ARows), Expectation(AExpected, ASeparator, ASource))
+                .arg(ARows.RowsRead());
         if (DialogService().MessageBox(AParent, mtConfirmation, QCoreApplication::applicationName(), question,
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return std::nullopt;
     }
-    return std::move(rows.Readable);
+    return std::move(ARows.Readable);
+}
+} // namespace
+
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
+                                                 const QString& AExpected, TImportSource ASource,
+                                                 const std::vector<TValueRule>& ARules)
+{
+    // Sorting out a million rows takes long; the questions come afterwards, here.
+    TImportRows rows;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    rows = SelectImportRows(ATable, ANumbers, ARules);
+                    CheckWorkCancelled();
+                });
+    return AskAboutRows(AParent, rows, ATable.GetDecimalSeparator(), AExpected, ASource);
 }
 
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
                                                           const std::vector<TValueRule>& ARules)
 {
-    return RowsToImport(AParent, RowsFromClipboard(), ANumbers, AExpected, TImportSource::Clipboard, ARules);
+    // The clipboard is read here; splitting and sorting out its rows is long work for a large
+    // paste. The table takes the user's notation here, before the work starts.
+    const std::string text = ClipboardText();
+    TDataImportContainer table;
+    TImportRows rows;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    table.ParseRows(text);
+                    rows = SelectImportRows(table, ANumbers, ARules);
+                    CheckWorkCancelled();
+                });
+    return AskAboutRows(AParent, rows, table.GetDecimalSeparator(), AExpected, TImportSource::Clipboard);
 }
 
 bool AskToSkipLines(const TSkippedLines& ALines)

@@ -6,8 +6,10 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/LongWork.h"
 #include "UI/Base/ActionButton.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/DrawGrid.h"
@@ -394,10 +396,38 @@ void TDlgIsolinienManager::ActAddIsolineExecute()
         FIsolinienManager->AddIsoline();
 }
 
+bool TDlgIsolinienManager::Recount(TCountingGridRichtungsDaten& AGrid,
+                                   const std::function<void(TCountingGridRichtungsDaten&)>& AChange)
+{
+    // Counting a million directions again is long work: done on a copy, away from the window's
+    // thread, and taken over when done. A cancel leaves grid and panel as they were.
+    TCountingGridRichtungsDaten changed;
+    changed.TakeOverCounts(AGrid);
+    try
+    {
+        RunLongWork(lwkCompute,
+                    [&]
+                    {
+                        AChange(changed);
+                        CheckWorkCancelled();
+                    });
+    }
+    catch (const ECancelled&)
+    {
+        ShowGrid(AGrid);
+        return false;
+    }
+    AGrid.TakeOverCounts(changed);
+    AGrid.SignalChange();
+    return true;
+}
+
 void TDlgIsolinienManager::edKalottenModeClick()
 {
-    if (TCountingGridRichtungsDaten* grid = CountingGrid())
-        grid->SetKalottenMode(edKalottenMode->isChecked() ? kmAutomatic : kmManual);
+    TCountingGridRichtungsDaten* grid = CountingGrid();
+    const TKalottenMode mode = edKalottenMode->isChecked() ? kmAutomatic : kmManual;
+    if (grid != nullptr && grid->KalottenMode() != mode)
+        Recount(*grid, [mode](TCountingGridRichtungsDaten& AGrid) { AGrid.SetKalottenMode(mode); });
 }
 
 void TDlgIsolinienManager::edKalotteChange()
@@ -413,7 +443,9 @@ void TDlgIsolinienManager::edKalotteTimerTimer()
     TCountingGridRichtungsDaten* grid = CountingGrid();
     if (value && grid != nullptr)
     {
-        grid->SetKalottenGroesseInProzent(*value);
+        if (grid->KalottenGroesseInProzent() != *value && !Recount(*grid, [&value](TCountingGridRichtungsDaten& AGrid)
+                                                                   { AGrid.SetKalottenGroesseInProzent(*value); }))
+            return;
         SetKalotteColor(false);
     }
     else

@@ -56,6 +56,9 @@ protected:
 
 private:
     void edIsolinienModeClick();
+    // Applies AChange (a new cap) to a copy of AGrid as long work and hands the recount to AGrid;
+    // false when cancelled, the panel showing AGrid as it is.
+    bool Recount(TCountingGridRichtungsDaten& AGrid, const std::function<void(TCountingGridRichtungsDaten&)>& AChange);
     void edKalottenModeClick();
     void edKalotteChange();
     void edKalotteTimerTimer();

@@ -5,6 +5,7 @@
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/DocumentFile.h"
@@ -454,7 +455,16 @@ void TDlgPlotLinearev3::edDatatypeChange()
 {
     if (!FFormIsCompletelyConstructed)
         return;
-    FPlotInfo->SetSelectedDataType(GetSelectedDataType());
+    try
+    {
+        FPlotInfo->SetSelectedDataType(GetSelectedDataType());
+    }
+    catch (const ECancelled&)
+    {
+        // Cancelled while the other type was counted: the tab goes back to the type counted.
+        SelectedDatatypeHasChanged(0, nullptr);
+        return;
+    }
     RepaintPlot();
 }
 
@@ -697,7 +707,7 @@ void TDlgPlotLinearev3::PasteLinear(bool AAppend)
     const std::optional<TDataImportContainer> table = OrientationTableFromClipboard();
     if (!table || !MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, list->GetDataCount() == 0))
         return;
-    list->Import(*table, AAppend);
+    FPlotInfo->ImportRows(*list, *table, AAppend);
     FGridManager->UpdateRowCount();
 }
 

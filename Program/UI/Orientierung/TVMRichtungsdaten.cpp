@@ -1,6 +1,7 @@
 #include "TVMRichtungsdaten.h"
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
@@ -106,7 +107,21 @@ void TTVMRichtungsdaten::MyInitNode(TVirtualStringTree* ASender, TVirtualNode* A
 void TTVMRichtungsdaten::MyChecked(TVirtualStringTree* ASender, TVirtualNode* ANode)
 {
     // The ancestors that checking checks too follow through their node-changed notifications.
-    if (TRDBaseNode* node = GetNode(ANode))
+    TRDBaseNode* node = GetNode(ANode);
+    if (auto* data = dynamic_cast<TRDListWithDataNode*>(node))
+    {
+        // Groups and lists change what is counted, which may take long.
+        try
+        {
+            FPlotInfo->SetDataNodeChecked(*data, ANode->Checked());
+        }
+        catch (const ECancelled&)
+        {
+            // Cancelled while counting: the row shows the node as it stayed.
+            ASender->SetChecked(ANode, data->GetChecked());
+        }
+    }
+    else if (node != nullptr)
         node->SetChecked(ANode->Checked());
     ASender->viewport()->update();
 }
@@ -241,7 +256,7 @@ void TTVMRichtungsdaten::DropDataOnNode(const TDDIBase& ADragDropMessage, const 
     if (selection == nullptr || selection->Container() == nullptr || list == nullptr ||
         !DragDropManager().MayDropInto(ADragDropMessage, list->GetDataCount() == 0))
         return;
-    list->Import(*selection->Container(), ADragDropMessage.KeyControlPressed());
+    FPlotInfo->ImportRows(*list, *selection->Container(), ADragDropMessage.KeyControlPressed());
 }
 
 // --- The document's notifications ----------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
 #include "Mathematik/CountingGrid.h"
+#include "Mathematik/DataImportContainer.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
@@ -572,6 +574,94 @@ TEST_F(PlotInfoRichtungsdatenv3Test, LoadedDocumentsHoldTheResultsOfAFreshCount)
         first->SetChecked(true);
         ExpectFreshResultsOf(Doc, load.Selection);
     }
+}
+
+// Rows imported into a list, a group or list checked and a data-type switch are counted apart
+// from the document before anything changes, and the counts taken over: statistics and grid hold
+// what counting afresh gives with the document's settings, the selection is what a fresh document
+// selects, each signals once, and a refused value changes nothing.
+TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResultsOfAFreshCount)
+{
+    // Long enough for statistics and grid to work side by side; a cluster and scatter.
+    TLinearList rows;
+    TDataImportContainer table(24000, 2);
+    for (int i = 0; i < table.GetRowCount(); ++i)
+    {
+        const int azimuth = i % 3 == 0 ? i * 7919 % 3600 : 2000 + i % 370;
+        const int plunge = i % 3 == 0 ? i * 13 % 900 : 400 + i % 290;
+        table.SetText(i, 0, std::to_string(azimuth / 10) + '.' + std::to_string(azimuth % 10));
+        table.SetText(i, 1, std::to_string(plunge / 10) + '.' + std::to_string(plunge % 10));
+        rows.push_back(TLinear::Create(azimuth / 10.0, plunge / 10.0));
+    }
+    TDataImportContainer refused(2, 2);
+    refused.SetText(0, 0, "10");
+    refused.SetText(0, 1, "20");
+    refused.SetText(1, 0, "10000000000000000000");
+    refused.SetText(1, 1, "20");
+    ASSERT_TRUE(refused.GetIsFloat(1, 0));
+
+    auto* lines = AddList<TRDLinearNode>(*Doc.Daten(), "Lineare", {TLinear::Create(10, 10)});
+    auto* group = AddList<TRDFolderNode>(*Doc.Daten(), "Gruppe");
+    auto* planes = AddList<TRDPlaneNode>(*group, "Flächen", {TLinear::Create(90, 40), TLinear::Create(300, 70)});
+    auto* unchecked = AddList<TRDLinearNode>(*Doc.Daten(), "Aus", {TLinear::Create(5, 5)});
+    unchecked->SetChecked(false);
+    Doc.RichtungsStatistik()->SetKonfidenz(90);
+    Doc.CountingGrid()->SetKalottenMode(kmManual);
+    Doc.CountingGrid()->SetKalottenGroesseInProzent(2.5);
+    TLinearList appended = lines->Values();
+    appended.insert(appended.end(), rows.begin(), rows.end());
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change;
+        TRDLinearListNode* List;
+        TLinearList Values;
+        int TypeSignals;
+    } steps[] = {
+        {"lines appended", [&] { Doc.ImportRows(*lines, table, true); }, lines, appended, 0},
+        {"lines replaced", [&] { Doc.ImportRows(*lines, table, false); }, lines, rows, 0},
+        {"planes selected", [&] { Doc.SetSelectedDataType(dtPlane); }, lines, rows, 1},
+        {"planes replaced", [&] { Doc.ImportRows(*planes, table, false); }, planes, rows, 0},
+        {"lines selected", [&] { Doc.SetSelectedDataType(dtLinear); }, planes, rows, 1},
+        {"unchecked list", [&] { Doc.ImportRows(*unchecked, table, true); }, nullptr, {}, 0},
+        {"planes selected again", [&] { Doc.SetSelectedDataType(dtPlane); }, nullptr, {}, 1},
+        {"group unchecked", [&] { Doc.SetDataNodeChecked(*group, false); }, nullptr, {}, 0},
+        {"list in it unchecked", [&] { Doc.SetDataNodeChecked(*planes, false); }, nullptr, {}, 0},
+        // Checking a list checks its group.
+        {"list in it checked", [&] { Doc.SetDataNodeChecked(*planes, true); }, nullptr, {}, 0},
+        {"lines selected again", [&] { Doc.SetSelectedDataType(dtLinear); }, nullptr, {}, 1},
+        {"list checked", [&] { Doc.SetDataNodeChecked(*unchecked, true); }, nullptr, {}, 0},
+    };
+    TDocumentLog log(Doc);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        log.Clear();
+        step.Change();
+        if (step.List != nullptr)
+            EXPECT_EQ(step.List->Values(), step.Values);
+        EXPECT_EQ(log.TypeSignals, step.TypeSignals);
+        EXPECT_EQ(log.StatistikSignals, 1);
+        EXPECT_EQ(log.GridSignals, 1);
+        ExpectFreshResultsOf(Doc, Doc.GetSelectedLinears(Doc.SelectedDataType()));
+        EXPECT_EQ(group->GetChecked(),
+                  std::string(step.Name) != "group unchecked" && std::string(step.Name) != "list in it unchecked");
+        TPlotInfoRichtungsdatenv3 fresh;
+        LoadDocument(fresh, SaveDocument(Doc));
+        for (const TDataType type : {dtLinear, dtPlane})
+            EXPECT_EQ(Doc.GetSelectedLinears(type), fresh.GetSelectedLinears(type)) << type;
+
+        // A refused value leaves the document as it was, without a word.
+        const QByteArray before = SaveDocument(Doc);
+        log.Clear();
+        EXPECT_THROW(Doc.ImportRows(*lines, refused, true), EInvalidOrientation);
+        EXPECT_EQ(SaveDocument(Doc), before);
+        EXPECT_TRUE(log.Events.empty());
+        EXPECT_EQ(log.StatistikSignals + log.GridSignals, 0);
+        fresh.SetDataIsUnsavedAndSignal(false);
+    }
+    Doc.SetDataIsUnsavedAndSignal(false);
 }
 
 } // namespace

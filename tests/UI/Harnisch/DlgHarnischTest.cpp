@@ -12,6 +12,7 @@
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "Model/TestFiles.h"
 #include "TestFixtures.h"
+#include "UI/Base/BlockedWork.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DragDropSupport.h"
@@ -958,6 +959,46 @@ TEST_F(DlgHarnisch, TableEditorSelectionsImportIntoTheSelectedLocation)
     List().setCurrentRow(-1);
     TDDIMimeData none = selection();
     EXPECT_FALSE(DropAt(Grid().viewport(), none, cell));
+}
+
+// A Strixel file opened, imported or appended is read away from the window's thread. Cancel
+// leaves document and window as they were; uncancelled, each reads the file as before.
+TEST_F(DlgHarnisch, ACancelledStrixelReadLeavesDocumentAndWindowAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString sli = WriteFile(dir, "Bruch.sli", "Titel\r\n120,45,120,-45\r\n200,30,200,30\r\n");
+    Window->OpenFile(CTwoLocations);
+    const QByteArray shown = Doc().SaveToBytes();
+    const QString title = Window->windowTitle();
+    // The command as the user gives it, through the event loop.
+    const auto run = [&](const char* AAction)
+    {
+        Dialogs->AnswerFileName(sli);
+        QMetaObject::invokeMethod(Act(AAction), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Act(AAction), QEvent::MetaCall);
+    };
+    for (const char* action : {"ActOpen", "ActImport", "ActAppend"})
+    {
+        SCOPED_TRACE(action);
+        TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+        run(action);
+        EXPECT_EQ(blocked.Started(), 1);
+        EXPECT_FALSE(Window->IsBusy());
+        EXPECT_EQ(Doc().SaveToBytes(), shown);
+        EXPECT_FALSE(Doc().DataIsUnsaved());
+        EXPECT_EQ(Window->windowTitle(), title);
+        EXPECT_EQ(List().count(), 2);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    }
+    for (const auto& call : Dialogs->Calls())
+        EXPECT_NE(call.Kind, TScriptedDialogService::TCallKind::Message) << call.Text.toStdString();
+
+    run("ActImport");
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Steinbruch Nord", "Location 1", "Bruch"}));
+    EXPECT_EQ(Rows(Doc(), 2), 2);
+    run("ActAppend");
+    EXPECT_EQ(Rows(Doc(), 2), 4);
+    EXPECT_EQ(List().count(), 3);
 }
 
 TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)

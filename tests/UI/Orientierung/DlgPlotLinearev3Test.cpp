@@ -14,6 +14,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "TestFixtures.h"
+#include "UI/Base/BlockedWork.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
@@ -305,7 +306,8 @@ TEST_F(DlgPlotLinearev3, EverySwitchDrawsWhatAFreshWindowDraws)
         QApplication::processEvents();
         const QImage shown = plot->grab().toImage();
         EXPECT_TRUE(shown == freshDrawing());
-        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == directDrawing().convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) ==
+                    directDrawing().convertToFormat(QImage::Format_RGB32));
     }
 }
 
@@ -524,6 +526,121 @@ TEST_F(DlgPlotLinearev3, TextWithoutValuesNamesTheExpectedDecimalSeparator)
                 << Dialogs->Calls().back().Text.toStdString();
             EXPECT_EQ(lines->GetDataCount(), 1);
         });
+}
+
+// A paste, an appended paste and a Strixel line or plane file opened are read away from the
+// window's thread. Cancel leaves document and window as they were; uncancelled, each gives what
+// the document gives when it reads the same rows or file itself.
+TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWere)
+{
+    QTemporaryDir dir;
+    std::string rows;
+    std::string strixel = "Titel\r\n";
+    std::vector<TLinear> pasted;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const int azimuth = i * 7 % 360;
+        const int dip = i % 91;
+        rows += std::to_string(azimuth) + '\t' + std::to_string(dip) + "\r\n";
+        strixel += std::to_string(azimuth) + ',' + std::to_string(dip) + "\r\n";
+        pasted.push_back(TLinear::Create(azimuth, dip));
+    }
+    const auto writeFile = [&](const char* AName)
+    {
+        const QString name = dir.filePath(QString::fromLatin1(AName));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(strixel.data(), qint64(strixel.size()));
+        return name;
+    };
+    const QString lin = writeFile("Lineation.lin");
+    const QString pla = writeFile("Schichtung.pla");
+    const std::vector<TLinear> before = {TLinear::Create(120, 30), TLinear::Create(45, 60)};
+    TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), before);
+    Focus(lines);
+    QApplication::clipboard()->setText(QString::fromStdString(rows));
+    Window->resize(900, 600);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QApplication::processEvents();
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* grid = Control<TDrawGrid>("edData");
+    // The command as the user gives it: through the event loop, so that its long work runs in the
+    // window's background.
+    const auto run = [&](const char* AAction)
+    {
+        QMetaObject::invokeMethod(Act(AAction), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Act(AAction), QEvent::MetaCall);
+    };
+    struct TCommand
+    {
+        const char* Action;
+        QString File;
+    };
+    const std::vector<TCommand> commands = {
+        {"ActPasteLinear", {}}, {"ActPasteLineareAppend", {}}, {"ActFileOpen", lin}, {"ActFileOpen", pla}};
+    for (const TCommand& command : commands)
+    {
+        SCOPED_TRACE(command.Action + command.File.toStdString());
+        const QByteArray shown = Doc().SaveToBytes();
+        const bool unsaved = Doc().DataIsUnsaved();
+        const QString title = Window->windowTitle();
+        const int gridRows = grid->RowCount();
+        const QImage picture = plot->grab().toImage();
+        {
+            TBlockedWork blocked(
+                [&]
+                {
+                    EXPECT_TRUE(Window->IsBusy());
+                    TBlockedWork::Cancel(*Window);
+                });
+            // Opening over unsaved values asks first; a paste asks only after reading its rows.
+            if (!command.File.isEmpty())
+            {
+                Dialogs->AnswerButton(QMessageBox::Yes);
+                Dialogs->AnswerFileName(command.File);
+            }
+            run(command.Action);
+            EXPECT_EQ(blocked.Started(), 1);
+        }
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        EXPECT_FALSE(Window->IsBusy());
+        EXPECT_EQ(Doc().SaveToBytes(), shown);
+        EXPECT_EQ(Doc().DataIsUnsaved(), unsaved);
+        EXPECT_EQ(Window->windowTitle(), title);
+        EXPECT_EQ(grid->RowCount(), gridRows);
+        EXPECT_EQ(Window->TreeViewManager()->GetFocusedNode(), lines);
+        EXPECT_EQ(plot->grab().toImage(), picture);
+    }
+    // No message but the discard question of Open: a cancel is no error.
+    for (const auto& call : Dialogs->Calls())
+        if (call.Kind == TScriptedDialogService::TCallKind::Message)
+            EXPECT_EQ(call.Caption, QStringLiteral("Daten wurden verändert.")) << call.Text.toStdString();
+
+    // Uncancelled; replacing values in no file asks first.
+    ASSERT_TRUE(Doc().DataIsUnsaved());
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    run("ActPasteLinear");
+    EXPECT_EQ(lines->Values(), pasted);
+    run("ActPasteLineareAppend");
+    std::vector<TLinear> twice = pasted;
+    twice.insert(twice.end(), pasted.begin(), pasted.end());
+    EXPECT_EQ(lines->Values(), twice);
+    EXPECT_EQ(grid->RowCount(), int(twice.size()) + 2);
+    for (const QString& file : {lin, pla})
+    {
+        TPlotInfoRichtungsdatenv3 direct;
+        direct.ImportStrixel(file);
+        if (Doc().DataIsUnsaved())
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        Dialogs->AnswerFileName(file);
+        run("ActFileOpen");
+        EXPECT_EQ(Doc().SaveToBytes(), direct.SaveToBytes()) << file.toStdString();
+        EXPECT_EQ(dynamic_cast<TRDLinearListNode*>(Daten()->Nodes(0))->Values(), pasted);
+        direct.SetDataIsUnsavedAndSignal(false);
+    }
+    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+    EXPECT_EQ(Dialogs->UnansweredCount(), 0);
 }
 
 TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
@@ -906,6 +1023,129 @@ TEST_F(DlgPlotLinearev3, SidePanelsFollowTheTabsAndTheDataType)
 
     Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(0);
     EXPECT_NE(dynamic_cast<TDlgRichtungsStatistik*>(Window->DlgDetail()), nullptr);
+}
+
+// A data-type switch, a typed cap size and the cap mode count again away from the window's
+// thread. Cancel leaves setting, counts and window as they were; uncancelled, the grid holds what
+// counting the selection afresh with the new setting gives.
+TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere)
+{
+    std::vector<TLinear> lines;
+    std::vector<TLinear> planes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        lines.push_back(TLinear::Create(i * 7 % 360, i % 91));
+        planes.push_back(TLinear::Create(i * 11 % 360, 30 + i % 40));
+    }
+    TRDLinearListNode* lineList = AddList("ActLinearAdd", Daten(), lines);
+    AddList("ActPlaneAdd", Daten(), planes);
+    Act("ActAddIsolinie")->trigger();
+    // A cap set by hand, so that its size can be typed.
+    Doc().CountingGrid()->SetKalottenMode(kmManual);
+    Window->resize(1172, 607);
+    Window->show();
+    Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QApplication::processEvents();
+    auto* tabs = Control<QTabBar>("edDatatype");
+    auto* mode = Window->DlgDetail()->findChild<QCheckBox*>("edKalottenMode");
+    auto* cap = Window->DlgDetail()->findChild<QLineEdit*>("edKalotte");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_FALSE(mode->isChecked());
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const QString typed = QStringLiteral("4");
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change;
+    } changes[] = {
+        {"data type",
+         [&]
+         {
+             const TDlgBase::TCommandScope command(tabs);
+             tabs->setCurrentIndex(1 - tabs->currentIndex());
+         }},
+        // Taken from a timer half a second after the last key.
+        {"cap size",
+         [&]
+         {
+             cap->selectAll();
+             QTest::keyClicks(cap, typed);
+         }},
+        {"cap mode",
+         [&]
+         {
+             const TDlgBase::TCommandScope command(mode);
+             mode->click();
+         }},
+        // The user's click on the list's box in the tree.
+        {"list checked",
+         [&]
+         {
+             auto* tree = Control<TVirtualStringTree>("edLineare");
+             const TDlgBase::TCommandScope command(tree);
+             const QModelIndex row = tree->Model()->IndexOf(Window->TreeViewManager()->FindVirtualNode(lineList));
+             tree->Model()->setData(row, lineList->GetChecked() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+         }},
+    };
+    const auto boxChecked = [&] { return Window->TreeViewManager()->FindVirtualNode(lineList)->Checked(); };
+    for (const bool cancel : {true, false})
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(std::string(change.Name) + (cancel ? ", cancelled" : ""));
+            const bool typing = std::string(change.Name) == "cap size";
+            const QByteArray shown = Doc().SaveToBytes();
+            const bool unsaved = Doc().DataIsUnsaved();
+            const int tab = tabs->currentIndex();
+            const bool automatic = mode->isChecked();
+            const QString capText = cap->text();
+            const bool listChecked = lineList->GetChecked();
+            const QImage picture = plot->grab().toImage();
+            if (cancel)
+            {
+                TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+                change.Change();
+                if (typing)
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.Started() == 1 && !Window->IsBusy(); }, 5000));
+                EXPECT_EQ(blocked.Started(), 1);
+                EXPECT_FALSE(Window->IsBusy());
+                EXPECT_EQ(Doc().SaveToBytes(), shown);
+                EXPECT_EQ(Doc().DataIsUnsaved(), unsaved);
+                EXPECT_EQ(tabs->currentIndex(), tab);
+                EXPECT_EQ(mode->isChecked(), automatic);
+                EXPECT_EQ(cap->text(), capText);
+                EXPECT_EQ(lineList->GetChecked(), listChecked);
+                EXPECT_EQ(boxChecked(), listChecked);
+                EXPECT_EQ(plot->grab().toImage(), picture);
+                continue;
+            }
+            change.Change();
+            if (typing)
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return Doc().CountingGrid()->KalottenGroesseInProzent() == 4; }, 5000));
+            EXPECT_FALSE(Window->IsBusy());
+            EXPECT_NE(Doc().SaveToBytes(), shown);
+            const TCountingGridRichtungsDaten& counted = *Doc().CountingGrid();
+            EXPECT_EQ(tabs->currentIndex(), Doc().SelectedDataType() == dtLinear ? 0 : 1);
+            EXPECT_EQ(mode->isChecked(), counted.KalottenMode() == kmAutomatic);
+            EXPECT_EQ(boxChecked(), lineList->GetChecked());
+            TCountingGridRichtungsDaten fresh;
+            fresh.SetKalottenMode(counted.KalottenMode());
+            if (counted.KalottenMode() == kmManual)
+                fresh.SetKalottenGroesseInProzent(counted.KalottenGroesseInProzent());
+            fresh.LoadLinearList(Doc().GetSelectedLinears(Doc().SelectedDataType()));
+            EXPECT_EQ(counted.List(), fresh.List());
+            EXPECT_EQ(counted.KalottenGroesseInProzent(), fresh.KalottenGroesseInProzent());
+            EXPECT_EQ(counted.MaxValue(), fresh.MaxValue());
+            EXPECT_EQ(counted.MaxLinear(), fresh.MaxLinear());
+            for (int row = 0; row < fresh.RowCount(); ++row)
+                for (int col = 0; col < fresh.ColCount(); ++col)
+                    ASSERT_EQ(counted.GetValue(row, col), fresh.GetValue(row, col)) << row << "/" << col;
+        }
+    EXPECT_EQ(Doc().SelectedDataType(), dtPlane);
+    EXPECT_TRUE(mode->isChecked());
+    EXPECT_FALSE(lineList->GetChecked());
 }
 
 TEST_F(DlgPlotLinearev3, ClosingAnUnsavedWindowAsksFirst)
