@@ -321,15 +321,21 @@ bool TPainterCanvas::PrepareOverlay()
                         transform.dx() == std::round(transform.dx()) && transform.dy() == std::round(transform.dy());
     if (!usable)
         return false;
-    const QRect area(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
-                     device->height());
-    if (FWideLines.size() != area.size())
+    FWideArea = QRect(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
+                      device->height());
+    return true;
+}
+
+QImage& TPainterCanvas::Overlay()
+{
+    // Made when first written to: a batch whose shapes all go straight onto the device needs none,
+    // and a large picture's overlay costs as much as its background.
+    if (FWideLines.size() != FWideArea.size())
     {
-        FWideLines = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        FWideLines = QImage(FWideArea.size(), QImage::Format_ARGB32_Premultiplied);
         FWideLines.fill(Qt::transparent);
     }
-    FWideArea = area;
-    return true;
+    return FWideLines;
 }
 
 void TPainterCanvas::BeginLineBatch()
@@ -498,7 +504,7 @@ void TPainterCanvas::FillWidePolylines()
         return;
     // Each thread fills every polyline in the order drawn, but only within its own band of rows:
     // no pixel is written by two threads, and each pixel gets what the last line over it sets.
-    const int height = FWideLines.height();
+    const int height = Overlay().height();
     const int bands =
         FWidePoints.size() < CParallelFillMin
             ? 1
@@ -721,10 +727,10 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
     FillWidePolylines();
     ApplyPen(Pen);
     const QPoint place = origin - FWideArea.topLeft();
-    const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideLines.size());
+    const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideArea.size());
     if (bounds.isEmpty())
         return true;
-    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
+    auto* const bits = reinterpret_cast<QRgb*>(Overlay().bits());
     const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (const TStampRun& run : stamp.Runs)
     {
@@ -812,8 +818,12 @@ void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
         FWideArea;
     if (covered.isEmpty())
         return;
-    auto* const bits = reinterpret_cast<QRgb*>(FWideLines.bits());
-    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    // An opaque colour over an opaque picture gives the colour itself: with nothing waiting in the
+    // overlay, the dots go straight into the picture, and the overlay is neither made, put nor cleared.
+    QImage* const direct = DirectTarget(color);
+    QImage& target = direct != nullptr ? *direct : Overlay();
+    auto* const bits = reinterpret_cast<QRgb*>(target.bits());
+    const qsizetype stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const QRect& from = inside.Area();
     const std::size_t coveredWords = (static_cast<std::size_t>(covered.width()) + 63) / 64;
     // Each row of covered pixels is the union of the rows of centres the runs reach it from, moved
@@ -851,7 +861,22 @@ void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
                         }
                     }
                 });
-    AddDirty(covered.translated(-FWideArea.topLeft()));
+    if (direct == nullptr)
+        AddDirty(covered.translated(-FWideArea.topLeft()));
+}
+
+QImage* TPainterCanvas::DirectTarget(QRgb AColor)
+{
+    QPaintDevice* const device = FPainter.device();
+    if (qAlpha(AColor) != 255 || FDirtyRight >= FDirtyLeft || device == nullptr ||
+        device->devType() != QInternal::Image || (FPainter.hasClipping() && FPainter.clipRegion().rectCount() > 1))
+        return nullptr;
+    auto* const image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+        format != QImage::Format_ARGB32)
+        return nullptr;
+    return image;
 }
 
 void TPainterCanvas::AddDirty(const QRect& ARect)

@@ -395,6 +395,11 @@ private:
     void FlushPending();
     // Whether the painter puts an image of its device's size pixel for pixel; prepares that image.
     bool PrepareOverlay();
+    // The image the overlay is drawn into, made transparent over FWideArea when needed.
+    QImage& Overlay();
+    // The painter's own image when pixels of the opaque colour may be set in it directly, in the
+    // same place as in the overlay: nothing waits in the overlay and no clip other than a rectangle.
+    QImage* DirectTarget(QRgb AColor);
     struct TStamp;
     // The stamp of the shape with the current pen and brush, made when there is none yet; null
     // when the shape is not stamped.

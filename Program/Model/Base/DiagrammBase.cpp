@@ -1,6 +1,7 @@
 #include "Model/Base/DiagrammBase.h"
 
 #include "Mathematik/Ellipse.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
@@ -174,12 +175,19 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
         image = QImage(AWidth, AHeight, QImage::Format_RGB32);
     if (image.isNull())
         RaiseNoPicture(AWidth, AHeight);
+    // White on several threads: on a large picture, filling fresh memory is most of the work.
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(QRgb);
+    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
+    ParallelFor(static_cast<std::size_t>(AHeight), 256,
+                [bits, stride](std::size_t ABegin, std::size_t AEnd)
+                { std::fill(bits + ABegin * stride, bits + AEnd * stride, QRgb{0xFFFFFFFF}); });
     QPainter painter(&image);
     {
         TPainterCanvas canvas(painter);
-        // White inside the default pen's one-pixel black frame, then the diagram.
-        canvas.Brush.Color = 0xFFFFFF;
+        // The default pen's one-pixel black frame round the white, then the diagram.
+        canvas.Brush.Style = bsClear;
         canvas.Rectangle(0, 0, AWidth, AHeight);
+        canvas.Brush = TCanvasBrush();
         Draw(canvas, AWidth, AHeight, ADisplayKind);
     }
     painter.end();
