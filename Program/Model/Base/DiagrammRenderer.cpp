@@ -115,8 +115,13 @@ void TDiagrammRenderer::CanvasDoRendering()
         TLayerPictures::TEntry entry;
         entry.Layer = item;
         entry.Active = item->GetActive();
+        // Every layer starts at the pen place the first one started at: where one leaves the pen
+        // must not depend on what it shows, or a layer kept apart above it would be drawn again
+        // whenever that changes.
+        const TPoint penPos = canvas.PenPos();
         if (entry.Active && (kept == nullptr || !item->KeptApart() || !DrawApart(canvas, *kept, *item)))
             item->Draw(canvas, FCenter, FRadius, *FProjector, DisplayKind());
+        canvas.MoveTo(penPos);
         if (kept == nullptr)
             continue;
         if (entry.Active)

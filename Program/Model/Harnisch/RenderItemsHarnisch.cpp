@@ -53,20 +53,6 @@ TPoint LastPointOfKreis(const TProjector& AProjector, TPoint ACenter, int ARadiu
         last);
     return last;
 }
-// Puts the pen back where the layer found it: what a layer leaves must not hang on what it drew,
-// so that a layer kept apart above it is put in again, not drawn, whatever this one shows.
-class TPenPositionKeeper
-{
-public:
-    explicit TPenPositionKeeper(TCanvas& ACanvas) : FCanvas(ACanvas), FPosition(ACanvas.PenPos()) {}
-    TPenPositionKeeper(const TPenPositionKeeper&) = delete;
-    TPenPositionKeeper& operator=(const TPenPositionKeeper&) = delete;
-    ~TPenPositionKeeper() { FCanvas.MoveTo(FPosition); }
-
-private:
-    TCanvas& FCanvas;
-    TPoint FPosition;
-};
 } // namespace
 
 // --- TRIHarnischDatenBase --------------------------------------------------------------------
@@ -176,7 +162,6 @@ TRIHarnischVersatz::TElement TRIHarnischVersatz::VersatzElement(const THarnisch&
 void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                               TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
@@ -269,7 +254,6 @@ void TRIHarnischHoeppener::CalculateData(TPoint ACenter, int ARadius, const TPro
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
@@ -425,7 +409,6 @@ void TRIHarnischPandTAxis::VisitSymbols(
 void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     // Two shapes, each the same everywhere: the canvas may copy the pixels of the first of each.
     const TCanvasSymbolBatch batch(ACanvas);
     VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
@@ -483,7 +466,6 @@ void TRIHarnischStressAxis::CalculateData(TDisplayKind ADisplayKind, const TAxis
 void TRIHarnischStressAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                  TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
                   { DrawCircleSymbol(ACanvas, AProjector.Project(AAxis, ACenter, ARadius), AColor, 12, true); });
 }
@@ -526,7 +508,6 @@ void TRIHarnischStressPlanes::CalculateData(TDisplayKind ADisplayKind, const TAx
 void TRIHarnischStressPlanes::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                    TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     CalculateData(ADisplayKind, [&](const TLinear& AAxis, TGraphicsColor AColor)
                   { DrawGrosskreisOfPole(ACanvas, AProjector, ACenter, ARadius, AAxis, AColor, 3); });
 }
@@ -574,7 +555,6 @@ void TRIHarnischSliplines::CalculateData(
 void TRIHarnischSliplines::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    const TPenPositionKeeper pen(ACanvas);
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     CalculateData(
         [&](const TLinear& APole, const TLinear& AAxis)
