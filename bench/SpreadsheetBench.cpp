@@ -5,7 +5,8 @@
 // flushing the file and its folder to the disk. Each save is reported in frames of the window
 // (16 ms) and with the file's size; the saves at 10^5, 3·10^5 and 10^6 numbers show that their
 // time grows no faster than the count, and so do the file's bytes made in memory alone (without
-// the disk). Reading an .ods, and the check of its markup alone.
+// the disk). At 10^6 the saves also report the memory they hold at their peak beside the workbook.
+// Reading an .ods, and the check of its markup alone.
 // Reading 10^6 numbers from an .ods as LibreOffice writes it against the same numbers from an .xlsx,
 // time and peak memory (target: the .ods within twice the .xlsx's memory).
 // Reading an .xls of 10^6 cells through the helper, with the program's peak memory, and one of
@@ -346,6 +347,9 @@ void SaveBenchmark(benchmark::State& AState, const QString& ASuffix)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
     AState.counters["frames"] = Total / static_cast<double>(AState.iterations()) / CFrameMilliseconds;
     AState.counters["MB"] = static_cast<double>(QFileInfo(FileName).size()) / (1 << 20);
+    // The memory a save holds beyond the workbook, once, at the largest count only: it forks.
+    if (AState.range(0) >= 1000000)
+        AState.counters["peak_MB"] = PeakMegabytes([&] { SaveWorkbook(Workbook, FileName); });
 }
 
 void BM_WriteOds(benchmark::State& AState)

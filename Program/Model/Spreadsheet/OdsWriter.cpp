@@ -9,11 +9,12 @@
 
 #include "Mathematik/Translate.h"
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QIODevice>
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,11 +138,32 @@ void WriteSheet(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetInde
     AXml.writeEndElement();
 }
 
-QByteArray ContentXml(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames,
-                      std::vector<TSavedChanges::TText>& AChangedTexts, TCountedProgress& AProgress)
+// Hands what the XML writer writes on to an archive member, which deflates it as it comes.
+class TPartDevice : public QIODevice
 {
-    QByteArray Result;
-    QXmlStreamWriter Xml(&Result);
+public:
+    explicit TPartDevice(TZipPart& APart) : FPart(APart) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* AData, qint64 ASize) override
+    {
+        FPart.Write(AData, static_cast<std::size_t>(ASize));
+        return ASize;
+    }
+
+private:
+    TZipPart& FPart;
+};
+
+// The sheets' markup, deflated as it is made: held whole, the markup of 10^6 cells took some
+// 110 MB beside the workbook.
+std::unique_ptr<TZipPart> ContentPart(const TWorkbook& AWorkbook, const std::vector<std::string>& ANames,
+                                      std::vector<TSavedChanges::TText>& AChangedTexts, TCountedProgress& AProgress)
+{
+    auto Result = std::make_unique<TZipPart>();
+    TPartDevice Device(*Result);
+    QXmlStreamWriter Xml(&Device);
     Xml.writeStartDocument();
     Xml.writeNamespace(COffice, QStringLiteral("office"));
     Xml.writeNamespace(CTable, QStringLiteral("table"));
@@ -185,12 +207,12 @@ QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges)
     std::vector<TSavedChanges::TText> ChangedTexts;
     const TProgressSpan Whole{0, 1};
     TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
-    const QByteArray Content = ContentXml(AWorkbook, Names, ChangedTexts, Progress);
+    std::unique_ptr<TZipPart> Content = ContentPart(AWorkbook, Names, ChangedTexts, Progress);
     const QByteArray Manifest = ManifestXml();
     TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
     Archive.Add("mimetype", MimeType, true);
-    Archive.Add("content.xml", Content);
+    Archive.Add("content.xml", std::move(Content));
     Archive.Add("META-INF/manifest.xml", Manifest);
     QByteArray Result = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)

@@ -29,9 +29,10 @@ struct TProgressSpan
 };
 
 // Of the reading of an archive's part: inflating it is faster than parsing it, by about this
-// share. Of a save: making the markup of the cells, before the archive deflates it.
+// share. Of a save: making the markup of the cells and deflating it as it is made; the archive
+// then only copies the deflated members into place.
 inline constexpr double CInflateShare = 0.15;
-inline constexpr double CWriteMarkupShare = 0.5;
+inline constexpr double CWriteMarkupShare = 0.95;
 
 // The progress of a step that goes over a known count of items (the cells of a workbook being
 // written), reported every few thousand.

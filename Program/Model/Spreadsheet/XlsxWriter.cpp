@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -93,8 +94,8 @@ constexpr char CXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" sta
 // The longest text of a cell, in UTF-16 code units as the format counts them.
 constexpr std::size_t CMaxTextLength = 32767;
 
-// What the markup of one cell takes, a little more than most.
-constexpr qsizetype CCellMarkupBytes = 48;
+// The markup of a sheet goes to its archive member in pieces of about this size.
+constexpr qsizetype CMarkupPiece = qsizetype(1) << 16;
 
 void AppendEscape(QByteArray& AXml, char32_t ACodePoint)
 {
@@ -192,12 +193,13 @@ private:
     qsizetype FCount = 0;
 };
 
-QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings, TCountedProgress& AProgress)
+// The sheet's markup, deflated piece by piece as it is made: held whole, the markup of 10^6 cells
+// took some 40 MB beside the workbook.
+std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, TSharedStrings& AStrings, TCountedProgress& AProgress)
 {
+    auto Part = std::make_unique<TZipPart>();
     QByteArray Xml(CXmlDeclaration);
-    // A number cell's markup takes some 30 to 50 bytes. Grown by doubling, the markup of 10^6 cells
-    // was copied into fresh memory again and again, half the time of the whole save.
-    Xml.reserve(qsizetype(ASheet.CellCount()) * CCellMarkupBytes + 1024);
+    Xml.reserve(CMarkupPiece + 1024);
     Xml.append("<worksheet xmlns=\"").append(CMain).append("\"><sheetData>");
     int Row = -1;
     for (const auto& [Position, CellPointer] : ASheet.SortedCells())
@@ -234,9 +236,16 @@ QByteArray SheetXml(const TWorksheet& ASheet, TSharedStrings& AStrings, TCounted
             Xml.append("\" t=\"s\"><v>").append(QByteArray::number(qsizetype(Index)));
         }
         Xml.append("</v></c>");
+        if (Xml.size() >= CMarkupPiece)
+        {
+            Part->Write(Xml);
+            // Qt keeps the capacity when the array is cut to nothing.
+            Xml.resize(0);
+        }
     }
     Xml.append(Row < 0 ? "" : "</row>").append("</sheetData></worksheet>");
-    return Xml;
+    Part->Write(Xml);
+    return Part;
 }
 
 QByteArray RelationshipsXml(const std::vector<std::pair<std::string, std::string>>& AKindsAndTargets)
@@ -310,15 +319,15 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
         Names.push_back(Empty.Name());
     const std::string Base = CRelationshipsOfParts;
     std::vector<std::pair<std::string, std::string>> Parts;
+    // The sheets are made first: their cells give the shared strings.
     TSharedStrings Strings;
-    std::vector<QByteArray> Sheets;
+    std::vector<std::unique_ptr<TZipPart>> Sheets;
     const TProgressSpan Whole{0, 1};
     TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
     for (std::size_t I = 0; I < Names.size(); ++I)
     {
         const int Index = static_cast<int>(I);
-        Sheets.push_back(
-            SheetXml(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings, Progress));
+        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings, Progress));
         Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
@@ -342,7 +351,7 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     Archive.Add("xl/styles.xml", Styles);
     Archive.Add("xl/sharedStrings.xml", SharedStrings);
     for (std::size_t I = 0; I < Sheets.size(); ++I)
-        Archive.Add(SheetPartNames[I].c_str(), Sheets[I]);
+        Archive.Add(SheetPartNames[I].c_str(), std::move(Sheets[I]));
     QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)
         *AChanges = {std::move(Names), {}};

@@ -5,8 +5,10 @@
 #include "Mathematik/Translate.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -16,7 +18,17 @@ namespace
 constexpr zip_uint64_t CMaxPartSize = zip_uint64_t(1) << 30;
 
 // zlib's own default level: nearly the smallest file at a fraction of the strongest level's time.
-constexpr zip_uint32_t CDeflateLevel = 6;
+constexpr int CDeflateLevel = 6;
+// How libzip deflates a member: raw deflate (the archive has headers of its own), zlib's largest
+// window and its most memory. The same settings give the same bytes.
+constexpr int CDeflateWindowBits = -MAX_WBITS;
+constexpr int CDeflateMemLevel = MAX_MEM_LEVEL;
+// Writes gather to this size before they are deflated, and the deflated bytes grow by it.
+constexpr std::size_t CPartChunk = std::size_t(1) << 16;
+// What a member's headers say: deflating needs version 2.0 of the format to read it; the level
+// above is "normal" deflating, neither of the two general purpose bits that tell the option.
+constexpr zip_uint8_t CDeflateVersionNeeded = 20;
+constexpr zip_uint16_t CDeflateOptionBits = 0x0006;
 
 using TMemberFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
 
@@ -138,6 +150,155 @@ std::uint64_t TZipArchive::CompressedSize(const std::string& AName) const
     return Stat.comp_size;
 }
 
+struct TZipPart::TStream
+{
+    z_stream Stream{};
+};
+
+TZipPart::TZipPart() : FStream(std::make_unique<TStream>())
+{
+    if (deflateInit2(&FStream->Stream, CDeflateLevel, Z_DEFLATED, CDeflateWindowBits, CDeflateMemLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ESpreadsheet(Tr("Spreadsheet", "Das Archiv kann nicht angelegt werden"));
+    FCrc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    FPending.reserve(qsizetype(CPartChunk));
+}
+
+TZipPart::~TZipPart()
+{
+    deflateEnd(&FStream->Stream);
+}
+
+void TZipPart::Write(const char* AData, std::size_t ASize)
+{
+    if (FFinished)
+        throw std::logic_error("a finished archive member was written to");
+    if (std::size_t(FPending.size()) + ASize < CPartChunk)
+    {
+        FPending.append(AData, qsizetype(ASize));
+        return;
+    }
+    Deflate(FPending.constData(), std::size_t(FPending.size()), Z_NO_FLUSH);
+    // Qt keeps the capacity when the array is cut to nothing.
+    FPending.resize(0);
+    if (ASize >= CPartChunk)
+        Deflate(AData, ASize, Z_NO_FLUSH);
+    else
+        FPending.append(AData, qsizetype(ASize));
+}
+
+void TZipPart::Finish()
+{
+    if (FFinished)
+        return;
+    Deflate(FPending.constData(), std::size_t(FPending.size()), Z_FINISH);
+    FPending = QByteArray();
+    FFinished = true;
+    FDeflated.squeeze();
+}
+
+void TZipPart::Deflate(const char* AData, std::size_t ASize, int AFlush)
+{
+    z_stream& Stream = FStream->Stream;
+    FSize += ASize;
+    // zlib counts in unsigned int: a write beyond 4 GB goes in pieces.
+    while (ASize > 0 || AFlush == Z_FINISH)
+    {
+        const auto Piece = static_cast<uInt>(std::min<std::size_t>(ASize, std::size_t(1) << 30));
+        FCrc = static_cast<std::uint32_t>(crc32(FCrc, reinterpret_cast<const Bytef*>(AData), Piece));
+        Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData));
+        Stream.avail_in = Piece;
+        const int Flush = Piece == ASize ? AFlush : Z_NO_FLUSH;
+        int Result = Z_OK;
+        do
+        {
+            const qsizetype Used = FDeflated.size();
+            FDeflated.resize(Used + qsizetype(CPartChunk));
+            Stream.next_out = reinterpret_cast<Bytef*>(FDeflated.data() + Used);
+            Stream.avail_out = static_cast<uInt>(CPartChunk);
+            Result = deflate(&Stream, Flush);
+            FDeflated.resize(Used + qsizetype(CPartChunk - Stream.avail_out));
+            if (Result == Z_STREAM_ERROR)
+                throw ESpreadsheet(Tr("Spreadsheet", "Das Archiv kann nicht angelegt werden"));
+        } while (Stream.avail_out == 0 || (Flush == Z_FINISH && Result != Z_STREAM_END));
+        AData += Piece;
+        ASize -= Piece;
+        if (Flush == Z_FINISH)
+            break;
+    }
+}
+
+namespace
+{
+// A member deflated beforehand as libzip reads it: its compressed bytes with their sizes and CRC,
+// which libzip then copies into the archive as they are. libzip owns it once the source is made
+// and frees it with the source.
+struct TDeflatedSource
+{
+    std::unique_ptr<TZipPart> Part;
+    zip_uint64_t Offset = 0;
+    zip_error_t Error{};
+};
+
+zip_int64_t ReadDeflatedPart(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+{
+    auto* Source = static_cast<TDeflatedSource*>(AState);
+    const QByteArray& Bytes = Source->Part->Deflated();
+    switch (ACommand)
+    {
+    case ZIP_SOURCE_OPEN:
+        Source->Offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+    {
+        const zip_uint64_t Count = std::min(ALength, zip_uint64_t(Bytes.size()) - Source->Offset);
+        std::memcpy(AData, Bytes.constData() + Source->Offset, Count);
+        Source->Offset += Count;
+        return zip_int64_t(Count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        auto* Stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, AData, ALength, &Source->Error);
+        if (!Stat)
+            return -1;
+        zip_stat_init(Stat);
+        Stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        Stat->size = Source->Part->Size();
+        Stat->comp_size = zip_uint64_t(Bytes.size());
+        Stat->comp_method = ZIP_CM_DEFLATE;
+        Stat->crc = Source->Part->Crc();
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+    {
+        auto* Attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, AData, ALength, &Source->Error);
+        if (!Attributes)
+            return -1;
+        Attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        Attributes->version_needed = CDeflateVersionNeeded;
+        Attributes->general_purpose_bit_flags = 0;
+        Attributes->general_purpose_bit_mask = CDeflateOptionBits;
+        return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&Source->Error, AData, ALength);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&Source->Error);
+        delete Source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&Source->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+} // namespace
+
 TZipWriter::TZipWriter()
 {
     zip_error_t Error;
@@ -163,6 +324,13 @@ TZipWriter::~TZipWriter()
 
 void TZipWriter::Add(const char* AName, const QByteArray& ABytes, bool AStored)
 {
+    if (!AStored)
+    {
+        auto Part = std::make_unique<TZipPart>();
+        Part->Write(ABytes);
+        Add(AName, std::move(Part));
+        return;
+    }
     zip_source_t* Source = zip_source_buffer(FArchive, ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0);
     if (!Source)
         throw ESpreadsheet(WriteReason(FArchive));
@@ -172,17 +340,31 @@ void TZipWriter::Add(const char* AName, const QByteArray& ABytes, bool AStored)
         zip_source_free(Source);
         throw ESpreadsheet(WriteReason(FArchive));
     }
-    // libzip deflates at the strongest level unless told otherwise: on the markup of large sheets that
-    // takes four times the time of the usual level for a file smaller by less than a thousandth. Only
-    // its default would store a member that deflating makes longer; no part we write is that short.
-    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(Index), AStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 AStored ? 0 : CDeflateLevel) != 0)
+    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(Index), ZIP_CM_STORE, 0) != 0)
         throw ESpreadsheet(WriteReason(FArchive));
+}
+
+void TZipWriter::Add(const char* AName, std::unique_ptr<TZipPart> APart)
+{
+    APart->Finish();
+    auto State = std::make_unique<TDeflatedSource>();
+    State->Part = std::move(APart);
+    zip_error_init(&State->Error);
+    zip_source_t* Source = zip_source_function(FArchive, ReadDeflatedPart, State.get());
+    if (!Source)
+        throw ESpreadsheet(WriteReason(FArchive));
+    // The source frees its state from now on.
+    State.release();
+    if (zip_file_add(FArchive, AName, Source, ZIP_FL_ENC_UTF_8) < 0)
+    {
+        zip_source_free(Source);
+        throw ESpreadsheet(WriteReason(FArchive));
+    }
 }
 
 QByteArray TZipWriter::Close(const TProgressSpan& ASpan)
 {
-    // libzip deflates the members in zip_close and tells how far it is through callbacks. No
+    // libzip writes the members in zip_close and tells how far it is through callbacks. No
     // exception may pass through its C code: a cancel is noted and makes libzip stop.
     struct TCloseProgress
     {

@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,41 @@ private:
     mutable std::uint64_t FInflateLeft;
 };
 
+// One member of an archive being written, deflated as its bytes are written: the markup of a
+// sheet of 10^6 cells is never held whole, only its deflated bytes, a fifth of it. The deflating
+// is libzip's own (raw deflate at the level below, its window and memory), so that the archive
+// holds the bytes libzip would have made of the whole markup.
+class TZipPart
+{
+public:
+    TZipPart();
+    ~TZipPart();
+    TZipPart(const TZipPart&) = delete;
+    TZipPart& operator=(const TZipPart&) = delete;
+
+    void Write(const char* AData, std::size_t ASize);
+    void Write(const QByteArray& ABytes) { Write(ABytes.constData(), static_cast<std::size_t>(ABytes.size())); }
+    // Deflates what is still held and ends the stream; nothing may be written after.
+    void Finish();
+
+    const QByteArray& Deflated() const { return FDeflated; }
+    // The bytes written, and their CRC-32, as the archive's headers give them.
+    std::uint64_t Size() const { return FSize; }
+    std::uint32_t Crc() const { return FCrc; }
+
+private:
+    void Deflate(const char* AData, std::size_t ASize, int AFlush);
+
+    struct TStream;
+    std::unique_ptr<TStream> FStream;
+    // Small writes gather here: deflating a few bytes at a time costs more than copying them.
+    QByteArray FPending;
+    QByteArray FDeflated;
+    std::uint64_t FSize = 0;
+    std::uint32_t FCrc = 0;
+    bool FFinished = false;
+};
+
 // An archive written into memory; the caller puts the bytes where they belong. Members keep
 // the order in which they were added.
 class TZipWriter
@@ -66,10 +102,13 @@ public:
     TZipWriter(const TZipWriter&) = delete;
     TZipWriter& operator=(const TZipWriter&) = delete;
 
-    // Adds a member; its bytes must live until Close (libzip reads them only then). AStored keeps
-    // it uncompressed.
+    // Adds a member of bytes made whole; AStored keeps it uncompressed, and its bytes must then
+    // live until Close (libzip reads them only then).
     void Add(const char* AName, const QByteArray& ABytes, bool AStored = false);
-    // The archive's bytes; deflating the members takes the share ASpan of the writing's progress.
+    // Adds a member deflated as it was made; it is finished here if it was not yet.
+    void Add(const char* AName, std::unique_ptr<TZipPart> APart);
+    // The archive's bytes. The members are deflated already: libzip only copies them into place,
+    // which takes the share ASpan of the writing's progress.
     QByteArray Close(const TProgressSpan& ASpan = {});
 
 private:

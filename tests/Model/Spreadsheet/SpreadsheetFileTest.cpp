@@ -1631,3 +1631,135 @@ TEST(SpreadsheetSave, AWorkbookWrittenWhileAnotherThreadLooksUpItsCellsGivesTheS
         EXPECT_TRUE(Parts(Beside) == Quiet);
     }
 }
+
+namespace
+{
+// The archive with the modification times of its members set to nothing, in the local headers and
+// the central directory: libzip stamps each member with the clock of when it was added.
+QByteArray WithoutTimes(QByteArray AZip)
+{
+    const auto Byte = [&](qsizetype AAt) { return unsigned(static_cast<unsigned char>(AZip[AAt])); };
+    const auto Read16 = [&](qsizetype AAt) { return Byte(AAt) | Byte(AAt + 1) << 8; };
+    const auto Read32 = [&](qsizetype AAt) { return Read16(AAt) | Read16(AAt + 2) << 16; };
+    for (qsizetype At = 0; At + 46 <= AZip.size();)
+    {
+        if (Read32(At) == 0x04034b50)
+        {
+            std::memset(AZip.data() + At + 10, 0, 4);
+            At += 30 + Read16(At + 26) + Read16(At + 28) + Read32(At + 18);
+        }
+        else if (Read32(At) == 0x02014b50)
+        {
+            std::memset(AZip.data() + At + 12, 0, 4);
+            At += 46 + Read16(At + 28) + Read16(At + 30) + Read16(At + 32);
+        }
+        else
+            break;
+    }
+    return AZip;
+}
+
+// The archive libzip alone makes of the members (name and bytes, in order), deflated as it
+// deflates them by default at zlib's default level; "mimetype" stored.
+QByteArray LibzipArchive(const std::vector<std::pair<std::string, QByteArray>>& AMembers)
+{
+    zip_error_t Error;
+    zip_error_init(&Error);
+    zip_source_t* Target = zip_source_buffer_create(nullptr, 0, 0, &Error);
+    zip_source_keep(Target);
+    zip_t* Archive = zip_open_from_source(Target, ZIP_TRUNCATE, &Error);
+    for (const auto& [Name, Bytes] : AMembers)
+    {
+        const zip_int64_t Index = zip_file_add(
+            Archive, Name.c_str(), zip_source_buffer(Archive, Bytes.constData(), zip_uint64_t(Bytes.size()), 0),
+            ZIP_FL_ENC_UTF_8);
+        const bool Stored = Name == "mimetype";
+        zip_set_file_compression(Archive, zip_uint64_t(Index), Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, Stored ? 0 : 6);
+    }
+    QByteArray Result;
+    zip_stat_t Stat;
+    if (zip_close(Archive) == 0 && zip_source_stat(Target, &Stat) == 0 && zip_source_open(Target) == 0)
+    {
+        Result.resize(qsizetype(Stat.size));
+        if (zip_source_read(Target, Result.data(), Stat.size) != zip_int64_t(Stat.size))
+            Result.clear();
+        zip_source_close(Target);
+    }
+    zip_source_free(Target);
+    zip_error_fini(&Error);
+    return Result;
+}
+
+// The members of an archive, name and inflated bytes, in the archive's order.
+std::vector<std::pair<std::string, QByteArray>> ZipMembers(const QByteArray& AZip)
+{
+    zip_error_t Error;
+    zip_error_init(&Error);
+    zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+    zip_t* Archive = zip_open_from_source(Source, ZIP_RDONLY | ZIP_CHECKCONS, &Error);
+    zip_error_fini(&Error);
+    std::vector<std::pair<std::string, QByteArray>> Result;
+    if (!Archive)
+        return Result;
+    for (zip_int64_t I = 0; I < zip_get_num_entries(Archive, 0); ++I)
+    {
+        const char* Name = zip_get_name(Archive, zip_uint64_t(I), 0);
+        Result.emplace_back(Name, ZipMember(AZip, Name));
+    }
+    zip_discard(Archive);
+    return Result;
+}
+} // namespace
+
+TEST(SpreadsheetSave, PartsDeflatedWhileTheyAreMadeGiveTheArchiveOfTheWholeParts)
+{
+    // Parts of many pieces of markup each, texts shared and not, in two sheets; the last cell of
+    // the second sheet lies beyond the pieces deflated before it.
+    TWorkbook Workbook = AwkwardWorkbook();
+    TWorksheet& Sheet = Workbook.AddSheet("Viele");
+    for (int Row = 0; Row < 12000; ++Row)
+    {
+        Sheet.WriteNumber(Row, 0, Row * 0.37 + 1e-9 * Row * Row);
+        Sheet.WriteText(Row, 1, "Probe " + std::to_string(Row % 97));
+        Sheet.WriteText(Row, 3, "Einzeln " + std::to_string(Row));
+    }
+    const struct
+    {
+        const char* Suffix;
+        TSpreadsheetFormat Format;
+        QByteArray (*Bytes)(const TWorkbook&, TSavedChanges*);
+    } Formats[] = {{"xlsx", sfXlsx, XlsxWorkbookBytes}, {"ods", sfOds, OdsWorkbookBytes}};
+    QTemporaryDir Folder;
+    for (const auto& Format : Formats)
+    {
+        SCOPED_TRACE(Format.Suffix);
+        const QByteArray Written = Format.Bytes(Workbook, nullptr);
+        const std::vector<std::pair<std::string, QByteArray>> Members = ZipMembers(Written);
+        ASSERT_GE(Members.size(), 3u);
+        const auto Largest =
+            std::max_element(Members.begin(), Members.end(),
+                             [](const auto& A, const auto& B) { return A.second.size() < B.second.size(); });
+        EXPECT_GT(Largest->second.size(), 4 << 16) << Largest->first;
+        EXPECT_EQ(WithoutTimes(Written), WithoutTimes(LibzipArchive(Members)));
+        TWorkbook Read = WorkbookFromBytes(std::string_view(Written.constData(), std::size_t(Written.size())),
+                                           Format.Format, QStringLiteral("x"));
+        // The archive's order of sheets is that of the workbook; ".ods" keeps no empty sheet's size.
+        ExpectSameWorkbook(Read, Workbook, 0);
+
+        // A text that cannot be written, in the last cell: the old file stays as it was.
+        const QString FileName = Folder.filePath(QStringLiteral("alt.") + Format.Suffix);
+        SaveWorkbook(Workbook, FileName);
+        QFile Old(FileName);
+        ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+        const QByteArray Before = Old.readAll();
+        Old.close();
+        TWorkbook Refused = AwkwardWorkbook();
+        TWorksheet& Last = Refused.AddSheet("Viele");
+        for (int Row = 0; Row < 12000; ++Row)
+            Last.WriteNumber(Row, 0, Row);
+        Last.WriteText(12000, 0, std::string("kein \xC3\x28 UTF-8"));
+        EXPECT_THROW(SaveWorkbook(Refused, FileName), ESpreadsheet);
+        ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(Old.readAll() == Before);
+    }
+}
