@@ -7,10 +7,13 @@
 // window taking the workbook over and showing it (take_over_ms, which stays on it), both in frames.
 // Save as of those 10^6 numbers from the window, as .xlsx (0) and .ods (1): the writing (write_ms,
 // away from the window's thread) against what the window's thread does besides (window_ms).
+// Clearing a shown sheet of 10^6 numbers ("Tabelle leeren"), to the repaint: what the window's
+// thread spends, in frames.
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/DlgBase.h"
+#include "UI/Base/ScriptedDialogService.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
@@ -180,4 +183,37 @@ void BM_SaveMillionCellsInWindow(benchmark::State& AState)
     Timer.Report(AState, "write", "window");
 }
 BENCHMARK(BM_SaveMillionCellsInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ClearMillionCellsInWindow(benchmark::State& AState)
+{
+    auto Service = std::make_unique<TScriptedDialogService>();
+    TScriptedDialogService& Dialogs = *Service;
+    const TScopedDialogService Scope(std::move(Service));
+    std::vector<double> Times;
+    for (auto _ : AState)
+    {
+        // A window of its own each time: a cleared sheet is a change, and the next clear would ask
+        // another question.
+        AState.PauseTiming();
+        std::unique_ptr<TDlgSpreadSheet> Window = WindowWithCells(100000, 10);
+        Window->show();
+        QCoreApplication::processEvents();
+        Dialogs.AnswerButton(QMessageBox::Discard);
+        AState.ResumeTiming();
+        Times.push_back(Milliseconds(
+            [&]
+            {
+                Window->ActClearExecute();
+                QCoreApplication::processEvents();
+            }));
+        AState.PauseTiming();
+        if (Window->CurrentSheet().CellCount() != 0)
+            AState.SkipWithError("the sheet was not cleared");
+        Window.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["window_ms"] = Median(Times);
+    AState.counters["window_frames"] = Median(Times) / CFrameMilliseconds;
+}
+BENCHMARK(BM_ClearMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -229,9 +229,11 @@ void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
     RunLongWork(lwkRead,
                 [&]
                 {
-                    Loaded = LoadWorkbook(AFileName, CDefaultCellBudget, &Notes, &State);
-                    // Cancelled while it read: the editor keeps what it shows.
+                    TWorkbook Read = LoadWorkbook(AFileName, CDefaultCellBudget, &Notes, &State);
+                    // Cancelled while it read: the editor keeps what it shows, and what was read
+                    // is freed here, away from the window's thread.
                     CheckWorkCancelled();
+                    Loaded = std::move(Read);
                 });
     FLoadNotes = std::move(Notes);
     ShowWorkbook(std::move(Loaded));
@@ -262,14 +264,6 @@ void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
     }
     ShowSheet(0);
     FreeAway(std::move(Shown));
-}
-
-void TDlgSpreadSheet::FreeAway(TWorkbook AWorkbook)
-{
-    if (FFreeing.joinable())
-        FFreeing.join();
-    // The workbook goes out of memory on that thread, as it leaves the body.
-    FFreeing = std::thread([Freed = std::move(AWorkbook)]() mutable { const TWorkbook Gone = std::move(Freed); });
 }
 
 void TDlgSpreadSheet::ShowSheet(int AIndex)
@@ -417,7 +411,8 @@ void TDlgSpreadSheet::ActClearExecute()
             return;
         SetWorkbookChanged(true);
     }
-    CurrentSheet().Clear();
+    TWorksheet& Sheet = CurrentSheet();
+    FreeAway(std::exchange(Sheet, TWorksheet(Sheet.Name())));
     edSpreadsheet->SheetModel()->SheetReset();
     edSpreadsheet->MoveTo(0, 0);
 }

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -105,7 +106,7 @@ void TDlgSpreadSheet::ShowLayout(TWorksheet ASheet)
     // Only the current sheet changes; its name and the other sheets stay.
     TWorksheet& current = CurrentSheet();
     ASheet.SetName(current.Name());
-    current = std::move(ASheet);
+    FreeAway(std::exchange(current, std::move(ASheet)));
     edSpreadsheet->SheetModel()->SheetReset();
 }
 

@@ -703,9 +703,11 @@ TEST_F(DlgSpreadSheet, ClearSheetAsksThenEmptiesTheWholeSheetAndGoesToA1)
     EXPECT_FALSE(Window->windowTitle().startsWith(QStringLiteral("* ")));
 
     Grid->MoveTo(40, 12);
+    const std::string Name = Sheet().Name();
     Dialogs->AnswerButton(QMessageBox::Discard);
     Action("ActClear")->trigger();
     EXPECT_EQ(Sheet().CellCount(), 0u);
+    EXPECT_EQ(Sheet().Name(), Name);
     EXPECT_EQ(Shown(0, 0), QString());
     EXPECT_EQ(Grid->currentIndex(), Grid->model()->index(0, 0));
     EXPECT_EQ(Grid->rowAt(0), 0);
