@@ -5,6 +5,7 @@
 // medians are compared.
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,15 @@ constexpr double CFrameMilliseconds = 16.0;
 inline double MillisecondsSince(std::chrono::steady_clock::time_point AStart)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+// The processor time the calling thread has used, in milliseconds: what a window's thread spends
+// on an action, whatever other threads do for it meanwhile.
+inline double ThreadCpuMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
 }
 
 // The bytes the heap has handed out and not taken back.

@@ -149,17 +149,11 @@ struct TTimes
 
 template <typename TFunction> TTimes Measure(TFunction AFunction)
 {
-    const auto threadCpuMs = []
-    {
-        timespec time{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
-    };
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMs();
+    const double cpuStart = ThreadCpuMilliseconds();
     AFunction();
     return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-            threadCpuMs() - cpuStart};
+            ThreadCpuMilliseconds() - cpuStart};
 }
 
 // Each iteration saves seven times each way, alternating, so both see the same load.

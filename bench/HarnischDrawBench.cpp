@@ -1,7 +1,11 @@
 // Painting and SVG export of the fault-slip data layers (slip sense, Hoeppener, P and T axes) for
-// 10^3 and 10^4 analysed data into a 1000 x 1000 image. Each row also times the great-circle
-// layer drawing the same planes ("grosskreis_ms") and prints the layer's time over it ("ratio",
-// target: at most 2), each the median of alternating runs.
+// 10^3 and 10^4 analysed data into a 1000 x 1000 image, and painting of 10^5. Each row also times
+// the great-circle layer drawing the same planes ("grosskreis_ms") and prints the layer's time over
+// it ("ratio", target: at most 2), each the median of alternating runs. "thread_cpu_ms" is the
+// processor time of the calling thread (a window's) per paint or export, beside one frame (16 ms):
+// the layers draw thousands of data in parts on other threads. The third argument 1 paints through
+// a clip as large as the image, which keeps the drawing on the calling thread, as it was before the
+// layers were drawn in parts.
 
 #include "BenchTiming.h"
 #include "Mathematik/LinearMathematik.h"
@@ -48,6 +52,7 @@ THarnischList AnalysedData(std::size_t ACount)
 template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)
 {
     const bool svg = AState.range(1) != 0;
+    const bool oneThread = AState.range(2) != 0;
     const THarnischList data = AnalysedData(std::size_t(AState.range(0)));
     TLinearList planes;
     for (const THarnisch& datum : data)
@@ -66,11 +71,19 @@ template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)
         }
         image.fill(Qt::white);
         QPainter painter(&image);
+        if (oneThread)
+            painter.setClipRect(image.rect());
         TPainterCanvas canvas(painter);
         AItem.Draw(canvas, CCenter, CRadius, projector, dkColor);
     };
+    std::vector<double> threadCpuMs;
     for (auto _ : AState)
+    {
+        const double cpuStart = ThreadCpuMilliseconds();
         once(*layer);
+        threadCpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
+    }
+    AState.counters["thread_cpu_ms"] = Median(threadCpuMs);
     // Medians of alternating runs: on a shared machine a single pair may see two speeds.
     std::vector<double> layerMs;
     std::vector<double> grosskreisMs;
@@ -85,9 +98,13 @@ template <class TLayer> void BM_HarnischLayer(benchmark::State& AState)
 
 void Sizes(benchmark::internal::Benchmark* ABenchmark)
 {
-    for (const int count : {1000, 10000})
-        for (const int svg : {0, 1})
-            ABenchmark->Args({count, svg});
+    for (const int count : {1000, 10000, 100000})
+    {
+        for (const int oneThread : {0, 1})
+            ABenchmark->Args({count, 0, oneThread});
+        if (count < 100000)
+            ABenchmark->Args({count, 1, 0});
+    }
 }
 } // namespace
 

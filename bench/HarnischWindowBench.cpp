@@ -18,7 +18,9 @@
 // rows, changed back and forth, up to the window painted again: 0 the friction angle in the P and
 // T panel (P and T axes and grids), 1 a certainty grade of the filter that no row has (the
 // analysed data rebuilt, all grids recounted), 2 one row's certainty edited (the same, as every
-// data edit). "frames" is the median in frames of 16 ms.
+// data edit). "frames" is the median in frames of 16 ms. "window_cpu_ms" is the median processor
+// time of the window's thread per action (open, switch, setting), beside one frame (16 ms): work
+// shared out to other threads leaves the window's thread free sooner.
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -122,19 +124,23 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
     const std::int64_t count = AState.range(0);
     const QString fileName = HdFile(count);
     double total = 0;
+    std::vector<double> cpuMs;
     for (auto _ : AState)
     {
         const std::int64_t heapBefore = HeapInUse();
         const auto start = TClock::now();
+        const double cpuStart = ThreadCpuMilliseconds();
         auto window = ShownWindow();
         window->OpenFile(fileName);
         PaintAndCheck(*window, count);
         const double seconds = MillisecondsSince(start) / 1000;
+        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(seconds);
         total += seconds;
         AState.counters["heap_per_row"] = double(HeapInUse() - heapBefore) / double(count);
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+    AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowOpen)
     ->Arg(1000)
@@ -156,21 +162,25 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     QListWidgetItem* entry = window->findChild<QListWidget*>("edRenderItems")->item(layer);
     // Milliseconds of the switches off and on.
     std::vector<double> times[2];
+    std::vector<double> cpuMs;
     for (auto _ : AState)
     {
         const bool on = entry->checkState() != Qt::Checked;
         const auto start = TClock::now();
+        const double cpuStart = ThreadCpuMilliseconds();
         entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         if (!keep)
             plot->Invalidate();
         PaintAndCheck(*window, count);
         const double milliseconds = MillisecondsSince(start);
+        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(milliseconds / 1000);
         times[on].push_back(milliseconds);
     }
     for (const bool on : {false, true})
         if (!times[on].empty())
             AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / CFrameMilliseconds;
+    AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowLayerSwitch)
     ->ArgsProduct({{10000, 100000},
@@ -193,11 +203,13 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     if (friction == nullptr || certainty == nullptr)
         throw std::runtime_error("the window lacks a control");
     std::vector<double> times;
+    std::vector<double> cpuMs;
     int step = 0;
     for (auto _ : AState)
     {
         const bool forth = step++ % 2 == 0;
         const auto start = TClock::now();
+        const double cpuStart = ThreadCpuMilliseconds();
         if (setting == 0)
             friction->setValue(forth ? 31 : 30);
         else if (setting == 1)
@@ -206,10 +218,12 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
             window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
         PaintAndCheck(*window, count);
         const double milliseconds = MillisecondsSince(start);
+        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(milliseconds / 1000);
         times.push_back(milliseconds);
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2}})

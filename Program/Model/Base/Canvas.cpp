@@ -33,6 +33,15 @@ void TCanvas::Dots(const TPixelSet& ACentres, int ARadius)
                      { Ellipse(ACentre.X - ARadius, ACentre.Y - ARadius, ACentre.X + ARadius, ACentre.Y + ARadius); });
 }
 
+void TCanvas::DrawItems(std::size_t ACount, const TDrawItems& ADraw)
+{
+    const TCanvasStateSaver saver(*this);
+    const TPoint penPos = FPenPos;
+    if (ACount > 0)
+        ADraw(*this, 0, ACount);
+    FPenPos = penPos;
+}
+
 // --- TPixelSet -------------------------------------------------------------------------------
 
 TPixelSet::TPixelSet(const QRect& AArea)
@@ -863,6 +872,79 @@ void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
                 });
     if (direct == nullptr)
         AddDirty(covered.translated(-FWideArea.topLeft()));
+}
+
+namespace
+{
+// Fewer items are drawn quicker on one thread than pictures of the device's size are made and put
+// onto it.
+constexpr std::size_t CItemsInPartsMin = 2048;
+// The pixels of all part pictures together (256 MB).
+constexpr qint64 CPartPixelsMax = qint64{64} << 20;
+// Rows of the device a thread puts the part pictures onto at least.
+constexpr std::size_t CPutRowsMin = 64;
+} // namespace
+
+QImage* TPainterCanvas::PartsTarget() const
+{
+    QPaintDevice* const device = FPainter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* const image = static_cast<QImage*>(device);
+    // Only there does a transparent picture put over the device give the pixels of drawing on it:
+    // an opaque pixel replaces what lies below, a transparent one leaves it.
+    const bool same =
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied) &&
+        !image->isNull() && FPainter.deviceTransform().isIdentity() && !FPainter.hasClipping() &&
+        FPainter.opacity() == 1.0 && !FPainter.testRenderHint(QPainter::Antialiasing) &&
+        FPainter.compositionMode() == QPainter::CompositionMode_SourceOver && Pen.Mode == pmCopy;
+    return same ? image : nullptr;
+}
+
+void TPainterCanvas::DrawItems(std::size_t ACount, const TDrawItems& ADraw)
+{
+    QImage* const target = PartsTarget();
+    if (target == nullptr || !TWorkerPool::WorthSharing(ACount, CItemsInPartsMin))
+        return TCanvas::DrawItems(ACount, ADraw);
+    TWorkerPool& pool = TWorkerPool::Instance();
+    const qint64 pixels = qint64{target->width()} * target->height();
+    const std::size_t parts = std::min(pool.Concurrency(), static_cast<std::size_t>(CPartPixelsMax / pixels));
+    if (parts < 2)
+        return TCanvas::DrawItems(ACount, ADraw);
+    std::vector<QImage> pictures(parts);
+    pool.Run(parts,
+             [&](std::size_t APart)
+             {
+                 QImage picture(target->size(), QImage::Format_ARGB32_Premultiplied);
+                 picture.fill(Qt::transparent);
+                 {
+                     QPainter painter(&picture);
+                     TPainterCanvas canvas(painter);
+                     canvas.Pen = Pen;
+                     canvas.Brush = Brush;
+                     canvas.Font = Font;
+                     canvas.MoveTo(PenPos());
+                     ADraw(canvas, ACount * APart / parts, ACount * (APart + 1) / parts);
+                 }
+                 pictures[APart] = std::move(picture);
+             });
+    // What was drawn before lies below.
+    FlushAll();
+    uchar* const bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    const int width = target->width();
+    const QImage::Format format = target->format();
+    // Rows are independent: bands of them go to several threads, each putting every picture in turn.
+    ParallelFor(static_cast<std::size_t>(target->height()), CPutRowsMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    const int top = static_cast<int>(ABegin);
+                    const int height = static_cast<int>(AEnd - ABegin);
+                    QImage band(bits + static_cast<qsizetype>(top) * stride, width, height, stride, format);
+                    QPainter painter(&band);
+                    for (const QImage& picture : pictures)
+                        painter.drawImage(QPoint(0, 0), picture, QRect(0, top, width, height));
+                });
 }
 
 QImage* TPainterCanvas::DirectTarget(QRgb AColor)

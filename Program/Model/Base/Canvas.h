@@ -24,7 +24,9 @@
 #include <QRect>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,6 +187,19 @@ public:
     // The part of the canvas that can be seen, for drawing code that prepares only what shows;
     // none when the canvas cannot tell.
     virtual std::optional<QRect> VisibleArea() const { return std::nullopt; }
+
+    // Draws the items [AFirst, ALast) of a layer on the canvas given, which may be another canvas
+    // than this one, on another thread, at the same time as other items are drawn elsewhere.
+    using TDrawItems = std::function<void(TCanvas& ACanvas, std::size_t AFirst, std::size_t ALast)>;
+    // Draws the items [0, ACount) of a layer of thousands (one plane, arrow or symbol per datum)
+    // through ADraw, in order: the pixels are those of drawing them one after another here. ADraw
+    // may therefore be called for contiguous parts of the items at once, each on a canvas of its
+    // own that starts with this canvas's pen, brush, font and pen position; it must touch nothing
+    // shared but what it reads, every item must set the pen and brush it draws with and move the
+    // pen to where its lines start, and its pixels must not depend on what lies below them (no
+    // exclusive or, no text). Pen, brush, font and pen position are afterwards as before. The base
+    // draws every item here, serially.
+    virtual void DrawItems(std::size_t ACount, const TDrawItems& ADraw);
 
     // Many lines follow (a layer of thousands of curves): a canvas may collect the lines drawn
     // until the end of the batch and put them on its device together, in the order drawn, at the
@@ -368,6 +383,11 @@ public:
     void Dots(const TPixelSet& ACentres, int ARadius) override;
     // The painter's whole device.
     std::optional<QRect> VisibleArea() const override;
+    // On a 32-bit image without transform, clip, opacity or antialiasing, thousands of items are
+    // drawn in parts on the worker pool, each part into a transparent picture of the device's size,
+    // and the pictures put onto the device in the order of their items: the pixels set last win, as
+    // when drawn one after another. Elsewhere, or for fewer items, the base draws them.
+    void DrawItems(std::size_t ACount, const TDrawItems& ADraw) override;
     void BeginLineBatch() override;
     void EndLineBatch() override;
     void BeginSymbolBatch() override;
@@ -395,6 +415,9 @@ private:
     void FlushPending();
     // Whether the painter puts an image of its device's size pixel for pixel; prepares that image.
     bool PrepareOverlay();
+    // The painter's image when items drawn into pictures of their own and put onto it in order
+    // give the pixels of drawing them on it; null elsewhere.
+    QImage* PartsTarget() const;
     // The image the overlay is drawn into, made transparent over FWideArea when needed.
     QImage& Overlay();
     // The painter's own image when pixels of the opaque colour may be set in it directly, in the

@@ -65,13 +65,15 @@ void TRIHarnischDatenBase::DoAssign(const TRIBase& ARI)
     throw Exception("TRIHarnischDaten.Assign nicht implementiert.");
 }
 
-void TRIHarnischDatenBase::ForEachDatumInItsPlane(const std::function<void(const THarnisch&)>& ADatum) const
+std::vector<const THarnisch*> TRIHarnischDatenBase::DataInTheirPlane() const
 {
+    std::vector<const THarnisch*> result;
     if (FList == nullptr)
-        return;
+        return result;
     for (const THarnisch& datum : *FList)
         if (datum.Status() == hsOK)
-            ADatum(datum);
+            result.push_back(&datum);
+    return result;
 }
 
 // --- TRIHarnischVersatz ----------------------------------------------------------------------
@@ -91,23 +93,22 @@ void TRIHarnischVersatz::DoReset()
     SetColorSinistral(0x0000FF);
 }
 
-void TRIHarnischVersatz::CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector,
+void TRIHarnischVersatz::CalculateData(const std::vector<const THarnisch*>& AData, std::size_t AFirst,
+                                       std::size_t ALast, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                        TDisplayKind ADisplayKind,
                                        const std::function<void(const TElement&)>& AElement) const
 {
     // The great circles are worked out ahead, block by block, on several threads when there are
     // many; the elements follow in list order.
-    std::vector<const THarnisch*> data;
-    ForEachDatumInItsPlane([&data](const THarnisch& ADatum) { data.push_back(&ADatum); });
     std::vector<TGrosskreisPoints> circles;
-    for (std::size_t first = 0; first < data.size(); first += CCircleBlock)
+    for (std::size_t first = AFirst; first < ALast; first += CCircleBlock)
     {
-        const std::size_t count = std::min(CCircleBlock, data.size() - first);
+        const std::size_t count = std::min(CCircleBlock, ALast - first);
         GrosskreisOfPolesPoints(
-            count, [&data, first](std::size_t AIndex) { return data[first + AIndex]->Plane.ToNormal(); }, AProjector,
+            count, [&AData, first](std::size_t AIndex) { return AData[first + AIndex]->Plane.ToNormal(); }, AProjector,
             ACenter, ARadius, circles);
         for (std::size_t i = 0; i < count; ++i)
-            AElement(VersatzElement(*data[first + i], circles[i], ACenter, ARadius, AProjector, ADisplayKind));
+            AElement(VersatzElement(*AData[first + i], circles[i], ACenter, ARadius, AProjector, ADisplayKind));
     }
 }
 
@@ -163,15 +164,20 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
                               TDisplayKind ADisplayKind)
 {
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
-    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
-                  [&](const TElement& AElement)
-                  {
-                      DrawGrosskreisPoints(ACanvas, *AElement.Circle, color, 1);
-                      DrawCircleSymbol(ACanvas, AElement.Striation, color, 8, true);
-                      if (AElement.HasArrow)
-                          DrawArrow(ACanvas, AElement.ArrowColor, AElement.Striation, AElement.Direction,
-                                    AElement.ArrowType);
-                  });
+    const std::vector<const THarnisch*> data = DataInTheirPlane();
+    ACanvas.DrawItems(data.size(),
+                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+                      {
+                          CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+                                        [&](const TElement& AElement)
+                                        {
+                                            DrawGrosskreisPoints(APart, *AElement.Circle, color, 1);
+                                            DrawCircleSymbol(APart, AElement.Striation, color, 8, true);
+                                            if (AElement.HasArrow)
+                                                DrawArrow(APart, AElement.ArrowColor, AElement.Striation,
+                                                          AElement.Direction, AElement.ArrowType);
+                                        });
+                      });
 }
 
 std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -180,7 +186,8 @@ std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjec
     std::string result;
     const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     std::int64_t n = 1;
-    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+    const std::vector<const THarnisch*> data = DataInTheirPlane();
+    CalculateData(data, 0, data.size(), ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
                       std::string elements = SVGPath(color, GrosskreisPointsToSVGPath(*AElement.Circle));
@@ -208,14 +215,16 @@ void TRIHarnischHoeppener::DoReset()
     SetColorUnbekannt(0x808080);
 }
 
-void TRIHarnischHoeppener::CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector,
+void TRIHarnischHoeppener::CalculateData(const std::vector<const THarnisch*>& AData, std::size_t AFirst,
+                                         std::size_t ALast, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                          TDisplayKind ADisplayKind,
                                          const std::function<void(const TElement&)>& AElement) const
 {
-    ForEachDatumInItsPlane(
-        [&](const THarnisch& ADatum)
+    std::for_each(
+        AData.begin() + static_cast<std::ptrdiff_t>(AFirst), AData.begin() + static_cast<std::ptrdiff_t>(ALast),
+        [&](const THarnisch* ADatum)
         {
-            const THarnisch converted = ADatum.ConvertDirection();
+            const THarnisch converted = ADatum->ConvertDirection();
             TElement element;
             switch (converted.Direction)
             {
@@ -254,24 +263,30 @@ void TRIHarnischHoeppener::CalculateData(TPoint ACenter, int ARadius, const TPro
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
-                  [&](const TElement& AElement)
-                  {
-                      DrawCircleSymbol(ACanvas, AElement.PolePoint, AElement.Color, 8, true);
-                      DrawKreis(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis, AElement.Color, 1,
-                                CArcStart, CArcStart, CArcEnd);
-                      DrawKreis(ACanvas, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis, AElement.Color, 1,
-                                -CArcStart, -CArcStart, -CArcEnd);
-                      if (AElement.HasEnd)
-                          DrawCircleSymbol(ACanvas, AElement.End, AElement.Color, 4, true);
-                  });
+    const std::vector<const THarnisch*> data = DataInTheirPlane();
+    ACanvas.DrawItems(data.size(),
+                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+                      {
+                          CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+                                        [&](const TElement& AElement)
+                                        {
+                                            DrawCircleSymbol(APart, AElement.PolePoint, AElement.Color, 8, true);
+                                            DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
+                                                      AElement.Color, 1, CArcStart, CArcStart, CArcEnd);
+                                            DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
+                                                      AElement.Color, 1, -CArcStart, -CArcStart, -CArcEnd);
+                                            if (AElement.HasEnd)
+                                                DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
+                                        });
+                      });
 }
 
 std::string TRIHarnischHoeppener::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
                                         TDisplayKind ADisplayKind)
 {
     std::string result;
-    CalculateData(ACenter, ARadius, AProjector, ADisplayKind,
+    const std::vector<const THarnisch*> data = DataInTheirPlane();
+    CalculateData(data, 0, data.size(), ACenter, ARadius, AProjector, ADisplayKind,
                   [&](const TElement& AElement)
                   {
                       const std::string color = HTMLColor(AElement.Color);
@@ -387,40 +402,48 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
 }
 
 void TRIHarnischPandTAxis::VisitSymbols(
-    TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+    const TProjectedAxes& AAxes, std::size_t AFirst, std::size_t ALast, TDisplayKind ADisplayKind,
     const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>& ASymbol) const
 {
-    if (List() == nullptr || (!FDrawP && !FDrawT))
-        return;
-    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
     const TGraphicsColor colorP = ColorOrMonochrome(ADisplayKind, GetColor());
     const TGraphicsColor colorT = ColorOrMonochrome(ADisplayKind, FColorT);
     const int sizeP = SymbolSizeInPixel.at(std::size_t(FSizeP));
     const int sizeT = SymbolSizeInPixel.at(std::size_t(FSizeT));
-    for (std::size_t i = 0; i < axes->P.size(); ++i)
+    for (std::size_t i = AFirst; i < ALast; ++i)
     {
         if (FDrawP)
-            ASymbol(axes->P[i], FSymbolP, sizeP, colorP);
+            ASymbol(AAxes.P[i], FSymbolP, sizeP, colorP);
         if (FDrawT)
-            ASymbol(axes->T[i], FSymbolT, sizeT, colorT);
+            ASymbol(AAxes.T[i], FSymbolT, sizeT, colorT);
     }
 }
 
 void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    // Two shapes, each the same everywhere: the canvas may copy the pixels of the first of each.
-    const TCanvasSymbolBatch batch(ACanvas);
-    VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
-                 [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
-                 { DrawSymbol(ASymbol, ACanvas, APoint, AColor, ASize); });
+    if (List() == nullptr || (!FDrawP && !FDrawT))
+        return;
+    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
+    ACanvas.DrawItems(axes->P.size(),
+                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+                      {
+                          // Two shapes, each the same everywhere: the canvas may copy the pixels of the
+                          // first of each.
+                          const TCanvasSymbolBatch batch(APart);
+                          VisitSymbols(*axes, AFirst, ALast, ADisplayKind,
+                                       [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+                                       { DrawSymbol(ASymbol, APart, APoint, AColor, ASize); });
+                      });
 }
 
 std::string TRIHarnischPandTAxis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
                                         TDisplayKind ADisplayKind)
 {
     std::string result;
-    VisitSymbols(ACenter, ARadius, AProjector, ADisplayKind,
+    if (List() == nullptr || (!FDrawP && !FDrawT))
+        return result;
+    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
+    VisitSymbols(*axes, 0, axes->P.size(), ADisplayKind,
                  [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
                  { result += SymbolAsSVG(ASymbol, APoint, HTMLColor(AColor), ASize); });
     return result;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class TCountingGridRightDihedral;
 class TNormalSpannungen;
@@ -54,7 +55,7 @@ protected:
     // Copies colour and active flag, then raises Exception.
     void DoAssign(const TRIBase& ARI) override;
     // The data whose striation lies in its plane (status hsOK), in list order.
-    void ForEachDatumInItsPlane(const std::function<void(const THarnisch&)>& ADatum) const;
+    std::vector<const THarnisch*> DataInTheirPlane() const;
 
 private:
     const THarnischList* FList = nullptr;
@@ -93,12 +94,15 @@ public:
     void SetColorReverse(TGraphicsColor AValue) { ChangeSetting(FColorReverse, AValue); }
     void SetColorSinistral(TGraphicsColor AValue) { ChangeSetting(FColorSinistral, AValue); }
 
-    // The elements of the hsOK data in list order, arrow colours through ColorOrMonochrome. A
-    // sense outside the enumeration raises Exception.
-    void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+    // The elements of AData[AFirst, ALast) (DataInTheirPlane) in list order, arrow colours through
+    // ColorOrMonochrome; any thread may work out its own part. A sense outside the enumeration
+    // raises Exception.
+    void CalculateData(const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+                       TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
                        const std::function<void(const TElement&)>& AElement) const;
 
-    // A great circle, a dot and an arrow per datum: thousands of data are kept apart.
+    // A great circle, a dot and an arrow per datum: thousands of data are kept apart, and drawn in
+    // parts (TCanvas::DrawItems), each part working out its own elements.
     bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
@@ -146,10 +150,14 @@ public:
     void SetColorReverse(TGraphicsColor AValue) { ChangeSetting(FColorReverse, AValue); }
     void SetColorUnbekannt(TGraphicsColor AValue) { ChangeSetting(FColorUnbekannt, AValue); }
 
-    void CalculateData(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+    // The elements of AData[AFirst, ALast) (DataInTheirPlane) in list order; any thread may work
+    // out its own part.
+    void CalculateData(const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+                       TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
                        const std::function<void(const TElement&)>& AElement) const;
 
-    // A dot and two arcs per datum: thousands of data are kept apart.
+    // A dot and two arcs per datum: thousands of data are kept apart, and drawn in parts
+    // (TCanvas::DrawItems), each part working out its own elements.
     bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
@@ -212,7 +220,8 @@ public:
     // another thread), instead of working them out again.
     void TakeOverAxes(std::shared_ptr<const TAxes> AAxes);
 
-    // Two symbols per datum: thousands of data are kept apart.
+    // Two symbols per datum: thousands of data are kept apart, and drawn in parts
+    // (TCanvas::DrawItems).
     bool KeptApart() const override { return true; }
     void Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
               TDisplayKind ADisplayKind) override;
@@ -236,9 +245,9 @@ private:
     };
     std::shared_ptr<const TProjectedAxes> ProjectedAxes(TPoint ACenter, int ARadius,
                                                         const TProjector& AProjector) const;
-    // P then T of every datum, in list order, where the axes fall in the net; colours through
-    // ColorOrMonochrome.
-    void VisitSymbols(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind,
+    // P then T of the data [AFirst, ALast) of AAxes, in list order, as switched on; colours through
+    // ColorOrMonochrome. Any thread may visit its own part.
+    void VisitSymbols(const TProjectedAxes& AAxes, std::size_t AFirst, std::size_t ALast, TDisplayKind ADisplayKind,
                       const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel,
                                                TGraphicsColor AColor)>& ASymbol) const;
 

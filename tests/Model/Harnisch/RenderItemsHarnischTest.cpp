@@ -3,11 +3,17 @@
 #include "../SVGTestSupport.h"
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
+#include "Mathematik/LinearMathematik.h"
 #include "Mathematik/Projector.h"
+#include "Mathematik/WorkerPool.h"
+#include "Model/Base/Canvas.h"
 #include "Model/Base/RecordingCanvas.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -531,5 +537,86 @@ TEST(RenderItemsHarnisch, MonochromeTurnsEveryColourGrey)
             EXPECT_TRUE(colour.substr(0, 2) == colour.substr(2, 2) && colour.substr(2, 2) == colour.substr(4, 2))
                 << item->ClassName() << ": " << colour;
         }
+    }
+}
+
+// Thousands of analysed data on whole-degree planes spread over the net, the striation in the
+// plane at rakes spread over the half circle, the four known senses in turn (each has P and T axes).
+THarnischList ManyAnalysedData(std::size_t ACount)
+{
+    THarnischList result;
+    for (std::size_t i = 0; result.size() < ACount; ++i)
+    {
+        const TLinear plane = L(double(i * 7 % 360), double(1 + i * 13 % 89));
+        const double rake = double(i * 29 % 180) * CDegToRad;
+        const THarnisch datum =
+            H(plane, RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake).RoundGrad(),
+              THarnischVersatz(hrNormal + int(i % 4)));
+        if (datum.Status() == hsOK)
+            result.push_back(datum);
+    }
+    return result;
+}
+
+// The layers that draw every datum draw thousands of them in parts on several threads, each part
+// into a picture of its own, put onto the net in the order of the data. The net must look as drawn
+// by one thread datum after datum, where later data cover earlier ones: compared with a drawing
+// through a clip as large as the picture, which the canvas draws on one thread.
+TEST(RenderItemsHarnisch, DataLayersDrawnInPartsSetThePixelsOfOneThread)
+{
+    // Enough data to be drawn in parts even on a busy machine.
+    const THarnischList list = ManyAnalysedData(8192);
+    if (TWorkerPool::Instance().Concurrency() < 2)
+        GTEST_SKIP() << "one core draws every part itself";
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        std::atomic<int> parts{0};
+        canvas.DrawItems(list.size(),
+                         [&](TCanvas& APart, std::size_t, std::size_t) { parts += &APart != &canvas ? 1 : 0; });
+        ASSERT_GT(parts, 1) << "the canvas does not draw these data in parts: nothing to compare";
+    }
+    constexpr int CSize = 420;
+    const TPoint center{CSize / 2, CSize / 2};
+    const int radius = CSize / 2 - 10;
+    const TProjector projector;
+    const auto picture = [&](TRIBase& AItem, bool AOneThread)
+    {
+        QImage image(CSize, CSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (AOneThread)
+            painter.setClipRect(image.rect());
+        TPainterCanvas canvas(painter);
+        // What the canvas holds before the layer, as the net's circle leaves it.
+        canvas.Pen.Color = 0x102030;
+        canvas.Brush.Color = 0x405060;
+        canvas.MoveTo(center);
+        AItem.Draw(canvas, center, radius, projector, dkColor);
+        EXPECT_EQ(canvas.Pen, (TCanvasPen{0x102030}));
+        EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x405060}));
+        EXPECT_EQ(canvas.PenPos(), center);
+        canvas.Flush();
+        painter.end();
+        return image;
+    };
+    auto versatz = TRIBase::Create<TRIHarnischVersatz>(&list);
+    // A colour per sense: where arrows cross, the later one shows.
+    versatz->SetColorNormal(0x0000FF);
+    versatz->SetColorReverse(0x00FF00);
+    versatz->SetColorDextral(0xFF0000);
+    versatz->SetColorSinistral(0xFF00FF);
+    std::vector<std::unique_ptr<TRIBase>> items;
+    items.push_back(std::move(versatz));
+    items.push_back(TRIBase::Create<TRIHarnischHoeppener>(&list));
+    items.push_back(TRIBase::Create<TRIHarnischPandTAxis>(&list));
+    QImage blank(CSize, CSize, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    for (const auto& item : items)
+    {
+        const QImage inParts = picture(*item, false);
+        EXPECT_EQ(inParts, picture(*item, true)) << item->ClassName();
+        EXPECT_NE(inParts, blank) << item->ClassName();
     }
 }

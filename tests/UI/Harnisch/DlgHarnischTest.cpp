@@ -5,6 +5,7 @@
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
+#include "Mathematik/LinearMathematik.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
@@ -49,6 +50,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -123,6 +125,20 @@ protected:
         Window->OpenFile(CTwoLocations);
         AddRow(Doc(), "200", "30", "200", "30", "Reverse");
         AddRow(Doc(), "80", "70", "170", "0", "Sinistral");
+    }
+    // The plot as a new window shows it, opened on the same document with the same certainty
+    // filter, at the size of this window's plot.
+    void ExpectAFreshWindowShows(const QImage& APlot, const char* AAfter) const
+    {
+        TDlgHarnisch* fresh = NewWindow();
+        fresh->PlotInfo()->LoadFromBytes(Doc().SaveToBytes());
+        fresh->PlotInfo()->SetSelectionOfCertainty(Doc().SelectionOfCertainty());
+        fresh->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+        auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
+        freshPlot->resize(APlot.size());
+        EXPECT_EQ(APlot, freshPlot->grab().toImage()) << AAfter;
+        Dispose(fresh);
     }
     // Whether a pick list of the grid shows its entries.
     bool ListIsOpen() const
@@ -1600,16 +1616,57 @@ TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
     {
         plot->grab();
         change();
-        const QImage shown = plot->grab().toImage();
-        TDlgHarnisch* fresh = NewWindow();
-        fresh->PlotInfo()->LoadFromBytes(Doc().SaveToBytes());
-        fresh->PlotInfo()->SetSelectionOfCertainty(Doc().SelectionOfCertainty());
-        fresh->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
-        auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
-        freshPlot->resize(plot->size());
-        EXPECT_EQ(shown, freshPlot->grab().toImage()) << name;
-        Dispose(fresh);
+        ExpectAFreshWindowShows(plot->grab().toImage(), name);
+    }
+}
+
+// Thousands of rows, as many as the layers of every datum draw in parts on several threads: after
+// each change of the data, the certainty filter or the layers shown, the plot shows what a window
+// that opened the same document shows.
+TEST_F(DlgHarnisch, ThePlotOfThousandsOfRowsFollowsEveryChangeAsAFreshWindowShowsIt)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    // Field-like rows: the striation in its plane, every sense, one row in twenty of certainty 3.
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> azimuth(0, 359);
+    std::uniform_int_distribution<int> dip(1, 89);
+    std::uniform_int_distribution<int> rake(0, 179);
+    std::string table;
+    for (int row = 0; row < 9000; ++row)
+    {
+        const TLinear plane = TLinear::Create(azimuth(random), dip(random));
+        const TLinear linear =
+            RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad).RoundGrad();
+        table += std::to_string(int(plane.Alpha())) + '\t' + std::to_string(int(plane.Phi())) + '\t' +
+                 std::to_string(int(linear.Alpha())) + '\t' + std::to_string(int(linear.Phi())) + '\t' +
+                 "NRDS"[row % 4] + '\t' + (row % 20 == 0 ? "3" : "4") + "\r\n";
+    }
+    Doc().ImportData(TDataImportContainer(table), imAppend);
+    ASSERT_EQ(Doc().SelectedHarnischData().size(), 9000u);
+    auto* list = Control<QListWidget>("edRenderItems");
+    using TDoc = TPlotInfoHarnischDaten;
+    for (const int layer : {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis})
+        list->item(layer)->setCheckState(Qt::Checked);
+    const auto switchLayer = [&](int ALayer)
+    {
+        QListWidgetItem* entry = list->item(ALayer);
+        entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    };
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"certainty 3 left out", [&] { Control<QCheckBox>("edCertainty1")->click(); }},
+        {"a row's sense", [&] { Doc().UpdateInput(1, pidVersatz, "Reverse"); }},
+        {"the slip senses off", [&] { switchLayer(TDoc::riVersatz); }},
+        {"the P and T axes off", [&] { switchLayer(TDoc::riPandTAxis); }},
+        {"the slip senses on", [&] { switchLayer(TDoc::riVersatz); }},
+        {"certainty 3 taken in", [&] { Control<QCheckBox>("edCertainty1")->click(); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        plot->grab();
+        change();
+        ExpectAFreshWindowShows(plot->grab().toImage(), name);
     }
 }
 
