@@ -39,6 +39,16 @@ inline QTemporaryDir& OrientationFilesFolder()
     return folder;
 }
 
+// AText written to the file AName in the folder; empty when it cannot be written.
+inline QString WrittenFile(const QString& AName, const std::string& AText)
+{
+    const QString fileName = OrientationFilesFolder().filePath(AName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AText.data(), qint64(AText.size())) != qint64(AText.size()))
+        return {};
+    return fileName;
+}
+
 // The ".od" document of ACount compass lines, its contour levels shown.
 inline QString OrientationDocumentFile(std::int64_t ACount)
 {
@@ -69,9 +79,27 @@ inline QString StrixelLineFile(std::int64_t ACount)
         const int length = std::snprintf(line, sizeof line, "%.1f,%.1f\r\n", value.Alpha(), value.Phi());
         text.append(line, static_cast<std::size_t>(length));
     }
-    const QString fileName = OrientationFilesFolder().filePath(QStringLiteral("lines-%1.lin").arg(ACount));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
-        return {};
-    return files.emplace(ACount, fileName).first->second;
+    const QString fileName = WrittenFile(QStringLiteral("lines-%1.lin").arg(ACount), text);
+    return fileName.isEmpty() ? fileName : files.emplace(ACount, fileName).first->second;
+}
+
+// A CIS K40 export of the same lines as axes (bearing, latitude), in one point set.
+inline QString CisK40File(std::int64_t ACount)
+{
+    static std::map<std::int64_t, QString> files;
+    if (const auto found = files.find(ACount); found != files.end())
+        return found->second;
+    std::string text = "[pointset]\r\nname=Probe\r\nselected=TRUE\r\n";
+    char line[80];
+    std::int64_t index = 0;
+    for (const TLinear& value : CompassLines(ACount))
+    {
+        const int length =
+            std::snprintf(line, sizeof line, "%d %d %.1f %.1f %.1f 210 3 2\r\n", static_cast<int>(index % 1000),
+                          static_cast<int>(index / 1000), value.Alpha(), value.Phi(), 90 - value.Phi());
+        text.append(line, static_cast<std::size_t>(length));
+        ++index;
+    }
+    const QString fileName = WrittenFile(QStringLiteral("axes-%1.dat").arg(ACount), text);
+    return fileName.isEmpty() ? fileName : files.emplace(ACount, fileName).first->second;
 }

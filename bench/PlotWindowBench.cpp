@@ -3,6 +3,7 @@
 // Against it: one full redraw of the same plot after a change.
 
 #include "BenchTiming.h"
+#include "LongWorkTimer.h"
 #include "Mathematik/CountingGrid.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
@@ -92,7 +93,11 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
 // drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
 // between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6).
-// BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard over the values of the open list.
+// BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
+// added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
+// export of 10^6 axes imported (4); "work" is what runs as long work (away from the window's
+// thread in the program), "window" the rest, the repaint included.
+// BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard into a new list, split as above.
 namespace
 {
 constexpr std::int64_t CMillion = 1000000;
@@ -190,6 +195,63 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
 }
 BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PlotWindow_Command(benchmark::State& AState)
+{
+    auto window = WindowWithFile(CMillion);
+    TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
+    TTVMRichtungsdaten& tree = *window->TreeViewManager();
+    auto* confidence = window->findChild<QComboBox*>("edKonfidenz");
+    const auto trigger = [&](const char* AName) { window->findChild<QAction*>(AName)->trigger(); };
+    const auto list = [&] { return document.Daten()->Nodes(0); };
+    // The node clipboard holds the list of 10^6 lines.
+    tree.SetFocusedNode(list());
+    trigger("ActCopyNode");
+    const QString k40 = CisK40File(CMillion);
+    TLongWorkTimer timer;
+    for (auto _ : AState)
+    {
+        AState.PauseTiming();
+        // Back to the one list, focused where the command acts.
+        while (document.Daten()->Count() > 1)
+            document.Extract(document.Daten()->Nodes(1));
+        tree.SetFocusedNode(AState.range(0) == 3 ? document.Daten() : list());
+        AState.ResumeTiming();
+        timer.Time(
+            [&]
+            {
+                switch (AState.range(0))
+                {
+                case 0:
+                    confidence->setCurrentIndex(1 - confidence->currentIndex());
+                    break;
+                case 1:
+                    trigger("ActLinearAdd");
+                    break;
+                case 2:
+                    trigger("ActCutNode");
+                    break;
+                case 3:
+                    trigger("ActPasteNode");
+                    break;
+                default:
+                    window->ImportCISK40(k40);
+                    break;
+                }
+                PaintPlot(*window);
+            });
+        if (AState.range(0) == 2)
+        {
+            AState.PauseTiming();
+            tree.SetFocusedNode(document.Daten());
+            trigger("ActPasteNode");
+            AState.ResumeTiming();
+        }
+    }
+    document.SetDataIsUnsavedAndSignal(false);
+    timer.Report(AState, "work", "window");
+}
+BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlotWindow_Paste(benchmark::State& AState)
 {
     auto window = WindowWithFile(CMillion);
@@ -203,7 +265,7 @@ void BM_PlotWindow_Paste(benchmark::State& AState)
     QApplication::clipboard()->setText(QString::fromStdString(text));
     auto* paste = window->findChild<QAction*>("ActPasteLinear");
     TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
-    std::vector<double> times;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         // Into a new empty list beside the open one, which the paste fills without a question.
@@ -213,15 +275,15 @@ void BM_PlotWindow_Paste(benchmark::State& AState)
         document.AddNode(nullptr, TBaseNode::Create<TRDLinearNode>());
         window->TreeViewManager()->SetFocusedNode(document.Daten()->Nodes(1));
         AState.ResumeTiming();
-        times.push_back(Milliseconds(
+        timer.Time(
             [&]
             {
                 paste->trigger();
                 PaintPlot(*window);
-            }));
+            });
     }
     document.SetDataIsUnsavedAndSignal(false);
-    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_PlotWindow_Paste)->Unit(benchmark::kMillisecond)->UseRealTime();
 

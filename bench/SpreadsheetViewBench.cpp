@@ -18,6 +18,7 @@
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
 #include "BenchTiming.h"
+#include "LongWorkTimer.h"
 
 #include "Model/Base/LongWork.h"
 
@@ -99,44 +100,6 @@ void BM_ContainerAsString(benchmark::State& AState)
         benchmark::DoNotOptimize(Table->GetAsString());
 }
 BENCHMARK(BM_ContainerAsString)->Unit(benchmark::kMillisecond);
-// Times what the window's commands run as long work (away from the window's thread in the program;
-// here on this thread, between the window's own steps) apart from the commands as a whole.
-class TLongWorkTimer
-{
-public:
-    TLongWorkTimer()
-        : FOuter(SetLongWorkRunner([this](TLongWorkKind, const TLongWork& AWork) { FWorkMs += Milliseconds(AWork); }))
-    {
-    }
-    ~TLongWorkTimer() { SetLongWorkRunner(FOuter); }
-    TLongWorkTimer(const TLongWorkTimer&) = delete;
-    TLongWorkTimer& operator=(const TLongWorkTimer&) = delete;
-
-    // The command's time on the window's thread and the long work's, in milliseconds.
-    template <class TCommand> void Time(TCommand&& ACommand)
-    {
-        FWorkMs = 0;
-        const double Whole = Milliseconds(ACommand);
-        FWindow.push_back(Whole - FWorkMs);
-        FWork.push_back(FWorkMs);
-    }
-    void Report(benchmark::State& AState, const char* AWorkName, const char* AWindowName) const
-    {
-        const double Work = Median(FWork);
-        const double Window = Median(FWindow);
-        AState.counters[std::string(AWorkName) + "_ms"] = Work;
-        AState.counters[std::string(AWorkName) + "_frames"] = Work / CFrameMilliseconds;
-        AState.counters[std::string(AWindowName) + "_ms"] = Window;
-        AState.counters[std::string(AWindowName) + "_frames"] = Window / CFrameMilliseconds;
-    }
-
-private:
-    TLongWorkRunner FOuter;
-    double FWorkMs = 0;
-    std::vector<double> FWork;
-    std::vector<double> FWindow;
-};
-
 void BM_OpenMillionCellsInWindow(benchmark::State& AState)
 {
     QTemporaryDir Folder;

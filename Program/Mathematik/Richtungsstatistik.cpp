@@ -169,7 +169,8 @@ void TRichtungsStatistik::SetKonfidenz(double AValue)
     if (AValue == FKonfidenz)
         return;
     FKonfidenz = AValue;
-    CalculateStatistik();
+    // The cone is the only result the confidence enters.
+    CalculateVertrauenskegel();
     SignalChange();
 }
 
@@ -246,7 +247,20 @@ void TRichtungsStatistik::CalculateStatistik()
     // Fisher's cone holds for every concentration: scattered data have a wide cone, not none. It
     // needs a second datum, and widely spread small sets push its arccos argument below -1,
     // where it gives no angle.
+    CalculateVertrauenskegel();
+
+    FSchwerpunktLinear = FSummenEinheitsVektor.ToLinearGeologicalSystem().RoundGrad().ToDataType(FDataType);
+    if (FOrientierungsTensor.GetEigenwerteValid())
+        CalculateEigenStatistik();
+}
+
+void TRichtungsStatistik::CalculateVertrauenskegel()
+{
     FVertrauenskegel.reset();
+    if (!FDataValid)
+        return;
+    const double N = static_cast<double>(FVektoren.size());
+    const double R = FSummenVektor.Length();
     if (N > 1 && R > 0)
     {
         const double Factor = std::pow(100 / (100 - FKonfidenz), 1 / (N - 1)) - 1;
@@ -254,10 +268,6 @@ void TRichtungsStatistik::CalculateStatistik()
         if (Argument >= -1)
             FVertrauenskegel = std::acos(std::min(Argument, 1.0)) * CRadToDeg;
     }
-
-    FSchwerpunktLinear = FSummenEinheitsVektor.ToLinearGeologicalSystem().RoundGrad().ToDataType(FDataType);
-    if (FOrientierungsTensor.GetEigenwerteValid())
-        CalculateEigenStatistik();
 }
 
 void TRichtungsStatistik::CalculateEigenStatistik()

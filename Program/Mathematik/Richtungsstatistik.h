@@ -40,7 +40,7 @@ public:
     // thread beside readers of AList; the caller signals afterwards on its own thread.
     void LoadLineareWithoutSignal(const std::vector<TLinear>& AList, TDataType ADataType);
     // Confidence of the cone in percent, 0 < AValue < 100 (else ERangeError). An
-    // equal value does nothing; another recomputes and signals.
+    // equal value does nothing; another recomputes the cone and signals.
     void SetKonfidenz(double AValue);
     // Confidence back to 95 and one signal; the results stay until the next load.
     void Reset();
@@ -81,6 +81,8 @@ public:
 private:
     void CalculateStatistik();
     void CalculateEigenStatistik();
+    // Fisher's cone from the data's count and resultant, at the confidence set.
+    void CalculateVertrauenskegel();
 
     TDataType FDataType = dtLinear;
     bool FDataValid = false;

@@ -1,6 +1,7 @@
 #include "CISK40Parser.h"
 
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/TextFile.h"
 
@@ -68,6 +69,11 @@ bool IsSetHeader(std::string_view ALine)
 
 void TParseData::Parse(std::string_view ALine)
 {
+    Parse(ALine, LocaleFormatSettings());
+}
+
+void TParseData::Parse(std::string_view ALine, const TFormatSettings& ASettings)
+{
     enum TState
     {
         sX,
@@ -81,8 +87,6 @@ void TParseData::Parse(std::string_view ALine)
         sDone
     };
 
-    // The locale is asked once per line, not once per value.
-    const TFormatSettings settings = LocaleFormatSettings();
     TState state = sX;
     std::size_t start = 0;
     // The end of the line ends the last token as a blank would.
@@ -102,13 +106,13 @@ void TParseData::Parse(std::string_view ALine)
             ok = ReadInteger(token, FY);
             break;
         case sBearing:
-            ok = ReadFloat(token, settings, FBearing);
+            ok = ReadFloat(token, ASettings, FBearing);
             break;
         case sLatitude:
-            ok = ReadFloat(token, settings, FLatitude);
+            ok = ReadFloat(token, ASettings, FLatitude);
             break;
         case sColatitude:
-            ok = ReadFloat(token, settings, FColatitude);
+            ok = ReadFloat(token, ASettings, FColatitude);
             break;
         case sRetardation:
             ok = ReadInteger(token, FRetardation);
@@ -132,11 +136,17 @@ void TParseData::Parse(std::string_view ALine)
 
 void TParseSet::Parse(const std::vector<std::string>& ALines, std::size_t& AIndex)
 {
-    while (AIndex < ALines.size() && ParseLine(ALines[AIndex], static_cast<std::int64_t>(AIndex) + 1))
+    const TFormatSettings settings = LocaleFormatSettings();
+    while (AIndex < ALines.size() && ParseLine(ALines[AIndex], static_cast<std::int64_t>(AIndex) + 1, settings))
         ++AIndex;
 }
 
 bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber)
+{
+    return ParseLine(ALine, ALineNumber, LocaleFormatSettings());
+}
+
+bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber, const TFormatSettings& ASettings)
 {
     if (ALine.empty())
         return false;
@@ -152,7 +162,7 @@ bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber)
     else if (ALine[0] >= '0' && ALine[0] <= '9')
     {
         auto data = std::make_unique<TParseData>();
-        data->Parse(ALine);
+        data->Parse(ALine, ASettings);
         data->SetLine(ALineNumber);
         if (!data->Valid())
             FValid = false;
@@ -163,14 +173,25 @@ bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber)
 
 void TCISK40Parser::Parse(const std::string& AFileName)
 {
-    ParseText(LoadText(AFileName));
+    Parse(AFileName, LocaleFormatSettings());
+}
+
+void TCISK40Parser::Parse(const std::string& AFileName, const TFormatSettings& ASettings)
+{
+    ParseText(LoadText(AFileName), ASettings);
     FFileName = AFileName;
 }
 
 void TCISK40Parser::ParseText(std::string_view AText)
 {
+    ParseText(AText, LocaleFormatSettings());
+}
+
+void TCISK40Parser::ParseText(std::string_view AText, const TFormatSettings& ASettings)
+{
     FFileName.clear();
     FLineNumber = 0;
+    FSettings = ASettings;
     FOpenSet = nullptr;
     ForEachLine(AText, [this](std::string_view ALine) { TakeLine(ALine); });
     FOpenSet = nullptr;
@@ -180,6 +201,7 @@ void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
 {
     FFileName.clear();
     FLineNumber = 0;
+    FSettings = LocaleFormatSettings();
     FOpenSet = nullptr;
     for (const std::string& line : ALines)
         TakeLine(line);
@@ -189,9 +211,12 @@ void TCISK40Parser::ParseLines(const std::vector<std::string>& ALines)
 void TCISK40Parser::TakeLine(std::string_view ALine)
 {
     ++FLineNumber;
+    constexpr std::int64_t cancelEvery = std::int64_t{1} << 16;
+    if (FLineNumber % cancelEvery == 0)
+        CheckWorkCancelled();
     if (FOpenSet != nullptr)
     {
-        if (!FOpenSet->ParseLine(ALine, FLineNumber))
+        if (!FOpenSet->ParseLine(ALine, FLineNumber, FSettings))
             FOpenSet = nullptr;
         return;
     }

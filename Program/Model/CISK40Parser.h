@@ -13,6 +13,7 @@
 
 #include "Mathematik/Linear.h"
 #include "Mathematik/Object.h"
+#include "Mathematik/RunTime.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,8 @@ public:
     // text behind the eighth is ignored. A value that does not convert is 0 and makes the line
     // invalid, and so do fewer than eight values (an empty value between two blanks included).
     void Parse(std::string_view ALine);
+    // The same with the decimal mark of ASettings, asked of the locale once for many lines.
+    void Parse(std::string_view ALine, const TFormatSettings& ASettings);
 
     std::int32_t X() const { return FX; }
     std::int32_t Y() const { return FY; }
@@ -71,7 +74,8 @@ public:
     // every other line is ignored, a following set header included.
     void Parse(const std::vector<std::string>& ALines, std::size_t& AIndex);
     // One line of the body: false for the empty line that ends the set, which it does not read.
-    // ALineNumber (from 1) goes to a point read from it.
+    // ALineNumber (from 1) goes to a point read from it, read with ASettings' decimal mark.
+    bool ParseLine(std::string_view ALine, std::int64_t ALineNumber, const TFormatSettings& ASettings);
     bool ParseLine(std::string_view ALine, std::int64_t ALineNumber = 0);
 
     const std::string& Name() const { return FName; }
@@ -94,10 +98,14 @@ public:
     const char* ClassName() const override { return "TCISK40Parser"; }
 
     // Reads the export's sets, appended in file order. A file that cannot be read raises
-    // EFOpenError, one that does not decode ETextDecodeError.
+    // EFOpenError, one that does not decode ETextDecodeError. As long work it says how far it is
+    // and stops on a cancel (ECancelled), at the latest every 65,536 lines.
     void Parse(const std::string& AFileName);
+    // The same with the number format of ASettings, asked of the locale before the work started.
+    void Parse(const std::string& AFileName, const TFormatSettings& ASettings);
     // The same on a text already read and decoded; its lines are read where they are.
     void ParseText(std::string_view AText);
+    void ParseText(std::string_view AText, const TFormatSettings& ASettings);
     // The same on lines already read.
     void ParseLines(const std::vector<std::string>& ALines);
 
@@ -115,5 +123,7 @@ private:
     TParseSet* FOpenSet = nullptr;
     // The line TakeLine has, counted from 1.
     std::int64_t FLineNumber = 0;
+    // The locale's number format, asked once per parse.
+    TFormatSettings FSettings;
     std::string FFileName;
 };

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,6 +36,33 @@ std::vector<std::string> ValueColumn(const TRichtungsStatistik& AStatistik)
     std::vector<std::string> Result;
     for (int R = 0; R < Table->GetRowCount(); ++R)
         Result.emplace_back(Table->GetText(R, 1));
+    return Result;
+}
+
+// ACount lines drawn evenly from the azimuths and plunges between the bounds given.
+std::vector<TLinear> RandomLines(unsigned ASeed, int ACount, std::pair<double, double> AAzimuths,
+                                 std::pair<double, double> APlunges)
+{
+    std::mt19937 Random(ASeed);
+    std::uniform_real_distribution<double> Azimuth(AAzimuths.first, AAzimuths.second);
+    std::uniform_real_distribution<double> Plunge(APlunges.first, APlunges.second);
+    std::vector<TLinear> Lines;
+    for (int I = 0; I < ACount; ++I)
+        Lines.push_back(L(Azimuth(Random), Plunge(Random)));
+    return Lines;
+}
+
+// Every number the statistics give; -1 for one they leave undefined.
+std::vector<double> Values(const TRichtungsStatistik& AStatistik)
+{
+    std::vector<double> Result = {AStatistik.RegelungsgradProzent(),
+                                  AStatistik.Konzentrationsparameter(),
+                                  AStatistik.Vertrauenskegel().value_or(-1),
+                                  AStatistik.SphaerischerOeffnungsgrad().value_or(-1),
+                                  AStatistik.Zylindrizitaet(),
+                                  AStatistik.ZirkulaererOeffnungsgrad()};
+    for (int I = 1; I <= 3; ++I)
+        Result.push_back(AStatistik.GetEigenwert(I));
     return Result;
 }
 
@@ -309,12 +337,7 @@ TEST(Richtungsstatistik, StabilityOfLongListsGoneThroughInParts)
     // Long lists are searched in parts on several cores; the answers here are known by
     // construction: a cluster narrower than 90 degrees is stable, and one line square to it or
     // beyond, wherever it lies in the list, makes it unstable.
-    std::mt19937 Random(23);
-    std::uniform_real_distribution<double> Azimuth(100, 130);
-    std::uniform_real_distribution<double> Plunge(40, 60);
-    std::vector<TLinear> Cluster;
-    for (int I = 0; I < 100000; ++I)
-        Cluster.push_back(L(Azimuth(Random), Plunge(Random)));
+    const std::vector<TLinear> Cluster = RandomLines(23, 100000, {100, 130}, {40, 60});
     struct TCase
     {
         const char* Name;
@@ -359,17 +382,40 @@ TEST(Richtungsstatistik, ReloadingGivesWhatAFreshObjectGives)
 
     EXPECT_EQ(Reused.List(), Fresh.List());
     EXPECT_EQ(ValueColumn(Reused), ValueColumn(Fresh));
-    const auto Values = [](const TRichtungsStatistik& AStatistik)
-    {
-        std::vector<double> Result = {AStatistik.RegelungsgradProzent(),
-                                      AStatistik.Konzentrationsparameter(),
-                                      AStatistik.Vertrauenskegel().value_or(-1),
-                                      AStatistik.SphaerischerOeffnungsgrad().value_or(-1),
-                                      AStatistik.Zylindrizitaet(),
-                                      AStatistik.ZirkulaererOeffnungsgrad()};
-        for (int I = 1; I <= 3; ++I)
-            Result.push_back(AStatistik.GetEigenwert(I));
-        return Result;
-    };
     EXPECT_EQ(Values(Reused), Values(Fresh));
+}
+
+TEST(Richtungsstatistik, AConfidenceChangeGivesWhatAFreshComputationGives)
+{
+    // A new confidence recomputes only the cone: every result must still be what data loaded at
+    // that confidence give, for a cone that is defined, one the data leave undefined, a single
+    // datum, planes, and a list long enough to be summed in parts.
+    const std::vector<TLinear> Long = RandomLines(11, 50000, {100, 130}, {20, 50});
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TLinear> Data;
+        TDataType DataType;
+    };
+    const TCase Cases[] = {
+        {"concentrated", {L(10, 50), L(14, 55), L(8, 47), L(12, 52), L(5, 51)}, dtLinear},
+        {"spread, no cone", {L(0, 0), L(120, 0), L(240, 0)}, dtLinear},
+        {"single datum", {L(33, 44)}, dtLinear},
+        {"planes", {L(200, 30), L(210, 35), L(190, 28), L(205, 40)}, dtPlane},
+        {"long", Long, dtLinear},
+    };
+    for (const TCase& Case : Cases)
+        for (const double Level : {90.0, 99.0})
+        {
+            TRichtungsStatistik Changed;
+            Changed.LoadLineare(Case.Data, Case.DataType);
+            TSignalCounter Signals(Changed);
+            Changed.SetKonfidenz(Level);
+            TRichtungsStatistik Fresh;
+            Fresh.SetKonfidenz(Level);
+            Fresh.LoadLineare(Case.Data, Case.DataType);
+            EXPECT_EQ(Values(Changed), Values(Fresh)) << Case.Name << " at " << Level;
+            EXPECT_EQ(ValueColumn(Changed), ValueColumn(Fresh)) << Case.Name << " at " << Level;
+            EXPECT_EQ(Signals.Count, 1) << Case.Name;
+        }
 }

@@ -11,6 +11,7 @@
 #include "Mathematik/WorkerPool.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/LocaleFormat.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -82,44 +83,84 @@ int SubtreeLevels(const TRDBaseNode& ANode)
     return 1 + below;
 }
 
-// Calls AVisit for every orientation list under ANode that AChecked says is checked, in tree
-// order. ANode itself is walked whether it is checked or not; an unchecked node is skipped with
-// its subtree.
-template <class TChecked, class TVisit>
-void ForEachCheckedList(const TRDListNode& ANode, const TChecked& AChecked, const TVisit& AVisit)
+// A change of the tree in view: ARemoved taken out, AAdded put under AParent before ABefore (at
+// the end when ABefore is no child of AParent). Either may be nullptr; both the same node is a move.
+struct TTreeChange
 {
+    const TRDBaseNode* Removed = nullptr;
+    const TRDListNode* Parent = nullptr;
+    const TRDBaseNode* Added = nullptr;
+    const TRDBaseNode* Before = nullptr;
+};
+
+// Calls AVisit for every orientation list under ANode that AChecked says is checked, in tree
+// order, as the tree would be after AChange. ANode itself is walked whether it is checked or not;
+// an unchecked node is skipped with its subtree.
+template <class TChecked, class TVisit>
+void ForEachCheckedList(const TRDListNode& ANode, const TChecked& AChecked, const TVisit& AVisit,
+                        const TTreeChange& AChange = {})
+{
+    const auto visit = [&](const TRDBaseNode& AChild)
+    {
+        if (!AChecked(AChild))
+            return;
+        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(&AChild))
+            AVisit(*list);
+        else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(&AChild))
+            ForEachCheckedList(*folder, AChecked, AVisit, AChange);
+    };
+    const bool addedHere = AChange.Added != nullptr && &ANode == AChange.Parent;
+    bool added = false;
     for (int i = 0; i < ANode.Count(); ++i)
     {
         const TRDBaseNode* child = ANode.Nodes(i);
-        if (!AChecked(*child))
-            continue;
-        if (const auto* list = dynamic_cast<const TRDLinearListNode*>(child))
-            AVisit(*list);
-        else if (const auto* folder = dynamic_cast<const TRDFolderNode*>(child))
-            ForEachCheckedList(*folder, AChecked, AVisit);
+        if (addedHere && child == AChange.Before)
+        {
+            visit(*AChange.Added);
+            added = true;
+        }
+        if (child != AChange.Removed)
+            visit(*child);
     }
+    if (addedHere && !added)
+        visit(*AChange.Added);
 }
 
-// ForEachCheckedList by the nodes' own checked state.
-template <class TVisit> void ForEachSelectedList(const TRDListNode& ANode, const TVisit& AVisit)
-{
-    ForEachCheckedList(
-        ANode, [](const TRDBaseNode& ANode) { return ANode.GetChecked(); }, AVisit);
-}
-
-// The orientation lists under ARoot that AChecked says are checked, in tree order.
+// The orientation lists under ARoot that AChecked says are checked, in tree order, after AChange.
 template <class TChecked>
-std::vector<const TRDLinearListNode*> CheckedLists(const TRDListNode& ARoot, const TChecked& AChecked)
+std::vector<const TRDLinearListNode*> CheckedLists(const TRDListNode& ARoot, const TChecked& AChecked,
+                                                   const TTreeChange& AChange = {})
 {
     std::vector<const TRDLinearListNode*> lists;
-    ForEachCheckedList(ARoot, AChecked, [&lists](const TRDLinearListNode& AList) { lists.push_back(&AList); });
+    ForEachCheckedList(
+        ARoot, AChecked, [&lists](const TRDLinearListNode& AList) { lists.push_back(&AList); }, AChange);
     return lists;
 }
 
-// The checked orientation lists under ARoot, in tree order.
-std::vector<const TRDLinearListNode*> SelectedLists(const TRDListNode& ARoot)
+bool OwnChecked(const TRDBaseNode& ANode)
 {
-    return CheckedLists(ARoot, [](const TRDBaseNode& ANode) { return ANode.GetChecked(); });
+    return ANode.GetChecked();
+}
+
+// The checked orientation lists under ARoot, in tree order, after AChange.
+std::vector<const TRDLinearListNode*> SelectedLists(const TRDListNode& ARoot, const TTreeChange& AChange = {})
+{
+    return CheckedLists(ARoot, OwnChecked, AChange);
+}
+
+// Whether two selections of lists give the same orientations: lists without values add nothing.
+bool SameOrientations(const std::vector<const TRDLinearListNode*>& ALists,
+                      const std::vector<const TRDLinearListNode*>& AOthers)
+{
+    const auto withValues = [](const std::vector<const TRDLinearListNode*>& AAll)
+    {
+        std::vector<const TRDLinearListNode*> lists;
+        for (const TRDLinearListNode* list : AAll)
+            if (!list->Values().empty())
+                lists.push_back(list);
+        return lists;
+    };
+    return withValues(ALists) == withValues(AOthers);
 }
 
 // The orientations of ALists per data type (planes as their poles), AValues standing in for the
@@ -283,6 +324,9 @@ const TLinearList& TPlotInfoRichtungsdatenv3::GetSelectedLinears(TDataType AData
 
 void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
 {
+    // A change that leaves the counted orientations as they were recounts nothing.
+    if (FSelectionKept)
+        return;
     FComponentsCurrent = false;
     if (Loading())
         return;
@@ -356,11 +400,6 @@ void TPlotInfoRichtungsdatenv3::SetDataNodeChecked(TRDListWithDataNode& ANode, b
 {
     if (ANode.GetChecked() == AValue)
         return;
-    if (Loading() || FBulkUpdateCount > 0 || FInsideOnUpdate > 0)
-    {
-        ANode.SetChecked(AValue);
-        return;
-    }
     // The nodes the check turns: the node, and when it is checked its ancestors, which checking
     // checks too. The selection they give is counted as long work before any of them turns: a
     // cancel leaves everything as it was, and the recount at the end of the check takes it.
@@ -372,8 +411,26 @@ void TPlotInfoRichtungsdatenv3::SetDataNodeChecked(TRDListWithDataNode& ANode, b
         turned.push_back(parent);
     const auto checked = [&](const TRDBaseNode& AOther)
     { return std::find(turned.begin(), turned.end(), &AOther) != turned.end() ? AValue : AOther.GetChecked(); };
+    ChangeSelection(CheckedLists(*FDaten, checked), [&] { ANode.SetChecked(AValue); });
+}
+
+void TPlotInfoRichtungsdatenv3::ChangeSelection(std::vector<const TRDLinearListNode*> AListsAfter,
+                                                const std::function<void()>& AChange)
+{
+    // Inside a load or a bracket the recount waits for its end, which the outer change counted.
+    if (Loading() || FBulkUpdateCount > 0 || FInsideOnUpdate > 0)
+    {
+        AChange();
+        return;
+    }
+    if (FComponentsCurrent && SameOrientations(AListsAfter, SelectedLists(*FDaten)))
+    {
+        FSelectionKept = true;
+        RunAndClose(AChange, [this] { FSelectionKept = false; });
+        return;
+    }
     std::unique_ptr<TComponents> ahead = NewComponents();
-    ahead->Lists = CheckedLists(*FDaten, checked);
+    ahead->Lists = std::move(AListsAfter);
     RunLongWork(lwkCompute,
                 [&]
                 {
@@ -382,7 +439,7 @@ void TPlotInfoRichtungsdatenv3::SetDataNodeChecked(TRDListWithDataNode& ANode, b
                     CheckWorkCancelled();
                 });
     FCountedAhead = std::move(ahead);
-    RunAndClose([&] { ANode.SetChecked(AValue); }, [this] { FCountedAhead.reset(); });
+    RunAndClose(AChange, [this] { FCountedAhead.reset(); });
 }
 
 void TPlotInfoRichtungsdatenv3::ImportRows(TRDLinearListNode& AList, const TDataImportContainer& AContainer,
@@ -451,7 +508,53 @@ void TPlotInfoRichtungsdatenv3::AddNode(TRDBaseNode* AParent, std::unique_ptr<TR
     }
     if (!NestingFits(parent, *ANewNode))
         RaiseNestingTooDeep(CMaxNodeLevel);
-    parent->Add(std::move(ANewNode), ABeforeNode);
+    // Render-item nodes carry no orientations.
+    if (dynamic_cast<const TRDListWithDataNode*>(ANewNode.get()) == nullptr)
+    {
+        parent->Add(std::move(ANewNode), ABeforeNode);
+        return;
+    }
+    const TTreeChange change{nullptr, parent, ANewNode.get(), ABeforeNode};
+    ChangeSelection(SelectedLists(*FDaten, change), [&] { parent->Add(std::move(ANewNode), ABeforeNode); });
+}
+
+std::vector<std::unique_ptr<TRDBaseNode>> TPlotInfoRichtungsdatenv3::ExtractAll()
+{
+    std::vector<std::unique_ptr<TRDBaseNode>> nodes;
+    ChangeSelection({},
+                    [&]
+                    {
+                        InBulkUpdate(
+                            [&]
+                            {
+                                while (FDaten->Count() > 0)
+                                    nodes.push_back(FDaten->Extract(FDaten->Nodes(0)));
+                            });
+                    });
+    return nodes;
+}
+
+void TPlotInfoRichtungsdatenv3::MoveNode(TRDBaseNode& ANode, TRDListNode* AParent, TRDBaseNode* ABeforeNode,
+                                         const std::function<std::unique_ptr<TRDBaseNode>()>& ATake)
+{
+    TRDListNode* parent = AParent != nullptr ? AParent : FDaten.get();
+    if (!IsUnderDaten(parent, FDaten.get()))
+        throw Exception("Ungültiger Parent");
+    // Refused before the node is taken, so that a refused move loses nothing.
+    if (!NestingFits(parent, ANode))
+        RaiseNestingTooDeep(CMaxNodeLevel);
+    const bool ours = IsUnderDaten(dynamic_cast<const TRDBaseNode*>(ANode.Parent()), FDaten.get());
+    const TTreeChange change{ours ? &ANode : nullptr, parent, &ANode, ABeforeNode};
+    ChangeSelection(SelectedLists(*FDaten, change),
+                    [&]
+                    {
+                        InBulkUpdate(
+                            [&]
+                            {
+                                if (std::unique_ptr<TRDBaseNode> node = ATake())
+                                    AddNode(parent, std::move(node), ABeforeNode);
+                            });
+                    });
 }
 
 bool TPlotInfoRichtungsdatenv3::NestingFits(const TRDBaseNode* AParent, const TRDBaseNode& ANode)
@@ -464,33 +567,74 @@ std::unique_ptr<TRDBaseNode> TPlotInfoRichtungsdatenv3::Extract(TRDBaseNode* ANo
     if (ANode == nullptr)
         return nullptr;
     TRDListNode* holder = FindHolder(*FDaten, ANode);
-    return holder != nullptr ? holder->Extract(ANode) : nullptr;
+    if (holder == nullptr)
+        return nullptr;
+    std::unique_ptr<TRDBaseNode> extracted;
+    const TTreeChange change{ANode, nullptr, nullptr, nullptr};
+    ChangeSelection(SelectedLists(*FDaten, change), [&] { extracted = holder->Extract(ANode); });
+    return extracted;
 }
 
 void TPlotInfoRichtungsdatenv3::ImportCISK40(const TCISK40Parser& AParser)
 {
-    std::vector<std::unique_ptr<TRDLinearNode>> nodes;
-    for (const std::unique_ptr<TParseSet>& set : AParser.List())
-    {
-        std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
-        node->SetName(set->Name());
-        node->SetChecked(set->Checked());
-        TLinearList values;
-        values.reserve(set->Data().size());
-        for (const std::unique_ptr<TParseData>& datum : set->Data())
+    ImportCISK40([&AParser]() -> const TCISK40Parser& { return AParser; });
+}
+
+void TPlotInfoRichtungsdatenv3::ImportCISK40File(const std::string& AFileName)
+{
+    // The user's notation is taken here, on the caller's thread, before the work starts.
+    const TFormatSettings settings = LocaleFormatSettings();
+    TCISK40Parser parser;
+    ImportCISK40(
+        [&]() -> const TCISK40Parser&
         {
-            RequireAcceptableInput(datum->Linear(), AParser.FileName(), datum->Line());
-            values.push_back(datum->Linear());
-        }
-        node->SetValues(std::move(values));
-        nodes.push_back(std::move(node));
-    }
-    InBulkUpdate(
-        [&]
-        {
-            for (std::unique_ptr<TRDLinearNode>& node : nodes)
-                AddNode(nullptr, std::move(node));
+            parser.Parse(AFileName, settings);
+            return parser;
         });
+}
+
+void TPlotInfoRichtungsdatenv3::ImportCISK40(const std::function<const TCISK40Parser&()>& ARead)
+{
+    // Reading and building a million lines is long work, and so is counting what they add: both
+    // run before the first list joins the document.
+    std::vector<std::unique_ptr<TRDLinearNode>> nodes;
+    RunLongWork(lwkRead,
+                [&]
+                {
+                    const TCISK40Parser& parser = ARead();
+                    for (const std::unique_ptr<TParseSet>& set : parser.List())
+                    {
+                        CheckWorkCancelled();
+                        std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
+                        node->SetName(set->Name());
+                        node->SetChecked(set->Checked());
+                        TLinearList values;
+                        values.reserve(set->Data().size());
+                        for (const std::unique_ptr<TParseData>& datum : set->Data())
+                        {
+                            RequireAcceptableInput(datum->Linear(), parser.FileName(), datum->Line());
+                            values.push_back(datum->Linear());
+                        }
+                        node->SetValues(std::move(values));
+                        nodes.push_back(std::move(node));
+                    }
+                    CheckWorkCancelled();
+                });
+    // Appended to the data root, which is always walked: the checked ones join the selection.
+    std::vector<const TRDLinearListNode*> after = SelectedLists(*FDaten);
+    for (const std::unique_ptr<TRDLinearNode>& node : nodes)
+        if (node->GetChecked())
+            after.push_back(node.get());
+    ChangeSelection(std::move(after),
+                    [&]
+                    {
+                        InBulkUpdate(
+                            [&]
+                            {
+                                for (std::unique_ptr<TRDLinearNode>& node : nodes)
+                                    AddNode(nullptr, std::move(node));
+                            });
+                    });
 }
 
 void TPlotInfoRichtungsdatenv3::ImportStrixel(const QString& AFileName)

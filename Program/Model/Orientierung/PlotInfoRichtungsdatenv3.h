@@ -24,9 +24,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TContourierer;
 class TCountingGridRichtungsDaten;
@@ -92,6 +94,18 @@ public:
     // Takes ANode out of the list under the data root that holds it; nullptr when ANode is not
     // below the data root.
     std::unique_ptr<TRDBaseNode> Extract(TRDBaseNode* ANode);
+    // AddNode and Extract of a group or list, and every other change of the tree through this
+    // document, count the selection the tree will have as long work (RunLongWork) before the
+    // tree changes: a cancel (ECancelled) leaves document and tree as they were. A change that
+    // leaves the counted orientations as they were (an unchecked or empty list) recounts nothing
+    // and statistics and grid do not signal.
+    // Takes every group and list out of the data root, in their order.
+    std::vector<std::unique_ptr<TRDBaseNode>> ExtractAll();
+    // A dragged group or list put under AParent (nullptr: the data root) before ABeforeNode (no
+    // child: at the end) in one bulk update: ATake gives ANode taken out of its document, this or
+    // another one (nullptr: nothing is put). Counted ahead as above, with ANode in its new place.
+    void MoveNode(TRDBaseNode& ANode, TRDListNode* AParent, TRDBaseNode* ABeforeNode,
+                  const std::function<std::unique_ptr<TRDBaseNode>()>& ATake);
 
     // Empties the document and reads a Strixel 8 file into one list named after the file: a line
     // list for the extension ".LIN" in any case, else a plane list (and planes selected).
@@ -99,7 +113,11 @@ public:
     // One line list per set that the parser read from a CIS K40 export, appended to the data root
     // with one recomputation. Every list is built (and its values checked) before the first joins
     // the document, so a refused value leaves the document as it was.
+    // Reading, building and counting run as long work (RunLongWork); a cancel leaves the document
+    // as it was.
     void ImportCISK40(const TCISK40Parser& AParser);
+    // The same for the export in AFileName, read by TCISK40Parser::Parse as part of the long work.
+    void ImportCISK40File(const std::string& AFileName);
 
     // Checks or unchecks ANode, a group or list of this document, as TRDBaseNode::SetChecked does
     // (checking checks the ancestors too). The selection this gives is counted as long work
@@ -181,6 +199,9 @@ private:
     void OnRemoveIsolinie(TObject* APayload);
 
     void SelectedLinearsHaveChanged();
+    // Runs AChange, after which AListsAfter are the checked lists of the tree (see MoveNode).
+    void ChangeSelection(std::vector<const TRDLinearListNode*> AListsAfter, const std::function<void()>& AChange);
+    void ImportCISK40(const std::function<const TCISK40Parser&()>& ARead);
     void UpdateSelectedLinears();
     void LoadSelectedLinearsIntoComponents();
     struct TComponents;
@@ -223,6 +244,8 @@ private:
     // Set by a take-over that took them: the completion of the load signals instead of counting.
     bool FComponentsTakenOver = false;
     bool FTypeChangedByTakeOver = false;
+    // Set while a change runs that leaves the counted orientations as they were.
+    bool FSelectionKept = false;
     // What the next recount takes instead of counting: counted for the change under way.
     std::unique_ptr<TComponents> FCountedAhead;
     TBroadcastHandle FStatistikHandle = 0;

@@ -15,7 +15,6 @@
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/RenderItemsStatistik.h"
 #include "Model/Base/ResultTextFile.h"
-#include "Model/CISK40Parser.h"
 #include "Model/Orientierung/ConvertRoutines.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
@@ -655,17 +654,19 @@ void TDlgPlotLinearev3::ActCopyNodeExecute()
 void TDlgPlotLinearev3::ActCutNodeExecute()
 {
     TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
-    NodeClipboard().reset();
+    // The clipboard takes the node once it is out: a cancelled cut leaves the clipboard too.
+    std::unique_ptr<TRDListWithDataNode> cut;
     if (focused == FPlotInfo->Daten())
     {
         std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
         folder->SetName("Daten");
-        while (FPlotInfo->Daten()->Count() > 0)
-            folder->Add(FPlotInfo->Extract(FPlotInfo->Daten()->Nodes(0)));
-        NodeClipboard() = std::move(folder);
+        for (std::unique_ptr<TRDBaseNode>& node : FPlotInfo->ExtractAll())
+            folder->Add(std::move(node));
+        cut = std::move(folder);
     }
     else if (focused != nullptr)
-        NodeClipboard() = AsListWithData(FPlotInfo->Extract(focused));
+        cut = AsListWithData(FPlotInfo->Extract(focused));
+    NodeClipboard() = std::move(cut);
     ActionListUpdate();
 }
 
@@ -731,10 +732,7 @@ void TDlgPlotLinearev3::ActImportCISK40Execute()
 
 void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
 {
-    const TWaitCursor wait;
-    TCISK40Parser parser;
-    parser.Parse(AFileName.toStdString());
-    FPlotInfo->ImportCISK40(parser);
+    FPlotInfo->ImportCISK40File(AFileName.toStdString());
 }
 
 void TDlgPlotLinearev3::ActAddIsolinieExecute()

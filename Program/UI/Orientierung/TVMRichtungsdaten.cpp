@@ -194,15 +194,30 @@ std::unique_ptr<TRDBaseNode> TTVMRichtungsdaten::TakeNode(const TDDIBase& ADragD
     return TakeDraggedNode<TRDBaseNode, TDDIRichtungsdaten>(ADragDropMessage, &TPlotInfoRichtungsdatenv3::Extract);
 }
 
+void TTVMRichtungsdaten::MoveDraggedNode(const TDDIBase& ADragDropMessage, TRDListNode& AParent, int AIndex)
+{
+    auto* dragged = dynamic_cast<TRDBaseNode*>(ADragDropMessage.DraggedObject());
+    if (dragged == nullptr)
+        return;
+    // The entry at AIndex once a moved node is out of its place; nullptr: at the end.
+    const bool copy = ADragDropMessage.KeyControlPressed();
+    TRDBaseNode* before = nullptr;
+    for (int i = AIndex; i < AParent.Count() && before == nullptr; ++i)
+        if (copy || AParent.Nodes(i) != dragged)
+            before = AParent.Nodes(i);
+    if (copy)
+    {
+        if (std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage))
+            FPlotInfo->AddNode(&AParent, std::move(node), before);
+        return;
+    }
+    // Out of its place and into the new one in one bulk update, counted once before either.
+    FPlotInfo->MoveNode(*dragged, &AParent, before, [&] { return TakeNode(ADragDropMessage); });
+}
+
 void TTVMRichtungsdaten::DropOnDatenNode(const TDDIBase& ADragDropMessage, const TDragDropObject&)
 {
-    std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage);
-    if (!node)
-        return;
-    TRDDatenNode* daten = FPlotInfo->Daten();
-    // Taken after the node went out, which may have been the first entry itself.
-    TRDBaseNode* before = daten->Count() > 0 ? daten->Nodes(0) : nullptr;
-    FPlotInfo->AddNode(daten, std::move(node), before);
+    MoveDraggedNode(ADragDropMessage, *FPlotInfo->Daten(), 0);
 }
 
 void TTVMRichtungsdaten::DropBelowDatenNode(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
@@ -212,11 +227,8 @@ void TTVMRichtungsdaten::DropBelowDatenNode(const TDDIBase& ADragDropMessage, co
 
 void TTVMRichtungsdaten::DropOnFolder(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
 {
-    auto* folder = ADropTarget.As<TRDFolderNode>();
-    if (folder == nullptr)
-        return;
-    if (std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage))
-        FPlotInfo->AddNode(folder, std::move(node), nullptr);
+    if (auto* folder = ADropTarget.As<TRDFolderNode>())
+        MoveDraggedNode(ADragDropMessage, *folder, folder->Count());
 }
 
 void TTVMRichtungsdaten::DropAbove(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)
@@ -233,20 +245,10 @@ void TTVMRichtungsdaten::DropBeside(const TDDIBase& ADragDropMessage, const TDra
 {
     auto* target = ADropTarget.As<TRDBaseNode>();
     auto* parent = target != nullptr ? dynamic_cast<TRDListNode*>(target->Parent()) : nullptr;
-    // Checked before the node is taken: a drop that cannot land must not lose it.
     if (parent == nullptr)
         return;
-    std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage);
-    if (!node)
-        return;
-    TRDBaseNode* before = target;
-    if (ABelow)
-    {
-        // The position after the node went out: moving inside one list lands right below the target.
-        const int index = parent->IndexOf(target);
-        before = index >= 0 && index + 1 < parent->Count() ? parent->Nodes(index + 1) : nullptr;
-    }
-    FPlotInfo->AddNode(parent, std::move(node), before);
+    // Moving inside one list lands right above or below the target.
+    MoveDraggedNode(ADragDropMessage, *parent, parent->IndexOf(target) + (ABelow ? 1 : 0));
 }
 
 void TTVMRichtungsdaten::DropDataOnNode(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget)

@@ -78,6 +78,9 @@ private:
     // The node to drop: a copy with Ctrl, else the dragged node taken out of its document;
     // nullptr when it cannot be taken.
     std::unique_ptr<TRDBaseNode> TakeNode(const TDDIBase& ADragDropMessage);
+    // The dragged node (a copy with Ctrl) into AParent at AIndex, counted as the tree stands
+    // after the node left its place (TPlotInfoRichtungsdatenv3::MoveNode).
+    void MoveDraggedNode(const TDDIBase& ADragDropMessage, TRDListNode& AParent, int AIndex);
     void DropBeside(const TDDIBase& ADragDropMessage, const TDragDropObject& ADropTarget, bool ABelow);
 
     TPlotInfoRichtungsdatenv3* FPlotInfo;

@@ -7,6 +7,7 @@
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
+#include "Model/CISK40Parser.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "RichtungsdatenTestSupport.h"
 
@@ -576,10 +577,11 @@ TEST_F(PlotInfoRichtungsdatenv3Test, LoadedDocumentsHoldTheResultsOfAFreshCount)
     }
 }
 
-// Rows imported into a list, a group or list checked and a data-type switch are counted apart
-// from the document before anything changes, and the counts taken over: statistics and grid hold
-// what counting afresh gives with the document's settings, the selection is what a fresh document
-// selects, each signals once, and a refused value changes nothing.
+// Rows imported into a list, a group or list checked, a data-type switch, a CIS K40 import, a list
+// cut, pasted or moved are counted apart from the document before anything changes, and the
+// counts taken over: statistics and grid hold what counting afresh gives with the document's
+// settings, the selection is what a fresh document selects, each signals once, a change that
+// leaves the counted orientations as they were not at all, and a refused value changes nothing.
 TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResultsOfAFreshCount)
 {
     // Long enough for statistics and grid to work side by side; a cluster and scatter.
@@ -610,6 +612,14 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResu
     Doc.CountingGrid()->SetKalottenGroesseInProzent(2.5);
     TLinearList appended = lines->Values();
     appended.insert(appended.end(), rows.begin(), rows.end());
+    TCISK40Parser k40;
+    std::string k40Text = "[pointset]\r\nname=Achsen\r\nselected=TRUE\r\n";
+    for (int i = 0; i < 21000; ++i)
+        k40Text += "1 2 " + std::to_string(i * 7 % 360) + ".5 " + std::to_string(i % 90) + " 0 1 1 1\r\n";
+    k40Text += "\r\n[pointset]\r\nname=Aus\r\nselected=FALSE\r\n3 4 10.0 20.0 70.0 1 1 1\r\n";
+    k40.ParseText(k40Text);
+    ASSERT_EQ(k40.List().size(), 2u);
+    std::unique_ptr<TRDBaseNode> cut;
 
     const struct
     {
@@ -618,6 +628,8 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResu
         TRDLinearListNode* List;
         TLinearList Values;
         int TypeSignals;
+        // Signals of statistics and grid: none where the counted orientations stay.
+        int Counts = 1;
     } steps[] = {
         {"lines appended", [&] { Doc.ImportRows(*lines, table, true); }, lines, appended, 0},
         {"lines replaced", [&] { Doc.ImportRows(*lines, table, false); }, lines, rows, 0},
@@ -627,11 +639,41 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResu
         {"unchecked list", [&] { Doc.ImportRows(*unchecked, table, true); }, nullptr, {}, 0},
         {"planes selected again", [&] { Doc.SetSelectedDataType(dtPlane); }, nullptr, {}, 1},
         {"group unchecked", [&] { Doc.SetDataNodeChecked(*group, false); }, nullptr, {}, 0},
-        {"list in it unchecked", [&] { Doc.SetDataNodeChecked(*planes, false); }, nullptr, {}, 0},
+        // Inside an unchecked group nothing that counts changes.
+        {"list in it unchecked", [&] { Doc.SetDataNodeChecked(*planes, false); }, nullptr, {}, 0, 0},
         // Checking a list checks its group.
         {"list in it checked", [&] { Doc.SetDataNodeChecked(*planes, true); }, nullptr, {}, 0},
         {"lines selected again", [&] { Doc.SetSelectedDataType(dtLinear); }, nullptr, {}, 1},
         {"list checked", [&] { Doc.SetDataNodeChecked(*unchecked, true); }, nullptr, {}, 0},
+        {"CIS K40 imported", [&] { Doc.ImportCISK40(k40); }, nullptr, {}, 0},
+        {"empty list added",
+         [&] { Doc.AddNode(group, TBaseNode::Create<TRDLinearNode>(), planes); },
+         nullptr,
+         {},
+         0,
+         0},
+        {"lines cut", [&] { cut = Doc.Extract(lines); }, nullptr, {}, 0},
+        {"lines pasted into the group", [&] { Doc.AddNode(group, std::move(cut), planes); }, nullptr, {}, 0},
+        // Out of the group to the same place in the tree's order: nothing that counts changes.
+        {"planes moved out of the group",
+         [&] { Doc.MoveNode(*planes, nullptr, unchecked, [&] { return Doc.Extract(planes); }); },
+         nullptr,
+         {},
+         0,
+         0},
+        {"lines moved to the end",
+         [&] { Doc.MoveNode(*lines, nullptr, nullptr, [&] { return Doc.Extract(lines); }); },
+         nullptr,
+         {},
+         0},
+        {"empty list cut", [&] { cut = Doc.Extract(group->Nodes(0)); }, nullptr, {}, 0, 0},
+        {"planes unchecked", [&] { Doc.SetDataNodeChecked(*planes, false); }, nullptr, {}, 0},
+        {"unchecked planes moved into the group",
+         [&] { Doc.MoveNode(*planes, group, nullptr, [&] { return Doc.Extract(planes); }); },
+         nullptr,
+         {},
+         0,
+         0},
     };
     TDocumentLog log(Doc);
     for (const auto& step : steps)
@@ -642,8 +684,8 @@ TEST_F(PlotInfoRichtungsdatenv3Test, ImportedRowsChecksAndATypeSwitchHoldTheResu
         if (step.List != nullptr)
             EXPECT_EQ(step.List->Values(), step.Values);
         EXPECT_EQ(log.TypeSignals, step.TypeSignals);
-        EXPECT_EQ(log.StatistikSignals, 1);
-        EXPECT_EQ(log.GridSignals, 1);
+        EXPECT_EQ(log.StatistikSignals, step.Counts);
+        EXPECT_EQ(log.GridSignals, step.Counts);
         ExpectFreshResultsOf(Doc, Doc.GetSelectedLinears(Doc.SelectedDataType()));
         EXPECT_EQ(group->GetChecked(),
                   std::string(step.Name) != "group unchecked" && std::string(step.Name) != "list in it unchecked");

@@ -528,14 +528,15 @@ TEST_F(DlgPlotLinearev3, TextWithoutValuesNamesTheExpectedDecimalSeparator)
         });
 }
 
-// A paste, an appended paste and a Strixel line or plane file opened are read away from the
-// window's thread. Cancel leaves document and window as they were; uncancelled, each gives what
-// the document gives when it reads the same rows or file itself.
+// A paste, an appended paste, a Strixel line or plane file opened and a CIS K40 export imported
+// are read away from the window's thread. Cancel leaves document and window as they were;
+// uncancelled, each gives what the document gives when it reads the same rows or file itself.
 TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWere)
 {
     QTemporaryDir dir;
     std::string rows;
     std::string strixel = "Titel\r\n";
+    std::string k40 = "[pointset]\r\nname=Achsen\r\nselected=TRUE\r\n";
     std::vector<TLinear> pasted;
     for (int i = 0; i < 3000; ++i)
     {
@@ -543,18 +544,20 @@ TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWer
         const int dip = i % 91;
         rows += std::to_string(azimuth) + '\t' + std::to_string(dip) + "\r\n";
         strixel += std::to_string(azimuth) + ',' + std::to_string(dip) + "\r\n";
+        k40 += "1 2 " + std::to_string(azimuth) + ' ' + std::to_string(dip) + " 0 1 1 1\r\n";
         pasted.push_back(TLinear::Create(azimuth, dip));
     }
-    const auto writeFile = [&](const char* AName)
+    const auto writeFile = [&](const char* AName, const std::string& AText)
     {
         const QString name = dir.filePath(QString::fromLatin1(AName));
         QFile file(name);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(strixel.data(), qint64(strixel.size()));
+        file.write(AText.data(), qint64(AText.size()));
         return name;
     };
-    const QString lin = writeFile("Lineation.lin");
-    const QString pla = writeFile("Schichtung.pla");
+    const QString lin = writeFile("Lineation.lin", strixel);
+    const QString pla = writeFile("Schichtung.pla", strixel);
+    const QString dat = writeFile("Achsen.dat", k40);
     const std::vector<TLinear> before = {TLinear::Create(120, 30), TLinear::Create(45, 60)};
     TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), before);
     Focus(lines);
@@ -577,8 +580,11 @@ TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWer
         const char* Action;
         QString File;
     };
-    const std::vector<TCommand> commands = {
-        {"ActPasteLinear", {}}, {"ActPasteLineareAppend", {}}, {"ActFileOpen", lin}, {"ActFileOpen", pla}};
+    const std::vector<TCommand> commands = {{"ActPasteLinear", {}},
+                                            {"ActPasteLineareAppend", {}},
+                                            {"ActFileOpen", lin},
+                                            {"ActFileOpen", pla},
+                                            {"ActImportCISK40", dat}};
     for (const TCommand& command : commands)
     {
         SCOPED_TRACE(command.Action + command.File.toStdString());
@@ -597,7 +603,8 @@ TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWer
             // Opening over unsaved values asks first; a paste asks only after reading its rows.
             if (!command.File.isEmpty())
             {
-                Dialogs->AnswerButton(QMessageBox::Yes);
+                if (command.File != dat)
+                    Dialogs->AnswerButton(QMessageBox::Yes);
                 Dialogs->AnswerFileName(command.File);
             }
             run(command.Action);
@@ -639,6 +646,15 @@ TEST_F(DlgPlotLinearev3, ACancelledPasteOrImportLeavesDocumentAndWindowAsTheyWer
         EXPECT_EQ(dynamic_cast<TRDLinearListNode*>(Daten()->Nodes(0))->Values(), pasted);
         direct.SetDataIsUnsavedAndSignal(false);
     }
+    // The export's set joins the data root as a line list of its own.
+    const int listsBefore = Daten()->Count();
+    Dialogs->AnswerFileName(dat);
+    run("ActImportCISK40");
+    ASSERT_EQ(Daten()->Count(), listsBefore + 1);
+    const auto* axes = dynamic_cast<TRDLinearNode*>(Daten()->Nodes(listsBefore));
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->GetName(), "Achsen");
+    EXPECT_EQ(axes->Values(), pasted);
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     EXPECT_EQ(Dialogs->UnansweredCount(), 0);
 }
@@ -1025,9 +1041,10 @@ TEST_F(DlgPlotLinearev3, SidePanelsFollowTheTabsAndTheDataType)
     EXPECT_NE(dynamic_cast<TDlgRichtungsStatistik*>(Window->DlgDetail()), nullptr);
 }
 
-// A data-type switch, a typed cap size and the cap mode count again away from the window's
-// thread. Cancel leaves setting, counts and window as they were; uncancelled, the grid holds what
-// counting the selection afresh with the new setting gives.
+// A data-type switch, a typed cap size, the cap mode, a list checked, cut or pasted count again
+// away from the window's thread, before anything changes. Cancel leaves setting, tree, node
+// clipboard, counts and window as they were; uncancelled, the grid holds what counting the
+// selection afresh with the new setting gives.
 TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere)
 {
     std::vector<TLinear> lines;
@@ -1038,7 +1055,10 @@ TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere
         planes.push_back(TLinear::Create(i * 11 % 360, 30 + i % 40));
     }
     TRDLinearListNode* lineList = AddList("ActLinearAdd", Daten(), lines);
-    AddList("ActPlaneAdd", Daten(), planes);
+    TRDLinearListNode* planeList = AddList("ActPlaneAdd", Daten(), planes);
+    // The node clipboard holds a copy of the planes, to be pasted.
+    Focus(planeList);
+    Act("ActCopyNode")->trigger();
     Act("ActAddIsolinie")->trigger();
     // A cap set by hand, so that its size can be typed.
     Doc().CountingGrid()->SetKalottenMode(kmManual);
@@ -1088,6 +1108,21 @@ TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere
              const QModelIndex row = tree->Model()->IndexOf(Window->TreeViewManager()->FindVirtualNode(lineList));
              tree->Model()->setData(row, lineList->GetChecked() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
          }},
+        // Through the event loop, as the user gives a command.
+        {"list cut",
+         [&]
+         {
+             Focus(planeList);
+             QMetaObject::invokeMethod(Act("ActCutNode"), &QAction::trigger, Qt::QueuedConnection);
+             QCoreApplication::sendPostedEvents(Act("ActCutNode"), QEvent::MetaCall);
+         }},
+        {"node pasted",
+         [&]
+         {
+             Focus(Daten());
+             QMetaObject::invokeMethod(Act("ActPasteNode"), &QAction::trigger, Qt::QueuedConnection);
+             QCoreApplication::sendPostedEvents(Act("ActPasteNode"), QEvent::MetaCall);
+         }},
     };
     const auto boxChecked = [&] { return Window->TreeViewManager()->FindVirtualNode(lineList)->Checked(); };
     for (const bool cancel : {true, false})
@@ -1101,6 +1136,8 @@ TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere
             const bool automatic = mode->isChecked();
             const QString capText = cap->text();
             const bool listChecked = lineList->GetChecked();
+            const int nodes = Daten()->Count();
+            const TRDListWithDataNode* clipboard = TDlgPlotLinearev3::NodeToBeCloned();
             const QImage picture = plot->grab().toImage();
             if (cancel)
             {
@@ -1117,6 +1154,9 @@ TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere
                 EXPECT_EQ(cap->text(), capText);
                 EXPECT_EQ(lineList->GetChecked(), listChecked);
                 EXPECT_EQ(boxChecked(), listChecked);
+                EXPECT_EQ(Daten()->Count(), nodes);
+                EXPECT_NE(Window->TreeViewManager()->FindVirtualNode(planeList), nullptr);
+                EXPECT_EQ(TDlgPlotLinearev3::NodeToBeCloned(), clipboard);
                 EXPECT_EQ(plot->grab().toImage(), picture);
                 continue;
             }
@@ -1126,6 +1166,12 @@ TEST_F(DlgPlotLinearev3, ACancelledRecountLeavesTheSettingAndTheWindowAsTheyWere
                     QTest::qWaitFor([&] { return Doc().CountingGrid()->KalottenGroesseInProzent() == 4; }, 5000));
             EXPECT_FALSE(Window->IsBusy());
             EXPECT_NE(Doc().SaveToBytes(), shown);
+            // The clipboard holds the node cut, which left the tree.
+            if (std::string(change.Name) == "list cut")
+            {
+                EXPECT_EQ(TDlgPlotLinearev3::NodeToBeCloned(), planeList);
+                EXPECT_EQ(Daten()->IndexOf(planeList), -1);
+            }
             const TCountingGridRichtungsDaten& counted = *Doc().CountingGrid();
             EXPECT_EQ(tabs->currentIndex(), Doc().SelectedDataType() == dtLinear ? 0 : 1);
             EXPECT_EQ(mode->isChecked(), counted.KalottenMode() == kmAutomatic);
