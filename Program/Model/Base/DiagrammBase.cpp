@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>

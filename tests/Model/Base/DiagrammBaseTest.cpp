@@ -303,8 +303,9 @@ TEST(DiagrammBase, APNGExportHoldsThePixelsDrawn)
 // has, and all colours where the picture has more than a table holds though no band has.
 TEST(DiagrammBase, ALargePNGExportHoldsThePixelsDrawnWhateverOrderItsRowsMeetTheColoursIn)
 {
-    constexpr int CWidth = 300;
-    constexpr int CHeight = 1000;
+    // Four megabytes of pixels: a picture as large as those whose memory is had in huge pages.
+    constexpr int CWidth = 1024;
+    constexpr int CHeight = 1024;
     struct TCase
     {
         const char* Name;
@@ -333,9 +334,13 @@ TEST(DiagrammBase, ALargePNGExportHoldsThePixelsDrawnWhateverOrderItsRowsMeetThe
         const QImage drawn = diagramm.CreateImage(CWidth, CHeight, dkColor);
         QList<QRgb> metInOrder;
         for (int y = 0; y < CHeight; ++y)
+        {
+            const auto* const row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
             for (int x = 0; x < CWidth; ++x)
-                if (const QRgb colour = drawn.pixel(x, y) | 0xFF000000u; !metInOrder.contains(colour))
+                if (const QRgb colour = row[x] | 0xFF000000u;
+                    (x == 0 || colour != (row[x - 1] | 0xFF000000u)) && !metInOrder.contains(colour))
                     metInOrder.append(colour);
+        }
         ASSERT_EQ(metInOrder.size() > 256, c.Colours > 256);
 
         const QImage read = QImage(fileName);
