@@ -61,8 +61,13 @@ bool TPixelSet::Contains(TPoint APoint) const
 
 void TPixelSet::Unite(const TPixelSet& AOther)
 {
-    for (std::size_t i = 0; i < FBits.size(); ++i)
-        FBits[i] |= AOther.FBits[i];
+    // A picture-sized set is a few megabytes: its words are ORed on several threads.
+    ParallelFor(FBits.size(), std::size_t{1} << 16,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        FBits[i] |= AOther.FBits[i];
+                });
 }
 
 TPixelSet TPixelSet::SplitOff(const QRect& ARect)

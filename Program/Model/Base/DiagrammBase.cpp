@@ -17,8 +17,16 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <utility>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -47,6 +55,65 @@ private:
 {
     throw Exception(Format(Tr("DiagrammBase", "Ein Bild von %d x %d Pixeln kann nicht angelegt werden."),
                            {std::int64_t(AWidth), std::int64_t(AHeight)}));
+}
+
+// A new picture, its pixels not yet set. A large one's memory is taken in huge pages where the
+// system offers them: touching a large picture's fresh memory a 4 KB page at a time took most of
+// a large export, and huge pages take a 512th of those faults.
+QImage FreshImage(int AWidth, int AHeight, QImage::Format AFormat)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::size_t CHugePage = std::size_t{2} << 20;
+    constexpr std::size_t CHugeFrom = std::size_t{4} << 20;
+    if (AWidth > 0 && AHeight > 0)
+    {
+        const int depth = QImage::toPixelFormat(AFormat).bitsPerPixel();
+        // Rows of whole 32-bit words, as QImage lays out a picture of its own.
+        const auto bytesPerLine = static_cast<qsizetype>((std::int64_t{AWidth} * depth + 31) / 32 * 4);
+        const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(AHeight);
+        if (bytes >= CHugeFrom)
+        {
+            const std::size_t rounded = (bytes + CHugePage - 1) / CHugePage * CHugePage;
+            void* const memory = std::aligned_alloc(CHugePage, rounded);
+            if (memory == nullptr)
+                return {};
+            madvise(memory, rounded, MADV_HUGEPAGE);
+            QImage result(static_cast<uchar*>(memory), AWidth, AHeight, bytesPerLine, AFormat, std::free, memory);
+            if (result.isNull())
+                std::free(memory);
+            return result;
+        }
+    }
+#endif
+    return QImage(AWidth, AHeight, AFormat);
+}
+
+// Calls AWork(AFirstRow, AEndRow) on bands of a picture's rows, on several threads when there are
+// enough of them; the bands never overlap.
+template <class TWork> void RowsOnThreads(int AHeight, const TWork& AWork)
+{
+    ParallelFor(static_cast<std::size_t>(std::max(AHeight, 0)), 256,
+                [&AWork](std::size_t ABegin, std::size_t AEnd)
+                { AWork(static_cast<int>(ABegin), static_cast<int>(AEnd)); });
+}
+
+// Sets every pixel of a 32-bit picture to AValue, every byte of another to AValue's lowest; on
+// several threads, as filling a large picture's fresh memory is much of the work done on it.
+void FillOnThreads(QImage& AImage, QRgb AValue)
+{
+    const auto bytesPerLine = static_cast<std::size_t>(AImage.bytesPerLine());
+    uchar* const bits = AImage.bits();
+    const bool wide = AImage.depth() == 32;
+    RowsOnThreads(AImage.height(),
+                  [=](int AFirst, int AEnd)
+                  {
+                      uchar* const from = bits + static_cast<std::size_t>(AFirst) * bytesPerLine;
+                      const std::size_t bytes = static_cast<std::size_t>(AEnd - AFirst) * bytesPerLine;
+                      if (wide)
+                          std::fill_n(reinterpret_cast<QRgb*>(from), bytes / sizeof(QRgb), AValue);
+                      else
+                          std::fill_n(from, bytes, static_cast<uchar>(AValue & 0xFF));
+                  });
 }
 
 // The svg element: width and height in pixels, the view box in plain user units (a view box
@@ -172,15 +239,10 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
     const bool sizeAllowed = AWidth > 0 && AHeight > 0 && std::int64_t(AWidth) * AHeight * 4 <= CMaxRasterBytes;
     QImage image;
     if (sizeAllowed)
-        image = QImage(AWidth, AHeight, QImage::Format_RGB32);
+        image = FreshImage(AWidth, AHeight, QImage::Format_RGB32);
     if (image.isNull())
         RaiseNoPicture(AWidth, AHeight);
-    // White on several threads: on a large picture, filling fresh memory is most of the work.
-    const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(QRgb);
-    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
-    ParallelFor(static_cast<std::size_t>(AHeight), 256,
-                [bits, stride](std::size_t ABegin, std::size_t AEnd)
-                { std::fill(bits + ABegin * stride, bits + AEnd * stride, QRgb{0xFFFFFFFF}); });
+    FillOnThreads(image, 0xFFFFFFFF);
     QPainter painter(&image);
     {
         TPainterCanvas canvas(painter);
@@ -201,39 +263,108 @@ namespace
 // a fraction of the time three take, with the same pixels.
 std::optional<QImage> WithColourTable(const QImage& AImage)
 {
-    constexpr qsizetype CMaxColours = 256;
+    constexpr std::size_t CMaxColours = 256;
+    // Bands of rows are converted on their own, each with a table of the colours in the order it
+    // first meets them; the tables merged band after band are the colours in the order the whole
+    // picture first meets them, so the file is the same whichever thread did which band.
+    constexpr int CBandRows = 64;
+    struct TBand
+    {
+        std::vector<QRgb> Colours;
+        bool TooMany = false;
+    };
     if (AImage.format() != QImage::Format_RGB32)
         return std::nullopt;
-    QImage result(AImage.size(), QImage::Format_Indexed8);
+    QImage result = FreshImage(AImage.width(), AImage.height(), QImage::Format_Indexed8);
     if (result.isNull())
         return std::nullopt;
-    QList<QRgb> table;
-    QRgb last = 0;
-    uchar lastIndex = 0;
-    for (int y = 0; y < AImage.height(); ++y)
-    {
-        const auto* const source = reinterpret_cast<const QRgb*>(AImage.constScanLine(y));
-        uchar* const target = result.scanLine(y);
-        for (int x = 0; x < AImage.width(); ++x)
-        {
-            const QRgb colour = source[x] | 0xFF000000u;
-            if (colour != last || table.isEmpty())
-            {
-                qsizetype index = table.indexOf(colour);
-                if (index < 0)
+    const int height = AImage.height();
+    const int width = AImage.width();
+    std::vector<TBand> bands(static_cast<std::size_t>((height + CBandRows - 1) / CBandRows));
+    const uchar* const source = AImage.constBits();
+    const auto sourceStride = static_cast<std::size_t>(AImage.bytesPerLine());
+    uchar* const target = result.bits();
+    const auto targetStride = static_cast<std::size_t>(result.bytesPerLine());
+    const auto targetRow = [&](int ARow) { return target + static_cast<std::size_t>(ARow) * targetStride; };
+    const auto bandRows = [&](std::size_t ABand) {
+        return std::pair{static_cast<int>(ABand) * CBandRows,
+                         std::min(height, static_cast<int>(ABand + 1) * CBandRows)};
+    };
+    ParallelFor(bands.size(), 4,
+                [&](std::size_t ABegin, std::size_t AEnd)
                 {
-                    if (table.size() == CMaxColours)
-                        return std::nullopt;
-                    index = table.size();
-                    table.append(colour);
-                }
-                last = colour;
-                lastIndex = static_cast<uchar>(index);
+                    for (std::size_t b = ABegin; b < AEnd; ++b)
+                    {
+                        std::vector<QRgb>& table = bands[b].Colours;
+                        QRgb last = 0;
+                        uchar lastIndex = 0;
+                        const auto [first, end] = bandRows(b);
+                        for (int y = first; y < end; ++y)
+                        {
+                            const auto* const pixels =
+                                reinterpret_cast<const QRgb*>(source + static_cast<std::size_t>(y) * sourceStride);
+                            uchar* const indices = targetRow(y);
+                            for (int x = 0; x < width; ++x)
+                            {
+                                const QRgb colour = pixels[x] | 0xFF000000u;
+                                if (colour != last || table.empty())
+                                {
+                                    auto found = std::find(table.begin(), table.end(), colour);
+                                    if (found == table.end())
+                                    {
+                                        if (table.size() == CMaxColours)
+                                        {
+                                            bands[b].TooMany = true;
+                                            return;
+                                        }
+                                        found = table.insert(table.end(), colour);
+                                    }
+                                    last = colour;
+                                    lastIndex = static_cast<uchar>(found - table.begin());
+                                }
+                                indices[x] = lastIndex;
+                            }
+                        }
+                    }
+                });
+    // Each band's indices into the merged table.
+    QList<QRgb> merged;
+    std::vector<std::array<uchar, CMaxColours>> toMerged(bands.size());
+    std::vector<char> moved(bands.size(), 0);
+    for (std::size_t b = 0; b < bands.size(); ++b)
+    {
+        if (bands[b].TooMany)
+            return std::nullopt;
+        for (std::size_t i = 0; i < bands[b].Colours.size(); ++i)
+        {
+            qsizetype index = merged.indexOf(bands[b].Colours[i]);
+            if (index < 0)
+            {
+                if (static_cast<std::size_t>(merged.size()) == CMaxColours)
+                    return std::nullopt;
+                index = merged.size();
+                merged.append(bands[b].Colours[i]);
             }
-            target[x] = lastIndex;
+            toMerged[b][i] = static_cast<uchar>(index);
+            moved[b] = static_cast<char>(moved[b] || static_cast<std::size_t>(index) != i);
         }
     }
-    result.setColorTable(table);
+    ParallelFor(bands.size(), 4,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t b = ABegin; b < AEnd; ++b)
+                        if (moved[b] != 0)
+                        {
+                            const auto [first, end] = bandRows(b);
+                            for (int y = first; y < end; ++y)
+                            {
+                                uchar* const indices = targetRow(y);
+                                for (int x = 0; x < width; ++x)
+                                    indices[x] = toMerged[b][indices[x]];
+                            }
+                        }
+                });
+    result.setColorTable(merged);
     return result;
 }
 
@@ -483,25 +614,40 @@ namespace
 // a picture that held another would be written with all its colours.
 QByteArray DotsAsPNG(const QImage& ADrawn, QRgb AColor)
 {
-    QImage twoColours(ADrawn.size(), QImage::Format_Mono);
+    QImage twoColours = FreshImage(ADrawn.width(), ADrawn.height(), QImage::Format_Mono);
+    if (twoColours.isNull())
+        RaiseNoPicture(ADrawn.width(), ADrawn.height());
     twoColours.setColorTable({qRgba(0, 0, 0, 0), AColor});
-    twoColours.fill(0);
-    bool onlyTheColour = true;
-    for (int y = 0; y < ADrawn.height() && onlyTheColour; ++y)
-    {
-        const auto* const drawn = reinterpret_cast<const QRgb*>(ADrawn.constScanLine(y));
-        uchar* const bits = twoColours.scanLine(y);
-        for (int x = 0; x < ADrawn.width(); ++x)
-            if (qAlpha(drawn[x]) != 0)
-            {
-                onlyTheColour = onlyTheColour && drawn[x] == AColor;
-                bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
-            }
-    }
+    std::atomic<bool> onlyTheColour = true;
+    const uchar* const source = ADrawn.constBits();
+    const auto sourceStride = static_cast<std::size_t>(ADrawn.bytesPerLine());
+    uchar* const target = twoColours.bits();
+    const auto targetStride = static_cast<std::size_t>(twoColours.bytesPerLine());
+    const int width = ADrawn.width();
+    RowsOnThreads(ADrawn.height(),
+                  [&](int AFirst, int AEnd)
+                  {
+                      for (int y = AFirst; y < AEnd && onlyTheColour.load(std::memory_order_relaxed); ++y)
+                      {
+                          const auto* const drawn =
+                              reinterpret_cast<const QRgb*>(source + static_cast<std::size_t>(y) * sourceStride);
+                          uchar* const bits = target + static_cast<std::size_t>(y) * targetStride;
+                          std::fill_n(bits, targetStride, uchar{0});
+                          bool only = true;
+                          for (int x = 0; x < width; ++x)
+                              if (qAlpha(drawn[x]) != 0)
+                              {
+                                  only = only && drawn[x] == AColor;
+                                  bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
+                              }
+                          if (!only)
+                              onlyTheColour.store(false, std::memory_order_relaxed);
+                      }
+                  });
     QByteArray result;
     QBuffer buffer(&result);
     buffer.open(QIODevice::WriteOnly);
-    if (!(onlyTheColour ? twoColours : ADrawn).save(&buffer, "PNG"))
+    if (!(onlyTheColour.load() ? twoColours : ADrawn).save(&buffer, "PNG"))
         RaiseNoPicture(ADrawn.width(), ADrawn.height());
     return result;
 }
@@ -521,10 +667,10 @@ void TDiagrammBase::SVGDrawDots(const TPixelSet& ACenters, int ARadius, TGraphic
                       QRect(0, 0, FRight + FRightBorder, FBottom + FBottomBorder);
     if (box.isEmpty())
         return;
-    QImage drawn(box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage drawn = FreshImage(box.width(), box.height(), QImage::Format_ARGB32_Premultiplied);
     if (drawn.isNull())
         RaiseNoPicture(box.width(), box.height());
-    drawn.fill(Qt::transparent);
+    FillOnThreads(drawn, 0);
     {
         QPainter painter(&drawn);
         painter.translate(-box.left(), -box.top());

@@ -141,7 +141,6 @@ namespace
 // (several times as many on a busy machine, as for all work the pool shares).
 constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
-constexpr std::size_t CShares = 16;
 
 void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer,
                         const TFryPairCloud& APoints, std::size_t ABegin, std::size_t AEnd)
@@ -272,14 +271,16 @@ void TDiagrammFry::DrawPoints()
         TWorkerPool::WorthSharing(points.Size(), CShareMinPoints))
     {
         // Each share of the cloud marks its own pixels on a thread; together they are the pixels
-        // of the whole cloud.
-        std::vector<TPixelSet> shares(CShares - 1, TPixelSet(reach));
-        TWorkerPool::Instance().Run(CShares,
+        // of the whole cloud. One share per thread: each more is a set of the picture's size to
+        // clear and unite.
+        const std::size_t shareCount = TWorkerPool::Instance().Concurrency();
+        std::vector<TPixelSet> shares(shareCount - 1, TPixelSet(reach));
+        TWorkerPool::Instance().Run(shareCount,
                                     [&](std::size_t AShare)
                                     {
                                         InsertScreenPoints(AShare == 0 ? centres : shares[AShare - 1], FTransformer,
-                                                           points, points.Size() * AShare / CShares,
-                                                           points.Size() * (AShare + 1) / CShares);
+                                                           points, points.Size() * AShare / shareCount,
+                                                           points.Size() * (AShare + 1) / shareCount);
                                     });
         for (const TPixelSet& share : shares)
             centres.Unite(share);

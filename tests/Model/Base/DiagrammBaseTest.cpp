@@ -297,6 +297,64 @@ TEST(DiagrammBase, APNGExportHoldsThePixelsDrawn)
     }
 }
 
+// A large picture's colour table is gathered in bands of rows, each with the colours in the order
+// it meets them: the file holds the pixels drawn and the table of the colours in the order the
+// rows meet them from the top, whichever band meets a colour first and however many each band
+// has, and all colours where the picture has more than a table holds though no band has.
+TEST(DiagrammBase, ALargePNGExportHoldsThePixelsDrawnWhateverOrderItsRowsMeetTheColoursIn)
+{
+    // Four megabytes of pixels: a picture as large as those whose memory is had in huge pages.
+    constexpr int CWidth = 1024;
+    constexpr int CHeight = 1024;
+    struct TCase
+    {
+        const char* Name;
+        int Colours;
+        int RowsPerColour;
+        int Stride; // the step through the colours from one run of rows to the next
+    };
+    QTemporaryDir folder;
+    for (const TCase& c : {TCase{"colours met again and anew in later bands", 40, 5, 13},
+                           TCase{"almost a full table, a few new in each band", 250, 4, 1},
+                           TCase{"more than a table over all bands", 300, 3, 7}})
+    {
+        SCOPED_TRACE(c.Name);
+        TTestDiagramm diagramm;
+        diagramm.Script = [&c](TTestDiagramm& ADiagramm)
+        {
+            for (int y = 2; y < CHeight - 2; ++y)
+            {
+                const int colour = (y / c.RowsPerColour * c.Stride) % c.Colours;
+                ADiagramm.DrawLine({2 + y % 7, y}, {CWidth - 2, y}, static_cast<TGraphicsColor>(colour * 40503 + 11));
+            }
+            ADiagramm.DrawLine({CWidth / 2, 1}, {CWidth / 2, CHeight - 1}, 0x00FF00);
+        };
+        const QString fileName = folder.filePath(QString::fromLatin1(c.Name) + ".png");
+        diagramm.InternalSaveAs(fileName, CWidth, CHeight, dkColor);
+        const QImage drawn = diagramm.CreateImage(CWidth, CHeight, dkColor);
+        QList<QRgb> metInOrder;
+        for (int y = 0; y < CHeight; ++y)
+        {
+            const auto* const row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < CWidth; ++x)
+                if (const QRgb colour = row[x] | 0xFF000000u;
+                    (x == 0 || colour != (row[x - 1] | 0xFF000000u)) && !metInOrder.contains(colour))
+                    metInOrder.append(colour);
+        }
+        ASSERT_EQ(metInOrder.size() > 256, c.Colours > 256);
+
+        const QImage read = QImage(fileName);
+        if (metInOrder.size() <= 256)
+        {
+            ASSERT_EQ(read.format(), QImage::Format_Indexed8);
+            EXPECT_EQ(read.colorTable(), metInOrder);
+        }
+        const QImage written = read.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written.size(), drawn.size());
+        EXPECT_TRUE(written == drawn);
+    }
+}
+
 TEST(DiagrammBase, SVGTextAnchorsAndShifts)
 {
     // The shift puts the baseline the font's full ascent below the top of the text's box, which
