@@ -401,6 +401,14 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
     return FProjected;
 }
 
+std::shared_ptr<const TRIHarnischPandTAxis::TProjectedAxes>
+TRIHarnischPandTAxis::ShownAxes(TPoint ACenter, int ARadius, const TProjector& AProjector) const
+{
+    if (List() == nullptr || (!FDrawP && !FDrawT))
+        return nullptr;
+    return ProjectedAxes(ACenter, ARadius, AProjector);
+}
+
 void TRIHarnischPandTAxis::VisitSymbols(
     const TProjectedAxes& AAxes, std::size_t AFirst, std::size_t ALast, TDisplayKind ADisplayKind,
     const std::function<void(TPoint APoint, TSymbol ASymbol, int ASizeInPixel, TGraphicsColor AColor)>& ASymbol) const
@@ -421,9 +429,9 @@ void TRIHarnischPandTAxis::VisitSymbols(
 void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    if (List() == nullptr || (!FDrawP && !FDrawT))
+    const std::shared_ptr<const TProjectedAxes> axes = ShownAxes(ACenter, ARadius, AProjector);
+    if (!axes)
         return;
-    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
     ACanvas.DrawItems(axes->P.size(),
                       [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
                       {
@@ -440,9 +448,9 @@ std::string TRIHarnischPandTAxis::AsSVG(TPoint ACenter, int ARadius, const TProj
                                         TDisplayKind ADisplayKind)
 {
     std::string result;
-    if (List() == nullptr || (!FDrawP && !FDrawT))
+    const std::shared_ptr<const TProjectedAxes> axes = ShownAxes(ACenter, ARadius, AProjector);
+    if (!axes)
         return result;
-    const std::shared_ptr<const TProjectedAxes> axes = ProjectedAxes(ACenter, ARadius, AProjector);
     VisitSymbols(*axes, 0, axes->P.size(), ADisplayKind,
                  [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
                  { result += SymbolAsSVG(ASymbol, APoint, HTMLColor(AColor), ASize); });

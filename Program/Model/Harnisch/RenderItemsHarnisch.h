@@ -245,6 +245,8 @@ private:
     };
     std::shared_ptr<const TProjectedAxes> ProjectedAxes(TPoint ACenter, int ARadius,
                                                         const TProjector& AProjector) const;
+    // The projected axes while a symbol shows; null without data or with neither P nor T drawn.
+    std::shared_ptr<const TProjectedAxes> ShownAxes(TPoint ACenter, int ARadius, const TProjector& AProjector) const;
     // P then T of the data [AFirst, ALast) of AAxes, in list order, as switched on; colours through
     // ColorOrMonochrome. Any thread may visit its own part.
     void VisitSymbols(const TProjectedAxes& AAxes, std::size_t AFirst, std::size_t ALast, TDisplayKind ADisplayKind,
