@@ -299,7 +299,7 @@ void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
         return;
     // Counting the other type's orientations is long work, done before anything changes: a cancel
     // leaves the type as it was.
-    const std::unique_ptr<TComponents> ahead = NewComponents();
+    std::unique_ptr<TComponents> ahead = NewComponents();
     ahead->Selected = FSelectedLinears;
     RunLongWork(lwkCompute,
                 [&]
@@ -311,7 +311,7 @@ void TPlotInfoRichtungsdatenv3::SetSelectedDataType(TDataType AValue)
     // Statistics and grid follow the selected lists only as far as those are up to date.
     const bool current = FComponentsCurrent;
     FComponentsCurrent = false;
-    TakeOverComponents(*ahead);
+    TakeOverComponents(std::move(ahead));
     FComponentsCurrent = current;
     SignalSelectedDataTypeHasChanged();
     SetDataIsUnsavedAndSignal(true);
@@ -336,9 +336,8 @@ void TPlotInfoRichtungsdatenv3::SelectedLinearsHaveChanged()
         return;
     }
     // What was counted ahead holds for the lists it was counted for.
-    if (const std::unique_ptr<TComponents> ahead = std::move(FCountedAhead);
-        ahead && ahead->Lists == SelectedLists(*FDaten))
-        TakeOverComponents(*ahead);
+    if (std::unique_ptr<TComponents> ahead = std::move(FCountedAhead); ahead && ahead->Lists == SelectedLists(*FDaten))
+        TakeOverComponents(std::move(ahead));
     else
     {
         UpdateSelectedLinears();
@@ -387,11 +386,14 @@ void TPlotInfoRichtungsdatenv3::CountComponents(TComponents& AComponents, TDataT
             std::rethrow_exception(error);
 }
 
-void TPlotInfoRichtungsdatenv3::TakeOverComponents(TComponents& AComponents)
+void TPlotInfoRichtungsdatenv3::TakeOverComponents(std::unique_ptr<TComponents> AComponents)
 {
-    FSelectedLinears.swap(AComponents.Selected);
-    FRichtungsStatistik->SwapResults(AComponents.Statistik);
-    FCountingGrid->TakeOverCounts(AComponents.Grid);
+    FSelectedLinears.swap(AComponents->Selected);
+    FRichtungsStatistik->SwapResults(AComponents->Statistik);
+    FCountingGrid->TakeOverCounts(AComponents->Grid);
+    // They now hold the results replaced, which at 10^6 orientations took the window most of
+    // a cut's time to free.
+    FFreeAway(std::move(AComponents));
     FRichtungsStatistik->SignalChange();
     FCountingGrid->SignalChange();
 }

@@ -18,6 +18,7 @@
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Linear.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/PlotInfoBase.h"
 
 #include <QString>
@@ -210,8 +211,9 @@ private:
     // Counts the selected orientations of ADataType into AComponents' statistics and grid;
     // touches nothing else, so it runs away from the window's thread.
     static void CountComponents(TComponents& AComponents, TDataType ADataType);
-    // Takes the selection, statistics and grid counted ahead, and signals as a recount does.
-    void TakeOverComponents(TComponents& AComponents);
+    // Takes the selection, statistics and grid counted ahead, and signals as a recount does; the
+    // ones replaced are freed away from this thread.
+    void TakeOverComponents(std::unique_ptr<TComponents> AComponents);
 
     // The file format (PlotInfoRichtungsdatenStreaming.cpp).
     void RegisterReaderVersion2(TDataStreamer& ADataStreamer);
@@ -253,4 +255,5 @@ private:
     TBroadcastHandle FAddIsolinieHandle = 0;
     TBroadcastHandle FRemoveIsolinieHandle = 0;
     TBroadcastHandle FIsolinienManagerHandle = 0;
+    TFreeAway FFreeAway;
 };

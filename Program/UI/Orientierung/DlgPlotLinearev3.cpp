@@ -61,6 +61,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -75,10 +76,12 @@ constexpr int CSymbolCount = syCircleFilled + 1;
 constexpr int CTreeWidthLimit = 320;
 constexpr int CSymbolSizeCount = ssLarge + 1;
 
-// Owns its node for as long as the program runs; shared by every orientation-data window.
-std::unique_ptr<TRDListWithDataNode>& NodeClipboard()
+// Owns its node for as long as the program runs; shared by every orientation-data window. A paste
+// holds the node too while it copies it away from the window's thread, so that a cut in another
+// window meanwhile cannot free it under the copy.
+std::shared_ptr<TRDListWithDataNode>& NodeClipboard()
 {
-    static std::unique_ptr<TRDListWithDataNode> Node;
+    static std::shared_ptr<TRDListWithDataNode> Node;
     return Node;
 }
 
@@ -666,7 +669,7 @@ void TDlgPlotLinearev3::ActCutNodeExecute()
     }
     else if (focused != nullptr)
         cut = AsListWithData(FPlotInfo->Extract(focused));
-    NodeClipboard() = std::move(cut);
+    FFreeAway(std::exchange(NodeClipboard(), std::move(cut)));
     ActionListUpdate();
 }
 
@@ -684,8 +687,19 @@ void TDlgPlotLinearev3::ActPasteNodeExecute()
         target = static_cast<TRDListNode*>(focused->Parent());
     else
         throw Exception(std::string("Unerwarteter Knotentyp ") + focused->ClassName() + " in ActPaseNodeExecute");
-    if (NodeClipboard())
-        FPlotInfo->AddNode(target, AsListWithData(NodeClipboard()->Clone()));
+    const std::shared_ptr<const TRDListWithDataNode> source = NodeClipboard();
+    if (source == nullptr)
+        return;
+    // The copy of a node of 10^6 orientations held the window ten frames: it is made as long
+    // work, and a cancel leaves tree and clipboard as they were.
+    std::unique_ptr<TRDListWithDataNode> copy;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    copy = AsListWithData(source->Clone());
+                    CheckWorkCancelled();
+                });
+    FPlotInfo->AddNode(target, std::move(copy));
 }
 
 // --- Values through the clipboard ----------------------------------------------------------------

@@ -54,8 +54,6 @@ TDlgSpreadSheet::~TDlgSpreadSheet()
     // The grid outlives the workbook (the base class frees it), and an open cell editor still
     // hands its text to the model while the window goes.
     edSpreadsheet->SheetModel()->SetSheet(nullptr);
-    if (FFreeing.joinable())
-        FFreeing.join();
 }
 
 void TDlgSpreadSheet::BuildForm()
@@ -263,7 +261,7 @@ void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
         edWorkbookTabs->setCurrentIndex(0);
     }
     ShowSheet(0);
-    FreeAway(std::move(Shown));
+    FFreeAway(std::move(Shown));
 }
 
 void TDlgSpreadSheet::ShowSheet(int AIndex)
@@ -412,7 +410,7 @@ void TDlgSpreadSheet::ActClearExecute()
         SetWorkbookChanged(true);
     }
     TWorksheet& Sheet = CurrentSheet();
-    FreeAway(std::exchange(Sheet, TWorksheet(Sheet.Name())));
+    FFreeAway(std::exchange(Sheet, TWorksheet(Sheet.Name())));
     edSpreadsheet->SheetModel()->SheetReset();
     edSpreadsheet->MoveTo(0, 0);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Model/Base/FreeAway.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/DlgBase.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <variant>
 
 class QTabBar;
@@ -86,16 +86,6 @@ private:
     void BuildForm();
     void BuildActions();
     void ShowWorkbook(TWorkbook AWorkbook);
-    // Frees the cells a workbook or sheet holds on a thread of its own (FFreeing), once what was
-    // freed before is gone: freeing 10^6 cells held the window some 30 ms, two frames, at the end
-    // of an open and at a clear.
-    template <class TCells> void FreeAway(TCells ACells)
-    {
-        if (FFreeing.joinable())
-            FFreeing.join();
-        // The cells go out of memory on that thread, as they leave its body.
-        FFreeing = std::thread([Freed = std::move(ACells)]() mutable { const TCells Gone = std::move(Freed); });
-    }
     void ShowSheet(int AIndex);
     // One message of all notes, none without notes.
     void ShowNotes(const TSpreadsheetNotes& ANotes);
@@ -120,5 +110,7 @@ private:
     QTabBar* edWorkbookTabs = nullptr;
     QString FOpenFilter;
     QString FSaveFilter;
-    std::thread FFreeing;
+    // Frees the cells of a workbook or sheet replaced or cleared: at the end of an open and at a
+    // clear they held the window two frames.
+    TFreeAway FFreeAway;
 };

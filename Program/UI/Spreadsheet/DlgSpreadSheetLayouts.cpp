@@ -106,7 +106,7 @@ void TDlgSpreadSheet::ShowLayout(TWorksheet ASheet)
     // Only the current sheet changes; its name and the other sheets stay.
     TWorksheet& current = CurrentSheet();
     ASheet.SetName(current.Name());
-    FreeAway(std::exchange(current, std::move(ASheet)));
+    FFreeAway(std::exchange(current, std::move(ASheet)));
     edSpreadsheet->SheetModel()->SheetReset();
 }
 

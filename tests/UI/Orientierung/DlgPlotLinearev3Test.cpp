@@ -388,11 +388,25 @@ TEST_F(DlgPlotLinearev3, NodeClipboardCopiesCutsAndPastesAcrossWindows)
     ASSERT_EQ(clip->Count(), 4);
     EXPECT_EQ(clip->Nodes(0), a) << "cut moves the node itself";
 
-    // Pasted into another window, twice: the clipboard keeps its node.
+    // Pasted into another window, twice: the clipboard keeps its node. Each copy is made as long
+    // work, before the selection it gives is counted: made on the window's thread, a copy of 10^6
+    // orientations held the window ten frames.
     TDlgPlotLinearev3* other = NewWindow();
     other->TreeViewManager()->SetFocusedNode(other->PlotInfo()->Daten());
+    std::vector<TLongWorkKind> kinds;
+    TLongWorkRunner outer;
+    outer = SetLongWorkRunner(
+        [&](TLongWorkKind AKind, const TLongWork& AWork)
+        {
+            kinds.push_back(AKind);
+            outer ? outer(AKind, AWork) : AWork();
+        });
     Act(other, "ActPasteNode")->trigger();
     Act(other, "ActPasteNode")->trigger();
+    SetLongWorkRunner(outer);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), lwkRows);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), lwkRows), 2);
     EXPECT_EQ(other->PlotInfo()->Daten()->Count(), 2);
     EXPECT_EQ(static_cast<TRDListNode*>(other->PlotInfo()->Daten()->Nodes(0))->Count(), 4);
     Dispose(other);

@@ -1,0 +1,68 @@
+#include "Model/Base/FreeAway.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// Notes on which thread and in which order it went out of memory.
+struct TGoneLog
+{
+    std::mutex Lock;
+    std::vector<std::pair<int, std::thread::id>> Gone;
+};
+
+class TNoted
+{
+public:
+    TNoted(TGoneLog& ALog, int AId) : FLog(&ALog), FId(AId) {}
+    TNoted(TNoted&& AOther) noexcept : FLog(std::exchange(AOther.FLog, nullptr)), FId(AOther.FId) {}
+    TNoted& operator=(TNoted&&) = delete;
+    ~TNoted()
+    {
+        if (FLog == nullptr)
+            return;
+        const std::lock_guard<std::mutex> lock(FLog->Lock);
+        FLog->Gone.emplace_back(FId, std::this_thread::get_id());
+    }
+
+private:
+    TGoneLog* FLog;
+    int FId;
+};
+
+} // namespace
+
+// What is handed goes out of memory away from the caller's thread, each in turn, and all of it
+// before the holder's end: a document and a window free replaced results so, and a second
+// hand-over once ended the program while the first thread still ran.
+TEST(FreeAway, FreesAwayFromTheCallerInTurnAndBeforeItsEnd)
+{
+    TGoneLog log;
+    {
+        TFreeAway freeAway;
+        freeAway(TNoted(log, 1));
+        freeAway(std::make_unique<TNoted>(log, 2));
+        freeAway.Wait();
+        {
+            const std::lock_guard<std::mutex> lock(log.Lock);
+            ASSERT_EQ(log.Gone.size(), 2U);
+        }
+        freeAway(std::vector<TNoted>{});
+        std::vector<TNoted> many;
+        many.emplace_back(log, 3);
+        freeAway(std::move(many));
+    }
+    ASSERT_EQ(log.Gone.size(), 3U);
+    for (std::size_t i = 0; i < log.Gone.size(); ++i)
+    {
+        EXPECT_EQ(log.Gone[i].first, static_cast<int>(i) + 1);
+        EXPECT_NE(log.Gone[i].second, std::this_thread::get_id());
+    }
+}
