@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -233,6 +234,8 @@ void TPlotInfoHarnischDaten::VisitAllUserInputs(THarnischInfoCertaintySet AFilte
 struct TPlotInfoHarnischDaten::TAnalysis
 {
     bool WithData = true;
+    // The data differ from those analysed now only in certainties: axes and counts are kept.
+    bool CountsKept = false;
     THarnischList Data;
     std::shared_ptr<const TRIHarnischPandTAxis::TAxes> Axes;
     std::unique_ptr<TCountingGridRightDihedral> Dihedral;
@@ -242,11 +245,29 @@ struct TPlotInfoHarnischDaten::TAnalysis
 
 void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
 {
-    TakeOverAnalysis(*Analyse(FSelectionOfCertainty, GetReibung(), true));
+    TakeOverAnalysis(*Analyse(FSelectionOfCertainty, GetReibung(), true, true));
 }
 
-std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
-TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData) const
+namespace
+{
+// Whether the two sets agree in everything the axes, the grids and the layers use: plane,
+// striation and sense of each datum in order, to the bit (the certainty is only a filter).
+bool SameGeometry(const THarnischList& ALeft, const THarnischList& ARight)
+{
+    const auto same = [](const THarnisch& A, const THarnisch& B)
+    {
+        return std::bit_cast<std::array<double, 4>>(std::array{A.Plane, A.Linear}) ==
+                   std::bit_cast<std::array<double, 4>>(std::array{B.Plane, B.Linear}) &&
+               A.Direction == B.Direction;
+    };
+    return std::equal(ALeft.begin(), ALeft.end(), ARight.begin(), ARight.end(), same);
+}
+} // namespace
+
+std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter,
+                                                                                   std::int32_t AReibung,
+                                                                                   bool AWithData,
+                                                                                   bool AKeepCounts) const
 {
     auto result = std::make_unique<TAnalysis>();
     result->WithData = AWithData;
@@ -265,6 +286,13 @@ TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter, std::int32_t 
                                if (ALocation.Selected() && AInput.Selected)
                                    result->Data.push_back(AInput.GetData());
                            });
+        // A certainty edited, or a grade switched in the filter that no row has, recounts
+        // nothing: hundreds of thousands of data take the window far beyond a frame to recount.
+        if (AKeepCounts && AReibung == GetReibung() && SameGeometry(result->Data, FSelectedHarnischData.Data))
+        {
+            result->CountsKept = true;
+            return result;
+        }
         result->Dihedral = std::make_unique<TCountingGridRightDihedral>();
         result->Dihedral->LoadHarnischList(result->Data);
         data = &result->Data;
@@ -280,6 +308,15 @@ TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter, std::int32_t 
 
 void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
 {
+    FSelectedHarnischData.DrawnAsBefore = AAnalysis.CountsKept;
+    if (AAnalysis.CountsKept)
+    {
+        // In place: the layers keep what they worked out per datum.
+        for (std::size_t i = 0; i < AAnalysis.Data.size(); ++i)
+            FSelectedHarnischData.Data[i].Certainty = AAnalysis.Data[i].Certainty;
+        SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
+        return;
+    }
     FPandTAreDirty = true;
     if (AAnalysis.WithData)
     {
@@ -360,7 +397,7 @@ void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet A
 {
     if (FSelectionOfCertainty == AValue)
         return;
-    const std::unique_ptr<TAnalysis> analysis = Analyse(AValue, GetReibung(), true);
+    const std::unique_ptr<TAnalysis> analysis = Analyse(AValue, GetReibung(), true, true);
     // A filter of the analysis, not kept in the file: no edit.
     FSelectionOfCertainty = AValue;
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
@@ -764,7 +801,7 @@ void TPlotInfoHarnischDaten::DoReset()
     FMaxLocationNumber = 0;
     SignalLocationsHaveChanged();
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
-    CollectAndSignalSelectionOfHarnischData();
+    TakeOverAnalysis(*Analyse(FSelectionOfCertainty, GetReibung(), true));
 }
 
 void TPlotInfoHarnischDaten::DoAfterReset()
@@ -777,6 +814,7 @@ void TPlotInfoHarnischDaten::DoAfterReset()
     FSelectedLocationHasChangedBroadcast.Signal(&none);
     SignalInputHasChanged();
     FSelectionOfCertaintyHasChangedBroadcast.Signal(nullptr);
+    FSelectedHarnischData.DrawnAsBefore = false;
     FSelectionOfHarnischDataHasChangedBroadcast.Signal(&FSelectedHarnischData);
 }
 
@@ -823,5 +861,5 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
         loaded.GetReibung() == GetReibung())
         TakeOverAnalysis(*loaded.FLoadedAnalysis);
     else
-        CollectAndSignalSelectionOfHarnischData();
+        TakeOverAnalysis(*Analyse(FSelectionOfCertainty, GetReibung(), true));
 }

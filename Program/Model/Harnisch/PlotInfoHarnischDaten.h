@@ -52,6 +52,9 @@ public:
     const char* ClassName() const override { return "THarnischDataSet"; }
 
     THarnischList Data;
+    // Set where the set changed only in what no layer and no grid uses (certainties): what the
+    // plot shows stays as it is.
+    bool DrawnAsBefore = false;
 };
 
 // The payload of the selected-location signal.
@@ -235,7 +238,10 @@ private:
     // The analysis of the rows with the filter AFilter and the friction angle AReibung; with
     // AWithData false only the P and T axes and grids, of the analysed data as they are. Reads
     // the rows and changes nothing, so it may run on another thread while nothing changes them.
-    std::unique_ptr<TAnalysis> Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData) const;
+    // With AKeepCounts true (for this document's own taking over) data whose planes, striations
+    // and senses are those analysed now leave the axes and counts uncounted: they are kept.
+    std::unique_ptr<TAnalysis> Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData,
+                                       bool AKeepCounts = false) const;
     // Takes the analysis over (the friction angle must be the one it was made for) and signals
     // as a rebuild does.
     void TakeOverAnalysis(TAnalysis& AAnalysis);

@@ -793,7 +793,8 @@ void TDlgHarnisch::SelectionOfHarnischDataHasChanged(TObject* APayload)
 {
     const auto* data = dynamic_cast<THarnischDataSet*>(APayload);
     lblCountData->setText(QString::number(data != nullptr ? data->Data.size() : 0));
-    RepaintPlot();
+    if (data == nullptr || !data->DrawnAsBefore)
+        RepaintPlot();
 }
 
 void TDlgHarnisch::BaseDataHasChanged()

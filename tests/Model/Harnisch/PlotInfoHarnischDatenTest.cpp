@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,65 @@ TEST(PlotInfoHarnischDaten, SignalsOfARowEditAndTheUnsavedMark)
         edit();
         EXPECT_TRUE(d.Document.DataIsUnsaved());
     }
+}
+
+// The certainty only filters: a change that leaves the analysed planes, striations and senses as
+// they are recounts no grid and tells the window that the plot stays; one that changes them does.
+TEST(PlotInfoHarnischDaten, OnlyAChangeOfTheAnalysedGeometryRecounts)
+{
+    TDocument d;
+    TypeRow(d.Document, 0, "90", "60", "90", "60", "Normal", "4 Sehr sicher");
+    TypeRow(d.Document, 1, "200", "40", "200", "40", "Reverse", "3 Eher sicher");
+    int recounts = 0;
+    for (TCountingGridBase* grid : {static_cast<TCountingGridBase*>(&d.Document.CGDihedral()),
+                                    static_cast<TCountingGridBase*>(&d.Document.CGPAxis())})
+        grid->OnChangeBroadcast().RegisterCallback(
+            &recounts, [&](int, TObject*) { ++recounts; }, 1);
+    int signals = 0;
+    bool drawnAsBefore = false;
+    d.Document.SelectionOfHarnischDataHasChangedBroadcast().RegisterCallback(
+        &signals,
+        [&](int, TObject* APayload)
+        {
+            ++signals;
+            drawnAsBefore = static_cast<THarnischDataSet*>(APayload)->DrawnAsBefore;
+        },
+        1);
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool Recounted;
+        std::size_t Analysed;
+    } cases[] = {
+        {"certainty edited", [&] { d.Document.UpdateInput(0, pidCertainty, "2 Wenig sicher"); }, false, 2},
+        {"a grade no row has filtered",
+         [&] { d.Document.SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne)); }, false,
+         2},
+        {"the edited grade filtered",
+         [&]
+         {
+             d.Document.SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne) &
+                                                ~HarnischCertaintyBit(hicTwo));
+         },
+         true, 1},
+        {"all grades again", [&] { d.Document.SetSelectionOfCertainty(CAllHarnischCertainties); }, true, 2},
+        {"sense edited", [&] { d.Document.UpdateInput(1, pidVersatz, "Dextral"); }, true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        recounts = signals = 0;
+        c.Change();
+        EXPECT_EQ(signals, 1);
+        EXPECT_EQ(drawnAsBefore, !c.Recounted);
+        EXPECT_EQ(recounts, c.Recounted ? 2 : 0);
+        ASSERT_EQ(d.Document.SelectedHarnischData().size(), c.Analysed);
+        EXPECT_EQ(d.Document.CGDihedral().GetCount(), std::int32_t(c.Analysed));
+    }
+    // The set kept in place carries the edited certainty.
+    EXPECT_EQ(d.Document.SelectedHarnischData()[0].Certainty, hicTwo);
 }
 
 TEST(PlotInfoHarnischDaten, DefaultNamesAndSplitting)

@@ -1672,9 +1672,9 @@ TEST_F(DlgHarnisch, ThePlotOfThousandsOfRowsFollowsEveryChangeAsAFreshWindowShow
 
 // The layers that draw every analysed datum (slip senses, Hoeppener plot, P and T axes) are kept
 // apart: a change of a layer below them, of the contours or of the stress state draws them no
-// more, their kept pictures are put in again. Seen by lending them an empty list behind the
-// window's back: what they draw afterwards would lack the data. Only the friction angle draws the
-// P and T axes again.
+// more, their kept pictures are put in again; nor does a certainty, which only filters. Seen by
+// lending them an empty list behind the window's back: what they draw afterwards would lack the
+// data. Only the friction angle draws the P and T axes again.
 TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAsTheyAre)
 {
     ShowTheFileWithTwoRowsMore();
@@ -1700,6 +1700,10 @@ TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAs
         {"the shape factor", [&] { Doc().SliplinesManager().SetShapeFactor(0.3); }, {}},
         {"the stress axes on", [&] { Doc().RenderItems()[TDoc::riStressAxis]->SetActive(true); }, {}},
         {"the right dihedra off", [&] { Doc().RenderItems()[TDoc::riRightDihedral]->SetActive(false); }, {}},
+        {"a row's certainty", [&] { Doc().UpdateInput(0, pidCertainty, "3 Eher sicher"); }, {}},
+        {"a grade of the filter that no row has",
+         [&] { Doc().SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne)); },
+         {}},
         {"the friction angle", [&] { Doc().SetReibung(10); }, {TDoc::riPandTAxis}},
     };
     afresh();
