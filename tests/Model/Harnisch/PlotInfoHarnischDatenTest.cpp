@@ -182,13 +182,13 @@ TEST(PlotInfoHarnischDaten, OnlyAChangeOfTheAnalysedGeometryRecounts)
                                     static_cast<TCountingGridBase*>(&d.Document.CGPAxis())})
         grid->OnChangeBroadcast().RegisterCallback(
             &recounts, [&](int, TObject*) { ++recounts; }, 1);
-    int signals = 0;
+    int dataSignals = 0;
     bool drawnAsBefore = false;
     d.Document.SelectionOfHarnischDataHasChangedBroadcast().RegisterCallback(
-        &signals,
+        &dataSignals,
         [&](int, TObject* APayload)
         {
-            ++signals;
+            ++dataSignals;
             drawnAsBefore = static_cast<THarnischDataSet*>(APayload)->DrawnAsBefore;
         },
         1);
@@ -217,9 +217,9 @@ TEST(PlotInfoHarnischDaten, OnlyAChangeOfTheAnalysedGeometryRecounts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        recounts = signals = 0;
+        recounts = dataSignals = 0;
         c.Change();
-        EXPECT_EQ(signals, 1);
+        EXPECT_EQ(dataSignals, 1);
         EXPECT_EQ(drawnAsBefore, !c.Recounted);
         EXPECT_EQ(recounts, c.Recounted ? 2 : 0);
         ASSERT_EQ(d.Document.SelectedHarnischData().size(), c.Analysed);
