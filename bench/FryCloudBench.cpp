@@ -127,6 +127,8 @@ void BM_FryCloud_ExportPlot(benchmark::State& AState, const char* AExtension)
     AState.counters["MB"] = static_cast<double>(QFileInfo(fileName).size()) / 1e6;
     AState.counters["peak_MB"] = peak;
     // The cloud's points that fall inside the picture: a picture of few of them measures nothing.
+    // A small file need not mean few: where the dots cover the whole picture (all of it at
+    // 500 x 250), the SVG's embedded one-bit picture compresses to a hundred bytes.
     std::int64_t inside = 0;
     const TFryPairCloud& cloud = document->FryPoints();
     cloud.Visit(0, cloud.Size(),
