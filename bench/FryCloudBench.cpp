@@ -8,8 +8,9 @@
 // BM_FryCloud_Open: a ".fry" file of N active markers opened.
 // BM_FryCloud_ExportPlot: "Plot speichern als..." at 500 x 250 (the window's size) and at
 // 4000 x 3000, SVG and PNG; "MB" is the file's size, "peak_MB" the resident memory the export added
-// at its peak, "frames" the time in frames of 16 ms. Goal: an export at 4000 x 3000 takes less
-// than BM_FryCloud_Build at 4,096.
+// at its peak, "frames" the time in frames of 16 ms, "inside" the cloud's points that fall inside
+// the picture (at zoom 1, origin in the middle), "markers" the active markers. Goal: an export at
+// 4000 x 3000 takes less than BM_FryCloud_Build at 4,096.
 
 #include "Model/Strain/DiagrammFry.h"
 #include "Model/Strain/PlotInfoFry.h"
@@ -19,6 +20,9 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +126,19 @@ void BM_FryCloud_ExportPlot(benchmark::State& AState, const char* AExtension)
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     AState.counters["MB"] = static_cast<double>(QFileInfo(fileName).size()) / 1e6;
     AState.counters["peak_MB"] = peak;
+    // The cloud's points that fall inside the picture: a picture of few of them measures nothing.
+    // A small file need not mean few: where the dots cover the whole picture (all of it at
+    // 500 x 250), the SVG's embedded one-bit picture compresses to a hundred bytes.
+    std::int64_t inside = 0;
+    const TFryPairCloud& cloud = document->FryPoints();
+    cloud.Visit(0, cloud.Size(),
+                [&](const TKoordinate& APoint)
+                {
+                    if (std::abs(APoint.X) * 2 < width && std::abs(APoint.Y) * 2 < height)
+                        ++inside;
+                });
+    AState.counters["inside"] = static_cast<double>(inside);
+    AState.counters["markers"] = static_cast<double>(cloud.Markers().size());
 }
 BENCHMARK_CAPTURE(BM_FryCloud_ExportPlot, svg, "svg")
     ->Args({500, 250})
