@@ -1498,7 +1498,7 @@ TEST_F(DlgHarnisch, ThePlotIsDrawnAgainOnlyWhenWhatItShowsChanges)
         {"a layer", [&] { Doc().RenderItems()[TPlotInfoHarnischDaten::riScale]->SetActive(true); }},
         {"the friction angle", [&] { Doc().SetReibung(10); }},
         {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
-        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); }},
+        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicThree)); }},
     };
     for (const auto& [name, change] : changes)
     {
@@ -1608,7 +1608,7 @@ TEST_F(DlgHarnisch, ThePlotFollowsEveryChangeAsAFreshWindowShowsIt)
         {"the T symbol", [&] { axes.SetSymbolT(syTriangle); }},
         {"the projection", [&] { Doc().Projector().SetProjectionType(ptStereographic); }},
         {"the hemisphere", [&] { Doc().Projector().SetSphereType(stUpper); }},
-        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicFour)); }},
+        {"the certainty filter", [&] { Doc().SetSelectionOfCertainty(HarnischCertaintyBit(hicThree)); }},
         {"a location left out", [&] { Doc().IncludeLocation(0, false); }},
         {"a new row", [&] { AddRow(Doc(), "10", "50", "10", "50", "Normal"); }},
     };
