@@ -49,57 +49,75 @@ inline QString WrittenFile(const QString& AName, const std::string& AText)
     return fileName;
 }
 
+// The file AMake writes for ACount, made once per count. A file that could not be written (an
+// empty name) is tried again next time.
+template <class TMake>
+QString FileOncePerCount(std::map<std::int64_t, QString>& AFiles, std::int64_t ACount, TMake AMake)
+{
+    if (const auto found = AFiles.find(ACount); found != AFiles.end())
+        return found->second;
+    const QString fileName = AMake();
+    return fileName.isEmpty() ? fileName : AFiles.emplace(ACount, fileName).first->second;
+}
+
 // The ".od" document of ACount compass lines, its contour levels shown.
 inline QString OrientationDocumentFile(std::int64_t ACount)
 {
     static std::map<std::int64_t, QString> files;
-    if (const auto found = files.find(ACount); found != files.end())
-        return found->second;
-    TPlotInfoRichtungsdatenv3 document;
-    auto list = TBaseNode::Create<TRDLinearNode>();
-    list->SetValues(CompassLines(ACount));
-    document.AddNode(nullptr, std::move(list));
-    for (int i = 0; i < 3; ++i)
-        document.IsolinienManager()->AddIsoline();
-    const QString fileName = OrientationFilesFolder().filePath(QStringLiteral("lines-%1.od").arg(ACount));
-    document.SaveToFile(fileName);
-    return files.emplace(ACount, fileName).first->second;
+    return FileOncePerCount(files, ACount,
+                            [ACount]
+                            {
+                                TPlotInfoRichtungsdatenv3 document;
+                                auto list = TBaseNode::Create<TRDLinearNode>();
+                                list->SetValues(CompassLines(ACount));
+                                document.AddNode(nullptr, std::move(list));
+                                for (int i = 0; i < 3; ++i)
+                                    document.IsolinienManager()->AddIsoline();
+                                const QString fileName =
+                                    OrientationFilesFolder().filePath(QStringLiteral("lines-%1.od").arg(ACount));
+                                document.SaveToFile(fileName);
+                                return fileName;
+                            });
 }
 
 // The Strixel line file of the same lines: a title, then "azimuth,dip" per line.
 inline QString StrixelLineFile(std::int64_t ACount)
 {
     static std::map<std::int64_t, QString> files;
-    if (const auto found = files.find(ACount); found != files.end())
-        return found->second;
-    std::string text = "Lineation, compass readings\r\n";
-    char line[32];
-    for (const TLinear& value : CompassLines(ACount))
-    {
-        const int length = std::snprintf(line, sizeof line, "%.1f,%.1f\r\n", value.Alpha(), value.Phi());
-        text.append(line, static_cast<std::size_t>(length));
-    }
-    const QString fileName = WrittenFile(QStringLiteral("lines-%1.lin").arg(ACount), text);
-    return fileName.isEmpty() ? fileName : files.emplace(ACount, fileName).first->second;
+    return FileOncePerCount(files, ACount,
+                            [ACount]
+                            {
+                                std::string text = "Lineation, compass readings\r\n";
+                                char line[32];
+                                for (const TLinear& value : CompassLines(ACount))
+                                {
+                                    const int length =
+                                        std::snprintf(line, sizeof line, "%.1f,%.1f\r\n", value.Alpha(), value.Phi());
+                                    text.append(line, static_cast<std::size_t>(length));
+                                }
+                                return WrittenFile(QStringLiteral("lines-%1.lin").arg(ACount), text);
+                            });
 }
 
 // A CIS K40 export of the same lines as axes (bearing, latitude), in one point set.
 inline QString CisK40File(std::int64_t ACount)
 {
     static std::map<std::int64_t, QString> files;
-    if (const auto found = files.find(ACount); found != files.end())
-        return found->second;
-    std::string text = "[pointset]\r\nname=Probe\r\nselected=TRUE\r\n";
-    char line[80];
-    std::int64_t index = 0;
-    for (const TLinear& value : CompassLines(ACount))
-    {
-        const int length =
-            std::snprintf(line, sizeof line, "%d %d %.1f %.1f %.1f 210 3 2\r\n", static_cast<int>(index % 1000),
-                          static_cast<int>(index / 1000), value.Alpha(), value.Phi(), 90 - value.Phi());
-        text.append(line, static_cast<std::size_t>(length));
-        ++index;
-    }
-    const QString fileName = WrittenFile(QStringLiteral("axes-%1.dat").arg(ACount), text);
-    return fileName.isEmpty() ? fileName : files.emplace(ACount, fileName).first->second;
+    return FileOncePerCount(files, ACount,
+                            [ACount]
+                            {
+                                std::string text = "[pointset]\r\nname=Probe\r\nselected=TRUE\r\n";
+                                char line[80];
+                                std::int64_t index = 0;
+                                for (const TLinear& value : CompassLines(ACount))
+                                {
+                                    const int length =
+                                        std::snprintf(line, sizeof line, "%d %d %.1f %.1f %.1f 210 3 2\r\n",
+                                                      static_cast<int>(index % 1000), static_cast<int>(index / 1000),
+                                                      value.Alpha(), value.Phi(), 90 - value.Phi());
+                                    text.append(line, static_cast<std::size_t>(length));
+                                    ++index;
+                                }
+                                return WrittenFile(QStringLiteral("axes-%1.dat").arg(ACount), text);
+                            });
 }
