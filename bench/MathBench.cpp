@@ -1,7 +1,7 @@
 // The orientation mathematics at the sizes users throw at it: projecting 10^6 orientations into
-// the net (target: well under 0.1 s), and the direction statistics of 10^5 orientations, a
-// cluster and a girdle, next to merely sorting the same list (target: within three times the
-// sort). The statistics rows also show the sort time of their data as the counter "sort_ms".
+// the net (target: well under 0.1 s; the second argument 1: to pixels, as a layer draws them), and the direction
+// statistics of 10^5 orientations, a cluster and a girdle, next to merely sorting the same list (target: within three
+// times the sort). The statistics rows also show the sort time of their data as the counter "sort_ms".
 // BM_SortOrientationsMillion sorts 10^6 random lines as the statistics do (on several threads)
 // and prints "vs_one_thread", its time over that of the single-threaded sort of the same list.
 
@@ -45,11 +45,19 @@ void BM_ProjectOrientations(benchmark::State& AState)
     const std::vector<TLinear> Lines = MakeOrientations(1000000, dsCluster);
     TProjector Projector;
     Projector.SetProjectionType(static_cast<TProjectionType>(AState.range(0)));
+    const bool toPixels = AState.range(1) == 1;
     for (auto _ : AState)
     {
         double Sum = 0;
         for (const TLinear& Line : Lines)
         {
+            if (toPixels)
+            {
+                // The net of the orientation window at its default size.
+                const TPoint Pixel = Projector.Project(Line, TPoint{586, 283}, 263);
+                Sum += Pixel.X + Pixel.Y;
+                continue;
+            }
             double X = 0;
             double Y = 0;
             Projector.Project(Line, X, Y);
@@ -59,7 +67,9 @@ void BM_ProjectOrientations(benchmark::State& AState)
     }
     AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(Lines.size()));
 }
-BENCHMARK(BM_ProjectOrientations)->DenseRange(ptLambert, ptKavraiskii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOrientations)
+    ->ArgsProduct({benchmark::CreateDenseRange(ptLambert, ptKavraiskii, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SortOrientations(benchmark::State& AState)
 {

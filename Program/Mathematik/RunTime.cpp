@@ -359,13 +359,16 @@ std::int64_t CheckedInt(const char* AFunction, double AOriginal, double AIntegra
 
 double RoundHalfEven(double AValue)
 {
-    const double lower = std::floor(AValue);
-    const double fraction = AValue - lower; // exact for every double
-    if (fraction > 0.5)
-        return lower + 1;
-    if (fraction < 0.5)
-        return lower;
-    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+    // From 2^52 on every double is integral (and infinities and NaN stay as they are).
+    constexpr double CTwoPow52 = 4503599627370496.0;
+    const double magnitude = std::abs(AValue);
+    if (!(magnitude < CTwoPow52))
+        return AValue;
+    // Between 2^52 and 2^53 the doubles are the integers, so the sum is the magnitude rounded to
+    // nearest, ties to the even one (2^52 being even); the difference is exact. Without a branch
+    // on the fraction: the drawing code rounds two coordinates of every one of 10^6 points, whose
+    // fractions a branch would guess wrong half of the time.
+    return std::copysign((magnitude + CTwoPow52) - CTwoPow52, AValue);
 }
 
 // ----- Format -----
