@@ -85,14 +85,18 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 
 // The orientation-data window at 10^6 lines, each action a user takes from the command to the
 // plot painted again, "frames" its median time in frames of 16 ms (goal: a few frames where the
-// work allows it):
+// work allows it), "window_cpu_ms" the median processor time of the window's thread per action
+// (without the long work), beside one frame (16 ms): work shared out to other threads leaves it
+// free sooner:
 // BM_PlotWindow_Open: an ".od" (0) or Strixel ".lin" (1) file of 10^6 lines opened over the shown
 // window; the reading and the counting grid are what must stay long ("grid_frames" the grid alone
-// over the same lines, counted beside as the floor of the open).
+// over the same lines, counted beside as the floor of the open); "work" is what runs as long work,
+// "window" the rest, the repaint included.
 // BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
 // drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
-// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6).
+// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6); "work" and
+// "window" as below.
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
 // export of 10^6 axes imported (4); "work" is what runs as long work (away from the window's
@@ -125,14 +129,19 @@ void BM_PlotWindow_Open(benchmark::State& AState)
     const QString fileName = strixel ? StrixelLineFile(CMillion) : OrientationDocumentFile(CMillion);
     auto window = WindowWithFile(CMillion);
     std::vector<double> times;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
-        times.push_back(Milliseconds(
+        timer.Time(
             [&]
             {
-                window->OpenFile(fileName);
-                PaintPlot(*window);
-            }));
+                times.push_back(Milliseconds(
+                    [&]
+                    {
+                        window->OpenFile(fileName);
+                        PaintPlot(*window);
+                    }));
+            });
         AState.PauseTiming();
         window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
         AState.ResumeTiming();
@@ -143,6 +152,7 @@ void BM_PlotWindow_Open(benchmark::State& AState)
     for (int i = 0; i < 3; ++i)
         counts.push_back(Milliseconds([&] { grid.LoadLinearList(lines); }));
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    timer.Report(AState, "work", "window");
     AState.counters["grid_frames"] = Median(counts) / CFrameMilliseconds;
 }
 BENCHMARK(BM_PlotWindow_Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -157,41 +167,47 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
     auto* list = dynamic_cast<TRDListWithDataNode*>(window->PlotInfo()->Daten()->Nodes(0));
     TCountingGridRichtungsDaten* grid = window->PlotInfo()->CountingGrid();
     std::vector<double> times;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
-        times.push_back(Milliseconds(
+        timer.Time(
             [&]
             {
-                switch (AState.range(0))
-                {
-                case 0:
-                    contours->SetChecked(!contours->GetChecked());
-                    break;
-                case 1:
-                    projection->setCurrentIndex((projection->currentIndex() + 1) % projection->count());
-                    break;
-                case 2:
-                    sphere->setCurrentIndex(1 - sphere->currentIndex());
-                    break;
-                case 3:
-                    window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
-                    break;
-                case 4:
-                    window->PlotInfo()->SetDataNodeChecked(*list, !list->GetChecked());
-                    break;
-                case 5:
-                    datatype->setCurrentIndex(1 - datatype->currentIndex());
-                    break;
-                default:
-                    grid->SetKalottenMode(kmManual);
-                    grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
-                    break;
-                }
-                PaintPlot(*window);
-            }));
+                times.push_back(Milliseconds(
+                    [&]
+                    {
+                        switch (AState.range(0))
+                        {
+                        case 0:
+                            contours->SetChecked(!contours->GetChecked());
+                            break;
+                        case 1:
+                            projection->setCurrentIndex((projection->currentIndex() + 1) % projection->count());
+                            break;
+                        case 2:
+                            sphere->setCurrentIndex(1 - sphere->currentIndex());
+                            break;
+                        case 3:
+                            window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
+                            break;
+                        case 4:
+                            window->PlotInfo()->SetDataNodeChecked(*list, !list->GetChecked());
+                            break;
+                        case 5:
+                            datatype->setCurrentIndex(1 - datatype->currentIndex());
+                            break;
+                        default:
+                            grid->SetKalottenMode(kmManual);
+                            grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
+                            break;
+                        }
+                        PaintPlot(*window);
+                    }));
+            });
     }
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
