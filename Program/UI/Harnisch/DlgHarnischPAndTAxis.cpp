@@ -1,6 +1,7 @@
 #include "DlgHarnischPAndTAxis.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "UI/Base/ColorButton.h"
@@ -244,7 +245,18 @@ void TDlgHarnischPAndTAxis::edReibungChange(QObject* ASender)
         return;
     if (ASender != edReibung)
         throw Exception("Unerwarteter Sender in TDlgHarnischPAndTAxis.edReibungChange");
-    PlotInfo()->SetReibung(edReibung->value());
+    try
+    {
+        PlotInfo()->SetReibung(edReibung->value());
+    }
+    catch (const ECancelled&)
+    {
+        // Cancelled while the P and T axes were worked out: the box goes back to the angle they
+        // are drawn for.
+        const QSignalBlocker blocker(edReibung);
+        edReibung->setValue(PlotInfo()->GetReibung());
+        return;
+    }
     SignalChange();
 }
 
