@@ -77,6 +77,14 @@ std::unique_ptr<TDlgHarnisch> ShownWindow()
     return window;
 }
 
+// What the window had still to do (a repaint the last grab left pending) is done before the next
+// action is timed, as the program's event loop does between two commands: otherwise the first
+// action that runs the loop (long work) would pay for it.
+void SettleWindow()
+{
+    QApplication::processEvents();
+}
+
 // The window painted as the screen would show it, and the count it shows checked.
 void PaintAndCheck(TDlgHarnisch& AWindow, std::int64_t ACount)
 {
@@ -173,6 +181,7 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     for (auto _ : AState)
     {
         const bool on = entry->checkState() != Qt::Checked;
+        SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
         {
@@ -218,6 +227,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     for (auto _ : AState)
     {
         const bool forth = step++ % 2 == 0;
+        SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
         {
