@@ -416,7 +416,9 @@ void TPlotInfoHarnischDaten::SetReibung(std::int32_t AValue)
 {
     if (GetReibung() == AValue)
         return;
-    const std::unique_ptr<TAnalysis> analysis = AnalyseAsLongWork(FSelectionOfCertainty, AValue, false);
+    // Analysed at once: the angle is typed into a spin box key by key, and a window at long work
+    // would refuse the keys typed meanwhile.
+    const std::unique_ptr<TAnalysis> analysis = Analyse(FSelectionOfCertainty, AValue, false);
     PandTAxis().SetReibung(AValue);
     TakeOverAnalysis(*analysis);
 }
@@ -650,7 +652,18 @@ void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std
         throw Exception(Format("TPlotInfoHarnischDaten.UpdateInput: Unerwarteter Wert für aWhatData(%d)",
                                {std::int64_t(AWhatData)}));
     }
-    RowsHaveChanged(before.GetStatus() == hsOK || AInput.GetStatus() == hsOK,
+    const bool analysed = before.GetStatus() == hsOK || AInput.GetStatus() == hsOK;
+    // A value typed into the grid arrives here with every key. Analysed as long work, the window
+    // would refuse the keys typed while that runs, and they would be lost: it is analysed at once.
+    if (AWhatData != pidSelected)
+    {
+        MarkEdited();
+        SignalInputHasChanged();
+        if (analysed)
+            CollectAndSignalSelectionOfHarnischData();
+        return;
+    }
+    RowsHaveChanged(analysed,
                     [&]
                     {
                         AInput = before;

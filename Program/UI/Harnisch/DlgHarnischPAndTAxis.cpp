@@ -1,7 +1,6 @@
 #include "DlgHarnischPAndTAxis.h"
 
 #include "Mathematik/Exceptions.h"
-#include "Mathematik/WorkProgress.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "UI/Base/ColorButton.h"
@@ -245,18 +244,7 @@ void TDlgHarnischPAndTAxis::edReibungChange(QObject* ASender)
         return;
     if (ASender != edReibung)
         throw Exception("Unerwarteter Sender in TDlgHarnischPAndTAxis.edReibungChange");
-    try
-    {
-        PlotInfo()->SetReibung(edReibung->value());
-    }
-    catch (const ECancelled&)
-    {
-        // Cancelled while the P and T axes were worked out: the box goes back to the angle they
-        // are drawn for.
-        const QSignalBlocker blocker(edReibung);
-        edReibung->setValue(PlotInfo()->GetReibung());
-        return;
-    }
+    PlotInfo()->SetReibung(edReibung->value());
     SignalChange();
 }
 

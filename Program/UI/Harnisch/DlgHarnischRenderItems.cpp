@@ -3,7 +3,6 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
-#include "Mathematik/WorkProgress.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
@@ -267,20 +266,9 @@ void TDlgHarnischRenderItems::SetupRenderItemEditorInfos()
         { qobject_cast<QSpinBox*>(AControl)->setValue(static_cast<TPT*>(ARI)->Reibung()); },
         [this](QWidget* AControl, TRIBase* ARI)
         {
-            auto* box = qobject_cast<QSpinBox*>(AControl);
-            const int value = box->value();
+            const int value = qobject_cast<QSpinBox*>(AControl)->value();
             if (PlotInfo() != nullptr)
-                try
-                {
-                    PlotInfo()->SetReibung(value);
-                }
-                catch (const ECancelled&)
-                {
-                    // Cancelled while the P and T axes were worked out: the box goes back to the
-                    // angle they are drawn for.
-                    const QSignalBlocker blocker(box);
-                    box->setValue(PlotInfo()->GetReibung());
-                }
+                PlotInfo()->SetReibung(value);
             else
                 static_cast<TPT*>(ARI)->SetReibung(value);
         },

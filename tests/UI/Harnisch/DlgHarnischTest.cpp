@@ -1672,10 +1672,11 @@ TEST_F(DlgHarnisch, ThePlotOfThousandsOfRowsFollowsEveryChangeAsAFreshWindowShow
     }
 }
 
-// Every change that analyses the data again (a row typed, left out or deleted, the friction
-// angle, the certainty filter, a location left out, the auto correction) analyses them as the
-// window's long work. Cancelled, it leaves document, controls and plot as they were; not
-// cancelled, the plot shows what a fresh window shows.
+// Every command that analyses the data again (a row left out or deleted, the certainty filter, a
+// location left out, the auto correction) analyses them as the window's long work. Cancelled, it
+// leaves document, controls and plot as they were; not cancelled, the plot shows what a fresh
+// window shows. A value typed key by key (a dip, the friction angle) is analysed at once, so that
+// no key typed meanwhile is refused.
 TEST_F(DlgHarnisch, ACancelledAnalysisLeavesTheDocumentAndTheWindowAsTheyWere)
 {
     ShowTheFileWithTwoRowsMore();
@@ -1704,10 +1705,8 @@ TEST_F(DlgHarnisch, ACancelledAnalysisLeavesTheDocumentAndTheWindowAsTheyWere)
         }
     };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a dip typed", [&] { command(&Grid(), [&] { Grid().OnSetEditText(&Grid(), 3, 1, "40"); }); }},
         {"a row left out", [&] { command(&Grid(), [&] { Grid().OnSetCheckboxState(&Grid(), 1, 2, cbUnchecked); }); }},
         {"a row deleted", [&] { command(&Grid(), [&] { Grid().OnButtonClick(&Grid(), 8, 1); }); }},
-        {"the friction angle", [&] { command(friction, [&] { friction->setValue(20); }); }},
         {"the certainty filter", [&] { command(certainties[0], [&] { certainties[0]->click(); }); }},
         {"a location left out", [&] { command(&List(), [&] { List().item(1)->setCheckState(Qt::Unchecked); }); }},
         {"the auto correction",
@@ -1754,6 +1753,22 @@ TEST_F(DlgHarnisch, ACancelledAnalysisLeavesTheDocumentAndTheWindowAsTheyWere)
             EXPECT_EQ(List().item(1)->checkState(), location);
             EXPECT_EQ(plot->grab().toImage(), picture);
         }
+    const std::vector<std::pair<const char*, std::function<void()>>> typed = {
+        {"a dip typed", [&] { command(&Grid(), [&] { Grid().OnSetEditText(&Grid(), 3, 1, "40"); }); }},
+        {"the friction angle", [&] { command(friction, [&] { friction->setValue(20); }); }},
+    };
+    for (const auto& [name, change] : typed)
+    {
+        SCOPED_TRACE(name);
+        const QByteArray shown = Doc().SaveToBytes();
+        {
+            TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+            change();
+            EXPECT_EQ(blocked.Started(), 0);
+        }
+        EXPECT_NE(Doc().SaveToBytes(), shown);
+        ExpectAFreshWindowShows(plot->grab().toImage(), name);
+    }
 }
 
 // The layers that draw every analysed datum (slip senses, Hoeppener plot, P and T axes) are kept
