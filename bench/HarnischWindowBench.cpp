@@ -18,13 +18,17 @@
 // rows, changed back and forth, up to the window painted again: 0 the friction angle in the P and
 // T panel (P and T axes and grids), 1 a certainty grade of the filter that no row has (the
 // analysed data rebuilt, all grids recounted), 2 one row's certainty edited (the same, as every
-// data edit). "frames" is the median in frames of 16 ms. "window_cpu_ms" is the median processor
-// time of the window's thread per action (open, switch, setting), beside one frame (16 ms): work
-// shared out to other threads leaves the window's thread free sooner.
+// data edit), 3 one row's sense edited (the analysed data rebuilt and every grid recounted, as
+// every edit of a row's angles or sense). "frames" is the median in frames of 16 ms.
+// "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
+// setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
+// long work, leaves the window's thread free sooner. Every action runs as a command of the window,
+// as the user gives it, so that its long work runs away from the window's thread as in the program.
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DlgBase.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 
 #include "BenchTiming.h"
@@ -71,6 +75,14 @@ std::unique_ptr<TDlgHarnisch> ShownWindow()
     window->show();
     QApplication::processEvents();
     return window;
+}
+
+// What the window had still to do (a repaint the last grab left pending) is done before the next
+// action is timed, as the program's event loop does between two commands: otherwise the first
+// action that runs the loop (long work) would pay for it.
+void SettleWindow()
+{
+    QApplication::processEvents();
 }
 
 // The window painted as the screen would show it, and the count it shows checked.
@@ -131,7 +143,10 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
         auto window = ShownWindow();
-        window->OpenFile(fileName);
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            window->OpenFile(fileName);
+        }
         PaintAndCheck(*window, count);
         const double seconds = MillisecondsSince(start) / 1000;
         cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
@@ -166,9 +181,13 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     for (auto _ : AState)
     {
         const bool on = entry->checkState() != Qt::Checked;
+        SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
-        entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
         if (!keep)
             plot->Invalidate();
         PaintAndCheck(*window, count);
@@ -208,14 +227,20 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     for (auto _ : AState)
     {
         const bool forth = step++ % 2 == 0;
+        SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
-        if (setting == 0)
-            friction->setValue(forth ? 31 : 30);
-        else if (setting == 1)
-            certainty->click();
-        else
-            window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            if (setting == 0)
+                friction->setValue(forth ? 31 : 30);
+            else if (setting == 1)
+                certainty->click();
+            else if (setting == 2)
+                window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
+            else
+                window->PlotInfo()->UpdateInput(0, pidVersatz, forth ? "Dextral" : "Sinistral");
+        }
         PaintAndCheck(*window, count);
         const double milliseconds = MillisecondsSince(start);
         cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
@@ -226,7 +251,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/WorkProgress.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
@@ -293,17 +294,54 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
             result->CountsKept = true;
             return result;
         }
+        CheckWorkCancelled();
         result->Dihedral = std::make_unique<TCountingGridRightDihedral>();
         result->Dihedral->LoadHarnischList(result->Data);
         data = &result->Data;
+        CheckWorkCancelled();
     }
     result->Axes = TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung);
+    CheckWorkCancelled();
     result->PAxis = std::make_unique<TCountingGridRichtungsDaten>();
     result->PAxis->LoadLinearList(result->Axes->P);
     result->TAxis = std::make_unique<TCountingGridRichtungsDaten>();
     result->TAxis->LoadLinearList(result->Axes->T);
     CheckWorkCancelled();
     return result;
+}
+
+std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
+TPlotInfoHarnischDaten::AnalyseAsLongWork(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData,
+                                          bool AKeepCounts) const
+{
+    std::unique_ptr<TAnalysis> result;
+    RunLongWork(lwkCompute, [&] { result = Analyse(AFilter, AReibung, AWithData, AKeepCounts); });
+    return result;
+}
+
+std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
+TPlotInfoHarnischDaten::AnalyseChangedRows(const std::function<void()>& AUndo)
+{
+    try
+    {
+        return AnalyseAsLongWork(FSelectionOfCertainty, GetReibung(), true, true);
+    }
+    catch (...)
+    {
+        AUndo();
+        // The grid may have shown the change while it was analysed.
+        SignalInputHasChanged();
+        throw;
+    }
+}
+
+void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo)
+{
+    const std::unique_ptr<TAnalysis> analysis = AAnalysed ? AnalyseChangedRows(AUndo) : nullptr;
+    MarkEdited();
+    SignalInputHasChanged();
+    if (analysis)
+        TakeOverAnalysis(*analysis);
 }
 
 void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
@@ -378,6 +416,8 @@ void TPlotInfoHarnischDaten::SetReibung(std::int32_t AValue)
 {
     if (GetReibung() == AValue)
         return;
+    // Analysed at once: the angle is typed into a spin box key by key, and a window at long work
+    // would refuse the keys typed meanwhile.
     const std::unique_ptr<TAnalysis> analysis = Analyse(FSelectionOfCertainty, AValue, false);
     PandTAxis().SetReibung(AValue);
     TakeOverAnalysis(*analysis);
@@ -397,7 +437,7 @@ void TPlotInfoHarnischDaten::SetSelectionOfCertainty(THarnischInfoCertaintySet A
 {
     if (FSelectionOfCertainty == AValue)
         return;
-    const std::unique_ptr<TAnalysis> analysis = Analyse(AValue, GetReibung(), true, true);
+    const std::unique_ptr<TAnalysis> analysis = AnalyseAsLongWork(AValue, GetReibung(), true, true);
     // A filter of the analysis, not kept in the file: no edit.
     FSelectionOfCertainty = AValue;
     SignalUnlessSilent(FSelectionOfCertaintyHasChangedBroadcast, nullptr);
@@ -496,9 +536,12 @@ void TPlotInfoHarnischDaten::IncludeLocation(std::int32_t AIndex, bool AIsInclud
     if (AIndex < 0 || AIndex >= FLocations.Count())
         throw EPlotInfoHarnischData(Format("TPlotInfoHarnischData.IncludeLocation: 0 <= Index (%d) <%d ist verletzt.",
                                            {std::int64_t(AIndex), std::int64_t(FLocations.Count())}));
-    FLocations[AIndex].SetSelected(AIsIncluded);
+    THarnischLocation& location = FLocations[AIndex];
+    const bool before = location.Selected();
+    location.SetSelected(AIsIncluded);
+    const std::unique_ptr<TAnalysis> analysis = AnalyseChangedRows([&] { location.SetSelected(before); });
     MarkEdited();
-    CollectAndSignalSelectionOfHarnischData();
+    TakeOverAnalysis(*analysis);
 }
 
 void TPlotInfoHarnischDaten::UpdateLocation(std::int32_t AIndex, const std::string& ANewName)
@@ -579,9 +622,9 @@ THarnischLocation& TPlotInfoHarnischDaten::SelectedLocationOrRaise(const char* A
 }
 
 void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue,
-                                           TPlotInfoHarnischData AWhatData)
+                                           TPlotInfoHarnischData AWhatData, const std::function<void()>& AUndoAppended)
 {
-    const THarnischStatus before = AInput.GetStatus();
+    const THarnischUserInput before = AInput;
     switch (AWhatData)
     {
     case pidSelected:
@@ -609,10 +652,24 @@ void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std
         throw Exception(Format("TPlotInfoHarnischDaten.UpdateInput: Unerwarteter Wert für aWhatData(%d)",
                                {std::int64_t(AWhatData)}));
     }
-    MarkEdited();
-    SignalInputHasChanged();
-    if (before == hsOK || AInput.GetStatus() == hsOK)
-        CollectAndSignalSelectionOfHarnischData();
+    const bool analysed = before.GetStatus() == hsOK || AInput.GetStatus() == hsOK;
+    // A value typed into the grid arrives here with every key. Analysed as long work, the window
+    // would refuse the keys typed while that runs, and they would be lost: it is analysed at once.
+    if (AWhatData != pidSelected)
+    {
+        MarkEdited();
+        SignalInputHasChanged();
+        if (analysed)
+            CollectAndSignalSelectionOfHarnischData();
+        return;
+    }
+    RowsHaveChanged(analysed,
+                    [&]
+                    {
+                        AInput = before;
+                        if (AUndoAppended)
+                            AUndoAppended();
+                    });
 }
 
 void TPlotInfoHarnischDaten::UpdateInput(std::int32_t AIndex, TPlotInfoHarnischData AWhatData,
@@ -623,15 +680,18 @@ void TPlotInfoHarnischDaten::UpdateInput(std::int32_t AIndex, TPlotInfoHarnischD
     if (AIndex < 0)
         throw EPlotInfoHarnischData(Format("TPlotInfoHarnischDaten.UpdateInput: Index (%d) außerhalb von 0..%d",
                                            {std::int64_t(AIndex), std::int64_t(location.List().size())}));
-    while (location.List().size() <= std::size_t(AIndex))
-        location.List().push_back(std::make_unique<THarnischUserInput>());
-    DoUpdateInput(*location.List()[std::size_t(AIndex)], AValue, AWhatData);
+    auto& list = location.List();
+    const std::size_t count = list.size();
+    while (list.size() <= std::size_t(AIndex))
+        list.push_back(std::make_unique<THarnischUserInput>());
+    DoUpdateInput(*list[std::size_t(AIndex)], AValue, AWhatData,
+                  [&] { list.erase(list.begin() + std::ptrdiff_t(count), list.end()); });
 }
 
 void TPlotInfoHarnischDaten::UpdateInput(const TMatchingInput& AMatchingInput, TPlotInfoHarnischData AWhatData,
                                          const std::string& AValue)
 {
-    DoUpdateInput(*AMatchingInput.Input(), AValue, AWhatData);
+    DoUpdateInput(*AMatchingInput.Input(), AValue, AWhatData, {});
 }
 
 void TPlotInfoHarnischDaten::DeleteInput(std::int32_t AIndex)
@@ -641,12 +701,10 @@ void TPlotInfoHarnischDaten::DeleteInput(std::int32_t AIndex)
     if (AIndex < 0 || std::size_t(AIndex) >= location.List().size())
         throw EPlotInfoHarnischData(Format("TPlotInfoHarnischDaten.DeleteInput: Index (%d) außerhalb von 0..%d.",
                                            {std::int64_t(AIndex), std::int64_t(location.List().size()) - 1}));
-    const bool wasOK = location.List()[std::size_t(AIndex)]->GetStatus() == hsOK;
-    location.List().erase(location.List().begin() + AIndex);
-    MarkEdited();
-    SignalInputHasChanged();
-    if (wasOK)
-        CollectAndSignalSelectionOfHarnischData();
+    auto& list = location.List();
+    std::unique_ptr<THarnischUserInput> removed = std::move(list[std::size_t(AIndex)]);
+    list.erase(list.begin() + AIndex);
+    RowsHaveChanged(removed->GetStatus() == hsOK, [&] { list.insert(list.begin() + AIndex, std::move(removed)); });
 }
 
 void TPlotInfoHarnischDaten::AddInput(std::int32_t ALocationIndex, std::unique_ptr<THarnischUserInput>&& AInput)
@@ -714,12 +772,16 @@ void TPlotInfoHarnischDaten::AppendInputs(THarnischUserInputList&& AInputs)
 {
     THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt zum Anhängen");
     // The rows were parsed afresh for this: they join the location as they are.
-    location.List().insert(location.List().end(), std::make_move_iterator(AInputs.begin()),
-                           std::make_move_iterator(AInputs.end()));
+    auto& list = location.List();
+    const std::size_t count = list.size();
+    list.insert(list.end(), std::make_move_iterator(AInputs.begin()), std::make_move_iterator(AInputs.end()));
+    RowsHaveChanged(true,
+                    [&]
+                    {
+                        std::move(list.begin() + std::ptrdiff_t(count), list.end(), AInputs.begin());
+                        list.erase(list.begin() + std::ptrdiff_t(count), list.end());
+                    });
     AInputs.clear();
-    MarkEdited();
-    SignalInputHasChanged();
-    CollectAndSignalSelectionOfHarnischData();
 }
 
 void TPlotInfoHarnischDaten::AutoAdjust()
@@ -727,11 +789,20 @@ void TPlotInfoHarnischDaten::AutoAdjust()
     THarnischUserInputList* rows = GetUserInput();
     if (rows == nullptr)
         return;
+    // Only adjustable rows change.
+    std::vector<std::pair<THarnischUserInput*, THarnischUserInput>> before;
     for (const auto& input : *rows)
-        input->Adjust();
-    MarkEdited();
-    SignalInputHasChanged();
-    CollectAndSignalSelectionOfHarnischData();
+        if (input->GetStatus() == hsAdjustable)
+        {
+            before.emplace_back(input.get(), *input);
+            input->Adjust();
+        }
+    RowsHaveChanged(true,
+                    [&]
+                    {
+                        for (auto& [input, row] : before)
+                            *input = row;
+                    });
 }
 
 // --- Table import ------------------------------------------------------------------------------

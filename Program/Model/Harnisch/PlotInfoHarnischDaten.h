@@ -14,6 +14,7 @@
 #include "Model/Harnisch/HarnischLocation.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -242,11 +243,23 @@ private:
     // and senses are those analysed now leave the axes and counts uncounted: they are kept.
     std::unique_ptr<TAnalysis> Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData,
                                        bool AKeepCounts = false) const;
+    // Analyse as long work (RunLongWork): raises ECancelled after a cancel, having changed nothing.
+    std::unique_ptr<TAnalysis> AnalyseAsLongWork(THarnischInfoCertaintySet AFilter, std::int32_t AReibung,
+                                                 bool AWithData, bool AKeepCounts = false) const;
+    // The analysis of the rows just changed (not yet signalled), as long work with the document's
+    // filter and friction angle. When it is cancelled or fails, AUndo takes the change back and
+    // the error is raised on: document and window stay as they were.
+    std::unique_ptr<TAnalysis> AnalyseChangedRows(const std::function<void()>& AUndo);
+    // After the rows changed: where AAnalysed, analyses them (AnalyseChangedRows), then marks the
+    // document edited, signals the rows and takes the new analysis over.
+    void RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo);
     // Takes the analysis over (the friction angle must be the one it was made for) and signals
     // as a rebuild does.
     void TakeOverAnalysis(TAnalysis& AAnalysis);
     void CalculateMeanPandMeanT();
-    void DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue, TPlotInfoHarnischData AWhatData);
+    // AUndoAppended takes away the rows appended for the change, when a cancel takes it back.
+    void DoUpdateInput(THarnischUserInput& AInput, const std::string& AValue, TPlotInfoHarnischData AWhatData,
+                       const std::function<void()>& AUndoAppended);
     // Selection moved by a removal of AIndex: a later one moves one down, the removed one
     // becomes -1; signalled when it changed.
     void SelectionAfterRemoval(std::int32_t AIndex);

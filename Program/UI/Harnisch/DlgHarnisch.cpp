@@ -6,6 +6,7 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
@@ -754,7 +755,15 @@ void TDlgHarnisch::edCertaintyItemClick(int AIndex)
     const THarnischInfoCertaintySet bit = HarnischCertaintyBit(THarnischInfoCertainty(4 - AIndex));
     THarnischInfoCertaintySet selection = FPlotInfo->SelectionOfCertainty();
     selection = edCertaintyItems[AIndex]->isChecked() ? (selection | bit) : (selection & ~bit);
-    FPlotInfo->SetSelectionOfCertainty(selection);
+    try
+    {
+        FPlotInfo->SetSelectionOfCertainty(selection);
+    }
+    catch (const ECancelled&)
+    {
+        // Cancelled while the data were analysed: the boxes go back to the filter analysed.
+        UpdateEdCertainty();
+    }
 }
 
 void TDlgHarnisch::LocationsHaveChanged()

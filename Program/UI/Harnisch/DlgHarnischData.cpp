@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Harnisch/DDIHarnisch.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "UI/Base/DragDropSupport.h"
@@ -9,6 +10,7 @@
 #include "UI/Harnisch/LocationListBox.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 // The locations list with its name editor and drops, and the data grid of the selected location.
 
@@ -136,7 +138,17 @@ void TDlgHarnisch::edLocationsSelectionChange(int AIndex)
 
 void TDlgHarnisch::edLocationsClickCheck(int AIndex, bool AChecked)
 {
-    FPlotInfo->IncludeLocation(AIndex, AChecked);
+    try
+    {
+        FPlotInfo->IncludeLocation(AIndex, AChecked);
+    }
+    catch (const ECancelled&)
+    {
+        // Cancelled while the data were analysed: the box goes back to what is analysed.
+        const QSignalBlocker blocker(edLocations);
+        edLocations->item(AIndex)->setCheckState(FPlotInfo->Locations()[AIndex].Selected() ? Qt::Checked
+                                                                                           : Qt::Unchecked);
+    }
 }
 
 std::unique_ptr<TDDIHarnischLocation> TDlgHarnisch::edLocationsStartDrag()

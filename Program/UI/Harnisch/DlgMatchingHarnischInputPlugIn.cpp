@@ -1,6 +1,7 @@
 #include "DlgMatchingHarnischInputPlugIn.h"
 
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Harnisch/HarnischUserInput.h"
 #include "UI/Base/NumberField.h"
 
@@ -153,7 +154,16 @@ void TDlgMatchingHarnischInputPlugIn::edMatchesItemChanged(QListWidgetItem* AIte
     const TMatchingInput* match = MatchOf(AItem);
     if (match == nullptr || PlotInfo() == nullptr)
         return;
-    PlotInfo()->UpdateInput(*match, pidSelected, AItem->checkState() == Qt::Checked ? "1" : "0");
+    try
+    {
+        PlotInfo()->UpdateInput(*match, pidSelected, AItem->checkState() == Qt::Checked ? "1" : "0");
+    }
+    catch (const ECancelled&)
+    {
+        // Cancelled while the data were analysed: the mark goes back to the row's.
+        const QSignalBlocker blocker(edMatches);
+        AItem->setCheckState(match->Input()->Selected ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TDlgMatchingHarnischInputPlugIn::MatchesDblClick()

@@ -6,6 +6,7 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
@@ -41,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1666,6 +1668,105 @@ TEST_F(DlgHarnisch, ThePlotOfThousandsOfRowsFollowsEveryChangeAsAFreshWindowShow
     {
         plot->grab();
         change();
+        ExpectAFreshWindowShows(plot->grab().toImage(), name);
+    }
+}
+
+// Every command that analyses the data again (a row left out or deleted, the certainty filter, a
+// location left out, the auto correction) analyses them as the window's long work. Cancelled, it
+// leaves document, controls and plot as they were; not cancelled, the plot shows what a fresh
+// window shows. A value typed key by key (a dip, the friction angle) is analysed at once, so that
+// no key typed meanwhile is refused.
+TEST_F(DlgHarnisch, ACancelledAnalysisLeavesTheDocumentAndTheWindowAsTheyWere)
+{
+    ShowTheFileWithTwoRowsMore();
+    // An adjustable row, for the auto correction.
+    AddRow(Doc(), "200", "30", "200", "25");
+    using TDoc = TPlotInfoHarnischDaten;
+    for (const int layer : {TDoc::riRightDihedral, TDoc::riIsolinesPAxis, TDoc::riVersatz, TDoc::riPandTAxis})
+        Doc().RenderItems()[layer]->SetActive(true);
+    Control<QTabBar>("edFormSelector")->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto* friction = Window->findChild<QSpinBox*>("edReibung");
+    ASSERT_NE(friction, nullptr);
+    const QList<QCheckBox*> certainties = Control<QGroupBox>("edCertainty")->findChildren<QCheckBox*>();
+    ASSERT_EQ(certainties.size(), 5);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    // A command of the control as the user gives it; a cancel ends it as the event loop does.
+    const auto command = [](QObject* AControl, const std::function<void()>& AChange)
+    {
+        const TDlgBase::TCommandScope scope(AControl);
+        try
+        {
+            AChange();
+        }
+        catch (const ECancelled&)
+        {
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a row left out", [&] { command(&Grid(), [&] { Grid().OnSetCheckboxState(&Grid(), 1, 2, cbUnchecked); }); }},
+        {"a row deleted", [&] { command(&Grid(), [&] { Grid().OnButtonClick(&Grid(), 8, 1); }); }},
+        {"the certainty filter", [&] { command(certainties[0], [&] { certainties[0]->click(); }); }},
+        {"a location left out", [&] { command(&List(), [&] { List().item(1)->setCheckState(Qt::Unchecked); }); }},
+        {"the auto correction",
+         [&]
+         {
+             QMetaObject::invokeMethod(Act("ActAutoAdjust"), &QAction::trigger, Qt::QueuedConnection);
+             QCoreApplication::sendPostedEvents(Act("ActAutoAdjust"), QEvent::MetaCall);
+         }},
+    };
+    for (const bool cancel : {true, false})
+        for (const auto& [name, change] : changes)
+        {
+            SCOPED_TRACE(std::string(name) + (cancel ? ", cancelled" : ""));
+            const QByteArray shown = Doc().SaveToBytes();
+            const bool unsaved = Doc().DataIsUnsaved();
+            const THarnischInfoCertaintySet filter = Doc().SelectionOfCertainty();
+            const QString count = Control<QLabel>("lblCountData")->text();
+            const int rows = Grid().RowCount();
+            const std::string dip = CellText(Grid(), 3, 1);
+            const int angle = friction->value();
+            const bool firstBox = certainties[0]->isChecked();
+            const Qt::CheckState location = List().item(1)->checkState();
+            const QImage picture = plot->grab().toImage();
+            if (!cancel)
+            {
+                change();
+                EXPECT_FALSE(Window->IsBusy());
+                EXPECT_TRUE(Doc().SaveToBytes() != shown || Doc().SelectionOfCertainty() != filter);
+                ExpectAFreshWindowShows(plot->grab().toImage(), name);
+                continue;
+            }
+            TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+            change();
+            EXPECT_EQ(blocked.Started(), 1);
+            EXPECT_FALSE(Window->IsBusy());
+            EXPECT_EQ(Doc().SaveToBytes(), shown);
+            EXPECT_EQ(Doc().DataIsUnsaved(), unsaved);
+            EXPECT_EQ(Doc().SelectionOfCertainty(), filter);
+            EXPECT_EQ(Control<QLabel>("lblCountData")->text(), count);
+            EXPECT_EQ(Grid().RowCount(), rows);
+            EXPECT_EQ(CellText(Grid(), 3, 1), dip);
+            EXPECT_EQ(friction->value(), angle);
+            EXPECT_EQ(certainties[0]->isChecked(), firstBox);
+            EXPECT_EQ(List().item(1)->checkState(), location);
+            EXPECT_EQ(plot->grab().toImage(), picture);
+        }
+    const std::vector<std::pair<const char*, std::function<void()>>> typed = {
+        {"a dip typed", [&] { command(&Grid(), [&] { Grid().OnSetEditText(&Grid(), 3, 1, "40"); }); }},
+        {"the friction angle", [&] { command(friction, [&] { friction->setValue(20); }); }},
+    };
+    for (const auto& [name, change] : typed)
+    {
+        SCOPED_TRACE(name);
+        const QByteArray shown = Doc().SaveToBytes();
+        {
+            TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+            change();
+            EXPECT_EQ(blocked.Started(), 0);
+        }
+        EXPECT_NE(Doc().SaveToBytes(), shown);
         ExpectAFreshWindowShows(plot->grab().toImage(), name);
     }
 }
