@@ -11,11 +11,12 @@
 #include <random>
 #include <vector>
 
-inline std::vector<TFryMarkerUse> FryMarkers(std::int64_t ACount)
+// Another ASeed gives other markers of the same kind.
+inline std::vector<TFryMarkerUse> FryMarkers(std::int64_t ACount, std::uint64_t ASeed = 20261216)
 {
     // The engine's numbers are fixed by the standard; its distributions are not, so the numbers
     // are mapped here.
-    std::mt19937_64 random(20261216);
+    std::mt19937_64 random(ASeed);
     std::vector<TFryMarkerUse> result;
     for (std::int64_t i = 0; i < ACount; ++i)
     {

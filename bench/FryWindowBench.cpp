@@ -15,6 +15,7 @@
 
 #include "BenchTiming.h"
 #include "FryMarkers.h"
+#include "Model/Base/LongWork.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -22,7 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -119,44 +122,87 @@ void BM_FryWindow_SwitchOneMarker(benchmark::State& AState)
 }
 BENCHMARK(BM_FryWindow_SwitchOneMarker)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-// Opening a ".fry" file of N active markers in the window, until plot and curve are painted:
-// "open_ms" the document's load alone, "paint_ms" the first paint after it.
+// Opening a ".fry" file of N active markers in the window through its command, as the user opens
+// it (the reading runs as the window's long work, on a thread of its own), until plot and curve
+// are painted. The second argument: 0 opens into a new window that shows its empty plot, 1 over
+// a window that shows another file of N active markers. "open_ms" is the command, "paint_ms" the
+// first paint after it, "frames" both in frames of 16 ms; "busy_ms" is the time of both that the
+// window's thread spends outside its event loop (the command and the paint but the background
+// work: the time the window does not answer), and "window_cpu_ms" the processor time of the
+// window's thread for both, each beside one frame (16 ms); "peak_mb" is the most memory the
+// process held beyond what it held before the open.
 void BM_FryWindow_Open(benchmark::State& AState)
 {
+    const std::int64_t count = AState.range(0);
+    const bool overAnother = AState.range(1) != 0;
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("markers.fry"));
+    const auto save = [&](const char* AName, std::uint64_t ASeed)
     {
+        const QString fileName = folder.filePath(QString::fromLatin1(AName));
         TPlotInfoFry document;
         document.InBulkUpdate(
             [&]
             {
-                for (const TFryMarkerUse& marker : FryMarkers(AState.range(0)))
+                for (const TFryMarkerUse& marker : FryMarkers(count, ASeed))
                     document.Add(marker.Marker);
             });
         document.SaveToFile(fileName);
-    }
+        return fileName;
+    };
+    const QString fileName = save("markers.fry", 20261216);
+    const QString otherName = save("other.fry", 17);
     std::vector<double> opens;
     std::vector<double> paints;
+    std::vector<double> cpuMs;
+    std::vector<double> peaks;
+    std::vector<double> busy;
+    // The background work of the window's command, timed: the window answers meanwhile. The
+    // windows' runner is there once a window was made.
+    double backgroundMs = 0;
+    std::optional<TLongWorkRunner> outer;
     for (auto _ : AState)
     {
         std::unique_ptr<TDlgFry> window(TDlgBase::CreateForm<TDlgFry>());
+        if (!outer)
+            outer = SetLongWorkRunner([&](TLongWorkKind AKind, const TLongWork& AWork)
+                                      { backgroundMs += Milliseconds([&] { (*outer)(AKind, AWork); }); });
         window->show();
         auto* plot = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbPunkterl"));
         auto* curve = window->findChild<TDiagrammPaintBox*>(QStringLiteral("pbKurve"));
-        benchmark::DoNotOptimize(plot->grab());
-        opens.push_back(Milliseconds([&] { window->PlotInfo()->LoadFromFile(fileName); }));
-        paints.push_back(Milliseconds(
+        const auto paint = [&]
+        {
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(plot->grab());
+            benchmark::DoNotOptimize(curve->grab());
+        };
+        if (overAnother)
+            window->OpenFile(otherName);
+        paint();
+        backgroundMs = 0;
+        ResetPeakResident();
+        const double residentBefore = StatusMegabytes("VmRSS");
+        const double cpuStart = ThreadCpuMilliseconds();
+        opens.push_back(Milliseconds(
             [&]
             {
-                QApplication::processEvents();
-                benchmark::DoNotOptimize(plot->grab());
-                benchmark::DoNotOptimize(curve->grab());
+                const TDlgBase::TCommandScope command(window.get());
+                window->OpenFile(fileName);
             }));
+        paints.push_back(Milliseconds(paint));
+        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
+        peaks.push_back(PeakResidentMegabytes() - residentBefore);
+        busy.push_back(opens.back() + paints.back() - backgroundMs);
+        if (window->PlotInfo()->GetFryPointCount() != count * (count - 1))
+            AState.SkipWithError("the window holds another cloud");
     }
     AState.counters["open_ms"] = Median(opens);
     AState.counters["paint_ms"] = Median(paints);
     AState.counters["frames"] = (Median(opens) + Median(paints)) / CFrameMilliseconds;
+    AState.counters["busy_ms"] = Median(busy);
+    AState.counters["window_cpu_ms"] = Median(cpuMs);
+    AState.counters["peak_mb"] = Median(peaks);
+    SetLongWorkRunner(*outer);
 }
-BENCHMARK(BM_FryWindow_Open)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FryWindow_Open)->ArgsProduct({{4096}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

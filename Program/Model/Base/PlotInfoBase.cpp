@@ -230,20 +230,53 @@ void TPlotInfoBase::LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFil
     LoadInto(AFill, QString(), true);
 }
 
+void TPlotInfoBase::AddLoadFollower(TLoadFollower& AFollower)
+{
+    FLoadFollowers.push_back(&AFollower);
+}
+
+void TPlotInfoBase::RemoveLoadFollower(TLoadFollower& AFollower)
+{
+    std::erase(FLoadFollowers, &AFollower);
+}
+
 void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& AFill, const QString& AFileName,
                              bool AKeepTargetsMark)
 {
     // Read whole into a document of its own before anything here changes: a load that fails
     // leaves this one as it was without a copy of it, and one that succeeds pays for none.
     const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
-    // The reading is what takes long, and it touches nothing but the target.
-    RunLongWork(lwkRead,
-                [&]
-                {
-                    AFill(*Target);
-                    // Cancelled while it read: nothing is taken over.
-                    CheckWorkCancelled();
-                });
+    for (TLoadFollower* Follower : FLoadFollowers)
+        Follower->LoadStarts();
+    // The reading is what takes long, and it touches nothing but the target; what the windows
+    // draw of it is worked out there too.
+    const auto LoadEnds = [this](bool ATakenOver)
+    {
+        for (TLoadFollower* Follower : FLoadFollowers)
+            Follower->LoadEnds(ATakenOver);
+    };
+    try
+    {
+        RunLongWork(lwkRead,
+                    [&]
+                    {
+                        AFill(*Target);
+                        // Cancelled while it read: nothing is taken over.
+                        CheckWorkCancelled();
+                        for (TLoadFollower* Follower : FLoadFollowers)
+                        {
+                            Follower->PrepareLoaded(*Target);
+                            CheckWorkCancelled();
+                        }
+                    });
+    }
+    catch (...)
+    {
+        LoadEnds(false);
+        throw;
+    }
+    // Before the take-over signals, so that the first paint of the new data finds the result.
+    LoadEnds(true);
     const bool TargetUnsaved = Target->DataIsUnsaved();
     FTakingOver = true;
     RunAndClose([&] { TakeOverLoaded(*Target); }, [this] { FTakingOver = false; });

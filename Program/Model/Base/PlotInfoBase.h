@@ -62,6 +62,26 @@ template <class TWork, class TEnd> void RunAndClose(TWork&& AWork, TEnd&& AEnd)
     AEnd();
 }
 
+class TPlotInfoBase;
+
+// What a window draws from a document and can work out for a loaded one before the load is taken
+// over, so that the window's thread takes a whole result over instead of working it out when it
+// first paints the new data. Every load of the document (a file, a stream, a copy, LoadNew) tells
+// the followers the document has.
+class TLoadFollower
+{
+public:
+    virtual ~TLoadFollower() = default;
+    // On the window's thread, as the load starts: notes what the work needs of the window.
+    virtual void LoadStarts() = 0;
+    // In the load's long work, away from the window's thread while the window repaints: works out
+    // from ALoaded, read whole, what it keeps for this load alone.
+    virtual void PrepareLoaded(const TPlotInfoBase& ALoaded) = 0;
+    // On the window's thread: the document takes the load over next (ATakenOver), or the load
+    // failed or was cancelled and the document stays as it was.
+    virtual void LoadEnds(bool ATakenOver) = 0;
+};
+
 enum TImportMode : int
 {
     imReplace = 0,
@@ -138,6 +158,10 @@ public:
     // unsaved when AFill's changes marked the new one so. When AFill raises, nothing here changed
     // and the error goes on. For readers of files that the document's own load does not read.
     void LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill);
+
+    // AFollower is told of every load from now on, until it is removed; it stays the caller's.
+    void AddLoadFollower(TLoadFollower& AFollower);
+    void RemoveLoadFollower(TLoadFollower& AFollower);
 
     // The container stays the caller's.
     void ImportData(const TDataImportContainer& AContainer, TImportMode AImportMode);
@@ -245,6 +269,7 @@ private:
     // The state of the file last read or written, whether the document changed since or not.
     TDocumentFileRecord FFileRecord;
     TBroadcaster FFileStatusHasChanged;
+    std::vector<TLoadFollower*> FLoadFollowers;
     bool FLoading = false;
     TPrettyNameDictionary FPrettyNames;
     std::string FVersion = "1.0";

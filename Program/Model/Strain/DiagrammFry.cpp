@@ -73,9 +73,35 @@ TDiagrammFry::TDiagrammFry(TPlotInfoFry* APlotInfo) : TDiagrammBase(APlotInfo), 
 {
     FTransformer.SetZoomHigh(100.0);
     FTransformer.SetZoomLow(0.5);
+    FPIFry->AddLoadFollower(*this);
 }
 
-TDiagrammFry::~TDiagrammFry() = default;
+TDiagrammFry::~TDiagrammFry()
+{
+    FPIFry->RemoveLoadFollower(*this);
+}
+
+void TDiagrammFry::LoadStarts()
+{
+    FLoadedCounts.reset();
+    FLoadView.reset();
+    if (FCounts)
+        FLoadView = TLoadView{FCounts->Reach, FTransformer};
+}
+
+void TDiagrammFry::PrepareLoaded(const TPlotInfoBase& ALoaded)
+{
+    if (const auto* loaded = dynamic_cast<const TPlotInfoFry*>(&ALoaded); loaded != nullptr && FLoadView)
+        FLoadedCounts = CountCloud(FLoadView->Reach, FLoadView->Transformer, loaded->FryPoints());
+}
+
+void TDiagrammFry::LoadEnds(bool ATakenOver)
+{
+    if (ATakenOver && FLoadedCounts)
+        FCounts = std::move(FLoadedCounts);
+    FLoadedCounts.reset();
+    FLoadView.reset();
+}
 
 void TDiagrammFry::SetupCanvasProcedures()
 {
@@ -182,6 +208,28 @@ std::optional<std::size_t> PlaceOfTheOneMore(const std::vector<TFryMarker>& ALon
 }
 } // namespace
 
+std::unique_ptr<TDiagrammFry::TPointCounts>
+TDiagrammFry::CountCloud(const QRect& AReach, const TKoordinatenTransformer& ATransformer, const TFryPairCloud& ACloud)
+{
+    auto counts = std::make_unique<TPointCounts>(TPointCounts{
+        AReach, ATransformer.ZoomFaktor(), ATransformer.Dx(), ATransformer.Dy(), ATransformer.ZeroY(), ACloud.Mode(),
+        ACloud.Markers(), std::vector<std::uint32_t>(static_cast<std::size_t>(AReach.width()) * AReach.height(), 0)});
+    std::vector<std::uint32_t>& shared = counts->Counts;
+    ParallelFor(ACloud.Size(), CShareMinPoints,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    ACloud.Visit(
+                        ABegin, AEnd,
+                        [&](const TKoordinate& APoint)
+                        {
+                            if (const std::optional<std::size_t> index =
+                                    CountIndex(AReach, ScreenOf(ATransformer, APoint)))
+                                std::atomic_ref<std::uint32_t>(shared[*index]).fetch_add(1, std::memory_order_relaxed);
+                        });
+                });
+    return counts;
+}
+
 TPixelSet TDiagrammFry::CountedCentres(const QRect& AReach)
 {
     const TFryPairCloud& cloud = FPIFry->FryPoints();
@@ -215,25 +263,8 @@ TPixelSet TDiagrammFry::CountedCentres(const QRect& AReach)
     else if (!sameView || kept->Markers.size() != markers.size() ||
              !std::equal(markers.begin(), markers.end(), kept->Markers.begin(), SameMarker))
     {
-        auto counts = std::make_unique<TPointCounts>(TPointCounts{
-            AReach, FTransformer.ZoomFaktor(), FTransformer.Dx(), FTransformer.Dy(), FTransformer.ZeroY(),
-            cloud.Mode(), markers,
-            std::vector<std::uint32_t>(static_cast<std::size_t>(AReach.width()) * AReach.height(), 0)});
         FCounts.reset();
-        std::vector<std::uint32_t>& shared = counts->Counts;
-        ParallelFor(cloud.Size(), CShareMinPoints,
-                    [&](std::size_t ABegin, std::size_t AEnd)
-                    {
-                        cloud.Visit(ABegin, AEnd,
-                                    [&](const TKoordinate& APoint)
-                                    {
-                                        if (const std::optional<std::size_t> index =
-                                                CountIndex(AReach, ScreenOf(FTransformer, APoint)))
-                                            std::atomic_ref<std::uint32_t>(shared[*index])
-                                                .fetch_add(1, std::memory_order_relaxed);
-                                    });
-                    });
-        FCounts = std::move(counts);
+        FCounts = CountCloud(AReach, FTransformer, cloud);
     }
     TPixelSet result(AReach);
     const std::vector<std::uint32_t>& counts = FCounts->Counts;

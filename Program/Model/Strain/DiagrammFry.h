@@ -9,13 +9,17 @@
 
 #include "Mathematik/KoordinatenTransformer.h"
 #include "Model/Base/DiagrammBase.h"
+#include "Model/Base/PlotInfoBase.h"
 
 #include <memory>
 #include <optional>
 
+class TFryPairCloud;
 class TPlotInfoFry;
 
-class TDiagrammFry : public TDiagrammBase
+// A load of the document counts the loaded cloud's points for the view the plot was last drawn
+// in, in the load's long work: the window's thread then draws the new cloud from those counts.
+class TDiagrammFry : public TDiagrammBase, private TLoadFollower
 {
 public:
     // Zoom 1 within 0.5 .. 100, offset (0, 0), zero line 0: plot y points up on the screen.
@@ -38,16 +42,33 @@ protected:
 
 private:
     struct TPointCounts;
+    struct TLoadView
+    {
+        QRect Reach;
+        TKoordinatenTransformer Transformer;
+    };
+
+    void LoadStarts() override;
+    void PrepareLoaded(const TPlotInfoBase& ALoaded) override;
+    void LoadEnds(bool ATakenOver) override;
 
     void DrawPoints();
     // The pixels of the cloud within AReach by the kept counts, brought up to date.
     TPixelSet CountedCentres(const QRect& AReach);
+    // The points of ACloud counted per pixel of AReach, as ATransformer maps them.
+    static std::unique_ptr<TPointCounts> CountCloud(const QRect& AReach, const TKoordinatenTransformer& ATransformer,
+                                                    const TFryPairCloud& ACloud);
 
     TPlotInfoFry* FPIFry;
     TKoordinatenTransformer FTransformer;
     // Per pixel of a picture of the window's size, the points of the cloud on it, with what they
     // were counted for: a marker switched on or off changes them by its own points alone.
     std::unique_ptr<TPointCounts> FCounts;
+    // While a load runs: the view its counts are made for (none before the plot was drawn), and
+    // the counts of the loaded cloud, made in the load's long work and kept only when it is taken
+    // over.
+    std::optional<TLoadView> FLoadView;
+    std::unique_ptr<TPointCounts> FLoadedCounts;
     TDrawLineProc FDrawLine;
     TPrintTextProc FPrintText;
     TDrawDotsProc FDrawPoint;

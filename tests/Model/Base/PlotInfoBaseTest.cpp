@@ -1,5 +1,7 @@
 #include "Model/Base/PlotInfoBase.h"
 #include "FileSizeLimit.h"
+#include "Mathematik/WorkProgress.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemList.h"
 #include "Model/Base/RenderItemsNetz.h"
 
@@ -232,6 +234,105 @@ TEST(PlotInfoBase, SaveAndLoadRoundTripWithOneSignalAfterTheLoad)
     EXPECT_FALSE(Target.Signals[0].Silent);
 
     EXPECT_EQ(Target.SaveToBytes(), ReadFile(FileName)) << "save, load, save gives the same bytes";
+}
+
+// What a follower of loads saw: where each step ran and what the document and the loaded one held.
+class TProbeFollower : public TLoadFollower
+{
+public:
+    explicit TProbeFollower(const TProbeDocument& ADocument) : FDocument(ADocument) {}
+
+    std::vector<std::string> Steps;
+    bool InWork = false;
+
+    void LoadStarts() override { Steps.push_back(Where() + "starts"); }
+    void PrepareLoaded(const TPlotInfoBase& ALoaded) override
+    {
+        const auto& Loaded = dynamic_cast<const TProbeDocument&>(ALoaded);
+        Steps.push_back(Where() + "prepares " + Joined(Loaded.Lines) + " beside " + Joined(FDocument.Lines));
+    }
+    void LoadEnds(bool ATakenOver) override
+    {
+        Steps.push_back(Where() + (ATakenOver ? "takes over, " : "lets go, ") + Joined(FDocument.Lines) + " " +
+                        std::to_string(FDocument.Signals.size()) + " signals");
+    }
+
+private:
+    std::string Where() const { return InWork ? "work: " : "window: "; }
+    static std::string Joined(const std::vector<std::string>& ALines)
+    {
+        std::string Result;
+        for (const std::string& Line : ALines)
+            Result += Line + "|";
+        return Result;
+    }
+
+    const TProbeDocument& FDocument;
+};
+
+// A load tells the document's followers: as it starts on the window's thread, in its long work
+// with the document read whole while the document still holds the old one, and before it takes
+// the load over (the signals come after). A load that fails or is cancelled lets the followers'
+// work go and leaves the document as it was; a follower removed is told nothing more.
+TEST(PlotInfoBase, ALoadTellsItsFollowersInItsLongWorkAndBeforeItTakesOver)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("probe.od"));
+    {
+        TProbeDocument Source;
+        Source.Lines = {"neu"};
+        Source.SaveToFile(FileName);
+    }
+    const QString Broken = Dir.filePath(QStringLiteral("kaputt.od"));
+    WriteFile(Broken, CBOM + "\"1.0\";<TProbeDocument;{Values;2;\"a\";");
+    TProbeDocument Document;
+    Document.Lines = {"alt"};
+    TProbeFollower Follower(Document);
+    Document.AddLoadFollower(Follower);
+    bool Cancel = false;
+    const TLongWorkRunner Outer = SetLongWorkRunner(
+        [&](TLongWorkKind, const TLongWork& AWork)
+        {
+            TWorkProgress Progress;
+            if (Cancel)
+                Progress.RequestCancel();
+            const TWorkProgressScope Scope(&Progress);
+            Follower.InWork = true;
+            RunAndClose(AWork, [&] { Follower.InWork = false; });
+        });
+    struct TCase
+    {
+        const char* Name;
+        QString File;
+        bool Cancelled;
+        std::vector<std::string> Steps;
+    };
+    const TCase Cases[] = {
+        {"damaged", Broken, false, {"window: starts", "window: lets go, alt| 0 signals"}},
+        {"cancelled", FileName, true, {"window: starts", "window: lets go, alt| 0 signals"}},
+        {"good",
+         FileName,
+         false,
+         {"window: starts", "work: prepares neu| beside alt|", "window: takes over, alt| 0 signals"}}};
+    for (const TCase& Case : Cases)
+    {
+        Follower.Steps.clear();
+        Document.Signals.clear();
+        Cancel = Case.Cancelled;
+        if (Case.Steps.size() == 3)
+            Document.LoadFromFile(Case.File);
+        else if (Case.Cancelled)
+            EXPECT_THROW(Document.LoadFromFile(Case.File), ECancelled) << Case.Name;
+        else
+            EXPECT_THROW(Document.LoadFromFile(Case.File), Exception) << Case.Name;
+        EXPECT_EQ(Follower.Steps, Case.Steps) << Case.Name;
+        EXPECT_EQ(Document.Lines, std::vector<std::string>{Case.Steps.size() == 3 ? "neu" : "alt"}) << Case.Name;
+    }
+    Document.RemoveLoadFollower(Follower);
+    Follower.Steps.clear();
+    Document.LoadFromFile(FileName);
+    EXPECT_TRUE(Follower.Steps.empty());
+    SetLongWorkRunner(Outer);
 }
 
 TEST(PlotInfoBase, FileLayoutOfTheFrameAndTheProjectorWriters)

@@ -1,6 +1,7 @@
 #include "UI/Strain/DlgFry.h"
 
 #include "Mathematik/Linear.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Strain/DiagrammFry.h"
 #include "Model/Strain/DigitizerEllipse.h"
@@ -10,6 +11,7 @@
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
 
+#include "../Base/BlockedWork.h"
 #include "../Base/ScriptedDialogs.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
@@ -414,18 +416,21 @@ TEST_F(DlgFry, AThetaThatRoundsToZeroIsShownAndWrittenWithoutASign)
     Document().SetDataIsUnsavedAndSignal(false);
 }
 
+// What the window's plot and curve show, laid out as the window's event loop lays them out.
+std::vector<QImage> Pictures(TDlgFry& AWindow)
+{
+    QCoreApplication::processEvents();
+    std::vector<QImage> result;
+    for (const char* name : {"pbPunkterl", "pbKurve"})
+        result.push_back(AWindow.findChild<TDiagrammPaintBox*>(QString::fromLatin1(name))->grab().toImage());
+    return result;
+}
+
 // What the window draws after markers are switched on and off, added and deleted is what a window
 // opened afresh on the same active markers draws: the plot and the curve, pixel for pixel, in
 // both modes. The markers lie close together, so that most of the cloud falls inside the plot.
 TEST_F(DlgFry, TheDrawingAfterMarkerChangesIsWhatAFreshWindowDraws)
 {
-    const auto pictures = [](TDlgFry& AWindow)
-    {
-        std::vector<QImage> result;
-        for (const char* name : {"pbPunkterl", "pbKurve"})
-            result.push_back(AWindow.findChild<TDiagrammPaintBox*>(QString::fromLatin1(name))->grab().toImage());
-        return result;
-    };
     for (const TFryMode mode : {fmStandard, fmNormalized})
     {
         Window.reset(TDlgBase::CreateForm<TDlgFry>());
@@ -438,7 +443,7 @@ TEST_F(DlgFry, TheDrawingAfterMarkerChangesIsWhatAFreshWindowDraws)
                 for (int i = 0; i < 120; ++i)
                     Document().Add(TFryMarker::Create(i * 7919 % 400, i * 104729 % 180, 3 + i % 10));
             });
-        pictures(*Window);
+        Pictures(*Window);
         struct TStep
         {
             const char* Name;
@@ -466,12 +471,84 @@ TEST_F(DlgFry, TheDrawingAfterMarkerChangesIsWhatAFreshWindowDraws)
                             document.Add(Document().GetMarker(i));
                 });
             ASSERT_EQ(document.GetFryPointCount(), Document().GetFryPointCount()) << step.Name;
-            const std::vector<QImage> expected = pictures(*fresh);
-            const std::vector<QImage> shown = pictures(*Window);
+            const std::vector<QImage> expected = Pictures(*fresh);
+            const std::vector<QImage> shown = Pictures(*Window);
             ASSERT_EQ(shown.size(), expected.size());
             for (std::size_t i = 0; i < shown.size(); ++i)
                 EXPECT_TRUE(shown[i] == expected[i]) << mode << " " << step.Name << " picture " << i;
         }
+    }
+}
+
+// A file opened over a window that shows a cloud, through the window's command (read and counted
+// for the plot in the background): the window shows what a fresh window opening the file shows,
+// also when the window was resized while the file was read. A cancelled or failed open leaves the
+// document, its plot and its curve as they were.
+TEST_F(DlgFry, AFileOpenedOverACloudShowsWhatAFreshWindowShowsAndACancelledOneLeavesItAsItWas)
+{
+    const QString file = Dir.filePath(QStringLiteral("andere.fry"));
+    {
+        TPlotInfoFry other;
+        other.SetDataMode(fdmWithRadius);
+        other.SetMode(fmNormalized);
+        other.InBulkUpdate(
+            [&]
+            {
+                for (int i = 0; i < 90; ++i)
+                    other.Add(TFryMarker::Create(i * 104729 % 300, i * 7919 % 160, 2 + i % 7));
+            });
+        other.SaveToFile(file);
+    }
+    const QString damaged = Dir.filePath(QStringLiteral("kaputt.fry"));
+    {
+        QFile bytes(damaged);
+        ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+        QFile original(file);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        bytes.write(original.readAll().chopped(40));
+    }
+    const auto open = [&](const QString& AFile)
+    {
+        const TDlgBase::TCommandScope command(Window.get());
+        Window->OpenFile(AFile);
+    };
+    for (const bool resized : {false, true})
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgFry>());
+        Window->show();
+        Document().SetDataMode(fdmWithRadius);
+        Document().InBulkUpdate(
+            [&]
+            {
+                for (int i = 0; i < 120; ++i)
+                    Document().Add(TFryMarker::Create(i * 7919 % 400, i * 104729 % 180, 3 + i % 10));
+            });
+        const QByteArray before = Document().SaveToBytes();
+        const std::vector<QImage> shownBefore = Pictures(*Window);
+        {
+            TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+            EXPECT_THROW(open(file), ECancelled);
+        }
+        EXPECT_THROW(open(damaged), Exception);
+        EXPECT_EQ(Document().SaveToBytes(), before);
+        EXPECT_TRUE(Pictures(*Window) == shownBefore) << resized;
+
+        {
+            TBlockedWork blocked(
+                [&]
+                {
+                    if (resized)
+                        Window->resize(Window->width() + 60, Window->height() - 40);
+                });
+            open(file);
+            EXPECT_EQ(blocked.Started(), 1);
+        }
+        std::unique_ptr<TDlgFry> fresh(TDlgBase::CreateForm<TDlgFry>());
+        fresh->resize(Window->size());
+        fresh->show();
+        fresh->OpenFile(file);
+        EXPECT_EQ(Document().SaveToBytes(), fresh->PlotInfo()->SaveToBytes());
+        EXPECT_TRUE(Pictures(*Window) == Pictures(*fresh)) << resized;
     }
 }
 
