@@ -1,7 +1,10 @@
 #pragma once
 
-// Times what the window's commands run as long work (away from the window's thread in the program;
-// here on this thread, between the window's own steps) apart from the commands as a whole.
+// Times what the window's commands run as long work apart from the commands as a whole, and the
+// processor time of the window's thread over the whole command. The work goes to the runner the
+// windows installed: inside a command scope (TDlgBase::TCommandScope, as for a user's click) it
+// runs away from the window's thread, as in the program; without one it runs on this thread,
+// between the window's own steps, and the window's thread's time holds it as well.
 
 #include "BenchTiming.h"
 #include "Model/Base/LongWork.h"
@@ -15,7 +18,16 @@ class TLongWorkTimer
 {
 public:
     TLongWorkTimer()
-        : FOuter(SetLongWorkRunner([this](TLongWorkKind, const TLongWork& AWork) { FWorkMs += Milliseconds(AWork); }))
+        : FOuter(SetLongWorkRunner(
+              [this](TLongWorkKind AKind, const TLongWork& AWork)
+              {
+                  // Timed where it runs; the command reads the sum only after the work has ended.
+                  const TLongWork Timed = [this, &AWork] { FWorkMs += Milliseconds(AWork); };
+                  if (FOuter)
+                      FOuter(AKind, Timed);
+                  else
+                      Timed();
+              }))
     {
     }
     ~TLongWorkTimer() { SetLongWorkRunner(FOuter); }
@@ -26,7 +38,9 @@ public:
     template <class TCommand> void Time(TCommand&& ACommand)
     {
         FWorkMs = 0;
+        const double CpuStart = ThreadCpuMilliseconds();
         const double Whole = Milliseconds(ACommand);
+        FWindowCpu.push_back(ThreadCpuMilliseconds() - CpuStart);
         FWindow.push_back(Whole - FWorkMs);
         FWork.push_back(FWorkMs);
     }
@@ -38,6 +52,8 @@ public:
         AState.counters[std::string(AWorkName) + "_frames"] = Work / CFrameMilliseconds;
         AState.counters[std::string(AWindowName) + "_ms"] = Window;
         AState.counters[std::string(AWindowName) + "_frames"] = Window / CFrameMilliseconds;
+        AState.counters["window_cpu_ms"] = Median(FWindowCpu);
+        AState.counters["window_cpu_frames"] = Median(FWindowCpu) / CFrameMilliseconds;
     }
 
 private:
@@ -45,4 +61,5 @@ private:
     double FWorkMs = 0;
     std::vector<double> FWork;
     std::vector<double> FWindow;
+    std::vector<double> FWindowCpu;
 };
