@@ -1,8 +1,10 @@
 #pragma once
 
-// Times what the window's commands run as long work (away from the window's thread in the program;
-// here on this thread, between the window's own steps) apart from the commands as a whole, and the
-// processor time the window's thread spends on the rest.
+// Times what the window's commands run as long work apart from the commands as a whole, and the
+// processor time the window's thread spends on the rest. The work goes to the runner the windows
+// installed: inside a command scope (TDlgBase::TCommandScope, as for a user's click) it runs away
+// from the window's thread, as in the program; without one it runs on this thread, between the
+// window's own steps, and its time there is not counted as the window's.
 
 #include "BenchTiming.h"
 #include "Model/Base/LongWork.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class TLongWorkTimer
@@ -17,11 +20,20 @@ class TLongWorkTimer
 public:
     TLongWorkTimer()
         : FOuter(SetLongWorkRunner(
-              [this](TLongWorkKind, const TLongWork& AWork)
+              [this](TLongWorkKind AKind, const TLongWork& AWork)
               {
-                  const double cpuStart = ThreadCpuMilliseconds();
-                  FWorkMs += Milliseconds(AWork);
-                  FWorkCpuMs += ThreadCpuMilliseconds() - cpuStart;
+                  // Timed where it runs; the command reads the sums only after the work has ended.
+                  const TLongWork Timed = [this, &AWork]
+                  {
+                      const double CpuStart = ThreadCpuMilliseconds();
+                      FWorkMs += Milliseconds(AWork);
+                      if (std::this_thread::get_id() == FWindowThread)
+                          FWorkCpuMs += ThreadCpuMilliseconds() - CpuStart;
+                  };
+                  if (FOuter)
+                      FOuter(AKind, Timed);
+                  else
+                      Timed();
               }))
     {
     }
@@ -34,9 +46,9 @@ public:
     {
         FWorkMs = 0;
         FWorkCpuMs = 0;
-        const double cpuStart = ThreadCpuMilliseconds();
+        const double CpuStart = ThreadCpuMilliseconds();
         const double Whole = Milliseconds(ACommand);
-        FWindowCpu.push_back(ThreadCpuMilliseconds() - cpuStart - FWorkCpuMs);
+        FWindowCpu.push_back(ThreadCpuMilliseconds() - CpuStart - FWorkCpuMs);
         FWindow.push_back(Whole - FWorkMs);
         FWork.push_back(FWorkMs);
     }
@@ -48,11 +60,13 @@ public:
         AState.counters[std::string(AWorkName) + "_frames"] = Work / CFrameMilliseconds;
         AState.counters[std::string(AWindowName) + "_ms"] = Window;
         AState.counters[std::string(AWindowName) + "_frames"] = Window / CFrameMilliseconds;
-        AState.counters[std::string(AWindowName) + "_cpu_ms"] = Median(FWindowCpu);
+        AState.counters["window_cpu_ms"] = Median(FWindowCpu);
+        AState.counters["window_cpu_frames"] = Median(FWindowCpu) / CFrameMilliseconds;
     }
 
 private:
     TLongWorkRunner FOuter;
+    const std::thread::id FWindowThread = std::this_thread::get_id();
     double FWorkMs = 0;
     double FWorkCpuMs = 0;
     std::vector<double> FWork;

@@ -2,11 +2,14 @@
 // just large enough to fill the view, under the offscreen platform: a cell is looked up, never
 // searched, so both cost about the same (target: ratio at most 1.5). Copying a 1,000 x 100
 // selection against GetAsString of an equal container; compare the two lines.
-// Opening an .xlsx of 10^6 numbers in the shown window, over the same file open, to the repaint:
-// the reading of the file (read_ms, what runs away from the window's thread) against the rest, the
-// window taking the workbook over and showing it (take_over_ms, which stays on it), both in frames.
-// Save as of those 10^6 numbers from the window, as .xlsx (0) and .ods (1): the writing (write_ms,
-// away from the window's thread) against what the window's thread does besides (window_ms).
+// Opening an .xlsx of 10^6 numbers in the shown window, over the same file open, to the repaint,
+// as a command of the window (its long work away from the window's thread): the reading of the
+// file (read_ms) against the rest of the wall time, the window taking the workbook over and
+// showing it (take_over_ms), both in frames.
+// Save as of those 10^6 numbers from the window, as .xlsx (0) and .ods (1), the same way: the
+// writing (write_ms) against the rest of the wall time (window_ms).
+// For both, window_cpu_ms is the processor time of the window's thread over the whole command,
+// beside one frame (16 ms): what it spends besides answering while the work runs.
 // Clearing a shown sheet of 10^6 numbers ("Tabelle leeren"), to the repaint: what the window's
 // thread spends, in frames.
 
@@ -120,6 +123,7 @@ void BM_OpenMillionCellsInWindow(benchmark::State& AState)
         Timer.Time(
             [&]
             {
+                const TDlgBase::TCommandScope Command(Window.get());
                 Window->LoadFile(FileName);
                 QCoreApplication::processEvents();
             });
@@ -140,6 +144,7 @@ void BM_SaveMillionCellsInWindow(benchmark::State& AState)
         Timer.Time(
             [&]
             {
+                const TDlgBase::TCommandScope Command(Window.get());
                 Window->ActFileSaveAsAccept(FileName);
                 QCoreApplication::processEvents();
             });

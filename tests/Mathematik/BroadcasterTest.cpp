@@ -183,7 +183,7 @@ TEST(BroadcasterTest, NestedSignalKeepsRemovedItemsUntilTheOuterWalkEnds)
         &a,
         [&](int, TObject*)
         {
-            r.Calls.push_back("A" + std::to_string(depth));
+            r.Callback("A")(depth, nullptr);
             if (depth++ == 0)
             {
                 broadcaster.UnregisterCallback(&b, 1);

@@ -3,6 +3,7 @@
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentKind.h"
+#include "Model/Base/LongWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -384,9 +385,17 @@ TDocumentFileRecord::~TDocumentFileRecord()
 void TDocumentFileRecord::WriteOwn(const QString& AFileName, const std::function<void()>& AWrite)
 {
     FWritingOwn = true;
+    std::optional<TDocumentFileState> Written;
     try
     {
-        AWrite();
+        // Read back where it was written: once AWrite has returned the file has its new content,
+        // and a cancel that comes later finds nothing that checks for it.
+        RunLongWork(lwkSave,
+                    [&]
+                    {
+                        AWrite();
+                        Written = CurrentDocumentFileState(AFileName);
+                    });
     }
     catch (...)
     {
@@ -394,7 +403,7 @@ void TDocumentFileRecord::WriteOwn(const QString& AFileName, const std::function
         throw;
     }
     FWritingOwn = false;
-    NoteWritten(AFileName);
+    NoteRead(std::move(Written));
 }
 
 void TDocumentFileRecord::TellWritten(const QString& AFileName)

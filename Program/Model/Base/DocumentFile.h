@@ -109,7 +109,8 @@ public:
     void NoteWritten(const QString& AFileName) { FState = CurrentDocumentFileState(AFileName); }
     // The holder's own save: runs AWrite, which writes AFileName (through WriteDocumentFile), and
     // notes the state it left. Every other holder that shows the file is told it lost it; this
-    // one is not.
+    // one is not. Both run as one long work (RunLongWork, lwkSave): the state is the file read back
+    // whole, which for a large file costs the window a frame or more.
     void WriteOwn(const QString& AFileName, const std::function<void()>& AWrite);
     // What became of AFileName since it was noted; ffUnchanged for another file and without a
     // note. The content decides between changed and unchanged: a file touched, or copied back

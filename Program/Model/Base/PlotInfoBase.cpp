@@ -167,12 +167,8 @@ void TPlotInfoBase::SaveToStream(QIODevice& AStream)
 
 void TPlotInfoBase::SaveToFile(const QString& AFileName)
 {
-    FFileRecord.WriteOwn(
-        AFileName,
-        [&] {
-            RunLongWork(lwkSave,
-                        [&] { WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); }); });
-        });
+    FFileRecord.WriteOwn(AFileName,
+                         [&] { WriteDocumentFile(AFileName, [this](QIODevice& AFile) { SaveToStream(AFile); }); });
     // Signalled also when the document was clean: the window names the new file at once.
     FFileName = AFileName;
     FDataIsUnsaved = false;

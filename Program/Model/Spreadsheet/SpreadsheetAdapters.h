@@ -28,7 +28,10 @@ public:
     template <class TMakeLine> void AddMade(const TMakeLine& AMakeLine)
     {
         if (++FCount <= CMaxNamed)
-            FLines += "\n" + AMakeLine();
+        {
+            FLines += '\n';
+            FLines += AMakeLine();
+        }
     }
     std::size_t Count() const { return FCount; }
     // The lines, each after a line break.

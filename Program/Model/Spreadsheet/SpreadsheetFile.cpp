@@ -96,7 +96,7 @@ void TTextRepairs::SheetName(TTextRepair AKind, const std::string& AName)
 {
     if (FSheetNames[AKind].Count() == 0)
         FFirstSheetName[AKind] = TextExcerpt(AName);
-    FSheetNames[AKind].Add("\"" + TextExcerpt(AName) + "\"");
+    FSheetNames[AKind].Add(Format("\"%s\"", {TextExcerpt(AName)}));
 }
 
 void TTextRepairs::MendedCells(unsigned AMended, std::size_t ACount)

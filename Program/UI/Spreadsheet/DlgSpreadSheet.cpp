@@ -196,7 +196,10 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         // The message names what opens, so the user need not guess from an empty "()".
         std::string Extensions;
         for (const auto& [Extension, Load] : CLoaders)
-            Extensions += (Extensions.empty() ? "." : ", .") + std::string(Extension);
+        {
+            Extensions += Extensions.empty() ? "." : ", .";
+            Extensions += Extension;
+        }
         if (Suffix.isEmpty())
             throw ESpreadsheet(Format(Tr("Spreadsheet", "Der Dateiname hat keine Endung; der Tabelleneditor öffnet %s"),
                                       {Extensions}));
@@ -354,13 +357,9 @@ void TDlgSpreadSheet::ActFileSaveAsAccept(const QString& AFileName)
     try
     {
         const TWaitCursor Wait;
-        FFileRecord.WriteOwn(AFileName,
-                             [&]
-                             {
-                                 // The writers read the sheets' cells only, not the row the grid
-                                 // looked up last: the grid goes on looking cells up meanwhile.
-                                 RunLongWork(lwkSave, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes, &Changes); });
-                             });
+        // Away from the window's thread: the writers read the sheets' cells only, not the row the
+        // grid looked up last, and the grid goes on looking cells up meanwhile.
+        FFileRecord.WriteOwn(AFileName, [&] { SaveWorkbook(FWorkbook, AFileName, &Notes, &Changes); });
     }
     catch (const std::exception& E)
     {

@@ -2,6 +2,7 @@
 // window or program wrote the file meanwhile.
 
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Strain/PlotInfoFry.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -312,6 +314,44 @@ TEST(DocumentFileRecord, EveryHolderOfAFileIsToldByWhicheverNameItHolds)
     TDocumentFileRecord::TellChangedElsewhere(Name);
     EXPECT_TRUE(First.DataIsUnsaved());
     EXPECT_TRUE(Second.DataIsUnsaved());
+}
+
+// A save reads its file back for the note in the same long work that writes it, away from the
+// window's thread: what another program writes once that work has ended, before the window goes
+// on, is a change the note finds, for a document's save and a workbook's alike.
+TEST(DocumentFileRecord, ASaveNotesItsFileInTheLongWorkThatWritesIt)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a.fry");
+    TPlotInfoFry Document;
+    TDocumentFileRecord Record;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Save;
+        std::function<bool()> ChangedElsewhere;
+    } Cases[] = {
+        {"Document", [&] { Document.SaveToFile(Name); }, [&] { return Document.FileChangedElsewhere(Name); }},
+        {"Record", [&] { Record.WriteOwn(Name, [&] { WriteDocumentBytes(Name, "written"); }); },
+         [&] { return Record.ChangedElsewhere(Name); }},
+    };
+    std::vector<TLongWorkKind> Kinds;
+    const TLongWorkRunner Outer = SetLongWorkRunner(
+        [&](TLongWorkKind AKind, const TLongWork& AWork)
+        {
+            Kinds.push_back(AKind);
+            AWork();
+            Write(Name, "another program");
+        });
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Kinds.clear();
+        Case.Save();
+        EXPECT_EQ(Kinds, std::vector<TLongWorkKind>{lwkSave});
+        EXPECT_TRUE(Case.ChangedElsewhere());
+    }
+    SetLongWorkRunner(Outer);
 }
 
 } // namespace
