@@ -155,8 +155,9 @@ void CommitSaveFile(QSaveFile& AFile, const QString& AFileName)
     errno = 0;
     if (!AFile.commit())
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
-    // The old content is gone even when the folder below does not reach the disk.
-    TDocumentFileRecord::TellWritten(AFileName);
+    // The old content is gone even when the folder below does not reach the disk. The holders are
+    // windows: they hear of it on the thread that started the long work, once that has ended.
+    WhenLongWorkEnds([AFileName] { TDocumentFileRecord::TellWritten(AFileName); });
     // The new file has the name by now: the data are there, only their name may not survive.
     if (const int cause = SyncFolderOf(AFileName); cause != 0)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" wurde gespeichert, könnte aber einen "

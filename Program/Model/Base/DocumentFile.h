@@ -128,7 +128,8 @@ public:
     // it; ffUnchanged when no record lost it, and for an empty name.
     static TFileFate TellChangedElsewhere(const QString& AFileName);
     // Tells every holder but those writing their own file (WriteOwn) that the program wrote
-    // AFileName: WriteDocumentFile does, once the new file has the name. A holder whose note says
+    // AFileName: WriteDocumentFile does, once the new file has the name and the long work that wrote
+    // it has ended, on the thread that started that work. A holder whose note says
     // the file held just the bytes it holds now hears nothing: the file still holds its data.
     static void TellWritten(const QString& AFileName);
 

@@ -30,3 +30,8 @@ using TLongWorkRunner = std::function<void(TLongWorkKind AKind, const TLongWork&
 void RunLongWork(TLongWorkKind AKind, const TLongWork& AWork);
 // Installs ARunner (empty: none) and returns the one installed before.
 TLongWorkRunner SetLongWorkRunner(TLongWorkRunner ARunner);
+// Inside long work: AThen runs on the thread that started the work, once the work has ended,
+// whether it succeeded or not (in the order given). Outside long work: AThen runs at once. For what
+// the work may not do away from the window's thread, such as telling other windows of a file it
+// wrote.
+void WhenLongWorkEnds(std::function<void()> AThen);

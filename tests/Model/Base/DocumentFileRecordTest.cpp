@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -216,6 +218,75 @@ TEST(DocumentFileRecord, AFileTheProgramWritesMarksEveryOtherDocumentThatShowsIt
     EXPECT_TRUE(Writer.DataIsUnsaved());
     EXPECT_FALSE(Other.DataIsUnsaved());
     Reader.FileStatusHasChanged().UnregisterCallback(&Signals, 0);
+}
+
+// A save or an export runs away from the window's thread; the other windows of the file hear of it
+// on the thread that started it, once it has ended, whether it ended well or not.
+TEST(DocumentFileRecord, OtherHoldersHearOfAFileWrittenAwayFromTheirThreadOnTheirOwn)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a.fry");
+    TPlotInfoFry Writer;
+    TPlotInfoFry Reader;
+    std::vector<std::thread::id> Heard;
+    Reader.FileStatusHasChanged().RegisterCallback(
+        &Heard, [&Heard](int, TObject*) { Heard.push_back(std::this_thread::get_id()); }, 0);
+    const TLongWorkRunner Outer = SetLongWorkRunner(
+        [](TLongWorkKind, const TLongWork& AWork)
+        {
+            std::exception_ptr Failure;
+            std::thread Worker(
+                [&]
+                {
+                    try
+                    {
+                        AWork();
+                    }
+                    catch (...)
+                    {
+                        Failure = std::current_exception();
+                    }
+                });
+            Worker.join();
+            if (Failure)
+                std::rethrow_exception(Failure);
+        });
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Write;
+    } Cases[] = {
+        {"save",
+         [&]
+         {
+             Writer.SetBaseLineShow(!Writer.BaseLineShow());
+             Writer.SaveToFile(Name);
+         }},
+        {"export", [&] { RunLongWork(lwkPicture, [&] { WriteDocumentBytes(Name, "exported"); }); }},
+        {"export failing after the write",
+         [&]
+         {
+             EXPECT_THROW(RunLongWork(lwkPicture,
+                                      [&]
+                                      {
+                                          WriteDocumentBytes(Name, "exported again");
+                                          throw std::runtime_error("later step");
+                                      }),
+                          std::runtime_error);
+         }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Writer.SaveToFile(Name);
+        Reader.LoadFromFile(Name);
+        Heard.clear();
+        Case.Write();
+        EXPECT_TRUE(Reader.DataIsUnsaved());
+        EXPECT_EQ(Heard, std::vector<std::thread::id>{std::this_thread::get_id()});
+    }
+    SetLongWorkRunner(Outer);
+    Reader.FileStatusHasChanged().UnregisterCallback(&Heard, 0);
 }
 
 // Three documents of one file: a save of the same data leaves the file holding what the other two
