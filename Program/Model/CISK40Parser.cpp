@@ -67,11 +67,6 @@ bool IsSetHeader(std::string_view ALine)
 
 } // namespace
 
-void TParseData::Parse(std::string_view ALine)
-{
-    Parse(ALine, LocaleFormatSettings());
-}
-
 void TParseData::Parse(std::string_view ALine, const TFormatSettings& ASettings)
 {
     enum TState
@@ -141,11 +136,6 @@ void TParseSet::Parse(const std::vector<std::string>& ALines, std::size_t& AInde
         ++AIndex;
 }
 
-bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber)
-{
-    return ParseLine(ALine, ALineNumber, LocaleFormatSettings());
-}
-
 bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber, const TFormatSettings& ASettings)
 {
     if (ALine.empty())
@@ -171,20 +161,10 @@ bool TParseSet::ParseLine(std::string_view ALine, std::int64_t ALineNumber, cons
     return true;
 }
 
-void TCISK40Parser::Parse(const std::string& AFileName)
-{
-    Parse(AFileName, LocaleFormatSettings());
-}
-
 void TCISK40Parser::Parse(const std::string& AFileName, const TFormatSettings& ASettings)
 {
     ParseText(LoadText(AFileName), ASettings);
     FFileName = AFileName;
-}
-
-void TCISK40Parser::ParseText(std::string_view AText)
-{
-    ParseText(AText, LocaleFormatSettings());
 }
 
 void TCISK40Parser::ParseText(std::string_view AText, const TFormatSettings& ASettings)

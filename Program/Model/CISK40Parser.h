@@ -14,6 +14,7 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/Object.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/LocaleFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,9 +31,8 @@ public:
     // (decimals with "." or ","), Retardation, RetardationQuality, GeometricQuality (integers);
     // text behind the eighth is ignored. A value that does not convert is 0 and makes the line
     // invalid, and so do fewer than eight values (an empty value between two blanks included).
-    void Parse(std::string_view ALine);
-    // The same with the decimal mark of ASettings, asked of the locale once for many lines.
-    void Parse(std::string_view ALine, const TFormatSettings& ASettings);
+    // The decimal mark is that of ASettings: the locale is asked once for many lines.
+    void Parse(std::string_view ALine, const TFormatSettings& ASettings = LocaleFormatSettings());
 
     std::int32_t X() const { return FX; }
     std::int32_t Y() const { return FY; }
@@ -75,8 +75,8 @@ public:
     void Parse(const std::vector<std::string>& ALines, std::size_t& AIndex);
     // One line of the body: false for the empty line that ends the set, which it does not read.
     // ALineNumber (from 1) goes to a point read from it, read with ASettings' decimal mark.
-    bool ParseLine(std::string_view ALine, std::int64_t ALineNumber, const TFormatSettings& ASettings);
-    bool ParseLine(std::string_view ALine, std::int64_t ALineNumber = 0);
+    bool ParseLine(std::string_view ALine, std::int64_t ALineNumber = 0,
+                   const TFormatSettings& ASettings = LocaleFormatSettings());
 
     const std::string& Name() const { return FName; }
     bool Checked() const { return FChecked; }
@@ -99,13 +99,11 @@ public:
 
     // Reads the export's sets, appended in file order. A file that cannot be read raises
     // EFOpenError, one that does not decode ETextDecodeError. As long work it says how far it is
-    // and stops on a cancel (ECancelled), at the latest every 65,536 lines.
-    void Parse(const std::string& AFileName);
-    // The same with the number format of ASettings, asked of the locale before the work started.
-    void Parse(const std::string& AFileName, const TFormatSettings& ASettings);
+    // and stops on a cancel (ECancelled), at the latest every 65,536 lines. Numbers are read in
+    // the format of ASettings, which long work asks of the locale before it starts.
+    void Parse(const std::string& AFileName, const TFormatSettings& ASettings = LocaleFormatSettings());
     // The same on a text already read and decoded; its lines are read where they are.
-    void ParseText(std::string_view AText);
-    void ParseText(std::string_view AText, const TFormatSettings& ASettings);
+    void ParseText(std::string_view AText, const TFormatSettings& ASettings = LocaleFormatSettings());
     // The same on lines already read.
     void ParseLines(const std::vector<std::string>& ALines);
 

@@ -100,6 +100,7 @@ public:
     // tree changes: a cancel (ECancelled) leaves document and tree as they were. A change that
     // leaves the counted orientations as they were (an unchecked or empty list) recounts nothing
     // and statistics and grid do not signal.
+
     // Takes every group and list out of the data root, in their order.
     std::vector<std::unique_ptr<TRDBaseNode>> ExtractAll();
     // A dragged group or list put under AParent (nullptr: the data root) before ABeforeNode (no
