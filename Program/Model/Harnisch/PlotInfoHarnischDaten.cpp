@@ -337,7 +337,9 @@ TPlotInfoHarnischDaten::AnalyseChangedRows(const std::function<void()>& AUndo)
 
 void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo)
 {
-    const std::unique_ptr<TAnalysis> analysis = AAnalysed ? AnalyseChangedRows(AUndo) : nullptr;
+    std::unique_ptr<TAnalysis> analysis;
+    if (AAnalysed)
+        analysis = AUndo ? AnalyseChangedRows(AUndo) : Analyse(FSelectionOfCertainty, GetReibung(), true, true);
     MarkEdited();
     SignalInputHasChanged();
     if (analysis)
@@ -653,14 +655,10 @@ void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std
                                {std::int64_t(AWhatData)}));
     }
     const bool analysed = before.GetStatus() == hsOK || AInput.GetStatus() == hsOK;
-    // A value typed into the grid arrives here with every key. Analysed as long work, the window
-    // would refuse the keys typed while that runs, and they would be lost: it is analysed at once.
+    // A tick is a command; any other value arrives here with every key typed into the grid.
     if (AWhatData != pidSelected)
     {
-        MarkEdited();
-        SignalInputHasChanged();
-        if (analysed)
-            CollectAndSignalSelectionOfHarnischData();
+        RowsHaveChanged(analysed, nullptr);
         return;
     }
     RowsHaveChanged(analysed,

@@ -250,8 +250,10 @@ private:
     // filter and friction angle. When it is cancelled or fails, AUndo takes the change back and
     // the error is raised on: document and window stay as they were.
     std::unique_ptr<TAnalysis> AnalyseChangedRows(const std::function<void()>& AUndo);
-    // After the rows changed: where AAnalysed, analyses them (AnalyseChangedRows), then marks the
-    // document edited, signals the rows and takes the new analysis over.
+    // After the rows changed: where AAnalysed, analyses them, then marks the document edited,
+    // signals the rows and takes the new analysis over. The analysis is long work
+    // (AnalyseChangedRows) with AUndo; without AUndo it runs at once, for a value typed key by key,
+    // since a window at long work would refuse the keys typed meanwhile and they would be lost.
     void RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo);
     // Takes the analysis over (the friction angle must be the one it was made for) and signals
     // as a rebuild does.
