@@ -639,18 +639,26 @@ void TDlgPlotLinearev3::ActPlaneAddExecute()
 
 void TDlgPlotLinearev3::ActCopyNodeExecute()
 {
-    TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
-    NodeClipboard().reset();
-    if (focused == FPlotInfo->Daten())
-    {
-        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
-        folder->SetName(focused->GetName());
-        for (int i = 0; i < FPlotInfo->Daten()->Count(); ++i)
-            folder->Add(AsListWithData(FPlotInfo->Daten()->Nodes(i)->Clone()));
-        NodeClipboard() = std::move(folder);
-    }
-    else if (focused != nullptr)
-        NodeClipboard() = AsListWithData(focused->Clone());
+    const TRDBaseNode* focused = FTreeViewManager->GetFocusedNode();
+    // The copy is made as long work, as a paste's is; a cancel leaves the clipboard as it was, and
+    // the node it held is freed away from the window's thread.
+    std::unique_ptr<TRDListWithDataNode> copied;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    if (focused == FPlotInfo->Daten())
+                    {
+                        std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
+                        folder->SetName(focused->GetName());
+                        for (int i = 0; i < FPlotInfo->Daten()->Count(); ++i)
+                            folder->Add(AsListWithData(FPlotInfo->Daten()->Nodes(i)->Clone()));
+                        copied = std::move(folder);
+                    }
+                    else if (focused != nullptr)
+                        copied = AsListWithData(focused->Clone());
+                    CheckWorkCancelled();
+                });
+    FFreeAway(std::exchange(NodeClipboard(), std::move(copied)));
     ActionListUpdate();
 }
 

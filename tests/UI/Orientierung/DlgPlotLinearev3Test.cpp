@@ -411,9 +411,19 @@ TEST_F(DlgPlotLinearev3, NodeClipboardCopiesCutsAndPastesAcrossWindows)
     EXPECT_EQ(static_cast<TRDListNode*>(other->PlotInfo()->Daten()->Nodes(0))->Count(), 4);
     Dispose(other);
 
-    // A list focused: the copy goes to the list's parent.
+    // A list focused: the copy goes to the list's parent. It is made as long work too, and a
+    // cancelled copy leaves the clipboard as it was.
     TRDLinearListNode* b = AddList("ActLinearAdd", Daten());
+    {
+        // Through the event loop, as the user gives a command.
+        TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+        QMetaObject::invokeMethod(Act("ActCopyNode"), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Act("ActCopyNode"), QEvent::MetaCall);
+        EXPECT_EQ(blocked.Started(), 1);
+    }
+    EXPECT_EQ(TDlgPlotLinearev3::NodeToBeCloned(), clip);
     Act("ActCopyNode")->trigger();
+    EXPECT_NE(TDlgPlotLinearev3::NodeToBeCloned(), clip);
     Focus(b);
     Act("ActPasteNode")->trigger();
     EXPECT_EQ(Daten()->Count(), 2);
