@@ -284,19 +284,26 @@ void TLayerPictures::Clear()
     Forgotten.clear();
 }
 
-void TLayerPictures::ForgetFrom(const void* ALayer)
+void TLayerPictures::ForgetFrom(const void* ALayer, bool AKeepItsApart)
 {
-    const auto found =
+    auto found =
         std::find_if(Entries.begin(), Entries.end(), [ALayer](const TEntry& AEntry) { return AEntry.Layer == ALayer; });
     if (found == Entries.end() && std::find(Forgotten.begin(), Forgotten.end(), ALayer) == Forgotten.end())
     {
-        Clear();
-        return;
+        if (!AKeepItsApart)
+        {
+            Clear();
+            return;
+        }
+        // Where it lies is not known (a layer switched on that the last drawing left out).
+        Forgotten.push_back(ALayer);
+        found = Entries.begin();
     }
     for (auto entry = found; entry != Entries.end(); ++entry)
         Forgotten.push_back(entry->Layer);
     Entries.erase(found, Entries.end());
-    std::erase_if(Apart, [ALayer](const TApart& AApart) { return AApart.Layer == ALayer; });
+    if (!AKeepItsApart)
+        std::erase_if(Apart, [ALayer](const TApart& AApart) { return AApart.Layer == ALayer; });
 }
 
 void TPainterCanvas::FlushAll()

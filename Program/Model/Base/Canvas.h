@@ -259,10 +259,11 @@ public:
         TPoint PenPos;
     };
     // A layer kept apart: drawn alone, on a transparent picture, from the canvas state before
-    // (pen, brush, font, pen position) to the state after.
+    // (pen, brush, font, pen position) to the state after, at the layer's drawing version.
     struct TApart
     {
         const void* Layer = nullptr;
+        std::uint64_t Version = 0;
         QImage Picture;
         TCanvasPen PenBefore;
         TCanvasBrush BrushBefore;
@@ -277,8 +278,12 @@ public:
     void Clear();
     // Forgets the layer and every layer drawn after it; everything when it was not drawn. The
     // layers after it that are kept apart keep their pictures. A layer forgotten since the last
-    // drawing (one change signals several layers) loses only its own picture kept apart.
-    void ForgetFrom(const void* ALayer);
+    // drawing (one change signals several layers) loses only its own picture kept apart, and not
+    // even that with AKeepItsApart: for a change the layer's drawing version tells (a setting of
+    // its own, or only switched on or off), where a picture apart of another version is drawn
+    // afresh anyway. Then a layer that was not drawn forgets every layer drawn and keeps the
+    // pictures apart.
+    void ForgetFrom(const void* ALayer, bool AKeepItsApart);
 
     QImage Base;
     std::vector<TEntry> Entries;

@@ -174,10 +174,10 @@ bool TDiagrammRenderer::DrawApart(TCanvas& ACanvas, TLayerPictures& AKept, TRIBa
 {
     auto found = std::find_if(AKept.Apart.begin(), AKept.Apart.end(),
                               [&](const TLayerPictures::TApart& AApart) { return AApart.Layer == &AItem; });
-    // Drawn from another state it might look otherwise.
-    if (found != AKept.Apart.end() &&
-        !(found->PenBefore == ACanvas.Pen && found->BrushBefore == ACanvas.Brush &&
-          found->FontBefore == ACanvas.Font && found->PenPosBefore == ACanvas.PenPos()))
+    // Drawn from another state, or changed since, it might look otherwise.
+    if (found != AKept.Apart.end() && !(found->Version == AItem.DrawingVersion() && found->PenBefore == ACanvas.Pen &&
+                                        found->BrushBefore == ACanvas.Brush && found->FontBefore == ACanvas.Font &&
+                                        found->PenPosBefore == ACanvas.PenPos()))
     {
         AKept.Apart.erase(found);
         found = AKept.Apart.end();
@@ -186,6 +186,7 @@ bool TDiagrammRenderer::DrawApart(TCanvas& ACanvas, TLayerPictures& AKept, TRIBa
     {
         TLayerPictures::TApart apart;
         apart.Layer = &AItem;
+        apart.Version = AItem.DrawingVersion();
         apart.Picture = ACanvas.NewLayerPicture();
         if (apart.Picture.isNull())
             return false;

@@ -3,6 +3,7 @@
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 
+#include <atomic>
 #include <climits>
 #include <map>
 #include <typeinfo>
@@ -35,7 +36,16 @@ template <class TChange, class TClose> void ChangeWithOneSignal(TRIBase& AItem, 
     AItem.AllowSignals();
     AItem.SignalChange();
 }
+
+// Layers are made and changed on other threads too (a document read by long work).
+std::uint64_t NextDrawingVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 } // namespace
+
+TRIBase::TRIBase() : FDrawingVersion(NextDrawingVersion()) {}
 
 std::string TRIBase::GetName() const
 {
@@ -49,7 +59,12 @@ bool TRIBase::GetActive() const
 
 void TRIBase::SetActive(bool AValue)
 {
-    ChangeSetting(FActive, AValue);
+    if (FActive == AValue)
+        return;
+    FActive = AValue;
+    // Whether the layer is drawn, not what it draws: a picture of it kept while it was off is
+    // still its picture.
+    Notify();
 }
 
 void TRIBase::SetColor(TGraphicsColor AValue)
@@ -86,6 +101,13 @@ void TRIBase::ResetToDefaults()
 }
 
 void TRIBase::SignalChange()
+{
+    // Also while signals are held back: the change is then what is drawn at the one signal after.
+    FDrawingVersion = NextDrawingVersion();
+    Notify();
+}
+
+void TRIBase::Notify()
 {
     if (FSuppressSignals <= 0 && FOnChange)
         FOnChange(this);

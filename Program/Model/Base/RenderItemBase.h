@@ -15,6 +15,7 @@
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ public:
     void ResetToDefaults();
 
     void SignalChange();
+    // Changes with every change of what the layer draws, its data's or settings' (as signalled;
+    // switching it on or off is none), and differs between layers: a picture of the layer made at
+    // one version is what it draws as long as the version stays.
+    std::uint64_t DrawingVersion() const { return FDrawingVersion; }
     // Brackets several changes so that listeners hear only the final SignalChange.
     void SuppressSignals();
     void AllowSignals();
@@ -96,7 +101,7 @@ public:
     virtual bool KeptApart() const { return false; }
 
 protected:
-    TRIBase() = default;
+    TRIBase();
 
     // Stores a setting and signals the change; a value equal to the stored one neither stores
     // nor signals.
@@ -116,10 +121,14 @@ protected:
     virtual void DoAfterReset();
 
 private:
+    // Tells the listeners without a new drawing version.
+    void Notify();
+
     bool FActive = false;
     TGraphicsColor FColor = 0;
     TOnChange FOnChange;
     int FSuppressSignals = 0;
+    std::uint64_t FDrawingVersion;
 };
 
 // A layer whose display name is given by its owner.

@@ -44,7 +44,17 @@ void TDiagrammPaintBox::Invalidate()
 
 void TDiagrammPaintBox::LayerHasChanged(const void* ALayer)
 {
-    FLayerPictures.ForgetFrom(ALayer);
+    ForgetFrom(ALayer, false);
+}
+
+void TDiagrammPaintBox::LayerSettingHasChanged(const void* ALayer)
+{
+    ForgetFrom(ALayer, true);
+}
+
+void TDiagrammPaintBox::ForgetFrom(const void* ALayer, bool AKeepItsApart)
+{
+    FLayerPictures.ForgetFrom(ALayer, AKeepItsApart);
     FCache = QImage();
     update();
 }

@@ -47,6 +47,10 @@ public:
     // With a cached drawing, one layer of the diagram changed and nothing else: the repaint goes
     // on from the picture kept below that layer instead of drawing the unchanged layers again.
     void LayerHasChanged(const void* ALayer);
+    // The same for a change the layer's drawing version tells (TRIBase::DrawingVersion): a setting
+    // of its own, or the layer only switched on or off. A layer kept apart is then put in again
+    // as long as its version is the one it was drawn at.
+    void LayerSettingHasChanged(const void* ALayer);
     // With a cached drawing, layers came, went or moved, but none of them changed: the repaint
     // goes on from the picture kept below the first layer that differs, and puts in the layers
     // kept apart without drawing them.
@@ -80,6 +84,7 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    void ForgetFrom(const void* ALayer, bool AKeepItsApart);
     void DrawDiagramm(QPainter& APainter);
     void DrawOverlay(QPainter& APainter);
 

@@ -176,9 +176,11 @@ void TDlgHarnisch::RegisterDocumentCallbacks()
             this, [this, index = int(layer)](int, TObject*) { RedrawFromLayer(index); }, CCookie);
     doc.FileStatusHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookie);
-    // A layer's own setting (switched on or off, a colour) changes only what that layer draws.
+    // A layer's own setting (switched on or off, a colour) changes only what that layer draws;
+    // switched off and on again, a layer kept apart is put in again as it was drawn.
     doc.RenderItems().ItemHasChanged().RegisterCallback(
-        this, [this](int, TObject* APayload) { pbPlot->LayerHasChanged(dynamic_cast<TRIBase*>(APayload)); }, CCookie);
+        this, [this](int, TObject* APayload) { pbPlot->LayerSettingHasChanged(dynamic_cast<TRIBase*>(APayload)); },
+        CCookie);
 }
 
 void TDlgHarnisch::UnregisterDocumentCallbacks()

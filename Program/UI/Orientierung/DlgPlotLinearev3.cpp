@@ -868,14 +868,16 @@ void TDlgPlotLinearev3::NodesHaveChanged(int, TObject* APayload)
             AddRenderItems(*root, removed);
     // Switching layers on or off draws only what lies above the first one switched, and puts the
     // data lists in again as they were drawn. A layer whose node changed is drawn again from it
-    // up. A node going frees its items, and a tree taken over may bring other data into the same
-    // items: then everything is drawn again.
+    // up; what changes such a node is the layer's own setting or switch, which its drawing version
+    // tells, so a layer kept apart and only switched is put in again. A node going frees its
+    // items, and a tree taken over may bring other data into the same items: then everything is
+    // drawn again.
     const auto* changed = dynamic_cast<TNodeHasChanged*>(APayload);
     const auto* layerNode = changed != nullptr ? dynamic_cast<TRDRenderItemNode*>(changed->Node()) : nullptr;
     if (removal != nullptr || dynamic_cast<TTreeHasChanged*>(APayload) != nullptr)
         RepaintPlot();
     else if (layerNode != nullptr)
-        pbPlot->LayerHasChanged(layerNode->RI());
+        pbPlot->LayerSettingHasChanged(layerNode->RI());
     else
         pbPlot->LayerListHasChanged();
     FGridManager->SetDataSource(dynamic_cast<TRDLinearListNode*>(FTreeViewManager->GetFocusedNode()));

@@ -53,6 +53,21 @@ public:
     }
 };
 
+// Sets the pixel right of the net's centre in its colour; a layer kept apart.
+class TKeptDot : public TRIBase
+{
+public:
+    const char* ClassName() const override { return "TKeptDot"; }
+    bool KeptApart() const override { return true; }
+    int Draws = 0;
+
+    void Draw(TCanvas& ACanvas, TPoint ACenter, int, const TProjector&, TDisplayKind ADisplayKind) override
+    {
+        ++Draws;
+        ACanvas.SetPixel(ACenter.X + 10, ACenter.Y, ColorOrMonochrome(ADisplayKind, GetColor()));
+    }
+};
+
 class DiagrammPaintBox : public testing::Test
 {
 protected:
@@ -131,6 +146,66 @@ TEST_F(DiagrammPaintBox, OverlayIsDrawnOverTheKeptPictureAtEveryPaint)
     PaintBox.Invalidate();
     EXPECT_EQ(Pixel(30, 30), 0x00FF00u);
     EXPECT_EQ(Dot->Draws, 2);
+}
+
+// A layer kept apart that is only switched off and on again is put in again as it was drawn, also
+// when the box painted while it was off. Anything else that changes what it draws meanwhile (a
+// setting of its own, its defaults, its data as its owner tells) draws it afresh; a change below
+// it does not. What shows is always what the diagram draws with nothing kept.
+TEST_F(DiagrammPaintBox, ALayerKeptApartIsDrawnAgainOnlyWhenWhatItDrawsChanged)
+{
+    std::unique_ptr<TKeptDot> kept = TRIBase::Create<TKeptDot>();
+    kept->SetActive(true);
+    kept->SetColor(0x00FF00);
+    Renderer.AddRenderItem(kept.get());
+    // As a window hears its layers.
+    for (TRIBase* layer : {static_cast<TRIBase*>(Dot.get()), static_cast<TRIBase*>(kept.get())})
+        layer->SetOnChange([this](TRIBase* ASender) { PaintBox.LayerSettingHasChanged(ASender); });
+    PaintBox.SetCacheDrawing(true);
+    const auto shown = [this] { return PaintBox.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto drawnAfresh = [this]
+    {
+        QImage result(PaintBox.size(), QImage::Format_ARGB32_Premultiplied);
+        result.fill(PaintBox.palette().color(PaintBox.backgroundRole()));
+        QPainter painter(&result);
+        TPainterCanvas canvas(painter);
+        Renderer.Draw(canvas, PaintBox.width(), PaintBox.height(), PaintBox.DisplayKind());
+        canvas.Flush();
+        painter.end();
+        return result.convertToFormat(QImage::Format_RGB32);
+    };
+    const struct
+    {
+        const char* Name;
+        bool PaintedWhileOff;
+        std::function<void()> Change;
+        bool DrawnAgain;
+    } cases[] = {
+        {"nothing", true, [] {}, false},
+        {"nothing, unpainted", false, [] {}, false},
+        {"the layer below", true, [&] { Dot->SetColor(0x00FFFF); }, false},
+        {"its colour", true, [&] { kept->SetColor(0xFF00FF); }, true},
+        {"its colour, unpainted", false, [&] { kept->SetColor(0x0000FF); }, true},
+        {"its defaults", true, [&] { kept->ResetToDefaults(); }, true},
+        {"its data", true, [&] { PaintBox.LayerHasChanged(kept.get()); }, true},
+        {"its data, unpainted", false, [&] { PaintBox.LayerHasChanged(kept.get()); }, true},
+    };
+    for (const auto& change : cases)
+    {
+        SCOPED_TRACE(change.Name);
+        shown();
+        const int draws = kept->Draws;
+        kept->SetActive(false);
+        if (change.PaintedWhileOff)
+            EXPECT_EQ(shown(), drawnAfresh());
+        change.Change();
+        kept->SetActive(true);
+        const QImage switchedOn = shown();
+        EXPECT_EQ(kept->Draws - draws, change.DrawnAgain ? 1 : 0);
+        EXPECT_EQ(switchedOn, drawnAfresh());
+        EXPECT_EQ(switchedOn.pixel(210, 150), ToQColor(kept->GetColor()).rgb()) << "the layer shows";
+    }
+    Renderer.RemoveRenderItem(kept.get());
 }
 
 TEST_F(DiagrammPaintBox, MouseWheelAndSizeReachTheirHandlers)

@@ -1773,9 +1773,11 @@ TEST_F(DlgHarnisch, ACancelledAnalysisLeavesTheDocumentAndTheWindowAsTheyWere)
 
 // The layers that draw every analysed datum (slip senses, Hoeppener plot, P and T axes) are kept
 // apart: a change of a layer below them, of the contours or of the stress state draws them no
-// more, their kept pictures are put in again; nor does a certainty, which only filters. Seen by
-// lending them an empty list behind the window's back: what they draw afterwards would lack the
-// data. Only the friction angle draws the P and T axes again.
+// more, their kept pictures are put in again; nor does a certainty, which only filters, nor
+// switching one of them off and on again in the layer list. Seen by lending them an empty list
+// behind the window's back: what they draw afterwards would lack the data. Only the friction
+// angle draws the P and T axes again, and a colour or the data changed while a layer was off draw
+// it again when it is switched on.
 TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAsTheyAre)
 {
     ShowTheFileWithTwoRowsMore();
@@ -1791,6 +1793,16 @@ TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAs
         return plot->grab().toImage();
     };
     const THarnischList empty;
+    auto* list = Control<QListWidget>("edRenderItems");
+    // Switched off (and the plot shown so), changed meanwhile, switched on again.
+    const auto offAndOn = [&](int AIndex, const std::function<void()>& AWhileOff)
+    {
+        list->item(AIndex)->setCheckState(Qt::Unchecked);
+        plot->grab();
+        AWhileOff();
+        list->item(AIndex)->setCheckState(Qt::Checked);
+    };
+    auto& hoeppener = static_cast<TRIHarnischHoeppener&>(layer(TDoc::riHoeppener));
     const std::vector<std::tuple<const char*, std::function<void()>, std::vector<int>>> changes = {
         {"the right dihedra on", [&] { Doc().RenderItems()[TDoc::riRightDihedral]->SetActive(true); }, {}},
         {"the percentages on", [&] { Doc().RenderItems()[TDoc::riPercentages]->SetActive(true); }, {}},
@@ -1805,6 +1817,15 @@ TEST_F(DlgHarnisch, LayersOfEveryDatumAreNotDrawnAgainForAChangeThatLeavesThemAs
         {"a grade of the filter that no row has",
          [&] { Doc().SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne)); },
          {}},
+        {"the Hoeppener plot off and on", [&] { offAndOn(TDoc::riHoeppener, [] {}); }, {}},
+        {"the P and T axes off and on", [&] { offAndOn(TDoc::riPandTAxis, [] {}); }, {}},
+        {"the slip senses off and on", [&] { offAndOn(TDoc::riVersatz, [] {}); }, {}},
+        {"a Hoeppener colour while off",
+         [&] { offAndOn(TDoc::riHoeppener, [&] { hoeppener.SetColorReverse(0x00FFFF); }); },
+         {TDoc::riHoeppener}},
+        {"a row's sense while the Hoeppener plot is off",
+         [&] { offAndOn(TDoc::riHoeppener, [&] { Doc().UpdateInput(0, pidVersatz, "Sinistral"); }); },
+         {TDoc::riVersatz, TDoc::riHoeppener, TDoc::riPandTAxis}},
         {"the friction angle", [&] { Doc().SetReibung(10); }, {TDoc::riPandTAxis}},
     };
     afresh();
