@@ -125,7 +125,8 @@ BENCHMARK(BM_FryWindow_SwitchOneMarker)->Arg(1024)->Arg(4096)->Unit(benchmark::k
 // Opening a ".fry" file of N active markers in the window through its command, as the user opens
 // it (the reading runs as the window's long work, on a thread of its own), until plot and curve
 // are painted. The second argument: 0 opens into a new window that shows its empty plot, 1 over
-// a window that shows another file of N active markers. "open_ms" is the command, "paint_ms" the
+// a window that shows another file of N active markers, 2 into a new window shown but not yet
+// painted (a window opened with a file). "open_ms" is the command, "paint_ms" the
 // first paint after it, "frames" both in frames of 16 ms; "busy_ms" is the time of both that the
 // window's thread spends outside its event loop (the command and the paint but the background
 // work: the time the window does not answer), and "window_cpu_ms" the processor time of the
@@ -134,7 +135,8 @@ BENCHMARK(BM_FryWindow_SwitchOneMarker)->Arg(1024)->Arg(4096)->Unit(benchmark::k
 void BM_FryWindow_Open(benchmark::State& AState)
 {
     const std::int64_t count = AState.range(0);
-    const bool overAnother = AState.range(1) != 0;
+    const bool overAnother = AState.range(1) == 1;
+    const bool paintedBefore = AState.range(1) != 2;
     QTemporaryDir folder;
     const auto save = [&](const char* AName, std::uint64_t ASeed)
     {
@@ -177,7 +179,8 @@ void BM_FryWindow_Open(benchmark::State& AState)
         };
         if (overAnother)
             window->OpenFile(otherName);
-        paint();
+        if (paintedBefore)
+            paint();
         backgroundMs = 0;
         ResetPeakResident();
         const double residentBefore = StatusMegabytes("VmRSS");
@@ -203,6 +206,6 @@ void BM_FryWindow_Open(benchmark::State& AState)
     AState.counters["peak_mb"] = Median(peaks);
     SetLongWorkRunner(*outer);
 }
-BENCHMARK(BM_FryWindow_Open)->ArgsProduct({{4096}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FryWindow_Open)->ArgsProduct({{4096}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -12,6 +12,8 @@
 // beside one frame (16 ms): what it spends besides answering while the work runs.
 // Clearing a shown sheet of 10^6 numbers ("Tabelle leeren"), to the repaint: what the window's
 // thread spends, in frames.
+// Closing a shown window of 10^6 numbers as the main window has it closed (freed once closed),
+// until it is gone: the processor time of the window's thread (window_cpu_ms), in frames.
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -28,6 +30,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -184,4 +187,31 @@ void BM_ClearMillionCellsInWindow(benchmark::State& AState)
     AState.counters["window_frames"] = Median(Times) / CFrameMilliseconds;
 }
 BENCHMARK(BM_ClearMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CloseMillionCellsInWindow(benchmark::State& AState)
+{
+    std::vector<double> Cpu;
+    for (auto _ : AState)
+    {
+        AState.PauseTiming();
+        TDlgSpreadSheet* Window = WindowWithCells(100000, 10).release();
+        Window->SetOnClose([](TDlgBase*, TCloseAction& AAction) { AAction = caFree; });
+        Window->show();
+        QCoreApplication::processEvents();
+        QPointer<TDlgSpreadSheet> Alive(Window);
+        AState.ResumeTiming();
+        const double CpuStart = ThreadCpuMilliseconds();
+        Window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        Cpu.push_back(ThreadCpuMilliseconds() - CpuStart);
+        AState.PauseTiming();
+        if (Alive)
+            AState.SkipWithError("the window was not freed");
+        AState.ResumeTiming();
+    }
+    AState.counters["window_cpu_ms"] = Median(Cpu);
+    AState.counters["window_frames"] = Median(Cpu) / CFrameMilliseconds;
+}
+BENCHMARK(BM_CloseMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -31,3 +31,11 @@ public:
 private:
     std::thread FThread;
 };
+
+// For what its holder hands as it ends, a closing window's cells: the program's end waits until it
+// is gone. Only the windows' thread hands things to it.
+inline TFreeAway& LastingFreeAway()
+{
+    static TFreeAway Instance;
+    return Instance;
+}

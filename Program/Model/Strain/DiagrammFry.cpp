@@ -53,6 +53,20 @@ TPoint ScreenOf(const TKoordinatenTransformer& ATransformer, const TPoint& APoin
     return TPoint{TruncPixel(APoint.X * z) + ATransformer.Dx(),
                   TruncPixel((double(ATransformer.ZeroY()) - APoint.Y) * z) + ATransformer.Dy()};
 }
+
+// The Fry origin in the middle of a picture of that size.
+void CentreOrigin(TKoordinatenTransformer& ATransformer, int AWidth, int AHeight)
+{
+    ATransformer.SetDx(AWidth / 2);
+    ATransformer.SetDy(AHeight / 2);
+}
+
+// The centres whose dots can colour a pixel of AArea: a dot reaches CPointRadius pixels beyond its
+// centre, and one drawn on the same centre again changes no pixel.
+QRect ReachOf(const QRect& AArea)
+{
+    return AArea.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
+}
 } // namespace
 
 // --- TDiagrammFry ----------------------------------------------------------------------------
@@ -81,11 +95,21 @@ TDiagrammFry::~TDiagrammFry()
     FPIFry->RemoveLoadFollower(*this);
 }
 
+TDiagrammFry::TLoadView TDiagrammFry::ViewOfSize(QSize ASize) const
+{
+    TLoadView view{ReachOf(QRect(QPoint(0, 0), ASize)), FTransformer};
+    CentreOrigin(view.Transformer, ASize.width(), ASize.height());
+    return view;
+}
+
 void TDiagrammFry::LoadStarts()
 {
     FLoadedCounts.reset();
     FLoadView.reset();
-    if (FCounts)
+    // The size shown comes first: the plot may not have been drawn yet, or last into a file.
+    if (const QSize shown = FShownSize ? FShownSize() : QSize(); !shown.isEmpty())
+        FLoadView = ViewOfSize(shown);
+    else if (FCounts)
         FLoadView = TLoadView{FCounts->Reach, FTransformer};
 }
 
@@ -130,8 +154,7 @@ void TDiagrammFry::SetupSVGProcedures()
 void TDiagrammFry::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
-    FTransformer.SetDx(AWidth / 2);
-    FTransformer.SetDy(AHeight / 2);
+    CentreOrigin(FTransformer, AWidth, AHeight);
 }
 
 void TDiagrammFry::DrawDiagramm(TDisplayKind ADisplayKind)
@@ -265,6 +288,7 @@ TPixelSet TDiagrammFry::CountedCentres(const QRect& AReach)
     {
         FCounts.reset();
         FCounts = CountCloud(AReach, FTransformer, cloud);
+        FPointsCountedWhileDrawing += cloud.Size();
     }
     TPixelSet result(AReach);
     const std::vector<std::uint32_t>& counts = FCounts->Counts;
@@ -289,9 +313,7 @@ void TDiagrammFry::DrawPoints()
             area = area.intersected(*visible);
     if (area.isEmpty())
         return;
-    // A dot reaches CPointRadius pixels beyond its centre; one drawn on the same centre again
-    // changes no pixel.
-    const QRect reach = area.adjusted(-CPointRadius, -CPointRadius, CPointRadius, CPointRadius);
+    const QRect reach = ReachOf(area);
     if (std::int64_t{reach.width()} * reach.height() <= CCountedAreaMax)
     {
         FDrawPoint(CountedCentres(reach), CPointRadius, CBlack);

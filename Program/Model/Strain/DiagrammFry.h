@@ -11,14 +11,19 @@
 #include "Model/Base/DiagrammBase.h"
 #include "Model/Base/PlotInfoBase.h"
 
+#include <QSize>
+
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class TFryPairCloud;
 class TPlotInfoFry;
 
-// A load of the document counts the loaded cloud's points for the view the plot was last drawn
-// in, in the load's long work: the window's thread then draws the new cloud from those counts.
+// A load of the document counts the loaded cloud's points for the size the window shows the plot
+// at (else for the view it was last drawn in), in the load's long work: the window's thread then
+// draws the new cloud from those counts, at its first paint of the plot too.
 class TDiagrammFry : public TDiagrammBase, private TLoadFollower
 {
 public:
@@ -35,6 +40,13 @@ public:
     // The Fry origin goes to the middle of the picture.
     void CalculateDiagrammParameter(int AWidth, int AHeight) override;
 
+    // The size of the picture the window paints the plot at, asked for as a load starts; an empty
+    // size while the window is not laid out yet.
+    void SetShownSize(std::function<QSize()> AShownSize) { FShownSize = std::move(AShownSize); }
+    // The points of whole clouds that drawings counted themselves, all told: a load adds none, its
+    // work having counted them for the picture painted next.
+    std::size_t PointsCountedWhileDrawing() const { return FPointsCountedWhileDrawing; }
+
 protected:
     void DrawDiagramm(TDisplayKind ADisplayKind) override;
     void SetupCanvasProcedures() override;
@@ -47,6 +59,10 @@ private:
         QRect Reach;
         TKoordinatenTransformer Transformer;
     };
+
+    // The view of a picture of ASize as a paint lays the plot out (CalculateDiagrammParameter,
+    // DrawPoints), the whole picture visible.
+    TLoadView ViewOfSize(QSize ASize) const;
 
     void LoadStarts() override;
     void PrepareLoaded(const TPlotInfoBase& ALoaded) override;
@@ -69,6 +85,8 @@ private:
     // over.
     std::optional<TLoadView> FLoadView;
     std::unique_ptr<TPointCounts> FLoadedCounts;
+    std::function<QSize()> FShownSize;
+    std::size_t FPointsCountedWhileDrawing = 0;
     TDrawLineProc FDrawLine;
     TPrintTextProc FPrintText;
     TDrawDotsProc FDrawPoint;

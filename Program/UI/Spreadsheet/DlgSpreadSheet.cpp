@@ -54,6 +54,8 @@ TDlgSpreadSheet::~TDlgSpreadSheet()
     // The grid outlives the workbook (the base class frees it), and an open cell editor still
     // hands its text to the model while the window goes.
     edSpreadsheet->SheetModel()->SetSheet(nullptr);
+    // Nothing shows the cells any more: freeing 10^6 of them held the closing window about a frame.
+    LastingFreeAway()(std::move(FWorkbook));
 }
 
 void TDlgSpreadSheet::BuildForm()

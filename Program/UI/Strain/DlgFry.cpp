@@ -125,6 +125,9 @@ TDlgFry::TDlgFry(QWidget* TheOwner) : TDlgDigitizingBase(TheOwner, std::make_uni
     FFryKurve = std::make_unique<TDiagrammFryKurve>(FPlotInfo.get());
     pbPunkterl->SetDiagramm(FFryPlot.get());
     pbKurve->SetDiagramm(FFryKurve.get());
+    // A load counts its cloud for the pane as it is laid out, so that the first paint after it
+    // finds the counts; a pane not shown yet has no size of its own.
+    FFryPlot->SetShownSize([this] { return pbPunkterl->isVisible() ? pbPunkterl->size() : QSize(); });
     FGridManager = std::make_unique<TGridManagerFry>(edGrid);
     ConnectControls();
     pbPunkterlResize();

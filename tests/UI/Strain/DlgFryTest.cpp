@@ -416,6 +416,19 @@ TEST_F(DlgFry, AThetaThatRoundsToZeroIsShownAndWrittenWithoutASign)
     Document().SetDataIsUnsavedAndSignal(false);
 }
 
+// 90 markers of varied radii with the normalised cloud, much of it inside the plot.
+void FillSpreadMarkers(TPlotInfoFry& ADocument)
+{
+    ADocument.SetDataMode(fdmWithRadius);
+    ADocument.SetMode(fmNormalized);
+    ADocument.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < 90; ++i)
+                ADocument.Add(TFryMarker::Create(i * 104729 % 300, i * 7919 % 160, 2 + i % 7));
+        });
+}
+
 // What the window's plot and curve show, laid out as the window's event loop lays them out.
 std::vector<QImage> Pictures(TDlgFry& AWindow)
 {
@@ -489,14 +502,7 @@ TEST_F(DlgFry, AFileOpenedOverACloudShowsWhatAFreshWindowShowsAndACancelledOneLe
     const QString file = Dir.filePath(QStringLiteral("andere.fry"));
     {
         TPlotInfoFry other;
-        other.SetDataMode(fdmWithRadius);
-        other.SetMode(fmNormalized);
-        other.InBulkUpdate(
-            [&]
-            {
-                for (int i = 0; i < 90; ++i)
-                    other.Add(TFryMarker::Create(i * 104729 % 300, i * 7919 % 160, 2 + i % 7));
-            });
+        FillSpreadMarkers(other);
         other.SaveToFile(file);
     }
     const QString damaged = Dir.filePath(QStringLiteral("kaputt.fry"));
@@ -549,6 +555,49 @@ TEST_F(DlgFry, AFileOpenedOverACloudShowsWhatAFreshWindowShowsAndACancelledOneLe
         fresh->OpenFile(file);
         EXPECT_EQ(Document().SaveToBytes(), fresh->PlotInfo()->SaveToBytes());
         EXPECT_TRUE(Pictures(*Window) == Pictures(*fresh)) << resized;
+    }
+}
+
+// A file opened into a window whose plot was never painted, or was last drawn into a picture file
+// of another size: the load counts the cloud for the pane as it is laid out, so the first paint
+// counts none of it itself, and shows what a window shows whose markers were added to it.
+TEST_F(DlgFry, AFileOpenedBeforeThePlotIsPaintedIsCountedInTheLoad)
+{
+    const QString file = Dir.filePath(QStringLiteral("wolke.fry"));
+    {
+        TPlotInfoFry markers;
+        FillSpreadMarkers(markers);
+        markers.SaveToFile(file);
+    }
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TDlgFry&)> Before;
+    };
+    for (const TCase& c :
+         {TCase{"never painted", [](TDlgFry&) {}}, TCase{"drawn into a file", [](TDlgFry& AWindow)
+                                                         {
+                                                             Pictures(AWindow);
+                                                             AWindow.FryPlot().CreateSVGDocument(500, 250, dkColor);
+                                                         }}})
+    {
+        Window.reset(TDlgBase::CreateForm<TDlgFry>());
+        Window->show();
+        c.Before(*Window);
+        const std::size_t countedBefore = Window->FryPlot().PointsCountedWhileDrawing();
+        {
+            const TDlgBase::TCommandScope command(Window.get());
+            Window->OpenFile(file);
+        }
+        const std::vector<QImage> shown = Pictures(*Window);
+        EXPECT_EQ(Window->FryPlot().PointsCountedWhileDrawing(), countedBefore) << c.Name;
+
+        std::unique_ptr<TDlgFry> added(TDlgBase::CreateForm<TDlgFry>());
+        added->resize(Window->size());
+        added->show();
+        FillSpreadMarkers(*added->PlotInfo());
+        EXPECT_TRUE(Pictures(*added) == shown) << c.Name;
+        EXPECT_EQ(added->FryPlot().PointsCountedWhileDrawing(), added->PlotInfo()->FryPoints().Size()) << c.Name;
     }
 }
 
