@@ -9,7 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -423,4 +427,104 @@ TEST(OrientationLayers, WideLinesFilledOnSeveralThreadsMatchThoseFilledOnOne)
         return image;
     };
     EXPECT_TRUE(paint(false) == paint(true));
+}
+
+namespace
+{
+// What a layer of symbols draws on a white image through the QPainter canvas.
+QImage PaintedSymbols(const std::function<void(TCanvas&)>& ADraw)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TPainterCanvas canvas(painter);
+    ADraw(canvas);
+    canvas.Flush();
+    return image;
+}
+
+// Draws the layer, and beside it every value's symbol one after another in the order of the list;
+// true when their pixels agree.
+bool DrawsEverySymbol(TRILineareBase& ALayer, const TProjector& AProjector, TPoint ACenter, int ARadius)
+{
+    const QImage layer =
+        PaintedSymbols([&](TCanvas& ACanvas) { ALayer.Draw(ACanvas, ACenter, ARadius, AProjector, dkColor); });
+    const QImage each = PaintedSymbols(
+        [&](TCanvas& ACanvas)
+        {
+            for (const TLinear& value : *ALayer.List())
+                DrawSymbol(ALayer.Symbol(), ACanvas,
+                           AProjector.Project(value.ToDataType(ALayer.DataType()), ACenter, ARadius), ALayer.GetColor(),
+                           SymbolSizeInPixel.at(static_cast<std::size_t>(ALayer.SymbolSize())));
+        });
+    return layer == each;
+}
+
+// Random orientations, some of them pointing upwards: those project off the net.
+TLinearList RandomLinesSomeUpwards(int ACount, unsigned ASeed)
+{
+    TLinearList values = RandomPlanes(ACount, ASeed);
+    for (std::size_t i = 0; i < values.size(); i += 97)
+        values[i] = TLinear::Create(values[i].Alpha(), -values[i].Phi());
+    return values;
+}
+} // namespace
+
+TEST(OrientationLayers, SymbolsOfManyValuesProjectedOnThreadsGiveThePixelsOfDrawingEachOne)
+{
+    // Around the count from which a layer shares its values among threads, and far beyond it
+    // (where even a busy machine shares them).
+    struct TCase
+    {
+        int Count;
+        bool Poles;
+        TSymbol Symbol;
+        TProjectionType Projection;
+        TSphereType Sphere;
+    };
+    for (const TCase& c : {TCase{16383, false, syTriangleFilled, ptLambert, stLower},
+                           TCase{16384, true, syCircle, ptStereographic, stLower},
+                           TCase{70001, false, syTriangle, ptKavraiskii, stUpper}})
+    {
+        SCOPED_TRACE(c.Count);
+        TLinearList values = RandomLinesSomeUpwards(c.Count, 5);
+        std::unique_ptr<TRILineareBase> layer;
+        if (c.Poles)
+            layer = TRIBase::Create<TRIPlane>(&values);
+        else
+            layer = TRIBase::Create<TRILinear>(&values);
+        layer->SetColor(0xFF0000);
+        layer->SetSymbol(c.Symbol);
+        TProjector projector;
+        projector.SetProjectionType(c.Projection);
+        projector.SetSphereType(c.Sphere);
+        EXPECT_TRUE(DrawsEverySymbol(*layer, projector, CCenter, CRadius));
+    }
+}
+
+TEST(OrientationLayers, DrawnAgainAfterAChangeOfValuesProjectionOrNetShowsTheChange)
+{
+    // The layer keeps the places it projected for a drawing again; each change below must show.
+    TLinearList values = RandomLinesSomeUpwards(50, 11);
+    const auto layer = TRIBase::Create<TRILinear>(&values);
+    TProjector projector;
+    TPoint center = CCenter;
+    int radius = CRadius;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"first drawing", [] {}},
+        {"unchanged", [] {}},
+        {"a value changed in place", [&] { values[3] = TLinear::Create(values[3].Alpha() + 90, 10); }},
+        {"projection", [&] { projector.SetProjectionType(ptOrthographic); }},
+        {"hemisphere", [&] { projector.SetSphereType(stUpper); }},
+        {"centre", [&] { center.X -= 10; }},
+        {"radius", [&] { radius = 150; }},
+        {"a value added", [&] { values.push_back(TLinear::Create(200, 20)); }},
+        {"the list emptied", [&] { values.clear(); }},
+    };
+    for (const auto& [name, change] : steps)
+    {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_TRUE(DrawsEverySymbol(*layer, projector, center, radius));
+    }
 }

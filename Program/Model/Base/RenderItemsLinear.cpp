@@ -7,11 +7,16 @@
 #include "Model/Base/SVGWriter.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
-#include "Mathematik/WorkerPool.h"
+#include "Mathematik/ParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -23,30 +28,51 @@ const bool CRegistered = RegisterRenderItemClass<TRILinearList>() && RegisterRen
 // Values projected together on the worker pool when a layer has many.
 constexpr std::size_t CProjectedTogether = 16384;
 
-// The pixels that have a symbol: those on and around the net in a bitmap, any others in a set.
+// The pixels that have a symbol: those on and around the net in a map of one byte a pixel, which
+// the parts of a layer's values mark at the same time, any others in a list.
 class TPlaces
 {
 public:
     TPlaces(TPoint ACenter, int ARadius)
         : FLeft(ACenter.X - ARadius - CMargin), FTop(ACenter.Y - ARadius - CMargin),
-          FSide(std::max(0, 2 * (ARadius + CMargin) + 1)), FBits(std::size_t(FSide) * std::size_t(FSide), false)
+          FSide(std::max(0, 2 * (ARadius + CMargin) + 1)), FMarks(std::size_t(FSide) * std::size_t(FSide), 0)
     {
     }
 
-    // False when the place has a symbol already.
-    bool Insert(TPoint APoint)
+    // May be called from several threads at once; a place off the map goes to AOthers.
+    void Insert(TPoint APoint, std::vector<TPoint>& AOthers)
     {
         const std::int64_t x = std::int64_t(APoint.X) - FLeft;
         const std::int64_t y = std::int64_t(APoint.Y) - FTop;
-        if (x >= 0 && y >= 0 && x < FSide && y < FSide)
+        if (x < 0 || y < 0 || x >= FSide || y >= FSide)
+            return AOthers.push_back(APoint);
+        std::atomic_ref<std::uint8_t> mark(FMarks[std::size_t(y) * std::size_t(FSide) + std::size_t(x)]);
+        // Read first: a place marked already stays in every thread's cache instead of being
+        // written to and fro.
+        if (mark.load(std::memory_order_relaxed) == 0)
+            mark.store(1, std::memory_order_relaxed);
+    }
+    void AddOthers(const std::vector<TPoint>& AOthers)
+    {
+        const std::lock_guard lock(FOthersMutex);
+        FOthers.insert(FOthers.end(), AOthers.begin(), AOthers.end());
+    }
+
+    // Every place marked, once: row by row, then the others.
+    std::vector<TPoint> Points()
+    {
+        std::vector<TPoint> result;
+        for (int y = 0; y < FSide; ++y)
         {
-            auto bit = FBits[std::size_t(y) * std::size_t(FSide) + std::size_t(x)];
-            if (bit)
-                return false;
-            bit = true;
-            return true;
+            const std::uint8_t* row = FMarks.data() + std::size_t(y) * std::size_t(FSide);
+            for (int x = 0; x < FSide; ++x)
+                if (row[x] != 0)
+                    result.push_back({FLeft + x, FTop + y});
         }
-        return FOthers.insert((std::uint64_t(std::uint32_t(APoint.X)) << 32) | std::uint32_t(APoint.Y)).second;
+        const auto before = [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; };
+        std::sort(FOthers.begin(), FOthers.end(), before);
+        std::unique_copy(FOthers.begin(), FOthers.end(), std::back_inserter(result));
+        return result;
     }
 
 private:
@@ -54,8 +80,9 @@ private:
     int FLeft;
     int FTop;
     int FSide;
-    std::vector<bool> FBits;
-    std::unordered_set<std::uint64_t> FOthers;
+    std::vector<std::uint8_t> FMarks;
+    std::mutex FOthersMutex;
+    std::vector<TPoint> FOthers;
 };
 
 } // namespace
@@ -119,26 +146,53 @@ void TRILineareBase::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const T
         return;
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     const int size = SymbolSizeInPixel.at(static_cast<std::size_t>(FSymbolSize));
-    const TLinearList& values = *List();
-    const TDataType dataType = DataType();
-    std::vector<TPoint> points(values.size());
-    const auto project = [&](std::size_t ABegin, std::size_t AEnd)
-    {
-        for (std::size_t i = ABegin; i < AEnd; ++i)
-            points[i] = AProjector.Project(values[i].ToDataType(dataType), ACenter, ARadius);
-    };
-    if (TWorkerPool::WorthSharing(values.size(), CProjectedTogether))
-        TWorkerPool::Instance().RunRanges(values.size(), CProjectedTogether / 4, project);
-    else
-        project(0, values.size());
     // Every symbol of the layer is the same shape in the same colour, and every pixel it sets takes
     // that colour: a symbol at a place that has one already changes nothing, whatever was drawn
-    // between. Each place is drawn once, and the canvas may copy the pixels of the first.
-    TPlaces drawn(ACenter, ARadius);
-    const TCanvasSymbolBatch batch(ACanvas);
-    for (const TPoint& point : points)
-        if (drawn.Insert(point))
-            DrawSymbol(FSymbol, ACanvas, point, color, size);
+    // between. Each place is drawn once, the canvas may copy the pixels of the first, and it may
+    // draw the places in parts on several threads.
+    const std::lock_guard lock(FKeptMutex);
+    const std::vector<TPoint>& places = Places(ACenter, ARadius, AProjector);
+    ACanvas.DrawItems(places.size(),
+                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+                      {
+                          const TCanvasSymbolBatch batch(APart);
+                          for (std::size_t i = AFirst; i < ALast; ++i)
+                              DrawSymbol(FSymbol, APart, places[i], color, size);
+                      });
+}
+
+const std::vector<TPoint>& TRILineareBase::Places(TPoint ACenter, int ARadius, const TProjector& AProjector)
+{
+    static_assert(std::is_trivially_copyable_v<TLinear>);
+    const TLinearList& values = *List();
+    const TDataType dataType = DataType();
+    TKeptPlaces& kept = FKept;
+    if (kept.ProjectionType == AProjector.ProjectionType() && kept.SphereType == AProjector.SphereType() &&
+        kept.Center == ACenter && kept.Radius == ARadius && kept.DataType == dataType &&
+        kept.Values.size() == values.size() &&
+        (values.empty() || std::memcmp(kept.Values.data(), values.data(), values.size() * sizeof(TLinear)) == 0))
+        return kept.Places;
+    // Kept only once whole: a value that cannot be projected leaves nothing to be taken for it.
+    kept.ProjectionType = -1;
+    kept.Values.resize(values.size());
+    TPlaces places(ACenter, ARadius);
+    ParallelFor(values.size(), CProjectedTogether,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    std::vector<TPoint> others;
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        places.Insert(AProjector.Project(values[i].ToDataType(dataType), ACenter, ARadius), others);
+                    places.AddOthers(others);
+                    std::copy(values.begin() + std::ptrdiff_t(ABegin), values.begin() + std::ptrdiff_t(AEnd),
+                              kept.Values.begin() + std::ptrdiff_t(ABegin));
+                });
+    kept.Places = places.Points();
+    kept.ProjectionType = AProjector.ProjectionType();
+    kept.SphereType = AProjector.SphereType();
+    kept.Center = ACenter;
+    kept.Radius = ARadius;
+    kept.DataType = dataType;
+    return kept.Places;
 }
 
 std::string TRILineareBase::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)

@@ -8,7 +8,9 @@
 #include "Mathematik/Linear.h"
 #include "Model/Base/RenderItemBase.h"
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 // Holds the borrowed list and how its values are to be read.
 class TRILinearList : public TRIWithName
@@ -67,8 +69,29 @@ protected:
     void DoReset() override;
 
 private:
+    // The pixels the symbols sit at, each once, in no particular order: every symbol of the layer
+    // is the same shape in the same colour, so the order they are drawn in shows nowhere.
+    const std::vector<TPoint>& Places(TPoint ACenter, int ARadius, const TProjector& AProjector);
+
     TSymbol FSymbol = syTriangleFilled;
     TSymbolSize FSymbolSize = ssNormal;
+    // The places last worked out and what from: drawn again with the same values, projection and
+    // net (after a colour, another layer or the window's display changed) the layer projects
+    // nothing. The list is borrowed and may change without a word, so its values are kept and
+    // compared byte for byte.
+    struct TKeptPlaces
+    {
+        int ProjectionType = -1;
+        int SphereType = -1;
+        TPoint Center{0, 0};
+        int Radius = 0;
+        TDataType DataType = dtLinear;
+        TLinearList Values;
+        std::vector<TPoint> Places;
+    };
+    TKeptPlaces FKept;
+    // An export may draw the layer away from the window's thread.
+    std::mutex FKeptMutex;
 };
 
 class TRILinear : public TRILineareBase
