@@ -32,8 +32,9 @@ private:
     std::thread FThread;
 };
 
-// For what its holder hands as it ends, a closing window's cells: the program's end waits until it
-// is gone. Only the windows' thread hands things to it.
+// The windows' own: what a window replaces, clears or leaves as it closes (a workbook of 10^6
+// cells, a node pushed off the node clipboard) goes there, so that not even a window's end waits
+// for it; the program's end does. Only the windows' thread hands things to it.
 inline TFreeAway& LastingFreeAway()
 {
     static TFreeAway Instance;

@@ -9,6 +9,7 @@
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsLinear.h"
@@ -658,7 +659,7 @@ void TDlgPlotLinearev3::ActCopyNodeExecute()
                         copied = AsListWithData(focused->Clone());
                     CheckWorkCancelled();
                 });
-    FFreeAway(std::exchange(NodeClipboard(), std::move(copied)));
+    LastingFreeAway()(std::exchange(NodeClipboard(), std::move(copied)));
     ActionListUpdate();
 }
 
@@ -677,7 +678,7 @@ void TDlgPlotLinearev3::ActCutNodeExecute()
     }
     else if (focused != nullptr)
         cut = AsListWithData(FPlotInfo->Extract(focused));
-    FFreeAway(std::exchange(NodeClipboard(), std::move(cut)));
+    LastingFreeAway()(std::exchange(NodeClipboard(), std::move(cut)));
     ActionListUpdate();
 }
 

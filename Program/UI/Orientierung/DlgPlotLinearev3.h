@@ -10,7 +10,6 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Types2D.h"
-#include "Model/Base/FreeAway.h"
 #include "UI/Base/DlgBase.h"
 
 #include <memory>
@@ -149,8 +148,6 @@ private:
     QWidget* pnDetail = nullptr;
 
     std::unique_ptr<TPlotInfoRichtungsdatenv3> FPlotInfo;
-    // Frees the node a cut pushes off the node clipboard.
-    TFreeAway FFreeAway;
     std::unique_ptr<TDiagrammRenderer> FDiagrammPlot;
     std::unique_ptr<TRenderItemEditorManager> FRenderItemEditorManager;
     std::unique_ptr<TTVMRichtungsdaten> FTreeViewManager;

@@ -4,6 +4,7 @@
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DragDrop.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -266,7 +267,7 @@ void TDlgSpreadSheet::ShowWorkbook(TWorkbook AWorkbook)
         edWorkbookTabs->setCurrentIndex(0);
     }
     ShowSheet(0);
-    FFreeAway(std::move(Shown));
+    LastingFreeAway()(std::move(Shown));
 }
 
 void TDlgSpreadSheet::ShowSheet(int AIndex)
@@ -411,7 +412,7 @@ void TDlgSpreadSheet::ActClearExecute()
         SetWorkbookChanged(true);
     }
     TWorksheet& Sheet = CurrentSheet();
-    FFreeAway(std::exchange(Sheet, TWorksheet(Sheet.Name())));
+    LastingFreeAway()(std::exchange(Sheet, TWorksheet(Sheet.Name())));
     edSpreadsheet->SheetModel()->SheetReset();
     edSpreadsheet->MoveTo(0, 0);
 }

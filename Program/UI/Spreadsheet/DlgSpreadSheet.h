@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Model/Base/FreeAway.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/DlgBase.h"
 
@@ -110,7 +109,4 @@ private:
     QTabBar* edWorkbookTabs = nullptr;
     QString FOpenFilter;
     QString FSaveFilter;
-    // Frees the cells of a workbook or sheet replaced or cleared: at the end of an open and at a
-    // clear they held the window two frames.
-    TFreeAway FFreeAway;
 };

@@ -6,6 +6,7 @@
 
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Calculator/ListsWithNotifications.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/LinearParser.h"
@@ -106,7 +107,7 @@ void TDlgSpreadSheet::ShowLayout(TWorksheet ASheet)
     // Only the current sheet changes; its name and the other sheets stay.
     TWorksheet& current = CurrentSheet();
     ASheet.SetName(current.Name());
-    FFreeAway(std::exchange(current, std::move(ASheet)));
+    LastingFreeAway()(std::exchange(current, std::move(ASheet)));
     edSpreadsheet->SheetModel()->SheetReset();
 }
 
