@@ -1,10 +1,14 @@
 #include "Model/Base/Canvas.h"
+#include "Model/Base/KeptItemParts.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/SVGWriter.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
 
 namespace
 {
@@ -333,4 +337,60 @@ TEST(PainterCanvas, DotsHaveThePixelsOfEllipsesDrawnOneByOne)
         };
         EXPECT_EQ(draw(true), draw(false));
     }
+}
+
+// A layer of thousands of items keeps the pictures of its parts: drawn again after one item
+// changed, only the part holding it is drawn, and the pixels are those of drawing every item.
+TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
+{
+    constexpr std::size_t CCount = 16384;
+    // Item i: a short line whose colour is its value; later items cover earlier ones.
+    std::vector<TGraphicsColor> values(CCount);
+    for (std::size_t i = 0; i < CCount; ++i)
+        values[i] = static_cast<TGraphicsColor>(i * 2654435761u) & 0xFFFFFF;
+    std::atomic<std::size_t> drawn{0};
+    const TCanvas::TDrawItems draw = [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+    {
+        drawn += ALast - AFirst;
+        for (std::size_t i = AFirst; i < ALast; ++i)
+        {
+            APart.Pen.Color = values[i];
+            const int at = static_cast<int>(i % 9973);
+            APart.Line({at % 97, at / 97}, {at % 97 + 20, at / 97 + 7});
+        }
+    };
+    const auto keys = [&]
+    {
+        TItemKeys result;
+        TItemKeys::Add(result.Context, 1);
+        for (const TGraphicsColor value : values)
+            TItemKeys::Add(result.Items, value);
+        return result;
+    };
+    const auto picture = [&](TKeptItemParts* AKept)
+    {
+        QImage image = WhiteImage(120, 110);
+        QPainter painter(&image);
+        TPainterCanvas canvas(painter);
+        if (AKept != nullptr)
+            canvas.DrawKeptItems(CCount, draw, *AKept, keys());
+        else
+            canvas.DrawItems(CCount, draw);
+        canvas.Flush();
+        painter.end();
+        return image;
+    };
+    TKeptItemParts kept;
+    EXPECT_EQ(picture(&kept), picture(nullptr));
+    EXPECT_GT(kept.KeptParts(), 1u);
+    drawn = 0;
+    const QImage unchanged = picture(&kept);
+    EXPECT_EQ(drawn, 0u) << "nothing changed: every part is put in as kept";
+    EXPECT_EQ(unchanged, picture(nullptr));
+    values[CCount / 2] = 0x123456;
+    drawn = 0;
+    const QImage afterEdit = picture(&kept);
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LE(drawn, CCount / 4) << "only the part of the edited item is drawn again";
+    EXPECT_EQ(afterEdit, picture(nullptr));
 }

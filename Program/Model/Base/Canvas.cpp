@@ -1,6 +1,7 @@
 #include "Model/Base/Canvas.h"
 
 #include "Mathematik/ParallelFor.h"
+#include "Model/Base/KeptItemParts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -40,6 +41,11 @@ void TCanvas::DrawItems(std::size_t ACount, const TDrawItems& ADraw)
     if (ACount > 0)
         ADraw(*this, 0, ACount);
     FPenPos = penPos;
+}
+
+void TCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, TKeptItemParts&, TItemKeys)
+{
+    DrawItems(ACount, ADraw);
 }
 
 // --- TPixelSet -------------------------------------------------------------------------------
@@ -895,6 +901,10 @@ constexpr std::size_t CItemsInPartsMin = 2048;
 constexpr qint64 CPartPixelsMax = qint64{64} << 20;
 // Rows of the device a thread puts the part pictures onto at least.
 constexpr std::size_t CPutRowsMin = 64;
+// The part pictures a layer keeps between drawings, and their pixels together (64 MB): an edit
+// of one item draws an eighth of the items again.
+constexpr std::size_t CKeptPartsMax = 8;
+constexpr qint64 CKeptPartPixelsMax = qint64{16} << 20;
 } // namespace
 
 QImage* TPainterCanvas::PartsTarget() const
@@ -925,37 +935,98 @@ void TPainterCanvas::DrawItems(std::size_t ACount, const TDrawItems& ADraw)
         return TCanvas::DrawItems(ACount, ADraw);
     std::vector<QImage> pictures(parts);
     pool.Run(parts,
-             [&](std::size_t APart)
-             {
-                 QImage picture(target->size(), QImage::Format_ARGB32_Premultiplied);
-                 picture.fill(Qt::transparent);
-                 {
-                     QPainter painter(&picture);
-                     TPainterCanvas canvas(painter);
-                     canvas.Pen = Pen;
-                     canvas.Brush = Brush;
-                     canvas.Font = Font;
-                     canvas.MoveTo(PenPos());
-                     ADraw(canvas, ACount * APart / parts, ACount * (APart + 1) / parts);
-                 }
-                 pictures[APart] = std::move(picture);
+             [&](std::size_t APart) {
+                 pictures[APart] =
+                     ItemsPicture(*target, ACount * APart / parts, ACount * (APart + 1) / parts, ADraw, false);
              });
+    std::vector<const QImage*> order;
+    for (const QImage& picture : pictures)
+        order.push_back(&picture);
+    PutPictures(*target, order);
+}
+
+void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, TKeptItemParts& AKept, TItemKeys AKeys)
+{
+    QImage* const target = PartsTarget();
+    if (target == nullptr)
+        return DrawItems(ACount, ADraw);
+    std::unique_lock lock(AKept.FMutex, std::try_to_lock);
+    // Another thread draws the layer with its parts (an export): this drawing keeps nothing.
+    if (!lock.owns_lock())
+        return DrawItems(ACount, ADraw);
+    const qint64 pixels = qint64{target->width()} * target->height();
+    const std::size_t parts = std::min(CKeptPartsMax, static_cast<std::size_t>(CKeptPartPixelsMax / pixels));
+    if (parts < 2 || ACount < CItemsInPartsMin || AKeys.Items.size() % ACount != 0)
+    {
+        // What is kept would not be drawn from again soon.
+        AKept.ClearLocked();
+        return DrawItems(ACount, ADraw);
+    }
+    const TKeptItemParts::TStart start{target->size(), target->format(), Pen, Brush, Font, PenPos()};
+    std::vector<TKeptItemParts::TPart> next = AKept.TakeParts(start, AKeys, ACount, parts);
+    std::vector<TKeptItemParts::TPart*> changed;
+    for (TKeptItemParts::TPart& part : next)
+        if (part.Picture.isNull())
+            changed.push_back(&part);
+    // A few parts are each drawn in parts of their own on all threads; many are drawn side by side,
+    // one per thread.
+    TWorkerPool& pool = TWorkerPool::Instance();
+    if (changed.size() * 2 <= pool.Concurrency())
+        for (TKeptItemParts::TPart* part : changed)
+            part->Picture = ItemsPicture(*target, part->First, part->Last, ADraw, true);
+    else
+        pool.Run(changed.size(),
+                 [&](std::size_t AIndex)
+                 {
+                     TKeptItemParts::TPart& part = *changed[AIndex];
+                     part.Picture = ItemsPicture(*target, part.First, part.Last, ADraw, false);
+                 });
+    std::vector<const QImage*> order;
+    for (const TKeptItemParts::TPart& part : next)
+        order.push_back(&part.Picture);
+    PutPictures(*target, order);
+    AKept.Keep(start, std::move(next), std::move(AKeys));
+}
+
+QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast,
+                                    const TDrawItems& ADraw, bool AShared)
+{
+    QImage picture(ATarget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    TPainterCanvas canvas(painter);
+    canvas.Pen = Pen;
+    canvas.Brush = Brush;
+    canvas.Font = Font;
+    canvas.MoveTo(PenPos());
+    if (AShared)
+        canvas.DrawItems(ALast - AFirst, [&](TCanvas& APart, std::size_t AFrom, std::size_t ATo)
+                         { ADraw(APart, AFirst + AFrom, AFirst + ATo); });
+    else
+        ADraw(canvas, AFirst, ALast);
+    canvas.Flush();
+    painter.end();
+    return picture;
+}
+
+void TPainterCanvas::PutPictures(QImage& ATarget, const std::vector<const QImage*>& APictures)
+{
     // What was drawn before lies below.
     FlushAll();
-    uchar* const bits = target->bits();
-    const qsizetype stride = target->bytesPerLine();
-    const int width = target->width();
-    const QImage::Format format = target->format();
+    uchar* const bits = ATarget.bits();
+    const qsizetype stride = ATarget.bytesPerLine();
+    const int width = ATarget.width();
+    const QImage::Format format = ATarget.format();
     // Rows are independent: bands of them go to several threads, each putting every picture in turn.
-    ParallelFor(static_cast<std::size_t>(target->height()), CPutRowsMin,
+    ParallelFor(static_cast<std::size_t>(ATarget.height()), CPutRowsMin,
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
                     const int top = static_cast<int>(ABegin);
                     const int height = static_cast<int>(AEnd - ABegin);
                     QImage band(bits + static_cast<qsizetype>(top) * stride, width, height, stride, format);
                     QPainter painter(&band);
-                    for (const QImage& picture : pictures)
-                        painter.drawImage(QPoint(0, 0), picture, QRect(0, top, width, height));
+                    for (const QImage* picture : APictures)
+                        painter.drawImage(QPoint(0, 0), *picture, QRect(0, top, width, height));
                 });
 }
 

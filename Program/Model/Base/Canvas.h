@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+class TKeptItemParts;
+struct TItemKeys;
+
 // The canvas's state records and coordinate records are plain values.
 enum TPenStyle : int
 {
@@ -200,6 +203,12 @@ public:
     // exclusive or, no text). Pen, brush, font and pen position are afterwards as before. The base
     // draws every item here, serially.
     virtual void DrawItems(std::size_t ACount, const TDrawItems& ADraw);
+    // DrawItems for a layer that keeps the pictures of its parts in AKept between drawings: the
+    // items [0, ACount) are described by AKeys (ACount keys of one size). Parts whose keys, context
+    // and starting state are those they were drawn with are put in again as kept; only the others
+    // are drawn through ADraw. The pixels are those of DrawItems. The base, and a canvas whose
+    // device does not take part pictures (a printer, a clip, antialiasing), calls DrawItems.
+    virtual void DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, TKeptItemParts& AKept, TItemKeys AKeys);
 
     // Many lines follow (a layer of thousands of curves): a canvas may collect the lines drawn
     // until the end of the batch and put them on its device together, in the order drawn, at the
@@ -393,6 +402,11 @@ public:
     // and the pictures put onto the device in the order of their items: the pixels set last win, as
     // when drawn one after another. Elsewhere, or for fewer items, the base draws them.
     void DrawItems(std::size_t ACount, const TDrawItems& ADraw) override;
+    // Where DrawItems draws in parts, keeps up to CKeptPartsMax part pictures (fewer on a large
+    // device) of items in contiguous ranges. A range keeps its bounds while its items keep their
+    // indices; items appended go to the last part or to new ones. Changed parts are drawn on the
+    // pool: one or a few each in parts of its own, many side by side.
+    void DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, TKeptItemParts& AKept, TItemKeys AKeys) override;
     void BeginLineBatch() override;
     void EndLineBatch() override;
     void BeginSymbolBatch() override;
@@ -423,6 +437,13 @@ private:
     // The painter's image when items drawn into pictures of their own and put onto it in order
     // give the pixels of drawing them on it; null elsewhere.
     QImage* PartsTarget() const;
+    // A transparent picture of the target's size with the items [AFirst, ALast) drawn on it as
+    // they would be here; in parts on the pool when AShared.
+    QImage ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast, const TDrawItems& ADraw,
+                        bool AShared);
+    // Puts the pictures (of the target's size, each pixel opaque or transparent) onto the target
+    // in order, rows on several threads.
+    void PutPictures(QImage& ATarget, const std::vector<const QImage*>& APictures);
     // The image the overlay is drawn into, made transparent over FWideArea when needed.
     QImage& Overlay();
     // The painter's own image when pixels of the opaque colour may be set in it directly, in the

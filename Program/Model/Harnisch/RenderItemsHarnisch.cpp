@@ -76,6 +76,18 @@ std::vector<const THarnisch*> TRIHarnischDatenBase::DataInTheirPlane() const
     return result;
 }
 
+TItemKeys TRIHarnischDatenBase::DataKeys(const std::vector<const THarnisch*>& AData, TPoint ACenter, int ARadius,
+                                         const TProjector& AProjector, TDisplayKind ADisplayKind)
+{
+    TItemKeys keys;
+    TItemKeys::Add(keys.Context, ACenter, ARadius, AProjector.ProjectionType(), AProjector.SphereType(), ADisplayKind);
+    keys.Items.reserve(AData.size() * (4 * sizeof(double) + sizeof(THarnischVersatz)));
+    for (const THarnisch* datum : AData)
+        TItemKeys::Add(keys.Items, datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi(),
+                       datum->Direction);
+    return keys;
+}
+
 // --- TRIHarnischVersatz ----------------------------------------------------------------------
 
 std::string TRIHarnischVersatz::GetName() const
@@ -165,19 +177,23 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
 {
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     const std::vector<const THarnisch*> data = DataInTheirPlane();
-    ACanvas.DrawItems(data.size(),
-                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
-                      {
-                          CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
-                                        [&](const TElement& AElement)
-                                        {
-                                            DrawGrosskreisPoints(APart, *AElement.Circle, color, 1);
-                                            DrawCircleSymbol(APart, AElement.Striation, color, 8, true);
-                                            if (AElement.HasArrow)
-                                                DrawArrow(APart, AElement.ArrowColor, AElement.Striation,
-                                                          AElement.Direction, AElement.ArrowType);
-                                        });
-                      });
+    TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
+    TItemKeys::Add(keys.Context, GetColor(), FColorDextral, FColorNormal, FColorReverse, FColorSinistral);
+    ACanvas.DrawKeptItems(
+        data.size(),
+        [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+        {
+            CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+                          [&](const TElement& AElement)
+                          {
+                              DrawGrosskreisPoints(APart, *AElement.Circle, color, 1);
+                              DrawCircleSymbol(APart, AElement.Striation, color, 8, true);
+                              if (AElement.HasArrow)
+                                  DrawArrow(APart, AElement.ArrowColor, AElement.Striation, AElement.Direction,
+                                            AElement.ArrowType);
+                          });
+        },
+        FKeptParts, std::move(keys));
 }
 
 std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -264,21 +280,25 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
                                 TDisplayKind ADisplayKind)
 {
     const std::vector<const THarnisch*> data = DataInTheirPlane();
-    ACanvas.DrawItems(data.size(),
-                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
-                      {
-                          CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
-                                        [&](const TElement& AElement)
-                                        {
-                                            DrawCircleSymbol(APart, AElement.PolePoint, AElement.Color, 8, true);
-                                            DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
-                                                      AElement.Color, 1, CArcStart, CArcStart, CArcEnd);
-                                            DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
-                                                      AElement.Color, 1, -CArcStart, -CArcStart, -CArcEnd);
-                                            if (AElement.HasEnd)
-                                                DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
-                                        });
-                      });
+    TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
+    TItemKeys::Add(keys.Context, GetColor(), FColorReverse, FColorUnbekannt);
+    ACanvas.DrawKeptItems(
+        data.size(),
+        [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+        {
+            CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+                          [&](const TElement& AElement)
+                          {
+                              DrawCircleSymbol(APart, AElement.PolePoint, AElement.Color, 8, true);
+                              DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
+                                        AElement.Color, 1, CArcStart, CArcStart, CArcEnd);
+                              DrawKreis(APart, AProjector, ACenter, ARadius, AElement.Pole, AElement.Axis,
+                                        AElement.Color, 1, -CArcStart, -CArcStart, -CArcEnd);
+                              if (AElement.HasEnd)
+                                  DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
+                          });
+        },
+        FKeptParts, std::move(keys));
 }
 
 std::string TRIHarnischHoeppener::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -432,16 +452,24 @@ void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
     const std::shared_ptr<const TProjectedAxes> axes = ShownAxes(ACenter, ARadius, AProjector);
     if (!axes)
         return;
-    ACanvas.DrawItems(axes->P.size(),
-                      [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
-                      {
-                          // Two shapes, each the same everywhere: the canvas may copy the pixels of the
-                          // first of each.
-                          const TCanvasSymbolBatch batch(APart);
-                          VisitSymbols(*axes, AFirst, ALast, ADisplayKind,
-                                       [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
-                                       { DrawSymbol(ASymbol, APart, APoint, AColor, ASize); });
-                      });
+    // The symbols depend on the settings and the projected places alone.
+    TItemKeys keys;
+    TItemKeys::Add(keys.Context, ADisplayKind, GetColor(), FColorT, FDrawP, FDrawT, FSizeP, FSizeT, FSymbolP, FSymbolT);
+    keys.Items.reserve(axes->P.size() * 2 * sizeof(TPoint));
+    for (std::size_t i = 0; i < axes->P.size(); ++i)
+        TItemKeys::Add(keys.Items, axes->P[i], axes->T[i]);
+    ACanvas.DrawKeptItems(
+        axes->P.size(),
+        [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+        {
+            // Two shapes, each the same everywhere: the canvas may copy the pixels of the first of
+            // each.
+            const TCanvasSymbolBatch batch(APart);
+            VisitSymbols(*axes, AFirst, ALast, ADisplayKind,
+                         [&](TPoint APoint, TSymbol ASymbol, int ASize, TGraphicsColor AColor)
+                         { DrawSymbol(ASymbol, APart, APoint, AColor, ASize); });
+        },
+        FKeptParts, std::move(keys));
 }
 
 std::string TRIHarnischPandTAxis::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,

@@ -14,6 +14,7 @@
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/Projector.h"
 #include "Mathematik/Vector2D.h"
+#include "Model/Base/KeptItemParts.h"
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
@@ -56,6 +57,10 @@ protected:
     void DoAssign(const TRIBase& ARI) override;
     // The data whose striation lies in its plane (status hsOK), in list order.
     std::vector<const THarnisch*> DataInTheirPlane() const;
+    // The keys of AData for a layer that keeps its parts' pictures: the net as context, each
+    // datum's plane, striation and sense as key. The layer adds its own settings to the context.
+    static TItemKeys DataKeys(const std::vector<const THarnisch*>& AData, TPoint ACenter, int ARadius,
+                              const TProjector& AProjector, TDisplayKind ADisplayKind);
 
 private:
     const THarnischList* FList = nullptr;
@@ -122,6 +127,8 @@ private:
     TGraphicsColor FColorNormal = 0;
     TGraphicsColor FColorReverse = 0;
     TGraphicsColor FColorSinistral = 0;
+    // The pictures of the parts last drawn: an edit of one datum draws one part again.
+    TKeptItemParts FKeptParts;
 };
 
 // Every hsOK datum as the pole of its plane with a short arc in the direction of slip, its end
@@ -171,6 +178,8 @@ protected:
 private:
     TGraphicsColor FColorReverse = 0;
     TGraphicsColor FColorUnbekannt = 0;
+    // The pictures of the parts last drawn: an edit of one datum draws one part again.
+    TKeptItemParts FKeptParts;
 };
 
 // The P and T axes of the data of known sense, in list order, for a friction angle.
@@ -257,6 +266,8 @@ private:
     mutable std::mutex FKeptLock;
     mutable std::shared_ptr<const TAxes> FAxes;
     mutable std::shared_ptr<const TProjectedAxes> FProjected;
+    // The pictures of the parts last drawn: an edit of one datum draws one part again.
+    TKeptItemParts FKeptParts;
     TGraphicsColor FColorT = 0;
     bool FDrawP = true;
     bool FDrawT = true;

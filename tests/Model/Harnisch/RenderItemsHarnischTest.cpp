@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -558,6 +559,30 @@ THarnischList ManyAnalysedData(std::size_t ACount)
     return result;
 }
 
+// The layer on a white picture of ASize pixels square with the net in its middle; through a clip
+// as large as the picture when AOneThread, which the canvas draws on one thread, item after item.
+// What the canvas holds before the layer (as the net's circle leaves it) it holds after.
+QImage NetPicture(TRIBase& AItem, int ASize, bool AOneThread)
+{
+    const TPoint center{ASize / 2, ASize / 2};
+    QImage image(ASize, ASize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (AOneThread)
+        painter.setClipRect(image.rect());
+    TPainterCanvas canvas(painter);
+    canvas.Pen.Color = 0x102030;
+    canvas.Brush.Color = 0x405060;
+    canvas.MoveTo(center);
+    AItem.Draw(canvas, center, ASize / 2 - 10, TProjector(), dkColor);
+    EXPECT_EQ(canvas.Pen, (TCanvasPen{0x102030}));
+    EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x405060}));
+    EXPECT_EQ(canvas.PenPos(), center);
+    canvas.Flush();
+    painter.end();
+    return image;
+}
+
 // The layers that draw every datum draw thousands of them in parts on several threads, each part
 // into a picture of its own, put onto the net in the order of the data. The net must look as drawn
 // by one thread datum after datum, where later data cover earlier ones: compared with a drawing
@@ -578,29 +603,7 @@ TEST(RenderItemsHarnisch, DataLayersDrawnInPartsSetThePixelsOfOneThread)
         ASSERT_GT(parts, 1) << "the canvas does not draw these data in parts: nothing to compare";
     }
     constexpr int CSize = 420;
-    const TPoint center{CSize / 2, CSize / 2};
-    const int radius = CSize / 2 - 10;
-    const TProjector projector;
-    const auto picture = [&](TRIBase& AItem, bool AOneThread)
-    {
-        QImage image(CSize, CSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        if (AOneThread)
-            painter.setClipRect(image.rect());
-        TPainterCanvas canvas(painter);
-        // What the canvas holds before the layer, as the net's circle leaves it.
-        canvas.Pen.Color = 0x102030;
-        canvas.Brush.Color = 0x405060;
-        canvas.MoveTo(center);
-        AItem.Draw(canvas, center, radius, projector, dkColor);
-        EXPECT_EQ(canvas.Pen, (TCanvasPen{0x102030}));
-        EXPECT_EQ(canvas.Brush, (TCanvasBrush{0x405060}));
-        EXPECT_EQ(canvas.PenPos(), center);
-        canvas.Flush();
-        painter.end();
-        return image;
-    };
+    const auto picture = [&](TRIBase& AItem, bool AOneThread) { return NetPicture(AItem, CSize, AOneThread); };
     auto versatz = TRIBase::Create<TRIHarnischVersatz>(&list);
     // A colour per sense: where arrows cross, the later one shows.
     versatz->SetColorNormal(0x0000FF);
@@ -619,4 +622,96 @@ TEST(RenderItemsHarnisch, DataLayersDrawnInPartsSetThePixelsOfOneThread)
         EXPECT_EQ(inParts, picture(*item, true)) << item->ClassName();
         EXPECT_NE(inParts, blank) << item->ClassName();
     }
+}
+
+// The data layers keep the pictures of their parts between drawings and draw again only the parts
+// whose data changed. Whatever changed in between, the next drawing must have the pixels of a new
+// layer drawing every datum one after another (through a clip, on one thread).
+TEST(RenderItemsHarnisch, DataLayersKeepingTheirPartsDrawAsAFreshLayer)
+{
+    // Just enough data for parts.
+    constexpr std::size_t CCount = 2400;
+    constexpr int CSize = 300;
+    const THarnischList many = ManyAnalysedData(CCount + 200);
+    // Most rows repeat a few data, which cover the same pixels, so that the rows of their own that
+    // are edited show wherever they lie.
+    constexpr std::size_t CRepeated = 16;
+    THarnischList base;
+    for (std::size_t i = 0; i < CCount; ++i)
+        base.push_back(many[i % CRepeated]);
+    for (const std::size_t row : {std::size_t{3}, CCount / 3, CCount / 2})
+        base[row] = many[CRepeated + row % 100];
+    const auto nextSense = [](THarnisch& ADatum)
+    { ADatum.Direction = THarnischVersatz(hrNormal + (ADatum.Direction - hrNormal + 1) % 4); };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(THarnischList&)> Edit;
+        TGraphicsColor Color = 0;
+        int Size = CSize;
+        bool ExportBetween = false;
+    };
+    const std::vector<TCase> cases{
+        {"a row of the first part", [&](THarnischList& AList) { nextSense(AList[3]); }},
+        {"a row of a middle part", [&](THarnischList& AList) { nextSense(AList[CCount / 2]); }},
+        {"the last row", [&](THarnischList& AList) { nextSense(AList.back()); }},
+        {"a row that leaves the analysis",
+         [&](THarnischList& AList) { AList[CCount / 3].Linear = AList[CCount / 3].Plane.ToNormal(); }},
+        {"rows appended", [&](THarnischList& AList) { AList.insert(AList.end(), many.begin() + CCount, many.end()); }},
+        {"rows removed",
+         [&](THarnischList& AList)
+         {
+             AList.erase(AList.begin() + CCount / 4);
+             AList.resize(AList.size() - 150);
+         }},
+        {"a colour", [](THarnischList&) {}, 0x00AA00},
+        {"another size", [](THarnischList&) {}, 0, CSize + 40},
+        {"a row after an export", [&](THarnischList& AList) { nextSense(AList[CCount / 2]); }, 0, CSize, true},
+    };
+    const auto picture = NetPicture;
+    using TMake = std::function<std::unique_ptr<TRIBase>(const THarnischList*)>;
+    const std::vector<std::pair<const char*, TMake>> layers{
+        {"slip senses",
+         [](const THarnischList* AList)
+         {
+             // A colour per sense, so that a sense edited shows.
+             auto result = TRIBase::Create<TRIHarnischVersatz>(AList);
+             result->SetColorNormal(0x0000FF);
+             result->SetColorReverse(0x00FF00);
+             result->SetColorDextral(0xFF0000);
+             result->SetColorSinistral(0xFF00FF);
+             return std::unique_ptr<TRIBase>(std::move(result));
+         }},
+        {"Hoeppener", [](const THarnischList* AList) { return TRIBase::Create<TRIHarnischHoeppener>(AList); }},
+        {"P and T axes", [](const THarnischList* AList) { return TRIBase::Create<TRIHarnischPandTAxis>(AList); }},
+    };
+    // Later data cover earlier ones: a change need not show in every layer, but in one at least.
+    std::vector<bool> shown(cases.size(), false);
+    for (const auto& [layerName, make] : layers)
+        for (std::size_t k = 0; k < cases.size(); ++k)
+        {
+            const TCase& c = cases[k];
+            SCOPED_TRACE(std::string(layerName) + ", " + c.Name);
+            THarnischList list = base;
+            const std::unique_ptr<TRIBase> kept = make(&list);
+            const QImage before = picture(*kept, CSize, false);
+            if (c.ExportBetween)
+            {
+                picture(*kept, CSize - 50, false);
+                picture(*kept, CSize, true);
+            }
+            c.Edit(list);
+            static_cast<TRIHarnischDatenBase&>(*kept).DataHaveChanged();
+            const std::unique_ptr<TRIBase> fresh = make(&list);
+            if (c.Color != 0)
+            {
+                kept->SetColor(c.Color);
+                fresh->SetColor(c.Color);
+            }
+            const QImage after = picture(*kept, c.Size, false);
+            EXPECT_EQ(after, picture(*fresh, c.Size, true));
+            shown[k] = shown[k] || after != before;
+        }
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        EXPECT_TRUE(shown[k]) << cases[k].Name << ": the change shows in no layer";
 }

@@ -1,0 +1,95 @@
+#pragma once
+
+// What a layer of thousands of items (a plane, arrow or symbol per datum) keeps of its drawing so
+// that the next drawing after an edit of one datum draws only the part of the items holding it
+// again (TCanvas::DrawKeptItems).
+
+#include "Model/Base/Canvas.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+// How a layer describes a drawing of its items, so that a canvas can tell which items draw as they
+// did last time: the context holds everything the whole drawing depends on beside the items (net,
+// projection, display kind, the layer's colours and settings), and every item has a key of the same
+// size holding everything its own pixels depend on. Both are compared byte for byte: equal bytes
+// must mean equal pixels, unequal bytes merely draw again.
+struct TItemKeys
+{
+    std::vector<std::byte> Context;
+    // One key after the other, in the order of the items.
+    std::vector<std::byte> Items;
+
+    // Appends the bytes of the values, which have no padding (a double's bytes are its value).
+    template <class... T> static void Add(std::vector<std::byte>& ABytes, const T&... AValues)
+    {
+        (AddOne(ABytes, AValues), ...);
+    }
+
+private:
+    template <class T> static void AddOne(std::vector<std::byte>& ABytes, const T& AValue)
+    {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
+        const std::size_t at = ABytes.size();
+        ABytes.resize(at + sizeof(T));
+        std::memcpy(ABytes.data() + at, &AValue, sizeof(T));
+    }
+};
+
+// The pictures of the parts of a layer's items, each of a contiguous range of them, kept by the
+// layer between its drawings. Any thread may draw the layer (an export does it away from the
+// window's thread): one that finds the pictures in use draws without them.
+class TKeptItemParts
+{
+public:
+    // Bytes held: the pictures and the keys they were drawn from.
+    std::size_t KeptBytes() const;
+    std::size_t KeptParts() const;
+    void Clear();
+
+private:
+    friend class TPainterCanvas;
+
+    // The device and canvas state every part started from.
+    struct TStart
+    {
+        QSize Size;
+        QImage::Format Format = QImage::Format_Invalid;
+        TCanvasPen Pen;
+        TCanvasBrush Brush;
+        TCanvasFont Font;
+        TPoint PenPos;
+
+        bool operator==(const TStart&) const = default;
+    };
+    struct TPart
+    {
+        std::size_t First = 0;
+        std::size_t Last = 0;
+        // Null where the range is to be drawn.
+        QImage Picture;
+    };
+
+    // The ranges of a drawing of the items AKeys describes, at most AParts of them: those kept
+    // that still lie within the items keep their bounds, and their pictures where their keys,
+    // context and start are as kept; the items after go to new ranges of an even share each, a
+    // short rest to the last range. The kept pictures leave; FMutex must be held.
+    std::vector<TPart> TakeParts(const TStart& AStart, const TItemKeys& AKeys, std::size_t ACount, std::size_t AParts);
+    // The parts drawn from AKeys and AStart; FMutex must be held.
+    void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys);
+    void ClearLocked();
+
+    mutable std::mutex FMutex;
+    std::vector<std::byte> FContext;
+    std::vector<std::byte> FItems;
+    std::size_t FKeySize = 0;
+    TStart FStart;
+    // Contiguous from item 0, in order.
+    std::vector<TPart> FParts;
+};
