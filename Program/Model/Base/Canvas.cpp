@@ -956,9 +956,10 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
         return DrawItems(ACount, ADraw);
     const qint64 pixels = qint64{target->width()} * target->height();
     const std::size_t parts = std::min(CKeptPartsMax, static_cast<std::size_t>(CKeptPartPixelsMax / pixels));
-    if (parts < 2 || ACount < CItemsInPartsMin || AKeys.Items.size() % ACount != 0)
+    // Few items, a device too large for the parts, or items without keys of one size each (nothing
+    // would tell a kept part from a changed one): drawn as always, and the pictures let go.
+    if (parts < 2 || ACount < CItemsInPartsMin || AKeys.Items.empty() || AKeys.Items.size() % ACount != 0)
     {
-        // What is kept would not be drawn from again soon.
         AKept.ClearLocked();
         return DrawItems(ACount, ADraw);
     }
