@@ -1,7 +1,8 @@
-// One edit of an analysed row in a fault-slip document of 10^3 and 10^4 rows over 10 locations:
-// the document rebuilds the analysed data, recounts the right-dihedra grid and the P and T grids
-// (target: 10^4 rows in at most 60 ms on one core). Each row also times counting the right-dihedra
-// grid alone over the same data ("grid_ms") and prints the edit's time over it ("ratio").
+// One typed edit of an analysed row in a fault-slip document of 10^3 to 10^5 rows over 10
+// locations, on the window's thread: the analysed datum, its P and T axes and the counts of the
+// right-dihedra grid and the P and T grids follow the row (goal: within one frame, 16 ms). Each
+// row also times counting the right-dihedra grid alone over the same data ("grid_ms") and prints
+// the edit's time over it ("ratio").
 
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -30,11 +32,23 @@ void BM_HarnischDocumentRowEdit(benchmark::State& AState)
 {
     TPlotInfoHarnischDaten document;
     FillDocument(document, int(AState.range(0)));
+    // The first row of the shown location, back and forth, so that the row stays analysed: 0 its
+    // certainty, 1 its sense, 2 its dip direction by one degree.
+    const int alpha = std::stoi(std::string(document.GetUserInput()->front()->PlaneAlpha()));
+    const auto edit = [&document, alpha, field = AState.range(1)](int AStep)
+    {
+        const bool forth = AStep % 2 != 0;
+        if (field == 0)
+            document.UpdateInput(0, pidCertainty, forth ? "4 Sehr sicher" : "3 Eher sicher");
+        else if (field == 1)
+            document.UpdateInput(0, pidVersatz, forth ? "Dextral" : "Sinistral");
+        else
+            document.UpdateInput(0, pidPlaneAlpha, std::to_string(forth ? (alpha + 1) % 360 : alpha));
+    };
     int step = 0;
     for (auto _ : AState)
     {
-        // The certainty of the first row of the shown location, back and forth: the row stays analysed.
-        document.UpdateInput(0, pidCertainty, (step++ % 2) != 0 ? "4 Sehr sicher" : "3 Eher sicher");
+        edit(step++);
         benchmark::DoNotOptimize(document.SelectedHarnischData().size());
     }
     TCountingGridRightDihedral grid;
@@ -42,12 +56,12 @@ void BM_HarnischDocumentRowEdit(benchmark::State& AState)
     grid.LoadHarnischList(document.SelectedHarnischData());
     const double gridMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const auto editStart = std::chrono::steady_clock::now();
-    document.UpdateInput(0, pidCertainty, "2 Wenig sicher");
+    edit(step);
     const double editMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - editStart).count();
     AState.counters["analysed"] = double(document.SelectedHarnischData().size());
     AState.counters["grid_ms"] = gridMs;
     AState.counters["ratio"] = editMs / gridMs;
 }
-BENCHMARK(BM_HarnischDocumentRowEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarnischDocumentRowEdit)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 } // namespace

@@ -875,34 +875,80 @@ void TCountingGridRichtungsDaten::TakeOverMaximumOfRecount(const std::vector<TSl
         if (last == slice)
             cells.push_back(i);
     }
+    TakeOverMaximumAmong(cells, max, ASlices[slice].Begin, ASlices[slice].End);
+}
+
+void TCountingGridRichtungsDaten::TakeOverMaximumAmong(const std::vector<std::size_t>& ACells, std::int64_t AMax,
+                                                       std::size_t ABegin, std::size_t AEnd)
+{
     const double hoehe = FKalottenGroesseInProzent / 100.0;
-    std::vector<bool> found(cells.size(), false);
-    std::size_t missing = cells.size();
+    std::vector<bool> found(ACells.size(), false);
+    std::size_t missing = ACells.size();
     std::size_t bestDirection = 0;
     int bestOrder = INT_MAX;
-    std::size_t best = cells.front();
-    for (std::size_t i = ASlices[slice].End; i-- > ASlices[slice].Begin && missing > 0;)
+    std::size_t best = ACells.front();
+    for (std::size_t i = AEnd; i-- > ABegin && missing > 0;)
     {
         TDirection direction;
         if (!Prepare((*FList)[i], direction))
             continue;
-        for (std::size_t k = 0; k < cells.size(); ++k)
+        for (std::size_t k = 0; k < ACells.size(); ++k)
         {
-            if (found[k] || !Counts(direction.V, cells[k], hoehe))
+            if (found[k] || !Counts(direction.V, ACells[k], hoehe))
                 continue;
             found[k] = true;
             --missing;
             const int order =
-                RowRank(int(cells[k] / cColCount), direction.StartRow) * cOrderStride + int(cells[k] % cColCount);
+                RowRank(int(ACells[k] / cColCount), direction.StartRow) * cOrderStride + int(ACells[k] % cColCount);
             // Found later means counted earlier.
             if (bestOrder == INT_MAX || i < bestDirection || (i == bestDirection && order < bestOrder))
             {
                 bestDirection = i;
                 bestOrder = order;
-                best = cells[k];
+                best = ACells[k];
             }
         }
     }
-    SetMaxValue(static_cast<std::int32_t>(max));
+    SetMaxValue(static_cast<std::int32_t>(AMax));
     SetMaxLinear(CellAt(best).Linear());
+}
+
+TCountingGridRichtungsDaten::TSliceCounts TCountingGridRichtungsDaten::CountsOfOne(std::size_t AIndex) const
+{
+    TSliceCounts counts;
+    counts.Begin = AIndex;
+    counts.End = AIndex + 1;
+    counts.Ring.assign(std::size_t(cRowCount) * cRingPositions, 0);
+    CountSlice(AIndex, AIndex + 1, counts);
+    return counts;
+}
+
+void TCountingGridRichtungsDaten::ReplaceLinear(std::size_t AIndex, const TLinear& ALinear)
+{
+    if (AIndex >= FList->size())
+        throw ERangeError(Format("TCountingGridRichtungsDaten.ReplaceLinear: Index (%d) außerhalb von 0..%d",
+                                 {std::int64_t(AIndex), std::int64_t(FList->size()) - 1}));
+    EnsureWindows();
+    const TSliceCounts removed = CountsOfOne(AIndex);
+    // A copy: the list may be shared with whoever gave it, who must find it unchanged.
+    auto list = std::make_shared<TLinearList>(*FList);
+    (*list)[AIndex] = ALinear;
+    FList = std::move(list);
+    const TSliceCounts added = CountsOfOne(AIndex);
+    constexpr std::size_t cellCount = std::size_t(cRowCount) * cColCount;
+    std::int32_t max = 0;
+    for (std::size_t i = 0; i < cellCount; ++i)
+    {
+        CellAt(i).Increment(static_cast<std::int32_t>(added.At(i) - removed.At(i)));
+        max = std::max(max, CellAt(i).Value());
+    }
+    SetMaxValue(0);
+    SetMaxLinear(TLinear());
+    if (max == 0)
+        return;
+    std::vector<std::size_t> cells;
+    for (std::size_t i = 0; i < cellCount; ++i)
+        if (CellAt(i).Value() == max)
+            cells.push_back(i);
+    TakeOverMaximumAmong(cells, max, 0, FList->size());
 }

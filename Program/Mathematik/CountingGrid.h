@@ -168,6 +168,11 @@ public:
     // Zeroes the counts and counts every direction of the list, with the maximum that counting
     // them one by one in list order gives. A long list is counted on several threads.
     void CountLinearsFromList();
+    // The list with the direction at AIndex replaced by ALinear, counted as CountLinearsFromList
+    // counts it: the old direction's counts are taken out and the new one's put in, which is exact
+    // for whole numbers, and the maximum is found again as counting in list order finds it. The
+    // cap size stays, as the number of directions does. No signal.
+    void ReplaceLinear(std::size_t AIndex, const TLinear& ALinear);
     // The number of parts a recount is split into, each counted on the worker pool: 0 (the default)
     // chooses by the length of the list. For tests and measurements.
     void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }
@@ -252,6 +257,13 @@ private:
     void CountSliceWith(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
     template <bool AAbsolute> void CountSliceWide(std::size_t ABegin, std::size_t AEnd, TSliceCounts& ACounts) const;
     void TakeOverMaximumOfRecount(const std::vector<TSliceCounts>& ASlices, const std::vector<std::int64_t>& ATotals);
+    // The counts of the single direction at AIndex of the list.
+    TSliceCounts CountsOfOne(std::size_t AIndex) const;
+    // Takes over the maximum AMax, held by ACells: of them the one whose last count, looking back
+    // through the list from AEnd to ABegin, came first. ABegin .. AEnd must hold the last count of
+    // every cell of ACells.
+    void TakeOverMaximumAmong(const std::vector<std::size_t>& ACells, std::int64_t AMax, std::size_t ABegin,
+                              std::size_t AEnd);
     // Whether the direction counts the cell, by the one test of every counting path.
     bool Counts(const TVector3& AVector, std::size_t AIndex, double AHoehe) const;
     void CountCell(std::size_t AIndex, int AOrder, TMaxCandidate& ACandidate);

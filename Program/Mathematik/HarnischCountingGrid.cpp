@@ -298,6 +298,35 @@ void TCountingGridRightDihedral::CountDataFromList()
     SetMaxValue(std::int32_t(max));
 }
 
+void TCountingGridRightDihedral::ReplaceDatum(std::size_t AIndex, const THarnisch& ADatum)
+{
+    if (AIndex >= FList.size())
+        throw ERangeError(Format("TCountingGridRightDihedral.ReplaceDatum: Index (%d) außerhalb von 0..%d",
+                                 {std::int64_t(AIndex), std::int64_t(FList.size()) - 1}));
+    std::vector<std::int64_t> removed(FCellX.size(), 0);
+    std::vector<std::int64_t> added(FCellX.size(), 0);
+    CountData(&FList[AIndex], 1, removed.data());
+    FList[AIndex] = ADatum;
+    CountData(&FList[AIndex], 1, added.data());
+    // The totals as the one part of the whole list, for FirstToReachMaximum.
+    std::vector<TPartCounts> whole(1);
+    whole[0].End = FList.size();
+    whole[0].Counts.resize(FValidVector.size());
+    for (std::size_t i = 0; i < FValidVector.size(); ++i)
+    {
+        TCountingGridCell& cell = CellAt(FValidIndex[i]);
+        cell.Increment(std::int32_t(added[i] - removed[i]));
+        whole[0].Counts[i] = cell.Value();
+    }
+    SetMaxLinear(TLinear());
+    SetMaxValue(0);
+    const std::int64_t max = *std::max_element(whole[0].Counts.begin(), whole[0].Counts.end());
+    if (max == 0)
+        return;
+    SetMaxLinear(CellAt(FValidIndex[FirstToReachMaximum(whole, whole[0].Counts)]).Linear());
+    SetMaxValue(std::int32_t(max));
+}
+
 // Counting one datum after the other, the maximum rises with every cell that gets above it, so
 // in the end it is held by the cell that reached the highest count first: of the cells that end
 // at it, the one whose last count came first (in list order, then in row order). A cell's last

@@ -32,6 +32,10 @@ public:
     void LoadHarnischList(const THarnischList& AList);
     // Zeroes the counts and counts every datum of the list in order.
     void CountDataFromList();
+    // The list with the datum at AIndex replaced by ADatum, counted as CountDataFromList counts
+    // it: the old datum's counts are taken out and the new one's put in, which is exact for whole
+    // numbers, and the maximum is found again as counting in list order finds it. No signal.
+    void ReplaceDatum(std::size_t AIndex, const THarnisch& ADatum);
     // Takes the list (which ACounted loses), counts and maximum of ACounted as they are, without
     // counting again and without a signal: a grid counted elsewhere (on another thread, for a
     // document being loaded) is taken over in the time of a copy of its cells.

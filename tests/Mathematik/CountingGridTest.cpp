@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <utility>
@@ -455,4 +457,66 @@ TEST(CountingGridRichtungsDaten, ChangesRecountAndSignalOnce)
     EXPECT_EQ(grid.KalottenGroesseInProzent(), 1.0);
     for (std::int32_t value : Counts(grid))
         ASSERT_EQ(value, 0);
+}
+
+// One direction replaced counts as the changed list counted afresh, the cell that reached the
+// highest count first included: in clusters that tie, a direction moved out of its cluster and
+// into another, the first and the last direction, one that counts nowhere and back; at a small,
+// the automatic and a wide cap, and on a list long enough to be counted in parts.
+TEST(CountingGridRichtungsDaten, ReplacingOneDirectionCountsAsTheChangedList)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* Name;
+        TLinearList List;
+        double Cap;
+        std::vector<std::pair<std::size_t, TLinear>> Steps;
+    } cases[] = {
+        {"clusters, small cap",
+         Clusters(),
+         0.3,
+         {{0, L(5, 5)}, {124, L(100, 40)}, {60, L(280.3, 10.2)}, {0, L(100, 40)}}},
+        {"clusters, automatic cap",
+         Clusters(),
+         -1,
+         {{24, L(280, 10)}, {25, L(100.3, 40.2)}, {124, L(nan, 3)}, {124, L(200, -60)}}},
+        {"edges, wide cap", EdgeDirections(), 30, {{3, L(0, 90)}, {100, L(181.5, 45)}, {287, L(359.9999999999, 0)}}},
+        {"random, in parts", RandomDirections(20000, 99), 1, {{0, L(45, 0)}, {10000, L(10, 88)}, {20042, L(100, 40)}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const auto load = [&c](TCountingGridRichtungsDaten& AGrid, const TLinearList& AList)
+        {
+            if (c.Cap >= 0)
+                Manual(AGrid, c.Cap);
+            AGrid.LoadLinearList(AList);
+        };
+        TCountingGridRichtungsDaten grid;
+        load(grid, c.List);
+        TLinearList list = c.List;
+        for (const auto& [index, linear] : c.Steps)
+        {
+            SCOPED_TRACE(testing::Message() << "direction " << index);
+            list[index] = linear;
+            grid.ReplaceLinear(index, linear);
+            TCountingGridRichtungsDaten fresh;
+            load(fresh, list);
+            EXPECT_EQ(Counts(grid), Counts(fresh));
+            EXPECT_EQ(grid.MaxValue(), fresh.MaxValue());
+            EXPECT_EQ(grid.MaxLinear(), fresh.MaxLinear());
+            EXPECT_EQ(grid.KalottenGroesseInProzent(), fresh.KalottenGroesseInProzent());
+            ASSERT_EQ(grid.List().size(), list.size());
+            if (std::isfinite(linear.Alpha()))
+                EXPECT_EQ(grid.List()[index], linear);
+        }
+    }
+    // A list given to the grid is not changed by it.
+    const auto given = std::make_shared<const TLinearList>(TLinearList{L(10, 10), L(20, 20)});
+    TCountingGridRichtungsDaten grid;
+    grid.LoadLinearList(given);
+    grid.ReplaceLinear(1, L(30, 30));
+    EXPECT_EQ((*given)[1], L(20, 20));
+    EXPECT_THROW(grid.ReplaceLinear(2, L(30, 30)), ERangeError);
 }

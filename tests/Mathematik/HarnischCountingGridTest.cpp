@@ -415,3 +415,51 @@ TEST(HarnischCountingGrid, FiveAutomaticLevelsFollowTheHighestCount)
     grid.LoadHarnischList({THarnisch::Create(L(90, 60), L(90, 60), hrNormal)});
     EXPECT_GT(manager.GetLine(0)->GetLineCount(), 0);
 }
+
+// One datum replaced counts as the changed list counted afresh, the cell that reached the highest
+// count first included: a change that moves the maximum, one that ties two cells, one of unknown
+// sense, the first and the last datum, and the data of a normal and a reverse run swapped.
+TEST(HarnischCountingGrid, ReplacingOneDatumCountsAsTheChangedList)
+{
+    const THarnisch normal = H(L(120, 50), L(120, 50), hrNormal);
+    const THarnisch reverse = H(L(120, 50), L(120, 50), hrReverse);
+    const THarnisch unknown = H(L(10, 20), L(10, 20), hrUnknown);
+    THarnischList tied(3, normal);
+    tied.insert(tied.end(), 3, reverse);
+    const struct
+    {
+        const char* Name;
+        THarnischList List;
+        std::vector<std::pair<std::size_t, THarnisch>> Steps;
+    } cases[] = {
+        {"random",
+         RandomFaults(300, 5),
+         {{0, normal}, {299, reverse}, {150, unknown}, {150, normal}, {7, RandomFaults(300, 6)[7]}}},
+        {"normal against reverse",
+         tied,
+         {{0, reverse}, {5, normal}, {2, unknown}, {3, unknown}, {2, reverse}, {3, normal}, {0, normal}}},
+        {"one datum", {normal}, {{0, unknown}, {0, reverse}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TCountingGridRightDihedral grid;
+        grid.LoadHarnischList(c.List);
+        THarnischList list = c.List;
+        for (const auto& [index, datum] : c.Steps)
+        {
+            SCOPED_TRACE(testing::Message() << "datum " << index);
+            list[index] = datum;
+            grid.ReplaceDatum(index, datum);
+            TCountingGridRightDihedral fresh;
+            fresh.LoadHarnischList(list);
+            EXPECT_EQ(Counts(grid), Counts(fresh));
+            EXPECT_EQ(grid.MaxValue(), fresh.MaxValue());
+            EXPECT_EQ(grid.MaxLinear(), fresh.MaxLinear());
+            EXPECT_EQ(grid.GetCount(), fresh.GetCount());
+        }
+    }
+    TCountingGridRightDihedral grid;
+    grid.LoadHarnischList({normal});
+    EXPECT_THROW(grid.ReplaceDatum(1, normal), ERangeError);
+}

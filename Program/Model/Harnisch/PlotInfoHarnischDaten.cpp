@@ -237,6 +237,11 @@ struct TPlotInfoHarnischDaten::TAnalysis
     bool WithData = true;
     // The data differ from those analysed now only in certainties: axes and counts are kept.
     bool CountsKept = false;
+    // Where one datum changed in place: its place in the data analysed now (Data holding it
+    // alone), and the place of its axes in Axes (-1 where it has none); the grids are counted
+    // on from their counts. -1 where all data were analysed.
+    std::ptrdiff_t EditedDatum = -1;
+    std::ptrdiff_t EditedAxes = -1;
     THarnischList Data;
     std::shared_ptr<const TRIHarnischPandTAxis::TAxes> Axes;
     std::unique_ptr<TCountingGridRightDihedral> Dihedral;
@@ -251,17 +256,19 @@ void TPlotInfoHarnischDaten::CollectAndSignalSelectionOfHarnischData()
 
 namespace
 {
-// Whether the two sets agree in everything the axes, the grids and the layers use: plane,
-// striation and sense of each datum in order, to the bit (the certainty is only a filter).
+// Whether the two data agree in everything the axes, the grids and the layers use: plane,
+// striation and sense, to the bit (the certainty is only a filter).
+bool SameGeometry(const THarnisch& A, const THarnisch& B)
+{
+    return std::bit_cast<std::array<double, 4>>(std::array{A.Plane, A.Linear}) ==
+               std::bit_cast<std::array<double, 4>>(std::array{B.Plane, B.Linear}) &&
+           A.Direction == B.Direction;
+}
+
 bool SameGeometry(const THarnischList& ALeft, const THarnischList& ARight)
 {
-    const auto same = [](const THarnisch& A, const THarnisch& B)
-    {
-        return std::bit_cast<std::array<double, 4>>(std::array{A.Plane, A.Linear}) ==
-                   std::bit_cast<std::array<double, 4>>(std::array{B.Plane, B.Linear}) &&
-               A.Direction == B.Direction;
-    };
-    return std::equal(ALeft.begin(), ALeft.end(), ARight.begin(), ARight.end(), same);
+    return std::equal(ALeft.begin(), ALeft.end(), ARight.begin(), ARight.end(),
+                      [](const THarnisch& A, const THarnisch& B) { return SameGeometry(A, B); });
 }
 } // namespace
 
@@ -311,6 +318,58 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
 }
 
 std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
+TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, const THarnischUserInput& AInput) const
+{
+    const auto passesFilter = [this](const THarnischUserInput& ARow) {
+        return ARow.GetStatus() == hsOK &&
+               (FSelectionOfCertainty & HarnischCertaintyBit(ARow.GetData().Certainty)) != 0;
+    };
+    if (!passesFilter(ABefore))
+        return nullptr;
+    // The row's place among the analysed data, by the rule that collects them.
+    std::size_t index = 0;
+    bool analysed = false;
+    bool found = false;
+    VisitAllUserInputs(FSelectionOfCertainty,
+                       [&](int, const THarnischLocation& ALocation, const THarnischUserInput& ARow)
+                       {
+                           if (found)
+                               return;
+                           const bool collected = ALocation.Selected() && ARow.Selected;
+                           found = &ARow == &AInput;
+                           analysed = found && collected;
+                           index += !found && collected ? 1 : 0;
+                       });
+    const THarnischList& data = FSelectedHarnischData.Data;
+    // The datum there must be the row as it was analysed, else the analysed data do not follow
+    // the rows one by one (while a load reads them, say).
+    if (!analysed || index >= data.size() || !SameGeometry(data[index], ABefore.GetData()) ||
+        data[index].Certainty != ABefore.GetData().Certainty)
+        return nullptr;
+    const THarnisch& datum = AInput.GetData();
+    auto result = std::make_unique<TAnalysis>();
+    result->EditedDatum = std::ptrdiff_t(index);
+    result->Data = {datum};
+    if (SameGeometry(datum, data[index]))
+    {
+        result->CountsKept = true;
+        return result;
+    }
+    const bool hasAxes = TRIHarnischPandTAxis::HasAxes(datum);
+    if (hasAxes != TRIHarnischPandTAxis::HasAxes(data[index]))
+        return nullptr;
+    result->Axes = PandTAxis().Axes();
+    if (hasAxes)
+    {
+        result->EditedAxes =
+            std::count_if(data.begin(), data.begin() + result->EditedDatum, &TRIHarnischPandTAxis::HasAxes);
+        result->Axes =
+            TRIHarnischPandTAxis::WithAxesOf(*result->Axes, std::size_t(result->EditedAxes), datum, GetReibung());
+    }
+    return result;
+}
+
+std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
 TPlotInfoHarnischDaten::AnalyseAsLongWork(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData,
                                           bool AKeepCounts) const
 {
@@ -335,10 +394,11 @@ TPlotInfoHarnischDaten::AnalyseChangedRows(const std::function<void()>& AUndo)
     }
 }
 
-void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo)
+void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo,
+                                             std::unique_ptr<TAnalysis> AAnalysis)
 {
-    std::unique_ptr<TAnalysis> analysis;
-    if (AAnalysed)
+    std::unique_ptr<TAnalysis> analysis = std::move(AAnalysis);
+    if (AAnalysed && !analysis)
         analysis = AUndo ? AnalyseChangedRows(AUndo) : Analyse(FSelectionOfCertainty, GetReibung(), true, true);
     MarkEdited();
     SignalInputHasChanged();
@@ -349,18 +409,22 @@ void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function
 void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
 {
     FSelectedHarnischData.DrawnAsBefore = AAnalysis.CountsKept;
+    const std::size_t edited = AAnalysis.EditedDatum < 0 ? 0 : std::size_t(AAnalysis.EditedDatum);
     if (AAnalysis.CountsKept)
     {
         // In place: the layers keep what they worked out per datum.
         for (std::size_t i = 0; i < AAnalysis.Data.size(); ++i)
-            FSelectedHarnischData.Data[i].Certainty = AAnalysis.Data[i].Certainty;
+            FSelectedHarnischData.Data[edited + i].Certainty = AAnalysis.Data[i].Certainty;
         SignalUnlessSilent(FSelectionOfHarnischDataHasChangedBroadcast, &FSelectedHarnischData);
         return;
     }
     FPandTAreDirty = true;
     if (AAnalysis.WithData)
     {
-        FSelectedHarnischData.Data = std::move(AAnalysis.Data);
+        if (AAnalysis.EditedDatum >= 0)
+            FSelectedHarnischData.Data[edited] = AAnalysis.Data.front();
+        else
+            FSelectedHarnischData.Data = std::move(AAnalysis.Data);
         for (const auto& item : FRenderItems)
             if (auto* layer = dynamic_cast<TRIHarnischDatenBase*>(item.get()))
                 layer->DataHaveChanged();
@@ -369,14 +433,24 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
     Recount(
         [&]
         {
-            if (AAnalysis.WithData)
-            {
+            if (AAnalysis.EditedDatum >= 0)
+                FCGDihedral->ReplaceDatum(edited, FSelectedHarnischData.Data[edited]);
+            else if (AAnalysis.WithData)
                 FCGDihedral->TakeOverCounts(*AAnalysis.Dihedral);
+            if (AAnalysis.WithData)
                 FCGDihedral->SignalChange();
+            if (AAnalysis.EditedAxes >= 0)
+            {
+                const std::size_t axes = std::size_t(AAnalysis.EditedAxes);
+                FCGPAxis->ReplaceLinear(axes, AAnalysis.Axes->P[axes]);
+                FCGTAxis->ReplaceLinear(axes, AAnalysis.Axes->T[axes]);
             }
-            FCGPAxis->TakeOverCounts(*AAnalysis.PAxis);
+            else if (AAnalysis.EditedDatum < 0)
+            {
+                FCGPAxis->TakeOverCounts(*AAnalysis.PAxis);
+                FCGTAxis->TakeOverCounts(*AAnalysis.TAxis);
+            }
             FCGPAxis->SignalChange();
-            FCGTAxis->TakeOverCounts(*AAnalysis.TAxis);
             FCGTAxis->SignalChange();
         });
     if (AAnalysis.WithData)
@@ -658,7 +732,7 @@ void TPlotInfoHarnischDaten::DoUpdateInput(THarnischUserInput& AInput, const std
     // A tick is a command; any other value arrives here with every key typed into the grid.
     if (AWhatData != pidSelected)
     {
-        RowsHaveChanged(analysed, nullptr);
+        RowsHaveChanged(analysed, nullptr, analysed ? AnalyseEditedRow(before, AInput) : nullptr);
         return;
     }
     RowsHaveChanged(analysed,

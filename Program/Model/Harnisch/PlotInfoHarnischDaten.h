@@ -250,11 +250,19 @@ private:
     // filter and friction angle. When it is cancelled or fails, AUndo takes the change back and
     // the error is raised on: document and window stay as they were.
     std::unique_ptr<TAnalysis> AnalyseChangedRows(const std::function<void()>& AUndo);
-    // After the rows changed: where AAnalysed, analyses them, then marks the document edited,
-    // signals the rows and takes the new analysis over. The analysis is long work
-    // (AnalyseChangedRows) with AUndo; without AUndo it runs at once, for a value typed key by key,
-    // since a window at long work would refuse the keys typed meanwhile and they would be lost.
-    void RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo);
+    // The analysis after a value typed into AInput (ABefore as it was) where the row stays in the
+    // analysis at its place: that one datum with its P and T axes, which the taking over puts in
+    // place and counts into the grids instead of all data. Null where the row enters or leaves the
+    // analysis or gains or loses its axes; the other data then move, and all are analysed again.
+    std::unique_ptr<TAnalysis> AnalyseEditedRow(const THarnischUserInput& ABefore,
+                                                const THarnischUserInput& AInput) const;
+    // After the rows changed: where AAnalysed, analyses them (unless AAnalysis is the analysis
+    // made already), then marks the document edited, signals the rows and takes the new analysis
+    // over. The analysis is long work (AnalyseChangedRows) with AUndo; without AUndo it runs at
+    // once, for a value typed key by key, since a window at long work would refuse the keys typed
+    // meanwhile and they would be lost.
+    void RowsHaveChanged(bool AAnalysed, const std::function<void()>& AUndo,
+                         std::unique_ptr<TAnalysis> AAnalysis = nullptr);
     // Takes the analysis over (the friction angle must be the one it was made for) and signals
     // as a rebuild does.
     void TakeOverAnalysis(TAnalysis& AAnalysis);

@@ -364,7 +364,7 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
     auto axes = std::make_shared<TAxes>();
     std::vector<const THarnisch*> known;
     for (const THarnisch& datum : AList)
-        if (datum.Direction != hrUnknown)
+        if (HasAxes(datum))
             known.push_back(&datum);
     axes->P.resize(known.size());
     axes->T.resize(known.size());
@@ -374,6 +374,14 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
                     for (std::size_t i = ABegin; i < AEnd; ++i)
                         known[i]->CalculatePandT(AReibung, axes->P[i], axes->T[i]);
                 });
+    return axes;
+}
+
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes>
+TRIHarnischPandTAxis::WithAxesOf(const TAxes& AAxes, std::size_t AIndex, const THarnisch& ADatum, std::int32_t AReibung)
+{
+    auto axes = std::make_shared<TAxes>(AAxes);
+    ADatum.CalculatePandT(AReibung, axes->P.at(AIndex), axes->T.at(AIndex));
     return axes;
 }
 

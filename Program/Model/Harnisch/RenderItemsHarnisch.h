@@ -225,6 +225,12 @@ public:
     // The axes of AList for the friction angle AReibung, worked out on several threads when there
     // are many data; touches nothing else, so any thread may work them out.
     static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung);
+    // Whether WorkOutAxes gives the datum axes: whether its sense is known.
+    static bool HasAxes(const THarnisch& ADatum) { return ADatum.Direction != hrUnknown; }
+    // AAxes with the axes at AIndex those of ADatum (which HasAxes) for the friction angle AReibung,
+    // as WorkOutAxes gives them for a list with that datum.
+    static std::shared_ptr<const TAxes> WithAxesOf(const TAxes& AAxes, std::size_t AIndex, const THarnisch& ADatum,
+                                                   std::int32_t AReibung);
     // Keeps AAxes, which WorkOutAxes gave for the layer's data and friction angle (elsewhere, on
     // another thread), instead of working them out again.
     void TakeOverAxes(std::shared_ptr<const TAxes> AAxes);

@@ -1,5 +1,6 @@
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 
+#include "Mathematik/Contourierer.h"
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -425,4 +428,189 @@ TEST(PlotInfoHarnischDaten, ResetKeepsTheStressState)
     EXPECT_FALSE(d.Document.DataIsUnsaved());
     d.Document.AddLocation("");
     EXPECT_EQ(d.Document.Locations()[0].Name(), "Location 1");
+}
+
+namespace
+{
+using TAngles = std::vector<std::pair<double, double>>;
+
+TAngles Angles(const TLinearList& AList)
+{
+    TAngles result;
+    for (const TLinear& linear : AList)
+        result.emplace_back(linear.Alpha(), linear.Phi());
+    return result;
+}
+
+// Everything an analysis derives from the rows, exactly: the analysed data, the P and T axes and
+// their means, each grid's counts with its maximum, and each contour level with its polylines.
+struct TDerived
+{
+    TAngles Planes;
+    TAngles Striations;
+    std::vector<int> Senses;
+    std::vector<int> Certainties;
+    TAngles P;
+    TAngles T;
+    TAngles Means;
+    std::vector<std::vector<std::int32_t>> Counts;
+    TAngles MaxLinears;
+    std::vector<double> Levels;
+    std::vector<TAngles> Lines;
+
+    explicit TDerived(TPlotInfoHarnischDaten& ADocument)
+    {
+        for (const THarnisch& datum : ADocument.SelectedHarnischData())
+        {
+            Planes.emplace_back(datum.Plane.Alpha(), datum.Plane.Phi());
+            Striations.emplace_back(datum.Linear.Alpha(), datum.Linear.Phi());
+            Senses.push_back(datum.Direction);
+            Certainties.push_back(datum.Certainty);
+        }
+        const auto axes =
+            static_cast<TRIHarnischPandTAxis&>(*ADocument.RenderItems()[TPlotInfoHarnischDaten::riPandTAxis]).Axes();
+        P = Angles(axes->P);
+        T = Angles(axes->T);
+        Means = Angles({ADocument.GetMeanPAxis(), ADocument.GetMeanTAxis()});
+        for (const TCountingGridBase* grid : {static_cast<const TCountingGridBase*>(&ADocument.CGDihedral()),
+                                              static_cast<const TCountingGridBase*>(&ADocument.CGPAxis()),
+                                              static_cast<const TCountingGridBase*>(&ADocument.CGTAxis())})
+        {
+            Counts.emplace_back();
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int col = 0; col < grid->ColCount(); ++col)
+                    Counts.back().push_back(grid->GetValue(row, col));
+            Counts.back().push_back(grid->MaxValue());
+            Counts.back().push_back(grid->GetCount());
+            MaxLinears.emplace_back(grid->MaxLinear().Alpha(), grid->MaxLinear().Phi());
+        }
+        for (TIsolinienManager* manager : {&ADocument.IMDihedral(), &ADocument.IMPAxis(), &ADocument.IMTAxis()})
+            for (std::int32_t i = 0; i < manager->GetCount(); ++i)
+            {
+                TIsolinie& level = *manager->GetLine(i);
+                Levels.push_back(level.GrenzwertInProzent());
+                for (std::int32_t j = 0; j < level.GetLineCount(); ++j)
+                {
+                    Lines.emplace_back();
+                    for (const TKoordinate& point : level.GetLine(j))
+                        Lines.back().emplace_back(point.X, point.Y);
+                }
+            }
+    }
+};
+
+void ExpectSameAnalysis(TPlotInfoHarnischDaten& AEdited, TPlotInfoHarnischDaten& AFresh)
+{
+    const TDerived edited(AEdited);
+    const TDerived fresh(AFresh);
+    EXPECT_EQ(edited.Planes, fresh.Planes);
+    EXPECT_EQ(edited.Striations, fresh.Striations);
+    EXPECT_EQ(edited.Senses, fresh.Senses);
+    EXPECT_EQ(edited.Certainties, fresh.Certainties);
+    EXPECT_EQ(edited.P, fresh.P);
+    EXPECT_EQ(edited.T, fresh.T);
+    EXPECT_EQ(edited.Means, fresh.Means);
+    EXPECT_EQ(edited.Counts, fresh.Counts);
+    EXPECT_EQ(edited.MaxLinears, fresh.MaxLinears);
+    EXPECT_EQ(edited.Levels, fresh.Levels);
+    EXPECT_EQ(edited.Lines, fresh.Lines);
+}
+
+// A document with the rows of ASource typed while no location takes part, then the locations
+// that do switched on: the data are analysed all at once, with grids counted afresh.
+void AnalyseRowsOf(const TPlotInfoHarnischDaten& ASource, TPlotInfoHarnischDaten& AFresh)
+{
+    AFresh.SetSelectionOfCertainty(ASource.SelectionOfCertainty());
+    for (int l = 0; l < ASource.Locations().Count(); ++l)
+    {
+        const THarnischLocation& location = ASource.Locations()[l];
+        AFresh.AddLocation(location.Name());
+        AFresh.IncludeLocation(l, false);
+        AFresh.SetSelectedLocation(l);
+        for (std::size_t i = 0; i < location.List().size(); ++i)
+        {
+            const THarnischUserInput& row = *location.List()[i];
+            const std::pair<TPlotInfoHarnischData, std::string_view> fields[] = {
+                {pidPlaneAlpha, row.PlaneAlpha()},      {pidPlanePhi, row.PlanePhi()},
+                {pidLinearAlpha, row.LinearAlpha()},    {pidLinearPhi, row.LinearPhi()},
+                {pidVersatz, row.Direction()},          {pidCertainty, row.Certainty()},
+                {pidSelected, row.Selected ? "1" : "0"}};
+            for (const auto& [field, text] : fields)
+                AFresh.UpdateInput(std::int32_t(i), field, std::string(text));
+        }
+    }
+    for (int l = 0; l < ASource.Locations().Count(); ++l)
+        if (ASource.Locations()[l].Selected())
+            AFresh.IncludeLocation(l, true);
+}
+} // namespace
+
+// A value typed into a row that stays analysed at its place changes that datum alone (the analysed
+// set stays where it is, the right-dihedra grid keeps its list), and a row that enters or leaves
+// is analysed with all: either way the document ends as one whose rows were analysed all at once.
+// Location C takes no part, and the filter leaves every fifth row out.
+TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
+{
+    TPlotInfoHarnischDaten document;
+    const int sizes[] = {30, 12, 5};
+    int n = 0;
+    for (int l = 0; l < 3; ++l)
+    {
+        document.AddLocation(std::string(1, char('A' + l)));
+        document.SetSelectedLocation(l);
+        for (int row = 0; row < sizes[l]; ++row, ++n)
+        {
+            // Dip-slip and strike-slip faults with the striation in the plane, every sense, and
+            // every fifth row of a grade that the filter leaves out.
+            const int azimuth = n * 37 % 360;
+            const int dip = 10 + n * 13 % 75;
+            const bool dipSlip = n % 2 == 0;
+            const std::string linearAlpha = std::to_string(dipSlip ? azimuth : (azimuth + 90) % 360);
+            const std::string linearPhi = std::to_string(dipSlip ? dip : 0);
+            const char* sense = InternalHarnischVersatz[std::size_t((dipSlip ? 0 : 2) + n / 2 % 2)];
+            TypeRow(document, row, std::to_string(azimuth).c_str(), std::to_string(dip).c_str(), linearAlpha.c_str(),
+                    linearPhi.c_str(), sense, n % 5 == 2 ? "1 Na ja" : "4 Sehr sicher");
+        }
+    }
+    document.SetSelectedLocation(0);
+    document.UpdateInput(3, pidSelected, "0");
+    document.IncludeLocation(2, false);
+    document.SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne));
+    const std::string dip14 = std::string(document.GetUserInput()->at(14)->PlanePhi());
+
+    const struct
+    {
+        const char* Name;
+        std::int32_t Location;
+        std::int32_t Row;
+        TPlotInfoHarnischData Field;
+        std::string Value;
+        bool InPlace;
+    } cases[] = {
+        {"sense of a middle row", 0, 14, pidVersatz, "Normal", true},
+        {"dip direction of the first row", 0, 0, pidPlaneAlpha, "1", true},
+        {"plunge of the striation of the last row", 0, 29, pidLinearPhi, "1", true},
+        {"strike-slip sense in another location", 1, 5, pidVersatz, "Dextral", true},
+        {"sense unknown: the axes lose the datum's", 1, 5, pidVersatz, "Unbekannt", false},
+        {"sense known again", 1, 5, pidVersatz, "Sinistral", false},
+        {"dip no number: the row leaves", 0, 14, pidPlanePhi, "x", false},
+        {"dip again: the row enters", 0, 14, pidPlanePhi, dip14, false},
+        {"grade filtered: the row leaves", 0, 1, pidCertainty, "1 Na ja", false},
+        {"grade analysed: the row enters", 0, 1, pidCertainty, "4 Sehr sicher", false},
+        {"grade within the filter", 0, 1, pidCertainty, "3 Eher sicher", true},
+        {"sense of the last row", 0, 29, pidVersatz, "Sinistral", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        document.SetSelectedLocation(c.Location);
+        const THarnisch* data = document.SelectedHarnischData().data();
+        const THarnisch* counted = document.CGDihedral().List().data();
+        document.UpdateInput(c.Row, c.Field, c.Value);
+        EXPECT_EQ(document.SelectedHarnischData().data() == data, c.InPlace);
+        EXPECT_EQ(document.CGDihedral().List().data() == counted, c.InPlace);
+        TPlotInfoHarnischDaten fresh;
+        AnalyseRowsOf(document, fresh);
+        ExpectSameAnalysis(document, fresh);
+    }
 }
