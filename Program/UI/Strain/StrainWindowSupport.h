@@ -116,11 +116,11 @@ std::optional<QImage> ReadPictureOrTell(QWidget* AParent, const QString& AFileNa
 // One "%s: %s" line per row, in a text file the user names.
 void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 
-// Loads the ".rfphi" file into a temporary document, then resets ATarget and hands the temporary
-// document to AConvert when it holds a picture. Otherwise says "Keine Ellipsen vorhanden." in the
-// user's language and answers false: a file that fails to load or holds no picture leaves ATarget
-// as it was.
-bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
+// Loads the ".rfphi" file into a temporary document and hands it to AConvert (a conversion, which
+// empties the window's document and fills it) when it holds a picture. Otherwise says "Keine
+// Ellipsen vorhanden." in the user's language and answers false: a file that fails to load or holds
+// no picture leaves the window's document as it was.
+bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.

@@ -759,4 +759,40 @@ TEST_F(DlgFry, ACancelledCloneOrConversionLeavesNoWindowAndTheSourceAsItWas)
     }
 }
 
+// A Panozzo or Rf/phi file opened into a window with markers: the file is read, then the user
+// cancels the conversion while its markers are counted. The window's document stays as it was.
+TEST_F(DlgFry, AnImportCancelledWhileItsMarkersAreCountedLeavesTheDocumentAsItWas)
+{
+    TPlotInfoRfPhi ellipses;
+    ellipses.LoadPicture(PlainPicture());
+    ellipses.AddEllipse(TEllipseInfo::Create(20, 10, 0.3, TPoint{60, 70}));
+    ellipses.AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
+    TPlotInfoPanozzo outlines;
+    outlines.LoadPicture(PlainPicture());
+    outlines.AddPolygon({{10, 10}, {40, 10}, {40, 30}, {10, 30}, {10, 10}});
+    const QString files[] = {SaveDocument(ellipses, Dir, "ellipsen.rfphi"), SaveDocument(outlines, Dir, "umrisse.pan")};
+    FillSpreadMarkers(Document());
+    const QByteArray before = Document().SaveToBytes();
+    const std::vector<QImage> shownBefore = Pictures(*Window);
+    for (const QString& file : files)
+    {
+        // The second long work the command starts (the first reads the file) is cancelled.
+        int started = 0;
+        int depth = 0;
+        const TLongWorkRunner outer = SetLongWorkRunner(
+            [&](TLongWorkKind, const TLongWork& AWork)
+            {
+                if (depth == 0 && ++started == 2)
+                    throw ECancelled();
+                ++depth;
+                RunAndClose(AWork, [&] { --depth; });
+            });
+        EXPECT_THROW(Window->OpenFile(file), ECancelled) << file.toStdString();
+        SetLongWorkRunner(outer);
+        EXPECT_EQ(started, 2) << file.toStdString();
+        EXPECT_EQ(Document().SaveToBytes(), before) << file.toStdString();
+        EXPECT_TRUE(Pictures(*Window) == shownBefore) << file.toStdString();
+    }
+}
+
 } // namespace
