@@ -10,13 +10,17 @@
 #include "Model/Strain/DiagrammFry.h"
 #include "Model/Strain/DigitizerEllipse.h"
 #include "Model/Strain/PlotInfoFry.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Strain/DlgFry.h"
+#include "UI/Strain/DlgRfPhi.h"
 
 #include "BenchTiming.h"
 #include "FryMarkers.h"
 #include "Model/Base/LongWork.h"
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -24,8 +28,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -207,5 +214,124 @@ void BM_FryWindow_Open(benchmark::State& AState)
     SetLongWorkRunner(*outer);
 }
 BENCHMARK(BM_FryWindow_Open)->ArgsProduct({{4096}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The markers of the shared file of 8,000 markers (the folder VLT_SHARED_DATA names), else as many
+// of the benchmarks' own random markers; the first ACount of them active.
+std::vector<TFryMarkerUse> SharedFryMarkers(std::int64_t ACount, bool& AFromFile)
+{
+    std::vector<TFryMarkerUse> result;
+    const char* folder = std::getenv("VLT_SHARED_DATA");
+    const QString fileName =
+        QString::fromLocal8Bit(folder != nullptr ? folder : "") + QStringLiteral("/fry-8000-markers.fry");
+    AFromFile = folder != nullptr && QFileInfo::exists(fileName);
+    if (AFromFile)
+    {
+        TPlotInfoFry shared;
+        shared.LoadFromFile(fileName);
+        for (std::int32_t i = 0; i < shared.GetCount(); ++i)
+            result.push_back({shared.GetMarker(i), true});
+    }
+    else
+        result = FryMarkers(8000);
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i].Active = static_cast<std::int64_t>(i) < ACount;
+    return result;
+}
+
+// A Fry window cloned ("Fenster > Klonen", argument 0) or one opened from an Rf/phi window's
+// ellipses (its "Fry" command, argument 1), with N of the shared file's 8,000 markers active, through
+// the command as the user gives it, until the new window's plot and curve are painted. The counters
+// are those of BM_FryWindow_Open: "command_ms" the command, "paint_ms" the first paint after it,
+// "busy_ms" the time of both that the window's thread spends outside its event loop, and
+// "window_cpu_ms" the processor time of the window's thread for both, each beside one frame (16 ms);
+// "counted_while_drawing" the points the first paint counted itself.
+void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const bool convert = AState.range(1) == 1;
+    bool fromFile = false;
+    const std::vector<TFryMarkerUse> markers = SharedFryMarkers(count, fromFile);
+    QWidget owner;
+    std::unique_ptr<TDlgBase> source;
+    if (convert)
+    {
+        auto* rfphi = TDlgBase::CreateForm<TDlgRfPhi>(&owner);
+        source.reset(rfphi);
+        TPlotInfoRfPhi& document = *rfphi->PlotInfo();
+        document.LoadPicture(QImage(500, 500, QImage::Format_RGB32));
+        std::int32_t row = 0;
+        for (const TFryMarkerUse& marker : markers)
+        {
+            const auto radius = static_cast<double>(marker.Marker.Radius);
+            document.AddEllipse(TEllipseInfo::Create(radius * 1.5, radius, 0.3, marker.Marker.Center));
+            document.SetShow(row++, marker.Active);
+        }
+    }
+    else
+    {
+        auto* fry = TDlgBase::CreateForm<TDlgFry>(&owner);
+        source.reset(fry);
+        TPlotInfoFry& document = *fry->PlotInfo();
+        document.InBulkUpdate(
+            [&]
+            {
+                std::int32_t row = 0;
+                for (const TFryMarkerUse& marker : markers)
+                {
+                    document.Add(marker.Marker);
+                    document.SetActive(row++, marker.Active);
+                }
+            });
+    }
+    source->show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(source->grab());
+    // Each counter's value in every iteration.
+    std::map<std::string, std::vector<double>> samples;
+    double backgroundMs = 0;
+    TLongWorkRunner outer;
+    outer = SetLongWorkRunner([&](TLongWorkKind AKind, const TLongWork& AWork)
+                              { backgroundMs += Milliseconds([&] { outer(AKind, AWork); }); });
+    for (auto _ : AState)
+    {
+        backgroundMs = 0;
+        const double cpuStart = ThreadCpuMilliseconds();
+        const double commandMs = Milliseconds(
+            [&]
+            {
+                const TDlgBase::TCommandScope command(source.get());
+                source->findChild<QAction*>(QLatin1String(convert ? "ActFry" : "ActClone"))->trigger();
+            });
+        std::unique_ptr<TDlgFry> made;
+        for (TDlgFry* window : owner.findChildren<TDlgFry*>())
+            if (window != source.get())
+                made.reset(window);
+        if (!made)
+        {
+            AState.SkipWithError("no window was opened");
+            break;
+        }
+        const double paintMs = Milliseconds(
+            [&]
+            {
+                QApplication::processEvents();
+                for (const char* pane : {"pbPunkterl", "pbKurve"})
+                    benchmark::DoNotOptimize(made->findChild<TDiagrammPaintBox*>(QLatin1String(pane))->grab());
+            });
+        samples["command_ms"].push_back(commandMs);
+        samples["paint_ms"].push_back(paintMs);
+        samples["frames"].push_back((commandMs + paintMs) / CFrameMilliseconds);
+        samples["busy_ms"].push_back(commandMs + paintMs - backgroundMs);
+        samples["window_cpu_ms"].push_back(ThreadCpuMilliseconds() - cpuStart);
+        samples["counted_while_drawing"].push_back(static_cast<double>(made->FryPlot().PointsCountedWhileDrawing()));
+        if (made->PlotInfo()->GetFryPointCount() != count * (count - 1))
+            AState.SkipWithError("the new window holds another cloud");
+    }
+    SetLongWorkRunner(outer);
+    for (const auto& [name, values] : samples)
+        AState.counters[name] = Median(values);
+    AState.counters["shared_file"] = fromFile ? 1 : 0;
+}
+BENCHMARK(BM_FryWindow_CloneOrConvert)->ArgsProduct({{4096}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

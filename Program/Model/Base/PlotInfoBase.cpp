@@ -214,11 +214,13 @@ void TPlotInfoBase::LoadFromBytes(const QByteArray& ABytes)
 
 void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
 {
-    LoadFromBytes(ASource.SaveToBytes());
     // The copy is in no file, whether the source is in one or not: once the source goes, or
     // saves other data over its file, nothing else holds it. Only a copy of a new document that
-    // is in no file and was never changed holds nothing to lose.
-    SetDataIsUnsavedAndSignal(ASource.DataIsUnsaved() || !ASource.FileName().isEmpty());
+    // is in no file and was never changed holds nothing to lose. Both are taken before the load:
+    // the source's window may answer, change or close while the copy is read.
+    const bool holdsData = ASource.DataIsUnsaved() || !ASource.FileName().isEmpty();
+    LoadFromBytes(ASource.SaveToBytes());
+    SetDataIsUnsavedAndSignal(holdsData);
 }
 
 void TPlotInfoBase::LoadNew(const std::function<void(TPlotInfoBase& ANew)>& AFill)

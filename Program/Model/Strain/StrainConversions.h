@@ -4,7 +4,9 @@
 // (Panozzo to Rf/phi) or markers with a radius (Panozzo to Fry); digitised ellipses become outlines
 // (Rf/phi to Panozzo) or markers with a radius (Rf/phi to Fry). Each empties the target, copies
 // the photograph and the reference angle into it and fills it; the source stays unchanged. Every
-// target recomputes its derived values once, however many items it receives.
+// target recomputes its derived values once, however many items it receives. A Fry target is
+// loaded as a file is (LoadNew): its cloud, and what the windows draw of it, are worked out as long
+// work from what was read of the source before, and a cancel leaves the target as it was.
 
 class TPlotInfoFry;
 class TPlotInfoPanozzo;

@@ -747,12 +747,11 @@ void TDlgFry::OpenFile(const QString& AFileName)
     {
         TPlotInfoPanozzo source;
         source.LoadFromFile(AFileName);
-        FPlotInfo->Reset();
         ConvertData(source, *FPlotInfo);
     }
     else if (extension == QLatin1String(".RFPHI"))
     {
-        if (!ImportRfPhiFile(this, AFileName, *FPlotInfo,
+        if (!ImportRfPhiFile(this, AFileName,
                              [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); }))
             return;
     }

@@ -425,7 +425,7 @@ void TDlgPanozzo::OpenFile(const QString& AFileName)
     const TWaitCursor wait;
     if (UpperExtension(AFileName) == QLatin1String(".RFPHI"))
     {
-        if (!ImportRfPhiFile(this, AFileName, *FPlotInfo,
+        if (!ImportRfPhiFile(this, AFileName,
                              [this](const TPlotInfoRfPhi& ASource) { ConvertData(ASource, *FPlotInfo); }))
             return;
     }

@@ -65,7 +65,7 @@ void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable)
         SaveResultTable(ATable, options.FileName);
 }
 
-bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
+bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert)
 {
     TPlotInfoRfPhi source;
@@ -76,7 +76,8 @@ bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& 
         DialogService().ShowMessage(AParent, QCoreApplication::translate("StrainWindows", "Keine Ellipsen vorhanden."));
         return false;
     }
-    ATarget.Reset();
+    // The conversion empties the document itself, once it has what it fills in: a cancelled one
+    // leaves it as it was.
     AConvert(source);
     return true;
 }

@@ -12,7 +12,6 @@
 #include "Model/Strain/StrainConversions.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/NumberField.h"
-#include "UI/Base/WaitCursor.h"
 
 #include <QImage>
 #include <QLabel>
@@ -47,32 +46,37 @@ std::optional<QImage> AskForNewPicture(TDlgBase& AWindow, const TPlotInfoBase& A
 // The number of an outline or marker, centred on its centre on a background of its colour.
 void DrawItemNumber(TCanvas& ACanvas, TPoint ACenter, int ANumber, TGraphicsColor ABackground);
 
-// A new window of the same kind filled with a copy of the document (hourglass meanwhile), with
-// this window's close handler, shown, its picture fitted.
-template <class TWindow> TWindow* CloneWindow(TWindow& ASource)
+// A new window beside AFrom (same owner and close handler), shown and then filled by AFill as its
+// own long work: the progress and Cancel show in it, and the other windows answer meanwhile, AFrom
+// too; so AFill reads nothing of AFrom's document once its long work runs. Shown first, the window
+// is laid out, and what a load works out for its panes fits them. Filled, its picture is fitted. A
+// fill that fails or is cancelled leaves no window (the empty one goes again) and raises on.
+template <class TWindow> TWindow* OpenFilledWindow(TDlgBase& AFrom, const std::function<void(TWindow&)>& AFill)
 {
-    auto* clone = TDlgBase::CreateForm<TWindow>(ASource.parentWidget());
-    {
-        const TWaitCursor wait;
-        clone->PlotInfo()->LoadCopyOf(*ASource.PlotInfo());
-    }
-    clone->SetOnClose(ASource.OnClose());
-    clone->show();
-    clone->MyActFitExecute();
-    return clone;
-}
-
-// A new digitising window beside AFrom (same owner and close handler) filled from ASource through
-// the conversions, shown, its picture fitted.
-template <class TWindow, class TSource> TWindow* OpenConverted(TDlgBase& AFrom, const TSource& ASource)
-{
-    // Owned here until it is shown: a conversion the target refuses leaves no hidden window.
     std::unique_ptr<TWindow> window(TDlgBase::CreateForm<TWindow>(AFrom.parentWidget()));
     window->SetOnClose(AFrom.OnClose());
-    ConvertData(ASource, *window->PlotInfo());
     window->show();
+    {
+        const TDlgBase::TCommandScope command(window.get());
+        AFill(*window);
+    }
     window->MyActFitExecute();
     return window.release();
+}
+
+// A new window of the same kind filled with a copy of the document (OpenFilledWindow).
+template <class TWindow> TWindow* CloneWindow(TWindow& ASource)
+{
+    return OpenFilledWindow<TWindow>(ASource, [&ASource](TWindow& AClone)
+                                     { AClone.PlotInfo()->LoadCopyOf(*ASource.PlotInfo()); });
+}
+
+// A new digitising window filled from ASource through the conversions (OpenFilledWindow). A
+// conversion that takes long reads ASource before its long work starts.
+template <class TWindow, class TSource> TWindow* OpenConverted(TDlgBase& AFrom, const TSource& ASource)
+{
+    return OpenFilledWindow<TWindow>(AFrom,
+                                     [&ASource](TWindow& AWindow) { ConvertData(ASource, *AWindow.PlotInfo()); });
 }
 
 // Each broadcaster calls its handler of AWindow (no arguments), registered under AWindow and
@@ -112,11 +116,11 @@ std::optional<QImage> ReadPictureOrTell(QWidget* AParent, const QString& AFileNa
 // One "%s: %s" line per row, in a text file the user names.
 void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 
-// Loads the ".rfphi" file into a temporary document, then resets ATarget and hands the temporary
-// document to AConvert when it holds a picture. Otherwise says "Keine Ellipsen vorhanden." in the
-// user's language and answers false: a file that fails to load or holds no picture leaves ATarget
-// as it was.
-bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName, TPlotInfoBase& ATarget,
+// Loads the ".rfphi" file into a temporary document and hands it to AConvert (a conversion, which
+// empties the window's document and fills it) when it holds a picture. Otherwise says "Keine
+// Ellipsen vorhanden." in the user's language and answers false: a file that fails to load or holds
+// no picture leaves the window's document as it was.
+bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.

@@ -7,9 +7,11 @@
 #include "Model/Strain/DigitizerEllipse.h"
 #include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
+#include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Strain/DlgRfPhi.h"
 
 #include "../Base/BlockedWork.h"
 #include "../Base/ScriptedDialogs.h"
@@ -615,6 +617,182 @@ TEST_F(DlgFry, CloneCopiesTheDocument)
     EXPECT_EQ(clone->PlotInfo()->GetCount(), 2);
     EXPECT_EQ(clone->PlotInfo()->GetFryPointCount(), 2);
     Window.reset();
+}
+
+// The windows that open a new Fry window filled from their data: a Fry window's clone and the Fry
+// window of an Rf/phi photograph's ellipses. Their markers lie close together, so that most of the
+// cloud falls inside the plot, and one of them is switched off.
+struct TNewFryWindow
+{
+    const char* Name;
+    const char* Command;
+    // The mode the new window's document has.
+    TFryMode Mode;
+    std::function<TDlgBase*(QWidget& AOwner)> MakeSource;
+};
+
+constexpr int CNewWindowMarkers = 90;
+constexpr int CSwitchedOffMarker = 17;
+
+TFryMarker NewWindowMarker(int AIndex)
+{
+    return TFryMarker::Create(AIndex * 104729 % 300, AIndex * 7919 % 160, 2 + AIndex % 7);
+}
+
+void AddNewWindowMarkers(TPlotInfoFry& ADocument, TFryMode AMode)
+{
+    ADocument.SetDataMode(fdmWithRadius);
+    ADocument.SetMode(AMode);
+    ADocument.InBulkUpdate(
+        [&]
+        {
+            for (int i = 0; i < CNewWindowMarkers; ++i)
+                ADocument.Add(NewWindowMarker(i));
+            ADocument.SetActive(CSwitchedOffMarker, false);
+        });
+}
+
+const std::vector<TNewFryWindow>& NewFryWindows()
+{
+    static const std::vector<TNewFryWindow> windows{
+        {"clone", "ActClone", fmNormalized,
+         [](QWidget& AOwner) -> TDlgBase*
+         {
+             auto* window = TDlgBase::CreateForm<TDlgFry>(&AOwner);
+             AddNewWindowMarkers(*window->PlotInfo(), fmNormalized);
+             return window;
+         }},
+        {"from Rf/phi", "ActFry", fmStandard,
+         [](QWidget& AOwner) -> TDlgBase*
+         {
+             auto* window = TDlgBase::CreateForm<TDlgRfPhi>(&AOwner);
+             TPlotInfoRfPhi& document = *window->PlotInfo();
+             document.LoadPicture(PlainPicture());
+             for (int i = 0; i < CNewWindowMarkers; ++i)
+             {
+                 const TFryMarker marker = NewWindowMarker(i);
+                 document.AddEllipse(TEllipseInfo::Create(marker.Radius * 1.5, marker.Radius, 0.4, marker.Center));
+             }
+             document.SetShow(CSwitchedOffMarker, false);
+             return window;
+         }}};
+    return windows;
+}
+
+// The Fry window among AOwner's that is not ASource, taken over; none when there is none.
+std::unique_ptr<TDlgFry> TakeNewFryWindow(QWidget& AOwner, const TDlgBase& ASource)
+{
+    for (TDlgFry* window : AOwner.findChildren<TDlgFry*>())
+        if (window != &ASource)
+            return std::unique_ptr<TDlgFry>(window);
+    return nullptr;
+}
+
+// A Fry window opened as a clone or from another window's data is filled as a file is loaded: the
+// load counts the cloud for its pane as laid out, so the first paint counts none of it itself, and
+// it shows what a window shows whose markers were added to it.
+TEST_F(DlgFry, AClonedOrConvertedWindowIsCountedInItsLoadAndShowsWhatAddedMarkersShow)
+{
+    for (const TNewFryWindow& c : NewFryWindows())
+    {
+        QWidget owner;
+        const std::unique_ptr<TDlgBase> source(c.MakeSource(owner));
+        source->show();
+        {
+            const TDlgBase::TCommandScope command(source.get());
+            source->findChild<QAction*>(QString::fromLatin1(c.Command))->trigger();
+        }
+        const std::unique_ptr<TDlgFry> made = TakeNewFryWindow(owner, *source);
+        ASSERT_NE(made, nullptr) << c.Name;
+        EXPECT_TRUE(made->isVisible()) << c.Name;
+        ASSERT_EQ(made->PlotInfo()->GetFryPointCount(), (CNewWindowMarkers - 1) * (CNewWindowMarkers - 2)) << c.Name;
+        const std::vector<QImage> shown = Pictures(*made);
+        EXPECT_EQ(made->FryPlot().PointsCountedWhileDrawing(), 0U) << c.Name;
+
+        std::unique_ptr<TDlgFry> added(TDlgBase::CreateForm<TDlgFry>());
+        added->resize(made->size());
+        added->show();
+        AddNewWindowMarkers(*added->PlotInfo(), c.Mode);
+        EXPECT_TRUE(Pictures(*added) == shown) << c.Name;
+        EXPECT_EQ(added->FryPlot().PointsCountedWhileDrawing(), added->PlotInfo()->FryPoints().Size()) << c.Name;
+    }
+}
+
+// Cancelled while the new window is filled, a clone or a conversion leaves no window behind, and
+// the window it came from as it was.
+TEST_F(DlgFry, ACancelledCloneOrConversionLeavesNoWindowAndTheSourceAsItWas)
+{
+    for (const TNewFryWindow& c : NewFryWindows())
+    {
+        QWidget owner;
+        const std::unique_ptr<TDlgBase> source(c.MakeSource(owner));
+        source->show();
+        TPlotInfoBase* data = nullptr;
+        if (auto* fry = qobject_cast<TDlgFry*>(source.get()))
+            data = fry->PlotInfo();
+        else if (auto* rfphi = qobject_cast<TDlgRfPhi*>(source.get()))
+            data = rfphi->PlotInfo();
+        ASSERT_NE(data, nullptr) << c.Name;
+        const QString file = SaveDocument(*data, Dir, "quelle.dat");
+        const QByteArray before = data->SaveToBytes();
+        QCoreApplication::processEvents();
+        const QImage shownBefore = source->grab().toImage();
+        {
+            TBlockedWork blocked(
+                [&]
+                {
+                    for (TDlgFry* window : owner.findChildren<TDlgFry*>())
+                        if (window->IsBusy())
+                            TBlockedWork::Cancel(*window);
+                });
+            const TDlgBase::TCommandScope command(source.get());
+            EXPECT_THROW(source->findChild<QAction*>(QString::fromLatin1(c.Command))->trigger(), ECancelled) << c.Name;
+            EXPECT_EQ(blocked.Started(), 1) << c.Name;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TakeNewFryWindow(owner, *source) == nullptr) << c.Name;
+        EXPECT_FALSE(source->IsBusy()) << c.Name;
+        EXPECT_EQ(data->SaveToBytes(), before) << c.Name;
+        EXPECT_EQ(data->FileName(), file) << c.Name;
+        EXPECT_FALSE(data->DataIsUnsaved()) << c.Name;
+        EXPECT_TRUE(source->grab().toImage() == shownBefore) << c.Name;
+    }
+}
+
+// A Panozzo or Rf/phi file opened into a window with markers: the file is read, then the user
+// cancels the conversion while its markers are counted. The window's document stays as it was.
+TEST_F(DlgFry, AnImportCancelledWhileItsMarkersAreCountedLeavesTheDocumentAsItWas)
+{
+    TPlotInfoRfPhi ellipses;
+    ellipses.LoadPicture(PlainPicture());
+    ellipses.AddEllipse(TEllipseInfo::Create(20, 10, 0.3, TPoint{60, 70}));
+    ellipses.AddEllipse(TEllipseInfo::Create(15, 12, 1.0, TPoint{140, 50}));
+    TPlotInfoPanozzo outlines;
+    outlines.LoadPicture(PlainPicture());
+    outlines.AddPolygon({{10, 10}, {40, 10}, {40, 30}, {10, 30}, {10, 10}});
+    const QString files[] = {SaveDocument(ellipses, Dir, "ellipsen.rfphi"), SaveDocument(outlines, Dir, "umrisse.pan")};
+    FillSpreadMarkers(Document());
+    const QByteArray before = Document().SaveToBytes();
+    const std::vector<QImage> shownBefore = Pictures(*Window);
+    for (const QString& file : files)
+    {
+        // The second long work the command starts (the first reads the file) is cancelled.
+        int started = 0;
+        int depth = 0;
+        const TLongWorkRunner outer = SetLongWorkRunner(
+            [&](TLongWorkKind, const TLongWork& AWork)
+            {
+                if (depth == 0 && ++started == 2)
+                    throw ECancelled();
+                ++depth;
+                RunAndClose(AWork, [&] { --depth; });
+            });
+        EXPECT_THROW(Window->OpenFile(file), ECancelled) << file.toStdString();
+        SetLongWorkRunner(outer);
+        EXPECT_EQ(started, 2) << file.toStdString();
+        EXPECT_EQ(Document().SaveToBytes(), before) << file.toStdString();
+        EXPECT_TRUE(Pictures(*Window) == shownBefore) << file.toStdString();
+    }
 }
 
 } // namespace
