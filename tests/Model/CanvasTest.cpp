@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace
@@ -339,12 +340,14 @@ TEST(PainterCanvas, DotsHaveThePixelsOfEllipsesDrawnOneByOne)
     }
 }
 
-// A layer of thousands of items keeps the pictures of its parts: drawn again after one item
-// changed, only the part holding it is drawn, and the pixels are those of drawing every item.
+// A layer of thousands of items keeps the pictures of its parts: drawn again after an item changed,
+// came or went, only the part holding it is drawn, also where the items after it moved, and the
+// pixels are those of drawing every item.
 TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
 {
     constexpr std::size_t CCount = 16384;
-    // Item i: a short line whose colour is its value; later items cover earlier ones.
+    // Item i: a short line whose colour and place are its value, few covering each other, so that
+    // every change shows; later items cover earlier ones.
     std::vector<TGraphicsColor> values(CCount);
     for (std::size_t i = 0; i < CCount; ++i)
         values[i] = static_cast<TGraphicsColor>(i * 2654435761u) & 0xFFFFFF;
@@ -355,8 +358,8 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
         for (std::size_t i = AFirst; i < ALast; ++i)
         {
             APart.Pen.Color = values[i];
-            const int at = static_cast<int>(i % 9973);
-            APart.Line({at % 97, at / 97}, {at % 97 + 20, at / 97 + 7});
+            const auto at = static_cast<int>(values[i] % 499979);
+            APart.Line({at % 997, at / 997}, {at % 997 + 3, at / 997 + 1});
         }
     };
     const auto keys = [&]
@@ -369,28 +372,56 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
     };
     const auto picture = [&](TKeptItemParts* AKept)
     {
-        QImage image = WhiteImage(120, 110);
+        QImage image = WhiteImage(1000, 503);
         QPainter painter(&image);
         TPainterCanvas canvas(painter);
         if (AKept != nullptr)
-            canvas.DrawKeptItems(CCount, draw, *AKept, keys());
+            canvas.DrawKeptItems(values.size(), draw, *AKept, keys());
         else
-            canvas.DrawItems(CCount, draw);
+            canvas.DrawItems(values.size(), draw);
         canvas.Flush();
         painter.end();
         return image;
     };
     TKeptItemParts kept;
     EXPECT_EQ(picture(&kept), picture(nullptr));
-    EXPECT_GT(kept.KeptParts(), 1u);
-    drawn = 0;
-    const QImage unchanged = picture(&kept);
-    EXPECT_EQ(drawn, 0u) << "nothing changed: every part is put in as kept";
-    EXPECT_EQ(unchanged, picture(nullptr));
-    values[CCount / 2] = 0x123456;
-    drawn = 0;
-    const QImage afterEdit = picture(&kept);
-    EXPECT_GT(drawn, 0u);
-    EXPECT_LE(drawn, CCount / 4) << "only the part of the edited item is drawn again";
-    EXPECT_EQ(afterEdit, picture(nullptr));
+    const std::size_t parts = kept.KeptParts();
+    EXPECT_GT(parts, 1u);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const auto at = [&](std::size_t AIndex) { return values.begin() + static_cast<std::ptrdiff_t>(AIndex); };
+    const TCase cases[] = {
+        {"nothing changed", [] {}},
+        {"an item in the middle edited", [&] { values[CCount / 2] = 0x123456; }},
+        {"an item near the start removed", [&] { values.erase(at(5)); }},
+        {"an item near the start inserted", [&] { values.insert(at(7), 0x00F00F); }},
+        {"an item in the middle removed and another inserted after it",
+         [&]
+         {
+             values.erase(at(CCount / 2));
+             values.insert(at(CCount / 2 + 3), 0x00AA00);
+         }},
+        {"an item appended", [&] { values.push_back(0x0000AA); }},
+        {"another appended", [&] { values.push_back(0x00AAAA); }},
+        {"the last item removed", [&] { values.pop_back(); }},
+    };
+    QImage before = picture(nullptr);
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        test.Change();
+        drawn = 0;
+        const QImage afterChange = picture(&kept);
+        EXPECT_EQ(afterChange == before, std::string(test.Name) == "nothing changed");
+        EXPECT_LE(drawn, CCount / 4) << "only the part of the changed items is drawn again";
+        EXPECT_EQ(kept.KeptParts(), parts);
+        drawn = 0;
+        EXPECT_EQ(picture(&kept), afterChange);
+        EXPECT_EQ(drawn, 0u) << "drawn again unchanged, every part is put in as kept";
+        EXPECT_EQ(afterChange, picture(nullptr));
+        before = afterChange;
+    }
 }

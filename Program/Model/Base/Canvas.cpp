@@ -986,7 +986,7 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     for (const TKeptItemParts::TPart& part : next)
         order.push_back(&part.Picture);
     PutPictures(*target, order);
-    AKept.Keep(start, std::move(next), std::move(AKeys));
+    AKept.Keep(start, std::move(next), std::move(AKeys), parts);
 }
 
 QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast,

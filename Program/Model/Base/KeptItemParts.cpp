@@ -1,6 +1,9 @@
 #include "Model/Base/KeptItemParts.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <iterator>
 
 std::size_t TKeptItemParts::KeptBytes() const
 {
@@ -32,54 +35,91 @@ void TKeptItemParts::ClearLocked()
     FParts.clear();
 }
 
+namespace
+{
+// Items compared with one memcmp before the search narrows down to the item that differs.
+constexpr std::size_t CCompareItems = 256;
+
+// How many of the ACount items of AKeySize bytes each at ALeft and ARight are alike from the
+// start (AForward) or from the end backwards.
+std::size_t SameItems(const std::byte* ALeft, const std::byte* ARight, std::size_t ACount, std::size_t AKeySize,
+                      bool AForward)
+{
+    // The bytes of the AItems items after the first ASame ones, counted from the start or the end.
+    const auto differ = [&](std::size_t ASame, std::size_t AItems)
+    {
+        const std::size_t from = AForward ? ASame : ACount - ASame - AItems;
+        return std::memcmp(ALeft + from * AKeySize, ARight + from * AKeySize, AItems * AKeySize) != 0;
+    };
+    std::size_t same = 0;
+    while (same < ACount)
+    {
+        const std::size_t items = std::min(CCompareItems, ACount - same);
+        if (differ(same, items))
+        {
+            while (!differ(same, 1))
+                ++same;
+            return same;
+        }
+        same += items;
+    }
+    return same;
+}
+} // namespace
+
 std::vector<TKeptItemParts::TPart> TKeptItemParts::TakeParts(const TStart& AStart, const TItemKeys& AKeys,
                                                              std::size_t ACount, std::size_t AParts)
 {
-    const std::size_t keySize = ACount == 0 ? 0 : AKeys.Items.size() / ACount;
+    const std::size_t keySize = AKeys.Items.size() / ACount;
     if (!(FStart == AStart && FContext == AKeys.Context && FKeySize == keySize))
-        FParts.clear();
-    const std::size_t share = (ACount + AParts - 1) / AParts;
+        ClearLocked();
+    // An edit, insertion or removal changes the items between those alike at the start and those
+    // alike at the end: the parts wholly among either keep their pictures, those at the end moved
+    // by the items that came or went.
+    const std::size_t kept = FKeySize == 0 ? 0 : FItems.size() / FKeySize;
+    const std::size_t shared = std::min(kept, ACount);
+    const std::size_t leading = SameItems(FItems.data(), AKeys.Items.data(), shared, keySize, true);
+    // Of the items after those alike at the start, as many as both have, from the end.
+    const std::size_t rest = shared - leading;
+    const std::size_t trailing = SameItems(FItems.data() + (kept - rest) * keySize,
+                                           AKeys.Items.data() + (ACount - rest) * keySize, rest, keySize, false);
     std::vector<TPart> result;
+    std::vector<TPart> after;
     for (TPart& part : FParts)
-    {
-        if (part.Last > ACount)
-            break;
-        result.push_back(std::move(part));
-    }
-    for (std::size_t first = result.empty() ? 0 : result.back().Last; first < ACount;)
-    {
-        const std::size_t rest = ACount - first;
-        if (!result.empty() && rest < share / 2)
-        {
-            result.back().Last = ACount;
-            result.back().Picture = QImage();
-            break;
-        }
-        const std::size_t last = first + std::min(rest, share);
-        result.push_back({first, last, QImage()});
-        first = last;
-    }
-    if (result.size() > AParts)
-    {
-        // The items grew much since: an even share each again.
-        result.clear();
-        for (std::size_t k = 0; k < AParts; ++k)
-            result.push_back({ACount * k / AParts, ACount * (k + 1) / AParts, QImage()});
-    }
-    // A kept picture shows its range's items as keyed then.
-    for (TPart& part : result)
-    {
-        const std::size_t from = part.First * keySize;
-        const std::size_t bytes = (part.Last - part.First) * keySize;
-        if (from + bytes > FItems.size() || std::memcmp(FItems.data() + from, AKeys.Items.data() + from, bytes) != 0)
-            part.Picture = QImage();
-    }
+        if (part.Last <= leading)
+            result.push_back(std::move(part));
+        else if (part.First >= kept - trailing)
+            after.push_back({part.First + ACount - kept, part.Last + ACount - kept, std::move(part.Picture)});
+    // The items between in ranges of about an even share of all: new ranges, to be drawn.
+    const std::size_t from = result.empty() ? 0 : result.back().Last;
+    const std::size_t to = after.empty() ? ACount : after.front().First;
+    const std::size_t share = (ACount + AParts - 1) / AParts;
+    const std::size_t ranges = (to - from + share - 1) / share;
+    for (std::size_t k = 0; k < ranges; ++k)
+        result.push_back({from + (to - from) * k / ranges, from + (to - from) * (k + 1) / ranges, QImage()});
+    std::move(after.begin(), after.end(), std::back_inserter(result));
     ClearLocked();
     return result;
 }
 
-void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys)
+void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax)
 {
+    // New ranges beside kept ones may make too many: the two neighbours with the fewest items
+    // together become one, the later picture put over the earlier (each pixel of a part is opaque
+    // or transparent, so that is the picture of drawing both ranges in order).
+    while (AParts.size() > APartsMax)
+    {
+        std::size_t merged = 0;
+        for (std::size_t k = 1; k + 1 < AParts.size(); ++k)
+            if (AParts[k + 1].Last - AParts[k].First < AParts[merged + 1].Last - AParts[merged].First)
+                merged = k;
+        {
+            QPainter painter(&AParts[merged].Picture);
+            painter.drawImage(QPoint(0, 0), AParts[merged + 1].Picture);
+        }
+        AParts[merged].Last = AParts[merged + 1].Last;
+        AParts.erase(AParts.begin() + static_cast<std::ptrdiff_t>(merged) + 1);
+    }
     FStart = AStart;
     FKeySize = AParts.empty() || AParts.back().Last == 0 ? 0 : AKeys.Items.size() / AParts.back().Last;
     FContext = std::move(AKeys.Context);

@@ -36,9 +36,8 @@ private:
     template <class T> static void AddOne(std::vector<std::byte>& ABytes, const T& AValue)
     {
         static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
-        const std::size_t at = ABytes.size();
-        ABytes.resize(at + sizeof(T));
-        std::memcpy(ABytes.data() + at, &AValue, sizeof(T));
+        const auto* const bytes = reinterpret_cast<const std::byte*>(&AValue);
+        ABytes.insert(ABytes.end(), bytes, bytes + sizeof(T));
     }
 };
 
@@ -76,13 +75,15 @@ private:
         QImage Picture;
     };
 
-    // The ranges of a drawing of the items AKeys describes, at most AParts of them: those kept
-    // that still lie within the items keep their bounds, and their pictures where their keys,
-    // context and start are as kept; the items after go to new ranges of an even share each, a
-    // short rest to the last range. The kept pictures leave; FMutex must be held.
+    // The ranges of a drawing of the items AKeys describes (ACount keys of one size): the kept
+    // ranges wholly among the items alike at the start or alike at the end (moved by the items that
+    // came or went), with their pictures, where context and start are as kept; the items between in
+    // new ranges, without pictures, of about an even share of AParts each. The kept pictures leave;
+    // FMutex must be held.
     std::vector<TPart> TakeParts(const TStart& AStart, const TItemKeys& AKeys, std::size_t ACount, std::size_t AParts);
-    // The parts drawn from AKeys and AStart; FMutex must be held.
-    void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys);
+    // The parts drawn from AKeys and AStart, every one with its picture, neighbours merged down to
+    // APartsMax; FMutex must be held.
+    void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax);
     void ClearLocked();
 
     mutable std::mutex FMutex;

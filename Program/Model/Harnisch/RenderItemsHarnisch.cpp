@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -35,6 +36,8 @@ constexpr double CArrowLength = 25;
 constexpr std::size_t CCircleBlock = 8192;
 // Below this many data one thread works out their axes quicker than starting others.
 constexpr std::size_t CAxesParallelMin = 4096;
+// Data whose status is worked out on several threads at least.
+constexpr std::size_t CStatusParallelMin = 8192;
 
 std::int64_t SquaredDistance(TPoint A, TPoint B)
 {
@@ -70,9 +73,18 @@ std::vector<const THarnisch*> TRIHarnischDatenBase::DataInTheirPlane() const
     std::vector<const THarnisch*> result;
     if (FList == nullptr)
         return result;
-    for (const THarnisch& datum : *FList)
-        if (datum.Status() == hsOK)
-            result.push_back(&datum);
+    // The status of a datum costs trigonometry: many are worked out on several threads.
+    const THarnischList& list = *FList;
+    std::vector<std::uint8_t> inPlane(list.size());
+    ParallelFor(list.size(), CStatusParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        inPlane[i] = list[i].Status() == hsOK ? 1 : 0;
+                });
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (inPlane[i] != 0)
+            result.push_back(&list[i]);
     return result;
 }
 
