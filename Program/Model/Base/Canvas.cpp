@@ -905,6 +905,10 @@ constexpr std::size_t CPutRowsMin = 64;
 // of one item draws an eighth of the items again.
 constexpr std::size_t CKeptPartsMax = 8;
 constexpr qint64 CKeptPartPixelsMax = qint64{16} << 20;
+// A kept part drawn again is itself drawn in parts from this many items: the layers that keep
+// their parts draw a great circle or a pair of symbols per item, and a typed edit of one row
+// draws the part holding it again at once.
+constexpr std::size_t CKeptPartItemsInPartsMin = 256;
 } // namespace
 
 QImage* TPainterCanvas::PartsTarget() const
@@ -925,8 +929,13 @@ QImage* TPainterCanvas::PartsTarget() const
 
 void TPainterCanvas::DrawItems(std::size_t ACount, const TDrawItems& ADraw)
 {
+    DrawItemsInParts(ACount, ADraw, CItemsInPartsMin);
+}
+
+void TPainterCanvas::DrawItemsInParts(std::size_t ACount, const TDrawItems& ADraw, std::size_t AItemsMin)
+{
     QImage* const target = PartsTarget();
-    if (target == nullptr || !TWorkerPool::WorthSharing(ACount, CItemsInPartsMin))
+    if (target == nullptr || !TWorkerPool::WorthSharing(ACount, AItemsMin))
         return TCanvas::DrawItems(ACount, ADraw);
     TWorkerPool& pool = TWorkerPool::Instance();
     const qint64 pixels = qint64{target->width()} * target->height();
@@ -1001,8 +1010,10 @@ QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, s
     canvas.Font = Font;
     canvas.MoveTo(PenPos());
     if (AShared)
-        canvas.DrawItems(ALast - AFirst, [&](TCanvas& APart, std::size_t AFrom, std::size_t ATo)
-                         { ADraw(APart, AFirst + AFrom, AFirst + ATo); });
+        canvas.DrawItemsInParts(
+            ALast - AFirst,
+            [&](TCanvas& APart, std::size_t AFrom, std::size_t ATo) { ADraw(APart, AFirst + AFrom, AFirst + ATo); },
+            CKeptPartItemsInPartsMin);
     else
         ADraw(canvas, AFirst, ALast);
     canvas.Flush();

@@ -437,6 +437,8 @@ private:
     // The painter's image when items drawn into pictures of their own and put onto it in order
     // give the pixels of drawing them on it; null elsewhere.
     QImage* PartsTarget() const;
+    // DrawItems, in parts from AItemsMin items.
+    void DrawItemsInParts(std::size_t ACount, const TDrawItems& ADraw, std::size_t AItemsMin);
     // A transparent picture of the target's size with the items [AFirst, ALast) drawn on it as
     // they would be here; in parts on the pool when AShared.
     QImage ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast, const TDrawItems& ADraw,
