@@ -18,8 +18,10 @@
 // rows, changed back and forth, up to the window painted again: 0 the friction angle in the P and
 // T panel (P and T axes and grids), 1 a certainty grade of the filter that no row has (the
 // analysed data rebuilt, all grids recounted), 2 one row's certainty edited (the same, as every
-// data edit), 3 one row's sense edited (the analysed data rebuilt and every grid recounted, as
-// every edit of a row's angles or sense). "frames" is the median in frames of 16 ms.
+// data edit), 3 one row's sense edited back and forth (as keys typed into one row: the row's datum
+// analysed again and counted into the grids anew, the layers' part holding it drawn again), 4 the
+// sense of another row each time (the first key typed into a row). "frames" is the median in
+// frames of 16 ms.
 // "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
 // long work, leaves the window's thread free sooner. Every action runs as a command of the window,
@@ -238,8 +240,12 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
                 certainty->click();
             else if (setting == 2)
                 window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
-            else
+            else if (setting == 3)
                 window->PlotInfo()->UpdateInput(0, pidVersatz, forth ? "Dextral" : "Sinistral");
+            else
+                // Rows of sense "Normal", spread over the list.
+                window->PlotInfo()->UpdateInput(std::int32_t(step * 7919 % (count / 4) * 4), pidVersatz,
+                                                forth ? "Dextral" : "Sinistral");
         }
         PaintAndCheck(*window, count);
         const double milliseconds = MillisecondsSince(start);
@@ -251,7 +257,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

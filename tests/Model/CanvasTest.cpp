@@ -391,11 +391,16 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
     {
         const char* Name;
         std::function<void()> Change;
+        // Items drawn again at most: the part holding the change, or the changed items alone where
+        // they were changed last time too.
+        std::size_t Drawn = CCount / 4;
     };
     const auto at = [&](std::size_t AIndex) { return values.begin() + static_cast<std::ptrdiff_t>(AIndex); };
     const TCase cases[] = {
         {"nothing changed", [] {}},
         {"an item in the middle edited", [&] { values[CCount / 2] = 0x123456; }},
+        {"the same item edited again", [&] { values[CCount / 2] = 0x345678; }, 1},
+        {"and again", [&] { values[CCount / 2] = 0x456789; }, 1},
         {"an item near the start removed", [&] { values.erase(at(5)); }},
         {"an item near the start inserted", [&] { values.insert(at(7), 0x00F00F); }},
         {"an item in the middle removed and another inserted after it",
@@ -416,8 +421,8 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
         drawn = 0;
         const QImage afterChange = picture(&kept);
         EXPECT_EQ(afterChange == before, std::string(test.Name) == "nothing changed");
-        EXPECT_LE(drawn, CCount / 4) << "only the part of the changed items is drawn again";
-        EXPECT_EQ(kept.KeptParts(), parts);
+        EXPECT_LE(drawn, test.Drawn) << "only the part of the changed items is drawn again";
+        EXPECT_LE(kept.KeptParts(), parts + 2) << "an even share each, and the ranges a change split off";
         drawn = 0;
         EXPECT_EQ(picture(&kept), afterChange);
         EXPECT_EQ(drawn, 0u) << "drawn again unchanged, every part is put in as kept";

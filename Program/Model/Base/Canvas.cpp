@@ -902,7 +902,8 @@ constexpr qint64 CPartPixelsMax = qint64{64} << 20;
 // Rows of the device a thread puts the part pictures onto at least.
 constexpr std::size_t CPutRowsMin = 64;
 // The part pictures a layer keeps between drawings, and their pixels together (64 MB): an edit
-// of one item draws an eighth of the items again.
+// of one item draws an eighth of the items again, a further edit of it that item alone. The two
+// ranges a change splits off come on top until the next change elsewhere.
 constexpr std::size_t CKeptPartsMax = 8;
 constexpr qint64 CKeptPartPixelsMax = qint64{16} << 20;
 // A kept part drawn again is itself drawn in parts from this many items: the layers that keep

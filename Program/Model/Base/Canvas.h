@@ -403,9 +403,10 @@ public:
     // when drawn one after another. Elsewhere, or for fewer items, the base draws them.
     void DrawItems(std::size_t ACount, const TDrawItems& ADraw) override;
     // Where DrawItems draws in parts, keeps up to CKeptPartsMax part pictures (fewer on a large
-    // device) of items in contiguous ranges. A range keeps its picture while its items are alike,
-    // also when items before it came or went; the items of the changed ones are drawn on the pool
-    // (one or a few ranges each in parts of its own, many side by side).
+    // device) of items in contiguous ranges, and the ranges the last change split off. A range
+    // keeps its picture while its items are alike, also when items before it came or went; the
+    // changed items get a range of their own; new ranges are drawn on the pool (one or a few each
+    // in parts of its own, many side by side).
     void DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, TKeptItemParts& AKept, TItemKeys AKeys) override;
     void BeginLineBatch() override;
     void EndLineBatch() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 std::size_t TKeptItemParts::KeptBytes() const
 {
@@ -37,6 +38,9 @@ void TKeptItemParts::ClearLocked()
 
 namespace
 {
+// The ranges beyond an even share a change of items in the middle of a range splits off: the
+// items before the change, the changed ones and those after it.
+constexpr std::size_t CSplitParts = 2;
 // Items compared with one memcmp before the search narrows down to the item that differs.
 constexpr std::size_t CCompareItems = 256;
 
@@ -90,13 +94,21 @@ std::vector<TKeptItemParts::TPart> TKeptItemParts::TakeParts(const TStart& AStar
             result.push_back(std::move(part));
         else if (part.First >= kept - trailing)
             after.push_back({part.First + ACount - kept, part.Last + ACount - kept, std::move(part.Picture)});
-    // The items between in ranges of about an even share of all: new ranges, to be drawn.
-    const std::size_t from = result.empty() ? 0 : result.back().Last;
-    const std::size_t to = after.empty() ? ACount : after.front().First;
+    // The items between go to new ranges, to be drawn, of about an even share of all each; those
+    // that changed to ranges of their own, so that the next drawing after a further edit of them
+    // (a value typed key by key) draws them alone.
     const std::size_t share = (ACount + AParts - 1) / AParts;
-    const std::size_t ranges = (to - from + share - 1) / share;
-    for (std::size_t k = 0; k < ranges; ++k)
-        result.push_back({from + (to - from) * k / ranges, from + (to - from) * (k + 1) / ranges, QImage()});
+    const auto addRanges = [&](std::size_t AFrom, std::size_t ATo, bool AChanged)
+    {
+        const std::size_t ranges = (ATo - AFrom + share - 1) / share;
+        for (std::size_t k = 0; k < ranges; ++k)
+            result.push_back(
+                {AFrom + (ATo - AFrom) * k / ranges, AFrom + (ATo - AFrom) * (k + 1) / ranges, QImage(), AChanged});
+    };
+    const std::size_t changedLast = ACount - trailing;
+    addRanges(result.empty() ? 0 : result.back().Last, leading, false);
+    addRanges(leading, changedLast, true);
+    addRanges(changedLast, after.empty() ? ACount : after.front().First, false);
     std::move(after.begin(), after.end(), std::back_inserter(result));
     ClearLocked();
     return result;
@@ -106,12 +118,20 @@ void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItem
 {
     // New ranges beside kept ones may make too many: the two neighbours with the fewest items
     // together become one, the later picture put over the earlier (each pixel of a part is opaque
-    // or transparent, so that is the picture of drawing both ranges in order).
-    while (AParts.size() > APartsMax)
+    // or transparent, so that is the picture of drawing both ranges in order). The ranges a change
+    // splits off may stay beside the even ones until the next change elsewhere, and a range of
+    // changed items stays apart while others can merge.
+    while (AParts.size() > APartsMax + CSplitParts)
     {
+        const auto rank = [&](std::size_t AIndex)
+        {
+            const TPart& first = AParts[AIndex];
+            const TPart& second = AParts[AIndex + 1];
+            return std::pair(first.Changed || second.Changed, second.Last - first.First);
+        };
         std::size_t merged = 0;
         for (std::size_t k = 1; k + 1 < AParts.size(); ++k)
-            if (AParts[k + 1].Last - AParts[k].First < AParts[merged + 1].Last - AParts[merged].First)
+            if (rank(k) < rank(merged))
                 merged = k;
         {
             QPainter painter(&AParts[merged].Picture);
@@ -120,6 +140,8 @@ void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItem
         AParts[merged].Last = AParts[merged + 1].Last;
         AParts.erase(AParts.begin() + static_cast<std::ptrdiff_t>(merged) + 1);
     }
+    for (TPart& part : AParts)
+        part.Changed = false;
     FStart = AStart;
     FKeySize = AParts.empty() || AParts.back().Last == 0 ? 0 : AKeys.Items.size() / AParts.back().Last;
     FContext = std::move(AKeys.Context);

@@ -73,16 +73,18 @@ private:
         std::size_t Last = 0;
         // Null where the range is to be drawn.
         QImage Picture;
+        // The range holds the items that changed since the last drawing.
+        bool Changed = false;
     };
 
     // The ranges of a drawing of the items AKeys describes (ACount keys of one size): the kept
     // ranges wholly among the items alike at the start or alike at the end (moved by the items that
     // came or went), with their pictures, where context and start are as kept; the items between in
-    // new ranges, without pictures, of about an even share of AParts each. The kept pictures leave;
-    // FMutex must be held.
+    // new ranges, without pictures, of about an even share of AParts each, the changed ones apart.
+    // The kept pictures leave; FMutex must be held.
     std::vector<TPart> TakeParts(const TStart& AStart, const TItemKeys& AKeys, std::size_t ACount, std::size_t AParts);
     // The parts drawn from AKeys and AStart, every one with its picture, neighbours merged down to
-    // APartsMax; FMutex must be held.
+    // APartsMax and the ranges a change split off; FMutex must be held.
     void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax);
     void ClearLocked();
 
