@@ -1,5 +1,7 @@
 #include "DestroyWindowManager.h"
 
+#include "UI/Base/DlgBase.h"
+
 TDestroyWindowManager::TDestroyWindowManager() : TDestroyWindowManager(&std::chrono::steady_clock::now) {}
 
 TDestroyWindowManager::TDestroyWindowManager(TClock AClock) : FClock(std::move(AClock)) {}
@@ -16,7 +18,10 @@ void TDestroyWindowManager::Prune()
     for (auto It = FQueue.end(); It != FQueue.begin();)
     {
         --It;
-        if (Now - It->Time <= Delay)
+        // A window whose command still runs (waiting for the long work of a window it opened)
+        // is freed at a later tick, once the command has ended.
+        const auto* window = qobject_cast<const TDlgBase*>(It->Form.data());
+        if (Now - It->Time <= Delay || (window != nullptr && window->CommandRunning()))
             continue;
         // Freed after the current event, so a window is never freed inside its own handling.
         if (It->Form)

@@ -33,7 +33,8 @@ public:
     // Queues the window, stamped with the current time.
     void Add(QWidget* AForm);
     // Frees the windows queued more than the delay ago (those still alive) and drops their
-    // entries; younger entries stay.
+    // entries; younger entries stay, and so do windows whose command still runs
+    // (TDlgBase::CommandRunning).
     void Prune();
     int GetCount() const { return static_cast<int>(FQueue.size()); }
 

@@ -85,13 +85,17 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
     (void)RunnerInstalled;
 }
 
-TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow)
+TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow), FWindow(WindowOf(AReceiver))
 {
-    GCommandWindow = WindowOf(AReceiver);
+    GCommandWindow = FWindow;
+    if (FWindow)
+        ++FWindow->FCommandsRunning;
 }
 
 TDlgBase::TCommandScope::~TCommandScope()
 {
+    if (FWindow)
+        --FWindow->FCommandsRunning;
     GCommandWindow = FOuter;
 }
 

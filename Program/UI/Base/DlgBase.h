@@ -154,7 +154,11 @@ public:
 
     private:
         QPointer<TDlgBase> FOuter;
+        QPointer<TDlgBase> FWindow;
     };
+    // Whether a command of the window runs, perhaps waiting for long work of another window (a
+    // clone filled in the clone's own background): the window must not be freed until it ends.
+    bool CommandRunning() const { return FCommandsRunning > 0; }
     // The window whose command runs now, or null.
     static TDlgBase* CommandWindow();
     // The top-level window of ours that AObject belongs to, or null.
@@ -371,6 +375,8 @@ private:
     // Per side, the length the window was given; invalid until the window is first polished.
     QSize FGivenSize;
     bool FIsClosing = false;
+    // The command scopes of the window that live (TCommandScope).
+    int FCommandsRunning = 0;
     bool FEmbedded = false;
     // The strip of the long work that runs now (RunInBackground), or null.
     TBackgroundWorkPanel* FBackgroundWork = nullptr;

@@ -1,4 +1,5 @@
 #include "UI/Base/DestroyWindowManager.h"
+#include "UI/Base/DlgBase.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,30 @@ TEST(DestroyWindowManager, ExactlyThirtySecondsIsNotYetOver)
     Manager.Prune();
     FreeDeferred();
     EXPECT_TRUE(Window.isNull());
+}
+
+// A window closed while one of its commands waits (for the long work of a window it opened) stays
+// until the command has ended: freeing it would pull the window from under the command.
+TEST(DestroyWindowManager, AWindowWhoseCommandRunsIsFreedOnlyAfterTheCommand)
+{
+    TDestroyWindowManager::TTime Now{};
+    TDestroyWindowManager Manager([&Now] { return Now; });
+    QPointer<TDlgBase> Window = TDlgBase::CreateForm<TDlgBase>(nullptr);
+    auto Command = std::make_unique<TDlgBase::TCommandScope>(Window.data());
+    EXPECT_TRUE(Window->CommandRunning());
+    Manager.Add(Window);
+    Now += 31s;
+    Manager.Prune();
+    FreeDeferred();
+    ASSERT_FALSE(Window.isNull());
+    EXPECT_EQ(Manager.GetCount(), 1);
+
+    Command.reset();
+    EXPECT_FALSE(Window->CommandRunning());
+    Manager.Prune();
+    FreeDeferred();
+    EXPECT_TRUE(Window.isNull());
+    EXPECT_EQ(Manager.GetCount(), 0);
 }
 
 } // namespace
