@@ -6,25 +6,10 @@
 #include <iterator>
 #include <utility>
 
-std::size_t TKeptItemParts::KeptBytes() const
-{
-    const std::lock_guard lock(FMutex);
-    std::size_t result = FItems.capacity() + FContext.capacity();
-    for (const TPart& part : FParts)
-        result += static_cast<std::size_t>(part.Picture.sizeInBytes());
-    return result;
-}
-
 std::size_t TKeptItemParts::KeptParts() const
 {
     const std::lock_guard lock(FMutex);
     return FParts.size();
-}
-
-void TKeptItemParts::Clear()
-{
-    const std::lock_guard lock(FMutex);
-    ClearLocked();
 }
 
 void TKeptItemParts::ClearLocked()

@@ -47,10 +47,8 @@ private:
 class TKeptItemParts
 {
 public:
-    // Bytes held: the pictures and the keys they were drawn from.
-    std::size_t KeptBytes() const;
+    // How many part pictures are kept.
     std::size_t KeptParts() const;
-    void Clear();
 
 private:
     friend class TPainterCanvas;

@@ -344,6 +344,12 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
              list[0] = H(L(90, 60), L(90, 60), hrReverse);
              kept->DataHaveChanged();
          }},
+        {"one datum's axes taken over, as a typed value does",
+         [&]
+         {
+             list[1] = H(L(200, 30), L(200, 30), hrNormal);
+             kept->TakeOverAxes(TRIHarnischPandTAxis::WithAxesOf(*kept->Axes(), 1, list[1], kept->Reibung()));
+         }},
         {"a datum more",
          [&]
          {
