@@ -3,7 +3,8 @@
 // as a user saves them, and their window shows the layers of the file.
 //
 // BM_HarnischWindowPaste: N rows on the clipboard pasted through the window's paste command, up to
-// the shown count of analysed data and one paint of the window (goal: 10^4 rows within 0.3 s).
+// the shown count of analysed data and one paint of the window (goal: 10^4 rows within 0.3 s); the
+// rows are read, analysed and drawn as the window's long work.
 // BM_HarnischWindowOpen: a new window opening an ".hd" file of N rows and painting once (goal:
 // 10^5 rows within 1 s); "heap_per_row" is what the window keeps per row beyond an empty one.
 // Both should grow linearly ("us_per_row").
@@ -100,17 +101,24 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
     const std::int64_t count = AState.range(0);
     QApplication::clipboard()->setText(QString::fromStdString(ClipboardTable(count)));
     double total = 0;
+    std::vector<double> cpuMs;
     for (auto _ : AState)
     {
         auto window = ShownWindow();
         const auto start = TClock::now();
-        window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+        const double cpuStart = ThreadCpuMilliseconds();
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+        }
         PaintAndCheck(*window, count);
         const double seconds = MillisecondsSince(start) / 1000;
+        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(seconds);
         total += seconds;
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+    AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowPaste)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,9 @@ enum TLongWorkKind
     // Computing an analysis again after a change of data or settings.
     lwkCompute,
     lwkSave,
-    lwkPicture
+    lwkPicture,
+    // Drawing what a window shows after a load, which then needs no drawing on its thread.
+    lwkDrawing
 };
 
 using TLongWork = std::function<void()>;

@@ -8,6 +8,7 @@
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/WorkProgress.h"
+#include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -124,6 +125,53 @@ void ReadCellAfterPlunge(const std::string& AText, const THarnischTexts& ATexts,
         ARow.SetCertainty(AText);
         ACertaintyGiven = true;
     }
+}
+
+// The rows of a pasted or imported table that hold the four angles, read as the grid reads them.
+THarnischUserInputList ImportedRows(const TDataImportContainer& AContainer)
+{
+    THarnischUserInputList result;
+    const THarnischTexts texts{};
+    const int rows = AContainer.GetRowCount();
+    for (int row = 0; row < rows; ++row)
+    {
+        if (row % 4096 == 0)
+            ReportWorkProgress(double(row) / rows);
+        auto working = std::make_unique<THarnischUserInput>();
+        working->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
+        int state = 0;
+        bool senseGiven = false;
+        bool certaintyGiven = false;
+        for (int col = 0; col < AContainer.GetColCount(); ++col)
+        {
+            const std::string text(AContainer.GetText(row, col));
+            if (state < 4)
+            {
+                double value = 0;
+                if (!AContainer.TryGetFloat(row, col, value))
+                    continue;
+                if (state == 0)
+                    working->SetPlaneAlpha(text);
+                else if (state == 1)
+                    working->SetPlanePhi(text);
+                else if (state == 2)
+                    working->SetLinearAlpha(text);
+                else
+                {
+                    working->SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
+                    working->SetLinearPhi(FloatToStr(std::abs(value)));
+                }
+                ++state;
+                continue;
+            }
+            ReadCellAfterPlunge(text, texts, *working, senseGiven, certaintyGiven);
+        }
+        // Each number was set once and a code replaces the whole sense or certainty, so the
+        // working row holds what a fresh parse of its texts (a clone) would: it joins as it is.
+        if (state == 4)
+            result.push_back(std::move(working));
+    }
+    return result;
 }
 } // namespace
 
@@ -882,52 +930,28 @@ void TPlotInfoHarnischDaten::AutoAdjust()
 void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
 {
     THarnischLocation& location = SelectedLocationOrRaise("Keine Locations ausgewählt für Datenimport");
-    if (AImportMode == imReplace)
-        location.List().clear();
-    const THarnischTexts texts{};
-    for (int row = 0; row < AContainer.GetRowCount(); ++row)
-    {
-        auto working = std::make_unique<THarnischUserInput>();
-        working->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
-        int state = 0;
-        bool senseGiven = false;
-        bool certaintyGiven = false;
-        for (int col = 0; col < AContainer.GetColCount(); ++col)
-        {
-            const std::string text(AContainer.GetText(row, col));
-            if (state < 4)
-            {
-                double value = 0;
-                if (!AContainer.TryGetFloat(row, col, value))
-                    continue;
-                if (state == 0)
-                    working->SetPlaneAlpha(text);
-                else if (state == 1)
-                    working->SetPlanePhi(text);
-                else if (state == 2)
-                    working->SetLinearAlpha(text);
-                else
+    // A hundred thousand pasted rows take a while to read: read before the location changes, a
+    // cancel leaves it as it was.
+    THarnischUserInputList rows;
+    RunLongWork(lwkRows,
+                [&]
                 {
-                    working->SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
-                    working->SetLinearPhi(FloatToStr(std::abs(value)));
-                }
-                ++state;
-                continue;
-            }
-            ReadCellAfterPlunge(text, texts, *working, senseGiven, certaintyGiven);
-        }
-        // Each number was set once and a code replaces the whole sense or certainty, so the
-        // working row holds what a fresh parse of its texts (a clone) would: it joins as it is.
-        if (state == 4)
-            location.List().push_back(std::move(working));
-    }
-}
-
-void TPlotInfoHarnischDaten::DoImportDataCompleted()
-{
-    TPlotInfoProjector::DoImportDataCompleted();
-    SignalInputHasChanged();
-    CollectAndSignalSelectionOfHarnischData();
+                    const TLocaleFormatScope notation;
+                    rows = ImportedRows(AContainer);
+                });
+    auto& list = location.List();
+    THarnischUserInputList replaced;
+    if (AImportMode == imReplace)
+        replaced.swap(list);
+    const std::size_t kept = list.size();
+    list.insert(list.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    RowsHaveChanged(true,
+                    [&]
+                    {
+                        list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
+                        if (AImportMode == imReplace)
+                            list.swap(replaced);
+                    });
 }
 
 // --- Reset and load ----------------------------------------------------------------------------

@@ -217,7 +217,6 @@ protected:
     // Version "1.0" only; any other raises.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
     void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override;
-    void DoImportDataCompleted() override;
 
 private:
     friend class TPlotInfoBase;

@@ -22,7 +22,8 @@ namespace
 constexpr int CShowAfterMilliseconds = 100;
 } // namespace
 
-TBackgroundWorkPanel::TBackgroundWorkPanel(QWidget* AWindow, const QString& ACaption, TWorkProgress& AProgress)
+TBackgroundWorkPanel::TBackgroundWorkPanel(QWidget* AWindow, const QString& ACaption, TWorkProgress& AProgress,
+                                           bool ACancellable)
     : QFrame(AWindow), FProgress(AProgress), FCaption(ACaption), FLabel(new QLabel(ACaption, this)),
       FBar(new QProgressBar(this)), FCancel(new QPushButton(tr("Abbrechen"), this))
 {
@@ -41,6 +42,7 @@ TBackgroundWorkPanel::TBackgroundWorkPanel(QWidget* AWindow, const QString& ACap
     layout->addWidget(FLabel, 2);
     layout->addWidget(FBar, 1);
     layout->addWidget(FCancel);
+    FCancel->setVisible(ACancellable);
     connect(FCancel, &QPushButton::clicked, this,
             [this]
             {
@@ -154,6 +156,8 @@ QString LongWorkCaption(TLongWorkKind AKind)
         return TBackgroundWorkPanel::tr("Die Datei wird gespeichert …");
     case lwkPicture:
         return TBackgroundWorkPanel::tr("Das Bild wird gespeichert …");
+    case lwkDrawing:
+        return TBackgroundWorkPanel::tr("Das Diagramm wird gezeichnet …");
     }
     return {};
 }

@@ -19,7 +19,8 @@ class TBackgroundWorkPanel : public QFrame
     Q_OBJECT
 
 public:
-    TBackgroundWorkPanel(QWidget* AWindow, const QString& ACaption, TWorkProgress& AProgress);
+    // Without ACancellable the panel offers no Cancel.
+    TBackgroundWorkPanel(QWidget* AWindow, const QString& ACaption, TWorkProgress& AProgress, bool ACancellable = true);
 
     // Follows the work: shows the panel after the moment, the fraction done, the cancel.
     void Update();

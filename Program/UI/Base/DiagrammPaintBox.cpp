@@ -37,8 +37,10 @@ void TDiagrammPaintBox::SetCacheDrawing(bool AValue)
 
 void TDiagrammPaintBox::Invalidate()
 {
+    if (DueAfterHold())
+        return;
     FLayerPictures.Clear();
-    FCache = QImage();
+    FCacheDue = true;
     update();
 }
 
@@ -54,17 +56,45 @@ void TDiagrammPaintBox::LayerSettingHasChanged(const void* ALayer)
 
 void TDiagrammPaintBox::ForgetFrom(const void* ALayer, bool AKeepItsApart)
 {
+    if (DueAfterHold())
+        return;
     FLayerPictures.ForgetFrom(ALayer, AKeepItsApart);
-    FCache = QImage();
+    FCacheDue = true;
     update();
+}
+
+void TDiagrammPaintBox::LayerListHasChanged()
+{
+    if (DueAfterHold())
+        return;
+    FCacheDue = true;
+    update();
+}
+
+bool TDiagrammPaintBox::DueAfterHold()
+{
+    // Everything is drawn afresh after the release: what changed is not known to the work.
+    if (FHolding)
+        FDueAfterHold = true;
+    return FHolding;
 }
 
 void TDiagrammPaintBox::HoldPicture()
 {
-    // A box that is not on screen shows nothing until the work has ended.
-    FHeldPicture = isVisible() ? grab() : QPixmap();
-    FHolding = true;
+    FHeldSize = size();
+    FHeldRatio = devicePixelRatioF();
     FResizedWhileHeld = false;
+    FDueAfterHold = false;
+    // A box that is not on screen shows nothing until the work has ended. A drawing that is due
+    // is the work's to draw ahead, or the release's: the box holds what it showed last.
+    FHeldPicture = QPixmap();
+    if (isVisible())
+    {
+        FPaintLastPicture = true;
+        FHeldPicture = grab();
+        FPaintLastPicture = false;
+    }
+    FHolding = true;
 }
 
 void TDiagrammPaintBox::ReleasePicture()
@@ -72,15 +102,55 @@ void TDiagrammPaintBox::ReleasePicture()
     if (!std::exchange(FHolding, false))
         return;
     FHeldPicture = QPixmap();
+    if (std::exchange(FDueAfterHold, false))
+    {
+        FLayerPictures.Clear();
+        FCacheDue = true;
+    }
     if (std::exchange(FResizedWhileHeld, false) && FOnResize)
         FOnResize();
     update();
 }
 
-void TDiagrammPaintBox::LayerListHasChanged()
+bool TDiagrammPaintBox::DrawingIsDue() const
 {
-    FCache = QImage();
-    update();
+    return FCacheDrawing && FDiagramm != nullptr && isVisible() && !size().isEmpty() && CacheIsDue();
+}
+
+void TDiagrammPaintBox::DrawAhead()
+{
+    if (!FHolding || !FCacheDrawing || FDiagramm == nullptr || FHeldSize.isEmpty())
+        return;
+    const QSize pixels = FHeldSize * FHeldRatio;
+    if (!FCacheDue && FCache.size() == pixels)
+        return;
+    QImage picture = NewCache(pixels, FHeldRatio);
+    try
+    {
+        QPainter painter(&picture);
+        DrawDiagramm(painter, FHeldSize.width(), FHeldSize.height());
+    }
+    catch (...)
+    {
+        // The paint after the release draws it again and reports what fails.
+        FLayerPictures.Clear();
+        return;
+    }
+    FCache = std::move(picture);
+    FCacheDue = false;
+}
+
+bool TDiagrammPaintBox::CacheIsDue() const
+{
+    return FCacheDue || FCache.size() != size() * devicePixelRatioF();
+}
+
+QImage TDiagrammPaintBox::NewCache(QSize APixels, qreal ARatio)
+{
+    QImage picture(APixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ARatio);
+    picture.fill(Qt::transparent);
+    return picture;
 }
 
 void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
@@ -95,21 +165,24 @@ void TDiagrammPaintBox::paintEvent(QPaintEvent* /*AEvent*/)
     }
     if (!FCacheDrawing)
     {
-        DrawDiagramm(painter);
+        FPaintErrors.Run(this, [&] { DrawDiagramm(painter, width(), height()); });
         DrawOverlay(painter);
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (FCache.size() != pixels)
+    if (FPaintLastPicture)
+        painter.drawImage(rect(), FCache);
+    else
     {
-        FCache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        FCache.setDevicePixelRatio(ratio);
-        FCache.fill(Qt::transparent);
-        QPainter cachePainter(&FCache);
-        DrawDiagramm(cachePainter);
+        if (CacheIsDue())
+        {
+            const qreal ratio = devicePixelRatioF();
+            FCache = NewCache(size() * ratio, ratio);
+            FCacheDue = false;
+            QPainter cachePainter(&FCache);
+            FPaintErrors.Run(this, [&] { DrawDiagramm(cachePainter, width(), height()); });
+        }
+        painter.drawImage(0, 0, FCache);
     }
-    painter.drawImage(0, 0, FCache);
     DrawOverlay(painter);
 }
 
@@ -167,16 +240,12 @@ void TDiagrammPaintBox::resizeEvent(QResizeEvent* AEvent)
         FOnResize();
 }
 
-void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter)
+void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter, int AWidth, int AHeight)
 {
-    FPaintErrors.Run(this,
-                     [&]
-                     {
-                         TPainterCanvas canvas(APainter);
-                         // Only the cached picture is the same device from paint to paint.
-                         if (FCacheDrawing)
-                             canvas.SetLayerPictures(&FLayerPictures);
-                         FDiagramm->Draw(canvas, width(), height(), FDisplayKind);
-                         canvas.Flush();
-                     });
+    TPainterCanvas canvas(APainter);
+    // Only the cached picture is the same device from paint to paint.
+    if (FCacheDrawing)
+        canvas.SetLayerPictures(&FLayerPictures);
+    FDiagramm->Draw(canvas, AWidth, AHeight, FDisplayKind);
+    canvas.Flush();
 }

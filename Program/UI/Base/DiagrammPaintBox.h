@@ -72,9 +72,18 @@ public:
 
     // While the window's long work runs away from its thread (TDlgBase::RunInBackground), the box
     // shows the picture it showed when the work began, scaled to its size, and never draws the
-    // diagram, which the work may be drawing or reading then; released, it draws afresh.
+    // diagram, which the work may be drawing or reading then; released, it draws afresh. A cached
+    // drawing that was due when the work began is not drawn for the held picture: the box holds
+    // the picture it showed last.
     void HoldPicture();
     void ReleasePicture();
+    // Whether the box, shown with a cached drawing, would draw its diagram afresh at its next paint.
+    bool DrawingIsDue() const;
+    // Inside the window's long work, while the picture is held: draws the diagram into the cached
+    // picture at the size the box had when the work began, so that the release shows the new
+    // drawing without drawing on the window's thread. What fails here is drawn, and reported, by
+    // the paint after the release.
+    void DrawAhead();
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -85,19 +94,35 @@ protected:
 
 private:
     void ForgetFrom(const void* ALayer, bool AKeepItsApart);
-    void DrawDiagramm(QPainter& APainter);
+    // Whether the cached picture is out of date or of another size than the box's.
+    bool CacheIsDue() const;
+    // An empty cached picture of APixels.
+    static QImage NewCache(QSize APixels, qreal ARatio);
+    // Raises what the drawing raises.
+    void DrawDiagramm(QPainter& APainter, int AWidth, int AHeight);
+    // While the picture is held, a change goes to the release (true): the work may be drawing.
+    bool DueAfterHold();
     void DrawOverlay(QPainter& APainter);
 
     TDiagrammBase* FDiagramm = nullptr;
     TDisplayKind FDisplayKind = dkColor;
     TPaintErrorReport FPaintErrors;
     bool FCacheDrawing = false;
+    // The cached picture, kept while it is out of date (FCacheDue) as what the box showed last.
     QImage FCache;
-    // The picture held while the window's long work runs (HoldPicture), and whether the box was
-    // resized meanwhile.
+    bool FCacheDue = true;
+    // Set while HoldPicture grabs the box: a due cache is shown as it is instead of drawn.
+    bool FPaintLastPicture = false;
+    // The picture held while the window's long work runs (HoldPicture), the box's size then, and
+    // whether the box was resized or its drawing made out of date meanwhile: the work may be
+    // drawing ahead into the cache and the kept layers, which are then left to it until the
+    // release.
     bool FHolding = false;
     QPixmap FHeldPicture;
+    QSize FHeldSize;
+    qreal FHeldRatio = 1;
     bool FResizedWhileHeld = false;
+    bool FDueAfterHold = false;
     TLayerPictures FLayerPictures;
     TPaintEvent FOnPaintOverlay;
     TMouseEvent FOnMouseDown;

@@ -121,12 +121,12 @@ bool TDlgBase::RefusedWhileBusy()
     return true;
 }
 
-void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams)
+void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams, bool ACancellable)
 {
     if (IsBusy())
         throw Exception("TDlgBase.RunInBackground: Das Fenster arbeitet bereits.");
     TWorkProgress progress;
-    TBackgroundWorkPanel panel(this, ACaption, progress);
+    TBackgroundWorkPanel panel(this, ACaption, progress, ACancellable);
     FBackgroundWork = &panel;
     std::vector<QPointer<TDiagrammPaintBox>> boxes;
     if (ADrawsDiagrams)
@@ -176,6 +176,27 @@ void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, 
         update();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void TDlgBase::DrawDiagramsAhead()
+{
+    if (CommandWindow() != this || IsBusy())
+        return;
+    std::vector<TDiagrammPaintBox*> due;
+    for (TDiagrammPaintBox* box : findChildren<TDiagrammPaintBox*>())
+        if (box->DrawingIsDue())
+            due.push_back(box);
+    if (due.empty())
+        return;
+    // The boxes are the window's children, which live while its command runs.
+    RunInBackground(
+        LongWorkCaption(lwkDrawing),
+        [&]
+        {
+            for (TDiagrammPaintBox* box : due)
+                box->DrawAhead();
+        },
+        true, false);
 }
 
 TDlgBase::~TDlgBase()

@@ -135,8 +135,15 @@ public:
     // Cancel; commands, typing, drops and Close are refused with a word. AWork must change nothing
     // the window shows: it reads into what it makes, or writes from what stays unchanged while the
     // window takes no command. Work that draws the window's diagrams (ADrawsDiagrams: an export)
-    // has them to itself: the window's diagram boxes show the picture they showed meanwhile.
-    void RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams = false);
+    // has them to itself: the window's diagram boxes show the picture they showed meanwhile. Work
+    // that cannot be undone by stopping it (not ACancellable) offers no Cancel.
+    void RunInBackground(const QString& ACaption, const TLongWork& AWork, bool ADrawsDiagrams = false,
+                         bool ACancellable = true);
+    // Inside a command of the window, after it changed much of what the diagrams show (a load):
+    // the diagram boxes whose drawing is due draw it as the window's long work, without Cancel,
+    // while the window answers and shows the pictures it showed before. Outside a command of the
+    // window the boxes draw when they are painted.
+    void DrawDiagramsAhead();
     bool IsBusy() const { return FBackgroundWork != nullptr; }
     // True while the window's work runs, saying in the window that it takes no command then.
     bool RefusedWhileBusy();

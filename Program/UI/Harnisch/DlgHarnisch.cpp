@@ -627,6 +627,7 @@ void TDlgHarnisch::OpenFile(const QString& AFileName)
             StartWithOneEmptyLocation();
     }
     UpdateWindowContentAfterLoading();
+    DrawDiagramsAhead();
 }
 
 void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName, bool AReset)
@@ -665,6 +666,7 @@ void TDlgHarnisch::ReadChosenStrixelFile(const std::function<void(const QString&
     {
         DialogService().ShowError(this, QString::fromUtf8(E.what()));
     }
+    DrawDiagramsAhead();
 }
 
 void TDlgHarnisch::ActImportExecute()
@@ -709,6 +711,7 @@ void TDlgHarnisch::ActPasteFromClipboardExecute()
         ClipboardRowsToImport(this, 4, tr("Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie"));
     if (rows)
         FPlotInfo->ImportData(*rows, imAppend);
+    DrawDiagramsAhead();
 }
 
 void TDlgHarnisch::ActPlotSaveAsExecute()

@@ -6,6 +6,8 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/WorkProgress.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 
@@ -362,6 +364,27 @@ TEST(PlotInfoHarnischDaten, TableImport)
     d.Document.ImportData(TDataImportContainer("10\t20\t10\t20"), imReplace);
     EXPECT_EQ(d.Document.GetUserInput()->size(), 1u);
     EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+
+    // Cancelled while the rows are read or analysed, either import leaves the rows as they were.
+    const QByteArray before = d.Document.SaveToBytes();
+    for (const TImportMode mode : {imReplace, imAppend})
+        for (const int cancelled : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << mode << ", work " << cancelled);
+            int started = 0;
+            const TLongWorkRunner outer = SetLongWorkRunner(
+                [&](TLongWorkKind, const TLongWork& AWork)
+                {
+                    if (++started == cancelled)
+                        throw ECancelled();
+                    AWork();
+                });
+            EXPECT_THROW(d.Document.ImportData(TDataImportContainer("30\t40\t30\t40"), mode), ECancelled);
+            SetLongWorkRunner(outer);
+            EXPECT_EQ(started, cancelled);
+            EXPECT_EQ(d.Document.SaveToBytes(), before);
+            EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);
+        }
 }
 
 TEST(PlotInfoHarnischDaten, SearchMeansAndFriction)

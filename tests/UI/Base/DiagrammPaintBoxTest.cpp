@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -43,10 +45,16 @@ public:
     const char* ClassName() const override { return "TCentreDot"; }
     bool Fail = false;
     int Draws = 0;
+    // The thread of the last drawing, and what it does first.
+    std::thread::id DrawnOn;
+    std::function<void()> OnDraw;
 
     void Draw(TCanvas& ACanvas, TPoint ACenter, int, const TProjector&, TDisplayKind ADisplayKind) override
     {
         ++Draws;
+        DrawnOn = std::this_thread::get_id();
+        if (OnDraw)
+            OnDraw();
         if (Fail)
             throw Exception("Zeichnen misslungen");
         ACanvas.SetPixel(ACenter.X, ACenter.Y, ColorOrMonochrome(ADisplayKind, GetColor()));
@@ -380,6 +388,55 @@ TEST_F(BackgroundWork, TheWindowAnswersWhileItsWorkRunsAndCancelStopsIt)
     catch (const EConvertError& E)
     {
         EXPECT_STREQ(E.what(), "kaputt");
+    }
+}
+
+// After a command of the window changed what the diagram shows, the box draws it as the window's
+// work, away from the window's thread and without Cancel, and holds the picture it showed until
+// then; the paint after the work draws nothing. What the window hears meanwhile is drawn by that
+// paint. Outside a command of the window the paint draws.
+TEST_F(BackgroundWork, ADueDrawingIsDrawnAheadAsTheWindowsWork)
+{
+    Box->SetCacheDrawing(true);
+    Box->grab();
+    Dot->SetColor(0x00FF00);
+    Box->Invalidate();
+    Window->DrawDiagramsAhead();
+    EXPECT_EQ(Dot->Draws, 1) << "drawn ahead outside a command of the window";
+    EXPECT_TRUE(Box->DrawingIsDue());
+    const std::thread::id WindowThread = std::this_thread::get_id();
+    for (const bool HeardMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(HeardMeanwhile);
+        const QImage Shown = Box->grab().toImage();
+        Dot->SetColor(HeardMeanwhile ? 0xFF0000 : 0x0000FF);
+        Box->Invalidate();
+        const int Draws = Dot->Draws;
+        std::promise<void> Go;
+        const std::shared_future<void> Going = Go.get_future().share();
+        Dot->OnDraw = [Going] { Going.wait(); };
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               EXPECT_EQ(Box->grab().toImage(), Shown) << "the box holds what it showed";
+                               const auto* Cancel =
+                                   Window->findChild<QPushButton*>(QStringLiteral("btnCancelBackgroundWork"));
+                               ASSERT_NE(Cancel, nullptr);
+                               EXPECT_FALSE(Cancel->isVisibleTo(Window.get()));
+                               if (HeardMeanwhile)
+                                   Box->Invalidate();
+                               Go.set_value();
+                           });
+        {
+            const TDlgBase::TCommandScope Command(Window.get());
+            Window->DrawDiagramsAhead();
+        }
+        Dot->OnDraw = nullptr;
+        EXPECT_EQ(Dot->Draws, Draws + 1);
+        EXPECT_NE(Dot->DrawnOn, WindowThread);
+        EXPECT_EQ(Box->DrawingIsDue(), HeardMeanwhile);
+        EXPECT_EQ(Box->grab().toImage().pixel(200, 150) & 0xFFFFFF, ToQColor(Dot->GetColor()).rgb() & 0xFFFFFF);
+        EXPECT_EQ(Dot->Draws, Draws + (HeardMeanwhile ? 2 : 1));
     }
 }
 

@@ -1147,6 +1147,79 @@ TEST_F(DlgHarnisch, ADamagedFileOpenedOverAGoodOneKeepsItsDataAndAnalysisShown)
     Dispose(fresh);
 }
 
+// A file the user opens is drawn as the window's work once it is read, not by the window's thread at
+// its first paint, and shows as it shows in a window that draws it at its paint.
+TEST_F(DlgHarnisch, AnOpenedFileIsDrawnAwayFromTheWindowsThread)
+{
+    TDlgHarnisch* fresh = NewWindow();
+    for (TDlgHarnisch* window : {Window, fresh})
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    fresh->resize(Window->size());
+    {
+        const TDlgBase::TCommandScope command(Window);
+        Window->OpenFile(CTwoLocations);
+    }
+    fresh->OpenFile(CTwoLocations);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
+    EXPECT_FALSE(plot->DrawingIsDue());
+    EXPECT_TRUE(freshPlot->DrawingIsDue());
+    EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
+    Dispose(fresh);
+}
+
+// A paste sorts out and reads its rows, then analyses them with the location's, each as the
+// window's long work: a cancel of any of them leaves document, grid and plot as they were. The
+// rows pasted show as a window that opened them shows them.
+TEST_F(DlgHarnisch, APasteIsReadAndAnalysedAsLongWorkThatACancelLeavesUndone)
+{
+    ShowTheFileWithTwoRowsMore();
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    QApplication::clipboard()->setText("120\t45\t120\t-45\td\t2\r\n200\t30\t200\t30\r\n");
+    const QByteArray shown = Doc().SaveToBytes();
+    const int rows = Grid().RowCount();
+    const QString count = Control<QLabel>("lblCountData")->text();
+    const QImage picture = plot->grab().toImage();
+    const auto paste = [&]
+    {
+        const TDlgBase::TCommandScope command(Window);
+        Act("ActPasteFromClipboard")->trigger();
+    };
+    const std::vector<TLongWorkKind> works = {lwkRows, lwkRows, lwkCompute};
+    for (std::size_t cancelled = 1; cancelled <= works.size(); ++cancelled)
+    {
+        SCOPED_TRACE(cancelled);
+        std::vector<TLongWorkKind> started;
+        int depth = 0;
+        const TLongWorkRunner outer = SetLongWorkRunner(
+            [&](TLongWorkKind AKind, const TLongWork& AWork)
+            {
+                if (depth == 0)
+                {
+                    started.push_back(AKind);
+                    if (started.size() == cancelled)
+                        throw ECancelled();
+                }
+                ++depth;
+                RunAndClose(AWork, [&] { --depth; });
+            });
+        EXPECT_THROW(paste(), ECancelled);
+        SetLongWorkRunner(outer);
+        EXPECT_EQ(started, std::vector<TLongWorkKind>(works.begin(), works.begin() + std::ptrdiff_t(cancelled)));
+        EXPECT_EQ(Doc().SaveToBytes(), shown);
+        EXPECT_EQ(Grid().RowCount(), rows);
+        EXPECT_EQ(Control<QLabel>("lblCountData")->text(), count);
+        EXPECT_EQ(plot->grab().toImage(), picture);
+    }
+    paste();
+    EXPECT_EQ(Grid().RowCount(), rows + 2);
+    EXPECT_FALSE(plot->DrawingIsDue()) << "the paste left the drawing to the window's thread";
+    ExpectAFreshWindowShows(plot->grab().toImage(), "the paste");
+}
+
 // A Strixel file that cannot be read changes nothing, neither by Open nor by Import: Open once
 // emptied the document first, Import left an empty location named after the file.
 TEST_F(DlgHarnisch, AStrixelFileThatCannotBeReadChangesNothing)
