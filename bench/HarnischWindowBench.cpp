@@ -21,8 +21,9 @@
 // analysed data rebuilt, all grids recounted), 2 one row's certainty edited (the same, as every
 // data edit), 3 one row's sense edited back and forth (as keys typed into one row: the row's datum
 // analysed again and counted into the grids anew, the layers' part holding it drawn again), 4 the
-// sense of another row each time (the first key typed into a row). "frames" is the median in
-// frames of 16 ms.
+// sense of another row each time (the first key typed into a row), 5 the dip of another row typed
+// 20 degrees off and back (its striation leaves the plane: the row leaves the analysis and comes
+// back, as while an angle is typed). "frames" is the median in frames of 16 ms.
 // "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
 // long work, leaves the window's thread free sooner. Every action runs as a command of the window,
@@ -93,7 +94,9 @@ void PaintAndCheck(TDlgHarnisch& AWindow, std::int64_t ACount)
 {
     benchmark::DoNotOptimize(AWindow.grab());
     if (AWindow.findChild<QLabel*>("lblCountData")->text() != QString::number(ACount))
-        throw std::runtime_error("the window shows another count of analysed data");
+        throw std::runtime_error("the window shows another count of analysed data: " +
+                                 AWindow.findChild<QLabel*>("lblCountData")->text().toStdString() + " for " +
+                                 std::to_string(ACount));
 }
 
 void BM_HarnischWindowPaste(benchmark::State& AState)
@@ -231,12 +234,20 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     auto* certainty = window->findChild<QCheckBox*>("edCertainty1");
     if (friction == nullptr || certainty == nullptr)
         throw std::runtime_error("the window lacks a control");
+    // The rows whose striation leaves the plane when the dip changes by 20 degrees: far from the
+    // strike.
+    const auto rows = FaultSlipRows(count);
+    std::vector<std::size_t> leaving;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::stoi(rows[i][3]) >= 20)
+            leaving.push_back(i);
     std::vector<double> times;
     std::vector<double> cpuMs;
     int step = 0;
     for (auto _ : AState)
     {
         const bool forth = step++ % 2 == 0;
+        std::int64_t shown = count;
         SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
@@ -250,12 +261,20 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
                 window->PlotInfo()->UpdateInput(0, pidCertainty, forth ? "3 Eher sicher" : "4 Sehr sicher");
             else if (setting == 3)
                 window->PlotInfo()->UpdateInput(0, pidVersatz, forth ? "Dextral" : "Sinistral");
-            else
+            else if (setting == 4)
                 // Rows of sense "Normal", spread over the list.
                 window->PlotInfo()->UpdateInput(std::int32_t(step * 7919 % (count / 4) * 4), pidVersatz,
                                                 forth ? "Dextral" : "Sinistral");
+            else
+            {
+                const std::size_t row = leaving[std::size_t((step - 1) / 2 * 7919) % leaving.size()];
+                const int dip = std::stoi(rows[row][1]);
+                window->PlotInfo()->UpdateInput(std::int32_t(row), pidPlanePhi,
+                                                forth ? std::to_string(dip > 45 ? dip - 20 : dip + 20) : rows[row][1]);
+                shown = forth ? count - 1 : count;
+            }
         }
-        PaintAndCheck(*window, count);
+        PaintAndCheck(*window, shown);
         const double milliseconds = MillisecondsSince(start);
         cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(milliseconds / 1000);
@@ -265,7 +284,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
     AState.counters["window_cpu_ms"] = Median(cpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -576,11 +576,7 @@ void TPainterCanvas::PutWideLines()
         return;
     const QRect dirty(QPoint(FDirtyLeft, FDirtyTop), QPoint(FDirtyRight, FDirtyBottom));
     // The image holds copied pixels: it is put over the device as it is, also after an exclusive-or pen.
-    if (FPenApplied && FAppliedPen.Mode != pmCopy)
-    {
-        FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        FAppliedPen.Mode = pmCopy;
-    }
+    ApplyPenMode(pmCopy);
     FPainter.drawImage(dirty.topLeft() + FWideArea.topLeft(), FWideLines, dirty);
     // Cleared for the next lines of the batch.
     for (int row = dirty.top(); row <= dirty.bottom(); ++row)
@@ -748,11 +744,12 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
     if (!FStampArea.contains(stamp.Extent.translated(origin)))
         return false;
     // What was drawn before lies below: lines waiting to be drawn go first, wide ones into the
-    // image the stamp is copied into. The painter is left with the pen Qt would have drawn with,
-    // as for every shape.
+    // image the stamp is copied into. The painter is left in the composition a shape of the pen
+    // leaves; the pen itself is applied by the next shape Qt draws, as each does (symbols of two
+    // colours in turn would set it twice a datum).
     FlushPending();
     FillWidePolylines();
-    ApplyPen(Pen);
+    ApplyPenMode(Pen.Mode);
     const QPoint place = origin - FWideArea.topLeft();
     const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideArea.size());
     if (bounds.isEmpty())
@@ -839,7 +836,7 @@ void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
     // What was drawn before lies below, as in Stamped.
     FlushPending();
     FillWidePolylines();
-    ApplyPen(Pen);
+    ApplyPenMode(Pen.Mode);
     const QRect covered =
         QRect(insideBounds.topLeft() + runBounds.topLeft(), insideBounds.bottomRight() + runBounds.bottomRight()) &
         FWideArea;
@@ -1069,15 +1066,23 @@ void TPainterCanvas::AddDirty(const QRect& ARect)
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& APen)
 {
+    ApplyPenMode(APen.Mode);
     if (FPenApplied && FAppliedPen == APen)
         return;
     QPen pen(ToQColor(APen.Color), std::max(0, APen.Width), ToQtPenStyle(APen.Style));
     FPainter.setPen(pen);
-    if (!FPenApplied || FAppliedPen.Mode != APen.Mode)
-        FPainter.setCompositionMode(APen.Mode == pmXor ? QPainter::RasterOp_SourceXorDestination
-                                                       : QPainter::CompositionMode_SourceOver);
     FAppliedPen = APen;
     FPenApplied = true;
+}
+
+void TPainterCanvas::ApplyPenMode(TPenMode AMode)
+{
+    if (FModeApplied && FAppliedMode == AMode)
+        return;
+    FPainter.setCompositionMode(AMode == pmXor ? QPainter::RasterOp_SourceXorDestination
+                                               : QPainter::CompositionMode_SourceOver);
+    FAppliedMode = AMode;
+    FModeApplied = true;
 }
 
 void TPainterCanvas::ApplyBrush()

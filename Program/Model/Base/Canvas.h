@@ -430,6 +430,10 @@ private:
     void FillWidePolylines();
     void PutWideLines();
     void ApplyPen(const TCanvasPen& APen);
+    // Only the composition of APen's mode: for pixels copied by the canvas itself, after which
+    // images and pixels put go through the mode a shape of that pen leaves, while the pen itself
+    // waits for the next shape Qt draws (each applies its pen).
+    void ApplyPenMode(TPenMode AMode);
     void ApplyBrush();
     void ApplyFont();
     void FlushPending();
@@ -468,6 +472,8 @@ private:
     // What the painter holds, so that unchanged state is not set again for every call.
     bool FPenApplied = false;
     TCanvasPen FAppliedPen;
+    bool FModeApplied = false;
+    TPenMode FAppliedMode = pmCopy;
     bool FFontApplied = false;
     TCanvasFont FAppliedFont;
     // The open line batches, whether wide lines are filled in this batch, the image they are

@@ -195,6 +195,8 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
         data.size(),
         [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
         {
+            // A dot of one size per datum: the canvas may copy the pixels of the first of a colour.
+            const TCanvasSymbolBatch symbols(APart);
             CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
                           {
@@ -298,6 +300,8 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
         data.size(),
         [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
         {
+            // Dots of two sizes: the canvas may copy the pixels of the first of a size and colour.
+            const TCanvasSymbolBatch symbols(APart);
             CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
                           {
