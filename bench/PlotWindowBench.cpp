@@ -99,7 +99,8 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // "window" as below.
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
-// export of 10^6 axes imported (4); "work" is what runs as long work (away from the window's
+// export of 10^6 axes imported (4), the window cloned (5, the clone painted too); "work" is what runs
+// as long work (away from the window's
 // thread in the program), "window" the rest, the repaint included.
 // BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard into a new list, split as above.
 namespace
@@ -211,6 +212,15 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
 }
 BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window a clone command of AWindow opened, if any.
+TDlgPlotLinearev3* CloneOf(const TDlgPlotLinearev3& AWindow)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgPlotLinearev3*>(widget); window != nullptr && window != &AWindow)
+            return window;
+    return nullptr;
+}
+
 void BM_PlotWindow_Command(benchmark::State& AState)
 {
     auto window = WindowWithFile(CMillion);
@@ -249,12 +259,24 @@ void BM_PlotWindow_Command(benchmark::State& AState)
                 case 3:
                     trigger("ActPasteNode");
                     break;
-                default:
+                case 4:
                     window->ImportCISK40(k40);
+                    break;
+                default:
+                    trigger("ActClone");
                     break;
                 }
                 PaintPlot(*window);
+                if (TDlgPlotLinearev3* clone = CloneOf(*window))
+                    PaintPlot(*clone);
             });
+        if (TDlgPlotLinearev3* clone = CloneOf(*window))
+        {
+            AState.PauseTiming();
+            clone->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+            delete clone;
+            AState.ResumeTiming();
+        }
         if (AState.range(0) == 2)
         {
             AState.PauseTiming();
@@ -266,7 +288,7 @@ void BM_PlotWindow_Command(benchmark::State& AState)
     document.SetDataIsUnsavedAndSignal(false);
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlotWindow_Paste(benchmark::State& AState)
 {

@@ -212,14 +212,24 @@ void TPlotInfoBase::LoadFromBytes(const QByteArray& ABytes)
     LoadFromStream(buffer);
 }
 
-void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource)
+void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource, bool ASourceWaits)
 {
     // The copy is in no file, whether the source is in one or not: once the source goes, or
     // saves other data over its file, nothing else holds it. Only a copy of a new document that
     // is in no file and was never changed holds nothing to lose. Both are taken before the load:
     // the source's window may answer, change or close while the copy is read.
     const bool holdsData = ASource.DataIsUnsaved() || !ASource.FileName().isEmpty();
-    LoadFromBytes(ASource.SaveToBytes());
+    // Writing a million values out takes a while: in the long work where the source cannot change.
+    const QByteArray written = ASourceWaits ? QByteArray() : ASource.SaveToBytes();
+    LoadInto(
+        [&](TPlotInfoBase& ATarget)
+        {
+            QByteArray bytes = ASourceWaits ? ASource.SaveToBytes() : written;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            ATarget.Read(buffer);
+        },
+        FFileName, false);
     SetDataIsUnsavedAndSignal(holdsData);
 }
 

@@ -150,8 +150,10 @@ public:
     void LoadFromBytes(const QByteArray& ABytes);
     // Loads what this document would save (a clone's start): every node, setting and level,
     // without the file name. The copy is marked unsaved, for it is in no file, unless ASource is
-    // a new document, in no file and never changed.
-    void LoadCopyOf(TPlotInfoBase& ASource);
+    // a new document, in no file and never changed. ASource is written out before the load's long
+    // work starts, unless it stays unchanged until the load ends (ASourceWaits: its own window runs
+    // the load and takes no command meanwhile): then the long work writes it too.
+    void LoadCopyOf(TPlotInfoBase& ASource, bool ASourceWaits = false);
 
     // Fills a new document of this kind (the settings a load keeps included) by AFill, and takes it
     // over when AFill returns: the document then holds what AFill made, without a file name, and

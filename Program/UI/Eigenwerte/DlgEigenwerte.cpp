@@ -718,7 +718,7 @@ void TDlgEigenwerte::ActStandardExecute()
 void TDlgEigenwerte::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgEigenwerte>(parentWidget());
-    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     clone->SetOnClose(OnClose());
     clone->show();
 }

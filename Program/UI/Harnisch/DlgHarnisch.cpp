@@ -693,11 +693,14 @@ void TDlgHarnisch::ActCloseExecute()
 void TDlgHarnisch::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgHarnisch>(parentWidget());
-    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     clone->UpdateWindowContentAfterLoading();
     clone->PlotInfo()->SetSelectedLocation(FPlotInfo->SelectedLocation());
     clone->SetOnClose(OnClose());
     clone->show();
+    // The clone's first drawing is its own long work, as after an open.
+    const TCommandScope command(clone);
+    clone->DrawDiagramsAhead();
 }
 
 void TDlgHarnisch::ActAutoAdjustExecute()

@@ -793,7 +793,7 @@ void TDlgPlotLinearev3::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgPlotLinearev3>(parentWidget());
     clone->SetOnClose(OnClose());
-    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     clone->show();
 }
 

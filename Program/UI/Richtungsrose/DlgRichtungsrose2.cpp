@@ -825,7 +825,7 @@ void TDlgRichtungsrose2::ActSavePlotAsExecute()
 void TDlgRichtungsrose2::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgRichtungsrose2>(parentWidget());
-    clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+    clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     clone->SetOnClose(OnClose());
     clone->show();
 }

@@ -603,7 +603,7 @@ void TDlgFlinnHsue::ActCloseExecute()
 void TDlgFlinnHsue::ActCloneExecute()
 {
     auto* clone = TDlgBase::CreateForm<TDlgFlinnHsue>(parentWidget());
-    clone->FPlotInfo->LoadCopyOf(*FPlotInfo);
+    clone->FPlotInfo->LoadCopyOf(*FPlotInfo, true);
     clone->SetOnClose(OnClose());
     clone->show();
 }

@@ -726,7 +726,7 @@ void TDlgRfPhi::ActCloneExecute()
     auto* clone = TDlgBase::CreateForm<TDlgRfPhi>(parentWidget());
     {
         const TWaitCursor wait;
-        clone->PlotInfo()->LoadCopyOf(*FPlotInfo);
+        clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     }
     clone->SetOnClose(OnClose());
     clone->UpdateGridInputMode();

@@ -1,6 +1,7 @@
 #include "Model/Strain/PlotInfoRfPhi.h"
 
 #include "Mathematik/Linear.h"
+#include "Model/Base/LongWork.h"
 
 #include "TestFixtures.h"
 
@@ -270,6 +271,24 @@ TEST(RfPhiFile, CloneThroughAMemoryStreamKeepsEverything)
     EXPECT_EQ(clone.SaveToBytes(), source.SaveToBytes());
     EXPECT_FALSE(clone.ShowEstimationLine());
     EXPECT_TRUE(clone.FileName().isEmpty());
+
+    // A source whose window runs the load, taking no command meanwhile, is written out in the load's
+    // long work; any other source before it, as it was when the copy was asked for. Seen by a
+    // source changed as the work starts.
+    for (const bool waits : {false, true})
+    {
+        SCOPED_TRACE(waits);
+        source.SetShowEstimationLine(false);
+        const TLongWorkRunner outer = SetLongWorkRunner(
+            [&](TLongWorkKind, const TLongWork& AWork)
+            {
+                source.SetShowEstimationLine(true);
+                AWork();
+            });
+        clone.LoadCopyOf(source, waits);
+        SetLongWorkRunner(outer);
+        EXPECT_EQ(clone.ShowEstimationLine(), waits);
+    }
 }
 
 } // namespace

@@ -128,6 +128,19 @@ protected:
         AddRow(Doc(), "200", "30", "200", "30", "Reverse");
         AddRow(Doc(), "80", "70", "170", "0", "Sinistral");
     }
+    // The window the clone command opens, cloned as the user clones the window.
+    TDlgHarnisch* Clone() const
+    {
+        {
+            const TDlgBase::TCommandScope command(Window);
+            Act("ActClone")->trigger();
+        }
+        TDlgHarnisch* clone = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TDlgHarnisch*>(widget); window != nullptr && window != Window)
+                clone = window;
+        return clone;
+    }
     // The plot as a new window shows it, opened on the same document with the same certainty
     // filter, at the size of this window's plot.
     void ExpectAFreshWindowShows(const QImage& APlot, const char* AAfter) const
@@ -1068,11 +1081,7 @@ TEST_F(DlgHarnisch, FilesOpenImportAppendSaveAndClone)
 
     // A clone is a window of its own with the same data and selection.
     List().setCurrentRow(1);
-    Act("ActClone")->trigger();
-    TDlgHarnisch* clone = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TDlgHarnisch*>(widget); window != nullptr && window != Window)
-            clone = window;
+    TDlgHarnisch* clone = Clone();
     ASSERT_NE(clone, nullptr);
     EXPECT_TRUE(clone->isVisible());
     EXPECT_EQ(Names(*clone->PlotInfo()), Names(Doc()));
@@ -1148,8 +1157,8 @@ TEST_F(DlgHarnisch, ADamagedFileOpenedOverAGoodOneKeepsItsDataAndAnalysisShown)
 }
 
 // A file the user opens is drawn as the window's work once it is read, not by the window's thread at
-// its first paint, and shows as it shows in a window that draws it at its paint.
-TEST_F(DlgHarnisch, AnOpenedFileIsDrawnAwayFromTheWindowsThread)
+// its first paint, and shows as it shows in a window that draws it at its paint; so is a clone.
+TEST_F(DlgHarnisch, AnOpenedFileAndACloneAreDrawnAwayFromTheWindowsThread)
 {
     TDlgHarnisch* fresh = NewWindow();
     for (TDlgHarnisch* window : {Window, fresh})
@@ -1167,8 +1176,16 @@ TEST_F(DlgHarnisch, AnOpenedFileIsDrawnAwayFromTheWindowsThread)
     auto* freshPlot = Control<TDiagrammPaintBox>(fresh, "pbPlot");
     EXPECT_FALSE(plot->DrawingIsDue());
     EXPECT_TRUE(freshPlot->DrawingIsDue());
-    EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
+    const QImage picture = freshPlot->grab().toImage();
+    EXPECT_EQ(plot->grab().toImage(), picture);
     Dispose(fresh);
+
+    TDlgHarnisch* clone = Clone();
+    ASSERT_NE(clone, nullptr);
+    auto* clonePlot = Control<TDiagrammPaintBox>(clone, "pbPlot");
+    EXPECT_FALSE(clonePlot->DrawingIsDue());
+    EXPECT_EQ(clonePlot->grab().toImage(), picture);
+    Dispose(clone);
 }
 
 // A paste sorts out and reads its rows, then analyses them with the location's, each as the
