@@ -923,23 +923,44 @@ TCountingGridRichtungsDaten::TSliceCounts TCountingGridRichtungsDaten::CountsOfO
     return counts;
 }
 
-void TCountingGridRichtungsDaten::ReplaceLinear(std::size_t AIndex, const TLinear& ALinear)
+void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex, const TLinear& ALinear)
 {
-    if (AIndex >= FList->size())
-        throw ERangeError(Format("TCountingGridRichtungsDaten.ReplaceLinear: Index (%d) außerhalb von 0..%d",
-                                 {std::int64_t(AIndex), std::int64_t(FList->size()) - 1}));
+    const std::size_t end = FList->size() + (AEdit == leInsert ? 1 : 0);
+    if (AIndex >= end)
+        throw ERangeError(Format("TCountingGridRichtungsDaten.EditLinear: Index (%d) außerhalb von 0..%d",
+                                 {std::int64_t(AIndex), std::int64_t(end) - 1}));
     EnsureWindows();
-    const TSliceCounts removed = CountsOfOne(AIndex);
+    constexpr std::size_t cellCount = std::size_t(cRowCount) * cColCount;
+    std::vector<std::int64_t> change(cellCount, 0);
+    if (AEdit != leInsert)
+    {
+        const TSliceCounts removed = CountsOfOne(AIndex);
+        for (std::size_t i = 0; i < cellCount; ++i)
+            change[i] -= removed.At(i);
+    }
     // A copy: the list may be shared with whoever gave it, who must find it unchanged.
     auto list = std::make_shared<TLinearList>(*FList);
-    (*list)[AIndex] = ALinear;
+    EditList(*list, AEdit, AIndex, ALinear);
     FList = std::move(list);
-    const TSliceCounts added = CountsOfOne(AIndex);
-    constexpr std::size_t cellCount = std::size_t(cRowCount) * cColCount;
+    // The automatic cap follows the number of directions, and a cap of another size counts every
+    // direction differently.
+    const double cap = FKalottenGroesseInProzent;
+    UpdateKalottenSizeIfAutomatic();
+    if (!(FKalottenGroesseInProzent == cap))
+    {
+        CountLinearsFromList();
+        return;
+    }
+    if (AEdit != leErase)
+    {
+        const TSliceCounts added = CountsOfOne(AIndex);
+        for (std::size_t i = 0; i < cellCount; ++i)
+            change[i] += added.At(i);
+    }
     std::int32_t max = 0;
     for (std::size_t i = 0; i < cellCount; ++i)
     {
-        CellAt(i).Increment(static_cast<std::int32_t>(added.At(i) - removed.At(i)));
+        CellAt(i).Increment(static_cast<std::int32_t>(change[i]));
         max = std::max(max, CellAt(i).Value());
     }
     SetMaxValue(0);

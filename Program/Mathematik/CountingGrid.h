@@ -15,10 +15,31 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
+
+// How a counted list changes at one place: the entry there replaced, taken out, or a new one put
+// in before it. The entries after a taken out or put in one move by one place.
+enum TListEdit : int
+{
+    leReplace = 0,
+    leErase = 1,
+    leInsert = 2
+};
+
+// AList changed by AEdit at AIndex, AValue the entry put in (unused for leErase).
+template <class T> void EditList(std::vector<T>& AList, TListEdit AEdit, std::size_t AIndex, const T& AValue)
+{
+    if (AEdit == leReplace)
+        AList.at(AIndex) = AValue;
+    else if (AEdit == leErase)
+        AList.erase(AList.begin() + std::ptrdiff_t(AIndex));
+    else
+        AList.insert(AList.begin() + std::ptrdiff_t(AIndex), AValue);
+}
 
 // One node of a counting grid.
 class TCountingGridCell : public TObject
@@ -168,11 +189,13 @@ public:
     // Zeroes the counts and counts every direction of the list, with the maximum that counting
     // them one by one in list order gives. A long list is counted on several threads.
     void CountLinearsFromList();
-    // The list with the direction at AIndex replaced by ALinear, counted as CountLinearsFromList
-    // counts it: the old direction's counts are taken out and the new one's put in, which is exact
-    // for whole numbers, and the maximum is found again as counting in list order finds it. The
-    // cap size stays, as the number of directions does. No signal.
-    void ReplaceLinear(std::size_t AIndex, const TLinear& ALinear);
+    // The list changed by AEdit at AIndex (ALinear the direction put in; unused for leErase),
+    // counted as CountLinearsFromList counts it: the old direction's counts are taken out and the
+    // new one's put in, which is exact for whole numbers, and the maximum is found again as
+    // counting in list order finds it, also where the directions after AIndex moved. Where the
+    // number of directions changes the automatic cap size, all are counted again. No signal. An
+    // index outside the list (for leInsert beyond its end) raises ERangeError.
+    void EditLinear(TListEdit AEdit, std::size_t AIndex, const TLinear& ALinear = TLinear());
     // The number of parts a recount is split into, each counted on the worker pool: 0 (the default)
     // chooses by the length of the list. For tests and measurements.
     void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }

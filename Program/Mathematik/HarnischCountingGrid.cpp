@@ -298,16 +298,19 @@ void TCountingGridRightDihedral::CountDataFromList()
     SetMaxValue(std::int32_t(max));
 }
 
-void TCountingGridRightDihedral::ReplaceDatum(std::size_t AIndex, const THarnisch& ADatum)
+void TCountingGridRightDihedral::EditDatum(TListEdit AEdit, std::size_t AIndex, const THarnisch& ADatum)
 {
-    if (AIndex >= FList.size())
-        throw ERangeError(Format("TCountingGridRightDihedral.ReplaceDatum: Index (%d) außerhalb von 0..%d",
-                                 {std::int64_t(AIndex), std::int64_t(FList.size()) - 1}));
+    const std::size_t end = FList.size() + (AEdit == leInsert ? 1 : 0);
+    if (AIndex >= end)
+        throw ERangeError(Format("TCountingGridRightDihedral.EditDatum: Index (%d) außerhalb von 0..%d",
+                                 {std::int64_t(AIndex), std::int64_t(end) - 1}));
     std::vector<std::int64_t> removed(FCellX.size(), 0);
     std::vector<std::int64_t> added(FCellX.size(), 0);
-    CountData(&FList[AIndex], 1, removed.data());
-    FList[AIndex] = ADatum;
-    CountData(&FList[AIndex], 1, added.data());
+    if (AEdit != leInsert)
+        CountData(&FList[AIndex], 1, removed.data());
+    EditList(FList, AEdit, AIndex, ADatum);
+    if (AEdit != leErase)
+        CountData(&FList[AIndex], 1, added.data());
     // The totals as the one part of the whole list, for FirstToReachMaximum.
     std::vector<TPartCounts> whole(1);
     whole[0].End = FList.size();
@@ -327,11 +330,6 @@ void TCountingGridRightDihedral::ReplaceDatum(std::size_t AIndex, const THarnisc
     SetMaxValue(std::int32_t(max));
 }
 
-// Counting one datum after the other, the maximum rises with every cell that gets above it, so
-// in the end it is held by the cell that reached the highest count first: of the cells that end
-// at it, the one whose last count came first (in list order, then in row order). A cell's last
-// count lies in the last part that counted it; only the earliest of those parts is gone through
-// again, from its end and only for these cells.
 std::size_t TCountingGridRightDihedral::FirstToReachMaximum(const std::vector<TPartCounts>& AParts,
                                                             const std::vector<std::int64_t>& ATotals) const
 {

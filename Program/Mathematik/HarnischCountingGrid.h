@@ -32,10 +32,12 @@ public:
     void LoadHarnischList(const THarnischList& AList);
     // Zeroes the counts and counts every datum of the list in order.
     void CountDataFromList();
-    // The list with the datum at AIndex replaced by ADatum, counted as CountDataFromList counts
-    // it: the old datum's counts are taken out and the new one's put in, which is exact for whole
-    // numbers, and the maximum is found again as counting in list order finds it. No signal.
-    void ReplaceDatum(std::size_t AIndex, const THarnisch& ADatum);
+    // The list changed by AEdit at AIndex (ADatum the datum put in; unused for leErase), counted
+    // as CountDataFromList counts it: the old datum's counts are taken out and the new one's put
+    // in, which is exact for whole numbers, and the maximum is found again as counting in list
+    // order finds it, also where the data after AIndex moved. No signal. An index outside the
+    // list (for leInsert beyond its end) raises ERangeError.
+    void EditDatum(TListEdit AEdit, std::size_t AIndex, const THarnisch& ADatum = THarnisch());
     // Takes the list (which ACounted loses), counts and maximum of ACounted as they are, without
     // counting again and without a signal: a grid counted elsewhere (on another thread, for a
     // document being loaded) is taken over in the time of a copy of its cells.

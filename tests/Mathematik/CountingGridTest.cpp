@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -459,30 +460,66 @@ TEST(CountingGridRichtungsDaten, ChangesRecountAndSignalOnce)
         ASSERT_EQ(value, 0);
 }
 
-// One direction replaced counts as the changed list counted afresh, the cell that reached the
-// highest count first included: in clusters that tie, a direction moved out of its cluster and
-// into another, the first and the last direction, one that counts nowhere and back; at a small,
-// the automatic and a wide cap, and on a list long enough to be counted in parts.
-TEST(CountingGridRichtungsDaten, ReplacingOneDirectionCountsAsTheChangedList)
+// One direction replaced, taken out or put in counts as the changed list counted afresh, the cell
+// that reached the highest count first included: in clusters that tie, a direction moved out of
+// its cluster and into another, one taken out of the first cluster and put back in front or
+// behind, so that the tie goes to another cluster and back, the first and the last direction, one
+// that counts nowhere and back; at a small, the automatic and a wide cap; a list whose number
+// crosses 100 under the automatic cap, whose size then changes; down to no direction; and on a
+// list long enough to be counted in parts.
+TEST(CountingGridRichtungsDaten, EditingOneDirectionCountsAsTheChangedList)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TLinearList clusters = Clusters();
+    const TLinearList hundred(clusters.begin(), clusters.begin() + 100);
     const struct
     {
         const char* Name;
         TLinearList List;
         double Cap;
-        std::vector<std::pair<std::size_t, TLinear>> Steps;
+        std::vector<std::tuple<TListEdit, std::size_t, TLinear>> Steps;
     } cases[] = {
         {"clusters, small cap",
          Clusters(),
          0.3,
-         {{0, L(5, 5)}, {124, L(100, 40)}, {60, L(280.3, 10.2)}, {0, L(100, 40)}}},
+         {{leReplace, 0, L(5, 5)},
+          {leReplace, 124, L(100, 40)},
+          {leReplace, 60, L(280.3, 10.2)},
+          {leReplace, 0, L(100, 40)},
+          {leErase, 3, {}},
+          {leErase, 0, {}},
+          {leInsert, 0, L(100.3, 40.2)},
+          {leInsert, 123, L(100, 40)},
+          {leInsert, 125, L(200.3, 60.2)},
+          {leErase, 125, {}}}},
         {"clusters, automatic cap",
          Clusters(),
          -1,
-         {{24, L(280, 10)}, {25, L(100.3, 40.2)}, {124, L(nan, 3)}, {124, L(200, -60)}}},
-        {"edges, wide cap", EdgeDirections(), 30, {{3, L(0, 90)}, {100, L(181.5, 45)}, {287, L(359.9999999999, 0)}}},
-        {"random, in parts", RandomDirections(20000, 99), 1, {{0, L(45, 0)}, {10000, L(10, 88)}, {20042, L(100, 40)}}},
+         {{leReplace, 24, L(280, 10)},
+          {leReplace, 25, L(100.3, 40.2)},
+          {leReplace, 124, L(nan, 3)},
+          {leReplace, 124, L(200, -60)},
+          {leErase, 124, {}},
+          {leInsert, 50, L(nan, 3)},
+          {leInsert, 0, L(280, 10)}}},
+        {"a hundred, automatic cap",
+         hundred,
+         -1,
+         {{leErase, 10, {}}, {leInsert, 99, L(10, 88)}, {leInsert, 0, L(45, 0)}, {leErase, 100, {}}}},
+        {"edges, wide cap",
+         EdgeDirections(),
+         30,
+         {{leReplace, 3, L(0, 90)}, {leReplace, 100, L(181.5, 45)}, {leErase, 0, {}}, {leInsert, 287, L(0, 0)}}},
+        {"down to none", {L(10, 10), L(20, 20)}, 5, {{leErase, 1, {}}, {leErase, 0, {}}, {leInsert, 0, L(20, 20)}}},
+        {"random, in parts",
+         RandomDirections(20000, 99),
+         1,
+         {{leReplace, 0, L(45, 0)},
+          {leReplace, 10000, L(10, 88)},
+          {leErase, 20042, {}},
+          {leInsert, 10000, L(100, 40)},
+          {leErase, 0, {}},
+          {leInsert, 20042, L(280, 10)}}},
     };
     for (const auto& c : cases)
     {
@@ -496,11 +533,11 @@ TEST(CountingGridRichtungsDaten, ReplacingOneDirectionCountsAsTheChangedList)
         TCountingGridRichtungsDaten grid;
         load(grid, c.List);
         TLinearList list = c.List;
-        for (const auto& [index, linear] : c.Steps)
+        for (const auto& [edit, index, linear] : c.Steps)
         {
-            SCOPED_TRACE(testing::Message() << "direction " << index);
-            list[index] = linear;
-            grid.ReplaceLinear(index, linear);
+            SCOPED_TRACE(testing::Message() << "edit " << int(edit) << " at " << index);
+            EditList(list, edit, index, linear);
+            grid.EditLinear(edit, index, linear);
             TCountingGridRichtungsDaten fresh;
             load(fresh, list);
             EXPECT_EQ(Counts(grid), Counts(fresh));
@@ -508,15 +545,20 @@ TEST(CountingGridRichtungsDaten, ReplacingOneDirectionCountsAsTheChangedList)
             EXPECT_EQ(grid.MaxLinear(), fresh.MaxLinear());
             EXPECT_EQ(grid.KalottenGroesseInProzent(), fresh.KalottenGroesseInProzent());
             ASSERT_EQ(grid.List().size(), list.size());
-            if (std::isfinite(linear.Alpha()))
-                EXPECT_EQ(grid.List()[index], linear);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (std::isfinite(list[i].Alpha()))
+                    ASSERT_EQ(grid.List()[i], list[i]) << i;
         }
     }
     // A list given to the grid is not changed by it.
     const auto given = std::make_shared<const TLinearList>(TLinearList{L(10, 10), L(20, 20)});
     TCountingGridRichtungsDaten grid;
     grid.LoadLinearList(given);
-    grid.ReplaceLinear(1, L(30, 30));
-    EXPECT_EQ((*given)[1], L(20, 20));
-    EXPECT_THROW(grid.ReplaceLinear(2, L(30, 30)), ERangeError);
+    grid.EditLinear(leReplace, 1, L(30, 30));
+    grid.EditLinear(leErase, 0);
+    grid.EditLinear(leInsert, 1, L(40, 40));
+    EXPECT_EQ(*given, (TLinearList{L(10, 10), L(20, 20)}));
+    EXPECT_THROW(grid.EditLinear(leReplace, 2, L(30, 30)), ERangeError);
+    EXPECT_THROW(grid.EditLinear(leErase, 2), ERangeError);
+    EXPECT_THROW(grid.EditLinear(leInsert, 3, L(30, 30)), ERangeError);
 }

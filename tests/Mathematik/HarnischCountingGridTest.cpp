@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -416,10 +417,12 @@ TEST(HarnischCountingGrid, FiveAutomaticLevelsFollowTheHighestCount)
     EXPECT_GT(manager.GetLine(0)->GetLineCount(), 0);
 }
 
-// One datum replaced counts as the changed list counted afresh, the cell that reached the highest
-// count first included: a change that moves the maximum, one that ties two cells, one of unknown
-// sense, the first and the last datum, and the data of a normal and a reverse run swapped.
-TEST(HarnischCountingGrid, ReplacingOneDatumCountsAsTheChangedList)
+// One datum replaced, taken out or put in counts as the changed list counted afresh, the cell
+// that reached the highest count first included: a change that moves the maximum, one that ties
+// two cells, one of unknown sense, the first and the last datum, the data of a normal and a
+// reverse run swapped, a datum taken out or put in before a tie so that the data after it move and
+// the other run reaches the maximum first, and a list down to no datum.
+TEST(HarnischCountingGrid, EditingOneDatumCountsAsTheChangedList)
 {
     const THarnisch normal = H(L(120, 50), L(120, 50), hrNormal);
     const THarnisch reverse = H(L(120, 50), L(120, 50), hrReverse);
@@ -430,15 +433,36 @@ TEST(HarnischCountingGrid, ReplacingOneDatumCountsAsTheChangedList)
     {
         const char* Name;
         THarnischList List;
-        std::vector<std::pair<std::size_t, THarnisch>> Steps;
+        std::vector<std::tuple<TListEdit, std::size_t, THarnisch>> Steps;
     } cases[] = {
         {"random",
          RandomFaults(300, 5),
-         {{0, normal}, {299, reverse}, {150, unknown}, {150, normal}, {7, RandomFaults(300, 6)[7]}}},
+         {{leReplace, 0, normal},
+          {leReplace, 299, reverse},
+          {leReplace, 150, unknown},
+          {leReplace, 150, normal},
+          {leReplace, 7, RandomFaults(300, 6)[7]},
+          {leErase, 0, {}},
+          {leInsert, 0, RandomFaults(300, 6)[0]},
+          {leErase, 299, {}},
+          {leInsert, 299, unknown},
+          {leInsert, 150, normal},
+          {leErase, 150, {}}}},
         {"normal against reverse",
          tied,
-         {{0, reverse}, {5, normal}, {2, unknown}, {3, unknown}, {2, reverse}, {3, normal}, {0, normal}}},
-        {"one datum", {normal}, {{0, unknown}, {0, reverse}}},
+         {{leReplace, 0, reverse},
+          {leReplace, 5, normal},
+          {leReplace, 2, unknown},
+          {leReplace, 3, unknown},
+          {leReplace, 2, reverse},
+          {leReplace, 3, normal},
+          {leReplace, 0, normal}}},
+        {"a tie shifted",
+         {normal, reverse, reverse, normal},
+         {{leErase, 1, {}}, {leInsert, 0, reverse}, {leInsert, 4, reverse}, {leErase, 0, {}}, {leInsert, 2, unknown}}},
+        {"one datum",
+         {normal},
+         {{leReplace, 0, unknown}, {leReplace, 0, reverse}, {leErase, 0, {}}, {leInsert, 0, normal}}},
     };
     for (const auto& c : cases)
     {
@@ -446,11 +470,11 @@ TEST(HarnischCountingGrid, ReplacingOneDatumCountsAsTheChangedList)
         TCountingGridRightDihedral grid;
         grid.LoadHarnischList(c.List);
         THarnischList list = c.List;
-        for (const auto& [index, datum] : c.Steps)
+        for (const auto& [edit, index, datum] : c.Steps)
         {
-            SCOPED_TRACE(testing::Message() << "datum " << index);
-            list[index] = datum;
-            grid.ReplaceDatum(index, datum);
+            SCOPED_TRACE(testing::Message() << "edit " << int(edit) << " at " << index);
+            EditList(list, edit, index, datum);
+            grid.EditDatum(edit, index, datum);
             TCountingGridRightDihedral fresh;
             fresh.LoadHarnischList(list);
             EXPECT_EQ(Counts(grid), Counts(fresh));
@@ -461,5 +485,7 @@ TEST(HarnischCountingGrid, ReplacingOneDatumCountsAsTheChangedList)
     }
     TCountingGridRightDihedral grid;
     grid.LoadHarnischList({normal});
-    EXPECT_THROW(grid.ReplaceDatum(1, normal), ERangeError);
+    EXPECT_THROW(grid.EditDatum(leReplace, 1, normal), ERangeError);
+    EXPECT_THROW(grid.EditDatum(leErase, 1), ERangeError);
+    EXPECT_THROW(grid.EditDatum(leInsert, 2, normal), ERangeError);
 }

@@ -20,7 +20,9 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -275,9 +277,14 @@ void TPlotInfoHarnischDaten::VisitAllUserInputs(THarnischInfoCertaintySet AFilte
     {
         THarnischLocation& location = FLocations[i];
         for (const auto& input : location.List())
-            if (input->GetStatus() == hsOK && (AFilter & HarnischCertaintyBit(input->GetData().Certainty)) != 0)
+            if (MayEnterAnalysis(AFilter, *input))
                 AVisit(i, location, *input);
     }
+}
+
+bool TPlotInfoHarnischDaten::MayEnterAnalysis(THarnischInfoCertaintySet AFilter, const THarnischUserInput& AInput)
+{
+    return AInput.GetStatus() == hsOK && (AFilter & HarnischCertaintyBit(AInput.GetData().Certainty)) != 0;
 }
 
 struct TPlotInfoHarnischDaten::TAnalysis
@@ -285,11 +292,14 @@ struct TPlotInfoHarnischDaten::TAnalysis
     bool WithData = true;
     // The data differ from those analysed now only in certainties: axes and counts are kept.
     bool CountsKept = false;
-    // Where one datum changed in place: its place in the data analysed now (Data holding it
-    // alone), and the place of its axes in Axes (-1 where it has none); the grids are counted
-    // on from their counts. -1 where all data were analysed.
-    std::ptrdiff_t EditedDatum = -1;
-    std::ptrdiff_t EditedAxes = -1;
+    // Where one datum changed (none where all data were analysed): how the data analysed now
+    // change at EditedDatum, Data holding the datum put in alone, and how their P and T axes
+    // change at EditedAxes (none where the datum has none before and after), Axes being the
+    // changed axes of all data. The grids are counted on from their counts.
+    std::optional<TListEdit> DatumEdit;
+    std::size_t EditedDatum = 0;
+    std::optional<TListEdit> AxesEdit;
+    std::size_t EditedAxes = 0;
     THarnischList Data;
     std::shared_ptr<const TRIHarnischPandTAxis::TAxes> Axes;
     std::unique_ptr<TCountingGridRightDihedral> Dihedral;
@@ -317,6 +327,27 @@ bool SameGeometry(const THarnischList& ALeft, const THarnischList& ARight)
 {
     return std::equal(ALeft.begin(), ALeft.end(), ARight.begin(), ARight.end(),
                       [](const THarnisch& A, const THarnisch& B) { return SameGeometry(A, B); });
+}
+
+bool SameDatum(const THarnisch& A, const THarnisch& B)
+{
+    return SameGeometry(A, B) && A.Certainty == B.Certainty;
+}
+
+// AAxes changed by AEdit at AIndex, the axes put in those of ADatum for the friction angle
+// AReibung: what WorkOutAxes gives for the data changed alike.
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes> AxesEdited(const TRIHarnischPandTAxis::TAxes& AAxes, TListEdit AEdit,
+                                                              std::size_t AIndex, const THarnisch& ADatum,
+                                                              std::int32_t AReibung)
+{
+    if (AEdit == leReplace)
+        return TRIHarnischPandTAxis::WithAxesOf(AAxes, AIndex, ADatum, AReibung);
+    auto axes = std::make_shared<TRIHarnischPandTAxis::TAxes>(AAxes);
+    EditList(axes->P, AEdit, AIndex, TLinear());
+    EditList(axes->T, AEdit, AIndex, TLinear());
+    if (AEdit == leInsert)
+        ADatum.CalculatePandT(AReibung, axes->P[AIndex], axes->T[AIndex]);
+    return axes;
 }
 } // namespace
 
@@ -368,51 +399,55 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
 std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis>
 TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, const THarnischUserInput& AInput) const
 {
-    const auto passesFilter = [this](const THarnischUserInput& ARow) {
-        return ARow.GetStatus() == hsOK &&
-               (FSelectionOfCertainty & HarnischCertaintyBit(ARow.GetData().Certainty)) != 0;
-    };
-    if (!passesFilter(ABefore))
-        return nullptr;
-    // The row's place among the analysed data, by the rule that collects them.
+    // The row's place among the analysed data, by the rule that collects them; how many the
+    // other rows give, and the datum of the next one, which follows the row's place.
+    const THarnischLocation* home = nullptr;
     std::size_t index = 0;
-    bool analysed = false;
-    bool found = false;
-    VisitAllUserInputs(FSelectionOfCertainty,
-                       [&](int, const THarnischLocation& ALocation, const THarnischUserInput& ARow)
-                       {
-                           if (found)
-                               return;
-                           const bool collected = ALocation.Selected() && ARow.Selected;
-                           found = &ARow == &AInput;
-                           analysed = found && collected;
-                           index += !found && collected ? 1 : 0;
-                       });
+    std::size_t others = 0;
+    const THarnisch* next = nullptr;
+    for (const auto& location : FLocations.Items)
+        for (const auto& row : location->List())
+        {
+            if (row.get() == &AInput)
+                home = location.get();
+            else if (location->Selected() && row->Selected && MayEnterAnalysis(FSelectionOfCertainty, *row))
+            {
+                index += home == nullptr ? 1 : 0;
+                next = home != nullptr && next == nullptr ? &row->GetData() : next;
+                ++others;
+            }
+        }
+    const bool collected = home != nullptr && home->Selected() && AInput.Selected;
+    const bool wasIn = collected && MayEnterAnalysis(FSelectionOfCertainty, ABefore);
+    const bool isIn = collected && MayEnterAnalysis(FSelectionOfCertainty, AInput);
     const THarnischList& data = FSelectedHarnischData.Data;
-    // The datum there must be the row as it was analysed, else the analysed data do not follow
-    // the rows one by one (while a load reads them, say).
-    if (!analysed || index >= data.size() || !SameGeometry(data[index], ABefore.GetData()) ||
-        data[index].Certainty != ABefore.GetData().Certainty)
+    // The analysed data must follow the rows one by one (not so while a load reads them, say):
+    // as many, and at the row's place its datum as it was analysed, or where it was not, the
+    // datum of the next row.
+    if ((!wasIn && !isIn) || data.size() != others + (wasIn ? 1 : 0) ||
+        (wasIn && !SameDatum(data[index], ABefore.GetData())) ||
+        (!wasIn && next != nullptr && !SameDatum(data[index], *next)))
         return nullptr;
     const THarnisch& datum = AInput.GetData();
     auto result = std::make_unique<TAnalysis>();
-    result->EditedDatum = std::ptrdiff_t(index);
-    result->Data = {datum};
-    if (SameGeometry(datum, data[index]))
+    result->DatumEdit = wasIn && isIn ? leReplace : wasIn ? leErase : leInsert;
+    result->EditedDatum = index;
+    if (isIn)
+        result->Data = {datum};
+    if (wasIn && isIn && SameGeometry(datum, data[index]))
     {
         result->CountsKept = true;
         return result;
     }
-    const bool hasAxes = TRIHarnischPandTAxis::HasAxes(datum);
-    if (hasAxes != TRIHarnischPandTAxis::HasAxes(data[index]))
-        return nullptr;
     result->Axes = PandTAxis().Axes();
-    if (hasAxes)
+    const bool hadAxes = wasIn && TRIHarnischPandTAxis::HasAxes(data[index]);
+    const bool hasAxes = isIn && TRIHarnischPandTAxis::HasAxes(datum);
+    if (hadAxes || hasAxes)
     {
-        result->EditedAxes =
-            std::count_if(data.begin(), data.begin() + result->EditedDatum, &TRIHarnischPandTAxis::HasAxes);
-        result->Axes =
-            TRIHarnischPandTAxis::WithAxesOf(*result->Axes, std::size_t(result->EditedAxes), datum, GetReibung());
+        result->AxesEdit = hadAxes && hasAxes ? leReplace : hadAxes ? leErase : leInsert;
+        result->EditedAxes = std::size_t(
+            std::count_if(data.begin(), data.begin() + std::ptrdiff_t(index), &TRIHarnischPandTAxis::HasAxes));
+        result->Axes = AxesEdited(*result->Axes, *result->AxesEdit, result->EditedAxes, datum, GetReibung());
     }
     return result;
 }
@@ -457,7 +492,7 @@ void TPlotInfoHarnischDaten::RowsHaveChanged(bool AAnalysed, const std::function
 void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
 {
     FSelectedHarnischData.DrawnAsBefore = AAnalysis.CountsKept;
-    const std::size_t edited = AAnalysis.EditedDatum < 0 ? 0 : std::size_t(AAnalysis.EditedDatum);
+    const std::size_t edited = AAnalysis.EditedDatum;
     if (AAnalysis.CountsKept)
     {
         // In place: the layers keep what they worked out per datum.
@@ -467,10 +502,11 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
         return;
     }
     FPandTAreDirty = true;
+    const THarnisch putIn = AAnalysis.Data.empty() || !AAnalysis.DatumEdit ? THarnisch() : AAnalysis.Data.front();
     if (AAnalysis.WithData)
     {
-        if (AAnalysis.EditedDatum >= 0)
-            FSelectedHarnischData.Data[edited] = AAnalysis.Data.front();
+        if (AAnalysis.DatumEdit)
+            EditList(FSelectedHarnischData.Data, *AAnalysis.DatumEdit, edited, putIn);
         else
             FSelectedHarnischData.Data = std::move(AAnalysis.Data);
         for (const auto& item : FRenderItems)
@@ -481,19 +517,20 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
     Recount(
         [&]
         {
-            if (AAnalysis.EditedDatum >= 0)
-                FCGDihedral->ReplaceDatum(edited, FSelectedHarnischData.Data[edited]);
+            if (AAnalysis.DatumEdit)
+                FCGDihedral->EditDatum(*AAnalysis.DatumEdit, edited, putIn);
             else if (AAnalysis.WithData)
                 FCGDihedral->TakeOverCounts(*AAnalysis.Dihedral);
             if (AAnalysis.WithData)
                 FCGDihedral->SignalChange();
-            if (AAnalysis.EditedAxes >= 0)
+            if (AAnalysis.AxesEdit)
             {
-                const std::size_t axes = std::size_t(AAnalysis.EditedAxes);
-                FCGPAxis->ReplaceLinear(axes, AAnalysis.Axes->P[axes]);
-                FCGTAxis->ReplaceLinear(axes, AAnalysis.Axes->T[axes]);
+                const std::size_t axes = AAnalysis.EditedAxes;
+                const bool erased = *AAnalysis.AxesEdit == leErase;
+                FCGPAxis->EditLinear(*AAnalysis.AxesEdit, axes, erased ? TLinear() : AAnalysis.Axes->P[axes]);
+                FCGTAxis->EditLinear(*AAnalysis.AxesEdit, axes, erased ? TLinear() : AAnalysis.Axes->T[axes]);
             }
-            else if (AAnalysis.EditedDatum < 0)
+            else if (!AAnalysis.DatumEdit)
             {
                 FCGPAxis->TakeOverCounts(*AAnalysis.PAxis);
                 FCGTAxis->TakeOverCounts(*AAnalysis.TAxis);

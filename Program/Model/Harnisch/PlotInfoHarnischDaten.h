@@ -228,9 +228,11 @@ private:
     void RegisterLocationReaders(TDataStreamer& ADataStreamer);
     TRIHarnischPandTAxis& PandTAxis() const;
     THarnischLocation& SelectedLocationOrRaise(const char* AMessage) const;
-    // Every row that may enter the analysis (status hsOK, certainty in AFilter), in location and
-    // row order.
+    // Every row that may enter the analysis (MayEnterAnalysis), in location and row order.
     template <class TVisit> void VisitAllUserInputs(THarnischInfoCertaintySet AFilter, TVisit&& AVisit) const;
+    // Status hsOK and certainty in AFilter; a row that may enter is analysed where it and its
+    // location are ticked.
+    static bool MayEnterAnalysis(THarnischInfoCertaintySet AFilter, const THarnischUserInput& AInput);
     void CollectAndSignalSelectionOfHarnischData();
     // What a rebuild derives from the rows: the analysed data, the P and T axes and the counts
     // of the three grids.
@@ -249,10 +251,11 @@ private:
     // filter and friction angle. When it is cancelled or fails, AUndo takes the change back and
     // the error is raised on: document and window stay as they were.
     std::unique_ptr<TAnalysis> AnalyseChangedRows(const std::function<void()>& AUndo);
-    // The analysis after a value typed into AInput (ABefore as it was) where the row stays in the
-    // analysis at its place: that one datum with its P and T axes, which the taking over puts in
-    // place and counts into the grids instead of all data. Null where the row enters or leaves the
-    // analysis or gains or loses its axes; the other data then move, and all are analysed again.
+    // The analysis after a value typed into AInput (ABefore as it was) that changes, takes out or
+    // puts in the row's datum among the analysed data: that one datum with its P and T axes,
+    // which the taking over puts in, or takes out, at its place and counts into, or out of, the
+    // grids instead of all data. Null where the row is analysed neither before nor after, or
+    // where the analysed data do not follow the rows; all are then analysed again.
     std::unique_ptr<TAnalysis> AnalyseEditedRow(const THarnischUserInput& ABefore,
                                                 const THarnischUserInput& AInput) const;
     // After the rows changed: where AAnalysed, analyses them (unless AAnalysis is the analysis

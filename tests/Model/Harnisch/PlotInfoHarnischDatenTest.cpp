@@ -568,16 +568,18 @@ void AnalyseRowsOf(const TPlotInfoHarnischDaten& ASource, TPlotInfoHarnischDaten
 }
 } // namespace
 
-// A value typed into a row that stays analysed at its place changes that datum alone (the analysed
-// set stays where it is, the right-dihedra grid keeps its list), and a row that enters or leaves
-// is analysed with all: either way the document ends as one whose rows were analysed all at once.
-// Location C takes no part, and the filter leaves every fifth row out.
+// A value typed into a row changes, takes out or puts in that datum alone, also where the row
+// enters or leaves the analysis or its sense becomes or stops being unknown: the analysed set and
+// the right-dihedra grid's list stay where they are, and the data after the row move by one
+// place. Either way the document ends as one whose rows were analysed all at once. Location C
+// takes no part, the filter leaves every fifth row out, and location D takes the P and T axes
+// above a hundred, where their cap no longer follows their number.
 TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
 {
     TPlotInfoHarnischDaten document;
-    const int sizes[] = {30, 12, 5};
+    const int sizes[] = {30, 12, 5, 100};
     int n = 0;
-    for (int l = 0; l < 3; ++l)
+    for (int l = 0; l < 4; ++l)
     {
         document.AddLocation(std::string(1, char('A' + l)));
         document.SetSelectedLocation(l);
@@ -599,7 +601,17 @@ TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
     document.UpdateInput(3, pidSelected, "0");
     document.IncludeLocation(2, false);
     document.SetSelectionOfCertainty(CAllHarnischCertainties & ~HarnischCertaintyBit(hicOne));
-    const std::string dip14 = std::string(document.GetUserInput()->at(14)->PlanePhi());
+    const auto text =
+        [&document](std::int32_t ALocation, std::size_t ARow, std::string_view (THarnischUserInput::*AText)() const)
+    { return std::string((document.Locations()[ALocation].List().at(ARow).get()->*AText)()); };
+    const std::string dip0 = text(0, 0, &THarnischUserInput::PlanePhi);
+    const std::string dip14 = text(0, 14, &THarnischUserInput::PlanePhi);
+    const std::string dip1x5 = text(1, 5, &THarnischUserInput::PlanePhi);
+    const std::string plunge3x99 = text(3, 99, &THarnischUserInput::LinearPhi);
+    // Rows that leave the analysis when typed so: the first analysed one, a dip-slip row of dip 10
+    // with its striation plunging 10, and the last one, whose striation plunges 33.
+    ASSERT_EQ(dip0, "10");
+    ASSERT_EQ(plunge3x99, "33");
 
     const struct
     {
@@ -608,30 +620,41 @@ TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
         std::int32_t Row;
         TPlotInfoHarnischData Field;
         std::string Value;
-        bool InPlace;
     } cases[] = {
-        {"sense of a middle row", 0, 14, pidVersatz, "Normal", true},
-        {"dip direction of the first row", 0, 0, pidPlaneAlpha, "1", true},
-        {"plunge of the striation of the last row", 0, 29, pidLinearPhi, "1", true},
-        {"strike-slip sense in another location", 1, 5, pidVersatz, "Dextral", true},
-        {"sense unknown: the axes lose the datum's", 1, 5, pidVersatz, "Unbekannt", false},
-        {"sense known again", 1, 5, pidVersatz, "Sinistral", false},
-        {"dip no number: the row leaves", 0, 14, pidPlanePhi, "x", false},
-        {"dip again: the row enters", 0, 14, pidPlanePhi, dip14, false},
-        {"grade filtered: the row leaves", 0, 1, pidCertainty, "1 Na ja", false},
-        {"grade analysed: the row enters", 0, 1, pidCertainty, "4 Sehr sicher", false},
-        {"grade within the filter", 0, 1, pidCertainty, "3 Eher sicher", true},
-        {"sense of the last row", 0, 29, pidVersatz, "Sinistral", true},
+        {"sense of a middle row", 0, 14, pidVersatz, "Normal"},
+        {"dip direction of the first row", 0, 0, pidPlaneAlpha, "1"},
+        {"plunge of the striation of the last row of A", 0, 29, pidLinearPhi, "1"},
+        {"strike-slip sense in another location", 1, 5, pidVersatz, "Dextral"},
+        {"sense unknown: the axes lose the datum's", 1, 5, pidVersatz, "Unbekannt"},
+        {"dip no number: a row without axes leaves", 1, 5, pidPlanePhi, "x"},
+        {"dip again: a row without axes enters", 1, 5, pidPlanePhi, dip1x5},
+        {"sense known again", 1, 5, pidVersatz, "Sinistral"},
+        {"dip no number: the row leaves", 0, 14, pidPlanePhi, "x"},
+        {"dip again: the row enters", 0, 14, pidPlanePhi, dip14},
+        {"grade filtered: the row leaves", 0, 1, pidCertainty, "1 Na ja"},
+        {"grade analysed: the row enters", 0, 1, pidCertainty, "4 Sehr sicher"},
+        {"grade within the filter", 0, 1, pidCertainty, "3 Eher sicher"},
+        {"sense of the last row of A", 0, 29, pidVersatz, "Sinistral"},
+        {"striation off the plane: the first row leaves", 0, 0, pidPlanePhi, "30"},
+        {"a middle row leaves as well", 1, 5, pidLinearPhi, "x"},
+        {"the last row leaves as well", 3, 99, pidLinearPhi, "60"},
+        {"the middle row enters again", 1, 5, pidLinearPhi, "0"},
+        {"the first row enters again", 0, 0, pidPlanePhi, dip0},
+        {"the last row enters again", 3, 99, pidLinearPhi, plunge3x99},
+        {"sense unknown of the first row", 0, 0, pidVersatz, "Unbekannt"},
+        {"sense known again of the first row", 0, 0, pidVersatz, "Reverse"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
         document.SetSelectedLocation(c.Location);
+        // An analysis of all rows makes a new set and a new list, which a datum taken out or put
+        // in after one that left does not: its room is there.
         const THarnisch* data = document.SelectedHarnischData().data();
         const THarnisch* counted = document.CGDihedral().List().data();
         document.UpdateInput(c.Row, c.Field, c.Value);
-        EXPECT_EQ(document.SelectedHarnischData().data() == data, c.InPlace);
-        EXPECT_EQ(document.CGDihedral().List().data() == counted, c.InPlace);
+        EXPECT_EQ(document.SelectedHarnischData().data(), data);
+        EXPECT_EQ(document.CGDihedral().List().data(), counted);
         TPlotInfoHarnischDaten fresh;
         AnalyseRowsOf(document, fresh);
         ExpectSameAnalysis(document, fresh);
