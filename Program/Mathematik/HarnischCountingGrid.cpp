@@ -330,6 +330,11 @@ void TCountingGridRightDihedral::EditDatum(TListEdit AEdit, std::size_t AIndex, 
     SetMaxValue(std::int32_t(max));
 }
 
+// Counting one datum after the other, the maximum rises with every cell that gets above it, so
+// in the end it is held by the cell that reached the highest count first: of the cells that end
+// at it, the one whose last count came first (in list order, then in row order). A cell's last
+// count lies in the last part that counted it; only the earliest of those parts is gone through
+// again, from its end and only for these cells.
 std::size_t TCountingGridRightDihedral::FirstToReachMaximum(const std::vector<TPartCounts>& AParts,
                                                             const std::vector<std::int64_t>& ATotals) const
 {
