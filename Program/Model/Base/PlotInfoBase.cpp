@@ -206,10 +206,14 @@ QByteArray TPlotInfoBase::SaveToBytes()
 
 void TPlotInfoBase::LoadFromBytes(const QByteArray& ABytes)
 {
-    QByteArray bytes = ABytes;
-    QBuffer buffer(&bytes);
+    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.ReadBytes(ABytes); }, FFileName, false);
+}
+
+void TPlotInfoBase::ReadBytes(QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
     buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(buffer);
+    Read(buffer);
 }
 
 void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource, bool ASourceWaits)
@@ -221,15 +225,8 @@ void TPlotInfoBase::LoadCopyOf(TPlotInfoBase& ASource, bool ASourceWaits)
     const bool holdsData = ASource.DataIsUnsaved() || !ASource.FileName().isEmpty();
     // Writing a million values out takes a while: in the long work where the source cannot change.
     const QByteArray written = ASourceWaits ? QByteArray() : ASource.SaveToBytes();
-    LoadInto(
-        [&](TPlotInfoBase& ATarget)
-        {
-            QByteArray bytes = ASourceWaits ? ASource.SaveToBytes() : written;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            ATarget.Read(buffer);
-        },
-        FFileName, false);
+    LoadInto([&](TPlotInfoBase& ATarget) { ATarget.ReadBytes(ASourceWaits ? ASource.SaveToBytes() : written); },
+             FFileName, false);
     SetDataIsUnsavedAndSignal(holdsData);
 }
 

@@ -262,6 +262,8 @@ private:
                   bool AKeepTargetsMark);
     // Reads the stream onto the reset document, in radio silence; signals nothing.
     void Read(QIODevice& AStream);
+    // Read from ABytes, a document's file content.
+    void ReadBytes(QByteArray ABytes);
     void ReadDocument(QIODevice& AStream);
 
     bool FDataIsUnsaved = false;

@@ -333,22 +333,6 @@ bool SameDatum(const THarnisch& A, const THarnisch& B)
 {
     return SameGeometry(A, B) && A.Certainty == B.Certainty;
 }
-
-// AAxes changed by AEdit at AIndex, the axes put in those of ADatum for the friction angle
-// AReibung: what WorkOutAxes gives for the data changed alike.
-std::shared_ptr<const TRIHarnischPandTAxis::TAxes> AxesEdited(const TRIHarnischPandTAxis::TAxes& AAxes, TListEdit AEdit,
-                                                              std::size_t AIndex, const THarnisch& ADatum,
-                                                              std::int32_t AReibung)
-{
-    if (AEdit == leReplace)
-        return TRIHarnischPandTAxis::WithAxesOf(AAxes, AIndex, ADatum, AReibung);
-    auto axes = std::make_shared<TRIHarnischPandTAxis::TAxes>(AAxes);
-    EditList(axes->P, AEdit, AIndex, TLinear());
-    EditList(axes->T, AEdit, AIndex, TLinear());
-    if (AEdit == leInsert)
-        ADatum.CalculatePandT(AReibung, axes->P[AIndex], axes->T[AIndex]);
-    return axes;
-}
 } // namespace
 
 std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter,
@@ -447,7 +431,8 @@ TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, cons
         result->AxesEdit = hadAxes && hasAxes ? leReplace : hadAxes ? leErase : leInsert;
         result->EditedAxes = std::size_t(
             std::count_if(data.begin(), data.begin() + std::ptrdiff_t(index), &TRIHarnischPandTAxis::HasAxes));
-        result->Axes = AxesEdited(*result->Axes, *result->AxesEdit, result->EditedAxes, datum, GetReibung());
+        result->Axes =
+            TRIHarnischPandTAxis::EditedAxes(*result->Axes, *result->AxesEdit, result->EditedAxes, datum, GetReibung());
     }
     return result;
 }
@@ -927,18 +912,27 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
 
 void TPlotInfoHarnischDaten::AppendInputs(THarnischUserInputList&& AInputs)
 {
+    PutInputs(std::move(AInputs), imAppend);
+}
+
+void TPlotInfoHarnischDaten::PutInputs(THarnischUserInputList&& AInputs, TImportMode AImportMode)
+{
     THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt zum Anhängen");
     // The rows were parsed afresh for this: they join the location as they are.
     auto& list = location.List();
-    const std::size_t count = list.size();
+    THarnischUserInputList replaced;
+    if (AImportMode == imReplace)
+        replaced.swap(list);
+    const std::size_t kept = list.size();
     list.insert(list.end(), std::make_move_iterator(AInputs.begin()), std::make_move_iterator(AInputs.end()));
+    AInputs.clear();
     RowsHaveChanged(true,
                     [&]
                     {
-                        std::move(list.begin() + std::ptrdiff_t(count), list.end(), AInputs.begin());
-                        list.erase(list.begin() + std::ptrdiff_t(count), list.end());
+                        list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
+                        if (AImportMode == imReplace)
+                            list.swap(replaced);
                     });
-    AInputs.clear();
 }
 
 void TPlotInfoHarnischDaten::AutoAdjust()
@@ -966,7 +960,7 @@ void TPlotInfoHarnischDaten::AutoAdjust()
 
 void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode)
 {
-    THarnischLocation& location = SelectedLocationOrRaise("Keine Locations ausgewählt für Datenimport");
+    SelectedLocationOrRaise("Keine Locations ausgewählt für Datenimport");
     // A hundred thousand pasted rows take a while to read: read before the location changes, a
     // cancel leaves it as it was.
     THarnischUserInputList rows;
@@ -976,19 +970,7 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
                     const TLocaleFormatScope notation;
                     rows = ImportedRows(AContainer);
                 });
-    auto& list = location.List();
-    THarnischUserInputList replaced;
-    if (AImportMode == imReplace)
-        replaced.swap(list);
-    const std::size_t kept = list.size();
-    list.insert(list.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    RowsHaveChanged(true,
-                    [&]
-                    {
-                        list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
-                        if (AImportMode == imReplace)
-                            list.swap(replaced);
-                    });
+    PutInputs(std::move(rows), AImportMode);
 }
 
 // --- Reset and load ----------------------------------------------------------------------------

@@ -258,6 +258,9 @@ private:
     // where the analysed data do not follow the rows; all are then analysed again.
     std::unique_ptr<TAnalysis> AnalyseEditedRow(const THarnischUserInput& ABefore,
                                                 const THarnischUserInput& AInput) const;
+    // Moves the rows to the end of the selected location, after its rows or (imReplace) in their
+    // stead, and analyses them with the location's; a cancel of the analysis leaves it as it was.
+    void PutInputs(THarnischUserInputList&& AInputs, TImportMode AImportMode);
     // After the rows changed: where AAnalysed, analyses them (unless AAnalysis is the analysis
     // made already), then marks the document edited, signals the rows and takes the new analysis
     // over. The analysis is long work (AnalyseChangedRows) with AUndo; without AUndo it runs at

@@ -188,16 +188,11 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
                               TDisplayKind ADisplayKind)
 {
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
-    const std::vector<const THarnisch*> data = DataInTheirPlane();
-    TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
-    TItemKeys::Add(keys.Context, GetColor(), FColorDextral, FColorNormal, FColorReverse, FColorSinistral);
-    ACanvas.DrawKeptItems(
-        data.size(),
-        [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+    DrawDataKept(
+        ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
         {
-            // A dot of one size per datum: the canvas may copy the pixels of the first of a colour.
-            const TCanvasSymbolBatch symbols(APart);
-            CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+            CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
                           {
                               DrawGrosskreisPoints(APart, *AElement.Circle, color, 1);
@@ -207,7 +202,7 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
                                             AElement.ArrowType);
                           });
         },
-        FKeptParts, std::move(keys));
+        GetColor(), FColorDextral, FColorNormal, FColorReverse, FColorSinistral);
 }
 
 std::string TRIHarnischVersatz::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -293,16 +288,11 @@ void TRIHarnischHoeppener::CalculateData(const std::vector<const THarnisch*>& AD
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                                 TDisplayKind ADisplayKind)
 {
-    const std::vector<const THarnisch*> data = DataInTheirPlane();
-    TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
-    TItemKeys::Add(keys.Context, GetColor(), FColorReverse, FColorUnbekannt);
-    ACanvas.DrawKeptItems(
-        data.size(),
-        [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+    DrawDataKept(
+        ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
         {
-            // Dots of two sizes: the canvas may copy the pixels of the first of a size and colour.
-            const TCanvasSymbolBatch symbols(APart);
-            CalculateData(data, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
+            CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
                           {
                               DrawCircleSymbol(APart, AElement.PolePoint, AElement.Color, 8, true);
@@ -314,7 +304,7 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
                                   DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
                           });
         },
-        FKeptParts, std::move(keys));
+        GetColor(), FColorReverse, FColorUnbekannt);
 }
 
 std::string TRIHarnischHoeppener::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -393,11 +383,16 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
     return axes;
 }
 
-std::shared_ptr<const TRIHarnischPandTAxis::TAxes>
-TRIHarnischPandTAxis::WithAxesOf(const TAxes& AAxes, std::size_t AIndex, const THarnisch& ADatum, std::int32_t AReibung)
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::EditedAxes(const TAxes& AAxes, TListEdit AEdit,
+                                                                                    std::size_t AIndex,
+                                                                                    const THarnisch& ADatum,
+                                                                                    std::int32_t AReibung)
 {
     auto axes = std::make_shared<TAxes>(AAxes);
-    ADatum.CalculatePandT(AReibung, axes->P.at(AIndex), axes->T.at(AIndex));
+    EditList(axes->P, AEdit, AIndex, TLinear());
+    EditList(axes->T, AEdit, AIndex, TLinear());
+    if (AEdit != leErase)
+        ADatum.CalculatePandT(AReibung, axes->P.at(AIndex), axes->T.at(AIndex));
     return axes;
 }
 

@@ -11,6 +11,7 @@
 // its own settings alone (the P and T axes) is kept until either changes; whoever changes the
 // borrowed data tells the layer through DataHaveChanged.
 
+#include "Mathematik/CountingGrid.h"
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/Projector.h"
 #include "Mathematik/Vector2D.h"
@@ -57,12 +58,35 @@ protected:
     void DoAssign(const TRIBase& ARI) override;
     // The data whose striation lies in its plane (status hsOK), in list order.
     std::vector<const THarnisch*> DataInTheirPlane() const;
-    // The keys of AData for a layer that keeps its parts' pictures: the net as context, each
-    // datum's plane, striation and sense as key. The layer adds its own settings to the context.
+    // What a part of the data draws: AData[AFirst, ALast) onto APart.
+    using TDrawData = std::function<void(TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst,
+                                         std::size_t ALast)>;
+    // Draws the data in their plane in parts whose pictures AKept keeps between drawings
+    // (TCanvas::DrawKeptItems): the net and ASettings (the layer's own) as the context, each
+    // datum's plane, striation and sense as its key. Each part draws in a symbol batch, for the
+    // dots of a few sizes and colours every layer of data draws.
+    template <class... TSettings>
+    void DrawDataKept(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
+                      TDisplayKind ADisplayKind, TKeptItemParts& AKept, const TDrawData& ADraw,
+                      const TSettings&... ASettings) const
+    {
+        const std::vector<const THarnisch*> data = DataInTheirPlane();
+        TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
+        TItemKeys::Add(keys.Context, ASettings...);
+        ACanvas.DrawKeptItems(
+            data.size(),
+            [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
+            {
+                const TCanvasSymbolBatch symbols(APart);
+                ADraw(APart, data, AFirst, ALast);
+            },
+            AKept, std::move(keys));
+    }
+
+private:
     static TItemKeys DataKeys(const std::vector<const THarnisch*>& AData, TPoint ACenter, int ARadius,
                               const TProjector& AProjector, TDisplayKind ADisplayKind);
 
-private:
     const THarnischList* FList = nullptr;
 };
 
@@ -227,10 +251,11 @@ public:
     static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung);
     // Whether WorkOutAxes gives the datum axes: whether its sense is known.
     static bool HasAxes(const THarnisch& ADatum) { return ADatum.Direction != hrUnknown; }
-    // AAxes with the axes at AIndex those of ADatum (which HasAxes) for the friction angle AReibung,
-    // as WorkOutAxes gives them for a list with that datum.
-    static std::shared_ptr<const TAxes> WithAxesOf(const TAxes& AAxes, std::size_t AIndex, const THarnisch& ADatum,
-                                                   std::int32_t AReibung);
+    // AAxes changed by AEdit at AIndex, the axes replaced or put in there those of ADatum (which
+    // HasAxes; unused for leErase) for the friction angle AReibung: what WorkOutAxes gives for the
+    // data changed alike.
+    static std::shared_ptr<const TAxes> EditedAxes(const TAxes& AAxes, TListEdit AEdit, std::size_t AIndex,
+                                                   const THarnisch& ADatum, std::int32_t AReibung);
     // Keeps AAxes, which WorkOutAxes gave for the layer's data and friction angle (elsewhere, on
     // another thread), instead of working them out again.
     void TakeOverAxes(std::shared_ptr<const TAxes> AAxes);

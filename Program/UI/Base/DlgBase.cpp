@@ -59,6 +59,14 @@ QString rsAskToDiscardChangesQuestion()
 // The window whose command runs now (TDlgBase::TCommandScope).
 QPointer<TDlgBase> GCommandWindow;
 
+// AWork of AKind as AWindow's background work. An export and a drawing ahead draw the window's
+// diagrams; a drawing ahead follows a load taken over already, which stopping it would not undo.
+void RunAsWindowWork(TDlgBase& AWindow, TLongWorkKind AKind, const TLongWork& AWork)
+{
+    AWindow.RunInBackground(LongWorkCaption(AKind), AWork, AKind == lwkPicture || AKind == lwkDrawing,
+                            AKind != lwkDrawing);
+}
+
 // Long work runs in the background of the window whose command started it; without one (work a
 // test starts directly, work on a worker thread) it runs here and now.
 void RunInCommandWindow(TLongWorkKind AKind, const TLongWork& AWork)
@@ -67,7 +75,7 @@ void RunInCommandWindow(TLongWorkKind AKind, const TLongWork& AWork)
     if (window == nullptr || window->IsBusy() || QThread::currentThread() != QCoreApplication::instance()->thread())
         AWork();
     else
-        window->RunInBackground(LongWorkCaption(AKind), AWork, AKind == lwkPicture);
+        RunAsWindowWork(*window, AKind, AWork);
 }
 } // namespace
 
@@ -189,14 +197,12 @@ void TDlgBase::DrawDiagramsAhead()
     if (due.empty())
         return;
     // The boxes are the window's children, which live while its command runs.
-    RunInBackground(
-        LongWorkCaption(lwkDrawing),
-        [&]
-        {
-            for (TDiagrammPaintBox* box : due)
-                box->DrawAhead();
-        },
-        true, false);
+    RunAsWindowWork(*this, lwkDrawing,
+                    [&]
+                    {
+                        for (TDiagrammPaintBox* box : due)
+                            box->DrawAhead();
+                    });
 }
 
 TDlgBase::~TDlgBase()

@@ -348,7 +348,8 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
          [&]
          {
              list[1] = H(L(200, 30), L(200, 30), hrNormal);
-             kept->TakeOverAxes(TRIHarnischPandTAxis::WithAxesOf(*kept->Axes(), 1, list[1], kept->Reibung()));
+             kept->TakeOverAxes(
+                 TRIHarnischPandTAxis::EditedAxes(*kept->Axes(), leReplace, 1, list[1], kept->Reibung()));
          }},
         {"a datum more",
          [&]
