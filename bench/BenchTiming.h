@@ -49,6 +49,15 @@ inline double ThreadCpuMilliseconds()
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
 }
 
+// The processor time all threads of this process have used, in milliseconds: the work an action
+// costs in all, beside how long it takes while the machine is busy with other work.
+inline double ProcessCpuMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
+}
+
 // The bytes the heap has handed out and not taken back.
 inline std::int64_t HeapInUse()
 {

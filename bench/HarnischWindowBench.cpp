@@ -26,7 +26,8 @@
 // back, as while an angle is typed). "frames" is the median in frames of 16 ms.
 // "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
-// long work, leaves the window's thread free sooner. Every action runs as a command of the window,
+// long work, leaves the window's thread free sooner; "cpu_ms" (settings) that of all threads, the
+// work in all, which a busy machine does not shrink. Every action runs as a command of the window,
 // as the user gives it, so that its long work runs away from the window's thread as in the program.
 
 #include "FaultSlipRows.h"
@@ -243,6 +244,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
             leaving.push_back(i);
     std::vector<double> times;
     std::vector<double> cpuMs;
+    std::vector<double> processCpuMs;
     int step = 0;
     for (auto _ : AState)
     {
@@ -251,6 +253,7 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
         SettleWindow();
         const auto start = TClock::now();
         const double cpuStart = ThreadCpuMilliseconds();
+        const double processCpuStart = ProcessCpuMilliseconds();
         {
             const TDlgBase::TCommandScope command(window.get());
             if (setting == 0)
@@ -277,11 +280,13 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
         PaintAndCheck(*window, shown);
         const double milliseconds = MillisecondsSince(start);
         cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
+        processCpuMs.push_back(ProcessCpuMilliseconds() - processCpuStart);
         AState.SetIterationTime(milliseconds / 1000);
         times.push_back(milliseconds);
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     AState.counters["window_cpu_ms"] = Median(cpuMs);
+    AState.counters["cpu_ms"] = Median(processCpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5}})

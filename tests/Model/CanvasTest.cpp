@@ -342,12 +342,18 @@ TEST(PainterCanvas, DotsHaveThePixelsOfEllipsesDrawnOneByOne)
 
 // A layer of thousands of items keeps the pictures of its parts: drawn again after an item changed,
 // came or went, only the part holding it is drawn, also where the items after it moved, and the
-// pixels are those of drawing every item.
-TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
+// pixels are those of drawing every item. Parts of a few colours are kept in a byte a pixel, parts
+// of many as they were drawn; a layer may have both.
+class KeptItemParts : public testing::TestWithParam<TGraphicsColor>
+{
+};
+
+TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
 {
     constexpr std::size_t CCount = 16384;
-    // Item i: a short line whose colour and place are its value, few covering each other, so that
-    // every change shows; later items cover earlier ones.
+    // Item i: a short line whose place is its value, few covering each other, so that every change
+    // shows; later items cover earlier ones. Its colour is its value, or one of a few picked by it.
+    const TGraphicsColor colorCount = GetParam();
     std::vector<TGraphicsColor> values(CCount);
     for (std::size_t i = 0; i < CCount; ++i)
         values[i] = static_cast<TGraphicsColor>(i * 2654435761u) & 0xFFFFFF;
@@ -357,7 +363,7 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
         drawn += ALast - AFirst;
         for (std::size_t i = AFirst; i < ALast; ++i)
         {
-            APart.Pen.Color = values[i];
+            APart.Pen.Color = values[i] % colorCount * 0x010305;
             const auto at = static_cast<int>(values[i] % 499979);
             APart.Line({at % 997, at / 997}, {at % 997 + 3, at / 997 + 1});
         }
@@ -428,5 +434,53 @@ TEST(PainterCanvas, KeptItemPartsDrawOnlyThePartsWhoseItemsChanged)
         EXPECT_EQ(drawn, 0u) << "drawn again unchanged, every part is put in as kept";
         EXPECT_EQ(afterChange, picture(nullptr));
         before = afterChange;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PainterCanvas, KeptItemParts, testing::Values(TGraphicsColor{1} << 24, 5),
+                         [](const testing::TestParamInfo<TGraphicsColor>& AInfo)
+                         { return AInfo.param > 255 ? "ManyColours" : "FewColours"; });
+
+// A picture of opaque and transparent pixels in at most 255 colours is kept in a byte a pixel and
+// puts the same pixels; any other is kept as it is.
+TEST(PainterCanvas, CompactPicturesPutThePixelsTheyWereMadeOf)
+{
+    const auto picture = [](int AColors, QRgb APixel)
+    {
+        QImage result(64, 8, QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::transparent);
+        for (int k = 0; k < AColors; ++k)
+            result.setPixel(k % 64, k / 64 + 2, 0xFF000000u | static_cast<QRgb>(k * 0x010203));
+        result.setPixel(63, 0, APixel);
+        return result;
+    };
+    struct TCase
+    {
+        const char* Name;
+        QImage Picture;
+        bool Compact;
+    };
+    const TCase cases[] = {
+        {"transparent", picture(0, 0), true},
+        {"a few colours", picture(5, 0xFF00FF00), true},
+        {"255 colours", picture(254, 0xFFFFFFFF), true},
+        {"256 colours", picture(255, 0xFFFFFFFF), false},
+        {"a pixel half covered", picture(5, 0x80800000), false},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        const QImage compact = CompactPicture(test.Picture);
+        EXPECT_EQ(compact.format() == QImage::Format_Indexed8, test.Compact);
+        // Put over a background, alone and over the picture itself.
+        const auto put = [](const std::vector<const QImage*>& APictures)
+        {
+            QImage target(64, 8, QImage::Format_RGB32);
+            target.fill(0xFF336699);
+            PutPicturesOver(target, APictures);
+            return target;
+        };
+        EXPECT_EQ(put({&compact}), put({&test.Picture}));
+        EXPECT_EQ(put({&test.Picture, &compact}), put({&test.Picture, &test.Picture}));
     }
 }

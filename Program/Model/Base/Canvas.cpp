@@ -896,13 +896,12 @@ namespace
 constexpr std::size_t CItemsInPartsMin = 2048;
 // The pixels of all part pictures together (256 MB).
 constexpr qint64 CPartPixelsMax = qint64{64} << 20;
-// Rows of the device a thread puts the part pictures onto at least.
-constexpr std::size_t CPutRowsMin = 64;
-// The part pictures a layer keeps between drawings, and their pixels together (64 MB): an edit
-// of one item draws an eighth of the items again, a further edit of it that item alone. The two
-// ranges a change splits off come on top until the next change elsewhere.
-constexpr std::size_t CKeptPartsMax = 8;
-constexpr qint64 CKeptPartPixelsMax = qint64{16} << 20;
+// The part pictures a layer keeps between drawings, and their bytes together (64 MB): an edit of
+// one item draws a 32nd of the items again, a further edit of it that item alone. The two ranges a
+// change splits off come on top until the next change elsewhere. The layers draw in a few colours,
+// and their pictures are kept in a byte a pixel: as many as fit so.
+constexpr std::size_t CKeptPartsMax = 32;
+constexpr qint64 CKeptPartBytesMax = qint64{64} << 20;
 // A kept part drawn again is itself drawn in parts from this many items: the layers that keep
 // their parts draw a great circle or a pair of symbols per item, and a typed edit of one row
 // draws the part holding it again at once.
@@ -962,7 +961,7 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     if (!lock.owns_lock())
         return DrawItems(ACount, ADraw);
     const qint64 pixels = qint64{target->width()} * target->height();
-    const std::size_t parts = std::min(CKeptPartsMax, static_cast<std::size_t>(CKeptPartPixelsMax / pixels));
+    const std::size_t parts = std::min(CKeptPartsMax, static_cast<std::size_t>(CKeptPartBytesMax / pixels));
     // Few items, a device too large for the parts, or items without keys of one size each (nothing
     // would tell a kept part from a changed one): drawn as always, and the pictures let go.
     if (parts < 2 || ACount < CItemsInPartsMin || AKeys.Items.empty() || AKeys.Items.size() % ACount != 0)
@@ -981,19 +980,19 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     TWorkerPool& pool = TWorkerPool::Instance();
     if (changed.size() * 2 <= pool.Concurrency())
         for (TKeptItemParts::TPart* part : changed)
-            part->Picture = ItemsPicture(*target, part->First, part->Last, ADraw, true);
+            part->Picture = CompactPicture(ItemsPicture(*target, part->First, part->Last, ADraw, true));
     else
         pool.Run(changed.size(),
                  [&](std::size_t AIndex)
                  {
                      TKeptItemParts::TPart& part = *changed[AIndex];
-                     part.Picture = ItemsPicture(*target, part.First, part.Last, ADraw, false);
+                     part.Picture = CompactPicture(ItemsPicture(*target, part.First, part.Last, ADraw, false));
                  });
     std::vector<const QImage*> order;
     for (const TKeptItemParts::TPart& part : next)
         order.push_back(&part.Picture);
     PutPictures(*target, order);
-    AKept.Keep(start, std::move(next), std::move(AKeys), parts);
+    AKept.Keep(start, std::move(next), std::move(AKeys), parts, CKeptPartBytesMax);
 }
 
 QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast,
@@ -1023,21 +1022,7 @@ void TPainterCanvas::PutPictures(QImage& ATarget, const std::vector<const QImage
 {
     // What was drawn before lies below.
     FlushAll();
-    uchar* const bits = ATarget.bits();
-    const qsizetype stride = ATarget.bytesPerLine();
-    const int width = ATarget.width();
-    const QImage::Format format = ATarget.format();
-    // Rows are independent: bands of them go to several threads, each putting every picture in turn.
-    ParallelFor(static_cast<std::size_t>(ATarget.height()), CPutRowsMin,
-                [&](std::size_t ABegin, std::size_t AEnd)
-                {
-                    const int top = static_cast<int>(ABegin);
-                    const int height = static_cast<int>(AEnd - ABegin);
-                    QImage band(bits + static_cast<qsizetype>(top) * stride, width, height, stride, format);
-                    QPainter painter(&band);
-                    for (const QImage* picture : APictures)
-                        painter.drawImage(QPoint(0, 0), *picture, QRect(0, top, width, height));
-                });
+    PutPicturesOver(ATarget, APictures);
 }
 
 QImage* TPainterCanvas::DirectTarget(QRgb AColor)

@@ -448,8 +448,7 @@ private:
     // they would be here; in parts on the pool when AShared.
     QImage ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast, const TDrawItems& ADraw,
                         bool AShared);
-    // Puts the pictures (of the target's size, each pixel opaque or transparent) onto the target
-    // in order, rows on several threads.
+    // PutPicturesOver, after what waits to be drawn.
     void PutPictures(QImage& ATarget, const std::vector<const QImage*>& APictures);
     // The image the overlay is drawn into, made transparent over FWideArea when needed.
     QImage& Overlay();

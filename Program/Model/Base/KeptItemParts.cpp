@@ -1,10 +1,144 @@
 #include "Model/Base/KeptItemParts.h"
 
+#include "Mathematik/ParallelFor.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <numeric>
 #include <utility>
+
+namespace
+{
+// Rows of the target a thread puts the pictures onto at least.
+constexpr std::size_t CPutRowsMin = 64;
+// The colours of a compact picture, transparent among them.
+constexpr qsizetype CColorsMax = 256;
+} // namespace
+
+namespace
+{
+// Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
+// each pixel takes the colour of the first one opaque there. The parts of a layer of thousands of
+// items mostly cover the net each, so that few pixels are left for the pictures below the last.
+void PutCompactRows(uchar* ABits, qsizetype AStride, int AWidth, const std::vector<const QImage*>& APictures,
+                    const std::vector<QList<QRgb>>& AColors, int ABegin, int AEnd)
+{
+    std::vector<int> open(static_cast<std::size_t>(AWidth));
+    for (int row = ABegin; row < AEnd; ++row)
+    {
+        auto* const line = reinterpret_cast<QRgb*>(ABits + static_cast<qsizetype>(row) * AStride);
+        std::iota(open.begin(), open.end(), 0);
+        std::size_t count = open.size();
+        for (std::size_t picture = APictures.size(); picture-- > 0 && count > 0;)
+        {
+            const uchar* const indices = APictures[picture]->constScanLine(row);
+            const QRgb* const table = AColors[picture].constData();
+            std::size_t still = 0;
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                const int x = open[k];
+                if (indices[x] != 0)
+                    line[x] = table[indices[x]];
+                else
+                    open[still++] = x;
+            }
+            count = still;
+        }
+    }
+}
+} // namespace
+
+void PutPicturesOver(QImage& ATarget, const std::vector<const QImage*>& APictures)
+{
+    uchar* const bits = ATarget.bits();
+    const qsizetype stride = ATarget.bytesPerLine();
+    const int width = ATarget.width();
+    const QImage::Format format = ATarget.format();
+    const bool compact =
+        std::all_of(APictures.begin(), APictures.end(),
+                    [](const QImage* APicture) { return APicture->format() == QImage::Format_Indexed8; });
+    std::vector<QList<QRgb>> colors;
+    for (const QImage* picture : APictures)
+        colors.push_back(picture->colorTable());
+    // Rows are independent: bands of them go to several threads, each putting every picture in turn.
+    ParallelFor(static_cast<std::size_t>(ATarget.height()), CPutRowsMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    const int top = static_cast<int>(ABegin);
+                    const int height = static_cast<int>(AEnd - ABegin);
+                    if (compact)
+                        return PutCompactRows(bits, stride, width, APictures, colors, top, top + height);
+                    QImage band(bits + static_cast<qsizetype>(top) * stride, width, height, stride, format);
+                    QPainter painter(&band);
+                    for (std::size_t k = 0; k < APictures.size(); ++k)
+                    {
+                        const QImage& picture = *APictures[k];
+                        if (picture.format() != QImage::Format_Indexed8)
+                        {
+                            painter.drawImage(QPoint(0, 0), picture, QRect(0, top, width, height));
+                            continue;
+                        }
+                        // An opaque colour replaces the pixel below in either format of the target.
+                        const QRgb* const table = colors[k].constData();
+                        for (int row = 0; row < height; ++row)
+                        {
+                            const uchar* const indices = picture.constScanLine(top + row);
+                            auto* const line = reinterpret_cast<QRgb*>(band.scanLine(row));
+                            for (int x = 0; x < width; ++x)
+                                if (indices[x] != 0)
+                                    line[x] = table[indices[x]];
+                        }
+                    }
+                });
+}
+
+QImage CompactPicture(const QImage& APicture)
+{
+    if (APicture.format() != QImage::Format_ARGB32_Premultiplied)
+        return APicture;
+    QImage result(APicture.size(), QImage::Format_Indexed8);
+    QList<QRgb> colors{0};
+    // The pixels' indices are looked up in a small table by a hash of the colour: where lines of a
+    // few colours cross the transparent picture, neighbours rarely share theirs. Every slot starts
+    // as the transparent pixel, whose hash is 0: another colour never matches a slot it has not set.
+    constexpr int CSlotBits = 8;
+    std::array<QRgb, std::size_t{1} << CSlotBits> slotColors{};
+    std::array<uchar, std::size_t{1} << CSlotBits> slotIndices{};
+    const auto slotOf = [](QRgb APixel) { return (APixel * 0x9E3779B1u) >> (32 - CSlotBits); };
+    const int width = APicture.width();
+    const int height = APicture.height();
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* const line = reinterpret_cast<const QRgb*>(APicture.constScanLine(y));
+        uchar* const indices = result.scanLine(y);
+        for (int x = 0; x < width; ++x)
+        {
+            const QRgb pixel = line[x];
+            const std::size_t slot = slotOf(pixel);
+            if (slotColors[slot] == pixel)
+            {
+                indices[x] = slotIndices[slot];
+                continue;
+            }
+            if (pixel != 0 && qAlpha(pixel) != 255)
+                return APicture;
+            const auto found = std::find(colors.cbegin(), colors.cend(), pixel);
+            if (found == colors.cend() && colors.size() == CColorsMax)
+                return APicture;
+            const auto index = static_cast<uchar>(found - colors.cbegin());
+            if (found == colors.cend())
+                colors.push_back(pixel);
+            slotColors[slot] = pixel;
+            slotIndices[slot] = index;
+            indices[x] = index;
+        }
+    }
+    result.setColorTable(colors);
+    return result;
+}
 
 std::size_t TKeptItemParts::KeptParts() const
 {
@@ -56,6 +190,47 @@ std::size_t SameItems(const std::byte* ALeft, const std::byte* ARight, std::size
 }
 } // namespace
 
+namespace
+{
+// AAbove put over ABelow, compact where their colours together allow.
+QImage MergedPicture(const QImage& ABelow, const QImage& AAbove)
+{
+    if (ABelow.format() == QImage::Format_Indexed8 && AAbove.format() == QImage::Format_Indexed8)
+    {
+        // The colours of the picture above as indices into those of the one below, its new ones added.
+        QList<QRgb> colors = ABelow.colorTable();
+        const QList<QRgb> aboveColors = AAbove.colorTable();
+        std::vector<uchar> indexOf(static_cast<std::size_t>(aboveColors.size()), 0);
+        for (qsizetype k = 1; k < aboveColors.size(); ++k)
+        {
+            const auto found = std::find(colors.cbegin() + 1, colors.cend(), aboveColors[k]);
+            indexOf[static_cast<std::size_t>(k)] = static_cast<uchar>(found - colors.cbegin());
+            if (found == colors.cend())
+                colors.push_back(aboveColors[k]);
+        }
+        if (colors.size() <= CColorsMax)
+        {
+            QImage result = ABelow;
+            const int width = result.width();
+            for (int y = 0; y < result.height(); ++y)
+            {
+                const uchar* const above = AAbove.constScanLine(y);
+                uchar* const line = result.scanLine(y);
+                for (int x = 0; x < width; ++x)
+                    if (above[x] != 0)
+                        line[x] = indexOf[above[x]];
+            }
+            result.setColorTable(colors);
+            return result;
+        }
+    }
+    QImage picture(ABelow.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    PutPicturesOver(picture, {&ABelow, &AAbove});
+    return CompactPicture(picture);
+}
+} // namespace
+
 std::vector<TKeptItemParts::TPart> TKeptItemParts::TakeParts(const TStart& AStart, const TItemKeys& AKeys,
                                                              std::size_t ACount, std::size_t AParts)
 {
@@ -99,14 +274,21 @@ std::vector<TKeptItemParts::TPart> TKeptItemParts::TakeParts(const TStart& AStar
     return result;
 }
 
-void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax)
+void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax,
+                          qsizetype ABytesMax)
 {
-    // New ranges beside kept ones may make too many: the two neighbours with the fewest items
-    // together become one, the later picture put over the earlier (each pixel of a part is opaque
-    // or transparent, so that is the picture of drawing both ranges in order). The ranges a change
-    // splits off may stay beside the even ones until the next change elsewhere, and a range of
-    // changed items stays apart while others can merge.
-    while (AParts.size() > APartsMax + CSplitParts)
+    // New ranges beside kept ones may make too many, and pictures whose colours leave them large
+    // too much: the two neighbours with the fewest items together become one, the later picture put
+    // over the earlier (each pixel of a part is opaque or transparent, so that is the picture of
+    // drawing both ranges in order). The ranges a change splits off may stay beside the even ones
+    // until the next change elsewhere, and a range of changed items stays apart while others can
+    // merge.
+    const auto bytes = [&AParts]
+    {
+        return std::accumulate(AParts.begin(), AParts.end(), qsizetype{0},
+                               [](qsizetype ASum, const TPart& APart) { return ASum + APart.Picture.sizeInBytes(); });
+    };
+    while (AParts.size() > APartsMax + CSplitParts || (AParts.size() > 1 && bytes() > ABytesMax))
     {
         const auto rank = [&](std::size_t AIndex)
         {
@@ -118,10 +300,7 @@ void TKeptItemParts::Keep(const TStart& AStart, std::vector<TPart> AParts, TItem
         for (std::size_t k = 1; k + 1 < AParts.size(); ++k)
             if (rank(k) < rank(merged))
                 merged = k;
-        {
-            QPainter painter(&AParts[merged].Picture);
-            painter.drawImage(QPoint(0, 0), AParts[merged + 1].Picture);
-        }
+        AParts[merged].Picture = MergedPicture(AParts[merged].Picture, AParts[merged + 1].Picture);
         AParts[merged].Last = AParts[merged + 1].Last;
         AParts.erase(AParts.begin() + static_cast<std::ptrdiff_t>(merged) + 1);
     }

@@ -41,9 +41,19 @@ private:
     }
 };
 
+// Puts the pictures (of the target's size, each pixel opaque or transparent) onto ATarget (RGB32 or
+// ARGB32_Premultiplied) in order, rows on several threads. A picture is ARGB32_Premultiplied or
+// made compact by CompactPicture.
+void PutPicturesOver(QImage& ATarget, const std::vector<const QImage*>& APictures);
+// APicture (ARGB32_Premultiplied, each pixel opaque or transparent) in a byte a pixel: an index
+// into a table of its colours, 0 where it is transparent. A picture of other pixels or of more than
+// 255 colours is returned as it is.
+QImage CompactPicture(const QImage& APicture);
+
 // The pictures of the parts of a layer's items, each of a contiguous range of them, kept by the
-// layer between its drawings. Any thread may draw the layer (an export does it away from the
-// window's thread): one that finds the pictures in use draws without them.
+// layer between its drawings, compact where their colours allow. Any thread may draw the layer (an
+// export does it away from the window's thread): one that finds the pictures in use draws without
+// them.
 class TKeptItemParts
 {
 public:
@@ -82,8 +92,10 @@ private:
     // The kept pictures leave; FMutex must be held.
     std::vector<TPart> TakeParts(const TStart& AStart, const TItemKeys& AKeys, std::size_t ACount, std::size_t AParts);
     // The parts drawn from AKeys and AStart, every one with its picture, neighbours merged down to
-    // APartsMax and the ranges a change split off; FMutex must be held.
-    void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax);
+    // APartsMax and the ranges a change split off, and until their pictures take ABytesMax at most;
+    // FMutex must be held.
+    void Keep(const TStart& AStart, std::vector<TPart> AParts, TItemKeys AKeys, std::size_t APartsMax,
+              qsizetype ABytesMax);
     void ClearLocked();
 
     mutable std::mutex FMutex;
