@@ -193,6 +193,9 @@ TPlotInfoHarnischDaten::TPlotInfoHarnischDaten()
     FIMTAxis = std::make_unique<TIsolinienManager>(*FContouriererTAxis);
 
     const THarnischList* data = &FSelectedHarnischData.Data;
+    // Only rows whose striation lies in their plane enter the analysis (MayEnterAnalysis), so
+    // that the layers need not sort the analysed data out again at every drawing.
+    constexpr bool inTheirPlane = true;
     FRenderItems.Add(TRIBase::Create<TRINorth>());
     FRenderItems.Add(TRIBase::Create<TRIScale>());
     FRenderItems.Add(TRIBase::Create<TRICenter>());
@@ -200,12 +203,12 @@ TPlotInfoHarnischDaten::TPlotInfoHarnischDaten()
     FRenderItems.Add(TRIBase::Create<TRIIsolinesPAxis>(FIMPAxis.get()));
     FRenderItems.Add(TRIBase::Create<TRIIsolinesTAxis>(FIMTAxis.get()));
     FRenderItems.Add(TRIBase::Create<TRIHDPercentages>(data, FCGDihedral.get()));
-    FRenderItems.Add(TRIBase::Create<TRIHarnischVersatz>(data));
-    FRenderItems.Add(TRIBase::Create<TRIHarnischHoeppener>(data));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischVersatz>(data, inTheirPlane));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischHoeppener>(data, inTheirPlane));
     FRenderItems.Add(TRIBase::Create<TRIHarnischSliplines>(FSliplinesManager.get()));
     FRenderItems.Add(TRIBase::Create<TRIHarnischStressAxis>(FNormalSpannungen.get()));
     FRenderItems.Add(TRIBase::Create<TRIHarnischStressPlanes>(FNormalSpannungen.get()));
-    FRenderItems.Add(TRIBase::Create<TRIHarnischPandTAxis>(data));
+    FRenderItems.Add(TRIBase::Create<TRIHarnischPandTAxis>(data, inTheirPlane));
     // The layers exist before the levels, so that each contour layer gets an item per level.
     for (TIsolinienManager* manager : {FIMDihedral.get(), FIMPAxis.get(), FIMTAxis.get()})
         for (const TGraphicsColor color : CIsolineColors)
@@ -294,12 +297,11 @@ struct TPlotInfoHarnischDaten::TAnalysis
     bool CountsKept = false;
     // Where one datum changed (none where all data were analysed): how the data analysed now
     // change at EditedDatum, Data holding the datum put in alone, and how their P and T axes
-    // change at EditedAxes (none where the datum has none before and after), Axes being the
-    // changed axes of all data. The grids are counted on from their counts.
+    // change (none where the datum has none before and after), Axes being the changed axes of
+    // all data. The grids are counted on from their counts.
     std::optional<TListEdit> DatumEdit;
     std::size_t EditedDatum = 0;
-    std::optional<TListEdit> AxesEdit;
-    std::size_t EditedAxes = 0;
+    std::optional<TRIHarnischPandTAxis::TAxesEdit> AxesEdit;
     THarnischList Data;
     std::shared_ptr<const TRIHarnischPandTAxis::TAxes> Axes;
     std::unique_ptr<TCountingGridRightDihedral> Dihedral;
@@ -428,11 +430,11 @@ TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, cons
     const bool hasAxes = isIn && TRIHarnischPandTAxis::HasAxes(datum);
     if (hadAxes || hasAxes)
     {
-        result->AxesEdit = hadAxes && hasAxes ? leReplace : hadAxes ? leErase : leInsert;
-        result->EditedAxes = std::size_t(
+        const TListEdit edit = hadAxes && hasAxes ? leReplace : hadAxes ? leErase : leInsert;
+        const auto at = std::size_t(
             std::count_if(data.begin(), data.begin() + std::ptrdiff_t(index), &TRIHarnischPandTAxis::HasAxes));
-        result->Axes =
-            TRIHarnischPandTAxis::EditedAxes(*result->Axes, *result->AxesEdit, result->EditedAxes, datum, GetReibung());
+        result->AxesEdit = TRIHarnischPandTAxis::TAxesEdit{result->Axes, edit, at};
+        result->Axes = TRIHarnischPandTAxis::EditedAxes(*result->Axes, edit, at, datum, GetReibung());
     }
     return result;
 }
@@ -498,7 +500,7 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
             if (auto* layer = dynamic_cast<TRIHarnischDatenBase*>(item.get()))
                 layer->DataHaveChanged();
     }
-    PandTAxis().TakeOverAxes(AAnalysis.Axes);
+    PandTAxis().TakeOverAxes(AAnalysis.Axes, AAnalysis.AxesEdit);
     Recount(
         [&]
         {
@@ -510,10 +512,11 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
                 FCGDihedral->SignalChange();
             if (AAnalysis.AxesEdit)
             {
-                const std::size_t axes = AAnalysis.EditedAxes;
-                const bool erased = *AAnalysis.AxesEdit == leErase;
-                FCGPAxis->EditLinear(*AAnalysis.AxesEdit, axes, erased ? TLinear() : AAnalysis.Axes->P[axes]);
-                FCGTAxis->EditLinear(*AAnalysis.AxesEdit, axes, erased ? TLinear() : AAnalysis.Axes->T[axes]);
+                const TListEdit edit = AAnalysis.AxesEdit->Edit;
+                const std::size_t axes = AAnalysis.AxesEdit->Index;
+                const bool erased = edit == leErase;
+                FCGPAxis->EditLinear(edit, axes, erased ? TLinear() : AAnalysis.Axes->P[axes]);
+                FCGTAxis->EditLinear(edit, axes, erased ? TLinear() : AAnalysis.Axes->T[axes]);
             }
             else if (!AAnalysis.DatumEdit)
             {

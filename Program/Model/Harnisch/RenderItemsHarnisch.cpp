@@ -10,8 +10,10 @@
 #include "Model/Base/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -73,8 +75,15 @@ std::vector<const THarnisch*> TRIHarnischDatenBase::DataInTheirPlane() const
     std::vector<const THarnisch*> result;
     if (FList == nullptr)
         return result;
-    // The status of a datum costs trigonometry: many are worked out on several threads.
     const THarnischList& list = *FList;
+    if (FInTheirPlane)
+    {
+        result.reserve(list.size());
+        for (const THarnisch& datum : list)
+            result.push_back(&datum);
+        return result;
+    }
+    // The status of a datum costs trigonometry: many are worked out on several threads.
     std::vector<std::uint8_t> inPlane(list.size());
     ParallelFor(list.size(), CStatusParallelMin,
                 [&](std::size_t ABegin, std::size_t AEnd)
@@ -93,10 +102,19 @@ TItemKeys TRIHarnischDatenBase::DataKeys(const std::vector<const THarnisch*>& AD
 {
     TItemKeys keys;
     TItemKeys::Add(keys.Context, ACenter, ARadius, AProjector.ProjectionType(), AProjector.SphereType(), ADisplayKind);
-    keys.Items.reserve(AData.size() * (4 * sizeof(double) + sizeof(THarnischVersatz)));
+    // The bytes TItemKeys::Add would append, written into their place at once: appended value by
+    // value, the keys of 10^5 data cost a tenth of a frame.
+    using TAngles = std::array<double, 4>;
+    constexpr std::size_t datumKey = sizeof(TAngles) + sizeof(THarnischVersatz);
+    keys.Items.resize(AData.size() * datumKey);
+    std::byte* at = keys.Items.data();
     for (const THarnisch* datum : AData)
-        TItemKeys::Add(keys.Items, datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi(),
-                       datum->Direction);
+    {
+        const TAngles angles = {datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi()};
+        std::memcpy(at, angles.data(), sizeof(TAngles));
+        std::memcpy(at + sizeof(TAngles), &datum->Direction, sizeof(THarnischVersatz));
+        at += datumKey;
+    }
     return keys;
 }
 
@@ -361,7 +379,9 @@ void TRIHarnischPandTAxis::DataHaveChanged()
 {
     const std::lock_guard lock(FKeptLock);
     FAxes.reset();
-    FProjected.reset();
+    FAxesEdit.reset();
+    // The projection stays: it serves only the axes it was made from, and the edited axes taken
+    // over next (TakeOverAxes) may carry it on.
 }
 
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOutAxes(const THarnischList& AList,
@@ -396,11 +416,11 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::EditedA
     return axes;
 }
 
-void TRIHarnischPandTAxis::TakeOverAxes(std::shared_ptr<const TAxes> AAxes)
+void TRIHarnischPandTAxis::TakeOverAxes(std::shared_ptr<const TAxes> AAxes, std::optional<TAxesEdit> AEdit)
 {
     const std::lock_guard lock(FKeptLock);
     FAxes = std::move(AAxes);
-    FProjected.reset();
+    FAxesEdit = std::move(AEdit);
 }
 
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::Axes() const
@@ -416,8 +436,10 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
 {
     const std::shared_ptr<const TAxes> axes = Axes();
     const std::lock_guard lock(FKeptLock);
-    if (FProjected && FProjected->From == axes && FProjected->Projection == AProjector.ProjectionType() &&
-        FProjected->Sphere == AProjector.SphereType() && FProjected->Center == ACenter && FProjected->Radius == ARadius)
+    const bool sameNet = FProjected && FProjected->Projection == AProjector.ProjectionType() &&
+                         FProjected->Sphere == AProjector.SphereType() && FProjected->Center == ACenter &&
+                         FProjected->Radius == ARadius;
+    if (sameNet && FProjected->From == axes)
         return FProjected;
     auto projected = std::make_shared<TProjectedAxes>();
     projected->From = axes;
@@ -425,17 +447,37 @@ TRIHarnischPandTAxis::ProjectedAxes(TPoint ACenter, int ARadius, const TProjecto
     projected->Sphere = AProjector.SphereType();
     projected->Center = ACenter;
     projected->Radius = ARadius;
-    projected->P.resize(axes->P.size());
-    projected->T.resize(axes->T.size());
-    ParallelFor(axes->P.size(), CAxesParallelMin,
-                [&](std::size_t ABegin, std::size_t AEnd)
-                {
-                    for (std::size_t i = ABegin; i < AEnd; ++i)
+    if (sameNet && FAxesEdit && FAxes == axes && FAxesEdit->From == FProjected->From)
+    {
+        // The axes of one datum changed: the others fall where they fell.
+        const TAxesEdit& edit = *FAxesEdit;
+        const auto follow =
+            [&](const std::vector<TPoint>& AKept, const TLinearList& AAxes, std::vector<TPoint>& APoints)
+        {
+            APoints = AKept;
+            EditList(APoints, edit.Edit, edit.Index,
+                     edit.Edit == leErase ? TPoint() : AProjector.Project(AAxes.at(edit.Index), ACenter, ARadius));
+        };
+        follow(FProjected->P, axes->P, projected->P);
+        follow(FProjected->T, axes->T, projected->T);
+    }
+    else
+    {
+        projected->P.resize(axes->P.size());
+        projected->T.resize(axes->T.size());
+        ParallelFor(axes->P.size(), CAxesParallelMin,
+                    [&](std::size_t ABegin, std::size_t AEnd)
                     {
-                        projected->P[i] = AProjector.Project(axes->P[i], ACenter, ARadius);
-                        projected->T[i] = AProjector.Project(axes->T[i], ACenter, ARadius);
-                    }
-                });
+                        for (std::size_t i = ABegin; i < AEnd; ++i)
+                        {
+                            projected->P[i] = AProjector.Project(axes->P[i], ACenter, ARadius);
+                            projected->T[i] = AProjector.Project(axes->T[i], ACenter, ARadius);
+                        }
+                    });
+    }
+    // The edit has served: the axes it came from need not stay.
+    if (FAxes == axes)
+        FAxesEdit.reset();
     FProjected = std::move(projected);
     return FProjected;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ public:
     const char* ClassName() const override { return "TRIHarnischDatenBase"; }
 
     const THarnischList* List() const { return FList; }
-    void SetList(const THarnischList* AList)
+    // AInTheirPlane: whoever lends the list vouches that every datum of it lies in its plane
+    // (status hsOK), as the document's analysed data do, so that no drawing works out the status
+    // of each datum again. Any other list is sorted out at each drawing.
+    void SetList(const THarnischList* AList, bool AInTheirPlane = false)
     {
         FList = AList;
+        FInTheirPlane = AInTheirPlane;
         DataHaveChanged();
     }
     // The borrowed data changed: what the layer keeps per datum is worked out afresh.
@@ -52,11 +57,15 @@ public:
 
 protected:
     TRIHarnischDatenBase() = default;
-    explicit TRIHarnischDatenBase(const THarnischList* AList) : FList(AList) {}
+    explicit TRIHarnischDatenBase(const THarnischList* AList, bool AInTheirPlane = false)
+        : FList(AList), FInTheirPlane(AInTheirPlane)
+    {
+    }
 
     // Copies colour and active flag, then raises Exception.
     void DoAssign(const TRIBase& ARI) override;
-    // The data whose striation lies in its plane (status hsOK), in list order.
+    // The data whose striation lies in its plane (status hsOK), in list order: all of them where
+    // the list came with that promise (SetList).
     std::vector<const THarnisch*> DataInTheirPlane() const;
     // What a part of the data draws: AData[AFirst, ALast) onto APart.
     using TDrawData = std::function<void(TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst,
@@ -88,6 +97,7 @@ private:
                               const TProjector& AProjector, TDisplayKind ADisplayKind);
 
     const THarnischList* FList = nullptr;
+    bool FInTheirPlane = false;
 };
 
 // Every hsOK datum as its fault plane (great circle), its striation (dot) and an arrow for the
@@ -256,9 +266,18 @@ public:
     // data changed alike.
     static std::shared_ptr<const TAxes> EditedAxes(const TAxes& AAxes, TListEdit AEdit, std::size_t AIndex,
                                                    const THarnisch& ADatum, std::int32_t AReibung);
+    // How axes came from others by one list edit: From changed by Edit at Index (EditedAxes).
+    struct TAxesEdit
+    {
+        std::shared_ptr<const TAxes> From;
+        TListEdit Edit = leReplace;
+        std::size_t Index = 0;
+    };
     // Keeps AAxes, which WorkOutAxes gave for the layer's data and friction angle (elsewhere, on
-    // another thread), instead of working them out again.
-    void TakeOverAxes(std::shared_ptr<const TAxes> AAxes);
+    // another thread), instead of working them out again. Where AEdit tells how they came from
+    // the axes last projected, the projection follows by the same edit: a typed value projects
+    // the axes of its own datum alone.
+    void TakeOverAxes(std::shared_ptr<const TAxes> AAxes, std::optional<TAxesEdit> AEdit = std::nullopt);
 
     // Two symbols per datum: thousands of data are kept apart, and drawn in parts
     // (TCanvas::DrawItems).
@@ -296,6 +315,8 @@ private:
     // Filled on demand by whichever thread draws first (the window or an export).
     mutable std::mutex FKeptLock;
     mutable std::shared_ptr<const TAxes> FAxes;
+    // How FAxes came about, where they were taken over with their edit, until they are projected.
+    mutable std::optional<TAxesEdit> FAxesEdit;
     mutable std::shared_ptr<const TProjectedAxes> FProjected;
     // The pictures of the parts last drawn: an edit of one datum draws one part again.
     TKeptItemParts FKeptParts;

@@ -6,6 +6,7 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/Projector.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -480,9 +481,15 @@ struct TDerived
     TAngles MaxLinears;
     std::vector<double> Levels;
     std::vector<TAngles> Lines;
+    // What the layers of the data draw, into one net for every document.
+    std::vector<std::string> Drawn;
 
     explicit TDerived(TPlotInfoHarnischDaten& ADocument)
     {
+        const TProjector net;
+        for (const int layer : {TPlotInfoHarnischDaten::riVersatz, TPlotInfoHarnischDaten::riHoeppener,
+                                TPlotInfoHarnischDaten::riPandTAxis})
+            Drawn.push_back(ADocument.RenderItems()[layer]->AsSVG({200, 200}, 180, net, dkColor));
         for (const THarnisch& datum : ADocument.SelectedHarnischData())
         {
             Planes.emplace_back(datum.Plane.Alpha(), datum.Plane.Phi());
@@ -537,6 +544,9 @@ void ExpectSameAnalysis(TPlotInfoHarnischDaten& AEdited, TPlotInfoHarnischDaten&
     EXPECT_EQ(edited.MaxLinears, fresh.MaxLinears);
     EXPECT_EQ(edited.Levels, fresh.Levels);
     EXPECT_EQ(edited.Lines, fresh.Lines);
+    // Pictures too long to print.
+    for (std::size_t i = 0; i < edited.Drawn.size(); ++i)
+        EXPECT_TRUE(edited.Drawn[i] == fresh.Drawn.at(i)) << "layer " << i << " draws otherwise";
 }
 
 // A document with the rows of ASource typed while no location takes part, then the locations
@@ -655,6 +665,9 @@ TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
         document.UpdateInput(c.Row, c.Field, c.Value);
         EXPECT_EQ(document.SelectedHarnischData().data(), data);
         EXPECT_EQ(document.CGDihedral().List().data(), counted);
+        // The layers draw every analysed datum without sorting out those off their plane.
+        for (const THarnisch& datum : document.SelectedHarnischData())
+            ASSERT_EQ(datum.Status(), hsOK);
         TPlotInfoHarnischDaten fresh;
         AnalyseRowsOf(document, fresh);
         ExpectSameAnalysis(document, fresh);

@@ -233,6 +233,20 @@ TEST(RenderItemsHarnisch, SlipSenseDrawsOnlyDataInTheirPlane)
     hoeppenerLayers.Draw(*hoeppener);
     EXPECT_EQ(Dots(hoeppenerLayers.Canvas, 8).size(), 2u);
     EXPECT_EQ(CountOf(hoeppenerLayers.SVG(*hoeppener), "<g id=\"HD\">"), 2);
+
+    // Whoever vouches for a list that all its data lie in their plane is taken at the word; the
+    // promise goes with that list alone.
+    const THarnischList inTheirPlane = {list[0], list[2]};
+    for (TRIHarnischDatenBase* layer : std::initializer_list<TRIHarnischDatenBase*>{item.get(), hoeppener.get()})
+    {
+        SCOPED_TRACE(layer->ClassName());
+        layer->SetList(&inTheirPlane, true);
+        EXPECT_EQ(CountOf(layers.SVG(*layer), "<g id=\"HD"), 2);
+        layer->SetList(&list);
+        EXPECT_EQ(CountOf(layers.SVG(*layer), "<g id=\"HD"), 2);
+        layer->SetList(&list, true);
+        EXPECT_EQ(CountOf(layers.SVG(*layer), "<g id=\"HD"), 3);
+    }
 }
 
 struct THoeppenerCase
@@ -319,8 +333,9 @@ TEST(RenderItemsHarnisch, PAndTSymbols)
 }
 
 // The P and T layer keeps its axes and where they fall between drawings; after a change of the
-// data (announced through DataHaveChanged or another list), of the friction angle or of the net,
-// it draws what a layer made afresh over the same data draws.
+// data (announced through DataHaveChanged, another list or axes taken over with or without the
+// edit they came by), of the friction angle or of the net, it draws what a layer made afresh over
+// the same data draws. The third datum has no axes: data and axes differ in their places.
 TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
 {
     THarnischList list = {H(L(90, 60), L(90, 60), hrNormal), H(L(200, 30), L(200, 30), hrReverse),
@@ -336,6 +351,15 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
         const auto item = TRIBase::Create<TRIHarnischPandTAxis>(kept->List());
         item->SetReibung(kept->Reibung());
         return svg(*item);
+    };
+    // The datum changed in the list by AEdit at AAt, and the layer's axes alike at AAxesAt, as a
+    // typed value changes them.
+    const auto typed = [&](TListEdit AEdit, std::size_t AAt, std::size_t AAxesAt, const THarnisch& ADatum)
+    {
+        EditList(list, AEdit, AAt, ADatum);
+        const std::shared_ptr<const TRIHarnischPandTAxis::TAxes> from = kept->Axes();
+        kept->TakeOverAxes(TRIHarnischPandTAxis::EditedAxes(*from, AEdit, AAxesAt, ADatum, kept->Reibung()),
+                           TRIHarnischPandTAxis::TAxesEdit{from, AEdit, AAxesAt});
     };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a datum's sense",
@@ -356,6 +380,27 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
          {
              list.push_back(H(L(150, 50), L(150, 50), hrNormal));
              kept->DataHaveChanged();
+         }},
+        {"the first datum replaced with its edit", [&] { typed(leReplace, 0, 0, H(L(40, 20), L(40, 20), hrNormal)); }},
+        {"the last datum replaced with its edit",
+         [&] { typed(leReplace, 3, 2, H(L(160, 40), L(160, 40), hrReverse)); }},
+        {"a datum put in first with its edit", [&] { typed(leInsert, 0, 0, H(L(330, 80), L(330, 80), hrNormal)); }},
+        {"a datum put in after the one without axes",
+         [&] { typed(leInsert, 4, 3, H(L(250, 10), L(250, 10), hrReverse)); }},
+        {"a datum put in last with its edit", [&] { typed(leInsert, 6, 5, H(L(20, 45), L(20, 45), hrNormal)); }},
+        {"a middle datum taken out with its edit", [&] { typed(leErase, 1, 1, THarnisch()); }},
+        {"the last datum taken out with its edit", [&] { typed(leErase, 5, 4, THarnisch()); }},
+        {"two edits between drawings",
+         [&]
+         {
+             typed(leReplace, 0, 0, H(L(70, 35), L(70, 35), hrReverse));
+             typed(leErase, 1, 1, THarnisch());
+         }},
+        {"an edit while the net changes",
+         [&]
+         {
+             typed(leInsert, 1, 1, H(L(300, 25), L(300, 25), hrNormal));
+             radius = 90;
          }},
         {"the friction angle", [&] { kept->SetReibung(10); }},
         {"the projection", [&] { projector.SetProjectionType(ptStereographic); }},
