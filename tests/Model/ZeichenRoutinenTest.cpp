@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -153,23 +154,31 @@ TEST(DrawSymbol, SymbolsOfABatchHaveThePixelsOfSymbolsDrawnOneByOne)
             }
 }
 
-TEST(DrawSymbol, ABatchCopiesEqualSymbolsOntoThePainterWhenItEnds)
+TEST(DrawSymbol, ABatchCopiesEqualSymbolsOntoThePainter)
 {
-    // The comparison above holds only if the batch copies at all: inside it, equal symbols wait in
-    // the canvas's own image and reach the painter's image when the batch ends.
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TPainterCanvas canvas(painter);
+    // The comparison above holds only if the batch copies at all. Equal symbols go straight into
+    // the painter's image; where the painter clips to more than a rectangle they wait in the
+    // canvas's own image, which the painter puts through its clip when the batch ends.
+    for (const bool clipped : {false, true})
     {
-        const TCanvasSymbolBatch batch(canvas);
-        for (const TPoint center : {TPoint{10, 10}, TPoint{25, 20}})
-            DrawSymbol(syTriangleFilled, canvas, center, CRed, 8);
-        EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
-        EXPECT_EQ(image.pixel(25, 20), qRgb(255, 255, 255));
+        SCOPED_TRACE(clipped ? "clipped" : "straight");
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (clipped)
+            painter.setClipRegion(QRegion(0, 0, 40, 30) + QRegion(0, 32, 20, 8));
+        TPainterCanvas canvas(painter);
+        {
+            const TCanvasSymbolBatch batch(canvas);
+            for (const TPoint center : {TPoint{10, 10}, TPoint{25, 20}})
+                DrawSymbol(syTriangleFilled, canvas, center, CRed, 8);
+            const QRgb shown = clipped ? qRgb(255, 255, 255) : qRgb(255, 0, 0);
+            EXPECT_EQ(image.pixel(10, 10), shown);
+            EXPECT_EQ(image.pixel(25, 20), shown);
+        }
+        EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(25, 20), qRgb(255, 0, 0));
     }
-    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
-    EXPECT_EQ(image.pixel(25, 20), qRgb(255, 0, 0));
 }
 
 TEST(DrawSymbol, UnknownSymbolRaisesWithItsOrdinal)

@@ -754,8 +754,12 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
     const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideArea.size());
     if (bounds.isEmpty())
         return true;
-    auto* const bits = reinterpret_cast<QRgb*>(Overlay().bits());
-    const qsizetype stride = FWideLines.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    // A stamp's pixels are opaque: with nothing waiting in the overlay they go straight into the
+    // picture, as dots do, and the overlay is neither made, put nor cleared.
+    QImage* const direct = DirectTarget(stamp.Colors.front());
+    QImage& target = direct != nullptr ? *direct : Overlay();
+    auto* const bits = reinterpret_cast<QRgb*>(target.bits());
+    const qsizetype stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (const TStampRun& run : stamp.Runs)
     {
         const int y = place.y() + run.Y;
@@ -769,7 +773,8 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
         const QRgb* const colors = stamp.Colors.data() + run.Colors + (first - x0);
         std::copy(colors, colors + (last - first + 1), bits + y * stride + first);
     }
-    AddDirty(bounds);
+    if (direct == nullptr)
+        AddDirty(bounds);
     return true;
 }
 

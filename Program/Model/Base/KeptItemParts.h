@@ -26,18 +26,14 @@ struct TItemKeys
     // One key after the other, in the order of the items.
     std::vector<std::byte> Items;
 
-    // Appends the bytes of the values, which have no padding (a double's bytes are its value).
+    // Appends the bytes of the values, which have no padding (a double's bytes are its value): a
+    // layer adds a key for each of 10^5 data at every drawing, grown once and copied into place.
     template <class... T> static void Add(std::vector<std::byte>& ABytes, const T&... AValues)
     {
-        (AddOne(ABytes, AValues), ...);
-    }
-
-private:
-    template <class T> static void AddOne(std::vector<std::byte>& ABytes, const T& AValue)
-    {
-        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
-        const auto* const bytes = reinterpret_cast<const std::byte*>(&AValue);
-        ABytes.insert(ABytes.end(), bytes, bytes + sizeof(T));
+        static_assert(((std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)&&...));
+        std::size_t at = ABytes.size();
+        ABytes.resize(at + (sizeof(T) + ...));
+        ((std::memcpy(ABytes.data() + at, &AValues, sizeof(T)), at += sizeof(T)), ...);
     }
 };
 

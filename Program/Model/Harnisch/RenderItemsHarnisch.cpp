@@ -10,10 +10,8 @@
 #include "Model/Base/Canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -102,19 +100,10 @@ TItemKeys TRIHarnischDatenBase::DataKeys(const std::vector<const THarnisch*>& AD
 {
     TItemKeys keys;
     TItemKeys::Add(keys.Context, ACenter, ARadius, AProjector.ProjectionType(), AProjector.SphereType(), ADisplayKind);
-    // The bytes TItemKeys::Add would append, written into their place at once: appended value by
-    // value, the keys of 10^5 data cost a tenth of a frame.
-    using TAngles = std::array<double, 4>;
-    constexpr std::size_t datumKey = sizeof(TAngles) + sizeof(THarnischVersatz);
-    keys.Items.resize(AData.size() * datumKey);
-    std::byte* at = keys.Items.data();
+    keys.Items.reserve(AData.size() * (4 * sizeof(double) + sizeof(THarnischVersatz)));
     for (const THarnisch* datum : AData)
-    {
-        const TAngles angles = {datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi()};
-        std::memcpy(at, angles.data(), sizeof(TAngles));
-        std::memcpy(at + sizeof(TAngles), &datum->Direction, sizeof(THarnischVersatz));
-        at += datumKey;
-    }
+        TItemKeys::Add(keys.Items, datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi(),
+                       datum->Direction);
     return keys;
 }
 
