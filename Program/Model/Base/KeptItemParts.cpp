@@ -16,10 +16,7 @@ namespace
 constexpr std::size_t CPutRowsMin = 64;
 // The colours of a compact picture, transparent among them.
 constexpr qsizetype CColorsMax = 256;
-} // namespace
 
-namespace
-{
 // Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
 // each pixel takes the colour of the first one opaque there. The parts of a layer of thousands of
 // items mostly cover the net each, so that few pixels are left for the pictures below the last.

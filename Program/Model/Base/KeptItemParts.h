@@ -30,11 +30,15 @@ struct TItemKeys
     // layer adds a key for each of 10^5 data at every drawing, grown once and copied into place.
     template <class... T> static void Add(std::vector<std::byte>& ABytes, const T&... AValues)
     {
-        static_assert(((std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)&&...));
+        static_assert((CBytesAreValue<T> && ...));
         std::size_t at = ABytes.size();
         ABytes.resize(at + (sizeof(T) + ...));
         ((std::memcpy(ABytes.data() + at, &AValues, sizeof(T)), at += sizeof(T)), ...);
     }
+
+private:
+    template <class T>
+    static constexpr bool CBytesAreValue = std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>;
 };
 
 // Puts the pictures (of the target's size, each pixel opaque or transparent) onto ATarget (RGB32 or
