@@ -904,9 +904,12 @@ constexpr qint64 CPartPixelsMax = qint64{64} << 20;
 // The part pictures a layer keeps between drawings, and their bytes together (64 MB): an edit of
 // one item draws a 32nd of the items again, a further edit of it that item alone. The two ranges a
 // change splits off come on top until the next change elsewhere. The layers draw in a few colours,
-// and their pictures are kept in a byte a pixel: as many as fit so.
+// and their pictures are kept in a byte a pixel: as many as fit so. A part holds this many items at
+// least: a picture of the device's size costs as much to make, keep compact and put as drawing a
+// thousand symbols.
 constexpr std::size_t CKeptPartsMax = 32;
 constexpr qint64 CKeptPartBytesMax = qint64{64} << 20;
+constexpr std::size_t CKeptPartItemsMin = 1024;
 // A kept part drawn again is itself drawn in parts from this many items: the layers that keep
 // their parts draw a great circle or a pair of symbols per item, and a typed edit of one row
 // draws the part holding it again at once.
@@ -966,7 +969,8 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     if (!lock.owns_lock())
         return DrawItems(ACount, ADraw);
     const qint64 pixels = qint64{target->width()} * target->height();
-    const std::size_t parts = std::min(CKeptPartsMax, static_cast<std::size_t>(CKeptPartBytesMax / pixels));
+    const std::size_t parts =
+        std::min({CKeptPartsMax, static_cast<std::size_t>(CKeptPartBytesMax / pixels), ACount / CKeptPartItemsMin});
     // Few items, a device too large for the parts, or items without keys of one size each (nothing
     // would tell a kept part from a changed one): drawn as always, and the pictures let go.
     if (parts < 2 || ACount < CItemsInPartsMin || AKeys.Items.empty() || AKeys.Items.size() % ACount != 0)
