@@ -344,7 +344,7 @@ TEST(PainterCanvas, DotsHaveThePixelsOfEllipsesDrawnOneByOne)
 // came or went, only the part holding it is drawn, also where the items after it moved, and the
 // pixels are those of drawing every item. Parts of a few colours are kept in a byte a pixel, parts
 // of many as they were drawn; a layer may have both.
-class KeptItemParts : public testing::TestWithParam<TGraphicsColor>
+class KeptItemParts : public testing::TestWithParam<int>
 {
 };
 
@@ -352,8 +352,9 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
 {
     constexpr std::size_t CCount = 16384;
     // Item i: a short line whose place is its value, few covering each other, so that every change
-    // shows; later items cover earlier ones. Its colour is its value, or one of a few picked by it.
-    const TGraphicsColor colorCount = GetParam();
+    // shows; later items cover earlier ones. Its colour is its value, or one of a few greys picked
+    // by it.
+    const int greys = GetParam();
     std::vector<TGraphicsColor> values(CCount);
     for (std::size_t i = 0; i < CCount; ++i)
         values[i] = static_cast<TGraphicsColor>(i * 2654435761u) & 0xFFFFFF;
@@ -363,7 +364,7 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
         drawn += ALast - AFirst;
         for (std::size_t i = AFirst; i < ALast; ++i)
         {
-            APart.Pen.Color = values[i] % colorCount * 0x010305;
+            APart.Pen.Color = greys == 0 ? values[i] : (values[i] % static_cast<TGraphicsColor>(greys) + 1) * 0x2A2A2A;
             const auto at = static_cast<int>(values[i] % 499979);
             APart.Line({at % 997, at / 997}, {at % 997 + 3, at / 997 + 1});
         }
@@ -437,9 +438,9 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PainterCanvas, KeptItemParts, testing::Values(TGraphicsColor{1} << 24, 5),
-                         [](const testing::TestParamInfo<TGraphicsColor>& AInfo)
-                         { return AInfo.param > 255 ? "ManyColours" : "FewColours"; });
+INSTANTIATE_TEST_SUITE_P(PainterCanvas, KeptItemParts, testing::Values(0, 5),
+                         [](const testing::TestParamInfo<int>& AInfo)
+                         { return AInfo.param == 0 ? "ManyColours" : "FewColours"; });
 
 // A picture of opaque and transparent pixels in at most 255 colours is kept in a byte a pixel and
 // puts the same pixels; any other is kept as it is.
