@@ -434,7 +434,7 @@ TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, cons
         const auto at = std::size_t(
             std::count_if(data.begin(), data.begin() + std::ptrdiff_t(index), &TRIHarnischPandTAxis::HasAxes));
         result->AxesEdit = TRIHarnischPandTAxis::TAxesEdit{result->Axes, edit, at};
-        result->Axes = TRIHarnischPandTAxis::EditedAxes(*result->Axes, edit, at, datum, GetReibung());
+        result->Axes = TRIHarnischPandTAxis::EditedAxes(*result->AxesEdit, datum, GetReibung());
     }
     return result;
 }

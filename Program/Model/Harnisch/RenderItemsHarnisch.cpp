@@ -392,16 +392,14 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
     return axes;
 }
 
-std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::EditedAxes(const TAxes& AAxes, TListEdit AEdit,
-                                                                                    std::size_t AIndex,
-                                                                                    const THarnisch& ADatum,
-                                                                                    std::int32_t AReibung)
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes>
+TRIHarnischPandTAxis::EditedAxes(const TAxesEdit& AEdit, const THarnisch& ADatum, std::int32_t AReibung)
 {
-    auto axes = std::make_shared<TAxes>(AAxes);
-    EditList(axes->P, AEdit, AIndex, TLinear());
-    EditList(axes->T, AEdit, AIndex, TLinear());
-    if (AEdit != leErase)
-        ADatum.CalculatePandT(AReibung, axes->P.at(AIndex), axes->T.at(AIndex));
+    auto axes = std::make_shared<TAxes>(*AEdit.From);
+    EditList(axes->P, AEdit.Edit, AEdit.Index, TLinear());
+    EditList(axes->T, AEdit.Edit, AEdit.Index, TLinear());
+    if (AEdit.Edit != leErase)
+        ADatum.CalculatePandT(AReibung, axes->P.at(AEdit.Index), axes->T.at(AEdit.Index));
     return axes;
 }
 

@@ -261,20 +261,20 @@ public:
     static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung);
     // Whether WorkOutAxes gives the datum axes: whether its sense is known.
     static bool HasAxes(const THarnisch& ADatum) { return ADatum.Direction != hrUnknown; }
-    // AAxes changed by AEdit at AIndex, the axes replaced or put in there those of ADatum (which
-    // HasAxes; unused for leErase) for the friction angle AReibung: what WorkOutAxes gives for the
-    // data changed alike.
-    static std::shared_ptr<const TAxes> EditedAxes(const TAxes& AAxes, TListEdit AEdit, std::size_t AIndex,
-                                                   const THarnisch& ADatum, std::int32_t AReibung);
-    // How axes came from others by one list edit: From changed by Edit at Index (EditedAxes).
+    // How axes come from others by one list edit: From changed by Edit at Index.
     struct TAxesEdit
     {
         std::shared_ptr<const TAxes> From;
         TListEdit Edit = leReplace;
         std::size_t Index = 0;
     };
+    // The axes AEdit makes of its From, the axes replaced or put in at its Index those of ADatum
+    // (which HasAxes; unused for leErase) for the friction angle AReibung: what WorkOutAxes gives
+    // for the data changed alike.
+    static std::shared_ptr<const TAxes> EditedAxes(const TAxesEdit& AEdit, const THarnisch& ADatum,
+                                                   std::int32_t AReibung);
     // Keeps AAxes, which WorkOutAxes gave for the layer's data and friction angle (elsewhere, on
-    // another thread), instead of working them out again. Where AEdit tells how they came from
+    // another thread), instead of working them out again. Where AEdit made them (EditedAxes) from
     // the axes last projected, the projection follows by the same edit: a typed value projects
     // the axes of its own datum alone.
     void TakeOverAxes(std::shared_ptr<const TAxes> AAxes, std::optional<TAxesEdit> AEdit = std::nullopt);

@@ -357,9 +357,8 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
     const auto typed = [&](TListEdit AEdit, std::size_t AAt, std::size_t AAxesAt, const THarnisch& ADatum)
     {
         EditList(list, AEdit, AAt, ADatum);
-        const std::shared_ptr<const TRIHarnischPandTAxis::TAxes> from = kept->Axes();
-        kept->TakeOverAxes(TRIHarnischPandTAxis::EditedAxes(*from, AEdit, AAxesAt, ADatum, kept->Reibung()),
-                           TRIHarnischPandTAxis::TAxesEdit{from, AEdit, AAxesAt});
+        const TRIHarnischPandTAxis::TAxesEdit edit{kept->Axes(), AEdit, AAxesAt};
+        kept->TakeOverAxes(TRIHarnischPandTAxis::EditedAxes(edit, ADatum, kept->Reibung()), edit);
     };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a datum's sense",
@@ -373,7 +372,7 @@ TEST(RenderItemsHarnisch, PAndTAxesKeptFollowDataFrictionAndNet)
          {
              list[1] = H(L(200, 30), L(200, 30), hrNormal);
              kept->TakeOverAxes(
-                 TRIHarnischPandTAxis::EditedAxes(*kept->Axes(), leReplace, 1, list[1], kept->Reibung()));
+                 TRIHarnischPandTAxis::EditedAxes({kept->Axes(), leReplace, 1}, list[1], kept->Reibung()));
          }},
         {"a datum more",
          [&]
