@@ -2,6 +2,7 @@
 
 #include "Koordinaten.h"
 #include "LinearMathematik.h"
+#include "RotationsMatrix.h"
 #include "RunTime.h"
 #include "Translate.h"
 #include "Vector.h"
@@ -164,7 +165,21 @@ THarnisch THarnisch::ConvertDirection() const
     return result;
 }
 
-void THarnisch::CalculatePandT(std::int32_t AReibung, TLinear& AP, TLinear& AT) const
+THarnischPandTTurns::THarnischPandTTurns(std::int32_t AReibung)
+{
+    for (std::size_t k = 0; k < 2; ++k)
+    {
+        const double s = k == 0 ? 1.0 : -1.0;
+        const double p = s * AReibung * CDegToRad;
+        const double t = s * (double(AReibung) + 90) * CDegToRad;
+        CosP[k] = std::cos(p);
+        SinP[k] = std::sin(p);
+        CosT[k] = std::cos(t);
+        SinT[k] = std::sin(t);
+    }
+}
+
+THarnischPandTFrame THarnisch::PandTFrame() const
 {
     const THarnisch h = ConvertDirection();
     const TLinear n = h.Linear.ToNormal();
@@ -173,7 +188,14 @@ void THarnisch::CalculatePandT(std::int32_t AReibung, TLinear& AP, TLinear& AT) 
         TKoordinate::Create(std::cos(b.GetAlphaRad()), std::sin(b.GetAlphaRad())), TKoordinate::Create(0, 0),
         TKoordinate::Create(std::cos(h.Linear.GetAlphaRad()), std::sin(h.Linear.GetAlphaRad())));
     const bool positive = h.Direction == hrNormal ? o == oClockwise : o == oCounterClockwise;
-    const double s = positive ? 1.0 : -1.0;
-    AP = RotateLinear(h.Linear, b, s * AReibung * CDegToRad);
-    AT = RotateLinear(h.Linear, b, s * (double(AReibung) + 90) * CDegToRad);
+    return {TVector3::CreateLinear(h.Linear), TVector3::CreateLinear(b), positive ? 1.0 : -1.0};
+}
+
+void THarnisch::PandTOfFrame(const THarnischPandTFrame& AFrame, const THarnischPandTTurns& ATurns, TLinear& AP,
+                             TLinear& AT)
+{
+    // The turns of RotateLinear about the axis, their cosines and sines looked up.
+    const std::size_t k = AFrame.Sign > 0 ? 0 : 1;
+    AP = TRotationsMatrix::Create(AFrame.Axis, ATurns.CosP[k], ATurns.SinP[k]).Rotate(AFrame.Striation);
+    AT = TRotationsMatrix::Create(AFrame.Axis, ATurns.CosT[k], ATurns.SinT[k]).Rotate(AFrame.Striation);
 }

@@ -9,6 +9,7 @@
 // language of the user interface; they are translated only for display.
 
 #include "Linear.h"
+#include "Vector.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,28 @@ std::string FromUIVersatzToInternalVersatz(const std::string& AValue);
 inline constexpr double CHarnischOKLimit = 0.03490658503988659;
 inline constexpr double CHarnischAdjustableLimit = 0.2617993877991494;
 
+// What the P and T axes of a datum are turned from and about, whatever the friction angle: the
+// striation and the axis normal to it in the movement plane, as vectors, and the sense of the turn
+// (+1 or -1).
+struct THarnischPandTFrame
+{
+    TVector3 Striation;
+    TVector3 Axis;
+    double Sign = 1;
+};
+
+// The cosines and sines of the turns of P and T for one friction angle, for either sense of turn
+// ([0] for +1, [1] for -1): worked out once for all data.
+struct THarnischPandTTurns
+{
+    explicit THarnischPandTTurns(std::int32_t AReibung);
+
+    std::array<double, 2> CosP{};
+    std::array<double, 2> SinP{};
+    std::array<double, 2> CosT{};
+    std::array<double, 2> SinT{};
+};
+
 struct THarnisch
 {
     // The two small fields share the last eight bytes: documents keep the record several times
@@ -124,7 +147,16 @@ struct THarnisch
     [[nodiscard]] THarnisch ConvertDirection() const;
     // The P and T axes in the movement plane, P at AReibung degrees from the striation, T at 90
     // degrees from P. Not meant for data of unknown sense.
-    void CalculatePandT(std::int32_t AReibung, TLinear& AP, TLinear& AT) const;
+    void CalculatePandT(std::int32_t AReibung, TLinear& AP, TLinear& AT) const
+    {
+        PandTOfFrame(PandTFrame(), THarnischPandTTurns(AReibung), AP, AT);
+    }
+    // The part of CalculatePandT that the friction angle leaves as it is; also not meant for data
+    // of unknown sense.
+    THarnischPandTFrame PandTFrame() const;
+    // The axes of CalculatePandT from the datum's frame and the friction angle's turns.
+    static void PandTOfFrame(const THarnischPandTFrame& AFrame, const THarnischPandTTurns& ATurns, TLinear& AP,
+                             TLinear& AT);
 };
 
 using THarnischList = std::vector<THarnisch>;

@@ -51,7 +51,12 @@ TVector3 operator*(const TRotationsMatrix& AMatrix, const TVector3& AVector)
 
 TLinear TRotationsMatrix::Rotate(const TLinear& ALinear) const
 {
-    TVector3 w = *this * TVector3::CreateLinear(ALinear);
+    return Rotate(TVector3::CreateLinear(ALinear));
+}
+
+TLinear TRotationsMatrix::Rotate(const TVector3& AVector) const
+{
+    TVector3 w = *this * AVector;
     if (w.Z < 0.0)
         w = -1.0 * w;
     return w.ToLinear();

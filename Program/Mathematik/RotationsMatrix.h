@@ -29,6 +29,8 @@ struct TRotationsMatrix
 
     // The rotated orientation as the lower-hemisphere end of its axis (plunge >= 0).
     TLinear Rotate(const TLinear& ALinear) const;
+    // The same from the orientation's vector (TVector3::CreateLinear).
+    TLinear Rotate(const TVector3& AVector) const;
 
     friend TVector3 operator*(const TRotationsMatrix& AMatrix, const TVector3& AVector);
 

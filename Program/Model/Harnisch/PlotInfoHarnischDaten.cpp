@@ -372,7 +372,10 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
         data = &result->Data;
         CheckWorkCancelled();
     }
-    result->Axes = TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung);
+    // The friction angle changed alone (the data as analysed): the frames the axes kept since it
+    // last changed are turned to the new angle.
+    result->Axes = AWithData ? TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung)
+                             : TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung, true, PandTAxis().KeptAxes().get());
     CheckWorkCancelled();
     result->PAxis = std::make_unique<TCountingGridRichtungsDaten>();
     result->PAxis->LoadLinearList(result->Axes->P);

@@ -374,7 +374,9 @@ void TRIHarnischPandTAxis::DataHaveChanged()
 }
 
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOutAxes(const THarnischList& AList,
-                                                                                     std::int32_t AReibung)
+                                                                                     std::int32_t AReibung,
+                                                                                     bool AKeepFrames,
+                                                                                     const TAxes* AFrom)
 {
     auto axes = std::make_shared<TAxes>();
     std::vector<const THarnisch*> known;
@@ -383,12 +385,25 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
             known.push_back(&datum);
     axes->P.resize(known.size());
     axes->T.resize(known.size());
+    std::shared_ptr<const std::vector<THarnischPandTFrame>> kept;
+    if (AKeepFrames && AFrom != nullptr && AFrom->Frames && AFrom->Frames->size() == known.size())
+        kept = AFrom->Frames;
+    std::shared_ptr<std::vector<THarnischPandTFrame>> made;
+    if (AKeepFrames && !kept)
+        made = std::make_shared<std::vector<THarnischPandTFrame>>(known.size());
+    const THarnischPandTTurns turns(AReibung);
     ParallelFor(known.size(), CAxesParallelMin,
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
                     for (std::size_t i = ABegin; i < AEnd; ++i)
-                        known[i]->CalculatePandT(AReibung, axes->P[i], axes->T[i]);
+                    {
+                        const THarnischPandTFrame frame = kept ? (*kept)[i] : known[i]->PandTFrame();
+                        if (made)
+                            (*made)[i] = frame;
+                        THarnisch::PandTOfFrame(frame, turns, axes->P[i], axes->T[i]);
+                    }
                 });
+    axes->Frames = kept ? kept : made;
     return axes;
 }
 
@@ -396,6 +411,8 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes>
 TRIHarnischPandTAxis::EditedAxes(const TAxesEdit& AEdit, const THarnisch& ADatum, std::int32_t AReibung)
 {
     auto axes = std::make_shared<TAxes>(*AEdit.From);
+    // A typed value changes the data: the frames of those before it do not serve.
+    axes->Frames.reset();
     EditList(axes->P, AEdit.Edit, AEdit.Index, TLinear());
     EditList(axes->T, AEdit.Edit, AEdit.Index, TLinear());
     if (AEdit.Edit != leErase)
@@ -408,6 +425,12 @@ void TRIHarnischPandTAxis::TakeOverAxes(std::shared_ptr<const TAxes> AAxes, std:
     const std::lock_guard lock(FKeptLock);
     FAxes = std::move(AAxes);
     FAxesEdit = std::move(AEdit);
+}
+
+std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::KeptAxes() const
+{
+    const std::lock_guard lock(FKeptLock);
+    return FAxes;
 }
 
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::Axes() const

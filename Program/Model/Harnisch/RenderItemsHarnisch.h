@@ -221,6 +221,9 @@ struct THarnischPandTAxes
 {
     TLinearList P;
     TLinearList T;
+    // The data's frames (THarnisch::PandTFrame), kept by axes worked out for a change of the
+    // friction angle alone: the next such change turns them without working them out again.
+    std::shared_ptr<const std::vector<THarnischPandTFrame>> Frames;
 };
 
 // The P and T axes of every datum of known sense, one symbol each.
@@ -257,8 +260,13 @@ public:
     std::shared_ptr<const TAxes> Axes() const;
     void DataHaveChanged() override;
     // The axes of AList for the friction angle AReibung, worked out on several threads when there
-    // are many data; touches nothing else, so any thread may work them out.
-    static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung);
+    // are many data; touches nothing else, so any thread may work them out. With AKeepFrames (the
+    // friction angle changed alone) they keep their data's frames, taken from AFrom where those
+    // axes of the same list kept theirs.
+    static std::shared_ptr<const TAxes> WorkOutAxes(const THarnischList& AList, std::int32_t AReibung,
+                                                    bool AKeepFrames = false, const TAxes* AFrom = nullptr);
+    // The axes last worked out or taken over, if any, without working them out.
+    std::shared_ptr<const TAxes> KeptAxes() const;
     // Whether WorkOutAxes gives the datum axes: whether its sense is known.
     static bool HasAxes(const THarnisch& ADatum) { return ADatum.Direction != hrUnknown; }
     // How axes come from others by one list edit: From changed by Edit at Index.

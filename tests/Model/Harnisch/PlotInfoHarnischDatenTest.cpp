@@ -554,6 +554,7 @@ void ExpectSameAnalysis(TPlotInfoHarnischDaten& AEdited, TPlotInfoHarnischDaten&
 void AnalyseRowsOf(const TPlotInfoHarnischDaten& ASource, TPlotInfoHarnischDaten& AFresh)
 {
     AFresh.SetSelectionOfCertainty(ASource.SelectionOfCertainty());
+    AFresh.SetReibung(ASource.GetReibung());
     for (int l = 0; l < ASource.Locations().Count(); ++l)
     {
         const THarnischLocation& location = ASource.Locations()[l];
@@ -668,6 +669,49 @@ TEST(PlotInfoHarnischDaten, ATypedValueAnalysesAsAllRowsAtOnce)
         // The layers draw every analysed datum without sorting out those off their plane.
         for (const THarnisch& datum : document.SelectedHarnischData())
             ASSERT_EQ(datum.Status(), hsOK);
+        TPlotInfoHarnischDaten fresh;
+        AnalyseRowsOf(document, fresh);
+        ExpectSameAnalysis(document, fresh);
+    }
+}
+
+// A friction angle changed again turns what the axes kept of their data when it last changed;
+// that serves the data as they were, not once a value has been typed into a row, even where as
+// many data keep their axes. Either way the document ends as one whose rows were analysed all at
+// once for its angle.
+TEST(PlotInfoHarnischDaten, AFrictionAngleAnalysesAsAllRowsAtOnce)
+{
+    TDocument d;
+    TPlotInfoHarnischDaten& document = d.Document;
+    for (int n = 0; n < 20; ++n)
+    {
+        const int azimuth = n * 37 % 360;
+        const int dip = 10 + n * 13 % 75;
+        const bool dipSlip = n % 2 == 0;
+        TypeRow(document, n, std::to_string(azimuth).c_str(), std::to_string(dip).c_str(),
+                std::to_string(dipSlip ? azimuth : (azimuth + 90) % 360).c_str(),
+                std::to_string(dipSlip ? dip : 0).c_str(), InternalHarnischVersatz[std::size_t(n % 5)]);
+    }
+    ASSERT_EQ(document.Locations()[0].List().at(4)->Direction(), "Unbekannt");
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Action;
+    } steps[] = {
+        {"an angle", [&] { document.SetReibung(31); }},
+        {"another angle", [&] { document.SetReibung(45); }},
+        {"a sense typed: as many data with axes", [&] { document.UpdateInput(0, pidVersatz, "Reverse"); }},
+        {"an angle after it", [&] { document.SetReibung(20); }},
+        {"a row leaves", [&] { document.UpdateInput(7, pidPlanePhi, "x"); }},
+        {"an angle after that", [&] { document.SetReibung(21); }},
+        {"the row enters again", [&] { document.UpdateInput(7, pidPlanePhi, "35"); }},
+        {"a sense known", [&] { document.UpdateInput(4, pidVersatz, "Dextral"); }},
+        {"the last angle", [&] { document.SetReibung(0); }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        step.Action();
         TPlotInfoHarnischDaten fresh;
         AnalyseRowsOf(document, fresh);
         ExpectSameAnalysis(document, fresh);
