@@ -446,14 +446,24 @@ INSTANTIATE_TEST_SUITE_P(PainterCanvas, KeptItemParts, testing::Values(0, 5),
 // puts the same pixels; any other is kept as it is.
 TEST(PainterCanvas, CompactPicturesPutThePixelsTheyWereMadeOf)
 {
-    const auto picture = [](int AColors, QRgb APixel)
+    // A width that ends within a word of eight pixels.
+    constexpr int CWidth = 61;
+    const auto picture = [](int AColors, QRgb APixel, int AShift = 0)
     {
-        QImage result(64, 8, QImage::Format_ARGB32_Premultiplied);
+        QImage result(CWidth, 8, QImage::Format_ARGB32_Premultiplied);
         result.fill(Qt::transparent);
         for (int k = 0; k < AColors; ++k)
-            result.setPixel(k % 64, k / 64 + 2, 0xFF000000u | static_cast<QRgb>(k * 0x010203));
-        result.setPixel(63, 0, APixel);
+            result.setPixel((k + AShift) % CWidth, (k + AShift) / CWidth + 2,
+                            0xFF000000u | static_cast<QRgb>(k * 0x010203));
+        result.setPixel(CWidth - 1, 0, APixel);
         return result;
+    };
+    const auto put = [](const std::vector<const QImage*>& APictures)
+    {
+        QImage target(CWidth, 8, QImage::Format_RGB32);
+        target.fill(0xFF336699);
+        PutPicturesOver(target, APictures);
+        return target;
     };
     struct TCase
     {
@@ -474,14 +484,18 @@ TEST(PainterCanvas, CompactPicturesPutThePixelsTheyWereMadeOf)
         const QImage compact = CompactPicture(test.Picture);
         EXPECT_EQ(compact.format() == QImage::Format_Indexed8, test.Compact);
         // Put over a background, alone and over the picture itself.
-        const auto put = [](const std::vector<const QImage*>& APictures)
-        {
-            QImage target(64, 8, QImage::Format_RGB32);
-            target.fill(0xFF336699);
-            PutPicturesOver(target, APictures);
-            return target;
-        };
         EXPECT_EQ(put({&compact}), put({&test.Picture}));
         EXPECT_EQ(put({&test.Picture, &compact}), put({&test.Picture, &test.Picture}));
     }
+    // Compact pictures over each other, covering some of each other's pixels and leaving others.
+    const QImage pictures[] = {picture(150, 0xFF00FF00), picture(40, 0xFF0000FF, 100), picture(3, 0, 57)};
+    std::vector<const QImage*> drawn;
+    std::vector<QImage> compact;
+    for (const QImage& each : pictures)
+    {
+        drawn.push_back(&each);
+        compact.push_back(CompactPicture(each));
+        ASSERT_EQ(compact.back().format(), QImage::Format_Indexed8);
+    }
+    EXPECT_EQ(put({&compact[0], &compact[1], &compact[2]}), put(drawn));
 }

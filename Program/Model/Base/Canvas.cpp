@@ -984,19 +984,17 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     for (TKeptItemParts::TPart& part : next)
         if (part.Picture.isNull())
             changed.push_back(&part);
-    // A few parts are each drawn in parts of their own on all threads; many are drawn side by side,
-    // one per thread.
+    // The parts are drawn side by side, one per thread; a few (those a typed edit splits off around
+    // its row) are each drawn in parts of their own as well, so that no thread waits for one part
+    // to be drawn, put together and made compact before the next is begun.
     TWorkerPool& pool = TWorkerPool::Instance();
-    if (changed.size() * 2 <= pool.Concurrency())
-        for (TKeptItemParts::TPart* part : changed)
-            part->Picture = CompactPicture(ItemsPicture(*target, part->First, part->Last, ADraw, true));
-    else
-        pool.Run(changed.size(),
-                 [&](std::size_t AIndex)
-                 {
-                     TKeptItemParts::TPart& part = *changed[AIndex];
-                     part.Picture = CompactPicture(ItemsPicture(*target, part.First, part.Last, ADraw, false));
-                 });
+    const bool shared = changed.size() * 2 <= pool.Concurrency();
+    pool.Run(changed.size(),
+             [&](std::size_t AIndex)
+             {
+                 TKeptItemParts::TPart& part = *changed[AIndex];
+                 part.Picture = CompactPicture(ItemsPicture(*target, part.First, part.Last, ADraw, shared));
+             });
     std::vector<const QImage*> order;
     for (const TKeptItemParts::TPart& part : next)
         order.push_back(&part.Picture);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
-#include <numeric>
 #include <utility>
 
 namespace
@@ -19,30 +21,45 @@ constexpr qsizetype CColorsMax = 256;
 
 // Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
 // each pixel takes the colour of the first one opaque there. The parts of a layer of thousands of
-// items mostly cover the net each, so that few pixels are left for the pictures below the last.
+// items mostly cover the net each, so that few pixels are left for the pictures below the last;
+// those of sparse symbols leave most pixels transparent in every picture. Eight pixels are looked
+// at at once: their indices as one word, and which of them a picture above has covered.
 void PutCompactRows(uchar* ABits, qsizetype AStride, int AWidth, const std::vector<const QImage*>& APictures,
                     const std::vector<QList<QRgb>>& AColors, int ABegin, int AEnd)
 {
-    std::vector<int> open(static_cast<std::size_t>(AWidth));
+    static_assert(std::endian::native == std::endian::little, "the first pixel of a word is its lowest byte");
+    constexpr std::uint64_t CLowBits = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t CHighBits = 0x8080808080808080ull;
+    const auto width = static_cast<std::size_t>(AWidth);
+    // The high bit of each byte of a word: set where that pixel is covered.
+    std::vector<std::uint64_t> covered((width + 7) / 8);
     for (int row = ABegin; row < AEnd; ++row)
     {
         auto* const line = reinterpret_cast<QRgb*>(ABits + static_cast<qsizetype>(row) * AStride);
-        std::iota(open.begin(), open.end(), 0);
-        std::size_t count = open.size();
-        for (std::size_t picture = APictures.size(); picture-- > 0 && count > 0;)
+        std::fill(covered.begin(), covered.end(), std::uint64_t{0});
+        std::size_t open = width;
+        for (std::size_t picture = APictures.size(); picture-- > 0 && open > 0;)
         {
             const uchar* const indices = APictures[picture]->constScanLine(row);
             const QRgb* const table = AColors[picture].constData();
-            std::size_t still = 0;
-            for (std::size_t k = 0; k < count; ++k)
+            for (std::size_t word = 0; word < covered.size(); ++word)
             {
-                const int x = open[k];
-                if (indices[x] != 0)
-                    line[x] = table[indices[x]];
-                else
-                    open[still++] = x;
+                const std::size_t x = word * 8;
+                std::uint64_t chunk = 0;
+                // A line's bytes may end within the last word.
+                std::memcpy(&chunk, indices + x, std::min<std::size_t>(8, width - x));
+                // The high bit of each byte that is not 0, that is, of each opaque pixel.
+                std::uint64_t opaque = (((chunk & CLowBits) + CLowBits) | chunk) & CHighBits & ~covered[word];
+                if (opaque == 0)
+                    continue;
+                covered[word] |= opaque;
+                open -= static_cast<std::size_t>(std::popcount(opaque));
+                for (; opaque != 0; opaque &= opaque - 1)
+                {
+                    const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
+                    line[at] = table[indices[at]];
+                }
             }
-            count = still;
         }
     }
 }
