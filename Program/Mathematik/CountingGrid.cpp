@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -585,15 +586,27 @@ void TCountingGridRichtungsDaten::UpdateWindows(double AHoehe)
     FWindowHoehe = AHoehe;
     // A cap of most of the hemisphere holds nearly every cell; a negative or NaN size none.
     FEveryCellMode = !(AHoehe >= 0.0 && AHoehe <= cMaxIndexedHoehe);
-    if (FEveryCellMode)
-        return;
+    if (!FEveryCellMode)
+        FWindows = WindowsOf(AHoehe);
+}
+
+std::shared_ptr<const std::vector<TCountingGridRichtungsDaten::TBand>>
+TCountingGridRichtungsDaten::WindowsOf(double AHoehe)
+{
+    static std::mutex lock;
+    static double lastHoehe = std::numeric_limits<double>::quiet_NaN();
+    static std::shared_ptr<const std::vector<TBand>> last;
+    {
+        const std::lock_guard guard(lock);
+        if (lastHoehe == AHoehe)
+            return last;
+    }
+    auto windows = std::make_shared<std::vector<TBand>>(cBandCount);
     const double reach = std::acos(1.0 - AHoehe) + (cBandWidth / 2) * TLinear::CFactor + 1e-9;
     const double cosReach = std::cos(reach);
-    FWindows.resize(cBandCount);
     for (int band = 0; band < cBandCount; ++band)
     {
-        TBand& window = FWindows[std::size_t(band)];
-        window.Blocks.clear();
+        TBand& window = (*windows)[std::size_t(band)];
         const double q = (-90.0 + (band + 0.5) * cBandWidth) * TLinear::CFactor;
         for (int row = 0; row < cRowCount; ++row)
         {
@@ -625,6 +638,10 @@ void TCountingGridRichtungsDaten::UpdateWindows(double AHoehe)
                                          static_cast<std::int8_t>(full ? 0 : -1)});
         }
     }
+    const std::lock_guard guard(lock);
+    lastHoehe = AHoehe;
+    last = std::move(windows);
+    return last;
 }
 
 void TCountingGridRichtungsDaten::EnsureWindows()
@@ -637,7 +654,7 @@ void TCountingGridRichtungsDaten::EnsureWindows()
 const TCountingGridRichtungsDaten::TBand& TCountingGridRichtungsDaten::BandOf(double APlunge) const
 {
     const int band = static_cast<int>((APlunge + 90.0) / cBandWidth);
-    return FWindows[std::size_t(std::clamp(band, 0, cBandCount - 1))];
+    return (*FWindows)[std::size_t(std::clamp(band, 0, cBandCount - 1))];
 }
 
 bool TCountingGridRichtungsDaten::Prepare(const TLinear& ALinear, TDirection& ADirection, bool AExactVector) const

@@ -293,6 +293,9 @@ private:
     void TakeOverMaximum(const TMaxCandidate& ACandidate);
     void AddTestingEveryCell(const TVector3& AVector, int AStartRow, double AHoehe);
     void UpdateWindows(double AHoehe);
+    // The blocks of the cap height AHoehe (at most cMaxIndexedHoehe): those of the height asked
+    // last are kept for the next grid, since every analysis makes new grids of one height.
+    static std::shared_ptr<const std::vector<TBand>> WindowsOf(double AHoehe);
     const TBand& BandOf(double APlunge) const;
 
     // Never null.
@@ -313,7 +316,8 @@ private:
     std::vector<double> FRingY;
     // The blocks of the cap height FWindowHoehe, for plunge bands of 0.5 degrees from -90 to 90;
     // above a height of 0.9 (or for a height that is no number) FEveryCell counts every row.
-    std::vector<TBand> FWindows;
+    // Shared by the grids of one height (WindowsOf).
+    std::shared_ptr<const std::vector<TBand>> FWindows;
     TBand FEveryCell;
     double FWindowHoehe = std::numeric_limits<double>::quiet_NaN();
     bool FEveryCellMode = true;

@@ -377,10 +377,11 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
     result->Axes = AWithData ? TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung)
                              : TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung, true, PandTAxis().KeptAxes().get());
     CheckWorkCancelled();
+    // The grids count the axes' own lists, which stay as they are (an edit makes new axes).
     result->PAxis = std::make_unique<TCountingGridRichtungsDaten>();
-    result->PAxis->LoadLinearList(result->Axes->P);
+    result->PAxis->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &result->Axes->P));
     result->TAxis = std::make_unique<TCountingGridRichtungsDaten>();
-    result->TAxis->LoadLinearList(result->Axes->T);
+    result->TAxis->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &result->Axes->T));
     CheckWorkCancelled();
     return result;
 }
