@@ -353,7 +353,8 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
     constexpr std::size_t CCount = 16384;
     // Item i: a short line whose place is its value, few covering each other, so that every change
     // shows; later items cover earlier ones. Its colour is its value, or one of a few greys picked
-    // by it.
+    // by it. The lines reach the last column of a picture whose width ends within a word of eight
+    // pixels.
     const int greys = GetParam();
     std::vector<TGraphicsColor> values(CCount);
     for (std::size_t i = 0; i < CCount; ++i)
@@ -366,7 +367,7 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
         {
             APart.Pen.Color = greys == 0 ? values[i] : (values[i] % static_cast<TGraphicsColor>(greys) + 1) * 0x2A2A2A;
             const auto at = static_cast<int>(values[i] % 499979);
-            APart.Line({at % 997, at / 997}, {at % 997 + 3, at / 997 + 1});
+            APart.Line({at % 999, at / 999}, {at % 999 + 3, at / 999 + 1});
         }
     };
     const auto keys = [&]
@@ -379,7 +380,7 @@ TEST_P(KeptItemParts, DrawOnlyThePartsWhoseItemsChanged)
     };
     const auto picture = [&](TKeptItemParts* AKept)
     {
-        QImage image = WhiteImage(1000, 503);
+        QImage image = WhiteImage(1002, 503);
         QPainter painter(&image);
         TPainterCanvas canvas(painter);
         if (AKept != nullptr)

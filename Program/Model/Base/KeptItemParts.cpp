@@ -19,6 +19,18 @@ constexpr std::size_t CPutRowsMin = 64;
 // The colours of a compact picture, transparent among them.
 constexpr qsizetype CColorsMax = 256;
 
+// Which of the eight pixels of a compact picture's line AIndices from AX on (fewer where the line
+// of AWidth pixels ends) are opaque: the high bit of the byte of each, the first the lowest.
+std::uint64_t OpaquePixels(const uchar* AIndices, std::size_t AX, std::size_t AWidth)
+{
+    static_assert(std::endian::native == std::endian::little, "the first pixel of a word is its lowest byte");
+    constexpr std::uint64_t CLowBits = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t CHighBits = 0x8080808080808080ull;
+    std::uint64_t indices = 0;
+    std::memcpy(&indices, AIndices + AX, std::min<std::size_t>(8, AWidth - AX));
+    return (((indices & CLowBits) + CLowBits) | indices) & CHighBits;
+}
+
 // Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
 // each pixel takes the colour of the first one opaque there. The parts of a layer of thousands of
 // items mostly cover the net each, so that few pixels are left for the pictures below the last;
@@ -27,9 +39,6 @@ constexpr qsizetype CColorsMax = 256;
 void PutCompactRows(uchar* ABits, qsizetype AStride, int AWidth, const std::vector<const QImage*>& APictures,
                     const std::vector<QList<QRgb>>& AColors, int ABegin, int AEnd)
 {
-    static_assert(std::endian::native == std::endian::little, "the first pixel of a word is its lowest byte");
-    constexpr std::uint64_t CLowBits = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t CHighBits = 0x8080808080808080ull;
     const auto width = static_cast<std::size_t>(AWidth);
     // The high bit of each byte of a word: set where that pixel is covered.
     std::vector<std::uint64_t> covered((width + 7) / 8);
@@ -45,11 +54,7 @@ void PutCompactRows(uchar* ABits, qsizetype AStride, int AWidth, const std::vect
             for (std::size_t word = 0; word < covered.size(); ++word)
             {
                 const std::size_t x = word * 8;
-                std::uint64_t chunk = 0;
-                // A line's bytes may end within the last word.
-                std::memcpy(&chunk, indices + x, std::min<std::size_t>(8, width - x));
-                // The high bit of each byte that is not 0, that is, of each opaque pixel.
-                std::uint64_t opaque = (((chunk & CLowBits) + CLowBits) | chunk) & CHighBits & ~covered[word];
+                std::uint64_t opaque = OpaquePixels(indices, x, width) & ~covered[word];
                 if (opaque == 0)
                     continue;
                 covered[word] |= opaque;
@@ -225,14 +230,18 @@ QImage MergedPicture(const QImage& ABelow, const QImage& AAbove)
         if (colors.size() <= CColorsMax)
         {
             QImage result = ABelow;
-            const int width = result.width();
+            const auto width = static_cast<std::size_t>(result.width());
             for (int y = 0; y < result.height(); ++y)
             {
                 const uchar* const above = AAbove.constScanLine(y);
                 uchar* const line = result.scanLine(y);
-                for (int x = 0; x < width; ++x)
-                    if (above[x] != 0)
-                        line[x] = indexOf[above[x]];
+                // Eight pixels at a time, as the pictures are put: most are transparent above.
+                for (std::size_t x = 0; x < width; x += 8)
+                    for (std::uint64_t opaque = OpaquePixels(above, x, width); opaque != 0; opaque &= opaque - 1)
+                    {
+                        const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
+                        line[at] = indexOf[above[at]];
+                    }
             }
             result.setColorTable(colors);
             return result;
