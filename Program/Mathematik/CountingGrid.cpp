@@ -942,10 +942,25 @@ TCountingGridRichtungsDaten::TSliceCounts TCountingGridRichtungsDaten::CountsOfO
 
 void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex, const TLinear& ALinear)
 {
+    // A copy: the list may be shared with whoever gave it, who must find it unchanged. An index
+    // outside the list leaves it as it is, for the edit below to refuse.
+    auto list = std::make_shared<TLinearList>(*FList);
+    if (AIndex < FList->size() + (AEdit == leInsert ? 1 : 0))
+        EditList(*list, AEdit, AIndex, ALinear);
+    EditLinear(AEdit, AIndex, std::move(list));
+}
+
+void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex,
+                                             std::shared_ptr<const TLinearList> AEdited)
+{
     const std::size_t end = FList->size() + (AEdit == leInsert ? 1 : 0);
     if (AIndex >= end)
         throw ERangeError(Format("TCountingGridRichtungsDaten.EditLinear: Index (%d) außerhalb von 0..%d",
                                  {std::int64_t(AIndex), std::int64_t(end) - 1}));
+    const std::size_t size = FList->size() + (AEdit == leInsert ? 1 : 0) - (AEdit == leErase ? 1 : 0);
+    if (AEdited->size() != size)
+        throw ERangeError(Format("TCountingGridRichtungsDaten.EditLinear: %d Richtungen statt %d",
+                                 {std::int64_t(AEdited->size()), std::int64_t(size)}));
     EnsureWindows();
     constexpr std::size_t cellCount = std::size_t(cRowCount) * cColCount;
     std::vector<std::int64_t> change(cellCount, 0);
@@ -955,10 +970,7 @@ void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex
         for (std::size_t i = 0; i < cellCount; ++i)
             change[i] -= removed.At(i);
     }
-    // A copy: the list may be shared with whoever gave it, who must find it unchanged.
-    auto list = std::make_shared<TLinearList>(*FList);
-    EditList(*list, AEdit, AIndex, ALinear);
-    FList = std::move(list);
+    FList = std::move(AEdited);
     // The automatic cap follows the number of directions, and a cap of another size counts every
     // direction differently.
     const double cap = FKalottenGroesseInProzent;

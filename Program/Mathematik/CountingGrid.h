@@ -196,6 +196,9 @@ public:
     // number of directions changes the automatic cap size, all are counted again. No signal. An
     // index outside the list (for leInsert beyond its end) raises ERangeError.
     void EditLinear(TListEdit AEdit, std::size_t AIndex, const TLinear& ALinear = TLinear());
+    // The same where the caller holds the list after the edit (AEdited: the grid's list changed by
+    // AEdit at AIndex), taken over instead of a copy. A list of another length raises ERangeError.
+    void EditLinear(TListEdit AEdit, std::size_t AIndex, std::shared_ptr<const TLinearList> AEdited);
     // The number of parts a recount is split into, each counted on the worker pool: 0 (the default)
     // chooses by the length of the list. For tests and measurements.
     void SetCountingThreads(unsigned AValue) { FCountingThreads = AValue; }

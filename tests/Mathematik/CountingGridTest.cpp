@@ -530,24 +530,31 @@ TEST(CountingGridRichtungsDaten, EditingOneDirectionCountsAsTheChangedList)
                 Manual(AGrid, c.Cap);
             AGrid.LoadLinearList(AList);
         };
+        // One grid edits its list, the other takes over the list edited by the caller.
         TCountingGridRichtungsDaten grid;
+        TCountingGridRichtungsDaten taking;
         load(grid, c.List);
+        load(taking, c.List);
         TLinearList list = c.List;
         for (const auto& [edit, index, linear] : c.Steps)
         {
             SCOPED_TRACE(testing::Message() << "edit " << int(edit) << " at " << index);
             EditList(list, edit, index, linear);
             grid.EditLinear(edit, index, linear);
+            taking.EditLinear(edit, index, std::make_shared<const TLinearList>(list));
             TCountingGridRichtungsDaten fresh;
             load(fresh, list);
-            EXPECT_EQ(Counts(grid), Counts(fresh));
-            EXPECT_EQ(grid.MaxValue(), fresh.MaxValue());
-            EXPECT_EQ(grid.MaxLinear(), fresh.MaxLinear());
-            EXPECT_EQ(grid.KalottenGroesseInProzent(), fresh.KalottenGroesseInProzent());
-            ASSERT_EQ(grid.List().size(), list.size());
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (std::isfinite(list[i].Alpha()))
-                    ASSERT_EQ(grid.List()[i], list[i]) << i;
+            for (const TCountingGridRichtungsDaten* edited : {&grid, &taking})
+            {
+                EXPECT_EQ(Counts(*edited), Counts(fresh));
+                EXPECT_EQ(edited->MaxValue(), fresh.MaxValue());
+                EXPECT_EQ(edited->MaxLinear(), fresh.MaxLinear());
+                EXPECT_EQ(edited->KalottenGroesseInProzent(), fresh.KalottenGroesseInProzent());
+                ASSERT_EQ(edited->List().size(), list.size());
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    if (std::isfinite(list[i].Alpha()))
+                        ASSERT_EQ(edited->List()[i], list[i]) << i;
+            }
         }
     }
     // A list given to the grid is not changed by it.
@@ -561,4 +568,8 @@ TEST(CountingGridRichtungsDaten, EditingOneDirectionCountsAsTheChangedList)
     EXPECT_THROW(grid.EditLinear(leReplace, 2, L(30, 30)), ERangeError);
     EXPECT_THROW(grid.EditLinear(leErase, 2), ERangeError);
     EXPECT_THROW(grid.EditLinear(leInsert, 3, L(30, 30)), ERangeError);
+    // An edited list of another length than the edit makes.
+    EXPECT_THROW(grid.EditLinear(leErase, 0, std::make_shared<const TLinearList>(TLinearList{L(10, 10), L(20, 20)})),
+                 ERangeError);
+    EXPECT_EQ(grid.List().size(), 2u);
 }

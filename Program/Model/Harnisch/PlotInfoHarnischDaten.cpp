@@ -518,9 +518,11 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
             {
                 const TListEdit edit = AAnalysis.AxesEdit->Edit;
                 const std::size_t axes = AAnalysis.AxesEdit->Index;
-                const bool erased = edit == leErase;
-                FCGPAxis->EditLinear(edit, axes, erased ? TLinear() : AAnalysis.Axes->P[axes]);
-                FCGTAxis->EditLinear(edit, axes, erased ? TLinear() : AAnalysis.Axes->T[axes]);
+                // The grids take over the edited axes' lists rather than edit copies of their own.
+                FCGPAxis->EditLinear(edit, axes,
+                                     std::shared_ptr<const TLinearList>(AAnalysis.Axes, &AAnalysis.Axes->P));
+                FCGTAxis->EditLinear(edit, axes,
+                                     std::shared_ptr<const TLinearList>(AAnalysis.Axes, &AAnalysis.Axes->T));
             }
             else if (!AAnalysis.DatumEdit)
             {
