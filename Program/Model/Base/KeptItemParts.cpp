@@ -27,7 +27,11 @@ std::uint64_t OpaquePixels(const uchar* AIndices, std::size_t AX, std::size_t AW
     constexpr std::uint64_t CLowBits = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t CHighBits = 0x8080808080808080ull;
     std::uint64_t indices = 0;
-    std::memcpy(&indices, AIndices + AX, std::min<std::size_t>(8, AWidth - AX));
+    // Eight bytes at once but at the line's end, where fewer are left.
+    if (AWidth - AX >= sizeof(indices))
+        std::memcpy(&indices, AIndices + AX, sizeof(indices));
+    else
+        std::memcpy(&indices, AIndices + AX, AWidth - AX);
     return (((indices & CLowBits) + CLowBits) | indices) & CHighBits;
 }
 
