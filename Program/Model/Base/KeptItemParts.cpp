@@ -35,6 +35,18 @@ std::uint64_t OpaquePixels(const uchar* AIndices, std::size_t AX, std::size_t AW
     return (((indices & CLowBits) + CLowBits) | indices) & CHighBits;
 }
 
+// APut(x, index) for each opaque pixel of a compact picture's line AIndices of AWidth pixels, in
+// order: eight are looked at at once, and most are transparent.
+template <class TPut> void ForEachOpaquePixel(const uchar* AIndices, std::size_t AWidth, TPut&& APut)
+{
+    for (std::size_t x = 0; x < AWidth; x += 8)
+        for (std::uint64_t opaque = OpaquePixels(AIndices, x, AWidth); opaque != 0; opaque &= opaque - 1)
+        {
+            const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
+            APut(at, AIndices[at]);
+        }
+}
+
 // Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
 // each pixel takes the colour of the first one opaque there. The parts of a layer of thousands of
 // items mostly cover the net each, so that few pixels are left for the pictures below the last;
@@ -108,11 +120,9 @@ void PutPicturesOver(QImage& ATarget, const std::vector<const QImage*>& APicture
                         const QRgb* const table = colors[k].constData();
                         for (int row = 0; row < height; ++row)
                         {
-                            const uchar* const indices = picture.constScanLine(top + row);
                             auto* const line = reinterpret_cast<QRgb*>(band.scanLine(row));
-                            for (int x = 0; x < width; ++x)
-                                if (indices[x] != 0)
-                                    line[x] = table[indices[x]];
+                            ForEachOpaquePixel(picture.constScanLine(top + row), static_cast<std::size_t>(width),
+                                               [&](std::size_t AX, uchar AIndex) { line[AX] = table[AIndex]; });
                         }
                     }
                 });
@@ -237,15 +247,9 @@ QImage MergedPicture(const QImage& ABelow, const QImage& AAbove)
             const auto width = static_cast<std::size_t>(result.width());
             for (int y = 0; y < result.height(); ++y)
             {
-                const uchar* const above = AAbove.constScanLine(y);
                 uchar* const line = result.scanLine(y);
-                // Eight pixels at a time, as the pictures are put: most are transparent above.
-                for (std::size_t x = 0; x < width; x += 8)
-                    for (std::uint64_t opaque = OpaquePixels(above, x, width); opaque != 0; opaque &= opaque - 1)
-                    {
-                        const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
-                        line[at] = indexOf[above[at]];
-                    }
+                ForEachOpaquePixel(AAbove.constScanLine(y), width,
+                                   [&](std::size_t AX, uchar AIndex) { line[AX] = indexOf[AIndex]; });
             }
             result.setColorTable(colors);
             return result;
