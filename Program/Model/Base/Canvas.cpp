@@ -601,6 +601,16 @@ void TPainterCanvas::BeginSymbolBatch()
     if (!FStampUsable)
         return;
     FStampArea = FWideArea;
+    QPaintDevice* const device = FPainter.device();
+    FStampImage = nullptr;
+    if (device->devType() == QInternal::Image && (!FPainter.hasClipping() || FPainter.clipRegion().rectCount() <= 1))
+    {
+        auto* const image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+            format == QImage::Format_ARGB32)
+            FStampImage = image;
+    }
     if (FPainter.hasClipping())
     {
         const QRectF clip = FPainter.clipBoundingRect();
@@ -617,6 +627,7 @@ void TPainterCanvas::EndSymbolBatch()
         return;
     FlushAll();
     FStampUsable = false;
+    FStampImage = nullptr;
     FStamps.clear();
     FLastStamp = 0;
 }
@@ -1032,18 +1043,9 @@ void TPainterCanvas::PutPictures(QImage& ATarget, const std::vector<const QImage
     PutPicturesOver(ATarget, APictures);
 }
 
-QImage* TPainterCanvas::DirectTarget(QRgb AColor)
+QImage* TPainterCanvas::DirectTarget(QRgb AColor) const
 {
-    QPaintDevice* const device = FPainter.device();
-    if (qAlpha(AColor) != 255 || FDirtyRight >= FDirtyLeft || device == nullptr ||
-        device->devType() != QInternal::Image || (FPainter.hasClipping() && FPainter.clipRegion().rectCount() > 1))
-        return nullptr;
-    auto* const image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
-        format != QImage::Format_ARGB32)
-        return nullptr;
-    return image;
+    return qAlpha(AColor) == 255 && FDirtyRight < FDirtyLeft ? FStampImage : nullptr;
 }
 
 void TPainterCanvas::AddDirty(const QRect& ARect)

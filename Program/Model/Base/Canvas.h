@@ -454,7 +454,8 @@ private:
     QImage& Overlay();
     // The painter's own image when pixels of the opaque colour may be set in it directly, in the
     // same place as in the overlay: nothing waits in the overlay and no clip other than a rectangle.
-    QImage* DirectTarget(QRgb AColor);
+    // Only within a symbol batch.
+    QImage* DirectTarget(QRgb AColor) const;
     struct TStamp;
     // The stamp of the shape with the current pen and brush, made when there is none yet; null
     // when the shape is not stamped.
@@ -505,6 +506,9 @@ private:
     // Where a shape lies wholly inside the device and the clip, in the painter's coordinates:
     // Qt's outlines cut at an edge do not look like their uncut stamp.
     QRect FStampArea;
+    // The painter's image, of a format whose pixels a stamp may set, where no clip other than a
+    // rectangle holds (DirectTarget); found once for the batch, since neither changes within it.
+    QImage* FStampImage = nullptr;
     struct TStampRun
     {
         int Y = 0;
