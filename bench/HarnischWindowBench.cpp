@@ -82,18 +82,39 @@ std::unique_ptr<TDlgHarnisch> ShownWindow()
     return window;
 }
 
-// What the window had still to do (a repaint the last grab left pending) is done before the next
-// action is timed, as the program's event loop does between two commands: otherwise the first
+// What the window had still to do is done before the next action is timed, as the program's event loop does between two commands: otherwise the first
 // action that runs the loop (long work) would pay for it.
 void SettleWindow()
 {
     QApplication::processEvents();
 }
 
-// The window painted as the screen would show it, and the count it shows checked.
-void PaintAndCheck(TDlgHarnisch& AWindow, std::int64_t ACount)
+// Counts the paint events of the widget it watches.
+class TPaintCounter : public QObject
 {
-    benchmark::DoNotOptimize(AWindow.grab());
+public:
+    int Count = 0;
+
+    bool eventFilter(QObject* /*AWatched*/, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// The window repainted as the program's event loop repaints it after an action: what the action
+// made dirty (the plot among it, where APlotChanges) and what else it left to do; then the count
+// it shows checked.
+void PaintAndCheck(TDlgHarnisch& AWindow, std::int64_t ACount, bool APlotChanges = true)
+{
+    auto* plot = AWindow.findChild<TDiagrammPaintBox*>("pbPlot");
+    TPaintCounter painted;
+    plot->installEventFilter(&painted);
+    QApplication::processEvents();
+    plot->removeEventFilter(&painted);
+    if (APlotChanges && painted.Count == 0)
+        throw std::runtime_error("the plot was not repainted");
     if (AWindow.findChild<QLabel*>("lblCountData")->text() != QString::number(ACount))
         throw std::runtime_error("the window shows another count of analysed data: " +
                                  AWindow.findChild<QLabel*>("lblCountData")->text().toStdString() + " for " +
@@ -277,7 +298,8 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
                 shown = forth ? count - 1 : count;
             }
         }
-        PaintAndCheck(*window, shown);
+        // A certainty grade or edit leaves the plot as drawn.
+        PaintAndCheck(*window, shown, setting != 1 && setting != 2);
         const double milliseconds = MillisecondsSince(start);
         cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         processCpuMs.push_back(ProcessCpuMilliseconds() - processCpuStart);
