@@ -91,9 +91,9 @@ TEST(DrawSymbol, PolygonsRepeatTheirFirstVertexAndRestoreTheBrush)
 
 TEST(DrawSymbol, SymbolsOfABatchHaveThePixelsOfSymbolsDrawnOneByOne)
 {
-    // Every kind, size and pen width (stamped or not), at random places over and beyond the edges, with lines and
-    // fills drawn between them; under a plain, a translated and a clipped painter and inside a
-    // line batch. Drawn one by one and inside a symbol batch, the images agree pixel for pixel.
+    // Every kind, size and pen width (stamped or not), at random places over and beyond the edges, with lines,
+    // fills and shapes of two colours drawn between them; under a plain, a translated and a clipped painter and inside
+    // a line batch. Drawn one by one and inside a symbol batch, the images agree pixel for pixel.
     const int sizes[] = {0, 1, 2, 3, 4, 7, 8, 12, 13, 40, 70};
     const TGraphicsColor colors[] = {CRed, CBlue, 0x123456};
     int configuration = 0;
@@ -127,6 +127,15 @@ TEST(DrawSymbol, SymbolsOfABatchHaveThePixelsOfSymbolsDrawnOneByOne)
                         {
                             DrawSymbol(static_cast<TSymbol>(symbol), canvas, {x(generator), y(generator)},
                                        colors[static_cast<std::size_t>(i) % 3], size);
+                            if (i % 10 == 7)
+                            {
+                                // An outline of another colour than the fill: a stamp of two colours.
+                                const TCanvasStateSaver saver(canvas);
+                                canvas.Pen.Color = colors[static_cast<std::size_t>(i + 1) % 3];
+                                canvas.Brush = TCanvasBrush{colors[static_cast<std::size_t>(i) % 3], bsSolid};
+                                const TPoint at{x(generator), y(generator)};
+                                canvas.Ellipse(at.X, at.Y, at.X + size, at.Y + size);
+                            }
                             if (i % 10 == 4)
                             {
                                 const TCanvasStateSaver saver(canvas);

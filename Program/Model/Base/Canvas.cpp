@@ -736,6 +736,8 @@ const TPainterCanvas::TStamp* TPainterCanvas::StampOf(bool AEllipse, const TPoin
                     stamp.Bounds |= QRect(start - offset.x(), y - offset.y(), x - start, 1);
                 }
             }
+            stamp.OneColor = std::all_of(stamp.Colors.begin(), stamp.Colors.end(),
+                                         [&](QRgb AColor) { return AColor == stamp.Colors.front(); });
             if (FStamps.size() >= CMaxStamps)
                 FStamps.clear();
             FStamps.push_back(std::move(stamp));
@@ -761,31 +763,25 @@ bool TPainterCanvas::Stamped(bool AEllipse, const TPoint* APoints, std::size_t A
     FlushPending();
     FillWidePolylines();
     ApplyPenMode(Pen.Mode);
-    const QPoint place = origin - FWideArea.topLeft();
-    const QRect bounds = stamp.Bounds.translated(place) & QRect(QPoint(0, 0), FWideArea.size());
-    if (bounds.isEmpty())
+    if (stamp.Runs.empty())
         return true;
+    // The stamp's extent lies inside the stamp area, which lies inside the image: no run is clipped.
+    const QPoint place = origin - FWideArea.topLeft();
     // A stamp's pixels are opaque: with nothing waiting in the overlay they go straight into the
     // picture, as dots do, and the overlay is neither made, put nor cleared.
-    QImage* const direct = DirectTarget(stamp.Colors.front());
+    const QRgb color = stamp.Colors.front();
+    QImage* const direct = DirectTarget(color);
     QImage& target = direct != nullptr ? *direct : Overlay();
-    auto* const bits = reinterpret_cast<QRgb*>(target.bits());
     const qsizetype stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    for (const TStampRun& run : stamp.Runs)
-    {
-        const int y = place.y() + run.Y;
-        if (y < bounds.top() || y > bounds.bottom())
-            continue;
-        const int x0 = place.x() + run.X;
-        const int first = std::max(x0, bounds.left());
-        const int last = std::min(x0 + run.Length - 1, bounds.right());
-        if (first > last)
-            continue;
-        const QRgb* const colors = stamp.Colors.data() + run.Colors + (first - x0);
-        std::copy(colors, colors + (last - first + 1), bits + y * stride + first);
-    }
+    QRgb* const at = reinterpret_cast<QRgb*>(target.bits()) + place.y() * stride + place.x();
+    if (stamp.OneColor)
+        for (const TStampRun& run : stamp.Runs)
+            std::fill_n(at + run.Y * stride + run.X, run.Length, color);
+    else
+        for (const TStampRun& run : stamp.Runs)
+            std::copy_n(stamp.Colors.data() + run.Colors, run.Length, at + run.Y * stride + run.X);
     if (direct == nullptr)
-        AddDirty(bounds);
+        AddDirty(stamp.Bounds.translated(place));
     return true;
 }
 
@@ -824,9 +820,7 @@ void TPainterCanvas::Dots(const TPixelSet& ACentres, int ARadius)
     const TStamp* const stamp = StampOf(true, corners, 2);
     // A stamp of more than one colour (an outline of another colour than the fill) must be
     // copied dot after dot: where dots overlap, the last one's pixels show.
-    if (stamp == nullptr || stamp->Colors.empty() ||
-        std::any_of(stamp->Colors.begin(), stamp->Colors.end(),
-                    [&](QRgb AColor) { return AColor != stamp->Colors.front(); }))
+    if (stamp == nullptr || stamp->Colors.empty() || !stamp->OneColor)
         return TCanvas::Dots(ACentres, ARadius);
     const QRgb color = stamp->Colors.front();
     // The stamp's runs and extent about a dot's centre.

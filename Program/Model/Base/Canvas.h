@@ -526,6 +526,7 @@ private:
         QRect Extent; // of the image the stamp was drawn into, relative to the first point
         std::vector<TStampRun> Runs;
         std::vector<QRgb> Colors;
+        bool OneColor = true; // all pixels of the runs have the first one's colour
     };
     std::vector<TStamp> FStamps;
     std::size_t FLastStamp = 0;

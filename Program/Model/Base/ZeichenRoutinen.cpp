@@ -55,21 +55,25 @@ bool SymbolShape(TSymbol ASymbol, TSymbolShape& AShape, bool& AFilled)
 }
 
 // The vertices of a polygon symbol, in drawing order, without repeating the first.
-std::vector<TPoint> SymbolVertices(TSymbolShape AShape, TPoint C, int ASize)
+// AVertices holds the symbol's vertices (none for a circle) afterwards.
+void SymbolVertices(TSymbolShape AShape, TPoint C, int ASize, std::vector<TPoint>& AVertices)
 {
     const int h = ASize / 2;
     switch (AShape)
     {
     case ssTriangle:
-        return {{C.X, C.Y - h}, {C.X - h, C.Y + h}, {C.X + h, C.Y + h}};
+        AVertices.assign({{C.X, C.Y - h}, {C.X - h, C.Y + h}, {C.X + h, C.Y + h}});
+        return;
     case ssDiamond:
-        return {{C.X, C.Y - h}, {C.X - h, C.Y}, {C.X, C.Y + h}, {C.X + h, C.Y}};
+        AVertices.assign({{C.X, C.Y - h}, {C.X - h, C.Y}, {C.X, C.Y + h}, {C.X + h, C.Y}});
+        return;
     case ssSquare:
-        return {{C.X - h, C.Y - h}, {C.X + h, C.Y - h}, {C.X + h, C.Y + h}, {C.X - h, C.Y + h}};
+        AVertices.assign({{C.X - h, C.Y - h}, {C.X + h, C.Y - h}, {C.X + h, C.Y + h}, {C.X - h, C.Y + h}});
+        return;
     case ssCircle:
         break;
     }
-    return {};
+    AVertices.clear();
 }
 
 // Pen colour and, for a filled symbol, the brush colour; an open symbol gets a clear brush so
@@ -91,7 +95,10 @@ void DrawPolygonSymbol(TSymbolShape AShape, TCanvas& ACanvas, TPoint ACenter, TG
 {
     const TCanvasStateSaver saver(ACanvas);
     PrepareSymbol(ACanvas, AColor, AFilled);
-    std::vector<TPoint> points = SymbolVertices(AShape, ACenter, ASize);
+    // The closed outline; kept per thread, so that a layer's hundred thousand symbols allocate
+    // nothing for it.
+    thread_local std::vector<TPoint> points;
+    SymbolVertices(AShape, ACenter, ASize, points);
     points.push_back(points.front());
     ACanvas.Polygon(points);
 }
@@ -103,7 +110,9 @@ std::string PolygonAsSVG(TSymbolShape AShape, TPoint ACenter, const std::string&
     AppendAttribute(result, "stroke", AHTMLColor);
     result += " points=\"";
     bool first = true;
-    for (const TPoint& p : SymbolVertices(AShape, ACenter, ASize))
+    std::vector<TPoint> vertices;
+    SymbolVertices(AShape, ACenter, ASize, vertices);
+    for (const TPoint& p : vertices)
     {
         if (!first)
             result += ' ';
