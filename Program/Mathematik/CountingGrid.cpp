@@ -944,10 +944,10 @@ void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex
 {
     // A copy: the list may be shared with whoever gave it, who must find it unchanged. An index
     // outside the list leaves it as it is, for the edit below to refuse.
-    auto list = std::make_shared<TLinearList>(*FList);
-    if (AIndex < FList->size() + (AEdit == leInsert ? 1 : 0))
-        EditList(*list, AEdit, AIndex, ALinear);
-    EditLinear(AEdit, AIndex, std::move(list));
+    EditLinear(AEdit, AIndex,
+               AIndex < FList->size() + (AEdit == leInsert ? 1 : 0)
+                   ? std::make_shared<const TLinearList>(EditedList(*FList, AEdit, AIndex, ALinear))
+                   : FList);
 }
 
 void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex,

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 // How a counted list changes at one place: the entry there replaced, taken out, or a new one put
@@ -39,6 +40,22 @@ template <class T> void EditList(std::vector<T>& AList, TListEdit AEdit, std::si
         AList.erase(AList.begin() + std::ptrdiff_t(AIndex));
     else
         AList.insert(AList.begin() + std::ptrdiff_t(AIndex), AValue);
+}
+
+// A copy of AList as EditList leaves it, made in one pass: nothing copied is moved again.
+template <class T>
+std::vector<T> EditedList(const std::vector<T>& AList, TListEdit AEdit, std::size_t AIndex, const T& AValue)
+{
+    if (AIndex >= AList.size() + (AEdit == leInsert ? 1 : 0))
+        throw std::out_of_range("EditedList: index beyond the list");
+    std::vector<T> result;
+    result.reserve(AList.size() + (AEdit == leInsert ? 1 : 0));
+    const auto at = AList.begin() + std::ptrdiff_t(AIndex);
+    result.insert(result.end(), AList.begin(), at);
+    if (AEdit != leErase)
+        result.push_back(AValue);
+    result.insert(result.end(), AEdit == leInsert ? at : at + 1, AList.end());
+    return result;
 }
 
 // One node of a counting grid.

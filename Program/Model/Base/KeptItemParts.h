@@ -4,6 +4,7 @@
 // that the next drawing after an edit of one datum draws only the part of the items holding it
 // again (TCanvas::DrawKeptItems).
 
+#include "Mathematik/ParallelFor.h"
 #include "Model/Base/Canvas.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -35,8 +37,37 @@ struct TItemKeys
         ABytes.resize(at + (sizeof(T) + ...));
         ((std::memcpy(ABytes.data() + at, &AValues, sizeof(T)), at += sizeof(T)), ...);
     }
+    // Appends the keys of ACount items, AKeyOf(i) giving the values of item i's key as a tuple: each
+    // key at its own place, bands of items on several threads.
+    template <class TKeyOf>
+    static void AddEach(std::vector<std::byte>& ABytes, std::size_t ACount, const TKeyOf& AKeyOf)
+    {
+        constexpr std::size_t size =
+            std::apply([](const auto&... AValues) { return KeySize(AValues...); }, decltype(AKeyOf(std::size_t{0})){});
+        const std::size_t at = ABytes.size();
+        ABytes.resize(at + ACount * size);
+        std::byte* const keys = ABytes.data() + at;
+        ParallelFor(ACount, CKeysParallelMin,
+                    [&](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        for (std::size_t i = ABegin; i < AEnd; ++i)
+                            std::apply(
+                                [key = keys + i * size](const auto&... AValues) mutable
+                                { ((std::memcpy(key, &AValues, sizeof(AValues)), key += sizeof(AValues)), ...); },
+                                AKeyOf(i));
+                    });
+    }
 
 private:
+    // Keys below this many items are made on the calling thread.
+    static constexpr std::size_t CKeysParallelMin = 16384;
+
+    template <class... T> static constexpr std::size_t KeySize(const T&...)
+    {
+        static_assert((CBytesAreValue<T> && ...));
+        return (sizeof(T) + ...);
+    }
+
     template <class T>
     static constexpr bool CBytesAreValue = std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 
 namespace
 {
@@ -100,10 +101,13 @@ TItemKeys TRIHarnischDatenBase::DataKeys(const std::vector<const THarnisch*>& AD
 {
     TItemKeys keys;
     TItemKeys::Add(keys.Context, ACenter, ARadius, AProjector.ProjectionType(), AProjector.SphereType(), ADisplayKind);
-    keys.Items.reserve(AData.size() * (4 * sizeof(double) + sizeof(THarnischVersatz)));
-    for (const THarnisch* datum : AData)
-        TItemKeys::Add(keys.Items, datum->Plane.Alpha(), datum->Plane.Phi(), datum->Linear.Alpha(), datum->Linear.Phi(),
-                       datum->Direction);
+    TItemKeys::AddEach(keys.Items, AData.size(),
+                       [&](std::size_t AIndex)
+                       {
+                           const THarnisch& datum = *AData[AIndex];
+                           return std::tuple(datum.Plane.Alpha(), datum.Plane.Phi(), datum.Linear.Alpha(),
+                                             datum.Linear.Phi(), datum.Direction);
+                       });
     return keys;
 }
 
@@ -410,11 +414,10 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
 std::shared_ptr<const TRIHarnischPandTAxis::TAxes>
 TRIHarnischPandTAxis::EditedAxes(const TAxesEdit& AEdit, const THarnisch& ADatum, std::int32_t AReibung)
 {
-    auto axes = std::make_shared<TAxes>(*AEdit.From);
     // A typed value changes the data: the frames of those before it do not serve.
-    axes->Frames.reset();
-    EditList(axes->P, AEdit.Edit, AEdit.Index, TLinear());
-    EditList(axes->T, AEdit.Edit, AEdit.Index, TLinear());
+    auto axes = std::make_shared<TAxes>();
+    axes->P = EditedList(AEdit.From->P, AEdit.Edit, AEdit.Index, TLinear());
+    axes->T = EditedList(AEdit.From->T, AEdit.Edit, AEdit.Index, TLinear());
     if (AEdit.Edit != leErase)
         ADatum.CalculatePandT(AReibung, axes->P.at(AEdit.Index), axes->T.at(AEdit.Index));
     return axes;
@@ -526,9 +529,8 @@ void TRIHarnischPandTAxis::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
     // The symbols depend on the settings and the projected places alone.
     TItemKeys keys;
     TItemKeys::Add(keys.Context, ADisplayKind, GetColor(), FColorT, FDrawP, FDrawT, FSizeP, FSizeT, FSymbolP, FSymbolT);
-    keys.Items.reserve(axes->P.size() * 2 * sizeof(TPoint));
-    for (std::size_t i = 0; i < axes->P.size(); ++i)
-        TItemKeys::Add(keys.Items, axes->P[i], axes->T[i]);
+    TItemKeys::AddEach(keys.Items, axes->P.size(),
+                       [&](std::size_t AIndex) { return std::tuple(axes->P[AIndex], axes->T[AIndex]); });
     ACanvas.DrawKeptItems(
         axes->P.size(),
         [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
