@@ -6,6 +6,7 @@
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/LinearMathematik.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/LocaleFormatScope.h"
@@ -20,6 +21,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +29,9 @@
 
 namespace
 {
+// Rows below this many are looked through on the calling thread.
+constexpr std::size_t CRowScanParallelMin = 16384;
+
 // The colours of the five contour levels of every grid.
 constexpr TGraphicsColor CIsolineColors[] = {0x4080FF, 0xFFFF00, 0xFF0000, 0x000000, 0x008000};
 
@@ -395,18 +400,32 @@ TPlotInfoHarnischDaten::AnalyseEditedRow(const THarnischUserInput& ABefore, cons
     std::size_t index = 0;
     std::size_t others = 0;
     const THarnisch* next = nullptr;
+    // Which rows the rule collects is looked up on several threads: each row lies apart in memory,
+    // and a typed key must not wait for 10^5 of them one after the other.
+    std::vector<std::uint8_t> enters;
     for (const auto& location : FLocations.Items)
-        for (const auto& row : location->List())
+    {
+        const THarnischUserInputList& rows = location->List();
+        enters.assign(rows.size(), 0);
+        if (location->Selected())
+            ParallelFor(rows.size(), CRowScanParallelMin,
+                        [&](std::size_t ABegin, std::size_t AEnd)
+                        {
+                            for (std::size_t i = ABegin; i < AEnd; ++i)
+                                enters[i] = rows[i]->Selected && MayEnterAnalysis(FSelectionOfCertainty, *rows[i]);
+                        });
+        for (std::size_t i = 0; i < rows.size(); ++i)
         {
-            if (row.get() == &AInput)
+            if (rows[i].get() == &AInput)
                 home = location.get();
-            else if (location->Selected() && row->Selected && MayEnterAnalysis(FSelectionOfCertainty, *row))
+            else if (enters[i] != 0)
             {
                 index += home == nullptr ? 1 : 0;
-                next = home != nullptr && next == nullptr ? &row->GetData() : next;
+                next = home != nullptr && next == nullptr ? &rows[i]->GetData() : next;
                 ++others;
             }
         }
+    }
     const bool collected = home != nullptr && home->Selected() && AInput.Selected;
     const bool wasIn = collected && MayEnterAnalysis(FSelectionOfCertainty, ABefore);
     const bool isIn = collected && MayEnterAnalysis(FSelectionOfCertainty, AInput);
