@@ -382,11 +382,17 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
     result->Axes = AWithData ? TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung)
                              : TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung, true, PandTAxis().KeptAxes().get());
     CheckWorkCancelled();
-    // The grids count the axes' own lists, which stay as they are (an edit makes new axes).
-    result->PAxis = std::make_unique<TCountingGridRichtungsDaten>();
-    result->PAxis->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &result->Axes->P));
-    result->TAxis = std::make_unique<TCountingGridRichtungsDaten>();
-    result->TAxis->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &result->Axes->T));
+    // The grids count the axes' own lists, which stay as they are (an edit makes new axes). They
+    // are made side by side: each has work of its own besides the counting it shares out (making
+    // its cells, summing the counts of its parts).
+    TWorkerPool::Instance().Run(2,
+                                [&](std::size_t AIndex)
+                                {
+                                    auto grid = std::make_unique<TCountingGridRichtungsDaten>();
+                                    const TLinearList& axes = AIndex == 0 ? result->Axes->P : result->Axes->T;
+                                    grid->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &axes));
+                                    (AIndex == 0 ? result->PAxis : result->TAxis) = std::move(grid);
+                                });
     CheckWorkCancelled();
     return result;
 }
