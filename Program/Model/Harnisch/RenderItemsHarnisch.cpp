@@ -10,6 +10,7 @@
 #include "Model/Base/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -383,20 +384,34 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
                                                                                      const TAxes* AFrom)
 {
     auto axes = std::make_shared<TAxes>();
-    std::vector<const THarnisch*> known;
-    for (const THarnisch& datum : AList)
-        if (HasAxes(datum))
-            known.push_back(&datum);
-    axes->P.resize(known.size());
-    axes->T.resize(known.size());
+    // Kept frames serve where as many data have axes; the data themselves are collected only
+    // where their frames are to be worked out.
     std::shared_ptr<const std::vector<THarnischPandTFrame>> kept;
-    if (AKeepFrames && AFrom != nullptr && AFrom->Frames && AFrom->Frames->size() == known.size())
-        kept = AFrom->Frames;
+    if (AKeepFrames && AFrom != nullptr && AFrom->Frames)
+    {
+        std::atomic<std::size_t> count{0};
+        ParallelFor(AList.size(), CAxesParallelMin,
+                    [&](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        count += std::size_t(std::count_if(AList.begin() + std::ptrdiff_t(ABegin),
+                                                           AList.begin() + std::ptrdiff_t(AEnd), &HasAxes));
+                    });
+        if (count == AFrom->Frames->size())
+            kept = AFrom->Frames;
+    }
+    std::vector<const THarnisch*> known;
+    if (!kept)
+        for (const THarnisch& datum : AList)
+            if (HasAxes(datum))
+                known.push_back(&datum);
+    const std::size_t count = kept ? kept->size() : known.size();
+    axes->P.resize(count);
+    axes->T.resize(count);
     std::shared_ptr<std::vector<THarnischPandTFrame>> made;
     if (AKeepFrames && !kept)
-        made = std::make_shared<std::vector<THarnischPandTFrame>>(known.size());
+        made = std::make_shared<std::vector<THarnischPandTFrame>>(count);
     const THarnischPandTTurns turns(AReibung);
-    ParallelFor(known.size(), CAxesParallelMin,
+    ParallelFor(count, CAxesParallelMin,
                 [&](std::size_t ABegin, std::size_t AEnd)
                 {
                     for (std::size_t i = ABegin; i < AEnd; ++i)
