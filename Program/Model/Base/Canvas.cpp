@@ -915,10 +915,10 @@ constexpr qint64 CPartPixelsMax = qint64{64} << 20;
 constexpr std::size_t CKeptPartsMax = 32;
 constexpr qint64 CKeptPartBytesMax = qint64{64} << 20;
 constexpr std::size_t CKeptPartItemsMin = 1024;
-// Changed parts are drawn in pieces of this many items at least: the layers that keep their parts
-// draw a great circle or a pair of symbols per item, and a typed edit of one row draws the part
-// holding it again at once.
-constexpr std::size_t CKeptPartItemsInPiecesMin = 256;
+// A kept part drawn again is itself drawn in parts from this many items: the layers that keep
+// their parts draw a great circle or a pair of symbols per item, and a typed edit of one row
+// draws the part holding it again at once.
+constexpr std::size_t CKeptPartItemsInPartsMin = 256;
 } // namespace
 
 QImage* TPainterCanvas::PartsTarget() const
@@ -953,8 +953,11 @@ void TPainterCanvas::DrawItemsInParts(std::size_t ACount, const TDrawItems& ADra
     if (parts < 2)
         return TCanvas::DrawItems(ACount, ADraw);
     std::vector<QImage> pictures(parts);
-    pool.Run(parts, [&](std::size_t APart)
-             { pictures[APart] = ItemsPicture(*target, ACount * APart / parts, ACount * (APart + 1) / parts, ADraw); });
+    pool.Run(parts,
+             [&](std::size_t APart) {
+                 pictures[APart] =
+                     ItemsPicture(*target, ACount * APart / parts, ACount * (APart + 1) / parts, ADraw, false);
+             });
     std::vector<const QImage*> order;
     for (const QImage& picture : pictures)
         order.push_back(&picture);
@@ -983,63 +986,19 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
     const TKeptItemParts::TStart start{target->size(), target->format(), Pen, Brush, Font, PenPos()};
     std::vector<TKeptItemParts::TPart> next = AKept.TakeParts(start, AKeys, ACount, parts);
     std::vector<TKeptItemParts::TPart*> changed;
-    std::size_t changedItems = 0;
     for (TKeptItemParts::TPart& part : next)
         if (part.Picture.isNull())
-        {
             changed.push_back(&part);
-            changedItems += part.Last - part.First;
-        }
-    // The changed parts are drawn in pieces shared out by their items, about two a thread, so that
-    // the few a typed edit splits off around its row (a part's worth of items) keep every thread
-    // busy as the many of a first drawing do, and a thread done early takes another piece. A part of
-    // one piece is made compact by the thread that drew it; the pieces of the others are put
-    // together and made compact afterwards, parts side by side.
-    struct TPiece
-    {
-        std::size_t Part;
-        std::size_t First;
-        std::size_t Last;
-        bool Whole;
-        QImage Picture;
-    };
+    // The parts are drawn side by side, one per thread; a few (those a typed edit splits off around
+    // its row) are each drawn in parts of their own as well, so that no thread waits for one part
+    // to be drawn, put together and made compact before the next is begun.
     TWorkerPool& pool = TWorkerPool::Instance();
-    std::vector<TPiece> pieces;
-    for (std::size_t k = 0; k < changed.size(); ++k)
-    {
-        const std::size_t first = changed[k]->First;
-        const std::size_t count = changed[k]->Last - first;
-        const std::size_t share = (2 * pool.Concurrency() * count + changedItems - 1) / changedItems;
-        const std::size_t made = TWorkerPool::WorthSharing(count, CKeptPartItemsInPiecesMin)
-                                     ? std::max<std::size_t>(1, std::min(share, count / CKeptPartItemsInPiecesMin))
-                                     : 1;
-        for (std::size_t piece = 0; piece < made; ++piece)
-            pieces.push_back({k, first + count * piece / made, first + count * (piece + 1) / made, made == 1, {}});
-    }
-    pool.Run(pieces.size(),
-             [&](std::size_t AIndex)
-             {
-                 TPiece& piece = pieces[AIndex];
-                 QImage picture = ItemsPicture(*target, piece.First, piece.Last, ADraw);
-                 if (piece.Whole)
-                     changed[piece.Part]->Picture = CompactPicture(picture);
-                 else
-                     piece.Picture = std::move(picture);
-             });
+    const bool shared = changed.size() * 2 <= pool.Concurrency();
     pool.Run(changed.size(),
              [&](std::size_t AIndex)
              {
-                 std::vector<TPiece*> own;
-                 for (TPiece& piece : pieces)
-                     if (piece.Part == AIndex && !piece.Whole)
-                         own.push_back(&piece);
-                 if (own.empty())
-                     return;
-                 std::vector<const QImage*> above;
-                 for (std::size_t k = 1; k < own.size(); ++k)
-                     above.push_back(&own[k]->Picture);
-                 PutPicturesOver(own.front()->Picture, above);
-                 changed[AIndex]->Picture = CompactPicture(own.front()->Picture);
+                 TKeptItemParts::TPart& part = *changed[AIndex];
+                 part.Picture = CompactPicture(ItemsPicture(*target, part.First, part.Last, ADraw, shared));
              });
     std::vector<const QImage*> order;
     for (const TKeptItemParts::TPart& part : next)
@@ -1049,7 +1008,7 @@ void TPainterCanvas::DrawKeptItems(std::size_t ACount, const TDrawItems& ADraw, 
 }
 
 QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast,
-                                    const TDrawItems& ADraw)
+                                    const TDrawItems& ADraw, bool AShared)
 {
     QImage picture(ATarget.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -1059,7 +1018,13 @@ QImage TPainterCanvas::ItemsPicture(const QImage& ATarget, std::size_t AFirst, s
     canvas.Brush = Brush;
     canvas.Font = Font;
     canvas.MoveTo(PenPos());
-    ADraw(canvas, AFirst, ALast);
+    if (AShared)
+        canvas.DrawItemsInParts(
+            ALast - AFirst,
+            [&](TCanvas& APart, std::size_t AFrom, std::size_t ATo) { ADraw(APart, AFirst + AFrom, AFirst + ATo); },
+            CKeptPartItemsInPartsMin);
+    else
+        ADraw(canvas, AFirst, ALast);
     canvas.Flush();
     painter.end();
     return picture;

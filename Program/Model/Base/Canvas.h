@@ -445,8 +445,9 @@ private:
     // DrawItems, in parts from AItemsMin items.
     void DrawItemsInParts(std::size_t ACount, const TDrawItems& ADraw, std::size_t AItemsMin);
     // A transparent picture of the target's size with the items [AFirst, ALast) drawn on it as
-    // they would be here.
-    QImage ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast, const TDrawItems& ADraw);
+    // they would be here; in parts on the pool when AShared.
+    QImage ItemsPicture(const QImage& ATarget, std::size_t AFirst, std::size_t ALast, const TDrawItems& ADraw,
+                        bool AShared);
     // PutPicturesOver, after what waits to be drawn.
     void PutPictures(QImage& ATarget, const std::vector<const QImage*>& APictures);
     // The image the overlay is drawn into, made transparent over FWideArea when needed.
