@@ -54,8 +54,8 @@ bool SymbolShape(TSymbol ASymbol, TSymbolShape& AShape, bool& AFilled)
     return true;
 }
 
-// The vertices of a polygon symbol, in drawing order, without repeating the first.
-// AVertices holds the symbol's vertices (none for a circle) afterwards.
+// Puts the vertices of a polygon symbol into AVertices, in drawing order, without repeating the
+// first; none for a circle.
 void SymbolVertices(TSymbolShape AShape, TPoint C, int ASize, std::vector<TPoint>& AVertices)
 {
     const int h = ASize / 2;

@@ -389,14 +389,14 @@ std::shared_ptr<const TRIHarnischPandTAxis::TAxes> TRIHarnischPandTAxis::WorkOut
     std::shared_ptr<const std::vector<THarnischPandTFrame>> kept;
     if (AKeepFrames && AFrom != nullptr && AFrom->Frames)
     {
-        std::atomic<std::size_t> count{0};
+        std::atomic<std::size_t> withAxes{0};
         ParallelFor(AList.size(), CAxesParallelMin,
                     [&](std::size_t ABegin, std::size_t AEnd)
                     {
-                        count += std::size_t(std::count_if(AList.begin() + std::ptrdiff_t(ABegin),
-                                                           AList.begin() + std::ptrdiff_t(AEnd), &HasAxes));
+                        withAxes += std::size_t(std::count_if(AList.begin() + std::ptrdiff_t(ABegin),
+                                                              AList.begin() + std::ptrdiff_t(AEnd), &HasAxes));
                     });
-        if (count == AFrom->Frames->size())
+        if (withAxes == AFrom->Frames->size())
             kept = AFrom->Frames;
     }
     std::vector<const THarnisch*> known;
