@@ -860,6 +860,13 @@ void TPlotInfoHarnischDaten::UpdateInput(std::int32_t AIndex, TPlotInfoHarnischD
     const std::size_t count = list.size();
     while (list.size() <= std::size_t(AIndex))
         list.push_back(std::make_unique<THarnischUserInput>());
+    // An existing row edited changes that row alone in a table; rows appended change its length.
+    struct TChangedRowScope
+    {
+        std::int32_t& Row;
+        ~TChangedRowScope() { Row = -1; }
+    } changed{FChangedRow};
+    FChangedRow = std::size_t(AIndex) < count ? AIndex : -1;
     DoUpdateInput(*list[std::size_t(AIndex)], AValue, AWhatData,
                   [&] { list.erase(list.begin() + std::ptrdiff_t(count), list.end()); });
 }

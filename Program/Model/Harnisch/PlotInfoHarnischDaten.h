@@ -147,6 +147,10 @@ public:
     THarnischInfoCertaintySet SelectionOfCertainty() const { return FSelectionOfCertainty; }
 
     TBroadcaster& HarnischInputHasChangedBroadcast() { return FHarnischDataHaveChangedBroadcast; }
+    // While HarnischInputHasChangedBroadcast signals the edit of one existing row of the selected
+    // location (UpdateInput by index): that row's index, so that a table repaints that row alone;
+    // -1 for every other change.
+    std::int32_t ChangedRow() const { return FChangedRow; }
     TBroadcaster& LocationsHaveChangedBroadcast() { return FLocationsHaveChangedBroadcast; }
     TBroadcaster& SelectedLocationHasChangedBroadcast() { return FSelectedLocationHasChangedBroadcast; }
     TBroadcaster& SelectionOfCertaintyHasChangedBroadcast() { return FSelectionOfCertaintyHasChangedBroadcast; }
@@ -300,6 +304,7 @@ private:
     // 64 bits: a file may hold "Location 2147483647", and the next name must not overflow.
     std::int64_t FMaxLocationNumber = 0;
     TBroadcaster FHarnischDataHaveChangedBroadcast;
+    std::int32_t FChangedRow = -1;
     THarnischLocationList FLocations;
     TBroadcaster FLocationsHaveChangedBroadcast;
     std::unique_ptr<TNormalSpannungen> FNormalSpannungen;

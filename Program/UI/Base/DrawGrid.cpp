@@ -749,6 +749,20 @@ void TDrawGrid::DiscardTypedInput()
 void TDrawGrid::Invalidate()
 {
     viewport()->update();
+    TypedInputMayHaveChanged();
+}
+
+void TDrawGrid::InvalidateRow(int ARow)
+{
+    const QRect cell = CellRect(0, ARow);
+    if (cell.isNull())
+        return Invalidate();
+    viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+    TypedInputMayHaveChanged();
+}
+
+void TDrawGrid::TypedInputMayHaveChanged()
+{
     // Every change of what the grid shows comes here, what is typed included.
     const bool holds = HoldsTypedInput();
     if (holds == FHeldTypedInput)

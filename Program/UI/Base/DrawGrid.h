@@ -274,6 +274,8 @@ public:
     // agreed to discard the window's changes.
     void DiscardTypedInput();
     void Invalidate();
+    // Invalidate for a change of row ARow alone: only that row is painted again.
+    void InvalidateRow(int ARow);
 
     // Runs a key as if pressed (OnKeyDown first, then the grid's own handling); true when it was
     // used. The editor and the grid's key event both come here; VK_TAB with Shift goes backwards.
@@ -339,6 +341,8 @@ private:
     friend class TDrawGridModel;
     friend class TDrawGridDelegate;
 
+    // Tells the windows around the grid when what HoldsTypedInput answers has changed.
+    void TypedInputMayHaveChanged();
     void PaintCell(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const;
     void PaintCheckBox(QPainter& APainter, const QRect& ARect, int ACol, int ARow) const;
     void PaintButton(QPainter& APainter, const QRect& ARect) const;

@@ -802,7 +802,11 @@ void TDlgHarnisch::SelectedLocationHasChanged(TObject* APayload)
 void TDlgHarnisch::HarnischInputHasChanged()
 {
     edHarnischData->SetRowCount(std::max(2, InputCount() + 1));
-    edHarnischData->Invalidate();
+    // A value typed into a row changes that row alone: the other visible rows are not painted again.
+    if (const std::int32_t row = FPlotInfo->ChangedRow(); row >= 0)
+        edHarnischData->InvalidateRow(row + 1);
+    else
+        edHarnischData->Invalidate();
     UpdateActions();
 }
 

@@ -42,6 +42,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -564,6 +566,41 @@ TEST_F(DlgHarnisch, CheckBoxesAndTheDeleteButtonActOnTheirRow)
     // document's index error.
     EXPECT_NO_THROW(Grid().OnButtonClick(&Grid(), 8, 1));
     EXPECT_EQ(Rows(Doc(), 0), 0);
+}
+
+TEST_F(DlgHarnisch, AValueTypedIntoARowPaintsThatRowAlone)
+{
+    for (int i = 0; i < 4; ++i)
+        AddRow(Doc(), "120", "45", "120", "45");
+    Window->show();
+    QApplication::processEvents();
+    // What the table's cells paint after each change.
+    struct TPainted : QObject
+    {
+        QRegion Region;
+        bool eventFilter(QObject* /*AWatched*/, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint)
+                Region += static_cast<QPaintEvent*>(AEvent)->region();
+            return false;
+        }
+    } painted;
+    QWidget* const cells = Grid().viewport();
+    cells->installEventFilter(&painted);
+    const auto paintedAfter = [&](const std::function<void()>& AChange)
+    {
+        painted.Region = QRegion();
+        AChange();
+        QApplication::processEvents();
+        return painted.Region.boundingRect();
+    };
+    const QRect row = Grid().CellRect(0, 3);
+    const QRect typed = paintedAfter([&] { Doc().UpdateInput(2, pidVersatz, "Dextral"); });
+    EXPECT_EQ(typed.top(), row.top());
+    EXPECT_EQ(typed.height(), row.height());
+    EXPECT_EQ(paintedAfter([&] { Doc().UpdateInput(4, pidPlaneAlpha, "10"); }), cells->rect()) << "a row appended";
+    EXPECT_EQ(paintedAfter([&] { Doc().DeleteInput(0); }), cells->rect()) << "a row deleted";
+    cells->removeEventFilter(&painted);
 }
 
 TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
