@@ -942,21 +942,23 @@ TCountingGridRichtungsDaten::TSliceCounts TCountingGridRichtungsDaten::CountsOfO
 
 void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex, const TLinear& ALinear)
 {
-    // A copy: the list may be shared with whoever gave it, who must find it unchanged. An index
-    // outside the list leaves it as it is, for the edit below to refuse.
-    EditLinear(AEdit, AIndex,
-               AIndex < FList->size() + (AEdit == leInsert ? 1 : 0)
-                   ? std::make_shared<const TLinearList>(EditedList(*FList, AEdit, AIndex, ALinear))
-                   : FList);
+    // A copy: the list may be shared with whoever gave it, who must find it unchanged.
+    RefuseEditOutside(AEdit, AIndex);
+    EditLinear(AEdit, AIndex, std::make_shared<const TLinearList>(EditedList(*FList, AEdit, AIndex, ALinear)));
 }
 
-void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex,
-                                             std::shared_ptr<const TLinearList> AEdited)
+void TCountingGridRichtungsDaten::RefuseEditOutside(TListEdit AEdit, std::size_t AIndex) const
 {
     const std::size_t end = FList->size() + (AEdit == leInsert ? 1 : 0);
     if (AIndex >= end)
         throw ERangeError(Format("TCountingGridRichtungsDaten.EditLinear: Index (%d) außerhalb von 0..%d",
                                  {std::int64_t(AIndex), std::int64_t(end) - 1}));
+}
+
+void TCountingGridRichtungsDaten::EditLinear(TListEdit AEdit, std::size_t AIndex,
+                                             std::shared_ptr<const TLinearList> AEdited)
+{
+    RefuseEditOutside(AEdit, AIndex);
     const std::size_t size = FList->size() + (AEdit == leInsert ? 1 : 0) - (AEdit == leErase ? 1 : 0);
     if (AEdited->size() != size)
         throw ERangeError(Format("TCountingGridRichtungsDaten.EditLinear: %d Richtungen statt %d",

@@ -313,6 +313,8 @@ private:
     void TakeOverMaximum(const TMaxCandidate& ACandidate);
     void AddTestingEveryCell(const TVector3& AVector, int AStartRow, double AHoehe);
     void UpdateWindows(double AHoehe);
+    // Raises ERangeError where AIndex lies outside what AEdit may change.
+    void RefuseEditOutside(TListEdit AEdit, std::size_t AIndex) const;
     // The blocks of the cap height AHoehe (at most cMaxIndexedHoehe): those of the height asked
     // last are kept for the next grid, since every analysis makes new grids of one height.
     static std::shared_ptr<const std::vector<TBand>> WindowsOf(double AHoehe);

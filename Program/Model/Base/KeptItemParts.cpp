@@ -35,16 +35,19 @@ std::uint64_t OpaquePixels(const uchar* AIndices, std::size_t AX, std::size_t AW
     return (((indices & CLowBits) + CLowBits) | indices) & CHighBits;
 }
 
+// APut(x) for each pixel of the eight from AX on whose byte's high bit APixels sets, in order.
+template <class TPut> void ForEachPixelOf(std::uint64_t APixels, std::size_t AX, TPut&& APut)
+{
+    for (; APixels != 0; APixels &= APixels - 1)
+        APut(AX + static_cast<std::size_t>(std::countr_zero(APixels)) / 8);
+}
+
 // APut(x, index) for each opaque pixel of a compact picture's line AIndices of AWidth pixels, in
 // order: eight are looked at at once, and most are transparent.
 template <class TPut> void ForEachOpaquePixel(const uchar* AIndices, std::size_t AWidth, TPut&& APut)
 {
     for (std::size_t x = 0; x < AWidth; x += 8)
-        for (std::uint64_t opaque = OpaquePixels(AIndices, x, AWidth); opaque != 0; opaque &= opaque - 1)
-        {
-            const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
-            APut(at, AIndices[at]);
-        }
+        ForEachPixelOf(OpaquePixels(AIndices, x, AWidth), x, [&](std::size_t AAt) { APut(AAt, AIndices[AAt]); });
 }
 
 // Puts the compact pictures onto the rows [ABegin, AEnd) of ATarget: from the last picture down,
@@ -70,16 +73,12 @@ void PutCompactRows(uchar* ABits, qsizetype AStride, int AWidth, const std::vect
             for (std::size_t word = 0; word < covered.size(); ++word)
             {
                 const std::size_t x = word * 8;
-                std::uint64_t opaque = OpaquePixels(indices, x, width) & ~covered[word];
+                const std::uint64_t opaque = OpaquePixels(indices, x, width) & ~covered[word];
                 if (opaque == 0)
                     continue;
                 covered[word] |= opaque;
                 open -= static_cast<std::size_t>(std::popcount(opaque));
-                for (; opaque != 0; opaque &= opaque - 1)
-                {
-                    const std::size_t at = x + static_cast<std::size_t>(std::countr_zero(opaque)) / 8;
-                    line[at] = table[indices[at]];
-                }
+                ForEachPixelOf(opaque, x, [&](std::size_t AAt) { line[AAt] = table[indices[AAt]]; });
             }
         }
     }

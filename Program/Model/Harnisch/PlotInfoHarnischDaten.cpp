@@ -382,15 +382,13 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
     result->Axes = AWithData ? TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung)
                              : TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung, true, PandTAxis().KeptAxes().get());
     CheckWorkCancelled();
-    // The grids count the axes' own lists, which stay as they are (an edit makes new axes). They
-    // are made side by side: each has work of its own besides the counting it shares out (making
-    // its cells, summing the counts of its parts).
+    // The grids count the axes' own lists. They are made side by side: each has work of its own
+    // besides the counting it shares out (making its cells, summing the counts of its parts).
     TWorkerPool::Instance().Run(2,
                                 [&](std::size_t AIndex)
                                 {
                                     auto grid = std::make_unique<TCountingGridRichtungsDaten>();
-                                    const TLinearList& axes = AIndex == 0 ? result->Axes->P : result->Axes->T;
-                                    grid->LoadLinearList(std::shared_ptr<const TLinearList>(result->Axes, &axes));
+                                    grid->LoadLinearList(THarnischPandTAxes::ListOf(result->Axes, AIndex == 0));
                                     (AIndex == 0 ? result->PAxis : result->TAxis) = std::move(grid);
                                 });
     CheckWorkCancelled();
@@ -544,10 +542,8 @@ void TPlotInfoHarnischDaten::TakeOverAnalysis(TAnalysis& AAnalysis)
                 const TListEdit edit = AAnalysis.AxesEdit->Edit;
                 const std::size_t axes = AAnalysis.AxesEdit->Index;
                 // The grids take over the edited axes' lists rather than edit copies of their own.
-                FCGPAxis->EditLinear(edit, axes,
-                                     std::shared_ptr<const TLinearList>(AAnalysis.Axes, &AAnalysis.Axes->P));
-                FCGTAxis->EditLinear(edit, axes,
-                                     std::shared_ptr<const TLinearList>(AAnalysis.Axes, &AAnalysis.Axes->T));
+                FCGPAxis->EditLinear(edit, axes, THarnischPandTAxes::ListOf(AAnalysis.Axes, true));
+                FCGTAxis->EditLinear(edit, axes, THarnischPandTAxes::ListOf(AAnalysis.Axes, false));
             }
             else if (!AAnalysis.DatumEdit)
             {

@@ -224,6 +224,13 @@ struct THarnischPandTAxes
     // The data's frames (THarnisch::PandTFrame), kept by axes worked out for a change of the
     // friction angle alone: the next such change turns them without working them out again.
     std::shared_ptr<const std::vector<THarnischPandTFrame>> Frames;
+
+    // The P (AP) or T axes of AAxes as a list of its own that keeps them alive: the grids count the
+    // axes' lists, which never change (an edit makes new axes).
+    static std::shared_ptr<const TLinearList> ListOf(const std::shared_ptr<const THarnischPandTAxes>& AAxes, bool AP)
+    {
+        return {AAxes, AP ? &AAxes->P : &AAxes->T};
+    }
 };
 
 // The P and T axes of every datum of known sense, one symbol each.
