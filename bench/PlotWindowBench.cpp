@@ -260,8 +260,12 @@ void BM_PlotWindow_Command(benchmark::State& AState)
                     trigger("ActPasteNode");
                     break;
                 case 4:
+                {
+                    // As the menu's command runs it once its file dialog is answered.
+                    const TDlgBase::TCommandScope command(window.get());
                     window->ImportCISK40(k40);
                     break;
+                }
                 default:
                     trigger("ActClone");
                     break;

@@ -577,25 +577,53 @@ std::unique_ptr<TRDBaseNode> TPlotInfoRichtungsdatenv3::Extract(TRDBaseNode* ANo
     return extracted;
 }
 
+namespace
+{
+// The lists of a parsed CIS K40 file, as nodes of no document yet; long work.
+std::vector<std::unique_ptr<TRDLinearNode>> CISK40Lists(const TCISK40Parser& AParser)
+{
+    std::vector<std::unique_ptr<TRDLinearNode>> lists;
+    for (const std::unique_ptr<TParseSet>& set : AParser.List())
+    {
+        CheckWorkCancelled();
+        std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
+        node->SetName(set->Name());
+        node->SetChecked(set->Checked());
+        TLinearList values;
+        values.reserve(set->Data().size());
+        for (const std::unique_ptr<TParseData>& datum : set->Data())
+        {
+            RequireAcceptableInput(datum->Linear(), AParser.FileName(), datum->Line());
+            values.push_back(datum->Linear());
+        }
+        node->SetValues(std::move(values));
+        lists.push_back(std::move(node));
+    }
+    return lists;
+}
+} // namespace
+
 void TPlotInfoRichtungsdatenv3::ImportCISK40(const TCISK40Parser& AParser)
 {
-    ImportCISK40([&AParser]() -> const TCISK40Parser& { return AParser; });
+    ImportCISK40([&AParser] { return CISK40Lists(AParser); });
 }
 
 void TPlotInfoRichtungsdatenv3::ImportCISK40File(const std::string& AFileName)
 {
     // The user's notation is taken here, on the caller's thread, before the work starts.
     const TFormatSettings settings = LocaleFormatSettings();
-    TCISK40Parser parser;
     ImportCISK40(
-        [&]() -> const TCISK40Parser&
+        [&]
         {
+            // Also freed in the work: the window took more than a frame to free a million parsed
+            // lines.
+            TCISK40Parser parser;
             parser.Parse(AFileName, settings);
-            return parser;
+            return CISK40Lists(parser);
         });
 }
 
-void TPlotInfoRichtungsdatenv3::ImportCISK40(const std::function<const TCISK40Parser&()>& ARead)
+void TPlotInfoRichtungsdatenv3::ImportCISK40(const std::function<std::vector<std::unique_ptr<TRDLinearNode>>()>& ARead)
 {
     // Reading and building a million lines is long work, and so is counting what they add: both
     // run before the first list joins the document.
@@ -603,23 +631,7 @@ void TPlotInfoRichtungsdatenv3::ImportCISK40(const std::function<const TCISK40Pa
     RunLongWork(lwkRead,
                 [&]
                 {
-                    const TCISK40Parser& parser = ARead();
-                    for (const std::unique_ptr<TParseSet>& set : parser.List())
-                    {
-                        CheckWorkCancelled();
-                        std::unique_ptr<TRDLinearNode> node = TBaseNode::Create<TRDLinearNode>();
-                        node->SetName(set->Name());
-                        node->SetChecked(set->Checked());
-                        TLinearList values;
-                        values.reserve(set->Data().size());
-                        for (const std::unique_ptr<TParseData>& datum : set->Data())
-                        {
-                            RequireAcceptableInput(datum->Linear(), parser.FileName(), datum->Line());
-                            values.push_back(datum->Linear());
-                        }
-                        node->SetValues(std::move(values));
-                        nodes.push_back(std::move(node));
-                    }
+                    nodes = ARead();
                     CheckWorkCancelled();
                 });
     // Appended to the data root, which is always walked: the checked ones join the selection.

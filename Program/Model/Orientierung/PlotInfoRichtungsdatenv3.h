@@ -46,6 +46,7 @@ class TBaseNode;
 class TCISK40Parser;
 class TDataImportContainer;
 class TRDLinearListNode;
+class TRDLinearNode;
 class TRDListWithDataNode;
 
 class TPlotInfoRichtungsdatenv3 : public TPlotInfoProjector
@@ -203,7 +204,8 @@ private:
     void SelectedLinearsHaveChanged();
     // Runs AChange, after which AListsAfter are the checked lists of the tree (see MoveNode).
     void ChangeSelection(std::vector<const TRDLinearListNode*> AListsAfter, const std::function<void()>& AChange);
-    void ImportCISK40(const std::function<const TCISK40Parser&()>& ARead);
+    // Appends the lists ARead builds in the long work.
+    void ImportCISK40(const std::function<std::vector<std::unique_ptr<TRDLinearNode>>()>& ARead);
     void UpdateSelectedLinears();
     void LoadSelectedLinearsIntoComponents();
     struct TComponents;
