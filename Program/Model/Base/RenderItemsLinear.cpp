@@ -169,12 +169,16 @@ const std::vector<TPoint>& TRILineareBase::Places(TPoint ACenter, int ARadius, c
     TKeptPlaces& kept = FKept;
     if (kept.ProjectionType == AProjector.ProjectionType() && kept.SphereType == AProjector.SphereType() &&
         kept.Center == ACenter && kept.Radius == ARadius && kept.DataType == dataType &&
-        kept.Values.size() == values.size() &&
-        (values.empty() || std::memcmp(kept.Values.data(), values.data(), values.size() * sizeof(TLinear)) == 0))
+        kept.ValueCount == values.size() &&
+        (values.empty() || std::memcmp(kept.Values.get(), values.data(), values.size() * sizeof(TLinear)) == 0))
         return kept.Places;
     // Kept only once whole: a value that cannot be projected leaves nothing to be taken for it.
     kept.ProjectionType = -1;
-    kept.Values.resize(values.size());
+    if (kept.ValueCount != values.size())
+    {
+        kept.Values = std::make_unique_for_overwrite<std::byte[]>(values.size() * sizeof(TLinear));
+        kept.ValueCount = values.size();
+    }
     TPlaces places(ACenter, ARadius);
     ParallelFor(values.size(), CProjectedTogether,
                 [&](std::size_t ABegin, std::size_t AEnd)
@@ -183,8 +187,9 @@ const std::vector<TPoint>& TRILineareBase::Places(TPoint ACenter, int ARadius, c
                     for (std::size_t i = ABegin; i < AEnd; ++i)
                         places.Insert(AProjector.Project(values[i].ToDataType(dataType), ACenter, ARadius), others);
                     places.AddOthers(others);
-                    std::copy(values.begin() + std::ptrdiff_t(ABegin), values.begin() + std::ptrdiff_t(AEnd),
-                              kept.Values.begin() + std::ptrdiff_t(ABegin));
+                    const auto* bytes = reinterpret_cast<const std::byte*>(values.data());
+                    std::copy(bytes + ABegin * sizeof(TLinear), bytes + AEnd * sizeof(TLinear),
+                              kept.Values.get() + ABegin * sizeof(TLinear));
                 });
     kept.Places = places.Points();
     kept.ProjectionType = AProjector.ProjectionType();

@@ -8,6 +8,8 @@
 #include "Mathematik/Linear.h"
 #include "Model/Base/RenderItemBase.h"
 
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -86,7 +88,11 @@ private:
         TPoint Center{0, 0};
         int Radius = 0;
         TDataType DataType = dtLinear;
-        TLinearList Values;
+        // The values' bytes, only compared. Written by the threads that project them, which
+        // touch its memory first: filling 10^6 values' worth of new memory on the window's
+        // thread alone held it several frames where the system was slow to hand out pages.
+        std::unique_ptr<std::byte[]> Values;
+        std::size_t ValueCount = 0;
         std::vector<TPoint> Places;
     };
     TKeptPlaces FKept;
