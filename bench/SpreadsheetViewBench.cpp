@@ -10,6 +10,7 @@
 // writing (write_ms) against the rest of the wall time (window_ms).
 // For both, window_cpu_ms is the processor time of the window's thread over the whole command,
 // beside one frame (16 ms): what it spends besides answering while the work runs.
+// Pasting those 10^6 numbers from the clipboard into an empty sheet the same way, to the repaint.
 // Clearing a shown sheet of 10^6 numbers ("Tabelle leeren"), to the repaint: what the window's
 // thread spends, in frames.
 // Closing a shown window of 10^6 numbers as the main window has it closed (freed once closed),
@@ -17,6 +18,7 @@
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/ScriptedDialogService.h"
 #include "UI/Spreadsheet/DlgSpreadSheet.h"
@@ -154,6 +156,41 @@ void BM_SaveMillionCellsInWindow(benchmark::State& AState)
     Timer.Report(AState, "write", "window");
 }
 BENCHMARK(BM_SaveMillionCellsInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PasteMillionCellsInWindow(benchmark::State& AState)
+{
+    // 10^6 numbers on the clipboard, as another program's table puts them there.
+    {
+        const std::unique_ptr<TDlgSpreadSheet> Source = WindowWithCells(100000, 10);
+        TSpreadsheetGrid* Grid = Source->Grid();
+        Grid->selectionModel()->select(QItemSelection(Grid->model()->index(0, 0), Grid->model()->index(99999, 9)),
+                                       QItemSelectionModel::ClearAndSelect);
+        CopyTableToClipboard(*Source->CreateDataImportContainerAndFillItFromSelection());
+    }
+    TLongWorkTimer Timer;
+    for (auto _ : AState)
+    {
+        // Into an empty sheet each time: pasting over cells would ask first.
+        AState.PauseTiming();
+        const std::unique_ptr<TDlgSpreadSheet> Window(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+        Window->resize(755, 423);
+        Window->show();
+        QCoreApplication::processEvents();
+        Window->Grid()->setCurrentIndex(Window->Grid()->model()->index(0, 0));
+        AState.ResumeTiming();
+        Timer.Time(
+            [&]
+            {
+                const TDlgBase::TCommandScope Command(Window.get());
+                Window->ActPasteFromClipboardExecute();
+                QCoreApplication::processEvents();
+            });
+        if (Window->CurrentSheet().CellCount() != 1000000)
+            AState.SkipWithError("the paste did not fill 10^6 cells");
+    }
+    Timer.Report(AState, "paste", "window");
+}
+BENCHMARK(BM_PasteMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ClearMillionCellsInWindow(benchmark::State& AState)
 {

@@ -9,12 +9,6 @@
 
 #include <string>
 
-// The clipboard's text, in UTF-8.
-inline std::string ClipboardText()
-{
-    return QApplication::clipboard()->text().toStdString();
-}
-
 inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 {
     QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
@@ -23,7 +17,7 @@ inline void CopyTableToClipboard(const TDataImportContainer& ATable)
 inline TDataImportContainer TableFromClipboard()
 {
     // The clipboard's UTF-16 copy, twice the size of the text, is gone before the table is built.
-    return TDataImportContainer(ClipboardText());
+    return TDataImportContainer(QApplication::clipboard()->text().toStdString());
 }
 
 // Whether a paste command has anything to read.

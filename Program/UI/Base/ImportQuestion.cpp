@@ -1,6 +1,5 @@
 #include "ImportQuestion.h"
 
-#include "ClipboardTable.h"
 #include "DialogService.h"
 #include "Mathematik/ImportRows.h"
 #include "Mathematik/RunTime.h"
@@ -9,6 +8,7 @@
 #include "Model/LinearParser.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -123,15 +123,16 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
                                                           const std::vector<TValueRule>& ARules)
 {
-    // The clipboard is read here; splitting and sorting out its rows is long work for a large
-    // paste. The table takes the user's notation here, before the work starts.
-    const std::string text = ClipboardText();
+    // Only the window's thread may read the clipboard; turning its text into UTF-8 (two frames at
+    // 10^6 rows), splitting and sorting out its rows is long work for a large paste. The table
+    // takes the user's notation here, before the work starts.
+    const QString text = QApplication::clipboard()->text();
     TDataImportContainer table;
     TImportRows rows;
     RunLongWork(lwkRows,
                 [&]
                 {
-                    table.ParseRows(text);
+                    table.ParseRows(text.toStdString());
                     rows = SelectImportRows(table, ANumbers, ARules);
                     CheckWorkCancelled();
                 });
