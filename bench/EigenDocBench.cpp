@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "BenchTiming.h"
+#include "LongWorkTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,6 +175,7 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
         file.write(EigenFileWithFolders(AState.range(0)));
     }
     double seconds = 0;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         AState.PauseTiming();
@@ -182,9 +184,14 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
         window->show();
         AState.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        window->OpenFile(fileName);
-        // A paint lays the trees out as the screen would.
-        benchmark::DoNotOptimize(window->grab());
+        timer.Time(
+            [&]
+            {
+                const TDlgBase::TCommandScope command(window.get());
+                window->OpenFile(fileName);
+                // A paint lays the trees out as the screen would.
+                benchmark::DoNotOptimize(window->grab());
+            });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         AState.PauseTiming();
         window.reset();
@@ -193,6 +200,7 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
     AState.counters["us_per_folder"] =
         seconds * 1e6 / static_cast<double>(AState.iterations()) / static_cast<double>(AState.range(0));
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_EigenWindowOpenManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

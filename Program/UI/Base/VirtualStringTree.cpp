@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 int TVirtualNode::IndexOf(const TVirtualNode* AChild) const
 {
@@ -151,13 +152,15 @@ TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TO
 {
     TVirtualNode* container = AParent != nullptr ? AParent : FRoot.get();
     const int position = std::clamp(APosition, 0, container->ChildCount());
-    beginInsertRows(IndexOf(AParent), position, position);
+    if (!FRefilling)
+        beginInsertRows(IndexOf(AParent), position, position);
     auto node = std::make_unique<TVirtualNode>(AParent, AData);
     TVirtualNode* result = node.get();
     container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
     container->RenumberChildren(static_cast<std::size_t>(position));
     FRowsOfData.emplace(AData, result);
-    endInsertRows();
+    if (!FRefilling)
+        endInsertRows();
     return result;
 }
 
@@ -179,10 +182,25 @@ void TVirtualTreeModel::RemoveLeaf(TVirtualNode* ANode)
 
 void TVirtualTreeModel::Clear()
 {
+    Refill([] {});
+}
+
+void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
+{
     beginResetModel();
     FRoot->FChildren.clear();
     FRowsOfData.clear();
-    endResetModel();
+    struct TEnd
+    {
+        TVirtualTreeModel& Model;
+        ~TEnd()
+        {
+            Model.FRefilling = false;
+            Model.endResetModel();
+        }
+    } end{*this};
+    FRefilling = true;
+    AFill();
 }
 
 TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const
@@ -201,6 +219,9 @@ TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const
 
 void TVirtualTreeModel::RowChanged(TVirtualNode* ANode)
 {
+    // The reset that ends a refill tells the views of every row.
+    if (FRefilling)
+        return;
     const QModelIndex index = IndexOf(ANode);
     if (index.isValid())
         emit dataChanged(index, index);
@@ -269,6 +290,15 @@ void TVirtualStringTree::Clear()
     FModel->Clear();
 }
 
+void TVirtualStringTree::Refill(const std::function<void()>& AFill)
+{
+    FExpandAfterRefill.clear();
+    FModel->Refill(AFill);
+    // Right after the reset the view only notes each row to expand, for its next layout.
+    for (TVirtualNode* node : std::exchange(FExpandAfterRefill, {}))
+        expand(FModel->IndexOf(node));
+}
+
 TVirtualNode* TVirtualStringTree::GetFirst() const
 {
     return FModel->Root()->ChildCount() > 0 ? FModel->Root()->Child(0) : nullptr;
@@ -314,7 +344,10 @@ void TVirtualStringTree::SetSelected(TVirtualNode* ANode, bool ASelected)
 
 void TVirtualStringTree::Expand(TVirtualNode* ANode)
 {
-    expand(FModel->IndexOf(ANode));
+    if (FModel->Refilling())
+        FExpandAfterRefill.push_back(ANode);
+    else
+        expand(FModel->IndexOf(ANode));
 }
 
 bool TVirtualStringTree::IsExpanded(TVirtualNode* ANode) const

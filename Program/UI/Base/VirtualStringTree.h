@@ -84,6 +84,10 @@ public:
     // Removes a row without children; a row with children must be emptied first.
     void RemoveLeaf(TVirtualNode* ANode);
     void Clear();
+    // Empties the model and runs AFill, whose rows the views learn of as one reset when it ends
+    // (also by an exception) instead of row by row.
+    void Refill(const std::function<void()>& AFill);
+    bool Refilling() const { return FRefilling; }
     void RowChanged(TVirtualNode* ANode);
     // The first row in document order that shows the object; nullptr when none does.
     TVirtualNode* FindRow(const TObject* AData) const;
@@ -94,6 +98,7 @@ private:
     // The rows of each object, so that the managers find a node's row without walking the tree
     // once per row they add (which made filling a tree of n folders cost n^2 steps and more).
     std::unordered_multimap<const TObject*, TVirtualNode*> FRowsOfData;
+    bool FRefilling = false;
 };
 
 // Paints every row through the tree's draw-text event.
@@ -150,6 +155,10 @@ public:
     // Removes the row and every row below it.
     void DeleteNode(TVirtualNode* ANode);
     void Clear();
+    // Clear, then AFill adds the rows: the view lays them out and expands the rows AFill expands
+    // once, at the end. Refilling 10^5 rows one by one, each laid out as it came, held the window
+    // a second.
+    void Refill(const std::function<void()>& AFill);
     // In document order: first, then next (depth first, parents before children).
     TVirtualNode* GetFirst() const;
     TVirtualNode* GetNext(const TVirtualNode* ANode) const;
@@ -194,4 +203,6 @@ private:
     TDropMode DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const;
 
     TVirtualTreeModel* FModel;
+    // The rows to expand once a refill ends.
+    std::vector<TVirtualNode*> FExpandAfterRefill;
 };

@@ -226,12 +226,15 @@ void TTVMEigenwertData::DataHasChanged(int, TObject*)
 void TTVMEigenwertData::ProcessTreeHasChanged(TEVBaseNode* ARoot)
 {
     TVirtualStringTree* tree = Tree();
-    tree->Clear();
-    if (ARoot == nullptr)
-        return;
-    TVirtualNode* row = tree->AddChild(nullptr, ARoot);
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
-        AddChildren(row, *folder);
+    tree->Refill(
+        [&]
+        {
+            if (ARoot == nullptr)
+                return;
+            TVirtualNode* row = tree->AddChild(nullptr, ARoot);
+            if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
+                AddChildren(row, *folder);
+        });
 }
 
 void TTVMEigenwertData::AddChildren(TVirtualNode* ARow, const TEVFolderNode& AFolder)
@@ -335,8 +338,7 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     }
     else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
     {
-        tree->Clear();
-        AddChildren(dynamic_cast<TEVBaseNode*>(whole->Node()), nullptr);
+        tree->Refill([&] { AddChildren(dynamic_cast<TEVBaseNode*>(whole->Node()), nullptr); });
     }
     tree->viewport()->update();
 }

@@ -280,11 +280,14 @@ void TTVMRichtungsdaten::ProcessTreeHasChanged()
     TVirtualStringTree* tree = Tree();
     if (tree == nullptr || FPlotInfo == nullptr)
         return;
-    tree->Clear();
-    const TRDListNode* roots[] = {FPlotInfo->Diagramm(), FPlotInfo->Statistik(), FPlotInfo->Isolinien(),
-                                  FPlotInfo->Daten()};
-    for (const TRDListNode* root : roots)
-        AddChildren(tree->AddChild(nullptr, const_cast<TRDListNode*>(root)), *root);
+    tree->Refill(
+        [&]
+        {
+            const TRDListNode* roots[] = {FPlotInfo->Diagramm(), FPlotInfo->Statistik(), FPlotInfo->Isolinien(),
+                                          FPlotInfo->Daten()};
+            for (const TRDListNode* root : roots)
+                AddChildren(tree->AddChild(nullptr, const_cast<TRDListNode*>(root)), *root);
+        });
 }
 
 void TTVMRichtungsdaten::AddChildren(TVirtualNode* AVirtualNode, const TRDListNode& AFolder)

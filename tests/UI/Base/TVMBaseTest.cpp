@@ -89,6 +89,44 @@ TEST_F(TVMBaseTest, RowsKeepDocumentOrderThroughInsertAndRemove)
     EXPECT_EQ(Tree.GetFirst(), nullptr);
 }
 
+// A refill tells the views of its rows once, by a reset, yet leaves the tree as filling it row by
+// row does: rows, check boxes and the rows it expanded; a fill that raises still ends the reset.
+TEST_F(TVMBaseTest, ARefillShowsItsRowsAtOnceAsTheyWereFilled)
+{
+    Tree.OnInitNode = [](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, ANode->Data() != nullptr);
+    };
+    Tree.AddChild(nullptr, Item(4));
+    int inserted = 0;
+    int resets = 0;
+    QObject::connect(Tree.Model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(Tree.Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    Tree.Refill([this] { Fill(); });
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"a", "a1", "a2", "a21", "c", "b"}));
+    EXPECT_TRUE(Tree.IsExpanded(Tree.FindNode(Item(0))));
+    EXPECT_TRUE(Tree.IsExpanded(Tree.FindNode(Item(2))));
+    EXPECT_FALSE(Tree.IsExpanded(Tree.FindNode(Item(4))));
+    EXPECT_EQ(Tree.Model()->data(Tree.Model()->index(2, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    EXPECT_THROW(Tree.Refill(
+                     [this]
+                     {
+                         Tree.AddChild(nullptr, Item(5));
+                         throw Exception("Abbruch");
+                     }),
+                 Exception);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(NamesInDocumentOrder(Tree), std::vector<std::string>{"c"});
+    Tree.AddChild(nullptr, Item(4));
+    EXPECT_EQ(inserted, 1) << "rows added after a refill are told one by one again";
+    EXPECT_EQ(Tree.Model()->rowCount(), 2);
+}
+
 TEST_F(TVMBaseTest, FindsTheFirstRowOfAnObjectShownTwice)
 {
     TVirtualNode* first = Tree.AddChild(nullptr, Item(0));
