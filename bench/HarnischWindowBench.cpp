@@ -82,8 +82,9 @@ std::unique_ptr<TDlgHarnisch> ShownWindow()
     return window;
 }
 
-// What the window had still to do is done before the next action is timed, as the program's event loop does between two commands: otherwise the first
-// action that runs the loop (long work) would pay for it.
+// What the window had still to do is done before the next action is timed, as the program's
+// event loop does between two commands: otherwise the first action that runs the loop (long work)
+// would pay for it.
 void SettleWindow()
 {
     QApplication::processEvents();

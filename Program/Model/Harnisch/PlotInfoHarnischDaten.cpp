@@ -8,6 +8,7 @@
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/ScopedValue.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
@@ -857,12 +858,7 @@ void TPlotInfoHarnischDaten::UpdateInput(std::int32_t AIndex, TPlotInfoHarnischD
     while (list.size() <= std::size_t(AIndex))
         list.push_back(std::make_unique<THarnischUserInput>());
     // An existing row edited changes that row alone in a table; rows appended change its length.
-    struct TChangedRowScope
-    {
-        std::int32_t& Row;
-        ~TChangedRowScope() { Row = -1; }
-    } changed{FChangedRow};
-    FChangedRow = std::size_t(AIndex) < count ? AIndex : -1;
+    const TScopedValue changed(FChangedRow, std::size_t(AIndex) < count ? AIndex : -1);
     DoUpdateInput(*list[std::size_t(AIndex)], AValue, AWhatData,
                   [&] { list.erase(list.begin() + std::ptrdiff_t(count), list.end()); });
 }

@@ -1,5 +1,6 @@
 #include "VirtualStringTree.h"
 
+#include "Mathematik/ScopedValue.h"
 #include "UI/Base/DragDropSupport.h"
 
 #include <QDragEnterEvent>
@@ -190,17 +191,18 @@ void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
     beginResetModel();
     FRoot->FChildren.clear();
     FRowsOfData.clear();
-    struct TEnd
+    // The reset ends also when the fill raises: the views must not be left inside it.
+    try
     {
-        TVirtualTreeModel& Model;
-        ~TEnd()
-        {
-            Model.FRefilling = false;
-            Model.endResetModel();
-        }
-    } end{*this};
-    FRefilling = true;
-    AFill();
+        const TScopedValue refilling(FRefilling, true);
+        AFill();
+    }
+    catch (...)
+    {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
 }
 
 TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const

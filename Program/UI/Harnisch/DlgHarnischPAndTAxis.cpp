@@ -1,6 +1,7 @@
 #include "DlgHarnischPAndTAxis.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/ScopedValue.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "UI/Base/ColorButton.h"
@@ -174,14 +175,8 @@ void TDlgHarnischPAndTAxis::edDrawXXXChange(QObject* ASender)
     auto* box = qobject_cast<QCheckBox*>(ASender);
     if (box != edDrawP && box != edDrawT)
         throw Exception("Unerwarteter Sender in TDlgHarnischPAndTAxis.edDrawXXXChange");
-    struct TResetFlag
     {
-        bool& Flag;
-        ~TResetFlag() { Flag = false; }
-    };
-    FDrawPOderDrawTWirdAktualisiert = true;
-    {
-        const TResetFlag reset{FDrawPOderDrawTWirdAktualisiert};
+        const TScopedValue updating(FDrawPOderDrawTWirdAktualisiert, true);
         if (box == edDrawP)
             item->SetDrawP(box->isChecked());
         else

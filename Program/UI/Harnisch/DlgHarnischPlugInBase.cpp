@@ -1,5 +1,7 @@
 #include "DlgHarnischPlugInBase.h"
 
+#include "Mathematik/ScopedValue.h"
+
 TDlgHarnischPlugInBase::TDlgHarnischPlugInBase(QWidget* TheOwner) : TDlgBase(TheOwner) {}
 
 TDlgHarnischPlugInBase::~TDlgHarnischPlugInBase() = default;
@@ -17,13 +19,7 @@ void TDlgHarnischPlugInBase::SetPlotInfo(TPlotInfoHarnischDaten* AValue)
 
 void TDlgHarnischPlugInBase::UpdateDisplay()
 {
-    struct TResetFlag
-    {
-        bool& Flag;
-        ~TResetFlag() { Flag = false; }
-    };
-    FDisplayIsUpdating = true;
-    const TResetFlag reset{FDisplayIsUpdating};
+    const TScopedValue updating(FDisplayIsUpdating, true);
     DoUpdateDisplay();
 }
 
