@@ -6,7 +6,10 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
+#include "UI/Eigenwerte/TVMEigenwerte.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -136,6 +139,16 @@ QByteArray EigenFileWithFolders(std::int64_t ACount)
     return result + two.mid(second + folder.size());
 }
 
+// The file of EigenFileWithFolders written into ADirectory; its name.
+QString WriteEigenFileWithFolders(const QTemporaryDir& ADirectory, std::int64_t ACount)
+{
+    const QString fileName = ADirectory.filePath(QStringLiteral("folders.ewd"));
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+    file.write(EigenFileWithFolders(ACount));
+    return fileName;
+}
+
 void BM_EigenDocLoadManyFolders(benchmark::State& AState)
 {
     const QByteArray file = EigenFileWithFolders(AState.range(0));
@@ -168,12 +181,7 @@ BENCHMARK(BM_EigenDocLoadManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Un
 void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
 {
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("folders.ewd"));
-    {
-        QFile file(fileName);
-        file.open(QIODevice::WriteOnly);
-        file.write(EigenFileWithFolders(AState.range(0)));
-    }
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
     double seconds = 0;
     TLongWorkTimer timer;
     for (auto _ : AState)
@@ -203,5 +211,35 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
     timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_EigenWindowOpenManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// In a window that shows many folders, a new folder added to the root, until the window has
+// painted it: the trees show one row more each, the rest as it was.
+void BM_EigenWindowAddFolderBesideMany(benchmark::State& AState)
+{
+    QTemporaryDir dir;
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
+    std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
+    window->show();
+    {
+        const TDlgBase::TCommandScope command(window.get());
+        window->OpenFile(fileName);
+    }
+    QApplication::processEvents();
+    auto* add = window->findChild<QAction*>("ActAddFolder");
+    std::vector<double> times;
+    for (auto _ : AState)
+    {
+        window->DataTreeManager()->SetFocusedNode(window->PlotInfo()->RootNode());
+        times.push_back(Milliseconds(
+            [&]
+            {
+                add->trigger();
+                QApplication::processEvents();
+            }));
+    }
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+}
+BENCHMARK(BM_EigenWindowAddFolderBesideMany)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

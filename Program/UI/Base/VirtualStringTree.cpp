@@ -7,6 +7,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <iterator>
@@ -23,6 +27,26 @@ void TVirtualNode::RenumberChildren(std::size_t AFirst)
 {
     for (std::size_t i = AFirst; i < FChildren.size(); ++i)
         FChildren[i]->FIndex = static_cast<int>(i);
+}
+
+int TVirtualNode::ShownBefore(int AChild) const
+{
+    if (FShownBefore.empty())
+    {
+        FShownBefore.reserve(FChildren.size() + 1);
+        int rows = 0;
+        FShownBefore.push_back(0);
+        for (const auto& child : FChildren)
+            FShownBefore.push_back(rows += child->ShownRows());
+    }
+    return FShownBefore[static_cast<std::size_t>(AChild)];
+}
+
+int TVirtualNode::ChildAtShownRow(int ARow) const
+{
+    ShownBefore(0);
+    return static_cast<int>(std::upper_bound(FShownBefore.begin(), FShownBefore.end(), ARow) - FShownBefore.begin()) -
+           1;
 }
 
 // --- TVirtualTreeModel ---------------------------------------------------------------------------
@@ -160,6 +184,7 @@ TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TO
     container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
     container->RenumberChildren(static_cast<std::size_t>(position));
     FRowsOfData.emplace(AData, result);
+    AddShown(container, 1);
     if (!FRefilling)
         endInsertRows();
     return result;
@@ -176,6 +201,7 @@ void TVirtualTreeModel::RemoveLeaf(TVirtualNode* ANode)
     const auto entry = std::find_if(first, last, [ANode](const auto& AEntry) { return AEntry.second == ANode; });
     if (entry != last)
         FRowsOfData.erase(entry);
+    AddShown(container, -ANode->ShownRows());
     container->FChildren.erase(container->FChildren.begin() + row);
     container->RenumberChildren(static_cast<std::size_t>(row));
     endRemoveRows();
@@ -190,6 +216,8 @@ void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
 {
     beginResetModel();
     FRoot->FChildren.clear();
+    FRoot->FShownBelow = 0;
+    FRoot->FShownBefore.clear();
     FRowsOfData.clear();
     // The reset ends also when the fill raises: the views must not be left inside it.
     try
@@ -219,6 +247,26 @@ TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const
     return nullptr;
 }
 
+void TVirtualTreeModel::SetExpanded(TVirtualNode* ANode, bool AExpanded)
+{
+    if (ANode->FExpanded == AExpanded)
+        return;
+    ANode->FExpanded = AExpanded;
+    if (ANode->FShownBelow != 0)
+        AddShown(ContainerOf(ANode, FRoot.get()), AExpanded ? ANode->FShownBelow : -ANode->FShownBelow);
+}
+
+void TVirtualTreeModel::AddShown(TVirtualNode* AContainer, int ADelta)
+{
+    for (TVirtualNode* node = AContainer;; node = ContainerOf(node, FRoot.get()))
+    {
+        node->FShownBelow += ADelta;
+        node->FShownBefore.clear();
+        if (node == FRoot.get() || !node->FExpanded)
+            return;
+    }
+}
+
 void TVirtualTreeModel::RowChanged(TVirtualNode* ANode)
 {
     // The reset that ends a refill tells the views of every row.
@@ -242,16 +290,25 @@ void TVirtualTreeDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
 
 // --- TVirtualStringTree --------------------------------------------------------------------------
 
-TVirtualStringTree::TVirtualStringTree(QWidget* AParent) : QTreeView(AParent), FModel(new TVirtualTreeModel(this))
+TVirtualStringTree::TVirtualStringTree(QWidget* AParent)
+    : QAbstractItemView(AParent), FModel(new TVirtualTreeModel(this))
 {
     setModel(FModel);
     setItemDelegate(new TVirtualTreeDelegate(this));
-    setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(true);
+    // One column as wide as the view: a text too long for it is elided, as in a tree's only column.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& ACurrent, const QModelIndex&) { CurrentChanged(ACurrent); });
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this,
+            [this]
+            {
+                updateGeometries();
+                viewport()->update();
+            });
 }
 
 TVirtualStringTree::~TVirtualStringTree()
@@ -294,11 +351,7 @@ void TVirtualStringTree::Clear()
 
 void TVirtualStringTree::Refill(const std::function<void()>& AFill)
 {
-    FExpandAfterRefill.clear();
     FModel->Refill(AFill);
-    // Right after the reset the view only notes each row to expand, for its next layout.
-    for (TVirtualNode* node : std::exchange(FExpandAfterRefill, {}))
-        expand(FModel->IndexOf(node));
 }
 
 TVirtualNode* TVirtualStringTree::GetFirst() const
@@ -346,20 +399,395 @@ void TVirtualStringTree::SetSelected(TVirtualNode* ANode, bool ASelected)
 
 void TVirtualStringTree::Expand(TVirtualNode* ANode)
 {
-    if (FModel->Refilling())
-        FExpandAfterRefill.push_back(ANode);
-    else
-        expand(FModel->IndexOf(ANode));
+    SetExpanded(ANode, true);
 }
 
-bool TVirtualStringTree::IsExpanded(TVirtualNode* ANode) const
+void TVirtualStringTree::SetExpanded(TVirtualNode* ANode, bool AExpanded)
 {
-    return isExpanded(FModel->IndexOf(ANode));
+    if (ANode->Expanded() == AExpanded)
+        return;
+    FModel->SetExpanded(ANode, AExpanded);
+    // A refill's reset tells the view of all rows when it ends.
+    if (FModel->Refilling())
+        return;
+    updateGeometries();
+    viewport()->update();
 }
 
 QRect TVirtualStringTree::RowRect(TVirtualNode* ANode) const
 {
     return visualRect(FModel->IndexOf(ANode));
+}
+
+// --- Layout: every row as high as the others, a row's place counted from the shown rows ---
+
+int TVirtualStringTree::RowHeight() const
+{
+    if (FRowHeight == 0)
+    {
+        // What the delegate asks of the style for a row with text and check box.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+        option.text = QStringLiteral("Ag");
+        FRowHeight = std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+    }
+    return FRowHeight;
+}
+
+int TVirtualStringTree::Indentation() const
+{
+    if (FIndentation == 0)
+        FIndentation = std::max(1, style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this));
+    return FIndentation;
+}
+
+int TVirtualStringTree::RowAtY(int AY) const
+{
+    const int y = AY + verticalOffset();
+    return y < 0 ? -1 : std::min(y / RowHeight(), FModel->ShownRowCount());
+}
+
+TVirtualNode* TVirtualStringTree::ShownRow(int ARow) const
+{
+    if (ARow < 0 || ARow >= FModel->ShownRowCount())
+        return nullptr;
+    const TVirtualNode* container = FModel->Root();
+    int row = ARow;
+    for (;;)
+    {
+        const int child = container->ChildAtShownRow(row);
+        row -= container->ShownBefore(child);
+        if (row == 0)
+            return container->Child(child);
+        // Below the child's own row: among the rows its children show.
+        container = container->Child(child);
+        row -= 1;
+    }
+}
+
+int TVirtualStringTree::ShownRowOf(const TVirtualNode* ANode) const
+{
+    int row = 0;
+    for (const TVirtualNode* node = ANode; node != nullptr; node = node->Parent())
+    {
+        const TVirtualNode* container = ContainerOf(node, FModel->Root());
+        const int index = container->IndexOf(node);
+        if (index < 0 || (container != FModel->Root() && !container->Expanded()))
+            return -1;
+        row += container->ShownBefore(index) + (container != FModel->Root() ? 1 : 0);
+    }
+    return row;
+}
+
+namespace
+{
+
+int DepthOf(const TVirtualNode* ANode)
+{
+    int depth = 0;
+    for (const TVirtualNode* node = ANode->Parent(); node != nullptr; node = node->Parent())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+QRect TVirtualStringTree::visualRect(const QModelIndex& AIndex) const
+{
+    const TVirtualNode* node = FModel->NodeOf(AIndex);
+    const int row = node != nullptr ? ShownRowOf(node) : -1;
+    if (row < 0)
+        return {};
+    // Left of the text one column of indentation per level, the top level's expand marks included.
+    const int left = (DepthOf(node) + 1) * Indentation();
+    return {left, row * RowHeight() - verticalOffset(), viewport()->width() - left, RowHeight()};
+}
+
+QModelIndex TVirtualStringTree::indexAt(const QPoint& APoint) const
+{
+    return FModel->IndexOf(ShownRow(RowAtY(APoint.y())));
+}
+
+TVirtualNode* TVirtualStringTree::ArrowAt(const QPoint& APoint) const
+{
+    TVirtualNode* node = FModel->NodeOf(indexAt(APoint));
+    if (node == nullptr || node->ChildCount() == 0)
+        return nullptr;
+    const int left = DepthOf(node) * Indentation();
+    return APoint.x() >= left && APoint.x() < left + Indentation() ? node : nullptr;
+}
+
+void TVirtualStringTree::scrollTo(const QModelIndex& AIndex, ScrollHint AHint)
+{
+    TVirtualNode* node = FModel->NodeOf(AIndex);
+    if (node == nullptr)
+        return;
+    // A row inside collapsed rows is brought into view by expanding them.
+    if (state() == NoState)
+        for (TVirtualNode* parent = node->Parent(); parent != nullptr; parent = parent->Parent())
+            SetExpanded(parent, true);
+    const int row = ShownRowOf(node);
+    if (row < 0)
+        return;
+    const int height = RowHeight();
+    const int top = row * height;
+    const int shown = viewport()->height();
+    int value = verticalScrollBar()->value();
+    switch (AHint)
+    {
+    case PositionAtTop:
+        value = top;
+        break;
+    case PositionAtBottom:
+        value = top + height - shown;
+        break;
+    case PositionAtCenter:
+        value = top - (shown - height) / 2;
+        break;
+    case EnsureVisible:
+        if (top < value)
+            value = top;
+        else if (top + height > value + shown)
+            value = top + height - shown;
+        break;
+    }
+    verticalScrollBar()->setValue(value);
+}
+
+int TVirtualStringTree::sizeHintForColumn(int AColumn) const
+{
+    if (AColumn != 0)
+        return -1;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // Enough rows for what a window shows at first; a tree of thousands is not measured whole.
+    constexpr int CRowsMeasured = 1000;
+    int result = 0;
+    for (int row = 0, count = std::min(FModel->ShownRowCount(), CRowsMeasured); row < count; ++row)
+    {
+        const TVirtualNode* node = ShownRow(row);
+        result = std::max(result, (DepthOf(node) + 1) * Indentation() +
+                                      itemDelegate()->sizeHint(option, FModel->IndexOf(node)).width());
+    }
+    return result;
+}
+
+void TVirtualStringTree::reset()
+{
+    QAbstractItemView::reset();
+    updateGeometries();
+}
+
+QModelIndex TVirtualStringTree::moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers)
+{
+    const int count = FModel->ShownRowCount();
+    TVirtualNode* node = FModel->NodeOf(currentIndex());
+    const int row = node != nullptr ? ShownRowOf(node) : -1;
+    if (count == 0)
+        return {};
+    if (row < 0)
+        return FModel->IndexOf(ShownRow(0));
+    const int page = std::max(1, viewport()->height() / RowHeight());
+    int target = row;
+    switch (ACursorAction)
+    {
+    case MoveUp:
+    case MovePrevious:
+        target = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        target = row + 1;
+        break;
+    case MovePageUp:
+        target = row - page;
+        break;
+    case MovePageDown:
+        target = row + page;
+        break;
+    case MoveHome:
+        target = 0;
+        break;
+    case MoveEnd:
+        target = count - 1;
+        break;
+    case MoveLeft:
+        // Left closes an open row, and from a closed one goes to its parent.
+        if (node->Expanded() && node->ChildCount() > 0)
+            SetExpanded(node, false);
+        else if (node->Parent() != nullptr)
+            return FModel->IndexOf(node->Parent());
+        return currentIndex();
+    case MoveRight:
+        // Right opens a closed row, and from an open one goes to its first child.
+        if (node->ChildCount() == 0)
+            return currentIndex();
+        if (!node->Expanded())
+        {
+            SetExpanded(node, true);
+            return currentIndex();
+        }
+        return FModel->IndexOf(node->Child(0));
+    }
+    return FModel->IndexOf(ShownRow(std::clamp(target, 0, count - 1)));
+}
+
+int TVirtualStringTree::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TVirtualStringTree::setSelection(const QRect& ARect, QItemSelectionModel::SelectionFlags ACommand)
+{
+    const QRect rect = ARect.normalized();
+    QItemSelection selection;
+    for (int row = std::max(0, RowAtY(rect.top())), last = RowAtY(rect.bottom()); row <= last; ++row)
+        if (TVirtualNode* node = ShownRow(row))
+        {
+            const QModelIndex index = FModel->IndexOf(node);
+            selection.select(index, index);
+        }
+    selectionModel()->select(selection, ACommand);
+}
+
+QRegion TVirtualStringTree::visualRegionForSelection(const QItemSelection& ASelection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : ASelection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            region += visualRect(FModel->index(row, 0, range.parent()));
+    return region;
+}
+
+void TVirtualStringTree::updateGeometries()
+{
+    const int height = RowHeight();
+    const int shown = viewport()->height();
+    verticalScrollBar()->setSingleStep(height);
+    verticalScrollBar()->setPageStep(shown);
+    verticalScrollBar()->setRange(0, std::max(0, FModel->ShownRowCount() * height - shown));
+    QAbstractItemView::updateGeometries();
+}
+
+void TVirtualStringTree::rowsInserted(const QModelIndex& AParent, int AStart, int AEnd)
+{
+    QAbstractItemView::rowsInserted(AParent, AStart, AEnd);
+    updateGeometries();
+    viewport()->update();
+}
+
+void TVirtualStringTree::scrollContentsBy(int ADx, int ADy)
+{
+    updateEditorGeometries();
+    viewport()->scroll(ADx, ADy);
+}
+
+void TVirtualStringTree::changeEvent(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+    {
+        FRowHeight = 0;
+        FIndentation = 0;
+        updateGeometries();
+    }
+    QAbstractItemView::changeEvent(AEvent);
+}
+
+// --- Painting: the rows on screen alone ---
+
+void TVirtualStringTree::paintEvent(QPaintEvent* AEvent)
+{
+    QPainter painter(viewport());
+    const QRect area = AEvent->rect();
+    for (int row = std::max(0, RowAtY(area.top())), last = RowAtY(area.bottom()); row <= last; ++row)
+        if (TVirtualNode* node = ShownRow(row))
+            DrawRow(painter, node, row);
+    if (state() == DraggingState && showDropIndicator() && !FDropIndicator.isNull())
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = FDropIndicator;
+        style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
+    }
+}
+
+void TVirtualStringTree::DrawRow(QPainter& APainter, TVirtualNode* ANode, int ARow) const
+{
+    const QModelIndex index = FModel->IndexOf(ANode);
+    const int height = RowHeight();
+    const int indentation = Indentation();
+    const int depth = DepthOf(ANode);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, ARow * height - verticalOffset(), viewport()->width(), height);
+    option.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(index));
+    option.state.setFlag(QStyle::State_HasFocus, hasFocus() && index == currentIndex());
+    // The row's panel (a selection shown under the expand marks too, where the style says so).
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &APainter, this);
+
+    // The expand mark of the row, then the lines of the levels above where the style draws them.
+    QStyleOptionViewItem branch = option;
+    const QStyle::State states =
+        option.state & (QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Active | QStyle::State_Selected);
+    branch.rect = QRect(depth * indentation, option.rect.top(), indentation, height);
+    const auto hasNextSibling = [this](const TVirtualNode* ANode)
+    { return ANode->FIndex + 1 < ContainerOf(ANode, FModel->Root())->ChildCount(); };
+    branch.state = states | QStyle::State_Item;
+    branch.state.setFlag(QStyle::State_Sibling, hasNextSibling(ANode));
+    branch.state.setFlag(QStyle::State_Children, ANode->ChildCount() > 0);
+    branch.state.setFlag(QStyle::State_Open, ANode->Expanded());
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &APainter, this);
+    for (const TVirtualNode* above = ANode->Parent(); above != nullptr; above = above->Parent())
+    {
+        branch.rect.translate(-indentation, 0);
+        branch.state = states;
+        branch.state.setFlag(QStyle::State_Sibling, hasNextSibling(above));
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &APainter, this);
+    }
+
+    option.rect.setLeft((depth + 1) * indentation);
+    itemDelegate()->paint(&APainter, option, index);
+}
+
+// --- Mouse and keys: expand marks, double clicks and + / - open and close rows ---
+
+void TVirtualStringTree::mousePressEvent(QMouseEvent* AEvent)
+{
+    if (TVirtualNode* node = ArrowAt(AEvent->position().toPoint()))
+    {
+        SetExpanded(node, !node->Expanded());
+        AEvent->accept();
+        return;
+    }
+    QAbstractItemView::mousePressEvent(AEvent);
+}
+
+void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    const QPoint position = AEvent->position().toPoint();
+    // The press of the double click has opened or closed the row already.
+    if (ArrowAt(position) != nullptr)
+        return;
+    QAbstractItemView::mouseDoubleClickEvent(AEvent);
+    if (state() == EditingState)
+        return;
+    TVirtualNode* node = FModel->NodeOf(indexAt(position));
+    if (node != nullptr && node->ChildCount() > 0)
+        SetExpanded(node, !node->Expanded());
+}
+
+void TVirtualStringTree::keyPressEvent(QKeyEvent* AEvent)
+{
+    TVirtualNode* node = FModel->NodeOf(currentIndex());
+    if (node != nullptr && (AEvent->key() == Qt::Key_Plus || AEvent->key() == Qt::Key_Minus))
+    {
+        SetExpanded(node, AEvent->key() == Qt::Key_Plus);
+        AEvent->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(AEvent);
 }
 
 void TVirtualStringTree::SetCheckBox(TVirtualNode* ANode, bool AHasCheckBox)
@@ -403,8 +831,17 @@ void TVirtualStringTree::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void TVirtualStringTree::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    // The view works out the drop position and shows it; the answer is ours.
-    QTreeView::dragMoveEvent(AEvent);
+    // The view works out the drop position; the answer and the indicator are ours.
+    QAbstractItemView::dragMoveEvent(AEvent);
+    const QPoint position = AEvent->position().toPoint();
+    const QRect row = visualRect(indexAt(position));
+    const QRect previous = std::exchange(
+        FDropIndicator, dropIndicatorPosition() == AboveItem   ? QRect(row.left(), row.top(), row.width(), 0)
+                        : dropIndicatorPosition() == BelowItem ? QRect(row.left(), row.bottom() + 1, row.width(), 0)
+                        : dropIndicatorPosition() == OnItem    ? row
+                                                               : QRect());
+    if (previous != FDropIndicator)
+        viewport()->update();
     TDDIBase* source = DragObjectOf(AEvent);
     if (source == nullptr)
     {
@@ -419,7 +856,8 @@ void TVirtualStringTree::dragMoveEvent(QDragMoveEvent* AEvent)
 void TVirtualStringTree::dragLeaveEvent(QDragLeaveEvent* AEvent)
 {
     HideDropTip();
-    QTreeView::dragLeaveEvent(AEvent);
+    FDropIndicator = QRect();
+    QAbstractItemView::dragLeaveEvent(AEvent);
 }
 
 void TVirtualStringTree::dropEvent(QDropEvent* AEvent)
@@ -429,6 +867,7 @@ void TVirtualStringTree::dropEvent(QDropEvent* AEvent)
     TVirtualNode* target = nullptr;
     const TDropMode mode = DropModeAt(AEvent->position().toPoint(), target);
     setState(NoState);
+    FDropIndicator = QRect();
     viewport()->update();
     if (source == nullptr || !OnDragDrop)
     {

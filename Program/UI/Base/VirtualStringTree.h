@@ -1,17 +1,22 @@
 #pragma once
 
-// The tree control of the data-tree windows: a QTreeView over our own item model whose rows each
-// carry one lent object pointer (the node shown in that row). Rows are added and removed by the
+// The tree control of the data-tree windows: a view over our own item model whose rows each carry
+// one lent object pointer (the node shown in that row). Rows are added and removed by the
 // tree-view managers; what a row shows, whether it has a check box and whether it may be renamed
 // is asked through the events below, which the managers bind. An event can be bound once: a
 // manager refuses a tree whose event is already taken.
+//
+// The view lays out and paints only the rows on screen: each row knows how many rows its children
+// show, so that a row's place and the row at a place are found without walking the tree. A tree
+// view that keeps a record per shown row (and a persistent index per expanded one) held the window
+// most of a second for a document of 10^5 folders, and again at every row added or removed.
 
 #include "Mathematik/Object.h"
 #include "Model/Base/DragDrop.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QStyledItemDelegate>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -36,6 +41,10 @@ public:
 
     bool CheckBox() const { return FCheckBox; }
     bool Checked() const { return FChecked; }
+    // An expanded row shows its children; a row may be expanded before it has any.
+    bool Expanded() const { return FExpanded; }
+    // The rows the node takes in the view: its own and, when expanded, those its children show.
+    int ShownRows() const { return 1 + (FExpanded ? FShownBelow : 0); }
 
 private:
     friend class TVirtualStringTree;
@@ -43,6 +52,10 @@ private:
 
     // Numbers FIndex of the children from AFirst on.
     void RenumberChildren(std::size_t AFirst);
+    // The rows the children before child AChild show (AChild == ChildCount(): all children).
+    int ShownBefore(int AChild) const;
+    // The child whose rows hold ARow, counted from the first child's row.
+    int ChildAtShownRow(int ARow) const;
 
     TVirtualNode* FParent;
     TObject* FData;
@@ -51,6 +64,12 @@ private:
     std::vector<std::unique_ptr<TVirtualNode>> FChildren;
     bool FCheckBox = false;
     bool FChecked = false;
+    bool FExpanded = false;
+    // The rows the children show when this node is expanded, theirs below them included.
+    int FShownBelow = 0;
+    // ShownBefore of every child, built when the view first asks and dropped when a child's share
+    // changes; empty while not built.
+    mutable std::vector<int> FShownBefore;
 };
 
 class TVirtualStringTree;
@@ -91,8 +110,16 @@ public:
     void RowChanged(TVirtualNode* ANode);
     // The first row in document order that shows the object; nullptr when none does.
     TVirtualNode* FindRow(const TObject* AData) const;
+    // Expands or collapses a row; the views learn of it from the tree that asks.
+    void SetExpanded(TVirtualNode* ANode, bool AExpanded);
+    // The rows the view shows.
+    int ShownRowCount() const { return FRoot->FShownBelow; }
 
 private:
+    // Adds ADelta to the rows shown below AContainer and to those of every row above it that
+    // shows it.
+    void AddShown(TVirtualNode* AContainer, int ADelta);
+
     TVirtualStringTree* FTree;
     std::unique_ptr<TVirtualNode> FRoot;
     // The rows of each object, so that the managers find a node's row without walking the tree
@@ -116,7 +143,7 @@ private:
     TVirtualStringTree* FTree;
 };
 
-class TVirtualStringTree : public QTreeView
+class TVirtualStringTree : public QAbstractItemView
 {
     Q_OBJECT
 
@@ -155,9 +182,8 @@ public:
     // Removes the row and every row below it.
     void DeleteNode(TVirtualNode* ANode);
     void Clear();
-    // Clear, then AFill adds the rows: the view lays them out and expands the rows AFill expands
-    // once, at the end. Refilling 10^5 rows one by one, each laid out as it came, held the window
-    // a second.
+    // Clear, then AFill adds the rows, which the view learns of at once when it ends. Refilling
+    // 10^5 rows one by one, each laid out as it came, held the window a second.
     void Refill(const std::function<void()>& AFill);
     // In document order: first, then next (depth first, parents before children).
     TVirtualNode* GetFirst() const;
@@ -172,8 +198,16 @@ public:
     void SetFocusedNode(TVirtualNode* ANode);
     void SetSelected(TVirtualNode* ANode, bool ASelected);
     void Expand(TVirtualNode* ANode);
-    bool IsExpanded(TVirtualNode* ANode) const;
+    bool IsExpanded(const TVirtualNode* ANode) const { return ANode->Expanded(); }
+    // The row's text area in the viewport; empty for a row inside a collapsed one.
     QRect RowRect(TVirtualNode* ANode) const;
+
+    QRect visualRect(const QModelIndex& AIndex) const override;
+    void scrollTo(const QModelIndex& AIndex, ScrollHint AHint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& APoint) const override;
+    // The width the first rows need, indentation included.
+    int sizeHintForColumn(int AColumn) const override;
+    void reset() override;
 
     void SetCheckBox(TVirtualNode* ANode, bool AHasCheckBox);
     void SetChecked(TVirtualNode* ANode, bool AChecked);
@@ -191,6 +225,20 @@ public:
     TDragDropEvent OnDragDrop;
 
 protected:
+    QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& ARect, QItemSelectionModel::SelectionFlags ACommand) override;
+    QRegion visualRegionForSelection(const QItemSelection& ASelection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& AParent, int AStart, int AEnd) override;
+    void scrollContentsBy(int ADx, int ADy) override;
+    void paintEvent(QPaintEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
     void startDrag(Qt::DropActions ASupportedActions) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
@@ -202,7 +250,23 @@ private:
     // The row under the drop position and where on it the drop lands, as the view last showed it.
     TDropMode DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const;
 
+    void SetExpanded(TVirtualNode* ANode, bool AExpanded);
+    int RowHeight() const;
+    int Indentation() const;
+    // The shown row at a viewport height, -1 above the first row (beyond the last: the count).
+    int RowAtY(int AY) const;
+    // The node in shown row ARow; nullptr outside the rows.
+    TVirtualNode* ShownRow(int ARow) const;
+    // The shown row of a node, -1 for a node inside a collapsed row.
+    int ShownRowOf(const TVirtualNode* ANode) const;
+    // The row whose expand mark lies under the point; nullptr for none.
+    TVirtualNode* ArrowAt(const QPoint& APoint) const;
+    void DrawRow(QPainter& APainter, TVirtualNode* ANode, int ARow) const;
+
     TVirtualTreeModel* FModel;
-    // The rows to expand once a refill ends.
-    std::vector<TVirtualNode*> FExpandAfterRefill;
+    // Measured from style and font when first needed.
+    mutable int FRowHeight = 0;
+    mutable int FIndentation = 0;
+    // Where the drop indicator is painted while a drag moves over the tree; null for none.
+    QRect FDropIndicator;
 };

@@ -9,6 +9,9 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +27,13 @@ public:
     const char* ClassName() const override { return "TItem"; }
     std::string Name;
 };
+
+// As a user's double click comes: a click, then the double click (QTest's alone is only the latter).
+void DoubleClick(TVirtualStringTree& ATree, QPoint APosition)
+{
+    QTest::mouseClick(ATree.viewport(), Qt::LeftButton, {}, APosition);
+    QTest::mouseDClick(ATree.viewport(), Qt::LeftButton, {}, APosition);
+}
 
 std::vector<std::string> NamesInDocumentOrder(const TVirtualStringTree& ATree)
 {
@@ -307,6 +317,29 @@ TEST_F(TVMBaseTest, CheckBoxesAndRenamingGoThroughTheEvents)
     model->setData(a, QString("Gruppe 1"), Qt::EditRole);
     EXPECT_EQ(Item(0)->Name, "Gruppe 1");
     EXPECT_EQ(model->data(a).toString(), "Gruppe 1");
+
+    // The same by mouse and keys in the view: a click on the box toggles it, a double click on a
+    // row that may be renamed opens the editor there, without closing the row.
+    Tree.resize(300, 300);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    QStyleOptionViewItem option;
+    option.initFrom(&Tree);
+    option.rect = Tree.RowRect(Tree.FindNode(Item(5)));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = Tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &Tree);
+    QTest::mouseClick(Tree.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(toggled, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(Tree.FindNode(Item(5))->Checked());
+
+    DoubleClick(Tree, Tree.RowRect(Tree.FindNode(Item(0))).center());
+    auto* editor = Tree.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Tree.IsExpanded(Tree.FindNode(Item(0))));
+    editor->setText("Gruppe 2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text once the key's event is done.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Item(0)->Name == "Gruppe 2"; }, 1000));
 }
 
 } // namespace
@@ -379,6 +412,138 @@ TEST_F(TVMBaseTest, DragsOverRowsReportTargetAndDropMode)
     QApplication::sendEvent(Tree.viewport(), &other);
     EXPECT_FALSE(other.isAccepted());
     EXPECT_EQ(overCalls.size(), 6u);
+}
+
+// The view shows, row under row from the top, the rows of expanded rows in document order, each
+// indented by its level; opening and closing rows by mouse and keys and adding and removing rows
+// move the rows below at once.
+TEST_F(TVMBaseTest, TheViewShowsTheRowsOfExpandedRowsInDocumentOrder)
+{
+    Fill();
+    Tree.resize(300, 400);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    TItem d("d");
+    const int height = Tree.RowRect(Tree.GetFirst()).height();
+    ASSERT_GT(height, 0);
+    const int indentation = Tree.RowRect(Tree.FindNode(Item(1))).left() - Tree.RowRect(Tree.GetFirst()).left();
+    ASSERT_GT(indentation, 0);
+    const auto row = [this](int AItem) { return Tree.FindNode(Item(AItem)); };
+    const auto arrowOf = [&](TVirtualNode* ANode)
+    { return QPoint(Tree.RowRect(ANode).left() - indentation / 2, Tree.RowRect(ANode).center().y()); };
+    const auto key = [this](Qt::Key AKey, int AItem)
+    {
+        Tree.SetFocusedNode(Tree.FindNode(Item(AItem)));
+        QTest::keyClick(&Tree, AKey);
+    };
+    const auto shownNames = [&]
+    {
+        std::vector<std::string> names;
+        for (int y = height / 2; y < Tree.viewport()->height(); y += height)
+            if (TVirtualNode* node = Tree.Model()->NodeOf(Tree.indexAt(QPoint(150, y))))
+            {
+                names.push_back(static_cast<TItem*>(node->Data())->Name);
+                const QRect rect = Tree.RowRect(node);
+                int level = 0;
+                for (const TVirtualNode* parent = node->Parent(); parent != nullptr; parent = parent->Parent())
+                    ++level;
+                EXPECT_EQ(rect.top(), y - height / 2) << names.back();
+                EXPECT_EQ(rect.left(), Tree.RowRect(Tree.GetFirst()).left() + level * indentation) << names.back();
+            }
+        return names;
+    };
+    using TNames = std::vector<std::string>;
+    const struct
+    {
+        const char* Step;
+        std::function<void()> Act;
+        TNames Shown;
+    } steps[] = {
+        {"filled", [] {}, {"a", "a1", "a2", "a21", "c", "b"}},
+        {"a2's mark clicked",
+         [&] { QTest::mouseClick(Tree.viewport(), Qt::LeftButton, {}, arrowOf(row(2))); },
+         {"a", "a1", "a2", "c", "b"}},
+        {"Left on a", [&] { key(Qt::Key_Left, 0); }, {"a", "c", "b"}},
+        {"Right on a: a2 stays closed", [&] { key(Qt::Key_Right, 0); }, {"a", "a1", "a2", "c", "b"}},
+        {"+ on a2", [&] { key(Qt::Key_Plus, 2); }, {"a", "a1", "a2", "a21", "c", "b"}},
+        {"a double-clicked", [&] { DoubleClick(Tree, Tree.RowRect(row(0)).center()); }, {"a", "c", "b"}},
+        {"a row added under closed b", [&] { Tree.AddChild(row(4), &d); }, {"a", "c", "b"}},
+        {"b expanded", [&] { Tree.Expand(row(4)); }, {"a", "c", "b", "d"}},
+        {"c removed", [&] { Tree.DeleteNode(row(5)); }, {"a", "b", "d"}},
+        {"a's mark clicked",
+         [&] { QTest::mouseClick(Tree.viewport(), Qt::LeftButton, {}, arrowOf(row(0))); },
+         {"a", "a1", "a2", "a21", "b", "d"}},
+        {"- on a", [&] { key(Qt::Key_Minus, 0); }, {"a", "b", "d"}},
+    };
+    for (const auto& step : steps)
+    {
+        step.Act();
+        EXPECT_EQ(shownNames(), step.Shown) << step.Step;
+        EXPECT_EQ(Tree.RowRect(row(3)).isEmpty(), !Tree.IsExpanded(row(0)) || !Tree.IsExpanded(row(2))) << step.Step;
+        EXPECT_EQ(Tree.verticalScrollBar()->maximum(), 0) << step.Step;
+    }
+}
+
+// Far down a long tree: focusing a row inside closed rows opens them and scrolls the row into
+// view, where it is painted; the keys move by rows and pages from there.
+TEST_F(TVMBaseTest, ARowFarDownIsOpenedScrolledToAndPaintedWhereItIs)
+{
+    std::vector<std::unique_ptr<TItem>> items;
+    std::vector<TVirtualNode*> folders;
+    for (int i = 0; i < 200; ++i)
+    {
+        items.push_back(std::make_unique<TItem>("folder " + std::to_string(i)));
+        folders.push_back(Tree.AddChild(nullptr, items.back().get()));
+        for (int j = 0; j < 5; ++j)
+        {
+            items.push_back(std::make_unique<TItem>("set " + std::to_string(i) + "." + std::to_string(j)));
+            Tree.AddChild(folders.back(), items.back().get());
+        }
+    }
+    QPalette palette = Tree.palette();
+    palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    Tree.setPalette(palette);
+    TTVMBase manager(&Tree);
+    Tree.resize(200, 150);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    const int height = Tree.RowRect(Tree.GetFirst()).height();
+    EXPECT_EQ(Tree.verticalScrollBar()->maximum(), 200 * height - Tree.viewport()->height());
+
+    TVirtualNode* target = folders[150]->Child(3);
+    Tree.SetFocusedNode(target);
+    EXPECT_TRUE(Tree.IsExpanded(folders[150]));
+    EXPECT_EQ(Tree.verticalScrollBar()->maximum(), 205 * height - Tree.viewport()->height());
+    const QRect rect = Tree.RowRect(target);
+    EXPECT_TRUE(Tree.viewport()->rect().contains(rect)) << rect.y();
+    EXPECT_EQ(Tree.Model()->NodeOf(Tree.indexAt(rect.center())), target);
+    const QImage image = Tree.grab().toImage();
+    const QPoint inside = rect.translated(Tree.viewport()->pos()).center() + QPoint(rect.width() / 2 - 3, 0);
+    // The style may shade the focused window's highlight a little.
+    const QColor focusedColour = image.pixelColor(inside);
+    EXPECT_TRUE(focusedColour.red() > 190 && focusedColour.green() < 10 && focusedColour.blue() < 10)
+        << focusedColour.name().toStdString();
+    EXPECT_EQ(image.pixelColor(inside - QPoint(0, height)), QColor(255, 255, 255));
+
+    const int page = Tree.viewport()->height() / height;
+    const struct
+    {
+        Qt::Key Key;
+        TVirtualNode* Focused;
+    } keys[] = {{Qt::Key_Down, folders[150]->Child(4)},
+                {Qt::Key_Down, folders[151]},
+                {Qt::Key_Up, folders[150]->Child(4)},
+                {Qt::Key_End, folders[199]},
+                {Qt::Key_Home, folders[0]},
+                {Qt::Key_PageDown, folders[static_cast<std::size_t>(page)]},
+                {Qt::Key_PageUp, folders[0]}};
+    for (const auto& step : keys)
+    {
+        QTest::keyClick(&Tree, step.Key);
+        EXPECT_EQ(Tree.FocusedNode(), step.Focused) << step.Key;
+        EXPECT_TRUE(Tree.viewport()->rect().contains(Tree.RowRect(step.Focused))) << step.Key;
+    }
 }
 
 } // namespace
