@@ -49,8 +49,6 @@ int TVirtualNode::ChildAtShownRow(int ARow) const
            1;
 }
 
-// --- TVirtualTreeModel ---------------------------------------------------------------------------
-
 namespace
 {
 
@@ -61,14 +59,120 @@ TVirtualNode* ContainerOf(const TVirtualNode* ANode, TVirtualNode* ARoot)
 
 } // namespace
 
-TVirtualTreeModel::TVirtualTreeModel(TVirtualStringTree* ATree)
-    : QAbstractItemModel(ATree), FTree(ATree), FRoot(std::make_unique<TVirtualNode>(nullptr, nullptr))
+// --- TVirtualRows --------------------------------------------------------------------------------
+
+TVirtualRows::TVirtualRows() : FRoot(std::make_unique<TVirtualNode>(nullptr, nullptr)) {}
+
+TVirtualNode* TVirtualRows::First() const
 {
+    return FRoot->ChildCount() > 0 ? FRoot->Child(0) : nullptr;
 }
+
+TVirtualNode* TVirtualRows::Next(const TVirtualNode* ANode) const
+{
+    if (ANode->ChildCount() > 0)
+        return ANode->Child(0);
+    for (const TVirtualNode* node = ANode; node != nullptr; node = node->Parent())
+    {
+        const TVirtualNode* container = ContainerOf(node, FRoot.get());
+        const int next = container->IndexOf(node) + 1;
+        if (next < container->ChildCount())
+            return container->Child(next);
+    }
+    return nullptr;
+}
+
+TVirtualNode* TVirtualRows::FindRow(const TObject* AData) const
+{
+    const auto [first, last] = FRowsOfData.equal_range(AData);
+    if (first == last)
+        return nullptr;
+    if (std::next(first) == last)
+        return first->second;
+    // An object shown in several rows: the first of them in document order.
+    for (TVirtualNode* node = First(); node != nullptr; node = Next(node))
+        if (node->Data() == AData)
+            return node;
+    return nullptr;
+}
+
+TVirtualNode* TVirtualRows::Insert(TVirtualNode* AParent, int APosition, TObject* AData)
+{
+    TVirtualNode* container = AParent != nullptr ? AParent : FRoot.get();
+    const int position = std::clamp(APosition, 0, container->ChildCount());
+    auto node = std::make_unique<TVirtualNode>(AParent, AData);
+    TVirtualNode* result = node.get();
+    container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
+    container->RenumberChildren(static_cast<std::size_t>(position));
+    FRowsOfData.emplace(AData, result);
+    AddShown(container, 1);
+    return result;
+}
+
+void TVirtualRows::RemoveLeaf(TVirtualNode* ANode)
+{
+    TVirtualNode* container = ContainerOf(ANode, FRoot.get());
+    const int row = container->IndexOf(ANode);
+    if (row < 0)
+        return;
+    const auto [first, last] = FRowsOfData.equal_range(ANode->Data());
+    const auto entry = std::find_if(first, last, [ANode](const auto& AEntry) { return AEntry.second == ANode; });
+    if (entry != last)
+        FRowsOfData.erase(entry);
+    AddShown(container, -ANode->ShownRows());
+    container->FChildren.erase(container->FChildren.begin() + row);
+    container->RenumberChildren(static_cast<std::size_t>(row));
+}
+
+void TVirtualRows::Clear()
+{
+    FRoot->FChildren.clear();
+    FRoot->FShownBelow = 0;
+    FRoot->FShownBefore.clear();
+    FRowsOfData.clear();
+}
+
+void TVirtualRows::SetExpanded(TVirtualNode* ANode, bool AExpanded)
+{
+    if (ANode->FExpanded == AExpanded)
+        return;
+    ANode->FExpanded = AExpanded;
+    if (ANode->FShownBelow != 0)
+        AddShown(ContainerOf(ANode, FRoot.get()), AExpanded ? ANode->FShownBelow : -ANode->FShownBelow);
+}
+
+void TVirtualRows::Replace(const TObject* AOld, TObject* ANew)
+{
+    const auto [first, last] = FRowsOfData.equal_range(AOld);
+    std::vector<TVirtualNode*> rows;
+    for (auto entry = first; entry != last; ++entry)
+        rows.push_back(entry->second);
+    FRowsOfData.erase(first, last);
+    for (TVirtualNode* row : rows)
+    {
+        row->FData = ANew;
+        FRowsOfData.emplace(ANew, row);
+    }
+}
+
+void TVirtualRows::AddShown(TVirtualNode* AContainer, int ADelta)
+{
+    for (TVirtualNode* node = AContainer;; node = ContainerOf(node, FRoot.get()))
+    {
+        node->FShownBelow += ADelta;
+        node->FShownBefore.clear();
+        if (node == FRoot.get() || !node->FExpanded)
+            return;
+    }
+}
+
+// --- TVirtualTreeModel ---------------------------------------------------------------------------
+
+TVirtualTreeModel::TVirtualTreeModel(TVirtualStringTree* ATree) : QAbstractItemModel(ATree), FTree(ATree) {}
 
 QModelIndex TVirtualTreeModel::index(int ARow, int AColumn, const QModelIndex& AParent) const
 {
-    const TVirtualNode* parent = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    const TVirtualNode* parent = AParent.isValid() ? NodeOf(AParent) : Root();
     if (parent == nullptr || AColumn != 0 || ARow < 0 || ARow >= parent->ChildCount())
         return {};
     return createIndex(ARow, AColumn, parent->Child(ARow));
@@ -84,7 +188,7 @@ int TVirtualTreeModel::rowCount(const QModelIndex& AParent) const
 {
     if (AParent.isValid() && AParent.column() != 0)
         return 0;
-    const TVirtualNode* node = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    const TVirtualNode* node = AParent.isValid() ? NodeOf(AParent) : Root();
     return node == nullptr ? 0 : node->ChildCount();
 }
 
@@ -167,43 +271,30 @@ TVirtualNode* TVirtualTreeModel::NodeOf(const QModelIndex& AIndex) const
 
 QModelIndex TVirtualTreeModel::IndexOf(const TVirtualNode* ANode) const
 {
-    if (ANode == nullptr || ANode == FRoot.get())
+    if (ANode == nullptr || ANode == Root())
         return {};
-    const int row = ContainerOf(ANode, FRoot.get())->IndexOf(ANode);
+    const int row = ContainerOf(ANode, Root())->IndexOf(ANode);
     return row < 0 ? QModelIndex() : createIndex(row, 0, const_cast<TVirtualNode*>(ANode));
 }
 
 TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TObject* AData)
 {
-    TVirtualNode* container = AParent != nullptr ? AParent : FRoot.get();
-    const int position = std::clamp(APosition, 0, container->ChildCount());
-    if (!FRefilling)
-        beginInsertRows(IndexOf(AParent), position, position);
-    auto node = std::make_unique<TVirtualNode>(AParent, AData);
-    TVirtualNode* result = node.get();
-    container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
-    container->RenumberChildren(static_cast<std::size_t>(position));
-    FRowsOfData.emplace(AData, result);
-    AddShown(container, 1);
-    if (!FRefilling)
-        endInsertRows();
+    if (FRefilling)
+        return FRows.Insert(AParent, APosition, AData);
+    const int position = std::clamp(APosition, 0, (AParent != nullptr ? AParent : Root())->ChildCount());
+    beginInsertRows(IndexOf(AParent), position, position);
+    TVirtualNode* result = FRows.Insert(AParent, position, AData);
+    endInsertRows();
     return result;
 }
 
 void TVirtualTreeModel::RemoveLeaf(TVirtualNode* ANode)
 {
-    TVirtualNode* container = ContainerOf(ANode, FRoot.get());
-    const int row = container->IndexOf(ANode);
+    const int row = ContainerOf(ANode, Root())->IndexOf(ANode);
     if (row < 0)
         return;
     beginRemoveRows(IndexOf(ANode->Parent()), row, row);
-    const auto [first, last] = FRowsOfData.equal_range(ANode->Data());
-    const auto entry = std::find_if(first, last, [ANode](const auto& AEntry) { return AEntry.second == ANode; });
-    if (entry != last)
-        FRowsOfData.erase(entry);
-    AddShown(container, -ANode->ShownRows());
-    container->FChildren.erase(container->FChildren.begin() + row);
-    container->RenumberChildren(static_cast<std::size_t>(row));
+    FRows.RemoveLeaf(ANode);
     endRemoveRows();
 }
 
@@ -215,10 +306,7 @@ void TVirtualTreeModel::Clear()
 void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
 {
     beginResetModel();
-    FRoot->FChildren.clear();
-    FRoot->FShownBelow = 0;
-    FRoot->FShownBefore.clear();
-    FRowsOfData.clear();
+    FRows.Clear();
     // The reset ends also when the fill raises: the views must not be left inside it.
     try
     {
@@ -233,38 +321,11 @@ void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
     endResetModel();
 }
 
-TVirtualNode* TVirtualTreeModel::FindRow(const TObject* AData) const
+void TVirtualTreeModel::Adopt(TVirtualRows& ARows)
 {
-    const auto [first, last] = FRowsOfData.equal_range(AData);
-    if (first == last)
-        return nullptr;
-    if (std::next(first) == last)
-        return first->second;
-    // An object shown in several rows: the first of them in document order.
-    for (TVirtualNode* node = FTree->GetFirst(); node != nullptr; node = FTree->GetNext(node))
-        if (node->Data() == AData)
-            return node;
-    return nullptr;
-}
-
-void TVirtualTreeModel::SetExpanded(TVirtualNode* ANode, bool AExpanded)
-{
-    if (ANode->FExpanded == AExpanded)
-        return;
-    ANode->FExpanded = AExpanded;
-    if (ANode->FShownBelow != 0)
-        AddShown(ContainerOf(ANode, FRoot.get()), AExpanded ? ANode->FShownBelow : -ANode->FShownBelow);
-}
-
-void TVirtualTreeModel::AddShown(TVirtualNode* AContainer, int ADelta)
-{
-    for (TVirtualNode* node = AContainer;; node = ContainerOf(node, FRoot.get()))
-    {
-        node->FShownBelow += ADelta;
-        node->FShownBefore.clear();
-        if (node == FRoot.get() || !node->FExpanded)
-            return;
-    }
+    beginResetModel();
+    std::swap(FRows, ARows);
+    endResetModel();
 }
 
 void TVirtualTreeModel::RowChanged(TVirtualNode* ANode)
@@ -320,18 +381,19 @@ TVirtualStringTree::~TVirtualStringTree()
 
 TVirtualNode* TVirtualStringTree::AddChild(TVirtualNode* AParent, TObject* AData)
 {
-    TVirtualNode* container = AParent != nullptr ? AParent : FModel->Root();
-    TVirtualNode* node = FModel->Insert(AParent, container->ChildCount(), AData);
-    if (OnInitNode)
-        OnInitNode(this, node);
-    return node;
+    return InsertRow(AParent, (AParent != nullptr ? AParent : Rows().Root())->ChildCount(), AData);
 }
 
 TVirtualNode* TVirtualStringTree::InsertBefore(TVirtualNode* ABefore, TObject* AData)
 {
     TVirtualNode* parent = ABefore->Parent();
-    const int position = (parent != nullptr ? parent : FModel->Root())->IndexOf(ABefore);
-    TVirtualNode* node = FModel->Insert(parent, position, AData);
+    return InsertRow(parent, (parent != nullptr ? parent : Rows().Root())->IndexOf(ABefore), AData);
+}
+
+TVirtualNode* TVirtualStringTree::InsertRow(TVirtualNode* AParent, int APosition, TObject* AData)
+{
+    TVirtualNode* node =
+        Preparing() ? Rows().Insert(AParent, APosition, AData) : FModel->Insert(AParent, APosition, AData);
     if (OnInitNode)
         OnInitNode(this, node);
     return node;
@@ -354,23 +416,51 @@ void TVirtualStringTree::Refill(const std::function<void()>& AFill)
     FModel->Refill(AFill);
 }
 
+namespace
+{
+
+// The rows a thread prepares for a tree (TVirtualStringTree::Prepare).
+struct TPreparing
+{
+    const TVirtualStringTree* Tree = nullptr;
+    TVirtualRows* Rows = nullptr;
+};
+thread_local TPreparing tPreparing;
+
+} // namespace
+
+bool TVirtualStringTree::Preparing() const
+{
+    return tPreparing.Tree == this;
+}
+
+TVirtualRows& TVirtualStringTree::Rows() const
+{
+    return Preparing() ? *tPreparing.Rows : FModel->Rows();
+}
+
+TVirtualRows TVirtualStringTree::Prepare(const std::function<void()>& AFill)
+{
+    TVirtualRows rows;
+    const TScopedValue preparing(tPreparing, TPreparing{this, &rows});
+    AFill();
+    return rows;
+}
+
+void TVirtualStringTree::Adopt(TVirtualRows&& ARows)
+{
+    TVirtualRows rows = std::move(ARows);
+    FModel->Adopt(rows);
+}
+
 TVirtualNode* TVirtualStringTree::GetFirst() const
 {
-    return FModel->Root()->ChildCount() > 0 ? FModel->Root()->Child(0) : nullptr;
+    return Rows().First();
 }
 
 TVirtualNode* TVirtualStringTree::GetNext(const TVirtualNode* ANode) const
 {
-    if (ANode->ChildCount() > 0)
-        return ANode->Child(0);
-    for (const TVirtualNode* node = ANode; node != nullptr; node = node->Parent())
-    {
-        const TVirtualNode* container = node->Parent() != nullptr ? node->Parent() : FModel->Root();
-        const int next = container->IndexOf(node) + 1;
-        if (next < container->ChildCount())
-            return container->Child(next);
-    }
-    return nullptr;
+    return Rows().Next(ANode);
 }
 
 int TVirtualStringTree::RowCount() const
@@ -406,9 +496,9 @@ void TVirtualStringTree::SetExpanded(TVirtualNode* ANode, bool AExpanded)
 {
     if (ANode->Expanded() == AExpanded)
         return;
-    FModel->SetExpanded(ANode, AExpanded);
-    // A refill's reset tells the view of all rows when it ends.
-    if (FModel->Refilling())
+    Rows().SetExpanded(ANode, AExpanded);
+    // A refill's reset tells the view of all rows when it ends; prepared rows are not shown.
+    if (Preparing() || FModel->Refilling())
         return;
     updateGeometries();
     viewport()->update();
@@ -793,13 +883,15 @@ void TVirtualStringTree::keyPressEvent(QKeyEvent* AEvent)
 void TVirtualStringTree::SetCheckBox(TVirtualNode* ANode, bool AHasCheckBox)
 {
     ANode->FCheckBox = AHasCheckBox;
-    FModel->RowChanged(ANode);
+    if (!Preparing())
+        FModel->RowChanged(ANode);
 }
 
 void TVirtualStringTree::SetChecked(TVirtualNode* ANode, bool AChecked)
 {
     ANode->FChecked = AChecked;
-    FModel->RowChanged(ANode);
+    if (!Preparing())
+        FModel->RowChanged(ANode);
 }
 
 void TVirtualStringTree::CurrentChanged(const QModelIndex& ACurrent)

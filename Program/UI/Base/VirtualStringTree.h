@@ -47,6 +47,7 @@ public:
     int ShownRows() const { return 1 + (FExpanded ? FShownBelow : 0); }
 
 private:
+    friend class TVirtualRows;
     friend class TVirtualStringTree;
     friend class TVirtualTreeModel;
 
@@ -72,6 +73,41 @@ private:
     mutable std::vector<int> FShownBefore;
 };
 
+// The rows of a tree and the rows of each object: the model's own, or rows made ahead for a
+// document the window takes over next (TVirtualStringTree::Prepare). Changing them tells no view.
+class TVirtualRows
+{
+public:
+    TVirtualRows();
+
+    // The invisible row that holds the top-level rows.
+    TVirtualNode* Root() const { return FRoot.get(); }
+    // In document order: first, then next (depth first, parents before children).
+    TVirtualNode* First() const;
+    TVirtualNode* Next(const TVirtualNode* ANode) const;
+    // The first row in document order that shows the object; nullptr when none does.
+    TVirtualNode* FindRow(const TObject* AData) const;
+
+    // A new row under AParent (nullptr: the top level) at APosition among its children.
+    TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData);
+    // Removes a row without children.
+    void RemoveLeaf(TVirtualNode* ANode);
+    void Clear();
+    void SetExpanded(TVirtualNode* ANode, bool AExpanded);
+    // The rows that show AOld show ANew instead.
+    void Replace(const TObject* AOld, TObject* ANew);
+
+private:
+    // Adds ADelta to the rows shown below AContainer and to those of every row above it that
+    // shows it.
+    void AddShown(TVirtualNode* AContainer, int ADelta);
+
+    std::unique_ptr<TVirtualNode> FRoot;
+    // The rows of each object, so that the managers find a node's row without walking the tree
+    // once per row they add (which made filling a tree of n folders cost n^2 steps and more).
+    std::unordered_multimap<const TObject*, TVirtualNode*> FRowsOfData;
+};
+
 class TVirtualStringTree;
 
 // The item model behind the tree: one column, rows as TVirtualNode, texts and check boxes from the
@@ -94,8 +130,10 @@ public:
     QStringList mimeTypes() const override;
     Qt::DropActions supportedDropActions() const override;
 
+    TVirtualRows& Rows() { return FRows; }
+    const TVirtualRows& Rows() const { return FRows; }
     // The invisible row that holds the top-level rows.
-    TVirtualNode* Root() const { return FRoot.get(); }
+    TVirtualNode* Root() const { return FRows.Root(); }
     TVirtualNode* NodeOf(const QModelIndex& AIndex) const;
     QModelIndex IndexOf(const TVirtualNode* ANode) const;
 
@@ -107,24 +145,15 @@ public:
     // (also by an exception) instead of row by row.
     void Refill(const std::function<void()>& AFill);
     bool Refilling() const { return FRefilling; }
+    // Shows ARows instead of the model's rows, which ARows holds afterwards; one reset.
+    void Adopt(TVirtualRows& ARows);
     void RowChanged(TVirtualNode* ANode);
-    // The first row in document order that shows the object; nullptr when none does.
-    TVirtualNode* FindRow(const TObject* AData) const;
-    // Expands or collapses a row; the views learn of it from the tree that asks.
-    void SetExpanded(TVirtualNode* ANode, bool AExpanded);
     // The rows the view shows.
-    int ShownRowCount() const { return FRoot->FShownBelow; }
+    int ShownRowCount() const { return Root()->FShownBelow; }
 
 private:
-    // Adds ADelta to the rows shown below AContainer and to those of every row above it that
-    // shows it.
-    void AddShown(TVirtualNode* AContainer, int ADelta);
-
     TVirtualStringTree* FTree;
-    std::unique_ptr<TVirtualNode> FRoot;
-    // The rows of each object, so that the managers find a node's row without walking the tree
-    // once per row they add (which made filling a tree of n folders cost n^2 steps and more).
-    std::unordered_multimap<const TObject*, TVirtualNode*> FRowsOfData;
+    TVirtualRows FRows;
     bool FRefilling = false;
 };
 
@@ -185,11 +214,18 @@ public:
     // Clear, then AFill adds the rows, which the view learns of at once when it ends. Refilling
     // 10^5 rows one by one, each laid out as it came, held the window a second.
     void Refill(const std::function<void()>& AFill);
+    // Runs AFill, whose rows (added, expanded and found through this tree as always, its events
+    // run as for rows of its own) go into rows apart from the tree's, which neither the view nor
+    // the tree's own rows see: for a load's work to make the rows of the document the window
+    // takes over next, on its own thread while the window shows and changes the tree's rows.
+    TVirtualRows Prepare(const std::function<void()>& AFill);
+    // Shows rows made by Prepare instead of the tree's, as one reset.
+    void Adopt(TVirtualRows&& ARows);
     // In document order: first, then next (depth first, parents before children).
     TVirtualNode* GetFirst() const;
     TVirtualNode* GetNext(const TVirtualNode* ANode) const;
     // The first row in document order that shows the object; nullptr when none does.
-    TVirtualNode* FindNode(const TObject* AData) const { return FModel->FindRow(AData); }
+    TVirtualNode* FindNode(const TObject* AData) const { return Rows().FindRow(AData); }
     // All rows, at every level.
     int RowCount() const;
 
@@ -251,6 +287,12 @@ private:
     TDropMode DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const;
 
     void SetExpanded(TVirtualNode* ANode, bool AExpanded);
+    // Whether this thread prepares rows for the tree (Prepare), which the tree's row functions then
+    // work on instead of its own.
+    bool Preparing() const;
+    TVirtualRows& Rows() const;
+    // A new row, made known to the view unless prepared, and given to OnInitNode.
+    TVirtualNode* InsertRow(TVirtualNode* AParent, int APosition, TObject* AData);
     int RowHeight() const;
     int Indentation() const;
     // The shown row at a viewport height, -1 above the first row (beyond the last: the count).

@@ -96,6 +96,7 @@ TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
         },
         CCookie);
     FRenderTreeManager = std::make_unique<TTVMEigenwertRenderer>(edRenderTree);
+    FRenderTreeManager->FollowLoadsOf(FPlotInfo.get());
     FRenderTreeManager->FocusedNodeHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { RenderTreeFocusedNodeHasChanged(ACookie, APayload); }, CCookie);
     FPlotInfo->NodesHaveChanged().RegisterCallback(

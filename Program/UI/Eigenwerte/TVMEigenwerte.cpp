@@ -17,10 +17,77 @@ constexpr TGraphicsColor CErrorColor = 0x0000FF;
 
 } // namespace
 
+// --- Rows made in a load's work ------------------------------------------------------------------
+
+TPreparedTreeRows::TPreparedTreeRows(TVirtualStringTree* ATree, std::function<void(TEVBaseNode* ARoot)> AFill)
+    : FTree(ATree), FFill(std::move(AFill))
+{
+}
+
+TPreparedTreeRows::~TPreparedTreeRows()
+{
+    if (FPlotInfo != nullptr)
+        FPlotInfo->RemoveLoadFollower(*this);
+}
+
+void TPreparedTreeRows::Follow(TPlotInfoEigenwerte* APlotInfo)
+{
+    if (FPlotInfo != nullptr)
+        FPlotInfo->RemoveLoadFollower(*this);
+    FPlotInfo = APlotInfo;
+    if (FPlotInfo != nullptr)
+        FPlotInfo->AddLoadFollower(*this);
+}
+
+void TPreparedTreeRows::LoadStarts()
+{
+    FPrepared.reset();
+}
+
+void TPreparedTreeRows::PrepareLoaded(const TPlotInfoBase& ALoaded)
+{
+    const auto* loaded = dynamic_cast<const TPlotInfoEigenwerte*>(&ALoaded);
+    if (loaded == nullptr || FTree == nullptr)
+        return;
+    TEVRootNode* root = loaded->RootNode();
+    const int count = root->GetCount();
+    FPrepared = TPrepared{FTree->Prepare([this, root] { FFill(root); }),
+                          root,
+                          {root->GetRenderConfig(true), root->GetRenderConfig(false)},
+                          count,
+                          count > 0 ? root->GetNode(0) : nullptr,
+                          count > 0 ? root->GetNode(count - 1) : nullptr};
+}
+
+void TPreparedTreeRows::LoadEnds(bool ATakenOver)
+{
+    if (!ATakenOver)
+        FPrepared.reset();
+}
+
+void TPreparedTreeRows::Rebuild(TEVBaseNode* ARoot)
+{
+    std::optional<TPrepared> prepared = std::exchange(FPrepared, std::nullopt);
+    const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot);
+    // Rows of a load that was not taken over would show nodes that are gone.
+    if (!prepared || folder == nullptr || prepared->Count == 0 || folder->GetCount() != prepared->Count ||
+        folder->GetNode(0) != prepared->First || folder->GetNode(prepared->Count - 1) != prepared->Last)
+    {
+        FTree->Refill([this, ARoot] { FFill(ARoot); });
+        return;
+    }
+    // The window's root took the loaded root's children and settings over; it stays the object the
+    // window shows.
+    prepared->Rows.Replace(prepared->Root, ARoot);
+    for (const bool linear : {true, false})
+        prepared->Rows.Replace(prepared->Configs[linear ? 0 : 1], ARoot->GetRenderConfig(linear));
+    FTree->Adopt(std::move(prepared->Rows));
+}
+
 // --- Data tree -----------------------------------------------------------------------------------
 
 TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEigenwerte* APlotInfo)
-    : TTVMBase(ATreeView), FPlotInfo(APlotInfo)
+    : TTVMBase(ATreeView), FPlotInfo(APlotInfo), FPrepared(ATreeView, [this](TEVBaseNode* ARoot) { AddRows(ARoot); })
 {
     // Claimed before the document hears of this manager, so a refused tree leaves no callback there.
     ClaimEvents(teRows | teEditing | teDragging);
@@ -30,6 +97,7 @@ TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEig
             this, [this](int ACookie, TObject* APayload) { NodesHaveChanged(ACookie, APayload); }, CCookie);
         FDataHandle = FPlotInfo->DataHasChanged().RegisterCallback(
             this, [this](int ACookie, TObject* APayload) { DataHasChanged(ACookie, APayload); }, CCookie);
+        FPrepared.Follow(FPlotInfo);
     }
     ATreeView->setAutoScroll(true);
     ATreeView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -225,16 +293,16 @@ void TTVMEigenwertData::DataHasChanged(int, TObject*)
 
 void TTVMEigenwertData::ProcessTreeHasChanged(TEVBaseNode* ARoot)
 {
-    TVirtualStringTree* tree = Tree();
-    tree->Refill(
-        [&]
-        {
-            if (ARoot == nullptr)
-                return;
-            TVirtualNode* row = tree->AddChild(nullptr, ARoot);
-            if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
-                AddChildren(row, *folder);
-        });
+    FPrepared.Rebuild(ARoot);
+}
+
+void TTVMEigenwertData::AddRows(TEVBaseNode* ARoot)
+{
+    if (ARoot == nullptr)
+        return;
+    TVirtualNode* row = Tree()->AddChild(nullptr, ARoot);
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
+        AddChildren(row, *folder);
 }
 
 void TTVMEigenwertData::AddChildren(TVirtualNode* ARow, const TEVFolderNode& AFolder)
@@ -265,7 +333,8 @@ void TTVMEigenwertData::ProcessAddNode(const TNodeHasBeenAdded& APayload)
 
 // --- Render tree ---------------------------------------------------------------------------------
 
-TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView) : TTVMBase(ATreeView)
+TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView)
+    : TTVMBase(ATreeView), FPrepared(ATreeView, [this](TEVBaseNode* ARoot) { AddChildren(ARoot, nullptr); })
 {
     ClaimEvents(teRows);
     ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
@@ -337,9 +406,7 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
             tree->SetChecked(row, config->Show());
     }
     else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
-    {
-        tree->Refill([&] { AddChildren(dynamic_cast<TEVBaseNode*>(whole->Node()), nullptr); });
-    }
+        FPrepared.Rebuild(dynamic_cast<TEVBaseNode*>(whole->Node()));
     tree->viewport()->update();
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -544,6 +545,57 @@ TEST_F(TVMBaseTest, ARowFarDownIsOpenedScrolledToAndPaintedWhereItIs)
         EXPECT_EQ(Tree.FocusedNode(), step.Focused) << step.Key;
         EXPECT_TRUE(Tree.viewport()->rect().contains(Tree.RowRect(step.Focused))) << step.Key;
     }
+}
+
+// Rows prepared on another thread go into rows of their own, which the tree's rows and its view
+// do not see (the preparing thread finds its own rows through the tree), until the tree adopts
+// them whole; objects replaced in them are shown and found as their replacements.
+TEST_F(TVMBaseTest, PreparedRowsStayApartUntilTheTreeAdoptsThem)
+{
+    Tree.OnInitNode = [](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, true);
+    };
+    Fill();
+    int told = 0;
+    QObject::connect(Tree.Model(), &QAbstractItemModel::rowsInserted, [&told] { ++told; });
+    QObject::connect(Tree.Model(), &QAbstractItemModel::dataChanged, [&told] { ++told; });
+    QObject::connect(Tree.Model(), &QAbstractItemModel::modelReset, [&told] { ++told; });
+    TItem stand("stand-in");
+    TItem loaded("loaded");
+    TVirtualNode* foundWhilePreparing = nullptr;
+    TVirtualRows rows;
+    std::thread(
+        [&]
+        {
+            rows = Tree.Prepare(
+                [&]
+                {
+                    TVirtualNode* top = Tree.AddChild(nullptr, &stand);
+                    Tree.AddChild(top, Item(4));
+                    Tree.InsertBefore(Tree.AddChild(top, &loaded), Item(1));
+                    Tree.Expand(top);
+                    foundWhilePreparing = Tree.FindNode(Item(1));
+                });
+        })
+        .join();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"a", "a1", "a2", "a21", "c", "b"}));
+    ASSERT_NE(foundWhilePreparing, nullptr);
+    EXPECT_NE(foundWhilePreparing, Tree.FindNode(Item(1)));
+    EXPECT_EQ(foundWhilePreparing->Parent(), rows.First());
+
+    rows.Replace(&loaded, Item(5));
+    Tree.Adopt(std::move(rows));
+    EXPECT_EQ(told, 1) << "one reset";
+    EXPECT_EQ(NamesInDocumentOrder(Tree), (std::vector<std::string>{"stand-in", "b", "a1", "c"}));
+    EXPECT_EQ(Tree.FindNode(Item(1)), foundWhilePreparing);
+    EXPECT_EQ(Tree.FindNode(&loaded), nullptr);
+    EXPECT_EQ(Tree.FindNode(Item(5))->Parent(), Tree.GetFirst());
+    EXPECT_TRUE(Tree.IsExpanded(Tree.GetFirst()));
+    EXPECT_EQ(Tree.Model()->data(Tree.Model()->index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Tree.Model()->rowCount(Tree.Model()->index(0, 0)), 3);
 }
 
 } // namespace

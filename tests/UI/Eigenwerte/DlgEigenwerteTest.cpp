@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -417,6 +418,96 @@ TEST_F(DlgEigenwerte, FilesOpenAsDocumentsOrAsSets)
     Act("ActOpen")->trigger();
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     EXPECT_EQ(Root()->GetNode(0)->GetName(), "X");
+}
+
+// A tree as the user sees it: each row's text, level, check box and whether it is open.
+std::vector<std::string> TreeRows(TVirtualStringTree& ATree)
+{
+    std::vector<std::string> rows;
+    for (TVirtualNode* node = ATree.GetFirst(); node != nullptr; node = ATree.GetNext(node))
+    {
+        std::string row;
+        for (const TVirtualNode* parent = node->Parent(); parent != nullptr; parent = parent->Parent())
+            row += "  ";
+        row += ATree.OnGetText(&ATree, node, 0);
+        row += node->Checked() ? " [x]" : " [ ]";
+        row += node->Expanded() ? " open" : "";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Opening a file makes the trees' rows in the load's work, away from the window's thread, and they
+// are what a rebuild from the document makes; a damaged file leaves the trees as they were.
+TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("folders.ewd");
+    {
+        TPlotInfoEigenwerte document;
+        TEVBaseNode* root = document.RootNode();
+        auto* inUse = static_cast<TEVFolderNode*>(
+            document.AddNode(static_cast<TEVFolderNode*>(root), TBaseNode::Create<TEVFolderNode>()));
+        inUse->SetName("in use");
+        inUse->SetUseInCalculations(true);
+        auto* lines = static_cast<TEVLinearNode*>(document.AddNode(inUse, TBaseNode::Create<TEVLinearNode>()));
+        lines->SetUseInCalculations(true);
+        lines->AddValues({TLinear::Create(10, 80), TLinear::Create(20, 70), TLinear::Create(200, 10)});
+        lines->GetRenderLinear()->SetShow(true);
+        auto* unused = static_cast<TEVFolderNode*>(
+            document.AddNode(static_cast<TEVFolderNode*>(root), TBaseNode::Create<TEVFolderNode>()));
+        unused->SetName("unused");
+        document.AddNode(unused, TBaseNode::Create<TEVPlaneNode>());
+        unused->SetUseInCalculations(false);
+        document.SaveToFile(fileName);
+    }
+    auto* dataTree = Window->findChild<TVirtualStringTree*>("edDataTree");
+    auto* renderTree = Window->findChild<TVirtualStringTree*>("edRenderTree");
+    int rowsMade = 0;
+    int rowsMadeOnTheWindowsThread = 0;
+    for (TVirtualStringTree* tree : {dataTree, renderTree})
+        tree->OnInitNode = [&, made = tree->OnInitNode](TVirtualStringTree* ASender, TVirtualNode* ANode)
+        {
+            ++rowsMade;
+            rowsMadeOnTheWindowsThread += QThread::currentThread() == qApp->thread() ? 1 : 0;
+            made(ASender, ANode);
+        };
+
+    // As a user's command does, the load works away from the window's thread.
+    const auto open = [this](const QString& AFileName)
+    {
+        const TDlgBase::TCommandScope command(Window);
+        Window->OpenFile(AFileName);
+    };
+    open(fileName);
+    ASSERT_EQ(Root()->GetCount(), 2);
+    EXPECT_GT(rowsMade, 6);
+    EXPECT_EQ(rowsMadeOnTheWindowsThread, 0);
+    const std::vector<std::string> dataRows = TreeRows(*dataTree);
+    const std::vector<std::string> renderRows = TreeRows(*renderTree);
+    EXPECT_EQ(dataRows, (std::vector<std::string>{"Daten [x] open", "  in use [x] open", "    Unbenannt [x]",
+                                                  "  unused [ ] open", "    Unbenannt [ ]"}));
+
+    // A damaged file is refused and the rows stay.
+    const QString damaged = dir.filePath("damaged.ewd");
+    {
+        QFile whole(fileName);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole.readAll().chopped(40));
+    }
+    EXPECT_ANY_THROW(open(damaged));
+    EXPECT_EQ(Window->PlotInfo()->FileName(), fileName);
+    EXPECT_EQ(TreeRows(*dataTree), dataRows);
+    EXPECT_EQ(TreeRows(*renderTree), renderRows);
+
+    // Rebuilt from the document on the window's thread: the same rows.
+    TTreeHasChanged whole(Root());
+    Window->PlotInfo()->NodesHaveChanged().Signal(&whole);
+    EXPECT_GT(rowsMadeOnTheWindowsThread, 6);
+    EXPECT_EQ(TreeRows(*dataTree), dataRows);
+    EXPECT_EQ(TreeRows(*renderTree), renderRows);
 }
 
 TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
