@@ -273,6 +273,7 @@ void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& 
                             Follower->PrepareLoaded(*Target);
                             CheckWorkCancelled();
                         }
+                        PrepareTakeOver(*Target);
                     });
     }
     catch (...)

@@ -214,6 +214,9 @@ protected:
     // the loaded settings (CopyInPlace), and what is derived from the data comes over or is
     // derived here once.
     virtual void TakeOverLoaded(TPlotInfoBase& ALoaded) = 0;
+    // In the load's work, away from the window's thread, as its last step before the take-over:
+    // what TakeOverLoaded can do ahead on ALoaded alone. Nothing by default.
+    virtual void PrepareTakeOver(TPlotInfoBase& /*ALoaded*/) {}
     // The common CreateLoadTarget: a new TDocument, given the settings that DoReset leaves: those
     // of members that ADocument's VisitKeptByReset(other, visit) names, and those of objects held
     // in place that TDocument::WriteKeptByReset(streamer, ADocument) writes, where the kind has such

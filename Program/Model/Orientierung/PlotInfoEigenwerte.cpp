@@ -44,6 +44,23 @@ template <class F> void ForEachInPreOrder(TEVBaseNode& ANode, const F& AVisit)
     }
 }
 
+// The configurations of ARoot's tree that are drawn, in the tree's order.
+std::vector<TRCEigenValueBase*> RenderConfigsOf(TEVBaseNode& ARoot)
+{
+    std::vector<TRCEigenValueBase*> result;
+    ForEachInPreOrder(ARoot,
+                      [&result](TEVBaseNode& ANode)
+                      {
+                          for (const bool linear : {true, false})
+                          {
+                              TRCEigenValueBase* config = ANode.GetRenderConfig(linear);
+                              if (ANode.RenderConfigValid(linear) && config->Count() > 0 && config->GetVisible())
+                                  result.push_back(config);
+                          }
+                      });
+    return result;
+}
+
 // --- Writing -------------------------------------------------------------------------------------
 
 void WriteUse(TDataStreamer& ADataStreamer, const TEVBaseNode& ANode)
@@ -264,16 +281,32 @@ template <class TVisit> void TPlotInfoEigenwerte::VisitLoaded(TPlotInfoEigenwert
     AVisit(FAutomaticAutoFit, ALoaded.FAutomaticAutoFit);
 }
 
+void TPlotInfoEigenwerte::PrepareTakeOver(TPlotInfoBase& ALoaded)
+{
+    auto& loaded = dynamic_cast<TPlotInfoEigenwerte&>(ALoaded);
+    // Nothing changes the loaded nodes before the take-over moves them here, and should the load
+    // target go instead, its end unhooks them.
+    for (int i = 0; i < loaded.FRootNode->GetCount(); ++i)
+        ForEachInPreOrder(*loaded.FRootNode->GetNode(i), [this](TEVBaseNode& ANode) { Hook(ANode); });
+    loaded.FRenderConfigs = RenderConfigsOf(*loaded.FRootNode);
+}
+
 void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     TPlotInfoEigenwerte& loaded = SwapLoaded(*this, ALoaded);
-    // Unheard while the tree is taken over, as while it is read; then the nodes read report here,
-    // and those of before go with the load target.
+    // Unheard while the tree is taken over, as while it is read: the nodes of before go with the
+    // load target, and the nodes read report here already (PrepareTakeOver).
     ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Unhook(ANode); });
-    ForEachInPreOrder(*loaded.FRootNode, [&loaded](TEVBaseNode& ANode) { loaded.Unhook(ANode); });
+    loaded.Unhook(*loaded.FRootNode);
     FRootNode->TakeOverContent(*loaded.FRootNode);
-    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Hook(ANode); });
-    ReloadRenderConfigList();
+    Hook(*FRootNode);
+    // The list the load made, with this root's configurations for the loaded root's, whose state
+    // this root took over.
+    FRenderConfigs = std::move(loaded.FRenderConfigs);
+    for (TRCEigenValueBase*& config : FRenderConfigs)
+        for (const bool linear : {true, false})
+            if (config == loaded.FRootNode->GetRenderConfig(linear))
+                config = FRootNode->GetRenderConfig(linear);
     TTreeHasChanged payload(FRootNode.get());
     SignalNodes(payload);
     SignalUnlessSilent(FDataHasChanged, this);
@@ -418,17 +451,7 @@ void TPlotInfoEigenwerte::ReloadRenderConfigList()
     // Loading rebuilds the list once when the file is complete.
     if (Loading())
         return;
-    FRenderConfigs.clear();
-    ForEachInPreOrder(*FRootNode,
-                      [this](TEVBaseNode& ANode)
-                      {
-                          for (const bool linear : {true, false})
-                          {
-                              TRCEigenValueBase* config = ANode.GetRenderConfig(linear);
-                              if (ANode.RenderConfigValid(linear) && config->Count() > 0 && config->GetVisible())
-                                  FRenderConfigs.push_back(config);
-                          }
-                      });
+    FRenderConfigs = RenderConfigsOf(*FRootNode);
 }
 
 bool TPlotInfoEigenwerte::IsParentValid(const TBaseNode* AParent) const

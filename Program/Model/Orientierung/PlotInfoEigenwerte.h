@@ -107,6 +107,9 @@ protected:
     // The tree below the root, computed, and the root's own data come over; the root stays the
     // node the windows point at.
     void TakeOverLoaded(TPlotInfoBase& ALoaded) override;
+    // The loaded root's content reports here from then on, and the configurations drawn are
+    // listed: both touch every node, 10^5 folders and more.
+    void PrepareTakeOver(TPlotInfoBase& ALoaded) override;
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // Only version "1.0"; any other raises Exception "Unbekannte Dateiversion", so that a file of
     // another version never opens as an empty document a later save would write over.

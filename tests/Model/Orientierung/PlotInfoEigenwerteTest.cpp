@@ -257,6 +257,43 @@ TEST(PlotInfoEigenwerte, RenderConfigsHoldShownConfigurationsWithDataInUse)
     EXPECT_EQ(document.RenderConfigs().size(), 3u);
 }
 
+// A loaded tree comes with the list of what is drawn and reports its changes to the document
+// that took it over, as a tree built there does; the root listed is the document's own.
+TEST(PlotInfoEigenwerte, ALoadedTreeIsListedAndHeardAsOneBuiltInPlace)
+{
+    TPlotInfoEigenwerte source;
+    auto* group = AddNamed<TEVFolderNode>(source, nullptr, "G");
+    AddNamed<TEVLinearNode>(source, group, "L")->Add(TLinear::Create(10, 20));
+    AddNamed<TEVPlaneNode>(source, nullptr, "P")->Add(TLinear::Create(30, 40));
+    auto* unused = AddNamed<TEVLinearNode>(source, nullptr, "U");
+    unused->Add(TLinear::Create(50, 60));
+    unused->SetUseInCalculations(false);
+    for (TEVBaseNode* node : {static_cast<TEVBaseNode*>(source.RootNode()), static_cast<TEVBaseNode*>(group)})
+        node->GetRenderLinear()->SetShow(true);
+    group->GetNode(0)->GetRenderLinear()->SetShow(true);
+    source.RootNode()->GetNode(1)->GetRenderPlane()->SetShow(true);
+    unused->GetRenderLinear()->SetShow(true);
+
+    TPlotInfoEigenwerte document;
+    AddNamed<TEVLinearNode>(document, nullptr, "before")->Add(TLinear::Create(1, 2));
+    LoadEwd(document, SaveEwd(source));
+    TEVFolderNode* root = document.RootNode();
+    ASSERT_EQ(root->GetCount(), 3);
+    auto* loadedGroup = dynamic_cast<TEVFolderNode*>(root->GetNode(0));
+    ASSERT_NE(loadedGroup, nullptr);
+    EXPECT_EQ(document.RenderConfigs(),
+              (std::vector<TRCEigenValueBase*>{root->GetRenderLinear(), loadedGroup->GetRenderLinear(),
+                                               loadedGroup->GetNode(0)->GetRenderLinear(),
+                                               root->GetNode(1)->GetRenderPlane()}));
+
+    TNodesLog log(document);
+    loadedGroup->GetNode(0)->SetName("L2");
+    root->GetNode(2)->SetUseInCalculations(true);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"TNodeHasChanged L2", "TNodeHasChanged U"}));
+    EXPECT_TRUE(document.DataIsUnsaved());
+    EXPECT_EQ(document.RenderConfigs().size(), 5u);
+}
+
 TEST(PlotInfoEigenwerte, AutoFitFollowsTheLargestRatioAndCount)
 {
     TPlotInfoEigenwerte document;
