@@ -190,6 +190,12 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
         malloc_trim(0);
         std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
         window->show();
+        // Opened over the same file: the window lets go of as much as it takes.
+        if (AState.range(1) != 0)
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            window->OpenFile(fileName);
+        }
         AState.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         timer.Time(
@@ -210,7 +216,13 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
         seconds * 1e6 / static_cast<double>(AState.iterations()) / static_cast<double>(AState.range(0));
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_EigenWindowOpenManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenWindowOpenManyFolders)
+    ->ArgNames({"folders", "over_open"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // In a window that shows many folders, a new folder added to the root, until the window has
 // painted it: the trees show one row more each, the rest as it was.

@@ -224,7 +224,7 @@ TPlotInfoEigenwerte::TPlotInfoEigenwerte() : FRootNode(TBaseNode::Create<TEVRoot
 TPlotInfoEigenwerte::~TPlotInfoEigenwerte()
 {
     // Nothing is signalled while the tree goes.
-    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Unhook(ANode); });
+    ForEachInPreOrder(*FRootNode, Unhook);
 }
 
 void TPlotInfoEigenwerte::DoReset()
@@ -294,12 +294,28 @@ void TPlotInfoEigenwerte::PrepareTakeOver(TPlotInfoBase& ALoaded)
 void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     TPlotInfoEigenwerte& loaded = SwapLoaded(*this, ALoaded);
-    // Unheard while the tree is taken over, as while it is read: the nodes of before go with the
-    // load target, and the nodes read report here already (PrepareTakeOver).
-    ForEachInPreOrder(*FRootNode, [this](TEVBaseNode& ANode) { Unhook(ANode); });
-    loaded.Unhook(*loaded.FRootNode);
+    // Unheard while the tree is taken over, as while it is read; the nodes read report here
+    // already (PrepareTakeOver).
+    Unhook(*FRootNode);
+    Unhook(*loaded.FRootNode);
     FRootNode->TakeOverContent(*loaded.FRootNode);
     Hook(*FRootNode);
+    // The nodes of before belong to nothing now: they are unhooked and freed on a thread of their
+    // own.
+    struct TReplaced
+    {
+        explicit TReplaced(std::unique_ptr<TEVRootNode> ARoot) : Root(std::move(ARoot)) {}
+        TReplaced(TReplaced&&) = default;
+        ~TReplaced()
+        {
+            if (Root)
+                ForEachInPreOrder(*Root, Unhook);
+        }
+        std::unique_ptr<TEVRootNode> Root;
+    };
+    TReplaced replaced(TBaseNode::Create<TEVRootNode>());
+    replaced.Root->TakeOverContent(*loaded.FRootNode);
+    FFreeAway(std::move(replaced));
     // The list the load made, with this root's configurations for the loaded root's, whose state
     // this root took over.
     FRenderConfigs = std::move(loaded.FRenderConfigs);
@@ -514,7 +530,7 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
     std::unique_ptr<TEVBaseNode> result = folder->Extract(ANode);
     if (result)
         SetDataIsUnsavedAndSignal(true);
-    ForEachInPreOrder(*ANode, [this](TEVBaseNode& ANodeBelow) { Unhook(ANodeBelow); });
+    ForEachInPreOrder(*ANode, Unhook);
     ReloadRenderConfigList();
     return result;
 }

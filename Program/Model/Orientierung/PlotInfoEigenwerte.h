@@ -9,6 +9,7 @@
 #include "Mathematik/Broadcaster.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 
@@ -123,7 +124,7 @@ private:
     // AVisit(mine, ALoaded's) for the scale a load reads or resets.
     template <class TVisit> void VisitLoaded(TPlotInfoEigenwerte& ALoaded, TVisit&& AVisit);
     void Hook(TEVBaseNode& ANode);
-    void Unhook(TEVBaseNode& ANode);
+    static void Unhook(TEVBaseNode& ANode);
     void NodeHasChanged(TBaseNode* ASender);
     void NodeUpdate(bool AIsBegin);
     void UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue);
@@ -145,6 +146,8 @@ private:
     TBroadcaster FNodesHaveChanged;
     std::vector<TRCEigenValueBase*> FRenderConfigs;
     std::unique_ptr<TEVRootNode> FRootNode;
+    // Frees the nodes a load replaced away from the window's thread: 10^5 folders held it 0.1 s.
+    TFreeAway FFreeAway;
     bool FAlreadyInOnUseInCalcHasChanged = false;
     std::int32_t FOnUpdateNestLevel = 0;
     TBroadcaster FScaleHasChanged;

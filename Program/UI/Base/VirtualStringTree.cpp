@@ -1,6 +1,7 @@
 #include "VirtualStringTree.h"
 
 #include "Mathematik/ScopedValue.h"
+#include "Model/Base/FreeAway.h"
 #include "UI/Base/DragDropSupport.h"
 
 #include <QDragEnterEvent>
@@ -451,6 +452,8 @@ void TVirtualStringTree::Adopt(TVirtualRows&& ARows)
 {
     TVirtualRows rows = std::move(ARows);
     FModel->Adopt(rows);
+    // The rows replaced show nothing any more: freeing 2 x 10^5 of them held the window 15 ms.
+    LastingFreeAway()(std::move(rows));
 }
 
 TVirtualNode* TVirtualStringTree::GetFirst() const
