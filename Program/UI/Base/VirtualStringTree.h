@@ -131,7 +131,6 @@ public:
     Qt::DropActions supportedDropActions() const override;
 
     TVirtualRows& Rows() { return FRows; }
-    const TVirtualRows& Rows() const { return FRows; }
     // The invisible row that holds the top-level rows.
     TVirtualNode* Root() const { return FRows.Root(); }
     TVirtualNode* NodeOf(const QModelIndex& AIndex) const;

@@ -68,6 +68,8 @@ void TPreparedTreeRows::LoadEnds(bool ATakenOver)
 void TPreparedTreeRows::Rebuild(TEVBaseNode* ARoot)
 {
     std::optional<TPrepared> prepared = std::exchange(FPrepared, std::nullopt);
+    if (FTree == nullptr)
+        return;
     const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot);
     // Rows of a load that was not taken over would show nodes that are gone.
     if (!prepared || folder == nullptr || prepared->Count == 0 || folder->GetCount() != prepared->Count ||

@@ -11,6 +11,8 @@
 #include "Model/Base/PlotInfoBase.h"
 #include "UI/Base/TVMBase.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +61,8 @@ private:
         const TEVBaseNode* Last;
     };
 
-    TVirtualStringTree* FTree;
+    // Null once the tree is gone (a manager may outlive it).
+    QPointer<TVirtualStringTree> FTree;
     std::function<void(TEVBaseNode* ARoot)> FFill;
     TPlotInfoEigenwerte* FPlotInfo = nullptr;
     std::optional<TPrepared> FPrepared;
