@@ -156,6 +156,17 @@ void TVirtualRows::Replace(const TObject* AOld, TObject* ANew)
     }
 }
 
+void TVirtualRows::CountShownRows() const
+{
+    // A few children are counted quickly enough when the view asks.
+    constexpr int CManyChildren = 64;
+    if (FRoot->ChildCount() >= CManyChildren)
+        FRoot->ShownBefore(0);
+    for (const TVirtualNode* node = First(); node != nullptr; node = Next(node))
+        if (node->ChildCount() >= CManyChildren)
+            node->ShownBefore(0);
+}
+
 void TVirtualRows::AddShown(TVirtualNode* AContainer, int ADelta)
 {
     for (TVirtualNode* node = AContainer;; node = ContainerOf(node, FRoot.get()))
@@ -443,8 +454,11 @@ TVirtualRows& TVirtualStringTree::Rows() const
 TVirtualRows TVirtualStringTree::Prepare(const std::function<void()>& AFill)
 {
     TVirtualRows rows;
-    const TScopedValue preparing(tPreparing, TPreparing{this, &rows});
-    AFill();
+    {
+        const TScopedValue preparing(tPreparing, TPreparing{this, &rows});
+        AFill();
+    }
+    rows.CountShownRows();
     return rows;
 }
 

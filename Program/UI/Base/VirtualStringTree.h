@@ -96,6 +96,10 @@ public:
     void SetExpanded(TVirtualNode* ANode, bool AExpanded);
     // The rows that show AOld show ANew instead.
     void Replace(const TObject* AOld, TObject* ANew);
+    // Counts ahead what the rows of many children show before each child, which the view
+    // otherwise counts when it first looks for a row there: a folder of 10^6 rows held the first
+    // paint 30 ms.
+    void CountShownRows() const;
 
 private:
     // Adds ADelta to the rows shown below AContainer and to those of every row above it that

@@ -598,4 +598,39 @@ TEST_F(TVMBaseTest, PreparedRowsStayApartUntilTheTreeAdoptsThem)
     EXPECT_EQ(Tree.Model()->rowCount(Tree.Model()->index(0, 0)), 3);
 }
 
+// Prepared rows come with the rows a large folder shows before each child already counted; the
+// counts follow the rows added, opened and closed afterwards.
+TEST_F(TVMBaseTest, ALargePreparedFolderShowsItsRowsWhereTheyAre)
+{
+    std::vector<std::unique_ptr<TItem>> items;
+    for (int i = 0; i < 101; ++i)
+        items.push_back(std::make_unique<TItem>("row " + std::to_string(i)));
+    std::vector<TVirtualNode*> children;
+    TVirtualRows rows = Tree.Prepare(
+        [&]
+        {
+            TVirtualNode* folder = Tree.AddChild(nullptr, items[0].get());
+            for (std::size_t i = 1; i < items.size(); ++i)
+                children.push_back(Tree.AddChild(folder, items[i].get()));
+            Tree.AddChild(children[10], Item(0));
+            Tree.Expand(folder);
+        });
+    Tree.Adopt(std::move(rows));
+    Tree.resize(200, 3000);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    const int height = Tree.RowRect(Tree.GetFirst()).height();
+    const auto rowOnScreen = [&](TVirtualNode* ANode) { return Tree.RowRect(ANode).top() / height; };
+    EXPECT_EQ(rowOnScreen(children[70]), 71);
+    EXPECT_EQ(Tree.Model()->NodeOf(Tree.indexAt(QPoint(100, 71 * height + 1))), children[70]);
+
+    Tree.Expand(children[10]);
+    EXPECT_EQ(rowOnScreen(children[70]), 72);
+    Tree.InsertBefore(children[20], Item(1));
+    EXPECT_EQ(rowOnScreen(children[70]), 73);
+    EXPECT_EQ(Tree.Model()->NodeOf(Tree.indexAt(QPoint(100, 73 * height + 1))), children[70]);
+    Tree.DeleteNode(children[10]);
+    EXPECT_EQ(rowOnScreen(children[70]), 71);
+}
+
 } // namespace
