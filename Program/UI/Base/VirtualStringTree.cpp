@@ -30,7 +30,7 @@ void TVirtualNode::RenumberChildren(std::size_t AFirst)
         FChildren[i]->FIndex = static_cast<int>(i);
 }
 
-int TVirtualNode::ShownBefore(int AChild) const
+const std::vector<int>& TVirtualNode::ShownBefore() const
 {
     if (FShownBefore.empty())
     {
@@ -40,14 +40,13 @@ int TVirtualNode::ShownBefore(int AChild) const
         for (const auto& child : FChildren)
             FShownBefore.push_back(rows += child->ShownRows());
     }
-    return FShownBefore[static_cast<std::size_t>(AChild)];
+    return FShownBefore;
 }
 
 int TVirtualNode::ChildAtShownRow(int ARow) const
 {
-    ShownBefore(0);
-    return static_cast<int>(std::upper_bound(FShownBefore.begin(), FShownBefore.end(), ARow) - FShownBefore.begin()) -
-           1;
+    const std::vector<int>& before = ShownBefore();
+    return static_cast<int>(std::upper_bound(before.begin(), before.end(), ARow) - before.begin()) - 1;
 }
 
 namespace
@@ -125,14 +124,6 @@ void TVirtualRows::RemoveLeaf(TVirtualNode* ANode)
     container->RenumberChildren(static_cast<std::size_t>(row));
 }
 
-void TVirtualRows::Clear()
-{
-    FRoot->FChildren.clear();
-    FRoot->FShownBelow = 0;
-    FRoot->FShownBefore.clear();
-    FRowsOfData.clear();
-}
-
 void TVirtualRows::SetExpanded(TVirtualNode* ANode, bool AExpanded)
 {
     if (ANode->FExpanded == AExpanded)
@@ -161,10 +152,10 @@ void TVirtualRows::CountShownRows() const
     // A few children are counted quickly enough when the view asks.
     constexpr int CManyChildren = 64;
     if (FRoot->ChildCount() >= CManyChildren)
-        FRoot->ShownBefore(0);
+        FRoot->ShownBefore();
     for (const TVirtualNode* node = First(); node != nullptr; node = Next(node))
         if (node->ChildCount() >= CManyChildren)
-            node->ShownBefore(0);
+            node->ShownBefore();
 }
 
 void TVirtualRows::AddShown(TVirtualNode* AContainer, int ADelta)
@@ -291,8 +282,6 @@ QModelIndex TVirtualTreeModel::IndexOf(const TVirtualNode* ANode) const
 
 TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TObject* AData)
 {
-    if (FRefilling)
-        return FRows.Insert(AParent, APosition, AData);
     const int position = std::clamp(APosition, 0, (AParent != nullptr ? AParent : Root())->ChildCount());
     beginInsertRows(IndexOf(AParent), position, position);
     TVirtualNode* result = FRows.Insert(AParent, position, AData);
@@ -310,29 +299,6 @@ void TVirtualTreeModel::RemoveLeaf(TVirtualNode* ANode)
     endRemoveRows();
 }
 
-void TVirtualTreeModel::Clear()
-{
-    Refill([] {});
-}
-
-void TVirtualTreeModel::Refill(const std::function<void()>& AFill)
-{
-    beginResetModel();
-    FRows.Clear();
-    // The reset ends also when the fill raises: the views must not be left inside it.
-    try
-    {
-        const TScopedValue refilling(FRefilling, true);
-        AFill();
-    }
-    catch (...)
-    {
-        endResetModel();
-        throw;
-    }
-    endResetModel();
-}
-
 void TVirtualTreeModel::Adopt(TVirtualRows& ARows)
 {
     beginResetModel();
@@ -342,9 +308,6 @@ void TVirtualTreeModel::Adopt(TVirtualRows& ARows)
 
 void TVirtualTreeModel::RowChanged(TVirtualNode* ANode)
 {
-    // The reset that ends a refill tells the views of every row.
-    if (FRefilling)
-        return;
     const QModelIndex index = IndexOf(ANode);
     if (index.isValid())
         emit dataChanged(index, index);
@@ -420,12 +383,23 @@ void TVirtualStringTree::DeleteNode(TVirtualNode* ANode)
 
 void TVirtualStringTree::Clear()
 {
-    FModel->Clear();
+    Refill([] {});
 }
 
 void TVirtualStringTree::Refill(const std::function<void()>& AFill)
 {
-    FModel->Refill(AFill);
+    TVirtualRows rows;
+    try
+    {
+        FillApart(rows, AFill);
+    }
+    catch (...)
+    {
+        // What was added until then is shown: the rows before may show objects that are gone.
+        Adopt(std::move(rows));
+        throw;
+    }
+    Adopt(std::move(rows));
 }
 
 namespace
@@ -451,13 +425,16 @@ TVirtualRows& TVirtualStringTree::Rows() const
     return Preparing() ? *tPreparing.Rows : FModel->Rows();
 }
 
+void TVirtualStringTree::FillApart(TVirtualRows& ARows, const std::function<void()>& AFill)
+{
+    const TScopedValue preparing(tPreparing, TPreparing{this, &ARows});
+    AFill();
+}
+
 TVirtualRows TVirtualStringTree::Prepare(const std::function<void()>& AFill)
 {
     TVirtualRows rows;
-    {
-        const TScopedValue preparing(tPreparing, TPreparing{this, &rows});
-        AFill();
-    }
+    FillApart(rows, AFill);
     rows.CountShownRows();
     return rows;
 }
@@ -514,8 +491,8 @@ void TVirtualStringTree::SetExpanded(TVirtualNode* ANode, bool AExpanded)
     if (ANode->Expanded() == AExpanded)
         return;
     Rows().SetExpanded(ANode, AExpanded);
-    // A refill's reset tells the view of all rows when it ends; prepared rows are not shown.
-    if (Preparing() || FModel->Refilling())
+    // Rows made apart are not shown yet.
+    if (Preparing())
         return;
     updateGeometries();
     viewport()->update();
@@ -564,7 +541,7 @@ TVirtualNode* TVirtualStringTree::ShownRow(int ARow) const
     for (;;)
     {
         const int child = container->ChildAtShownRow(row);
-        row -= container->ShownBefore(child);
+        row -= container->ShownBefore()[static_cast<std::size_t>(child)];
         if (row == 0)
             return container->Child(child);
         // Below the child's own row: among the rows its children show.
@@ -582,7 +559,7 @@ int TVirtualStringTree::ShownRowOf(const TVirtualNode* ANode) const
         const int index = container->IndexOf(node);
         if (index < 0 || (container != FModel->Root() && !container->Expanded()))
             return -1;
-        row += container->ShownBefore(index) + (container != FModel->Root() ? 1 : 0);
+        row += container->ShownBefore()[static_cast<std::size_t>(index)] + (container != FModel->Root() ? 1 : 0);
     }
     return row;
 }

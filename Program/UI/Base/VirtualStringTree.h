@@ -53,8 +53,9 @@ private:
 
     // Numbers FIndex of the children from AFirst on.
     void RenumberChildren(std::size_t AFirst);
-    // The rows the children before child AChild show (AChild == ChildCount(): all children).
-    int ShownBefore(int AChild) const;
+    // For each child the rows the children before it show, and at the end those of all children:
+    // counted when first asked, kept until a child's share changes.
+    const std::vector<int>& ShownBefore() const;
     // The child whose rows hold ARow, counted from the first child's row.
     int ChildAtShownRow(int ARow) const;
 
@@ -68,8 +69,7 @@ private:
     bool FExpanded = false;
     // The rows the children show when this node is expanded, theirs below them included.
     int FShownBelow = 0;
-    // ShownBefore of every child, built when the view first asks and dropped when a child's share
-    // changes; empty while not built.
+    // ShownBefore, empty while not counted.
     mutable std::vector<int> FShownBefore;
 };
 
@@ -92,7 +92,6 @@ public:
     TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData);
     // Removes a row without children.
     void RemoveLeaf(TVirtualNode* ANode);
-    void Clear();
     void SetExpanded(TVirtualNode* ANode, bool AExpanded);
     // The rows that show AOld show ANew instead.
     void Replace(const TObject* AOld, TObject* ANew);
@@ -143,11 +142,6 @@ public:
     TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData);
     // Removes a row without children; a row with children must be emptied first.
     void RemoveLeaf(TVirtualNode* ANode);
-    void Clear();
-    // Empties the model and runs AFill, whose rows the views learn of as one reset when it ends
-    // (also by an exception) instead of row by row.
-    void Refill(const std::function<void()>& AFill);
-    bool Refilling() const { return FRefilling; }
     // Shows ARows instead of the model's rows, which ARows holds afterwards; one reset.
     void Adopt(TVirtualRows& ARows);
     void RowChanged(TVirtualNode* ANode);
@@ -157,7 +151,6 @@ public:
 private:
     TVirtualStringTree* FTree;
     TVirtualRows FRows;
-    bool FRefilling = false;
 };
 
 // Paints every row through the tree's draw-text event.
@@ -214,8 +207,9 @@ public:
     // Removes the row and every row below it.
     void DeleteNode(TVirtualNode* ANode);
     void Clear();
-    // Clear, then AFill adds the rows, which the view learns of at once when it ends. Refilling
-    // 10^5 rows one by one, each laid out as it came, held the window a second.
+    // The rows AFill adds instead of the tree's, which the view learns of at once when it ends
+    // (also by an exception): made apart as by Prepare and adopted. Refilling 10^5 rows one by
+    // one, each laid out as it came, held the window a second.
     void Refill(const std::function<void()>& AFill);
     // Runs AFill, whose rows (added, expanded and found through this tree as always, its events
     // run as for rows of its own) go into rows apart from the tree's, which neither the view nor
@@ -290,6 +284,8 @@ private:
     TDropMode DropModeAt(const QPoint& APosition, TVirtualNode*& ATarget) const;
 
     void SetExpanded(TVirtualNode* ANode, bool AExpanded);
+    // Runs AFill with the tree's row functions working on ARows.
+    void FillApart(TVirtualRows& ARows, const std::function<void()>& AFill);
     // Whether this thread prepares rows for the tree (Prepare), which the tree's row functions then
     // work on instead of its own.
     bool Preparing() const;
