@@ -116,7 +116,7 @@ namespace
 // system (malloc_trim): a folder takes about 2 KB, and where a smaller size could reuse pages that
 // an earlier one had touched while the largest had to fault in new ones, the largest looked
 // slower per folder by the cost of touching fresh memory alone.
-QByteArray EigenFileWithFolders(std::int64_t ACount)
+QByteArray EigenFileWithFolders(std::int64_t ACount, bool AShown = false)
 {
     TPlotInfoEigenwerte document;
     for (int i = 0; i < 2; ++i)
@@ -126,7 +126,10 @@ QByteArray EigenFileWithFolders(std::int64_t ACount)
         auto* folder = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(group)));
         auto node = TBaseNode::Create<TEVLinearNode>();
         node->SetUseInCalculations(true);
-        static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)))->AddValues({TLinear::Create(40, 30)});
+        auto* set = static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)));
+        set->AddValues({TLinear::Create(40, 30)});
+        folder->GetRenderLinear()->SetShow(AShown);
+        set->GetRenderLinear()->SetShow(AShown);
     }
     const QByteArray two = document.SaveToBytes();
     const qsizetype first = two.indexOf("<Folder;");
@@ -140,12 +143,12 @@ QByteArray EigenFileWithFolders(std::int64_t ACount)
 }
 
 // The file of EigenFileWithFolders written into ADirectory; its name.
-QString WriteEigenFileWithFolders(const QTemporaryDir& ADirectory, std::int64_t ACount)
+QString WriteEigenFileWithFolders(const QTemporaryDir& ADirectory, std::int64_t ACount, bool AShown = false)
 {
     const QString fileName = ADirectory.filePath(QStringLiteral("folders.ewd"));
     QFile file(fileName);
     file.open(QIODevice::WriteOnly);
-    file.write(EigenFileWithFolders(ACount));
+    file.write(EigenFileWithFolders(ACount, AShown));
     return fileName;
 }
 
@@ -225,11 +228,12 @@ BENCHMARK(BM_EigenWindowOpenManyFolders)
     ->Unit(benchmark::kMillisecond);
 
 // In a window that shows many folders, a new folder added to the root, until the window has
-// painted it: the trees show one row more each, the rest as it was.
+// painted it: the trees show one row more each, the rest as it was. With "shown" every folder and
+// set is drawn, and listed in the eigenvalue grid.
 void BM_EigenWindowAddFolderBesideMany(benchmark::State& AState)
 {
     QTemporaryDir dir;
-    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0), AState.range(1) != 0);
     std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
     window->show();
     {
@@ -252,6 +256,9 @@ void BM_EigenWindowAddFolderBesideMany(benchmark::State& AState)
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
-BENCHMARK(BM_EigenWindowAddFolderBesideMany)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenWindowAddFolderBesideMany)
+    ->ArgNames({"folders", "shown"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

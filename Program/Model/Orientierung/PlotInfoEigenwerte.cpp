@@ -44,22 +44,93 @@ template <class F> void ForEachInPreOrder(TEVBaseNode& ANode, const F& AVisit)
     }
 }
 
-// The configurations of ARoot's tree that are drawn, in the tree's order.
-std::vector<TRCEigenValueBase*> RenderConfigsOf(TEVBaseNode& ARoot)
+// Appends ANode's own configurations that are drawn to AList, the line's before the plane's.
+void AppendDrawnOf(TEVBaseNode& ANode, std::vector<TRCEigenValueBase*>& AList)
+{
+    for (const bool linear : {true, false})
+    {
+        TRCEigenValueBase* config = ANode.GetRenderConfig(linear);
+        if (ANode.RenderConfigValid(linear) && config->Count() > 0 && config->GetVisible())
+            AList.push_back(config);
+    }
+}
+
+// The configurations of ANode's subtree that are drawn, in the tree's order.
+std::vector<TRCEigenValueBase*> RenderConfigsOf(TEVBaseNode& ANode)
 {
     std::vector<TRCEigenValueBase*> result;
-    ForEachInPreOrder(ARoot,
-                      [&result](TEVBaseNode& ANode)
-                      {
-                          for (const bool linear : {true, false})
-                          {
-                              TRCEigenValueBase* config = ANode.GetRenderConfig(linear);
-                              if (ANode.RenderConfigValid(linear) && config->Count() > 0 && config->GetVisible())
-                                  result.push_back(config);
-                          }
-                      });
+    ForEachInPreOrder(ANode, [&result](TEVBaseNode& ANode) { AppendDrawnOf(ANode, result); });
     return result;
 }
+
+// The node that owns AConfig.
+const TBaseNode* OwnerOf(const TRCEigenValueBase* AConfig)
+{
+    return AConfig->Parent();
+}
+
+// A node's place in the pre-order of its tree (a node before its children, siblings in their
+// folder's order), against which the other nodes of the tree are placed. The list of drawn
+// configurations is in that order, so a node's configurations are found by bisection.
+class TPreOrderPlace
+{
+public:
+    explicit TPreOrderPlace(const TBaseNode& ANode)
+    {
+        for (const TBaseNode* node = &ANode; node != nullptr; node = node->Parent())
+            FPath.push_back(node);
+        std::reverse(FPath.begin(), FPath.end());
+        FIndex.assign(FPath.size(), -1);
+    }
+
+    // Whether ANode comes before this place: it is an ancestor, or it or an ancestor of it is an
+    // earlier sibling of the place or of one of the place's ancestors.
+    bool Precedes(const TBaseNode* ANode) const
+    {
+        int level = 0;
+        for (const TBaseNode* node = ANode->Parent(); node != nullptr; node = node->Parent())
+            ++level;
+        const int placeLevel = static_cast<int>(FPath.size()) - 1;
+        const TBaseNode* node = ANode;
+        for (; level > placeLevel; --level)
+            node = node->Parent();
+        // ANode is the place, an ancestor or below it.
+        if (node == FPath[std::size_t(level)])
+            return level < placeLevel;
+        // Up to the siblings below the nearest common ancestor.
+        while (node->Parent() != FPath[std::size_t(level - 1)])
+        {
+            node = node->Parent();
+            --level;
+        }
+        const auto* folder = static_cast<const TEVFolderNode*>(node->Parent());
+        return folder->IndexOf(static_cast<const TEVBaseNode*>(node)) < IndexAt(level);
+    }
+
+    // Whether ANode is the node of this place or below it.
+    bool Holds(const TBaseNode* ANode) const
+    {
+        for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
+            if (node == FPath.back())
+                return true;
+        return false;
+    }
+
+private:
+    // The index of the place's ancestor at ALevel (the place itself at the last) in its folder.
+    int IndexAt(int ALevel) const
+    {
+        int& index = FIndex[std::size_t(ALevel)];
+        if (index < 0)
+            index = static_cast<const TEVFolderNode*>(FPath[std::size_t(ALevel - 1)])
+                        ->IndexOf(static_cast<const TEVBaseNode*>(FPath[std::size_t(ALevel)]));
+        return index;
+    }
+
+    // The root first, the node of this place last.
+    std::vector<const TBaseNode*> FPath;
+    mutable std::vector<int> FIndex;
+};
 
 // --- Writing -------------------------------------------------------------------------------------
 
@@ -230,11 +301,12 @@ TPlotInfoEigenwerte::~TPlotInfoEigenwerte()
 void TPlotInfoEigenwerte::DoReset()
 {
     TPlotInfoBase::DoReset();
+    // Emptied first: the list must never hold the configurations of nodes the clearing frees.
+    FRenderConfigs.clear();
     FRootNode->Clear();
     FRootNode->SetUseInCalculations(true);
     FRootNode->SetTensorLinear({});
     FRootNode->SetTensorPlane({});
-    FRenderConfigs.clear();
     FNMax = CStandardNMax;
     FCMax = CStandardCMax;
     FAutomaticAutoFit = false;
@@ -413,7 +485,15 @@ void TPlotInfoEigenwerte::Unhook(TEVBaseNode& ANode)
 
 void TPlotInfoEigenwerte::NodeHasChanged(TBaseNode* ASender)
 {
-    ReloadRenderConfigList();
+    // A configuration's settings concern it alone; a node's data and use flag concern what it and
+    // its subtree draw and its ancestors' sums. Nodes that went elsewhere were never listed here.
+    if (Holds(ASender))
+    {
+        if (auto* config = dynamic_cast<TRCEigenValueBase*>(ASender))
+            Relist(*config->OwnerNode(), false);
+        else if (auto* node = dynamic_cast<TEVBaseNode*>(ASender))
+            RelistAround(*node);
+    }
     TNodeHasChanged payload(ASender);
     SignalNodes(payload);
     // While a file is read, the load decides the unsaved state and fits once at its end.
@@ -447,10 +527,8 @@ void TPlotInfoEigenwerte::UseInCalculationHasChanged(TEVBaseNode* ASender, bool 
 void TPlotInfoEigenwerte::RenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent,
                                                    bool ALinear)
 {
-    auto* config = dynamic_cast<TRCEigenValueBase*>(AConfig);
-    if (config != nullptr && config->Count() != 0 && config->GetVisible() &&
-        std::find(FRenderConfigs.begin(), FRenderConfigs.end(), config) == FRenderConfigs.end())
-        FRenderConfigs.push_back(config);
+    if (auto* config = dynamic_cast<TRCEigenValueBase*>(AConfig))
+        Relist(*config->OwnerNode(), false);
     TRenderConfigHasBeenAdded payload(AConfig, AParent, ALinear);
     SignalNodes(payload);
 }
@@ -462,24 +540,58 @@ void TPlotInfoEigenwerte::RenderConfigWillBeRemoved(TRenderConfigNodeBase* AConf
     SignalNodes(payload);
 }
 
-void TPlotInfoEigenwerte::ReloadRenderConfigList()
+TPlotInfoEigenwerte::TListed TPlotInfoEigenwerte::ListedOf(const TEVBaseNode& ANode, bool AWithSubtree)
 {
-    // Loading rebuilds the list once when the file is complete.
+    const TPreOrderPlace place(ANode);
+    const auto first =
+        std::partition_point(FRenderConfigs.begin(), FRenderConfigs.end(),
+                             [&place](const TRCEigenValueBase* AConfig) { return place.Precedes(OwnerOf(AConfig)); });
+    const auto last =
+        std::partition_point(first, FRenderConfigs.end(),
+                             [&](const TRCEigenValueBase* AConfig)
+                             { return AWithSubtree ? place.Holds(OwnerOf(AConfig)) : OwnerOf(AConfig) == &ANode; });
+    return {first, last};
+}
+
+void TPlotInfoEigenwerte::Relist(TEVBaseNode& ANode, bool AWithSubtree)
+{
+    // Loading lists once when the file is complete.
     if (Loading())
         return;
-    FRenderConfigs = RenderConfigsOf(*FRootNode);
+    const auto [first, last] = ListedOf(ANode, AWithSubtree);
+    std::vector<TRCEigenValueBase*> drawn;
+    if (AWithSubtree)
+        drawn = RenderConfigsOf(ANode);
+    else
+        AppendDrawnOf(ANode, drawn);
+    FRenderConfigs.insert(FRenderConfigs.erase(first, last), drawn.begin(), drawn.end());
+}
+
+void TPlotInfoEigenwerte::RelistAround(TEVBaseNode& ANode)
+{
+    Relist(ANode, true);
+    RelistUpFrom(ANode.Parent());
+}
+
+void TPlotInfoEigenwerte::RelistUpFrom(TBaseNode* AFolder)
+{
+    for (TBaseNode* node = AFolder; node != nullptr; node = node->Parent())
+        Relist(static_cast<TEVBaseNode&>(*node), false);
+}
+
+bool TPlotInfoEigenwerte::Holds(const TBaseNode* ANode) const
+{
+    const TBaseNode* top = ANode;
+    while (top->Parent() != nullptr)
+        top = top->Parent();
+    return top == FRootNode.get();
 }
 
 bool TPlotInfoEigenwerte::IsParentValid(const TBaseNode* AParent) const
 {
     if (AParent == nullptr)
         return true;
-    if (dynamic_cast<const TEVFolderNode*>(AParent) == nullptr)
-        return false;
-    const TBaseNode* top = AParent;
-    while (top->Parent() != nullptr)
-        top = top->Parent();
-    return top == FRootNode.get();
+    return dynamic_cast<const TEVFolderNode*>(AParent) != nullptr && Holds(AParent);
 }
 
 TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_ptr<TEVBaseNode> ANewNode,
@@ -499,7 +611,7 @@ TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_pt
     TEVBaseNode* node = ANewNode.get();
     target->Add(std::move(ANewNode), AInsertBeforeNode);
     ForEachInPreOrder(*node, [this](TEVBaseNode& ANode) { Hook(ANode); });
-    ReloadRenderConfigList();
+    RelistAround(*node);
     SetDataIsUnsavedAndSignal(true);
     TNodeHasBeenAdded payload(target, node, AInsertBeforeNode);
     SignalNodes(payload);
@@ -527,11 +639,14 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
     }
     TNodeWillBeRemoved payload(ANode);
     SignalNodes(payload);
+    // Unlisted while the node still has its place in the tree.
+    const auto [first, last] = ListedOf(*ANode, true);
+    FRenderConfigs.erase(first, last);
     std::unique_ptr<TEVBaseNode> result = folder->Extract(ANode);
     if (result)
         SetDataIsUnsavedAndSignal(true);
     ForEachInPreOrder(*ANode, Unhook);
-    ReloadRenderConfigList();
+    RelistUpFrom(folder);
     return result;
 }
 

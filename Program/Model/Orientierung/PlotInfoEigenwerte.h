@@ -130,7 +130,19 @@ private:
     void UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue);
     void RenderConfigHasBeenAdded(TRenderConfigNodeBase* AConfig, TRenderConfigNodeBase* AParent, bool ALinear);
     void RenderConfigWillBeRemoved(TRenderConfigNodeBase* AConfig);
-    void ReloadRenderConfigList();
+    using TListed = std::pair<std::vector<TRCEigenValueBase*>::iterator, std::vector<TRCEigenValueBase*>::iterator>;
+    // The part of FRenderConfigs that holds ANode's configurations, with its subtree's when
+    // AWithSubtree; ANode is in this document's tree, and the list in the tree's order.
+    TListed ListedOf(const TEVBaseNode& ANode, bool AWithSubtree);
+    // Lists again what ANode (with its subtree) draws, in its place: a change is listed by what it
+    // touches, not by a walk over a tree of 10^5 nodes and more. Not while loading.
+    void Relist(TEVBaseNode& ANode, bool AWithSubtree);
+    // ANode with its subtree, and its ancestors.
+    void RelistAround(TEVBaseNode& ANode);
+    // AFolder and its ancestors, their own configurations.
+    void RelistUpFrom(TBaseNode* AFolder);
+    // Whether ANode is in this document's tree.
+    bool Holds(const TBaseNode* ANode) const;
     bool IsParentValid(const TBaseNode* AParent) const;
     // The fitted scale, stored without signal.
     void CalculateAutoFit();

@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int CColEigenwertName = 1;
+// Names measured beyond twice the list are forgotten past this many.
+constexpr std::size_t CForgetNamesAbove = 1000;
 } // namespace
 
 void TellRoundedToWholeDegrees(QWidget* AParent, int ACount)
@@ -56,21 +58,30 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
     TGridManagerBase::DoUpdateDataSource(ADataSource);
     if (FPlotInfo == nullptr || Grid() == nullptr)
         return;
-    // The names of the drawn sets show whole.
-    const QFontMetrics metrics = Grid()->fontMetrics();
-    std::string widest;
-    int widestWidth = 0;
-    for (const TRCEigenValueBase* config : FPlotInfo->RenderConfigs())
+    // The names of the drawn sets show whole. Each name is measured once: a change in a long list
+    // measures the names it brought, not every name again.
+    const QFont font = Grid()->font();
+    const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
+    if (font != FNameWidthsFont || FNameWidths.size() > 2 * configs.size() + CForgetNamesAbove)
     {
-        std::string name = config->GetName();
-        const int width = metrics.horizontalAdvance(QString::fromStdString(name));
-        if (width > widestWidth)
+        FNameWidths.clear();
+        FNameWidthsFont = font;
+    }
+    const QFontMetrics metrics = Grid()->fontMetrics();
+    const std::string* widest = nullptr;
+    int widestWidth = 0;
+    for (const TRCEigenValueBase* config : configs)
+    {
+        const auto [name, unmeasured] = FNameWidths.try_emplace(config->GetName(), 0);
+        if (unmeasured)
+            name->second = metrics.horizontalAdvance(QString::fromStdString(name->first));
+        if (name->second > widestWidth)
         {
-            widest = std::move(name);
-            widestWidth = width;
+            widest = &name->first;
+            widestWidth = name->second;
         }
     }
-    Grid()->SetColumnWidestText(CColEigenwertName, widest);
+    Grid()->SetColumnWidestText(CColEigenwertName, widest != nullptr ? *widest : std::string());
 }
 
 int TGridManagerEigenwerteWerte::GetDataCount() const

@@ -9,6 +9,11 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "UI/Base/GridManagerLinearValues.h"
 
+#include <QFont>
+
+#include <string>
+#include <unordered_map>
+
 class QWidget;
 
 // Tells the user that ACount values were rounded on their way into a set (TEVDataNode::AsKept);
@@ -39,6 +44,9 @@ public:
 
 private:
     TPlotInfoEigenwerte* FPlotInfo = nullptr;
+    // The width of each name measured, in the font they were measured in.
+    std::unordered_map<std::string, int> FNameWidths;
+    QFont FNameWidthsFont;
 };
 
 struct TEVDataAccess

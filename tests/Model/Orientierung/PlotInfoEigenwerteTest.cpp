@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,126 @@ TEST(PlotInfoEigenwerte, RenderConfigsHoldShownConfigurationsWithDataInUse)
 
     planes->GetRenderPlane()->SetShow(false);
     EXPECT_EQ(document.RenderConfigs().size(), 3u);
+}
+
+namespace
+{
+
+// The nodes below ANode, a node before its children.
+void CollectBelow(TEVBaseNode& ANode, std::vector<TEVBaseNode*>& ANodes)
+{
+    if (auto* folder = dynamic_cast<TEVFolderNode*>(&ANode))
+        for (int i = 0; i < folder->GetCount(); ++i)
+        {
+            ANodes.push_back(folder->GetNode(i));
+            CollectBelow(*folder->GetNode(i), ANodes);
+        }
+}
+
+std::vector<std::string> ListedNames(const TPlotInfoEigenwerte& ADocument)
+{
+    std::vector<std::string> result;
+    for (const TRCEigenValueBase* config : ADocument.RenderConfigs())
+        result.push_back(config->GetName() + " " + config->ClassName());
+    return result;
+}
+
+} // namespace
+
+// The list of what is drawn is kept up to date by each change alone: after every step of a long
+// mix of changes it is the list of the same tree read afresh from its file.
+TEST(PlotInfoEigenwerte, RenderConfigsFollowEveryChangeAsATreeReadAfresh)
+{
+    TPlotInfoEigenwerte document;
+    document.RootNode()->GetRenderLinear()->SetShow(true);
+    document.RootNode()->GetRenderPlane()->SetShow(true);
+    std::mt19937 random(85);
+    const auto below = [&random](int ACount) { return static_cast<int>(random() % unsigned(ACount)); };
+    int added = 0;
+    std::size_t longest = 0;
+    for (int step = 0; step < 400; ++step)
+    {
+        std::vector<TEVBaseNode*> nodes;
+        CollectBelow(*document.RootNode(), nodes);
+        std::vector<TEVFolderNode*> folders{document.RootNode()};
+        std::vector<TEVDataNode*> sets;
+        for (TEVBaseNode* node : nodes)
+        {
+            if (auto* folder = dynamic_cast<TEVFolderNode*>(node))
+                folders.push_back(folder);
+            else
+                sets.push_back(dynamic_cast<TEVDataNode*>(node));
+        }
+        TEVFolderNode* folder = folders[std::size_t(below(int(folders.size())))];
+        TEVBaseNode* node = nodes.empty() ? nullptr : nodes[std::size_t(below(int(nodes.size())))];
+        TEVDataNode* set = sets.empty() ? nullptr : sets[std::size_t(below(int(sets.size())))];
+        const int action = below(6);
+        if (step % 150 == 149)
+        {
+            // Everything goes, and the root shows its configurations again.
+            document.Reset();
+            document.RootNode()->GetRenderLinear()->SetShow(true);
+            document.RootNode()->GetRenderPlane()->SetShow(true);
+        }
+        else if (action <= 1 || node == nullptr)
+        {
+            // A folder or a set, shown or not, at the end or before a child.
+            std::unique_ptr<TEVBaseNode> fresh;
+            if (below(3) == 0)
+                fresh = TBaseNode::Create<TEVFolderNode>();
+            else if (below(2) == 0)
+                fresh = TBaseNode::Create<TEVLinearNode>();
+            else
+                fresh = TBaseNode::Create<TEVPlaneNode>();
+            fresh->SetName("n" + std::to_string(++added));
+            fresh->SetUseInCalculations(below(5) != 0);
+            for (const bool linear : {true, false})
+                fresh->GetRenderConfig(linear)->SetShow(below(4) != 0);
+            if (auto* values = dynamic_cast<TEVDataNode*>(fresh.get()); values != nullptr && below(4) != 0)
+                values->AddValues({TLinear::Create(below(360), below(90)), TLinear::Create(below(360), below(90))});
+            TEVBaseNode* before =
+                folder->GetCount() > 0 && below(2) == 0 ? folder->GetNode(below(folder->GetCount())) : nullptr;
+            document.AddNode(folder, std::move(fresh), before);
+        }
+        else if (action == 2)
+            node->SetUseInCalculations(!node->UseInCalculations());
+        else if (action == 3)
+        {
+            TEVBaseNode* owner = below(8) == 0 ? document.RootNode() : node;
+            TRCEigenValueBase* config = owner->GetRenderConfig(below(2) == 0);
+            config->SetShow(!config->Show());
+        }
+        else if (action == 4 && set != nullptr)
+        {
+            if (set->GetCount() > 0 && below(2) == 0)
+                set->Delete(0);
+            else
+                set->Add(TLinear::Create(below(360), below(90)));
+        }
+        else
+        {
+            // Moved into a folder outside itself, or thrown away.
+            std::vector<TEVFolderNode*> outside;
+            for (TEVFolderNode* target : folders)
+            {
+                const TBaseNode* up = target;
+                while (up != nullptr && up != node)
+                    up = up->Parent();
+                if (up == nullptr)
+                    outside.push_back(target);
+            }
+            std::unique_ptr<TEVBaseNode> taken = document.ExtractNode(node);
+            ASSERT_NE(taken, nullptr);
+            if (below(3) != 0)
+                document.AddNode(outside[std::size_t(below(int(outside.size())))], std::move(taken));
+        }
+        TPlotInfoEigenwerte afresh;
+        LoadEwd(afresh, SaveEwd(document));
+        ASSERT_EQ(ListedNames(document), ListedNames(afresh)) << "after step " << step << ", action " << action;
+        longest = std::max(longest, document.RenderConfigs().size());
+    }
+    // The sequence reached lists of some length.
+    EXPECT_GT(longest, 20u);
 }
 
 // A loaded tree comes with the list of what is drawn and reports its changes to the document

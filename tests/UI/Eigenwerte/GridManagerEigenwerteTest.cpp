@@ -178,4 +178,38 @@ TEST(GridManagerEigenwerteWerte, ListsTheDrawnConfigurationsAndBroadcastsTheSele
     EXPECT_EQ(manager.GetDataCount(), 0);
 }
 
+// The name column follows the widest drawn name through renames, though each name is measured once.
+TEST(GridManagerEigenwerteWerte, TheNameColumnFollowsTheWidestNameThroughRenames)
+{
+    TPlotInfoEigenwerte doc;
+    doc.Reset();
+    TDrawGrid grid;
+    SetupEigenwertGridColumns(grid);
+    TGridManagerEigenwerteWerte manager(&grid);
+    std::vector<TEVLinearNode*> sets;
+    for (const char* name : {"A", "B"})
+    {
+        auto node = TBaseNode::Create<TEVLinearNode>();
+        node->SetName(name);
+        node->SetUseInCalculations(true);
+        node->AddValues({TLinear::Create(10, 80), TLinear::Create(200, 88)});
+        node->GetRenderLinear()->SetShow(true);
+        sets.push_back(static_cast<TEVLinearNode*>(doc.AddNode(nullptr, std::move(node))));
+    }
+    const auto fits = [&grid](const char* AName)
+    { return grid.columnWidth(1) >= grid.fontMetrics().horizontalAdvance(AName); };
+    manager.SetDataSource(&doc);
+    const int narrow = grid.columnWidth(1);
+
+    const char* const longName = "Schieferung der nördlichen Scholle";
+    sets[1]->SetName(longName);
+    manager.SetDataSource(&doc);
+    EXPECT_TRUE(fits(longName));
+    EXPECT_GT(grid.columnWidth(1), narrow);
+
+    sets[1]->SetName("B");
+    manager.SetDataSource(&doc);
+    EXPECT_EQ(grid.columnWidth(1), narrow);
+}
+
 } // namespace
