@@ -127,7 +127,11 @@ QByteArray EigenFileWithFolders(std::int64_t ACount, bool AShown = false)
         auto node = TBaseNode::Create<TEVLinearNode>();
         node->SetUseInCalculations(true);
         auto* set = static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)));
-        set->AddValues({TLinear::Create(40, 30)});
+        // Drawn sets hold values enough for a point inside the diagrams.
+        if (AShown)
+            set->AddValues({TLinear::Create(40, 30), TLinear::Create(10, 50), TLinear::Create(200, 70)});
+        else
+            set->AddValues({TLinear::Create(40, 30)});
         folder->GetRenderLinear()->SetShow(AShown);
         set->GetRenderLinear()->SetShow(AShown);
     }

@@ -465,7 +465,13 @@ void TDiagrammBase::PrintTextIfRoom(const TPrintTextProc& APrint, TPoint APos, c
 
 void TDiagrammBase::CanvasPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor)
 {
-    DrawSymbol(ASymbol, CurrentCanvas(), APos, OutputColor(AColor), SymbolPixels(ASymbolSize));
+    PlotSymbolOn(CurrentCanvas(), APos, ASymbol, ASymbolSize, AColor);
+}
+
+void TDiagrammBase::PlotSymbolOn(TCanvas& ACanvas, TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize,
+                                 TGraphicsColor AColor) const
+{
+    DrawSymbol(ASymbol, ACanvas, APos, OutputColor(AColor), SymbolPixels(ASymbolSize));
 }
 
 void TDiagrammBase::SVGPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor)

@@ -120,6 +120,9 @@ protected:
     // colour passes through ColorOrMonochrome with the display kind of the drawing; each SVG form
     // adds exactly one line.
     void CanvasPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor);
+    // CanvasPlotSymbol on ACanvas, which may be a canvas of TCanvas::DrawItems.
+    void PlotSymbolOn(TCanvas& ACanvas, TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize,
+                      TGraphicsColor AColor) const;
     void SVGPlotSymbol(TPoint APos, TSymbol ASymbol, TSymbolSize ASymbolSize, TGraphicsColor AColor);
     void CanvasPlotPoint(TPoint APos, TGraphicsColor AColor);
     void SVGPlotPoint(TPoint APos, TGraphicsColor AColor);

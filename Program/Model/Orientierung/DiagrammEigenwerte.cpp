@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 const std::array<TConfidenceValue, 34> cConfidences = {{
@@ -44,14 +45,6 @@ constexpr std::array<std::int64_t, 3> Faktor = {1, 2, 5};
 // Labels stop at 10^18 whatever the scale: the loops end even for a degenerate drawing area.
 constexpr std::int64_t CLargestLabelDecade = 100'000'000'000'000'000;
 
-enum TOverspill
-{
-    osNone,
-    osTop,
-    osRight,
-    osBoth
-};
-
 // Pixel coordinates never fail to convert, also for values far outside the picture.
 int Pixel(double AValue)
 {
@@ -80,6 +73,25 @@ std::array<TPoint, 3> OverspillTriangle(TPoint APoint, bool AIsVertical)
     if (AIsVertical)
         return {TPoint{APoint.X - 3, APoint.Y}, TPoint{APoint.X, APoint.Y - 3}, TPoint{APoint.X + 3, APoint.Y}};
     return {TPoint{APoint.X, APoint.Y - 3}, TPoint{APoint.X + 3, APoint.Y}, TPoint{APoint.X, APoint.Y + 3}};
+}
+
+// Draws APoint's mark through AMark, or where it lies above ATop or right of ARight, overspill
+// triangles at that border through AOverspill (point, whether vertical).
+template <class TMark, class TOverspillMark>
+void DrawPlaced(TPoint APoint, int ATop, int ARight, const TMark& AMark, const TOverspillMark& AOverspill)
+{
+    const bool above = APoint.Y < ATop;
+    const bool right = APoint.X > ARight;
+    if (above)
+        APoint.Y = ATop;
+    if (right)
+        APoint.X = ARight;
+    if (!above && !right)
+        AMark(APoint);
+    if (above)
+        AOverspill(TPoint{APoint.X, ATop}, true);
+    if (right)
+        AOverspill(TPoint{ARight, APoint.Y}, false);
 }
 
 } // namespace
@@ -129,11 +141,16 @@ void TDiagrammEigenwerteBase::SetupSVGProcedures()
 
 void TDiagrammEigenwerteBase::CanvasDrawOverspill(TPoint APoint, TGraphicsColor AColor, bool AIsVertical)
 {
-    TCanvas& canvas = CurrentCanvas();
-    const TCanvasStateSaver saver(canvas);
-    UseSolidColor(canvas, AColor);
+    DrawOverspillOn(CurrentCanvas(), APoint, AColor, AIsVertical);
+}
+
+void TDiagrammEigenwerteBase::DrawOverspillOn(TCanvas& ACanvas, TPoint APoint, TGraphicsColor AColor,
+                                              bool AIsVertical) const
+{
+    const TCanvasStateSaver saver(ACanvas);
+    UseSolidColor(ACanvas, AColor);
     const std::array<TPoint, 3> triangle = OverspillTriangle(APoint, AIsVertical);
-    canvas.Polygon(std::vector<TPoint>(triangle.begin(), triangle.end()));
+    ACanvas.Polygon(std::vector<TPoint>(triangle.begin(), triangle.end()));
 }
 
 void TDiagrammEigenwerteBase::SVGDrawOverspill(TPoint APoint, TGraphicsColor AColor, bool AIsVertical)
@@ -173,35 +190,47 @@ void TDiagrammEigenwerteBase::DrawMark(TPoint APoint, const TRCEigenValueBase& A
 
 void TDiagrammEigenwerteBase::DrawWithOverspill(TPoint APoint, const TRCEigenValueBase& AConfig, int AIndex)
 {
-    TOverspill overspill = osNone;
-    if (APoint.Y < Top())
+    DrawPlaced(
+        APoint, Top(), Right(), [&](TPoint AMark) { DrawMark(AMark, AConfig, AIndex); },
+        [this](TPoint AMark, bool AIsVertical) { FDrawOverspill(AMark, CRed, AIsVertical); });
+}
+
+void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
+{
+    const std::vector<TRCEigenValueBase*>& configs = RenderConfigs();
+    const auto hasError = [](const TRCEigenValueBase* AConfig)
     {
-        APoint.Y = Top();
-        overspill = osTop;
-    }
-    if (APoint.X > Right())
+        const auto* dataNode = dynamic_cast<const TEVDataNode*>(AConfig->Parent());
+        return dataNode != nullptr && dataNode->GetError();
+    };
+    if (Canvas() == nullptr || GetShowNumbers() || std::any_of(configs.begin(), configs.end(), hasError))
     {
-        overspill = overspill == osTop ? osBoth : osRight;
-        APoint.X = Right();
+        for (std::size_t i = 0; i < configs.size(); ++i)
+        {
+            const TPoint point = APlace(*configs[i]);
+            if (AOverspill)
+                DrawWithOverspill(point, *configs[i], static_cast<int>(i));
+            else
+                DrawMark(point, *configs[i], static_cast<int>(i));
+        }
+        return;
     }
-    switch (overspill)
-    {
-    case osNone:
-        DrawMark(APoint, AConfig, AIndex);
-        break;
-    case osTop:
-        FDrawOverspill({APoint.X, Top()}, CRed, true);
-        break;
-    case osRight:
-        FDrawOverspill({Right(), APoint.Y}, CRed, false);
-        break;
-    case osBoth:
-        FDrawOverspill({APoint.X, Top()}, CRed, true);
-        FDrawOverspill({Right(), APoint.Y}, CRed, false);
-        break;
-    default:
-        throw Exception(Format("Unerwarteter Overspill (%d)", {std::int64_t{overspill}}));
-    }
+    const int top = AOverspill ? Top() : std::numeric_limits<int>::min();
+    const int right = AOverspill ? Right() : std::numeric_limits<int>::max();
+    Canvas()->DrawItems(
+        configs.size(),
+        [&](TCanvas& ACanvas, std::size_t AFirst, std::size_t ALast)
+        {
+            for (std::size_t i = AFirst; i < ALast; ++i)
+            {
+                const TRCEigenValueBase& config = *configs[i];
+                DrawPlaced(
+                    APlace(config), top, right,
+                    [&](TPoint AMark)
+                    { PlotSymbolOn(ACanvas, AMark, config.Symbol(), config.SymbolSize(), config.Color()); },
+                    [&](TPoint AMark, bool AIsVertical) { DrawOverspillOn(ACanvas, AMark, CRed, AIsVertical); });
+            }
+        });
 }
 
 void TDiagrammEigenwerteBase::CalculateSquareArea(int AWidth, int AHeight)
@@ -281,15 +310,15 @@ void TDiagrammWoodcock::DrawDiagramm(TDisplayKind ADisplayKind)
     FPrintText({Right(), Bottom() - GetHeight() / 3}, Tr("DiagrammEigenwerte", "Gürtel"), CGrey, taRightJustify,
                tvaMiddle);
 
-    const std::vector<TRCEigenValueBase*>& configs = RenderConfigs();
-    for (std::size_t i = 0; i < configs.size(); ++i)
-    {
-        const TRCEigenValueBase& config = *configs[i];
-        const double minEV = AtLeastMinValue(config.GetSMin());
-        const double middleEV = AtLeastMinValue(config.GetSMiddle());
-        const double maxEV = AtLeastMinValue(config.GetSMax());
-        DrawWithOverspill(Map(std::log(middleEV / minEV), std::log(maxEV / middleEV)), config, static_cast<int>(i));
-    }
+    DrawPoints(
+        [this](const TRCEigenValueBase& AConfig)
+        {
+            const double minEV = AtLeastMinValue(AConfig.GetSMin());
+            const double middleEV = AtLeastMinValue(AConfig.GetSMiddle());
+            const double maxEV = AtLeastMinValue(AConfig.GetSMax());
+            return Map(std::log(middleEV / minEV), std::log(maxEV / middleEV));
+        },
+        true);
 }
 
 // --- TDiagrammWoodcockNaylor ---------------------------------------------------------------------
@@ -441,14 +470,14 @@ void TDiagrammWoodcockNaylor::DrawDiagramm(TDisplayKind ADisplayKind)
     DrawCurve(&TConfidenceValue::V975, LocaleNumber("%.1f%%", 97.5));
     DrawCurve(&TConfidenceValue::V99, "99%");
 
-    const std::vector<TRCEigenValueBase*>& configs = RenderConfigs();
-    for (std::size_t i = 0; i < configs.size(); ++i)
-    {
-        const TRCEigenValueBase& config = *configs[i];
-        // The smallest eigenvalue of a perfect cluster is 0: floored as in the Woodcock diagram.
-        const double ratio = AtLeastMinValue(config.GetSMax()) / AtLeastMinValue(config.GetSMin());
-        DrawWithOverspill({CalcX(config.Count()), CalcY(ratio)}, config, static_cast<int>(i));
-    }
+    DrawPoints(
+        [this](const TRCEigenValueBase& AConfig)
+        {
+            // The smallest eigenvalue of a perfect cluster is 0: floored as in the Woodcock diagram.
+            const double ratio = AtLeastMinValue(AConfig.GetSMax()) / AtLeastMinValue(AConfig.GetSMin());
+            return TPoint{CalcX(AConfig.Count()), CalcY(ratio)};
+        },
+        true);
 }
 
 // --- TDiagrammVollmer ----------------------------------------------------------------------------
@@ -484,10 +513,7 @@ void TDiagrammVollmer::DrawDiagramm(TDisplayKind ADisplayKind)
     FDrawLine(FGirdle, FRandom, CBlack);
     FDrawLine(FRandom, FPoints, CBlack);
 
-    const std::vector<TRCEigenValueBase*>& configs = RenderConfigs();
-    for (std::size_t i = 0; i < configs.size(); ++i)
-    {
-        const TRCEigenValueBase& config = *configs[i];
-        DrawMark(Map(config.GetSMax(), config.GetSMiddle(), config.GetSMin()), config, static_cast<int>(i));
-    }
+    DrawPoints([this](const TRCEigenValueBase& AConfig)
+               { return Map(AConfig.GetSMax(), AConfig.GetSMiddle(), AConfig.GetSMin()); },
+               false);
 }

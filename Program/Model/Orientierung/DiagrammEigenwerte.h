@@ -52,6 +52,8 @@ protected:
 
     // A filled red-ish triangle at APoint pointing up (vertical) or right.
     void CanvasDrawOverspill(TPoint APoint, TGraphicsColor AColor, bool AIsVertical);
+    // CanvasDrawOverspill on ACanvas, which may be a canvas of TCanvas::DrawItems.
+    void DrawOverspillOn(TCanvas& ACanvas, TPoint APoint, TGraphicsColor AColor, bool AIsVertical) const;
     void SVGDrawOverspill(TPoint APoint, TGraphicsColor AColor, bool AIsVertical);
     // A red "X" centred at the point: the data set holds invalid values.
     void CanvasDrawError(TPoint APoint);
@@ -63,6 +65,11 @@ protected:
     // Points above Top or right of Right are drawn as overspill marks at the border instead;
     // anything else gets its mark.
     void DrawWithOverspill(TPoint APoint, const TRCEigenValueBase& AConfig, int AIndex);
+    // The point of every drawn configuration, placed by APlace, through DrawWithOverspill (with
+    // AOverspill) or DrawMark. On a canvas, points drawn as symbols alone (no numbers, no error
+    // marks) are drawn as the items of one layer: a diagram of 10^5 sets draws in parts at once.
+    using TPlace = std::function<TPoint(const TRCEigenValueBase& AConfig)>;
+    void DrawPoints(const TPlace& APlace, bool AOverspill);
     // The number beside a point: centred 6 pixels to the right in the configuration's colour.
     virtual void PrintNumber(TPoint APoint, int ANumber, TGraphicsColor AColor);
     // Square drawing area in the top-left corner of the bordered area.

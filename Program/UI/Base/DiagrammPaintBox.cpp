@@ -240,6 +240,13 @@ void TDiagrammPaintBox::resizeEvent(QResizeEvent* AEvent)
         FOnResize();
 }
 
+void TDiagrammPaintBox::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::LanguageChange)
+        Invalidate();
+}
+
 void TDiagrammPaintBox::DrawDiagramm(QPainter& APainter, int AWidth, int AHeight)
 {
     TPainterCanvas canvas(APainter);

@@ -91,6 +91,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    // The diagram's texts follow the language: a cached drawing is drawn again.
+    void changeEvent(QEvent* AEvent) override;
 
 private:
     void ForgetFrom(const void* ALayer, bool AKeepItsApart);

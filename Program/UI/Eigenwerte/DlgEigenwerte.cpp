@@ -108,7 +108,7 @@ TDlgEigenwerte::TDlgEigenwerte(QWidget* AOwner) : TDlgBase(AOwner)
         },
         CCookie);
     FPlotInfo->ScaleHasChanged().RegisterCallback(
-        this, [this](int, TObject*) { pnDisplayArea->update(); }, CCookie);
+        this, [this](int, TObject*) { pnDisplayArea->Invalidate(); }, CCookie);
 
     FDataGridManager = std::make_unique<TGridManagerEigenwerteData>(edData);
     for (TDragDropManager* drops : {&FDataTreeViewManager->DragDropManager(), &FDataGridManager->DragDropManager()})
@@ -182,6 +182,8 @@ void TDlgEigenwerte::BuildForm()
         edDiagramm->addTab(tab);
     pnDisplayArea = new TDiagrammPaintBox(pnDiagramm);
     pnDisplayArea->setObjectName("pnDisplayArea");
+    // Drawn once per change: a diagram of 10^5 sets is not drawn again for every repaint.
+    pnDisplayArea->SetCacheDrawing(true);
     auto* buttons = new QHBoxLayout();
     auto* btnStandard = new QPushButton(pnDiagramm);
     btnStandard->setObjectName("btnStandard");
@@ -281,7 +283,7 @@ void TDlgEigenwerte::BuildActions(QPushButton* btnStandard, QPushButton* btnAnpa
             [this](bool AOn)
             {
                 FPlotInfo->SetShowNumbers(AOn);
-                pnDisplayArea->update();
+                pnDisplayArea->Invalidate();
             });
     connect(edDiagramm, &QTabBar::currentChanged, this,
             [this]
@@ -393,7 +395,6 @@ TDiagrammBase* TDlgEigenwerte::Diagramm(int ATabIndex) const
 void TDlgEigenwerte::ShowDiagramm()
 {
     pnDisplayArea->SetDiagramm(Diagramm(edDiagramm->currentIndex()));
-    pnDisplayArea->update();
 }
 
 void TDlgEigenwerte::UpdateActions()
@@ -422,7 +423,7 @@ void TDlgEigenwerte::NodesHaveChanged(int, TObject*)
     FDataGridManager->SetDataSource(FDataTreeViewManager->GetFocusedNode());
     FEigenvalueGridManager->SetDataSource(FPlotInfo.get());
     FitLists();
-    pnDisplayArea->update();
+    pnDisplayArea->Invalidate();
     UpdateActions();
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,57 @@ TEST(DiagrammEigenwerte, ExtremeScalesDrawABoundedPicture)
                 EXPECT_LT(svg.size(), 400u) << diagram->ClassName();
             }
         }
+    }
+}
+
+// Thousands of drawn sets go on the canvas in parts at once: the pixels are those of drawing them
+// one after another, symbols of every kind and overspill marks alike.
+TEST(DiagrammEigenwerte, ThousandsOfSetsDrawInPartsAsOneAfterAnother)
+{
+    std::mt19937 random(7);
+    TPlotInfoEigenwerte document;
+    // In folders, so that each set added sums a few tensors only.
+    for (int f = 0; f < 50; ++f)
+    {
+        auto group = TBaseNode::Create<TEVFolderNode>();
+        group->SetUseInCalculations(true);
+        auto* folder = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(group)));
+        for (int i = 0; i < 42; ++i)
+        {
+            auto node = TBaseNode::Create<TEVLinearNode>();
+            node->SetUseInCalculations(true);
+            TRCEigenValueBase* config = node->GetRenderLinear();
+            config->SetShow(true);
+            config->SetSymbol(TSymbol(random() % 8));
+            config->SetSymbolSize(TSymbolSize(random() % 3));
+            config->SetColor(random() & 0xFFFFFF);
+            TLinearList values;
+            for (unsigned v = 0, count = 1 + random() % 6; v < count; ++v)
+                values.push_back(TLinear::Create(random() % 360, random() % 91));
+            static_cast<TEVLinearNode*>(document.AddNode(folder, std::move(node)))->AddValues(values);
+        }
+    }
+    ASSERT_GE(document.RenderConfigs().size(), 2048u);
+    TDiagrammWoodcock woodcock(&document);
+    TDiagrammVollmer vollmer(&document);
+    TDiagrammWoodcockNaylor naylor(&document);
+    for (TDiagrammBase* diagram : std::initializer_list<TDiagrammBase*>{&woodcock, &vollmer, &naylor})
+    {
+        const auto drawn = [diagram](bool AClipped)
+        {
+            QImage picture(QSize(400, 300), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            // Clipped, the canvas draws every item itself.
+            if (AClipped)
+                painter.setClipRect(picture.rect());
+            TPainterCanvas canvas(painter);
+            diagram->Draw(canvas, picture.width(), picture.height(), dkColor);
+            canvas.Flush();
+            painter.end();
+            return picture;
+        };
+        EXPECT_EQ(drawn(false), drawn(true)) << diagram->ClassName();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "TestFixtures.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
+#include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
@@ -366,6 +367,48 @@ TEST_F(DlgEigenwerte, TabsSwitchTheDiagramAndTheFitCommands)
     tabs->setCurrentIndex(1);
     const QImage vollmer = area->grab().toImage();
     EXPECT_NE(woodcock, vollmer);
+}
+
+// The diagram is drawn once per change into a picture that every repaint shows: each change the
+// diagram shows draws it again, so that what is shown is what a drawing afresh shows.
+TEST_F(DlgEigenwerte, EveryChangeTheDiagramShowsDrawsItAgain)
+{
+    auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+    set->AddValues({TLinear::Create(10, 80), TLinear::Create(20, 70), TLinear::Create(200, 85),
+                    TLinear::Create(100, 10), TLinear::Create(300, 40)});
+    set->GetRenderLinear()->SetShow(true);
+    Window->resize(1204, 482);
+    Window->show();
+    auto* area = Window->findChild<TDiagrammPaintBox*>("pnDisplayArea");
+    ASSERT_NE(area, nullptr);
+    QImage shown = area->grab().toImage();
+    const auto changed = [&](const char* AChange)
+    {
+        const QImage before = shown;
+        shown = area->grab().toImage();
+        area->Invalidate();
+        EXPECT_EQ(shown, area->grab().toImage()) << AChange;
+        EXPECT_NE(shown, before) << AChange;
+    };
+    set->GetRenderLinear()->SetColor(0x00FF00);
+    changed("colour");
+    set->Add(TLinear::Create(150, 20));
+    changed("values");
+    Window->findChild<QCheckBox*>("edShowNumbers")->click();
+    changed("numbers");
+    Act("ActAutoFit")->trigger();
+    changed("scale");
+    Window->findChild<QTabBar*>("edDiagramm")->setCurrentIndex(1);
+    changed("diagram");
+    Window->findChild<QTabBar*>("edDiagramm")->setCurrentIndex(0);
+    TLanguageManagerNeu& manager = LanguageManager();
+    const QString previous = manager.CurrentLanguage();
+    shown = area->grab().toImage();
+    manager.ChangeLanguage(previous == "en" ? "de" : "en");
+    QCoreApplication::sendPostedEvents();
+    changed("language");
+    manager.ChangeLanguage(previous);
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(DlgEigenwerte, FilesOpenAsDocumentsOrAsSets)
