@@ -265,4 +265,58 @@ BENCHMARK(BM_EigenWindowAddFolderBesideMany)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The data tree's root copied, cut and pasted (a copy of the root, holding all its folders, pasted
+// into it) in a window of many folders, until the window has painted: each folder copied, moved or
+// added costs the same whatever its siblings (pasting 4,000 folders once took 0.5 s, cutting them
+// 1.2 s, both growing with the square of the folders). Cut and paste change the document, so each
+// starts from the file opened afresh.
+void BM_EigenWindowRootClipboard(benchmark::State& AState)
+{
+    enum TAction
+    {
+        acCopy,
+        acCut,
+        acPaste
+    };
+    const auto action = static_cast<TAction>(AState.range(1));
+    QTemporaryDir dir;
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
+    std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
+    window->show();
+    const auto open = [&]
+    {
+        window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        const TDlgBase::TCommandScope command(window.get());
+        window->OpenFile(fileName);
+        QApplication::processEvents();
+        window->DataTreeManager()->SetFocusedNode(window->PlotInfo()->RootNode());
+    };
+    const auto trigger = [&](const char* AName)
+    {
+        window->findChild<QAction*>(AName)->trigger();
+        QApplication::processEvents();
+    };
+    open();
+    if (action == acPaste)
+        trigger("ActCopyNode");
+    const char* name = action == acCopy ? "ActCopyNode" : action == acCut ? "ActCutNode" : "ActPasteNode";
+    std::vector<double> times;
+    for (auto _ : AState)
+    {
+        if (action != acCopy)
+        {
+            AState.PauseTiming();
+            open();
+            AState.ResumeTiming();
+        }
+        times.push_back(Milliseconds([&] { trigger(name); }));
+    }
+    AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+}
+BENCHMARK(BM_EigenWindowRootClipboard)
+    ->ArgNames({"folders", "action"})
+    ->ArgsProduct({{1000, 4000, 10000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

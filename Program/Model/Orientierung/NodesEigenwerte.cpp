@@ -2,12 +2,14 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/ScopedValue.h"
 #include "Mathematik/Translate.h"
 #include "Mathematik/Vector.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/LinearParser.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -345,6 +347,7 @@ void TEVFolderNode::Add(std::unique_ptr<TEVBaseNode> ANode, TEVBaseNode* ABefore
         AddRenderConfig(true);
     if (node->RenderPlaneValid())
         AddRenderConfig(false);
+    const TScopedValue<const TEVBaseNode*> appended(FAppended, position >= 0 ? nullptr : node);
     UpdateUnlessDeferred();
 }
 
@@ -401,10 +404,16 @@ void TEVFolderNode::CheckIfRenderConfigHasToBeRemoved(bool AForALinear)
 
 void TEVFolderNode::UpdateNode()
 {
-    TOrientierungsTensor linear;
-    TOrientierungsTensor plane;
-    for (const auto& child : FList)
+    // The sums are a left fold in child order, so adding the child just appended to the sums over
+    // the others gives exactly what summing afresh gives. The mark is taken once: a second
+    // recomputation in the same Add sums afresh.
+    const TEVBaseNode* appendedChild = std::exchange(FAppended, nullptr);
+    const bool appended = appendedChild != nullptr && !FList.empty() && FList.back().get() == appendedChild;
+    TOrientierungsTensor linear = appended ? TensorLinear() : TOrientierungsTensor();
+    TOrientierungsTensor plane = appended ? TensorPlane() : TOrientierungsTensor();
+    for (auto it = appended ? FList.end() - 1 : FList.begin(); it != FList.end(); ++it)
     {
+        const auto& child = *it;
         if (!child->UseInCalculations())
             continue;
         linear = linear + child->TensorLinear();
@@ -441,6 +450,9 @@ void TEVFolderNode::DoAssign(const TBaseNode& ANode)
     clones.reserve(source.FList.size());
     for (const auto& child : source.FList)
         clones.emplace_back(static_cast<TEVBaseNode*>(child->Clone().release()));
+    // The base copy took over ANode's sums; the clones are added to the sums over the children
+    // kept from before.
+    UpdateNode();
     for (auto& clone : clones)
         Add(std::move(clone));
     // The base copy took over ANode's flags; children kept from before may need more.

@@ -264,6 +264,10 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TEVBaseNode>> FList;
+    // The child just appended while Add recomputes: the sums over the children before it stand,
+    // so only its own tensors are added. Copying or pasting many nodes would otherwise sum all
+    // earlier siblings again for each one.
+    const TEVBaseNode* FAppended = nullptr;
 };
 
 // The document's root: always named "Daten".

@@ -650,6 +650,31 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
     return result;
 }
 
+std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
+{
+    const auto sum = [this]
+    {
+        FRootNode->SetUpdatesDeferred(false);
+        FRootNode->UpdateDataAndWalkToRootUpdating();
+    };
+    // From the back, so that neither the root's children nor the drawn list move along.
+    std::vector<std::unique_ptr<TEVBaseNode>> nodes;
+    FRootNode->SetUpdatesDeferred(true);
+    try
+    {
+        while (FRootNode->GetCount() > 0)
+            nodes.push_back(ExtractNode(FRootNode->GetNode(FRootNode->GetCount() - 1)));
+    }
+    catch (...)
+    {
+        sum();
+        throw;
+    }
+    sum();
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
 void TPlotInfoEigenwerte::SignalNodes(TNodeHasChangedBase& APayload)
 {
     SignalUnlessSilent(FNodesHaveChanged, &APayload);

@@ -91,6 +91,9 @@ public:
     // Takes a node (and its subtree) out of this document unfreed and unhooked; nullptr when it
     // has no folder parent or does not belong to this document.
     std::unique_ptr<TEVBaseNode> ExtractNode(TEVBaseNode* ANode);
+    // Takes every node out of the root, in their order, as ExtractNode on each would, with the
+    // root's sums computed once: a cut of 4,000 folders summed the rest after each and took 0.6 s.
+    std::vector<std::unique_ptr<TEVBaseNode>> ExtractAll();
 
     TBroadcaster& NodesHaveChanged() { return FNodesHaveChanged; }
     TBroadcaster& DataHasChanged() { return FDataHasChanged; }

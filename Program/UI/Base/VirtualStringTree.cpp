@@ -43,6 +43,12 @@ const std::vector<int>& TVirtualNode::ShownBefore() const
     return FShownBefore;
 }
 
+void TVirtualNode::ShiftShownBehind(std::size_t AChild, int ADelta)
+{
+    for (std::size_t i = AChild + 1; i < FShownBefore.size(); ++i)
+        FShownBefore[i] += ADelta;
+}
+
 int TVirtualNode::ChildAtShownRow(int ARow) const
 {
     const std::vector<int>& before = ShownBefore();
@@ -105,6 +111,12 @@ TVirtualNode* TVirtualRows::Insert(TVirtualNode* AParent, int APosition, TObject
     container->FChildren.insert(container->FChildren.begin() + position, std::move(node));
     container->RenumberChildren(static_cast<std::size_t>(position));
     FRowsOfData.emplace(AData, result);
+    // The new child starts where the one it moved along started, and shows one row.
+    if (auto& before = container->FShownBefore; !before.empty())
+    {
+        before.insert(before.begin() + position + 1, before[static_cast<std::size_t>(position)]);
+        container->ShiftShownBehind(static_cast<std::size_t>(position), 1);
+    }
     AddShown(container, 1);
     return result;
 }
@@ -119,7 +131,13 @@ void TVirtualRows::RemoveLeaf(TVirtualNode* ANode)
     const auto entry = std::find_if(first, last, [ANode](const auto& AEntry) { return AEntry.second == ANode; });
     if (entry != last)
         FRowsOfData.erase(entry);
-    AddShown(container, -ANode->ShownRows());
+    const int rows = ANode->ShownRows();
+    if (auto& before = container->FShownBefore; !before.empty())
+    {
+        before.erase(before.begin() + row + 1);
+        container->ShiftShownBehind(static_cast<std::size_t>(row), -rows);
+    }
+    AddShown(container, -rows);
     container->FChildren.erase(container->FChildren.begin() + row);
     container->RenumberChildren(static_cast<std::size_t>(row));
 }
@@ -129,8 +147,12 @@ void TVirtualRows::SetExpanded(TVirtualNode* ANode, bool AExpanded)
     if (ANode->FExpanded == AExpanded)
         return;
     ANode->FExpanded = AExpanded;
-    if (ANode->FShownBelow != 0)
-        AddShown(ContainerOf(ANode, FRoot.get()), AExpanded ? ANode->FShownBelow : -ANode->FShownBelow);
+    if (ANode->FShownBelow == 0)
+        return;
+    const int delta = AExpanded ? ANode->FShownBelow : -ANode->FShownBelow;
+    TVirtualNode* container = ContainerOf(ANode, FRoot.get());
+    container->ShiftShownBehind(static_cast<std::size_t>(ANode->FIndex), delta);
+    AddShown(container, delta);
 }
 
 void TVirtualRows::Replace(const TObject* AOld, TObject* ANew)
@@ -160,12 +182,14 @@ void TVirtualRows::CountShownRows() const
 
 void TVirtualRows::AddShown(TVirtualNode* AContainer, int ADelta)
 {
-    for (TVirtualNode* node = AContainer;; node = ContainerOf(node, FRoot.get()))
+    for (TVirtualNode* node = AContainer;;)
     {
         node->FShownBelow += ADelta;
-        node->FShownBefore.clear();
         if (node == FRoot.get() || !node->FExpanded)
             return;
+        TVirtualNode* container = ContainerOf(node, FRoot.get());
+        container->ShiftShownBehind(static_cast<std::size_t>(node->FIndex), ADelta);
+        node = container;
     }
 }
 

@@ -54,8 +54,13 @@ private:
     // Numbers FIndex of the children from AFirst on.
     void RenumberChildren(std::size_t AFirst);
     // For each child the rows the children before it show, and at the end those of all children:
-    // counted when first asked, kept until a child's share changes.
+    // counted when first asked, then kept up to date as children come, go and change their share.
+    // Counted afresh after each change, laying out each of n rows added to a folder one by one
+    // cost n steps (the view asks a new row's place at once): half of pasting 4,000 folders.
     const std::vector<int>& ShownBefore() const;
+    // The counts of ShownBefore when the child at AChild shows ADelta rows more: those behind it
+    // move along. Nothing while not counted.
+    void ShiftShownBehind(std::size_t AChild, int ADelta);
     // The child whose rows hold ARow, counted from the first child's row.
     int ChildAtShownRow(int ARow) const;
 
@@ -102,7 +107,7 @@ public:
 
 private:
     // Adds ADelta to the rows shown below AContainer and to those of every row above it that
-    // shows it.
+    // shows it, whose counts of rows before each child follow.
     void AddShown(TVirtualNode* AContainer, int ADelta);
 
     std::unique_ptr<TVirtualNode> FRoot;

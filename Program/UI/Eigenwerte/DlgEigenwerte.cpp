@@ -622,8 +622,8 @@ void TDlgEigenwerte::ActCutNodeExecute()
     {
         std::unique_ptr<TEVFolderNode> folder = TBaseNode::Create<TEVFolderNode>();
         folder->SetName("RootNode");
-        while (FPlotInfo->RootNode()->GetCount() > 0)
-            folder->Add(FPlotInfo->ExtractNode(FPlotInfo->RootNode()->GetNode(0)));
+        for (std::unique_ptr<TEVBaseNode>& node : FPlotInfo->ExtractAll())
+            folder->Add(std::move(node));
         NodeClipboard() = std::move(folder);
     }
     else

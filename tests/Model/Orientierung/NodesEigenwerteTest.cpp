@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,15 @@ TOrientierungsTensor TensorOf(const TLinearList& AValues, TDataType ADataType)
         converted.push_back(value.ToDataType(ADataType));
     const TVector3Array vectors = CreateArrayFromLinearListForRichtungsStatistik(converted);
     return TOrientierungsTensor::Create(vectors);
+}
+
+int CountNodes(const TEVBaseNode& ANode)
+{
+    int result = 1;
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(&ANode))
+        for (int i = 0; i < folder->GetCount(); ++i)
+            result += CountNodes(*folder->GetNode(i));
+    return result;
 }
 
 const TLinearList CLines = {TLinear::Create(120, 30), TLinear::Create(200, 0), TLinear::Create(10, 80),
@@ -241,6 +252,128 @@ TEST(NodesEigenwerte, BulkAddingComputesOnceWithTheResultOfSingleAdds)
     imported->Import(table, false);
     EXPECT_EQ(importLog.UpdateBegins, 1);
     EXPECT_EQ(imported->GetCount(), 3);
+}
+
+// A folder's sums are kept child by child as nodes are added, copied, moved and switched; at every
+// step they must equal, to the last bit, the sums over its children taken afresh.
+TEST(NodesEigenwerte, FolderSumsKeptChildByChildAreThoseSummedAfresh)
+{
+    auto root = TBaseNode::Create<TEVRootNode>();
+    root->SetUseInCalculations(true);
+    std::mt19937 random(20261217);
+    const auto below = [&random](std::size_t ACount)
+    { return std::uniform_int_distribution<std::size_t>(0, ACount - 1)(random); };
+
+    const auto nodes = [&root]
+    {
+        std::vector<TEVBaseNode*> result{root.get()};
+        for (std::size_t i = 0; i < result.size(); ++i)
+            if (auto* folder = dynamic_cast<TEVFolderNode*>(result[i]))
+                for (int j = 0; j < folder->GetCount(); ++j)
+                    result.push_back(folder->GetNode(j));
+        return result;
+    };
+    const auto folders = [&nodes]
+    {
+        std::vector<TEVFolderNode*> result;
+        for (TEVBaseNode* node : nodes())
+            if (auto* folder = dynamic_cast<TEVFolderNode*>(node))
+                result.push_back(folder);
+        return result;
+    };
+    const auto newData = [&random, &below]() -> std::unique_ptr<TEVBaseNode>
+    {
+        std::unique_ptr<TEVDataNode> node;
+        if (below(2) == 0)
+            node = TBaseNode::Create<TEVLinearNode>();
+        else
+            node = TBaseNode::Create<TEVPlaneNode>();
+        node->SetUseInCalculations(below(4) != 0);
+        TLinearList values;
+        for (std::size_t i = 0, count = 1 + below(4); i < count; ++i)
+            values.push_back(TLinear::Create(std::uniform_real_distribution<double>(0, 360)(random),
+                                             std::uniform_real_distribution<double>(0, 90)(random)));
+        node->AddValues(values);
+        return node;
+    };
+    const std::function<void(const TEVFolderNode&)> expectSummedAfresh = [&](const TEVFolderNode& AFolder)
+    {
+        TOrientierungsTensor linear;
+        TOrientierungsTensor plane;
+        for (int i = 0; i < AFolder.GetCount(); ++i)
+        {
+            const TEVBaseNode* child = AFolder.GetNode(i);
+            if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+                expectSummedAfresh(*folder);
+            if (!child->UseInCalculations())
+                continue;
+            linear = linear + child->TensorLinear();
+            plane = plane + child->TensorPlane();
+        }
+        ExpectSameTensor(AFolder.TensorLinear(), linear);
+        ExpectSameTensor(AFolder.TensorPlane(), plane);
+    };
+
+    for (int step = 0; step < 300; ++step)
+    {
+        const std::vector<TEVFolderNode*> all = folders();
+        TEVFolderNode* target = all[below(all.size())];
+        const auto anyChild = [&]() -> TEVBaseNode*
+        { return target->GetCount() == 0 ? nullptr : target->GetNode(static_cast<int>(below(target->GetCount()))); };
+        switch (below(6))
+        {
+        case 0: // a set appended, or put in front of a child
+            target->Add(newData(), below(2) == 0 ? anyChild() : nullptr);
+            break;
+        case 1: // an empty folder, sometimes out of use
+        {
+            auto folder = TBaseNode::Create<TEVFolderNode>();
+            folder->SetUseInCalculations(below(4) != 0);
+            target->Add(std::move(folder));
+            break;
+        }
+        case 2: // a copy of a small folder pasted, as the clipboard does
+        case 3: // a folder with sets of its own given a copy of another's children behind them
+        {
+            // The root itself is copied child by child, as its copy is made in the window.
+            const TEVFolderNode* source = all[below(all.size())];
+            if (CountNodes(*source) > 40)
+                break;
+            auto copy = TBaseNode::Create<TEVFolderNode>();
+            if (below(2) == 0)
+            {
+                copy->Add(newData());
+                copy->Add(newData());
+            }
+            if (source == root.get())
+                for (int i = 0; i < source->GetCount(); ++i)
+                    copy->Add(
+                        std::unique_ptr<TEVBaseNode>(static_cast<TEVBaseNode*>(source->GetNode(i)->Clone().release())));
+            else
+                copy->Assign(*source);
+            target->Add(std::move(copy));
+            break;
+        }
+        case 4: // a node switched in or out of use
+        {
+            const std::vector<TEVBaseNode*> every = nodes();
+            TEVBaseNode* node = every[below(every.size())];
+            node->SetUseInCalculations(!node->UseInCalculations());
+            break;
+        }
+        case 5: // a child moved to the end of the root
+            if (TEVBaseNode* child = anyChild(); child != nullptr && target != root.get())
+                root->Add(target->Extract(child));
+            break;
+        }
+        SCOPED_TRACE(step);
+        expectSummedAfresh(*root);
+        if (HasFailure())
+            return;
+    }
+    // The walk went deep and wide enough to mean something.
+    EXPECT_GT(folders().size(), 20u);
+    EXPECT_GT(nodes().size(), 100u);
 }
 
 TEST(NodesEigenwerte, InvalidValuesAreStoredCountedAndSummed)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,18 +275,24 @@ void CollectBelow(TEVBaseNode& ANode, std::vector<TEVBaseNode*>& ANodes)
         }
 }
 
-std::vector<std::string> ListedNames(const TPlotInfoEigenwerte& ADocument)
+// Each configuration drawn with its values, to the last digit.
+std::vector<std::string> Listed(const TPlotInfoEigenwerte& ADocument)
 {
     std::vector<std::string> result;
     for (const TRCEigenValueBase* config : ADocument.RenderConfigs())
-        result.push_back(config->GetName() + " " + config->ClassName());
+    {
+        std::ostringstream line;
+        line << std::setprecision(17) << config->GetName() << " " << config->ClassName() << " " << config->Count()
+             << " " << config->GetSMax() << " " << config->GetSMiddle() << " " << config->GetSMin();
+        result.push_back(line.str());
+    }
     return result;
 }
 
 } // namespace
 
-// The list of what is drawn is kept up to date by each change alone: after every step of a long
-// mix of changes it is the list of the same tree read afresh from its file.
+// The list of what is drawn, and the sums it shows, are kept up to date by each change alone: after
+// every step of a long mix of changes they are those of the same tree read afresh from its file.
 TEST(PlotInfoEigenwerte, RenderConfigsFollowEveryChangeAsATreeReadAfresh)
 {
     TPlotInfoEigenwerte document;
@@ -317,6 +325,23 @@ TEST(PlotInfoEigenwerte, RenderConfigsFollowEveryChangeAsATreeReadAfresh)
             document.Reset();
             document.RootNode()->GetRenderLinear()->SetShow(true);
             document.RootNode()->GetRenderPlane()->SetShow(true);
+        }
+        else if (step % 150 == 99)
+        {
+            // The root's nodes all taken, in order, and put back into a folder of their own, as
+            // cutting and pasting the root does.
+            std::vector<std::unique_ptr<TEVBaseNode>> taken = document.ExtractAll();
+            ASSERT_EQ(document.RootNode()->GetCount(), 0);
+            EXPECT_EQ(document.RootNode()->TensorLinear().Count(), 0);
+            EXPECT_EQ(document.RootNode()->TensorPlane().Count(), 0);
+            auto holderNode = TBaseNode::Create<TEVFolderNode>();
+            holderNode->SetName("n" + std::to_string(++added));
+            holderNode->SetUseInCalculations(true);
+            for (const bool linear : {true, false})
+                holderNode->GetRenderConfig(linear)->SetShow(true);
+            auto* holder = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(holderNode)));
+            for (std::unique_ptr<TEVBaseNode>& each : taken)
+                document.AddNode(holder, std::move(each));
         }
         else if (action <= 1 || node == nullptr)
         {
@@ -372,7 +397,7 @@ TEST(PlotInfoEigenwerte, RenderConfigsFollowEveryChangeAsATreeReadAfresh)
         }
         TPlotInfoEigenwerte afresh;
         LoadEwd(afresh, SaveEwd(document));
-        ASSERT_EQ(ListedNames(document), ListedNames(afresh)) << "after step " << step << ", action " << action;
+        ASSERT_EQ(Listed(document), Listed(afresh)) << "after step " << step << ", action " << action;
         longest = std::max(longest, document.RenderConfigs().size());
     }
     // The sequence reached lists of some length.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -631,6 +632,84 @@ TEST_F(TVMBaseTest, ALargePreparedFolderShowsItsRowsWhereTheyAre)
     EXPECT_EQ(Tree.Model()->NodeOf(Tree.indexAt(QPoint(100, 73 * height + 1))), children[70]);
     Tree.DeleteNode(children[10]);
     EXPECT_EQ(rowOnScreen(children[70]), 71);
+}
+
+// The rows shown before each child are counted once and then kept through every row added,
+// removed, opened and closed: at each step every row is where a walk of the shown rows puts it,
+// and each place on screen shows that row.
+TEST_F(TVMBaseTest, EveryRowStaysWhereTheShownRowsPutItThroughAnyChange)
+{
+    std::vector<std::unique_ptr<TItem>> items;
+    std::mt19937 random(1217);
+    const auto below = [&random](std::size_t ACount)
+    { return std::uniform_int_distribution<std::size_t>(0, ACount - 1)(random); };
+    const auto rows = [this]
+    {
+        std::vector<TVirtualNode*> result;
+        for (TVirtualNode* node = Tree.GetFirst(); node != nullptr; node = Tree.GetNext(node))
+            result.push_back(node);
+        return result;
+    };
+    const auto shownRows = [this]
+    {
+        std::vector<TVirtualNode*> result;
+        const std::function<void(const TVirtualNode*)> walk = [&](const TVirtualNode* AContainer)
+        {
+            for (int i = 0; i < AContainer->ChildCount(); ++i)
+            {
+                result.push_back(AContainer->Child(i));
+                if (AContainer->Child(i)->Expanded())
+                    walk(AContainer->Child(i));
+            }
+        };
+        walk(Tree.Model()->Root());
+        return result;
+    };
+    Tree.resize(200, 300);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    const int height = Tree.RowRect(Tree.AddChild(nullptr, Item(0))).height();
+    ASSERT_GT(height, 0);
+
+    for (int step = 0; step < 400; ++step)
+    {
+        const std::vector<TVirtualNode*> all = rows();
+        TVirtualNode* node = all.empty() ? nullptr : all[below(all.size())];
+        items.push_back(std::make_unique<TItem>(std::to_string(step)));
+        switch (node == nullptr ? 0 : below(5))
+        {
+        case 0: // added at the end of a row's children, or of the top level
+        case 1:
+            Tree.AddChild(below(4) == 0 ? nullptr : node, items.back().get());
+            break;
+        case 2: // put before a row
+            Tree.InsertBefore(node, items.back().get());
+            break;
+        case 3: // opened or closed
+            if (node->Expanded())
+            {
+                Tree.SetFocusedNode(node);
+                QTest::keyClick(&Tree, Qt::Key_Minus);
+            }
+            else
+                Tree.Expand(node);
+            break;
+        case 4: // removed with its rows, now and then
+            if (below(3) == 0)
+                Tree.DeleteNode(node);
+            break;
+        }
+        SCOPED_TRACE(step);
+        const std::vector<TVirtualNode*> shown = shownRows();
+        ASSERT_EQ(Tree.Model()->ShownRowCount(), static_cast<int>(shown.size()));
+        for (std::size_t row = 0; row < shown.size(); ++row)
+        {
+            const int y = static_cast<int>(row) * height - Tree.verticalScrollBar()->value();
+            ASSERT_EQ(Tree.RowRect(shown[row]).top(), y) << row;
+            ASSERT_EQ(Tree.Model()->NodeOf(Tree.indexAt(QPoint(100, y + height / 2))), shown[row]) << row;
+        }
+    }
+    EXPECT_GT(rows().size(), 100u);
 }
 
 } // namespace
