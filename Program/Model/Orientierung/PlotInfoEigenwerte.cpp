@@ -652,13 +652,22 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
 
 std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
 {
-    const auto sum = [this]
+    // Quietly and from the back, so that neither the root's children nor the drawn list move
+    // along, with the root summed once; then one whole-tree change, upon which a window makes its
+    // trees' few rows afresh instead of taking out each node's rows one by one.
+    const bool wasUnsaved = DataIsUnsaved();
+    const auto done = [&]
     {
+        LeaveRadioSilence();
         FRootNode->SetUpdatesDeferred(false);
         FRootNode->UpdateDataAndWalkToRootUpdating();
+        TTreeHasChanged payload(FRootNode.get());
+        SignalNodes(payload);
+        if (DataIsUnsaved() != wasUnsaved)
+            SignalFileStatusHasChanged();
     };
-    // From the back, so that neither the root's children nor the drawn list move along.
     std::vector<std::unique_ptr<TEVBaseNode>> nodes;
+    EnterRadioSilence();
     FRootNode->SetUpdatesDeferred(true);
     try
     {
@@ -667,10 +676,10 @@ std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
     }
     catch (...)
     {
-        sum();
+        done();
         throw;
     }
-    sum();
+    done();
     std::reverse(nodes.begin(), nodes.end());
     return nodes;
 }

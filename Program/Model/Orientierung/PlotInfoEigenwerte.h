@@ -92,7 +92,9 @@ public:
     // has no folder parent or does not belong to this document.
     std::unique_ptr<TEVBaseNode> ExtractNode(TEVBaseNode* ANode);
     // Takes every node out of the root, in their order, as ExtractNode on each would, with the
-    // root's sums computed once: a cut of 4,000 folders summed the rest after each and took 0.6 s.
+    // root's sums computed once and one whole-tree change signalled: taking 10^4 folders out one
+    // by one held a window 0.4 s with the signals alone, and summing the rest after each grew
+    // with the square of the folders.
     std::vector<std::unique_ptr<TEVBaseNode>> ExtractAll();
 
     TBroadcaster& NodesHaveChanged() { return FNodesHaveChanged; }

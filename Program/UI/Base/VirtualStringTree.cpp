@@ -465,8 +465,19 @@ TVirtualRows TVirtualStringTree::Prepare(const std::function<void()>& AFill)
 
 void TVirtualStringTree::Adopt(TVirtualRows&& ARows)
 {
+    // The model's reset forgets the focus without a word: the focus goes back to the object it
+    // was on where the new rows show it, else the tree tells that no row is focused.
+    const TVirtualNode* focused = FocusedNode();
+    const TObject* focusedData = focused != nullptr ? focused->Data() : nullptr;
     TVirtualRows rows = std::move(ARows);
     FModel->Adopt(rows);
+    if (focused != nullptr)
+    {
+        if (TVirtualNode* again = FindNode(focusedData))
+            SetFocusedNode(again);
+        else
+            CurrentChanged({});
+    }
     // The rows replaced show nothing any more: freeing 2 x 10^5 of them held the window 15 ms.
     LastingFreeAway()(std::move(rows));
 }

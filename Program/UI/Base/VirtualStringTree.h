@@ -221,7 +221,8 @@ public:
     // the tree's own rows see: for a load's work to make the rows of the document the window
     // takes over next, on its own thread while the window shows and changes the tree's rows.
     TVirtualRows Prepare(const std::function<void()>& AFill);
-    // Shows rows made by Prepare instead of the tree's, as one reset.
+    // Shows rows made by Prepare instead of the tree's, as one reset; the focus stays on the
+    // object it was on where the new rows show it, else no row is focused (OnFocusChanged).
     void Adopt(TVirtualRows&& ARows);
     // In document order: first, then next (depth first, parents before children).
     TVirtualNode* GetFirst() const;

@@ -139,6 +139,30 @@ TEST_F(TVMBaseTest, ARefillShowsItsRowsAtOnceAsTheyWereFilled)
     EXPECT_EQ(Tree.Model()->rowCount(), 2);
 }
 
+// A refill's reset would forget the focus without a word: the focus goes back to the object it was
+// on, or the tree tells that no row is focused.
+TEST_F(TVMBaseTest, ARefillKeepsTheFocusOnItsObjectOrSaysItIsGone)
+{
+    Fill();
+    std::vector<TVirtualNode*> told;
+    Tree.SetFocusedNode(Tree.FindNode(Item(3)));
+    Tree.OnFocusChanged = [&](TVirtualStringTree*, TVirtualNode* ANode, int) { told.push_back(ANode); };
+
+    Tree.Refill([this] { Fill(); });
+    ASSERT_NE(Tree.FocusedNode(), nullptr);
+    EXPECT_EQ(Tree.FocusedNode()->Data(), Item(3));
+    EXPECT_EQ(told, std::vector<TVirtualNode*>{Tree.FocusedNode()});
+
+    told.clear();
+    Tree.Refill([this] { Tree.AddChild(nullptr, Item(4)); });
+    EXPECT_EQ(Tree.FocusedNode(), nullptr);
+    EXPECT_EQ(told, std::vector<TVirtualNode*>{nullptr});
+
+    told.clear();
+    Tree.Refill([this] { Fill(); });
+    EXPECT_TRUE(told.empty()) << "nothing was focused";
+}
+
 TEST_F(TVMBaseTest, FindsTheFirstRowOfAnObjectShownTwice)
 {
     TVirtualNode* first = Tree.AddChild(nullptr, Item(0));

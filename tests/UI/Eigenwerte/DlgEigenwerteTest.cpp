@@ -557,6 +557,14 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
 {
     for (int i = 0; i < 3; ++i)
         AddWith("ActAddLinear", Root())->SetName("S" + std::to_string(i));
+    // Shown and listed, one of them chosen in the render tree.
+    for (TEVBaseNode* node : {static_cast<TEVBaseNode*>(Root()), Root()->GetNode(1), Root()->GetNode(2)})
+        node->GetRenderLinear()->SetShow(true);
+    for (int i : {1, 2})
+        dynamic_cast<TEVDataNode*>(Root()->GetNode(i))->Add(TLinear::Create(10 * i, 20));
+    Window->RenderTreeManager()->SetFocusedNode(Root()->GetNode(2)->GetRenderLinear());
+    ASSERT_EQ(Window->PlotInfo()->RenderConfigs().size(), 3u);
+    Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     Focus(Root());
     Act("ActCopyNode")->trigger();
     ASSERT_NE(TDlgEigenwerte::NodeToBeCloned(), nullptr);
@@ -572,6 +580,23 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
     EXPECT_EQ(cut->GetName(), "RootNode");
     EXPECT_EQ(cut->GetCount(), 3);
     EXPECT_EQ(cut->GetNode(2)->GetName(), "S2");
+    EXPECT_EQ(Root()->TensorLinear().Count(), 0);
+    EXPECT_TRUE(Window->PlotInfo()->RenderConfigs().empty());
+    // The window shows what a new one shows, marked changed.
+    {
+        std::unique_ptr<TDlgEigenwerte> fresh(TDlgBase::CreateForm<TDlgEigenwerte>());
+        for (const char* name : {"edDataTree", "edRenderTree"})
+            EXPECT_EQ(TreeRows(*Window->findChild<TVirtualStringTree*>(name)),
+                      TreeRows(*fresh->findChild<TVirtualStringTree*>(name)))
+                << name;
+        EXPECT_EQ(Window->findChild<TDrawGrid*>("edEigenwerte")->RowCount(),
+                  fresh->findChild<TDrawGrid*>("edEigenwerte")->RowCount());
+    }
+    EXPECT_EQ(Window->DataTreeManager()->GetFocusedNode(), Root()) << "ready to paste back";
+    EXPECT_TRUE(Act("ActPasteNode")->isEnabled());
+    EXPECT_EQ(Window->RenderTreeManager()->GetFocusedNode(), nullptr);
+    EXPECT_FALSE(Window->findChild<QWidget*>("pnEditInfo")->isVisibleTo(Window)) << "no configuration to edit";
+    EXPECT_TRUE(Window->windowTitle().startsWith("* "));
 
     // Pasted into another window, as often as wanted.
     std::unique_ptr<TDlgEigenwerte> other(TDlgBase::CreateForm<TDlgEigenwerte>());
