@@ -412,20 +412,30 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     tree->viewport()->update();
 }
 
-void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend)
+void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend, bool AOpenParent)
 {
     if (ANode == nullptr)
         return;
-    EnsureRow(ANode, AParentFolder, true, AAppend);
-    EnsureRow(ANode, AParentFolder, false, AAppend);
+    for (const bool linear : {true, false})
+        EnsureRow(ANode, AParentFolder, linear, AAppend, AOpenParent);
+    const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode);
+    if (folder == nullptr)
+        return;
     // The children in their order: when each is reached, none after it has rows. Looking for
     // such rows anyway cost a walk over the later siblings per child, n^2 for a folder of n.
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode))
-        for (int i = 0; i < folder->GetCount(); ++i)
-            AddChildren(folder->GetNode(i), ANode, true);
+    for (int i = 0; i < folder->GetCount(); ++i)
+        AddChildren(folder->GetNode(i), ANode, true, false);
+    for (const bool linear : {true, false})
+    {
+        TVirtualNode* row =
+            ANode->RenderConfigValid(linear) ? FindVirtualNode(ANode->GetRenderConfig(linear)) : nullptr;
+        if (row != nullptr && row->ChildCount() > 0)
+            Tree()->Expand(row);
+    }
 }
 
-void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
+void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend,
+                                      bool AOpenParent)
 {
     if (!ANode->RenderConfigValid(ALinear))
         return;
@@ -435,11 +445,11 @@ void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFo
     TVirtualNode* parentRow = AParentFolder != nullptr && AParentFolder->RenderConfigValid(ALinear)
                                   ? FindVirtualNode(AParentFolder->GetRenderConfig(ALinear))
                                   : nullptr;
-    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend);
+    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend, AOpenParent);
 }
 
 TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
+                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend, bool AOpenParent)
 {
     TVirtualStringTree* tree = Tree();
     // The first later sibling of the node that has a row of this kind keeps the data tree's order.
@@ -453,7 +463,7 @@ TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirt
         }
     TVirtualNode* row =
         siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
-    if (AParentRow != nullptr)
+    if (AParentRow != nullptr && AOpenParent)
         tree->Expand(AParentRow);
     return row;
 }
@@ -466,6 +476,6 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     TEVBaseNode* node = config->OwnerNode();
     TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
-    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false);
+    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false, true);
     Tree()->Expand(row);
 }

@@ -138,15 +138,19 @@ protected:
                          int AColumn) override;
 
 private:
-    // The rows of ANode and everything below it. AAppend: no later sibling of ANode has rows yet
-    // (the rows are being made in the data tree's order), so ANode's rows go to the end.
-    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend = false);
+    // The rows of ANode and everything below it, each row with rows below opened once they are
+    // all in: while it is closed, a row added below changes nothing the view shows, where each
+    // row added to an open one cost the view a new layout (a third of pasting 10^4 folders).
+    // AAppend: no later sibling of ANode has rows yet (the rows are being made in the data
+    // tree's order), so ANode's rows go to the end. AOpenParent: the rows they go under are
+    // opened at once (else the caller opens them).
+    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend = false, bool AOpenParent = true);
     // Makes sure the row of ANode's configuration of one kind exists, in the data tree's order.
-    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
+    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend, bool AOpenParent);
     // Without AAppend the row goes before the first later sibling of ANode that has a row of this
     // kind, which is looked for.
     TVirtualNode* InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                            TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
+                            TEVBaseNode* AParentFolder, bool ALinear, bool AAppend, bool AOpenParent);
     void ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload);
 
     TPreparedTreeRows FPrepared;

@@ -605,6 +605,18 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
     other->findChild<QAction*>("ActPasteNode")->trigger();
     EXPECT_EQ(other->PlotInfo()->RootNode()->GetCount(), 2);
     EXPECT_EQ(other->PlotInfo()->RootNode()->GetNode(0)->GetName(), "RootNode");
+    // Their rows, every row with rows below open, are what a rebuild from the document makes.
+    {
+        auto* dataTree = other->findChild<TVirtualStringTree*>("edDataTree");
+        auto* renderTree = other->findChild<TVirtualStringTree*>("edRenderTree");
+        const std::vector<std::string> dataRows = TreeRows(*dataTree);
+        const std::vector<std::string> renderRows = TreeRows(*renderTree);
+        EXPECT_EQ(renderRows.size(), 9u) << "the root's, and each copy's with its three sets";
+        TTreeHasChanged whole(other->PlotInfo()->RootNode());
+        other->PlotInfo()->NodesHaveChanged().Signal(&whole);
+        EXPECT_EQ(TreeRows(*dataTree), dataRows);
+        EXPECT_EQ(TreeRows(*renderTree), renderRows);
+    }
     other->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 
     // With a set focused the copy lands at the end of the set's folder.
