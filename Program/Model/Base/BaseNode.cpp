@@ -140,3 +140,11 @@ std::unique_ptr<TBaseNode> CreateNode(std::string_view AClassName)
     const auto it = NodeClasses().find(AClassName);
     return it == NodeClasses().end() ? nullptr : it->second();
 }
+
+bool IsInSubtree(const TBaseNode* ANode, const TBaseNode* AAncestor)
+{
+    for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
+        if (node == AAncestor)
+            return true;
+    return false;
+}

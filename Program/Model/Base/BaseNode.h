@@ -110,6 +110,9 @@ template <class T> bool RegisterNodeClass()
 // A new node of the registered class, or nullptr when the name is unknown.
 std::unique_ptr<TBaseNode> CreateNode(std::string_view AClassName);
 
+// Whether ANode is AAncestor or lies below it; false for a null ANode.
+bool IsInSubtree(const TBaseNode* ANode, const TBaseNode* AAncestor);
+
 // Payloads of a document's tree broadcaster. Each is made for one signal and freed right after
 // it: receivers must not keep it. Receivers tell the kinds apart by the payload's class.
 class TNodeHasChangedBase : public TObject

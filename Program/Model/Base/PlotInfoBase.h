@@ -283,6 +283,20 @@ private:
     std::int32_t FSuppressSignalsCount = 0;
 };
 
+// Keeps a document in radio silence while it lives, however the bracketed work ends.
+class TRadioSilence
+{
+public:
+    explicit TRadioSilence(TPlotInfoBase& ADocument) : FDocument(ADocument) { FDocument.EnterRadioSilence(); }
+    // Balanced with the constructor, so leaving never raises.
+    ~TRadioSilence() { FDocument.LeaveRadioSilence(); }
+    TRadioSilence(const TRadioSilence&) = delete;
+    TRadioSilence& operator=(const TRadioSilence&) = delete;
+
+private:
+    TPlotInfoBase& FDocument;
+};
+
 // The base of every document that plots into a net: it owns the net's projector, whose changes
 // mark the document unsaved, and writes the render-item list, the frame layers and the projector.
 class TPlotInfoProjector : public TPlotInfoBase

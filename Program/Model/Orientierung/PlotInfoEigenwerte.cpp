@@ -108,13 +108,7 @@ public:
     }
 
     // Whether ANode is the node of this place or below it.
-    bool Holds(const TBaseNode* ANode) const
-    {
-        for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
-            if (node == FPath.back())
-                return true;
-        return false;
-    }
+    bool Holds(const TBaseNode* ANode) const { return IsInSubtree(ANode, FPath.back()); }
 
 private:
     // The index of the place's ancestor at ALevel (the place itself at the last) in its folder.
@@ -487,7 +481,7 @@ void TPlotInfoEigenwerte::NodeHasChanged(TBaseNode* ASender)
 {
     // A configuration's settings concern it alone; a node's data and use flag concern what it and
     // its subtree draw and its ancestors' sums. Nodes that went elsewhere were never listed here.
-    if (Holds(ASender))
+    if (IsInSubtree(ASender, FRootNode.get()))
     {
         if (auto* config = dynamic_cast<TRCEigenValueBase*>(ASender))
             Relist(*config->OwnerNode(), false);
@@ -579,19 +573,11 @@ void TPlotInfoEigenwerte::RelistUpFrom(TBaseNode* AFolder)
         Relist(static_cast<TEVBaseNode&>(*node), false);
 }
 
-bool TPlotInfoEigenwerte::Holds(const TBaseNode* ANode) const
-{
-    const TBaseNode* top = ANode;
-    while (top->Parent() != nullptr)
-        top = top->Parent();
-    return top == FRootNode.get();
-}
-
 bool TPlotInfoEigenwerte::IsParentValid(const TBaseNode* AParent) const
 {
     if (AParent == nullptr)
         return true;
-    return dynamic_cast<const TEVFolderNode*>(AParent) != nullptr && Holds(AParent);
+    return dynamic_cast<const TEVFolderNode*>(AParent) != nullptr && IsInSubtree(AParent, FRootNode.get());
 }
 
 TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_ptr<TEVBaseNode> ANewNode,
@@ -652,13 +638,11 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
 
 std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
 {
-    // Quietly and from the back, so that neither the root's children nor the drawn list move
-    // along, with the root summed once; then one whole-tree change, upon which a window makes its
-    // trees' few rows afresh instead of taking out each node's rows one by one.
+    // The root summed once and one whole-tree change, upon which a window makes its trees' few
+    // rows afresh instead of taking out each node's rows one by one; also after a failure.
     const bool wasUnsaved = DataIsUnsaved();
-    const auto done = [&]
+    const auto tell = [&]
     {
-        LeaveRadioSilence();
         FRootNode->SetUpdatesDeferred(false);
         FRootNode->UpdateDataAndWalkToRootUpdating();
         TTreeHasChanged payload(FRootNode.get());
@@ -667,19 +651,21 @@ std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
             SignalFileStatusHasChanged();
     };
     std::vector<std::unique_ptr<TEVBaseNode>> nodes;
-    EnterRadioSilence();
-    FRootNode->SetUpdatesDeferred(true);
     try
     {
+        // Quietly and from the back, so that neither the root's children nor the drawn list move
+        // along.
+        const TRadioSilence silence(*this);
+        FRootNode->SetUpdatesDeferred(true);
         while (FRootNode->GetCount() > 0)
             nodes.push_back(ExtractNode(FRootNode->GetNode(FRootNode->GetCount() - 1)));
     }
     catch (...)
     {
-        done();
+        tell();
         throw;
     }
-    done();
+    tell();
     std::reverse(nodes.begin(), nodes.end());
     return nodes;
 }

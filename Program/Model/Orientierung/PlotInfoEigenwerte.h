@@ -146,8 +146,6 @@ private:
     void RelistAround(TEVBaseNode& ANode);
     // AFolder and its ancestors, their own configurations.
     void RelistUpFrom(TBaseNode* AFolder);
-    // Whether ANode is in this document's tree.
-    bool Holds(const TBaseNode* ANode) const;
     bool IsParentValid(const TBaseNode* AParent) const;
     // The fitted scale, stored without signal.
     void CalculateAutoFit();

@@ -30,31 +30,6 @@
 namespace
 {
 
-// Leaves radio silence however the bracketed work ends.
-class TRadioSilence
-{
-public:
-    explicit TRadioSilence(TPlotInfoBase& ADocument) : FDocument(ADocument) { FDocument.EnterRadioSilence(); }
-    // Balanced with the constructor, so leaving never raises.
-    ~TRadioSilence() { FDocument.LeaveRadioSilence(); }
-    TRadioSilence(const TRadioSilence&) = delete;
-    TRadioSilence& operator=(const TRadioSilence&) = delete;
-
-private:
-    TPlotInfoBase& FDocument;
-};
-
-// Whether ANode is the data root or a list node whose chain of parents ends at it.
-bool IsUnderDaten(const TRDBaseNode* ANode, const TRDDatenNode* ADaten)
-{
-    for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
-    {
-        if (node == ADaten)
-            return true;
-    }
-    return false;
-}
-
 // The list node under ARoot (depth-first, in child order) that holds ANode as a direct child.
 TRDListNode* FindHolder(TRDListNode& ARoot, const TRDBaseNode* ANode)
 {
@@ -505,7 +480,7 @@ void TPlotInfoRichtungsdatenv3::AddNode(TRDBaseNode* AParent, std::unique_ptr<TR
     if (AParent != nullptr)
     {
         parent = dynamic_cast<TRDListNode*>(AParent);
-        if (parent == nullptr || !IsUnderDaten(parent, FDaten.get()))
+        if (parent == nullptr || !IsInSubtree(parent, FDaten.get()))
             throw Exception("Ungültiger Parent");
     }
     if (!NestingFits(parent, *ANewNode))
@@ -540,12 +515,12 @@ void TPlotInfoRichtungsdatenv3::MoveNode(TRDBaseNode& ANode, TRDListNode* AParen
                                          const std::function<std::unique_ptr<TRDBaseNode>()>& ATake)
 {
     TRDListNode* parent = AParent != nullptr ? AParent : FDaten.get();
-    if (!IsUnderDaten(parent, FDaten.get()))
+    if (!IsInSubtree(parent, FDaten.get()))
         throw Exception("Ungültiger Parent");
     // Refused before the node is taken, so that a refused move loses nothing.
     if (!NestingFits(parent, ANode))
         RaiseNestingTooDeep(CMaxNodeLevel);
-    const bool ours = IsUnderDaten(dynamic_cast<const TRDBaseNode*>(ANode.Parent()), FDaten.get());
+    const bool ours = IsInSubtree(dynamic_cast<const TRDBaseNode*>(ANode.Parent()), FDaten.get());
     const TTreeChange change{ours ? &ANode : nullptr, parent, &ANode, ABeforeNode};
     ChangeSelection(SelectedLists(*FDaten, change),
                     [&]

@@ -114,14 +114,6 @@ void TTVMBase::RemoveNodeRow(const TObject* ANode, const TObject* ANewFocus)
     RemoveNodeWithChildren(row);
 }
 
-bool TTVMBase::IsInSubtree(const TBaseNode* ANode, const TBaseNode* AAncestor)
-{
-    for (const TBaseNode* node = ANode; node != nullptr; node = node->Parent())
-        if (node == AAncestor)
-            return true;
-    return false;
-}
-
 bool TTVMBase::MayStartDrag(const TBaseNode* ANode)
 {
     if (ANode != nullptr && !IsTopOfTree(ANode))

@@ -86,8 +86,6 @@ protected:
 
     // A node at the top of its tree: a root, or a node taken out.
     static bool IsTopOfTree(const TBaseNode* ANode) { return ANode != nullptr && ANode->Parent() == nullptr; }
-    // Whether ANode is AAncestor or lies below it.
-    static bool IsInSubtree(const TBaseNode* ANode, const TBaseNode* AAncestor);
     // Whether a drag of the focused node may start; a root never leaves its place (a beep).
     static bool MayStartDrag(const TBaseNode* ANode);
     // The drop rules the data trees share: a root is never dropped, nothing lands above or below
