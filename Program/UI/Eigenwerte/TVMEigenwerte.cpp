@@ -392,7 +392,11 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     if (tree == nullptr)
         return;
     if (const auto* added = dynamic_cast<const TNodeHasBeenAdded*>(APayload))
-        AddChildren(dynamic_cast<TEVBaseNode*>(added->ChildNode()), dynamic_cast<TEVBaseNode*>(added->Node()));
+    {
+        auto* node = dynamic_cast<TEVBaseNode*>(added->ChildNode());
+        AddChildren(node, dynamic_cast<TEVBaseNode*>(added->Node()));
+        OpenRowsAbove(node);
+    }
     else if (const auto* configAdded = dynamic_cast<const TRenderConfigHasBeenAdded*>(APayload))
         ProcessConfigAdded(*configAdded);
     else if (const auto* configRemoved = dynamic_cast<const TRenderConfigWillBeRemoved*>(APayload))
@@ -412,30 +416,37 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     tree->viewport()->update();
 }
 
-void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend, bool AOpenParent)
+void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend)
 {
     if (ANode == nullptr)
         return;
     for (const bool linear : {true, false})
-        EnsureRow(ANode, AParentFolder, linear, AAppend, AOpenParent);
+        EnsureRow(ANode, AParentFolder, linear, AAppend);
     const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode);
     if (folder == nullptr)
         return;
     // The children in their order: when each is reached, none after it has rows. Looking for
     // such rows anyway cost a walk over the later siblings per child, n^2 for a folder of n.
     for (int i = 0; i < folder->GetCount(); ++i)
-        AddChildren(folder->GetNode(i), ANode, true, false);
+        AddChildren(folder->GetNode(i), ANode, true);
+    for (int i = 0; i < folder->GetCount(); ++i)
+        OpenRowsAbove(folder->GetNode(i));
+}
+
+void TTVMEigenwertRenderer::OpenRowsAbove(const TEVBaseNode* ANode)
+{
+    if (ANode == nullptr)
+        return;
     for (const bool linear : {true, false})
     {
-        TVirtualNode* row =
+        const TVirtualNode* row =
             ANode->RenderConfigValid(linear) ? FindVirtualNode(ANode->GetRenderConfig(linear)) : nullptr;
-        if (row != nullptr && row->ChildCount() > 0)
-            Tree()->Expand(row);
+        if (row != nullptr && row->Parent() != nullptr)
+            Tree()->Expand(row->Parent());
     }
 }
 
-void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend,
-                                      bool AOpenParent)
+void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
 {
     if (!ANode->RenderConfigValid(ALinear))
         return;
@@ -445,11 +456,11 @@ void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFo
     TVirtualNode* parentRow = AParentFolder != nullptr && AParentFolder->RenderConfigValid(ALinear)
                                   ? FindVirtualNode(AParentFolder->GetRenderConfig(ALinear))
                                   : nullptr;
-    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend, AOpenParent);
+    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend);
 }
 
 TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend, bool AOpenParent)
+                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
 {
     TVirtualStringTree* tree = Tree();
     // The first later sibling of the node that has a row of this kind keeps the data tree's order.
@@ -461,11 +472,7 @@ TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirt
             if (sibling->RenderConfigValid(ALinear))
                 siblingRow = FindVirtualNode(sibling->GetRenderConfig(ALinear));
         }
-    TVirtualNode* row =
-        siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
-    if (AParentRow != nullptr && AOpenParent)
-        tree->Expand(AParentRow);
-    return row;
+    return siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
 }
 
 void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload)
@@ -476,6 +483,8 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     TEVBaseNode* node = config->OwnerNode();
     TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
-    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false, true);
+    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false);
+    if (parentRow != nullptr)
+        Tree()->Expand(parentRow);
     Tree()->Expand(row);
 }
