@@ -266,7 +266,8 @@ BENCHMARK(BM_EigenWindowAddFolderBesideMany)
     ->Unit(benchmark::kMillisecond);
 
 // The data tree's root copied, cut and pasted (a copy of the root, holding all its folders, pasted
-// into it) in a window of many folders, until the window has painted: each folder copied, moved or
+// into it) in a window of many folders, every folder and set drawn with "shown" (see
+// BM_EigenWindowAddFolderBesideMany), until the window has painted: each folder copied, moved or
 // added costs the same whatever its siblings (pasting 4,000 folders once took 0.5 s, cutting them
 // 1.2 s, both growing with the square of the folders). Cut and paste change the document, so each
 // starts from the file opened afresh.
@@ -280,7 +281,7 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
     };
     const auto action = static_cast<TAction>(AState.range(1));
     QTemporaryDir dir;
-    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0), AState.range(2) != 0);
     std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
     window->show();
     const auto open = [&]
@@ -315,8 +316,8 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 BENCHMARK(BM_EigenWindowRootClipboard)
-    ->ArgNames({"folders", "action"})
-    ->ArgsProduct({{1000, 4000, 10000}, {0, 1, 2}})
+    ->ArgNames({"folders", "action", "shown"})
+    ->ArgsProduct({{1000, 4000, 10000}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -323,9 +323,16 @@ TEVBaseNode* TEVFolderNode::GetNode(int AIndex) const
 
 int TEVFolderNode::IndexOf(const TEVBaseNode* ANode) const
 {
-    const auto it = std::find_if(FList.begin(), FList.end(),
-                                 [ANode](const std::unique_ptr<TEVBaseNode>& AItem) { return AItem.get() == ANode; });
-    return it == FList.end() ? -1 : static_cast<int>(it - FList.begin());
+    if (ANode == nullptr || ANode->FIndex < 0 || ANode->FIndex >= GetCount() ||
+        FList[static_cast<std::size_t>(ANode->FIndex)].get() != ANode)
+        return -1;
+    return ANode->FIndex;
+}
+
+void TEVFolderNode::RenumberChildren(std::size_t AFirst)
+{
+    for (std::size_t i = AFirst; i < FList.size(); ++i)
+        FList[i]->FIndex = static_cast<int>(i);
 }
 
 void TEVFolderNode::Add(std::unique_ptr<TEVBaseNode> ANode, TEVBaseNode* ABeforeNode)
@@ -342,6 +349,7 @@ void TEVFolderNode::Add(std::unique_ptr<TEVBaseNode> ANode, TEVBaseNode* ABefore
         FList.insert(FList.begin() + position, std::move(ANode));
     else
         FList.push_back(std::move(ANode));
+    RenumberChildren(position >= 0 ? static_cast<std::size_t>(position) : FList.size() - 1);
     node->SetParent(this);
     if (node->RenderLinearValid())
         AddRenderConfig(true);
@@ -358,6 +366,7 @@ std::unique_ptr<TEVBaseNode> TEVFolderNode::Extract(TEVBaseNode* ANode)
         return nullptr;
     std::unique_ptr<TEVBaseNode> node = std::move(FList[static_cast<std::size_t>(position)]);
     FList.erase(FList.begin() + position);
+    RenumberChildren(static_cast<std::size_t>(position));
     if (node->RenderLinearValid())
         CheckIfRenderConfigHasToBeRemoved(true);
     if (node->RenderPlaneValid())
@@ -384,8 +393,11 @@ void TEVFolderNode::TakeOverContent(TEVFolderNode& AOther)
 {
     FList.swap(AOther.FList);
     for (TEVFolderNode* folder : {this, &AOther})
+    {
         for (const auto& child : folder->FList)
             child->SetParent(folder);
+        folder->RenumberChildren(0);
+    }
     TakeOverOwnData(AOther);
 }
 

@@ -204,8 +204,13 @@ protected:
     void UpdateUnlessDeferred();
 
 private:
+    friend class TEVFolderNode;
+
     void TakeOverConfig(const TEVBaseNode& ANode, bool ALinear);
 
+    // The place in the parent folder's list, kept by the folder, so that IndexOf needs no search:
+    // the drawn list's bisection asks a node's place at every step.
+    int FIndex = -1;
     TNotifyRenderConfigHasBeenAdded FOnRenderConfigHasBeenAdded;
     TNotifyRenderConfigWillBeRemoved FOnRenderConfigWillBeRemoved;
     bool FRenderLinearValid = false;
@@ -263,6 +268,9 @@ protected:
     void DoAssign(const TBaseNode& ANode) override;
 
 private:
+    // Numbers the children from AFirst on.
+    void RenumberChildren(std::size_t AFirst);
+
     std::vector<std::unique_ptr<TEVBaseNode>> FList;
     // The child just appended while Add recomputes: the sums over the children before it stand,
     // so only its own tensors are added. Copying or pasting many nodes would otherwise sum all

@@ -558,6 +558,10 @@ void TPlotInfoEigenwerte::Relist(TEVBaseNode& ANode, bool AWithSubtree)
         drawn = RenderConfigsOf(ANode);
     else
         AppendDrawnOf(ANode, drawn);
+    // Mostly what is listed stays: then nothing moves, where erasing and inserting moved every
+    // entry behind it.
+    if (std::equal(first, last, drawn.begin(), drawn.end()))
+        return;
     FRenderConfigs.insert(FRenderConfigs.erase(first, last), drawn.begin(), drawn.end());
 }
 

@@ -254,9 +254,10 @@ TEST(NodesEigenwerte, BulkAddingComputesOnceWithTheResultOfSingleAdds)
     EXPECT_EQ(imported->GetCount(), 3);
 }
 
-// A folder's sums are kept child by child as nodes are added, copied, moved and switched; at every
-// step they must equal, to the last bit, the sums over its children taken afresh.
-TEST(NodesEigenwerte, FolderSumsKeptChildByChildAreThoseSummedAfresh)
+// A folder's sums and its children's places are kept child by child as nodes are added, copied,
+// moved and switched; at every step the sums equal, to the last bit, those over its children taken
+// afresh, and each child's place is where it is.
+TEST(NodesEigenwerte, FolderSumsAndPlacesKeptChildByChildAreThoseTakenAfresh)
 {
     auto root = TBaseNode::Create<TEVRootNode>();
     root->SetUseInCalculations(true);
@@ -303,6 +304,7 @@ TEST(NodesEigenwerte, FolderSumsKeptChildByChildAreThoseSummedAfresh)
         for (int i = 0; i < AFolder.GetCount(); ++i)
         {
             const TEVBaseNode* child = AFolder.GetNode(i);
+            EXPECT_EQ(AFolder.IndexOf(child), i);
             if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
                 expectSummedAfresh(*folder);
             if (!child->UseInCalculations())
@@ -363,7 +365,10 @@ TEST(NodesEigenwerte, FolderSumsKeptChildByChildAreThoseSummedAfresh)
         }
         case 5: // a child moved to the end of the root
             if (TEVBaseNode* child = anyChild(); child != nullptr && target != root.get())
+            {
                 root->Add(target->Extract(child));
+                EXPECT_EQ(target->IndexOf(child), -1);
+            }
             break;
         }
         SCOPED_TRACE(step);
