@@ -2,6 +2,7 @@
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/ZeichenRoutinen.h"
 #include "SVGTestSupport.h"
+#include "StrokedLines.h"
 
 #include <QImage>
 #include <QPainter>
@@ -294,26 +295,6 @@ TLinearList RandomPlanes(int ACount, unsigned ASeed)
     return planes;
 }
 
-// Every pixel of the one image that is not white has a pixel of the same colour within one pixel
-// in the other.
-int PixelsWithoutPartner(const QImage& AImage, const QImage& AOther)
-{
-    int result = 0;
-    for (int y = 0; y < AImage.height(); ++y)
-        for (int x = 0; x < AImage.width(); ++x)
-        {
-            const QRgb pixel = AImage.pixel(x, y);
-            if (pixel == qRgb(255, 255, 255))
-                continue;
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                    found = AOther.rect().contains(x + dx, y + dy) && AOther.pixel(x + dx, y + dy) == pixel;
-            result += found ? 0 : 1;
-        }
-    return result;
-}
-
 bool SameCalls(const std::vector<TCanvasCall>& A, const std::vector<TCanvasCall>& B)
 {
     if (A.size() != B.size())
@@ -366,24 +347,7 @@ TEST(OrientationLayers, GreatCirclesFilledWithinOnePixelOfQtsStroke)
         circles->Draw(recording, center, radius, projector, dkColor);
         QImage stroked(500, 500, QImage::Format_RGB32);
         stroked.fill(Qt::white);
-        {
-            // One polyline per connected run of lines, as the canvas drew them before.
-            QPainter painter(&stroked);
-            painter.setPen(QPen(QColor(255, 0, 0), width));
-            QPolygon run;
-            for (const TCanvasCall& line : recording.CallsOf(coLine))
-            {
-                if (!run.isEmpty() && run.last() != QPoint(line.Points[0].X, line.Points[0].Y))
-                {
-                    painter.drawPolyline(run);
-                    run.clear();
-                }
-                if (run.isEmpty())
-                    run.append(QPoint(line.Points[0].X, line.Points[0].Y));
-                run.append(QPoint(line.Points[1].X, line.Points[1].Y));
-            }
-            painter.drawPolyline(run);
-        }
+        StrokeRecordedLines(stroked, recording.CallsOf(coLine));
         EXPECT_EQ(PixelsWithoutPartner(filled, stroked), 0) << "width " << width;
         EXPECT_EQ(PixelsWithoutPartner(stroked, filled), 0) << "width " << width;
     }

@@ -308,6 +308,9 @@ void TDlgDigitizingMaplines::RenewLayer(const TLayerKey& AKey)
     if (FPlotInfo != nullptr)
     {
         const std::vector<TMapLine>& lines = FPlotInfo->MapLines().Items();
+        // Filled together by the canvas: stroked one by one, 10^4 lines renewed the layer in
+        // 40-50 ms, two or three frames at every step of a pan.
+        const TCanvasLineBatch batch(canvas);
         for (std::size_t i = 0; i < lines.size(); ++i)
             FMapDigitizer->DrawMapLine(canvas, lines[i],
                                        static_cast<int>(i) == AKey.SelectedIndex ? CSelectedLineColor : AKey.LineColor);

@@ -3,6 +3,7 @@
 #include "Model/Base/Canvas.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "StrokedLines.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/ScriptedDialogs.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -162,6 +164,32 @@ TEST_F(DlgDigitizingMaplines, TheSelectedLineIsRedAndTheRubberBandFollowsTheMous
     band.Clear();
     Digitizer().DrawDigitizingObject(band, CRed);
     EXPECT_EQ(band.CallsOf(coLine).size(), 3u);
+}
+
+TEST_F(DlgDigitizingMaplines, ManyLinesAreDrawnInTheirOrderWithinAPixelOfQtsStroke)
+{
+    // The stored lines are filled together, not stroked one by one: the pixels stay Qt's but for
+    // a pixel at an edge, and the selected line lies where its place among the others puts it.
+    Control<QCheckBox>("edDrawNorth")->setChecked(false);
+    QImage stroked = Painted();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> coordinate(0, 199);
+    for (int i = 0; i < 300; ++i)
+        Document.MapLines().Add(
+            TMapLine::Create({coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}));
+    constexpr std::size_t CSelected = 150;
+    Control<TDrawGrid>("edLines")->SetRow(static_cast<int>(CSelected) + 1);
+    const QImage filled = Painted();
+
+    TRecordingCanvas recording;
+    const std::vector<TMapLine>& lines = Document.MapLines().Items();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Digitizer().DrawMapLine(recording, lines[i],
+                                i == CSelected ? CRed : Control<TColorBox>("edLineColor")->Selected());
+    StrokeRecordedLines(stroked, recording.CallsOf(coLine));
+    EXPECT_EQ(PixelsWithoutPartner(filled, stroked), 0);
+    EXPECT_EQ(PixelsWithoutPartner(stroked, filled), 0);
+    EXPECT_FALSE(filled == stroked) << "the canvas filled the lines itself";
 }
 
 TEST_F(DlgDigitizingMaplines, AMapLineIsALineWithTwoArrowheadStrokesOfWidthTwo)
