@@ -224,6 +224,92 @@ void TWorksheet::Clear()
     FUsedRangeStale = false;
 }
 
+std::vector<int> TWorksheet::RowsIn(int ATop, int ARows) const
+{
+    std::vector<int> Result;
+    if (static_cast<std::size_t>(ARows) <= FRows.size())
+    {
+        for (int Row = ATop; Row < ATop + ARows; ++Row)
+            if (FRows.contains(Row))
+                Result.push_back(Row);
+    }
+    else
+        for (const auto& [Row, Cells] : FRows)
+            if (Row >= ATop && Row < ATop + ARows)
+                Result.push_back(Row);
+    return Result;
+}
+
+std::pair<std::vector<TWorksheet::TRowEntry>::const_iterator, std::vector<TWorksheet::TRowEntry>::const_iterator>
+TWorksheet::EntriesIn(const std::vector<TRowEntry>& AEntries, int ALeft, int ACols)
+{
+    const auto First = std::ranges::lower_bound(AEntries, ALeft, {}, &TRowEntry::Col);
+    return {First, std::ranges::lower_bound(First, AEntries.end(), ALeft + ACols, {}, &TRowEntry::Col)};
+}
+
+bool TWorksheet::HasCellsIn(int ATop, int ALeft, int ARows, int ACols) const
+{
+    return std::ranges::any_of(RowsIn(ATop, ARows),
+                               [&](int ARow)
+                               {
+                                   const auto [First, Last] = EntriesIn(FRows.at(ARow).Entries, ALeft, ACols);
+                                   return First != Last;
+                               });
+}
+
+void TWorksheet::PutBlock(int ATop, int ALeft, int ARows, int ACols, TWorksheet ABlock)
+{
+    if (ARows <= 0 || ACols <= 0)
+        return;
+    CheckPosition(ATop, ALeft);
+    CheckPosition(ATop + ARows - 1, ALeft + ACols - 1);
+    FLastRow = -1;
+    FLastRowCells = nullptr;
+    // This sheet's cells in the block go first.
+    for (const int Row : RowsIn(ATop, ARows))
+    {
+        const auto Found = FRows.find(Row);
+        std::vector<TRowEntry>& Entries = Found->second.Entries;
+        const auto [First, Last] = EntriesIn(Entries, ALeft, ACols);
+        if (First == Last)
+            continue;
+        FCellCount -= static_cast<std::size_t>(Last - First);
+        FUsedRangeStale = true;
+        Entries.erase(First, Last);
+        if (Entries.empty() || Entries.back().Col == CUnusedCol)
+            FRows.erase(Found);
+    }
+    const int BlockRows = ABlock.UsedRowCount();
+    const int BlockCols = ABlock.UsedColCount();
+    if (FCellCount == 0)
+    {
+        FRows = std::move(ABlock.FRows);
+        FCellCount = ABlock.FCellCount;
+        FUsedRowCount = BlockRows;
+        FUsedColCount = BlockCols;
+        FUsedRangeStale = false;
+        return;
+    }
+    while (!ABlock.FRows.empty())
+    {
+        auto Node = ABlock.FRows.extract(ABlock.FRows.begin());
+        const auto Found = FRows.find(Node.key());
+        if (Found == FRows.end())
+        {
+            const std::vector<TRowEntry>& Entries = Node.mapped().Entries;
+            FCellCount +=
+                static_cast<std::size_t>(Entries.end() - std::ranges::lower_bound(Entries, 0, {}, &TRowEntry::Col));
+            FRows.insert(std::move(Node));
+            continue;
+        }
+        for (TRowEntry& Entry : Node.mapped().Entries)
+            if (Entry.Col != CUnusedCol)
+                CellToWrite(Node.key(), Entry.Col) = std::move(Entry.Cell);
+    }
+    if (BlockRows > 0)
+        Grow(BlockRows - 1, BlockCols - 1);
+}
+
 void TWorksheet::UpdateUsedRange() const
 {
     if (!FUsedRangeStale)

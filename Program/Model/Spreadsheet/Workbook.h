@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Everything that goes wrong with a spreadsheet: files that cannot be read or written, unknown
@@ -85,6 +86,14 @@ public:
     void WriteCell(int ARow, int ACol, const TSpreadsheetCell& ACell);
     // Empties the whole sheet; the name stays.
     void Clear();
+    // Whether a cell of the block of ARows x ACols cells from ATop, ALeft holds something.
+    bool HasCellsIn(int ATop, int ALeft, int ARows, int ACols) const;
+    // Puts ABlock's cells, of which none lies outside the block, in place of this sheet's cells
+    // in the block: a cell ABlock leaves empty is emptied. A row of ABlock's that this sheet has
+    // no cell in is taken over as it is, its cells not copied: a block of 10^6 pasted cells is
+    // made in a sheet of its own away from the window's thread, and taken in at a few steps a row.
+    // Positions outside the sheet raise ESpreadsheet.
+    void PutBlock(int ATop, int ALeft, int ARows, int ACols, TWorksheet ABlock);
 
     std::size_t CellCount() const { return FCellCount; }
     // One past the last row and column that hold a cell; 0 for an empty sheet.
@@ -127,6 +136,12 @@ private:
                                   int ACol);
 
     void CheckPosition(int ARow, int ACol) const;
+    // The rows from ATop on, ARows of them, that hold a cell: looked up one by one or found among
+    // the sheet's rows, whichever are fewer.
+    std::vector<int> RowsIn(int ATop, int ARows) const;
+    // The entries of columns from ALeft on, ACols of them.
+    static std::pair<std::vector<TRowEntry>::const_iterator, std::vector<TRowEntry>::const_iterator>
+    EntriesIn(const std::vector<TRowEntry>& AEntries, int ALeft, int ACols);
     void Grow(int ARow, int ACol);
     void UpdateUsedRange() const;
     const TRowCells* FindRow(int ARow) const;

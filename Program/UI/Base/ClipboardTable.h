@@ -14,12 +14,6 @@ inline void CopyTableToClipboard(const TDataImportContainer& ATable)
     QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
 }
 
-inline TDataImportContainer TableFromClipboard()
-{
-    // The clipboard's UTF-16 copy, twice the size of the text, is gone before the table is built.
-    return TDataImportContainer(QApplication::clipboard()->text().toStdString());
-}
-
 // Whether a paste command has anything to read.
 inline bool ClipboardHasText()
 {

@@ -14,6 +14,8 @@
 #include "UI/Spreadsheet/SpreadsheetGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -461,31 +463,50 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     const QModelIndex Current = edSpreadsheet->currentIndex();
     if (!Current.isValid())
         return;
-    const TDataImportContainer Table = TableFromClipboard();
     const int Top = Current.row();
     const int Left = Current.column();
-    // A block reaching over the sheet's edge is cut there.
-    const int Rows = std::min(Table.GetRowCount(), CSheetRowCount - Top);
-    const int Cols = std::min(Table.GetColCount(), CSheetColCount - Left);
+    // Only the window's thread may read the clipboard. Splitting its text and making the cells is
+    // long work (10^6 cells held the window 100 ms): they are made in a sheet of their own, which
+    // the shown sheet takes in afterwards, if the user lets the paste replace cells.
+    const QString Text = QApplication::clipboard()->text();
+    TDataImportContainer Table;
+    TWorksheet Pasted{std::string()};
+    int Rows = 0;
+    int Cols = 0;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    // Table and cells go out of memory here when the work ends or is cancelled.
+                    TDataImportContainer Parsed = std::move(Table);
+                    Parsed.ParseString(Text.toStdString(), '\t');
+                    // A block reaching over the sheet's edge is cut there.
+                    const int BlockRows = std::min(Parsed.GetRowCount(), CSheetRowCount - Top);
+                    const int BlockCols = std::min(Parsed.GetColCount(), CSheetColCount - Left);
+                    TWorksheet Made{std::string()};
+                    for (int Row = 0; Row < BlockRows; ++Row)
+                        for (int Col = 0; Col < BlockCols; ++Col)
+                            Made.WriteText(Top + Row, Left + Col, std::string(Parsed.GetText(Row, Col)));
+                    CheckWorkCancelled();
+                    Pasted = std::move(Made);
+                    Rows = BlockRows;
+                    Cols = BlockCols;
+                });
     if (Rows <= 0 || Cols <= 0)
         return;
     TWorksheet& Sheet = CurrentSheet();
     if (!MayPasteOver(Sheet, Top, Left, Rows, Cols))
+    {
+        LastingFreeAway()(std::move(Pasted));
         return;
-    for (int Row = 0; Row < Rows; ++Row)
-        for (int Col = 0; Col < Cols; ++Col)
-            Sheet.WriteText(Top + Row, Left + Col, std::string(Table.GetText(Row, Col)));
+    }
+    Sheet.PutBlock(Top, Left, Rows, Cols, std::move(Pasted));
     edSpreadsheet->SheetModel()->CellsChanged(Top, Left, Top + Rows - 1, Left + Cols - 1);
 }
 
 bool TDlgSpreadSheet::MayPasteOver(const TWorksheet& ASheet, int ATop, int ALeft, int ARows, int ACols)
 {
-    bool Filled = false;
-    for (int Row = ATop; Row < ATop + ARows && !Filled; ++Row)
-        for (int Col = ALeft; Col < ALeft + ACols && !Filled; ++Col)
-            Filled = ASheet.FindCell(Row, Col) != nullptr;
     // The editor has no undo: what a paste replaces would be gone for good.
-    return !Filled ||
+    return !ASheet.HasCellsIn(ATop, ALeft, ARows, ACols) ||
            DialogService().Choose(this, mtConfirmation, tr("Zellen enthalten bereits Daten"),
                                   tr("Die eingefügten Daten ersetzen den Inhalt von Zellen, die bereits Daten "
                                      "enthalten. Der Tabelleneditor kann das nicht rückgängig machen."),

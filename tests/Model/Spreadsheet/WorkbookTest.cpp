@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 TEST(Workbook, NewWorkbookHasOneEmptySheetNamedSheet1)
@@ -215,4 +217,101 @@ TEST(Workbook, ARowGivenInAnyOrderHoldsTheSameCellsAsOneGivenFromLeftToRight)
         for (const int Col : {50, 0, 2, 1, 10})
             EXPECT_EQ(Sheet.FindCell(3, Col)->Text, "neu") << c.Name;
     }
+}
+
+namespace
+{
+// Every cell of a sheet with its position, kind, number and text, row after row.
+std::vector<std::tuple<int, int, int, double, std::string>> CellsOf(const TWorksheet& ASheet)
+{
+    std::vector<std::tuple<int, int, int, double, std::string>> Result;
+    for (const TPlacedCell& Placed : ASheet.SortedCells())
+        Result.emplace_back(Placed.Position.Row, Placed.Position.Col, Placed.Cell->Kind, Placed.Cell->Number,
+                            Placed.Cell->Text);
+    return Result;
+}
+} // namespace
+
+TEST(Workbook, APutBlockLeavesWhatWritingItsCellsOneByOneLeaves)
+{
+    // Random sheets, some empty, some with rows given from right to left, take random blocks in
+    // and around their cells, each cell of a block a text, a number or empty. The sheet must hold
+    // what writing the block's cells one by one (an empty one clearing its cell) gives, tell
+    // whether blocks hold cells as a look at each of their cells does, and go on taking cells in
+    // the rows it took over.
+    std::mt19937 Random(11);
+    const auto Below = [&](int AEnd) { return std::uniform_int_distribution<int>(0, AEnd - 1)(Random); };
+    const auto RandomCell = [&](int ARow, int ACol)
+    {
+        TSpreadsheetCell Cell;
+        switch (Below(3))
+        {
+        case 0:
+            Cell.Kind = ckNumber;
+            Cell.Number = ARow * 100.0 + ACol + 0.5;
+            break;
+        case 1:
+            Cell.Kind = ckText;
+            Cell.Text = "t" + std::to_string(ARow) + "," + std::to_string(ACol) + "," + std::to_string(Below(9));
+            break;
+        default:
+            break;
+        }
+        return Cell;
+    };
+    for (int Round = 0; Round < 400; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        TWorksheet Sheet("Blatt");
+        const int Written = Round % 4 == 0 ? 0 : Below(120);
+        for (int I = 0; I < Written; ++I)
+        {
+            const int Row = Below(24);
+            // Rows written from right to left keep room at their front.
+            for (int Col = Below(24); Col >= 0; Col -= 1 + Below(6))
+                Sheet.WriteCell(Row, Col, RandomCell(Row, Col));
+        }
+        const int Top = Below(20);
+        const int Left = Below(20);
+        const int Rows = 1 + Below(8);
+        const int Cols = 1 + Below(8);
+        TWorksheet Expected(Sheet);
+        TWorksheet Block("");
+        for (int Row = Top + Rows - 1; Row >= Top; --Row)
+            for (int Col = Left + Cols - 1; Col >= Left; --Col)
+            {
+                const TSpreadsheetCell Cell = RandomCell(Row, Col);
+                Expected.WriteCell(Row, Col, Cell);
+                if (Cell.Kind != ckEmpty)
+                    Block.WriteCell(Row, Col, Cell);
+            }
+        Sheet.PutBlock(Top, Left, Rows, Cols, std::move(Block));
+        EXPECT_EQ(CellsOf(Sheet), CellsOf(Expected));
+        EXPECT_EQ(Sheet.CellCount(), Expected.CellCount());
+        EXPECT_EQ(Sheet.UsedRowCount(), Expected.UsedRowCount());
+        EXPECT_EQ(Sheet.UsedColCount(), Expected.UsedColCount());
+        EXPECT_EQ(Sheet.Name(), "Blatt");
+        for (int Probe = 0; Probe < 4; ++Probe)
+        {
+            const int ProbeTop = Below(26);
+            const int ProbeLeft = Below(26);
+            const int ProbeRows = 1 + Below(Probe == 0 ? 40 : 4);
+            const int ProbeCols = 1 + Below(4);
+            bool Filled = false;
+            for (int Row = ProbeTop; Row < ProbeTop + ProbeRows; ++Row)
+                for (int Col = ProbeLeft; Col < ProbeLeft + ProbeCols; ++Col)
+                    Filled = Filled || Expected.FindCell(Row, Col) != nullptr;
+            EXPECT_EQ(Sheet.HasCellsIn(ProbeTop, ProbeLeft, ProbeRows, ProbeCols), Filled);
+        }
+        for (int Row = Top; Row < Top + Rows; ++Row)
+            for (const int Col : {0, Left, Left + Cols - 1, Left + Cols})
+            {
+                Sheet.WriteText(Row, Col, "neu");
+                Expected.WriteText(Row, Col, "neu");
+            }
+        EXPECT_EQ(CellsOf(Sheet), CellsOf(Expected)) << "cells written into the rows taken over";
+    }
+    TWorksheet Sheet("S");
+    EXPECT_THROW(Sheet.PutBlock(CSheetRowCount - 1, 0, 2, 1, TWorksheet("")), ESpreadsheet);
+    EXPECT_THROW(Sheet.PutBlock(0, -1, 1, 1, TWorksheet("")), ESpreadsheet);
 }

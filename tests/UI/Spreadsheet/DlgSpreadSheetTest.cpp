@@ -882,6 +882,35 @@ TEST_F(DlgSpreadSheet, PasteOverCellsThatHoldSomethingAsksFirst)
         });
 }
 
+// Splitting the clipboard's text and making its cells runs away from the window's thread;
+// cancelled, the sheet keeps the cells it had and the workbook stays unchanged.
+TEST_F(DlgSpreadSheet, APasteIsLongWorkThatACancelLeavesUndone)
+{
+    Window->CurrentSheet().WriteText(1, 3, "alt");
+    ASSERT_FALSE(Window->GetIsDirty());
+    QApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+    Grid->MoveTo(0, 0);
+    {
+        TBlockedWork Blocked([this] { TBlockedWork::Cancel(*Window); });
+        const TDlgBase::TCommandScope Scope(Window);
+        EXPECT_THROW(Action("ActPasteFromClipboard")->trigger(), ECancelled);
+        EXPECT_EQ(Blocked.Started(), 1);
+    }
+    EXPECT_EQ(Sheet().CellCount(), 1u);
+    EXPECT_EQ(Shown(0, 0), QString());
+    EXPECT_FALSE(Window->GetIsDirty());
+    {
+        TBlockedWork Blocked([] {});
+        const TDlgBase::TCommandScope Scope(Window);
+        Action("ActPasteFromClipboard")->trigger();
+        EXPECT_EQ(Blocked.Started(), 1);
+    }
+    EXPECT_EQ(Sheet().CellCount(), 5u);
+    EXPECT_EQ(Shown(1, 1), QStringLiteral("4"));
+    EXPECT_EQ(Shown(1, 3), QStringLiteral("alt"));
+    EXPECT_TRUE(Window->GetIsDirty());
+}
+
 TEST_F(DlgSpreadSheet, TypedTextsBecomeNumbersInTheUsersNotation)
 {
     struct TCase
