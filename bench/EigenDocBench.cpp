@@ -269,8 +269,8 @@ BENCHMARK(BM_EigenWindowAddFolderBesideMany)
 // into it) in a window of many folders, every folder and set drawn with "shown" (see
 // BM_EigenWindowAddFolderBesideMany), until the window has painted: each folder copied, moved or
 // added costs the same whatever its siblings (pasting 4,000 folders once took 0.5 s, cutting them
-// 1.2 s, both growing with the square of the folders). Cut and paste change the document, so each
-// starts from the file opened afresh.
+// 1.2 s, both growing with the square of the folders). A cut changes the document, so each starts
+// from the file opened afresh; a paste is cut again.
 void BM_EigenWindowRootClipboard(benchmark::State& AState)
 {
     enum TAction
@@ -304,13 +304,24 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
     std::vector<double> times;
     for (auto _ : AState)
     {
-        if (action != acCopy)
+        if (action == acCut)
         {
             AState.PauseTiming();
             open();
             AState.ResumeTiming();
         }
         times.push_back(Milliseconds([&] { trigger(name); }));
+        if (action == acPaste)
+        {
+            // The pasted folder is cut again, on this thread: a file opened afresh would still be
+            // freeing the nodes it replaced while the next paste runs.
+            AState.PauseTiming();
+            TEVRootNode* root = window->PlotInfo()->RootNode();
+            window->DataTreeManager()->SetFocusedNode(root->GetNode(root->GetCount() - 1));
+            trigger("ActCutNode");
+            window->DataTreeManager()->SetFocusedNode(root);
+            AState.ResumeTiming();
+        }
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);

@@ -363,12 +363,7 @@ TVirtualStringTree::TVirtualStringTree(QWidget* AParent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& ACurrent, const QModelIndex&) { CurrentChanged(ACurrent); });
-    connect(FModel, &QAbstractItemModel::rowsRemoved, this,
-            [this]
-            {
-                updateGeometries();
-                viewport()->update();
-            });
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleDelayedItemsLayout(); });
 }
 
 TVirtualStringTree::~TVirtualStringTree()
@@ -394,7 +389,10 @@ TVirtualNode* TVirtualStringTree::InsertRow(TVirtualNode* AParent, int APosition
     TVirtualNode* node =
         Preparing() ? Rows().Insert(AParent, APosition, AData) : FModel->Insert(AParent, APosition, AData);
     if (OnInitNode)
+    {
+        const TScopedValue initialising(FInitialising, node);
         OnInitNode(this, node);
+    }
     return node;
 }
 
@@ -527,10 +525,8 @@ void TVirtualStringTree::SetExpanded(TVirtualNode* ANode, bool AExpanded)
         return;
     Rows().SetExpanded(ANode, AExpanded);
     // Rows made apart are not shown yet.
-    if (Preparing())
-        return;
-    updateGeometries();
-    viewport()->update();
+    if (!Preparing())
+        scheduleDelayedItemsLayout();
 }
 
 QRect TVirtualStringTree::RowRect(TVirtualNode* ANode) const
@@ -649,6 +645,8 @@ void TVirtualStringTree::scrollTo(const QModelIndex& AIndex, ScrollHint AHint)
     const int row = ShownRowOf(node);
     if (row < 0)
         return;
+    // The scroll range follows the rows added, removed, opened and closed so far.
+    executeDelayedItemsLayout();
     const int height = RowHeight();
     const int top = row * height;
     const int shown = viewport()->height();
@@ -793,8 +791,7 @@ void TVirtualStringTree::updateGeometries()
 void TVirtualStringTree::rowsInserted(const QModelIndex& AParent, int AStart, int AEnd)
 {
     QAbstractItemView::rowsInserted(AParent, AStart, AEnd);
-    updateGeometries();
-    viewport()->update();
+    scheduleDelayedItemsLayout();
 }
 
 void TVirtualStringTree::scrollContentsBy(int ADx, int ADy)
@@ -818,6 +815,7 @@ void TVirtualStringTree::changeEvent(QEvent* AEvent)
 
 void TVirtualStringTree::paintEvent(QPaintEvent* AEvent)
 {
+    executeDelayedItemsLayout();
     QPainter painter(viewport());
     const QRect area = AEvent->rect();
     for (int row = std::max(0, RowAtY(area.top())), last = RowAtY(area.bottom()); row <= last; ++row)
@@ -912,14 +910,20 @@ void TVirtualStringTree::keyPressEvent(QKeyEvent* AEvent)
 void TVirtualStringTree::SetCheckBox(TVirtualNode* ANode, bool AHasCheckBox)
 {
     ANode->FCheckBox = AHasCheckBox;
-    if (!Preparing())
-        FModel->RowChanged(ANode);
+    RowChanged(ANode);
 }
 
 void TVirtualStringTree::SetChecked(TVirtualNode* ANode, bool AChecked)
 {
     ANode->FChecked = AChecked;
-    if (!Preparing())
+    RowChanged(ANode);
+}
+
+void TVirtualStringTree::RowChanged(TVirtualNode* ANode)
+{
+    // Rows made apart are not shown yet, and the view paints a row just added as it is once its
+    // handler has made it.
+    if (!Preparing() && ANode != FInitialising)
         FModel->RowChanged(ANode);
 }
 

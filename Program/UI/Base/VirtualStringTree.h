@@ -271,6 +271,8 @@ protected:
     void setSelection(const QRect& ARect, QItemSelectionModel::SelectionFlags ACommand) override;
     QRegion visualRegionForSelection(const QItemSelection& ASelection) const override;
     void updateGeometries() override;
+    // Rows added, removed, opened or closed lay the view out once, when it next paints or scrolls:
+    // laid out at each of them, the rows of 10^4 pasted folders held the window 10 ms more.
     void rowsInserted(const QModelIndex& AParent, int AStart, int AEnd) override;
     void scrollContentsBy(int ADx, int ADy) override;
     void paintEvent(QPaintEvent* AEvent) override;
@@ -298,6 +300,8 @@ private:
     TVirtualRows& Rows() const;
     // A new row, made known to the view unless prepared, and given to OnInitNode.
     TVirtualNode* InsertRow(TVirtualNode* AParent, int APosition, TObject* AData);
+    // Tells the view that a row shows something else.
+    void RowChanged(TVirtualNode* ANode);
     int RowHeight() const;
     int Indentation() const;
     // The shown row at a viewport height, -1 above the first row (beyond the last: the count).
@@ -316,4 +320,6 @@ private:
     mutable int FIndentation = 0;
     // Where the drop indicator is painted while a drag moves over the tree; null for none.
     QRect FDropIndicator;
+    // The row OnInitNode makes, while it does.
+    TVirtualNode* FInitialising = nullptr;
 };

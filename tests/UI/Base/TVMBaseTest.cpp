@@ -572,6 +572,38 @@ TEST_F(TVMBaseTest, ARowFarDownIsOpenedScrolledToAndPaintedWhereItIs)
     }
 }
 
+// The view lays its rows out once after many are added, opened or removed, but before it scrolls
+// or paints: a row added last is scrolled to at once, and rows removed from the bottom leave no
+// empty space above those that stay.
+TEST_F(TVMBaseTest, RowsChangedInOneGoAreLaidOutBeforeTheViewScrollsOrPaints)
+{
+    Tree.resize(200, 150);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    std::vector<std::unique_ptr<TItem>> items;
+    std::vector<TVirtualNode*> rows;
+    for (int i = 0; i < 300; ++i)
+    {
+        items.push_back(std::make_unique<TItem>("row " + std::to_string(i)));
+        rows.push_back(Tree.AddChild(nullptr, items.back().get()));
+    }
+    const int height = Tree.RowRect(rows[0]).height();
+    Tree.SetFocusedNode(rows.back());
+    EXPECT_EQ(Tree.verticalScrollBar()->maximum(), 300 * height - Tree.viewport()->height());
+    EXPECT_TRUE(Tree.viewport()->rect().contains(Tree.RowRect(rows.back())));
+
+    Tree.SetFocusedNode(rows[2]);
+    while (rows.size() > 3)
+    {
+        Tree.DeleteNode(rows.back());
+        rows.pop_back();
+    }
+    const QImage painted = Tree.grab().toImage();
+    EXPECT_EQ(Tree.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Tree.RowRect(rows[0]).top(), 0);
+    EXPECT_FALSE(painted.isNull());
+}
+
 // Rows prepared on another thread go into rows of their own, which the tree's rows and its view
 // do not see (the preparing thread finds its own rows through the tree), until the tree adopts
 // them whole; objects replaced in them are shown and found as their replacements.
