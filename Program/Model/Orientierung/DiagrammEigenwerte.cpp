@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 const std::array<TConfidenceValue, 34> cConfidences = {{
     {5, 23.1, 37.4, 56.7, 91.0},        {6, 12.0, 18.5, 27.5, 45.0},       {7, 8.9, 12.5, 18.5, 27.5},
@@ -217,7 +218,17 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     }
     const int top = AOverspill ? Top() : std::numeric_limits<int>::min();
     const int right = AOverspill ? Right() : std::numeric_limits<int>::max();
-    Canvas()->DrawItems(
+    // A point's pixels follow from its place and symbol alone: after a change the parts of the
+    // points that stayed alike are put in again as drawn before, and the others drawn afresh.
+    TItemKeys keys;
+    TItemKeys::Add(keys.Context, top, right);
+    TItemKeys::AddEach(keys.Items, configs.size(),
+                       [&](std::size_t AIndex)
+                       {
+                           const TRCEigenValueBase& config = *configs[AIndex];
+                           return std::tuple(APlace(config), config.Symbol(), config.SymbolSize(), config.Color());
+                       });
+    Canvas()->DrawKeptItems(
         configs.size(),
         [&](TCanvas& ACanvas, std::size_t AFirst, std::size_t ALast)
         {
@@ -230,7 +241,8 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
                     { PlotSymbolOn(ACanvas, AMark, config.Symbol(), config.SymbolSize(), config.Color()); },
                     [&](TPoint AMark, bool AIsVertical) { DrawOverspillOn(ACanvas, AMark, CRed, AIsVertical); });
             }
-        });
+        },
+        FKeptPoints, std::move(keys));
 }
 
 void TDiagrammEigenwerteBase::CalculateSquareArea(int AWidth, int AHeight)

@@ -391,23 +391,51 @@ TEST(DiagrammEigenwerte, ThousandsOfSetsDrawInPartsAsOneAfterAnother)
     TDiagrammWoodcock woodcock(&document);
     TDiagrammVollmer vollmer(&document);
     TDiagrammWoodcockNaylor naylor(&document);
-    for (TDiagrammBase* diagram : std::initializer_list<TDiagrammBase*>{&woodcock, &vollmer, &naylor})
+    // Each diagram keeps the parts of its points between drawings: after a point changed its
+    // colour or place, went or came, the parts kept and those drawn afresh still give the pixels
+    // of all points drawn one after another.
+    const auto set = [&](int AFolder, int ASet)
     {
-        const auto drawn = [diagram](bool AClipped)
+        return static_cast<TEVLinearNode*>(
+            static_cast<TEVFolderNode*>(document.RootNode()->GetNode(AFolder))->GetNode(ASet));
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"drawn first", [] {}},
+        {"a colour", [&] { set(10, 3)->GetRenderLinear()->SetColor(0x00FF00); }},
+        {"a point moved", [&] { set(30, 7)->AddValues({TLinear::Create(90, 80)}); }},
+        {"a point gone", [&] { set(20, 1)->GetRenderLinear()->SetShow(false); }},
+        {"a point come",
+         [&]
+         {
+             auto node = TBaseNode::Create<TEVLinearNode>();
+             node->SetUseInCalculations(true);
+             node->GetRenderLinear()->SetShow(true);
+             static_cast<TEVLinearNode*>(document.AddNode(static_cast<TEVFolderNode*>(document.RootNode()->GetNode(40)),
+                                                          std::move(node), set(40, 5)))
+                 ->AddValues({TLinear::Create(10, 10), TLinear::Create(100, 40)});
+         }},
+    };
+    for (const auto& [change, make] : changes)
+    {
+        make();
+        for (TDiagrammBase* diagram : std::initializer_list<TDiagrammBase*>{&woodcock, &vollmer, &naylor})
         {
-            QImage picture(QSize(400, 300), QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            // Clipped, the canvas draws every item itself.
-            if (AClipped)
-                painter.setClipRect(picture.rect());
-            TPainterCanvas canvas(painter);
-            diagram->Draw(canvas, picture.width(), picture.height(), dkColor);
-            canvas.Flush();
-            painter.end();
-            return picture;
-        };
-        EXPECT_EQ(drawn(false), drawn(true)) << diagram->ClassName();
+            const auto drawn = [diagram](bool AClipped)
+            {
+                QImage picture(QSize(400, 300), QImage::Format_RGB32);
+                picture.fill(Qt::white);
+                QPainter painter(&picture);
+                // Clipped, the canvas draws every item itself.
+                if (AClipped)
+                    painter.setClipRect(picture.rect());
+                TPainterCanvas canvas(painter);
+                diagram->Draw(canvas, picture.width(), picture.height(), dkColor);
+                canvas.Flush();
+                painter.end();
+                return picture;
+            };
+            EXPECT_EQ(drawn(false), drawn(true)) << diagram->ClassName() << ", " << change;
+        }
     }
 }
 
