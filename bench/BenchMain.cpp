@@ -1,4 +1,5 @@
 #include "Mathematik/VectorRegisters.h"
+#include "UI/Base/DlgBase.h"
 #include "UI/Base/VltApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TVltApplication app(argc, argv);
+    // The first window made installs the windows' runner of long work: one is made before any
+    // benchmark, so that the timers of long work (LongWorkTimer.h) find it installed whichever
+    // benchmark runs first.
+    std::make_unique<TDlgBase>().reset();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,34 +1,88 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
-// Frees what it is handed on a thread of its own, once what it was handed before is gone: freeing
-// 10^6 cells or orientations held the window some 10-30 ms, one or two frames, after the new ones
-// had been taken over. What is handed must belong to nothing else (no signals, no owner), so that
-// it may go out of memory on any thread; the holder's end waits until it is gone.
+// Frees what it is handed on a thread of its own, in the order handed: freeing 10^6 cells or
+// orientations held the window some 10-30 ms, one or two frames, after the new ones had been taken
+// over. A hand-over never waits for what was handed before: a load over 10^5 folders hands the rows
+// of two trees over one after the other, and waiting for the first to be freed held the window
+// 35 ms. What is handed must belong to nothing else (no signals, no owner), so that it may go out of
+// memory on any thread; the holder's end waits until all of it is gone.
 class TFreeAway
 {
 public:
     TFreeAway() = default;
-    ~TFreeAway() { Wait(); }
+    ~TFreeAway()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FEnding = true;
+        }
+        FChanged.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+    }
     TFreeAway(const TFreeAway&) = delete;
     TFreeAway& operator=(const TFreeAway&) = delete;
 
     template <class TWhat> void operator()(TWhat AWhat)
     {
-        Wait();
-        // It goes out of memory on that thread, as it leaves the thread's body.
-        FThread = std::thread([Freed = std::move(AWhat)]() mutable { const TWhat Gone = std::move(Freed); });
+        auto held = std::make_unique<THeldOf<TWhat>>(std::move(AWhat));
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FHanded.push_back(std::move(held));
+            if (!FThread.joinable())
+                FThread = std::thread([this] { Run(); });
+        }
+        FChanged.notify_all();
     }
-    // Returns once what was handed is gone.
+    // Returns once everything handed is gone.
     void Wait()
     {
-        if (FThread.joinable())
-            FThread.join();
+        std::unique_lock<std::mutex> lock(FMutex);
+        FChanged.wait(lock, [this] { return FHanded.empty() && !FFreeing; });
     }
 
 private:
+    struct THeld
+    {
+        virtual ~THeld() = default;
+    };
+    template <class TWhat> struct THeldOf final : THeld
+    {
+        explicit THeldOf(TWhat AWhat) : What(std::move(AWhat)) {}
+        TWhat What;
+    };
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;)
+        {
+            FChanged.wait(lock, [this] { return !FHanded.empty() || FEnding; });
+            if (FHanded.empty())
+                return;
+            std::unique_ptr<THeld> next = std::move(FHanded.front());
+            FHanded.pop_front();
+            FFreeing = true;
+            lock.unlock();
+            next.reset();
+            lock.lock();
+            FFreeing = false;
+            FChanged.notify_all();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<std::unique_ptr<THeld>> FHanded;
+    bool FFreeing = false;
+    bool FEnding = false;
     std::thread FThread;
 };
 

@@ -247,9 +247,10 @@ public:
     // Announces the removal of both own configurations, frees every child (their configurations
     // are not announced one by one), then a node-changed signal. The tensors stay as they are.
     void Clear();
-    // Swaps the children with AOther's, each linked to its new folder, and takes over AOther's
-    // own data (TakeOverOwnData); whoever hears the nodes sets the handlers anew.
-    void TakeOverContent(TEVFolderNode& AOther);
+    // Takes AOther's children and own data (TakeOverOwnData), and hands this folder's children to
+    // AFormer, which holds none; each child is linked to its new folder and keeps its place.
+    // Whoever hears the nodes sets the handlers anew.
+    void TakeOverContent(TEVFolderNode& AOther, TEVFolderNode& AFormer);
 
     // Removes the configuration of that kind when no child needs it, then asks the parent.
     virtual void CheckIfRenderConfigHasToBeRemoved(bool AForALinear);

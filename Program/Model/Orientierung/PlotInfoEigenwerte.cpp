@@ -364,8 +364,6 @@ void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
     // already (PrepareTakeOver).
     Unhook(*FRootNode);
     Unhook(*loaded.FRootNode);
-    FRootNode->TakeOverContent(*loaded.FRootNode);
-    Hook(*FRootNode);
     // The nodes of before belong to nothing now: they are unhooked and freed on a thread of their
     // own.
     struct TReplaced
@@ -380,7 +378,8 @@ void TPlotInfoEigenwerte::TakeOverLoaded(TPlotInfoBase& ALoaded)
         std::unique_ptr<TEVRootNode> Root;
     };
     TReplaced replaced(TBaseNode::Create<TEVRootNode>());
-    replaced.Root->TakeOverContent(*loaded.FRootNode);
+    FRootNode->TakeOverContent(*loaded.FRootNode, *replaced.Root);
+    Hook(*FRootNode);
     FFreeAway(std::move(replaced));
     // The list the load made, with this root's configurations for the loaded root's, whose state
     // this root took over.

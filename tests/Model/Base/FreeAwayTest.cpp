@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -65,4 +67,31 @@ TEST(FreeAway, FreesAwayFromTheCallerInTurnAndBeforeItsEnd)
         EXPECT_EQ(log.Gone[i].first, static_cast<int>(i) + 1);
         EXPECT_NE(log.Gone[i].second, std::this_thread::get_id());
     }
+}
+
+// A hand-over returns while what was handed before is still being freed: a window hands the rows
+// of two trees over one after the other, and waited for the first to be freed.
+TEST(FreeAway, AHandOverNeverWaitsForTheOneBefore)
+{
+    TGoneLog log;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    {
+        TFreeAway freeAway;
+        // Goes out of memory once released, which the test does after the second hand-over.
+        freeAway(std::shared_ptr<TNoted>(new TNoted(log, 1),
+                                         [released](TNoted* ANoted)
+                                         {
+                                             released.wait();
+                                             delete ANoted;
+                                         }));
+        std::future<void> second = std::async(std::launch::async, [&] { freeAway(std::make_unique<TNoted>(log, 2)); });
+        // Bounded only so that a hand-over that waits fails instead of hanging.
+        EXPECT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        release.set_value();
+        second.get();
+    }
+    ASSERT_EQ(log.Gone.size(), 2U);
+    EXPECT_EQ(log.Gone[0].first, 1);
+    EXPECT_EQ(log.Gone[1].first, 2);
 }
