@@ -41,12 +41,6 @@ public:
         }
         FChanged.notify_all();
     }
-    // Returns once everything handed is gone.
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [this] { return FHanded.empty() && !FFreeing; });
-    }
 
 private:
     struct THeld
@@ -69,19 +63,15 @@ private:
                 return;
             std::unique_ptr<THeld> next = std::move(FHanded.front());
             FHanded.pop_front();
-            FFreeing = true;
             lock.unlock();
             next.reset();
             lock.lock();
-            FFreeing = false;
-            FChanged.notify_all();
         }
     }
 
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::deque<std::unique_ptr<THeld>> FHanded;
-    bool FFreeing = false;
     bool FEnding = false;
     std::thread FThread;
 };

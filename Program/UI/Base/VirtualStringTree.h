@@ -272,7 +272,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& ASelection) const override;
     void updateGeometries() override;
     // Rows added, removed, opened or closed lay the view out once, when it next paints or scrolls:
-    // laid out at each of them, the rows of 10^4 pasted folders held the window 10 ms more.
+    // laid out at each of them, the 4 x 10^4 rows of 10^4 pasted folders took 20 ms more.
     void rowsInserted(const QModelIndex& AParent, int AStart, int AEnd) override;
     void scrollContentsBy(int ADx, int ADy) override;
     void paintEvent(QPaintEvent* AEvent) override;

@@ -466,7 +466,7 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     const int Top = Current.row();
     const int Left = Current.column();
     // Only the window's thread may read the clipboard. Splitting its text and making the cells is
-    // long work (10^6 cells held the window 100 ms): they are made in a sheet of their own, which
+    // long work (10^6 cells held the window 56-90 ms): they are made in a sheet of their own, which
     // the shown sheet takes in afterwards, if the user lets the paste replace cells.
     const QString Text = QApplication::clipboard()->text();
     TDataImportContainer Table;
