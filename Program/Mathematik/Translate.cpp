@@ -1,13 +1,27 @@
 #include "Translate.h"
 
+#include <atomic>
+
 namespace
 {
 TTranslateHook GTranslateHook = nullptr;
-}
+std::atomic<unsigned> GTranslationsVersion{0};
+} // namespace
 
 void SetTranslateHook(TTranslateHook AHook)
 {
     GTranslateHook = AHook;
+    TranslationsChanged();
+}
+
+unsigned TranslationsVersion()
+{
+    return GTranslationsVersion.load(std::memory_order_acquire);
+}
+
+void TranslationsChanged()
+{
+    GTranslationsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string Tr(const char* AContext, const char* ASourceText)

@@ -12,3 +12,9 @@ using TTranslateHook = std::string (*)(const char* AContext, const char* ASource
 
 void SetTranslateHook(TTranslateHook AHook);
 std::string Tr(const char* AContext, const char* ASourceText);
+
+// Counts the changes of what Tr gives (a hook set, catalogues installed): a text translated once
+// may be kept while the count stays the same. Whoever installs catalogues calls
+// TranslationsChanged; SetTranslateHook does so itself.
+unsigned TranslationsVersion();
+void TranslationsChanged();

@@ -50,6 +50,7 @@ void TLanguageManagerNeu::ChangeLanguage(const QString& ALanguageCode)
     FCurrentLanguage = Code;
     FProgrammTranslator = InstallCatalogue(FFileName);
     FLibraryTranslator = InstallCatalogue(CLibraryCatalogue);
+    TranslationsChanged();
 }
 
 std::unique_ptr<QTranslator> TLanguageManagerNeu::InstallCatalogue(const QString& ABaseName) const

@@ -18,7 +18,27 @@ std::map<std::string, TNodeClass, std::less<>>& NodeClasses()
 
 } // namespace
 
-TBaseNode::TBaseNode() : FName(Tr("BaseNode", "Unbenannt")) {}
+namespace
+{
+// The name of a node made without one, translated once per language rather than for each node: a
+// paste of 10^4 folders made 4 x 10^4 nodes, and translating their names was 15 % of it.
+const std::string& DefaultName()
+{
+    thread_local unsigned version = 0;
+    thread_local std::string name;
+    thread_local bool translated = false;
+    const unsigned now = TranslationsVersion();
+    if (!translated || version != now)
+    {
+        name = Tr("BaseNode", "Unbenannt");
+        version = now;
+        translated = true;
+    }
+    return name;
+}
+} // namespace
+
+TBaseNode::TBaseNode() : FName(DefaultName()) {}
 
 std::string TBaseNode::GetName() const
 {

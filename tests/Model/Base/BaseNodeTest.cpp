@@ -1,9 +1,12 @@
 #include "Model/Base/BaseNode.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/Translate.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -57,6 +60,30 @@ TEST(BaseNodeTest, NewNodeIsUnnamedAndUnlinked)
     EXPECT_EQ(node->Parent(), nullptr);
     EXPECT_EQ(node->SuppressSignalsCount(), 0);
     EXPECT_FALSE(node->OnNodeHasChanged());
+}
+
+TEST(BaseNodeTest, ANewNodesNameFollowsTheLanguageOfItsMaking)
+{
+    // The default name is translated once per language and kept: nodes made after a change of
+    // language, on this thread or another, are named in the new one; nodes made before keep
+    // their names.
+    const auto nameMadeElsewhere = []
+    {
+        std::string name;
+        std::thread([&] { name = TBaseNode::Create<TTestNode>()->Name(); }).join();
+        return name;
+    };
+    const auto before = TBaseNode::Create<TTestNode>();
+    EXPECT_EQ(nameMadeElsewhere(), "Unbenannt");
+    SetTranslateHook([](const char*, const char* ASource) { return "EN:" + std::string(ASource); });
+    EXPECT_EQ(TBaseNode::Create<TTestNode>()->Name(), "EN:Unbenannt");
+    EXPECT_EQ(nameMadeElsewhere(), "EN:Unbenannt");
+    TranslationsChanged();
+    EXPECT_EQ(TBaseNode::Create<TTestNode>()->Name(), "EN:Unbenannt");
+    SetTranslateHook(nullptr);
+    EXPECT_EQ(TBaseNode::Create<TTestNode>()->Name(), "Unbenannt");
+    EXPECT_EQ(nameMadeElsewhere(), "Unbenannt");
+    EXPECT_EQ(before->Name(), "Unbenannt");
 }
 
 TEST(BaseNodeTest, SetNameSignalsOnlyChangesAndOnlyWhenAllowed)
