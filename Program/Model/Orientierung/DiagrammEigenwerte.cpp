@@ -218,15 +218,17 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     }
     const int top = AOverspill ? Top() : std::numeric_limits<int>::min();
     const int right = AOverspill ? Right() : std::numeric_limits<int>::max();
-    // A point's pixels follow from its place and symbol alone: after a change the parts of the
-    // points that stayed alike are put in again as drawn before, and the others drawn afresh.
+    // A point's pixels follow from its place, its symbol and the colours drawn (monochrome in an
+    // export) alone: after a change the parts of the points that stayed alike are put in again as
+    // drawn before, and the others drawn afresh.
     TItemKeys keys;
-    TItemKeys::Add(keys.Context, top, right);
+    TItemKeys::Add(keys.Context, top, right, OutputColor(CRed));
     TItemKeys::AddEach(keys.Items, configs.size(),
                        [&](std::size_t AIndex)
                        {
                            const TRCEigenValueBase& config = *configs[AIndex];
-                           return std::tuple(APlace(config), config.Symbol(), config.SymbolSize(), config.Color());
+                           return std::tuple(APlace(config), config.Symbol(), config.SymbolSize(),
+                                             OutputColor(config.Color()));
                        });
     Canvas()->DrawKeptItems(
         configs.size(),

@@ -392,13 +392,14 @@ TEST(DiagrammEigenwerte, ThousandsOfSetsDrawInPartsAsOneAfterAnother)
     TDiagrammVollmer vollmer(&document);
     TDiagrammWoodcockNaylor naylor(&document);
     // Each diagram keeps the parts of its points between drawings: after a point changed its
-    // colour or place, went or came, the parts kept and those drawn afresh still give the pixels
-    // of all points drawn one after another.
+    // colour or place, went or came, and in monochrome (an export at the window's size), the parts
+    // kept and those drawn afresh still give the pixels of all points drawn one after another.
     const auto set = [&](int AFolder, int ASet)
     {
         return static_cast<TEVLinearNode*>(
             static_cast<TEVFolderNode*>(document.RootNode()->GetNode(AFolder))->GetNode(ASet));
     };
+    TDisplayKind kind = dkColor;
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"drawn first", [] {}},
         {"a colour", [&] { set(10, 3)->GetRenderLinear()->SetColor(0x00FF00); }},
@@ -414,13 +415,14 @@ TEST(DiagrammEigenwerte, ThousandsOfSetsDrawInPartsAsOneAfterAnother)
                                                           std::move(node), set(40, 5)))
                  ->AddValues({TLinear::Create(10, 10), TLinear::Create(100, 40)});
          }},
+        {"monochrome", [&] { kind = dkMonochrome; }},
     };
     for (const auto& [change, make] : changes)
     {
         make();
         for (TDiagrammBase* diagram : std::initializer_list<TDiagrammBase*>{&woodcock, &vollmer, &naylor})
         {
-            const auto drawn = [diagram](bool AClipped)
+            const auto drawn = [diagram, kind](bool AClipped)
             {
                 QImage picture(QSize(400, 300), QImage::Format_RGB32);
                 picture.fill(Qt::white);
@@ -429,7 +431,7 @@ TEST(DiagrammEigenwerte, ThousandsOfSetsDrawInPartsAsOneAfterAnother)
                 if (AClipped)
                     painter.setClipRect(picture.rect());
                 TPainterCanvas canvas(painter);
-                diagram->Draw(canvas, picture.width(), picture.height(), dkColor);
+                diagram->Draw(canvas, picture.width(), picture.height(), kind);
                 canvas.Flush();
                 painter.end();
                 return picture;
