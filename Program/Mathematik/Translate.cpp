@@ -5,7 +5,8 @@
 namespace
 {
 TTranslateHook GTranslateHook = nullptr;
-std::atomic<unsigned> GTranslationsVersion{0};
+// From 1, so that a version kept as 0 stands for none yet.
+std::atomic<unsigned> GTranslationsVersion{1};
 } // namespace
 
 void SetTranslateHook(TTranslateHook AHook)

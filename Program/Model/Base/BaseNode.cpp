@@ -24,15 +24,13 @@ namespace
 // paste of 10^4 folders made 4 x 10^4 nodes, and translating their names was 15 % of it.
 const std::string& DefaultName()
 {
+    // Version 0 is none: the count starts at 1.
     thread_local unsigned version = 0;
     thread_local std::string name;
-    thread_local bool translated = false;
-    const unsigned now = TranslationsVersion();
-    if (!translated || version != now)
+    if (const unsigned now = TranslationsVersion(); version != now)
     {
         name = Tr("BaseNode", "Unbenannt");
         version = now;
-        translated = true;
     }
     return name;
 }

@@ -1,6 +1,7 @@
 #include "DiagrammEigenwerte.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/Canvas.h"
@@ -43,6 +44,9 @@ constexpr double cMinValue = 1e-7;
 
 // The steps of the logarithmic labels within a decade.
 constexpr std::array<std::int64_t, 3> Faktor = {1, 2, 5};
+// Fewer points are placed on one thread.
+constexpr std::size_t CPlacesParallelMin = 16384;
+
 // Labels stop at 10^18 whatever the scale: the loops end even for a degenerate drawing area.
 constexpr std::int64_t CLargestLabelDecade = 100'000'000'000'000'000;
 
@@ -221,13 +225,21 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     // A point's pixels follow from its place, its symbol and the colours drawn (monochrome in an
     // export) alone: after a change the parts of the points that stayed alike are put in again as
     // drawn before, and the others drawn afresh.
+    // Each place once, for the keys and for the points drawn afresh.
+    std::vector<TPoint> places(configs.size());
+    ParallelFor(configs.size(), CPlacesParallelMin,
+                [&](std::size_t AFirst, std::size_t ALast)
+                {
+                    for (std::size_t i = AFirst; i < ALast; ++i)
+                        places[i] = APlace(*configs[i]);
+                });
     TItemKeys keys;
     TItemKeys::Add(keys.Context, top, right, OutputColor(CRed));
     TItemKeys::AddEach(keys.Items, configs.size(),
                        [&](std::size_t AIndex)
                        {
                            const TRCEigenValueBase& config = *configs[AIndex];
-                           return std::tuple(APlace(config), config.Symbol(), config.SymbolSize(),
+                           return std::tuple(places[AIndex], config.Symbol(), config.SymbolSize(),
                                              OutputColor(config.Color()));
                        });
     Canvas()->DrawKeptItems(
@@ -238,7 +250,7 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
             {
                 const TRCEigenValueBase& config = *configs[i];
                 DrawPlaced(
-                    APlace(config), top, right,
+                    places[i], top, right,
                     [&](TPoint AMark)
                     { PlotSymbolOn(ACanvas, AMark, config.Symbol(), config.SymbolSize(), config.Color()); },
                     [&](TPoint AMark, bool AIsVertical) { DrawOverspillOn(ACanvas, AMark, CRed, AIsVertical); });
