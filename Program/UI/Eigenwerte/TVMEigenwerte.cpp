@@ -392,11 +392,7 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     if (tree == nullptr)
         return;
     if (const auto* added = dynamic_cast<const TNodeHasBeenAdded*>(APayload))
-    {
-        auto* node = dynamic_cast<TEVBaseNode*>(added->ChildNode());
-        AddChildren(node, dynamic_cast<TEVBaseNode*>(added->Node()));
-        OpenRowsAbove(node);
-    }
+        AddChildren(dynamic_cast<TEVBaseNode*>(added->ChildNode()), dynamic_cast<TEVBaseNode*>(added->Node()));
     else if (const auto* configAdded = dynamic_cast<const TRenderConfigHasBeenAdded*>(APayload))
         ProcessConfigAdded(*configAdded);
     else if (const auto* configRemoved = dynamic_cast<const TRenderConfigWillBeRemoved*>(APayload))
@@ -429,21 +425,6 @@ void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParent
     // such rows anyway cost a walk over the later siblings per child, n^2 for a folder of n.
     for (int i = 0; i < folder->GetCount(); ++i)
         AddChildren(folder->GetNode(i), ANode, true);
-    for (int i = 0; i < folder->GetCount(); ++i)
-        OpenRowsAbove(folder->GetNode(i));
-}
-
-void TTVMEigenwertRenderer::OpenRowsAbove(const TEVBaseNode* ANode)
-{
-    if (ANode == nullptr)
-        return;
-    for (const bool linear : {true, false})
-    {
-        const TVirtualNode* row =
-            ANode->RenderConfigValid(linear) ? FindVirtualNode(ANode->GetRenderConfig(linear)) : nullptr;
-        if (row != nullptr && row->Parent() != nullptr)
-            Tree()->Expand(row->Parent());
-    }
 }
 
 void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
@@ -472,7 +453,11 @@ TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirt
             if (sibling->RenderConfigValid(ALinear))
                 siblingRow = FindVirtualNode(sibling->GetRenderConfig(ALinear));
         }
-    return siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
+    TVirtualNode* row =
+        siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
+    if (AParentRow != nullptr)
+        tree->Expand(AParentRow);
+    return row;
 }
 
 void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload)
@@ -483,8 +468,5 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     TEVBaseNode* node = config->OwnerNode();
     TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
-    TVirtualNode* row = InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false);
-    if (parentRow != nullptr)
-        Tree()->Expand(parentRow);
-    Tree()->Expand(row);
+    Tree()->Expand(InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false));
 }

@@ -138,19 +138,14 @@ protected:
                          int AColumn) override;
 
 private:
-    // The rows of ANode and everything below it, each row opened once the rows below it are all
-    // in: while a row is closed, a row added below it changes nothing the view shows, where each
-    // row added to an open one cost the view a new layout (a third of pasting 10^4 folders). The
-    // rows ANode's go under are the caller's to open (OpenRowsAbove). AAppend: no later sibling
-    // of ANode has rows yet (the rows are being made in the data tree's order), so ANode's rows
-    // go to the end.
+    // The rows of ANode and everything below it, each under its parent's row, which opens.
+    // AAppend: no later sibling of ANode has rows yet (the rows are being made in the data tree's
+    // order), so ANode's rows go to the end.
     void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend = false);
-    // Opens the rows that ANode's rows are under.
-    void OpenRowsAbove(const TEVBaseNode* ANode);
     // Makes sure the row of ANode's configuration of one kind exists, in the data tree's order.
     void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
     // Without AAppend the row goes before the first later sibling of ANode that has a row of this
-    // kind, which is looked for.
+    // kind, which is looked for. The parent row opens.
     TVirtualNode* InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
                             TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
     void ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload);
