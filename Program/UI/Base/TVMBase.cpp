@@ -94,14 +94,14 @@ void TTVMBase::FocusObject(const TObject* AValue)
 }
 
 void TTVMBase::AddNodeRow(const TNodeHasBeenAdded& APayload, TObject* AChild,
-                          const std::function<void(TVirtualNode* ARow)>& AAddChildren)
+                          const TVirtualStringTree::TFillBelow& AAddChildren)
 {
     TVirtualNode* parentRow = FindVirtualNode(APayload.Node());
     TVirtualNode* beforeRow = APayload.BeforeNode() != nullptr ? FindVirtualNode(APayload.BeforeNode()) : nullptr;
-    TVirtualNode* row = beforeRow != nullptr && beforeRow->Parent() == parentRow
-                            ? FTree->InsertBefore(beforeRow, AChild)
-                            : FTree->AddChild(parentRow, AChild);
-    AAddChildren(row);
+    if (beforeRow != nullptr && beforeRow->Parent() == parentRow)
+        FTree->InsertBefore(beforeRow, AChild, AAddChildren);
+    else
+        FTree->AddChild(parentRow, AChild, AAddChildren);
     if (parentRow != nullptr)
         FTree->Expand(parentRow);
     FTree->viewport()->update();

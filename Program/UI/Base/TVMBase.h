@@ -65,7 +65,7 @@ protected:
     // Adds the row of the payload's child under the row of its parent, before the row of its
     // before-node when that is a sibling row, else last; AAddChildren fills the rows below it.
     void AddNodeRow(const TNodeHasBeenAdded& APayload, TObject* AChild,
-                    const std::function<void(TVirtualNode* ARow)>& AAddChildren);
+                    const TVirtualStringTree::TFillBelow& AAddChildren);
     // Moves the focus to ANewFocus's row, then removes the row of ANode with its children.
     void RemoveNodeRow(const TObject* ANode, const TObject* ANewFocus);
 

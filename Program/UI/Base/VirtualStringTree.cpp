@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -304,12 +305,15 @@ QModelIndex TVirtualTreeModel::IndexOf(const TVirtualNode* ANode) const
     return row < 0 ? QModelIndex() : createIndex(row, 0, const_cast<TVirtualNode*>(ANode));
 }
 
-TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TObject* AData)
+TVirtualNode* TVirtualTreeModel::Insert(TVirtualNode* AParent, int APosition, TObject* AData,
+                                        const std::function<void(TVirtualNode* ARow)>& AMake)
 {
     const int position = std::clamp(APosition, 0, (AParent != nullptr ? AParent : Root())->ChildCount());
     beginInsertRows(IndexOf(AParent), position, position);
     TVirtualNode* result = FRows.Insert(AParent, position, AData);
-    endInsertRows();
+    // Also when AMake fails: the row is in.
+    const auto end = qScopeGuard([this] { endInsertRows(); });
+    AMake(result);
     return result;
 }
 
@@ -373,27 +377,15 @@ TVirtualStringTree::~TVirtualStringTree()
     OnDrawText = nullptr;
 }
 
-TVirtualNode* TVirtualStringTree::AddChild(TVirtualNode* AParent, TObject* AData)
+TVirtualNode* TVirtualStringTree::AddChild(TVirtualNode* AParent, TObject* AData, const TFillBelow& AFillBelow)
 {
-    return InsertRow(AParent, (AParent != nullptr ? AParent : Rows().Root())->ChildCount(), AData);
+    return InsertRow(AParent, (AParent != nullptr ? AParent : Rows().Root())->ChildCount(), AData, AFillBelow);
 }
 
-TVirtualNode* TVirtualStringTree::InsertBefore(TVirtualNode* ABefore, TObject* AData)
+TVirtualNode* TVirtualStringTree::InsertBefore(TVirtualNode* ABefore, TObject* AData, const TFillBelow& AFillBelow)
 {
     TVirtualNode* parent = ABefore->Parent();
-    return InsertRow(parent, (parent != nullptr ? parent : Rows().Root())->IndexOf(ABefore), AData);
-}
-
-TVirtualNode* TVirtualStringTree::InsertRow(TVirtualNode* AParent, int APosition, TObject* AData)
-{
-    TVirtualNode* node =
-        Preparing() ? Rows().Insert(AParent, APosition, AData) : FModel->Insert(AParent, APosition, AData);
-    if (OnInitNode)
-    {
-        const TScopedValue initialising(FInitialising, node);
-        OnInitNode(this, node);
-    }
-    return node;
+    return InsertRow(parent, (parent != nullptr ? parent : Rows().Root())->IndexOf(ABefore), AData, AFillBelow);
 }
 
 void TVirtualStringTree::DeleteNode(TVirtualNode* ANode)
@@ -436,6 +428,30 @@ struct TPreparing
 thread_local TPreparing tPreparing;
 
 } // namespace
+
+TVirtualNode* TVirtualStringTree::InsertRow(TVirtualNode* AParent, int APosition, TObject* AData,
+                                            const TFillBelow& AFillBelow)
+{
+    const auto make = [&](TVirtualNode* ARow)
+    {
+        if (OnInitNode)
+        {
+            const TScopedValue initialising(FInitialising, ARow);
+            OnInitNode(this, ARow);
+        }
+        if (AFillBelow)
+        {
+            // The view knows nothing below ARow yet: the rows go in as rows made apart do.
+            const TScopedValue preparing(tPreparing, TPreparing{this, &Rows()});
+            AFillBelow(ARow);
+        }
+    };
+    if (!Preparing())
+        return FModel->Insert(AParent, APosition, AData, make);
+    TVirtualNode* row = Rows().Insert(AParent, APosition, AData);
+    make(row);
+    return row;
+}
 
 bool TVirtualStringTree::Preparing() const
 {

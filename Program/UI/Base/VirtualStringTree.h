@@ -144,7 +144,9 @@ public:
     TVirtualNode* NodeOf(const QModelIndex& AIndex) const;
     QModelIndex IndexOf(const TVirtualNode* ANode) const;
 
-    TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData);
+    // A new row, given to AMake before the view hears of it: rows AMake adds below it come with it.
+    TVirtualNode* Insert(TVirtualNode* AParent, int APosition, TObject* AData,
+                         const std::function<void(TVirtualNode* ARow)>& AMake);
     // Removes a row without children; a row with children must be emptied first.
     void RemoveLeaf(TVirtualNode* ANode);
     // Shows ARows instead of the model's rows, which ARows holds afterwards; one reset.
@@ -205,10 +207,15 @@ public:
 
     TVirtualTreeModel* Model() const { return FModel; }
 
+    // What adds the rows below a new row, ARow. Its rows reach the view together with ARow, as
+    // one row added (told row by row, pasting 10^4 folders held the window a third longer). It
+    // must add rows below ARow only.
+    using TFillBelow = std::function<void(TVirtualNode* ARow)>;
+
     // Rows. A null parent means the top level.
-    TVirtualNode* AddChild(TVirtualNode* AParent, TObject* AData);
+    TVirtualNode* AddChild(TVirtualNode* AParent, TObject* AData, const TFillBelow& AFillBelow = {});
     // A new row right before ABefore, under ABefore's parent.
-    TVirtualNode* InsertBefore(TVirtualNode* ABefore, TObject* AData);
+    TVirtualNode* InsertBefore(TVirtualNode* ABefore, TObject* AData, const TFillBelow& AFillBelow = {});
     // Removes the row and every row below it.
     void DeleteNode(TVirtualNode* ANode);
     void Clear();
@@ -298,8 +305,8 @@ private:
     // work on instead of its own.
     bool Preparing() const;
     TVirtualRows& Rows() const;
-    // A new row, made known to the view unless prepared, and given to OnInitNode.
-    TVirtualNode* InsertRow(TVirtualNode* AParent, int APosition, TObject* AData);
+    // A new row, given to OnInitNode and AFillBelow, and made known to the view unless prepared.
+    TVirtualNode* InsertRow(TVirtualNode* AParent, int APosition, TObject* AData, const TFillBelow& AFillBelow);
     // Tells the view that a row shows something else.
     void RowChanged(TVirtualNode* ANode);
     int RowHeight() const;

@@ -412,22 +412,15 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
     tree->viewport()->update();
 }
 
-void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend)
+void TTVMEigenwertRenderer::AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder)
 {
     if (ANode == nullptr)
         return;
     for (const bool linear : {true, false})
-        EnsureRow(ANode, AParentFolder, linear, AAppend);
-    const auto* folder = dynamic_cast<const TEVFolderNode*>(ANode);
-    if (folder == nullptr)
-        return;
-    // The children in their order: when each is reached, none after it has rows. Looking for
-    // such rows anyway cost a walk over the later siblings per child, n^2 for a folder of n.
-    for (int i = 0; i < folder->GetCount(); ++i)
-        AddChildren(folder->GetNode(i), ANode, true);
+        EnsureRow(ANode, AParentFolder, linear);
 }
 
-void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
+void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear)
 {
     if (!ANode->RenderConfigValid(ALinear))
         return;
@@ -437,24 +430,43 @@ void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFo
     TVirtualNode* parentRow = AParentFolder != nullptr && AParentFolder->RenderConfigValid(ALinear)
                                   ? FindVirtualNode(AParentFolder->GetRenderConfig(ALinear))
                                   : nullptr;
-    InsertRow(config, parentRow, ANode, AParentFolder, ALinear, AAppend);
+    InsertRow(config, parentRow, ANode, AParentFolder, ALinear,
+              [this, ANode, ALinear](TVirtualNode* ARow) { AddRowsBelow(ARow, *ANode, ALinear); });
+}
+
+void TTVMEigenwertRenderer::AddRowsBelow(TVirtualNode* ARow, const TEVBaseNode& ANode, bool ALinear)
+{
+    const auto* folder = dynamic_cast<const TEVFolderNode*>(&ANode);
+    if (folder == nullptr)
+        return;
+    TVirtualStringTree* tree = Tree();
+    for (int i = 0; i < folder->GetCount(); ++i)
+    {
+        // A folder has a configuration of a kind when one of its children has.
+        const TEVBaseNode* child = folder->GetNode(i);
+        if (!child->RenderConfigValid(ALinear))
+            continue;
+        AddRowsBelow(tree->AddChild(ARow, child->GetRenderConfig(ALinear)), *child, ALinear);
+        tree->Expand(ARow);
+    }
 }
 
 TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                                               TEVBaseNode* AParentFolder, bool ALinear, bool AAppend)
+                                               TEVBaseNode* AParentFolder, bool ALinear,
+                                               const TVirtualStringTree::TFillBelow& AFillBelow)
 {
     TVirtualStringTree* tree = Tree();
     // The first later sibling of the node that has a row of this kind keeps the data tree's order.
     TVirtualNode* siblingRow = nullptr;
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder); folder != nullptr && !AAppend)
+    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder))
         for (int i = folder->IndexOf(ANode) + 1; i > 0 && i < folder->GetCount() && siblingRow == nullptr; ++i)
         {
             const TEVBaseNode* sibling = folder->GetNode(i);
             if (sibling->RenderConfigValid(ALinear))
                 siblingRow = FindVirtualNode(sibling->GetRenderConfig(ALinear));
         }
-    TVirtualNode* row =
-        siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig) : tree->AddChild(AParentRow, AConfig);
+    TVirtualNode* row = siblingRow != nullptr ? tree->InsertBefore(siblingRow, AConfig, AFillBelow)
+                                              : tree->AddChild(AParentRow, AConfig, AFillBelow);
     if (AParentRow != nullptr)
         tree->Expand(AParentRow);
     return row;
@@ -468,5 +480,5 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     TEVBaseNode* node = config->OwnerNode();
     TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
-    Tree()->Expand(InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), false));
+    Tree()->Expand(InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), {}));
 }

@@ -139,15 +139,17 @@ protected:
 
 private:
     // The rows of ANode and everything below it, each under its parent's row, which opens.
-    // AAppend: no later sibling of ANode has rows yet (the rows are being made in the data tree's
-    // order), so ANode's rows go to the end.
-    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool AAppend = false);
-    // Makes sure the row of ANode's configuration of one kind exists, in the data tree's order.
-    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
-    // Without AAppend the row goes before the first later sibling of ANode that has a row of this
-    // kind, which is looked for. The parent row opens.
+    void AddChildren(TEVBaseNode* ANode, TEVBaseNode* AParentFolder);
+    // Makes sure the row of ANode's configuration of one kind exists, in the data tree's order,
+    // with the rows of that kind below it.
+    void EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFolder, bool ALinear);
+    // Under ARow, the new row of ANode's configuration of one kind: the rows of that kind of
+    // everything below ANode, in the data tree's order.
+    void AddRowsBelow(TVirtualNode* ARow, const TEVBaseNode& ANode, bool ALinear);
+    // The row goes before the first later sibling of ANode that has a row of this kind, which is
+    // looked for. The parent row opens.
     TVirtualNode* InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,
-                            TEVBaseNode* AParentFolder, bool ALinear, bool AAppend);
+                            TEVBaseNode* AParentFolder, bool ALinear, const TVirtualStringTree::TFillBelow& AFillBelow);
     void ProcessConfigAdded(const TRenderConfigHasBeenAdded& APayload);
 
     TPreparedTreeRows FPrepared;

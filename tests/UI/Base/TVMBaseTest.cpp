@@ -655,6 +655,69 @@ TEST_F(TVMBaseTest, PreparedRowsStayApartUntilTheTreeAdoptsThem)
     EXPECT_EQ(Tree.Model()->rowCount(Tree.Model()->index(0, 0)), 3);
 }
 
+// The rows filled below a new row reach the view with it, as one row added: each row made through
+// OnInitNode, the rows after it (and the focus on one of them) moved along, every row shown where
+// it is. A fill that fails keeps what it added and still ends the insertion.
+TEST_F(TVMBaseTest, RowsFilledBelowANewRowComeWithItAsOneRowAdded)
+{
+    Tree.OnInitNode = [](TVirtualStringTree* ASender, TVirtualNode* ANode)
+    {
+        ASender->SetCheckBox(ANode, true);
+        ASender->SetChecked(ANode, static_cast<TItem*>(ANode->Data())->Name != "d1");
+    };
+    Fill();
+    Tree.resize(200, 400);
+    Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tree));
+    TVirtualNode* c = Tree.FindNode(Item(5));
+    Tree.SetFocusedNode(c);
+    int inserted = 0;
+    int changed = 0;
+    QObject::connect(Tree.Model(), &QAbstractItemModel::rowsInserted, [&inserted] { ++inserted; });
+    QObject::connect(Tree.Model(), &QAbstractItemModel::dataChanged, [&changed] { ++changed; });
+    TItem d("d");
+    TItem d1("d1");
+    TItem d11("d11");
+    TItem d2("d2");
+    Tree.InsertBefore(c, &d,
+                      [&](TVirtualNode* ARow)
+                      {
+                          TVirtualNode* row = Tree.AddChild(ARow, &d1);
+                          Tree.AddChild(row, &d11);
+                          Tree.Expand(row);
+                          Tree.AddChild(ARow, &d2);
+                          Tree.Expand(ARow);
+                      });
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(NamesInDocumentOrder(Tree),
+              (std::vector<std::string>{"a", "a1", "a2", "a21", "d", "d1", "d11", "d2", "c", "b"}));
+    EXPECT_EQ(Tree.FocusedNode(), c);
+    EXPECT_EQ(Tree.currentIndex().row(), 2);
+    const QModelIndex dIndex = Tree.Model()->index(1, 0);
+    EXPECT_EQ(Tree.Model()->rowCount(dIndex), 2);
+    EXPECT_EQ(Tree.Model()->data(Tree.Model()->index(0, 0, dIndex), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(Tree.Model()->data(Tree.Model()->index(1, 0, dIndex), Qt::CheckStateRole).toInt(), Qt::Checked);
+    const int height = Tree.RowRect(Tree.GetFirst()).height();
+    for (const auto& [item, row] : std::vector<std::pair<TItem*, int>>{{&d, 4}, {&d11, 6}, {&d2, 7}, {Item(5), 8}})
+    {
+        EXPECT_EQ(Tree.RowRect(Tree.FindNode(item)).top(), row * height) << item->Name;
+        EXPECT_EQ(Tree.Model()->NodeOf(Tree.indexAt(QPoint(100, row * height + 1))), Tree.FindNode(item));
+    }
+
+    TItem e("e");
+    EXPECT_THROW(Tree.AddChild(nullptr, &e,
+                               [&](TVirtualNode* ARow)
+                               {
+                                   Tree.AddChild(ARow, &d1);
+                                   throw Exception("broken");
+                               }),
+                 Exception);
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(Tree.Model()->rowCount(), 5);
+    EXPECT_EQ(Tree.Model()->rowCount(Tree.Model()->index(4, 0)), 1);
+}
+
 // Prepared rows come with the rows a large folder shows before each child already counted; the
 // counts follow the rows added, opened and closed afterwards.
 TEST_F(TVMBaseTest, ALargePreparedFolderShowsItsRowsWhereTheyAre)
