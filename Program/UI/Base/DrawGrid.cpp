@@ -214,10 +214,17 @@ Qt::ItemFlags TDrawGridModel::flags(const QModelIndex& AIndex) const
     return result;
 }
 
-void TDrawGridModel::SetDataRowCount(int ACount)
+void TDrawGridModel::SetDataRowCount(int ACount, bool AMayReset)
 {
     // Rows are only counted, never stored: a list of any length costs nothing here.
-    if (ACount > FDataRowCount)
+    constexpr int CManyRows = 1024;
+    if (AMayReset && ACount - FDataRowCount >= CManyRows)
+    {
+        beginResetModel();
+        FDataRowCount = ACount;
+        endResetModel();
+    }
+    else if (ACount > FDataRowCount)
     {
         beginInsertRows(QModelIndex(), FDataRowCount, ACount - 1);
         FDataRowCount = ACount;
@@ -458,7 +465,8 @@ void TDrawGrid::SetRowCount(int AValue)
         HideEditor();
         FRow = rowCount - 1;
     }
-    FModel->SetDataRowCount(rowCount - FixedRows());
+    FModel->SetDataRowCount(rowCount - FixedRows(), !FEditor);
+    // Also after a reset, which forgets the current cell.
     SyncCurrentIndex();
     Invalidate();
 }

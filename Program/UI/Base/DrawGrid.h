@@ -137,7 +137,10 @@ public:
 private:
     friend class TDrawGrid;
     bool IsCell(const QModelIndex& AIndex) const;
-    void SetDataRowCount(int ACount);
+    // Many rows added at once come as a reset where AMayReset (a reset closes an open editor): the
+    // view's row header then makes their sections in one go, where inserting 10^6 rows held the
+    // window 25 ms.
+    void SetDataRowCount(int ACount, bool AMayReset);
     void ColumnsChanged();
 
     TDrawGrid* FGrid;

@@ -543,6 +543,46 @@ TEST_F(DrawGridTable, DownFromTheLastRowAppendsARow)
     EXPECT_EQ(Grid.RowCount(), 4);
 }
 
+// Many rows added at once come to the view as one reset, after which the grid is as it was: the
+// cursor and its selection, the scroll position and the widths the user gave the columns. With a
+// cell being edited they come as an insertion, which leaves the editor and its text alone.
+TEST_F(DrawGridTable, ManyRowsAddedAtOnceLeaveCursorScrollWidthsAndEditorAsTheyWere)
+{
+    Grid.SetRowCount(300);
+    Grid.horizontalHeader()->resizeSection(2, 97);
+    ASSERT_TRUE(Grid.MoveTo(2, 150));
+    const int scrolled = Grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    int resets = 0;
+    int inserts = 0;
+    QObject::connect(Grid.model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    QObject::connect(Grid.model(), &QAbstractItemModel::rowsInserted, [&inserts] { ++inserts; });
+
+    Grid.SetRowCount(300 + 5000);
+    QApplication::processEvents();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    EXPECT_EQ(Grid.model()->rowCount(), 5300 - Grid.FixedRows());
+    EXPECT_EQ(Cursor(), std::make_pair(2, 150));
+    EXPECT_EQ(Grid.currentIndex(), Grid.model()->index(150 - Grid.FixedRows(), 2));
+    EXPECT_EQ(Grid.selectionModel()->selectedIndexes(), QModelIndexList{Grid.currentIndex()});
+    EXPECT_EQ(Grid.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(Grid.columnWidth(2), 97);
+    EXPECT_EQ(Grid.verticalHeader()->count(), 5300 - Grid.FixedRows());
+
+    // A few rows, or many while a cell is edited: inserted.
+    Grid.SetRowCount(5310);
+    TypeText(Grid, "42");
+    ASSERT_NE(Grid.Editor(), nullptr);
+    Grid.SetRowCount(20000);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 2);
+    ASSERT_NE(Grid.Editor(), nullptr);
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Cell(2, 150), "42");
+    EXPECT_EQ(Grid.RowCount(), 20000);
+}
+
 // A left press on the fixed column reports its cell (where a row drag starts) and moves nothing.
 TEST_F(DrawGridTable, PressOnTheFixedColumnIsReported)
 {
