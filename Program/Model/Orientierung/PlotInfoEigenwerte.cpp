@@ -656,15 +656,19 @@ std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
     std::vector<std::unique_ptr<TEVBaseNode>> nodes;
     try
     {
-        // Quietly and from the back, so that neither the root's children nor the drawn list move
-        // along.
+        // Quietly and from the back, so that the root's children do not move along. Everything
+        // below the root leaves the drawn list at once: finding each node's entries among the
+        // others' took a third of cutting 10^4 drawn folders.
         const TRadioSilence silence(*this);
         FRootNode->SetUpdatesDeferred(true);
+        FRenderConfigs.erase(ListedOf(*FRootNode, false).second, FRenderConfigs.end());
         while (FRootNode->GetCount() > 0)
             nodes.push_back(ExtractNode(FRootNode->GetNode(FRootNode->GetCount() - 1)));
     }
     catch (...)
     {
+        // The nodes still in the tree are listed again.
+        Relist(*FRootNode, true);
         tell();
         throw;
     }
