@@ -11,6 +11,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -203,20 +204,30 @@ void TDiagrammEigenwerteBase::DrawWithOverspill(TPoint APoint, const TRCEigenVal
 void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
 {
     const std::vector<TRCEigenValueBase*>& configs = RenderConfigs();
-    const auto hasError = [](const TRCEigenValueBase* AConfig)
-    {
-        const auto* dataNode = dynamic_cast<const TEVDataNode*>(AConfig->Parent());
-        return dataNode != nullptr && dataNode->GetError();
-    };
-    if (Canvas() == nullptr || GetShowNumbers() || std::any_of(configs.begin(), configs.end(), hasError))
+    // Each place once, for the keys and for the points drawn afresh, and whether a set has invalid
+    // values, whose points are drawn one by one. Asked one after another, the latter alone held
+    // a window of 2 x 10^5 drawn sets some milliseconds at every change.
+    std::vector<TPoint> places(configs.size());
+    std::atomic<bool> withError = false;
+    ParallelFor(configs.size(), CPlacesParallelMin,
+                [&](std::size_t AFirst, std::size_t ALast)
+                {
+                    for (std::size_t i = AFirst; i < ALast; ++i)
+                    {
+                        places[i] = APlace(*configs[i]);
+                        const auto* dataNode = dynamic_cast<const TEVDataNode*>(configs[i]->OwnerNode());
+                        if (dataNode != nullptr && dataNode->GetError())
+                            withError.store(true, std::memory_order_relaxed);
+                    }
+                });
+    if (Canvas() == nullptr || GetShowNumbers() || withError)
     {
         for (std::size_t i = 0; i < configs.size(); ++i)
         {
-            const TPoint point = APlace(*configs[i]);
             if (AOverspill)
-                DrawWithOverspill(point, *configs[i], static_cast<int>(i));
+                DrawWithOverspill(places[i], *configs[i], static_cast<int>(i));
             else
-                DrawMark(point, *configs[i], static_cast<int>(i));
+                DrawMark(places[i], *configs[i], static_cast<int>(i));
         }
         return;
     }
@@ -225,14 +236,6 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     // A point's pixels follow from its place, its symbol and the colours drawn (monochrome in an
     // export) alone: after a change the parts of the points that stayed alike are put in again as
     // drawn before, and the others drawn afresh.
-    // Each place once, for the keys and for the points drawn afresh.
-    std::vector<TPoint> places(configs.size());
-    ParallelFor(configs.size(), CPlacesParallelMin,
-                [&](std::size_t AFirst, std::size_t ALast)
-                {
-                    for (std::size_t i = AFirst; i < ALast; ++i)
-                        places[i] = APlace(*configs[i]);
-                });
     TItemKeys keys;
     TItemKeys::Add(keys.Context, top, right, OutputColor(CRed));
     TItemKeys::AddEach(keys.Items, configs.size(),

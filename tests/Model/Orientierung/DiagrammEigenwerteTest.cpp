@@ -217,18 +217,23 @@ TEST(DiagrammEigenwerte, NumbersOnlyWhenAskedAndInvalidSetsAsRedX)
         EXPECT_EQ(error->Fill, "#FF0000");
     }
 
-    // On a canvas the error mark is text as well.
-    TRecordingCanvas canvas;
-    woodcock.Draw(canvas, 400, 300, dkColor);
-    int numbers = 0;
-    int errors = 0;
-    for (const TCanvasCall& call : canvas.CallsOf(coText))
+    // On a canvas the error mark is text as well, with numbers or without.
+    for (const bool numbered : {true, false})
     {
-        numbers += call.Text == "1" || call.Text == "2";
-        errors += call.Text == "X" && call.Font.Color == 0x0000FF;
+        SCOPED_TRACE(numbered);
+        data.Document.SetShowNumbers(numbered);
+        TRecordingCanvas canvas;
+        woodcock.Draw(canvas, 400, 300, dkColor);
+        int numbers = 0;
+        int errors = 0;
+        for (const TCanvasCall& call : canvas.CallsOf(coText))
+        {
+            numbers += call.Text == "1" || call.Text == "2";
+            errors += call.Text == "X" && call.Font.Color == 0x0000FF;
+        }
+        EXPECT_EQ(numbers, numbered ? 2 : 0);
+        EXPECT_EQ(errors, 1);
     }
-    EXPECT_EQ(numbers, 2);
-    EXPECT_EQ(errors, 1);
 }
 
 TEST(DiagrammWoodcockNaylor, AxisEndsLabelsAndCurves)
