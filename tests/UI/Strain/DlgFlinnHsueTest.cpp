@@ -232,6 +232,24 @@ TEST_F(DlgFlinnHsue, TheDerivedGridHasALineBesideEveryRow)
     EXPECT_EQ(Grid->RowCount(), 2);
 }
 
+// Thousands of rows pasted at once, which reach the input grid in one go, each get their line of
+// derived values; so do the rows appended to them.
+TEST_F(DlgFlinnHsue, ThousandsOfPastedRowsEachHaveTheirDerivedLine)
+{
+    std::string text = "Achsen\r\n";
+    for (int row = 0; row < 3000; ++row)
+        text += std::to_string(row % 50 + 3) + "\t2\t1\r\n";
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    Act("ActPaste")->trigger();
+    ASSERT_EQ(Document().GetInputCount(), 3000);
+    EXPECT_EQ(Grid->RowCount(), 3002);
+    EXPECT_EQ(Display->RowCount(), Grid->RowCount());
+    EXPECT_NE(CellText(*Display, 0, 3000), "");
+    Act("ActAppend")->trigger();
+    EXPECT_EQ(Display->RowCount(), 6002);
+    EXPECT_NE(CellText(*Display, 0, 6000), "");
+}
+
 TEST_F(DlgFlinnHsue, AnElongationThatRoundsToZeroIsShownWithoutASign)
 {
     // The intermediate axis lies just below the mean of the three: E2 is -0.2 %, shown as 0 %.
