@@ -24,6 +24,7 @@
 #include <vector>
 
 class TEVBaseNode;
+class TEVFolderNode;
 class TRenderConfigNodeBase;
 
 // ASender's own use-in-calculation flag changed to ANewValue.
@@ -178,6 +179,10 @@ public:
     void SetTensorLinear(const TOrientierungsTensor& AValue) { FTensorLinear = AValue; }
     void SetTensorPlane(const TOrientierungsTensor& AValue) { FTensorPlane = AValue; }
 
+    // This node as a folder, nullptr for a set. Asked at every node of a walk over a tree, where a
+    // checked cast made pasting 10^4 folders a quarter slower.
+    virtual const TEVFolderNode* AsFolder() const { return nullptr; }
+
     // Makes the configuration of that kind present here and on every ancestor; ancestors are
     // announced first, so a receiver always knows the parent of a new configuration.
     virtual void AddRenderConfig(bool AForALinear);
@@ -229,6 +234,8 @@ class TEVFolderNode : public TEVBaseNode
 {
 public:
     const char* ClassName() const override { return "TEVFolderNode"; }
+
+    const TEVFolderNode* AsFolder() const override { return this; }
 
     int GetCount() const { return static_cast<int>(FList.size()); }
     // An index outside the list raises EListError.

@@ -37,7 +37,7 @@ private:
 template <class F> void ForEachInPreOrder(TEVBaseNode& ANode, const F& AVisit)
 {
     AVisit(ANode);
-    if (auto* folder = dynamic_cast<TEVFolderNode*>(&ANode))
+    if (const TEVFolderNode* folder = ANode.AsFolder())
     {
         for (int i = 0; i < folder->GetCount(); ++i)
             ForEachInPreOrder(*folder->GetNode(i), AVisit);
@@ -267,7 +267,7 @@ TLinearList ReadValues(TDataStreamer& ADataStreamer)
 int SubtreeLevels(const TEVBaseNode& ANode)
 {
     int below = 1;
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(&ANode))
+    if (const TEVFolderNode* folder = ANode.AsFolder())
     {
         for (int i = 0; i < folder->GetCount(); ++i)
             below = std::max(below, SubtreeLevels(*folder->GetNode(i)));

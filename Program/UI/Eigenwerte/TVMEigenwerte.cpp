@@ -314,7 +314,7 @@ void TTVMEigenwertData::AddChildren(TVirtualNode* ARow, const TEVFolderNode& AFo
     {
         TEVBaseNode* child = AFolder.GetNode(i);
         TVirtualNode* row = tree->AddChild(ARow, child);
-        if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+        if (const TEVFolderNode* folder = child->AsFolder())
             AddChildren(row, *folder);
     }
     tree->Expand(ARow);
@@ -436,7 +436,7 @@ void TTVMEigenwertRenderer::EnsureRow(TEVBaseNode* ANode, TEVBaseNode* AParentFo
 
 void TTVMEigenwertRenderer::AddRowsBelow(TVirtualNode* ARow, const TEVBaseNode& ANode, bool ALinear)
 {
-    const auto* folder = dynamic_cast<const TEVFolderNode*>(&ANode);
+    const TEVFolderNode* folder = ANode.AsFolder();
     if (folder == nullptr)
         return;
     TVirtualStringTree* tree = Tree();
