@@ -469,6 +469,7 @@ void TDrawGrid::SetRowCount(int AValue)
     // Also after a reset, which forgets the current cell.
     SyncCurrentIndex();
     Invalidate();
+    emit RowCountChanged();
 }
 
 void TDrawGrid::SetFixedCols(int AValue)

@@ -322,6 +322,9 @@ public:
 signals:
     // What HoldsTypedInput answers has changed: the windows around the grid show it as unsaved.
     void TypedInputChanged();
+    // The count of rows changed (SetRowCount), however the view was told of it: rows inserted or
+    // removed, or many at once by a reset of the model.
+    void RowCountChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;

@@ -434,17 +434,13 @@ TVirtualNode* TVirtualStringTree::InsertRow(TVirtualNode* AParent, int APosition
 {
     const auto make = [&](TVirtualNode* ARow)
     {
+        // The view knows nothing of ARow yet: its handler sets it up, and the rows below it go in,
+        // as rows made apart do.
+        const TScopedValue preparing(tPreparing, TPreparing{this, &Rows()});
         if (OnInitNode)
-        {
-            const TScopedValue initialising(FInitialising, ARow);
             OnInitNode(this, ARow);
-        }
         if (AFillBelow)
-        {
-            // The view knows nothing below ARow yet: the rows go in as rows made apart do.
-            const TScopedValue preparing(tPreparing, TPreparing{this, &Rows()});
             AFillBelow(ARow);
-        }
     };
     if (!Preparing())
         return FModel->Insert(AParent, APosition, AData, make);
@@ -937,9 +933,8 @@ void TVirtualStringTree::SetChecked(TVirtualNode* ANode, bool AChecked)
 
 void TVirtualStringTree::RowChanged(TVirtualNode* ANode)
 {
-    // Rows made apart are not shown yet, and the view paints a row just added as it is once its
-    // handler has made it.
-    if (!Preparing() && ANode != FInitialising)
+    // Rows made apart or not yet told are not shown yet.
+    if (!Preparing())
         FModel->RowChanged(ANode);
 }
 

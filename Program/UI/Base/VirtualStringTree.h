@@ -301,8 +301,9 @@ private:
     void SetExpanded(TVirtualNode* ANode, bool AExpanded);
     // Runs AFill with the tree's row functions working on ARows.
     void FillApart(TVirtualRows& ARows, const std::function<void()>& AFill);
-    // Whether this thread prepares rows for the tree (Prepare), which the tree's row functions then
-    // work on instead of its own.
+    // Whether the tree's row functions work on rows the view does not see: rows this thread
+    // prepares (Prepare), which they work on instead of the tree's own, or a new row of the tree's
+    // with the rows below it before the view hears of them (InsertRow).
     bool Preparing() const;
     TVirtualRows& Rows() const;
     // A new row, given to OnInitNode and AFillBelow, and made known to the view unless prepared.
@@ -327,6 +328,4 @@ private:
     mutable int FIndentation = 0;
     // Where the drop indicator is painted while a drag moves over the tree; null for none.
     QRect FDropIndicator;
-    // The row OnInitNode makes, while it does.
-    TVirtualNode* FInitialising = nullptr;
 };

@@ -303,7 +303,7 @@ void TTVMEigenwertData::AddRows(TEVBaseNode* ARoot)
     if (ARoot == nullptr)
         return;
     TVirtualNode* row = Tree()->AddChild(nullptr, ARoot);
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot))
+    if (const TEVFolderNode* folder = ARoot->AsFolder())
         AddChildren(row, *folder);
 }
 
@@ -328,7 +328,7 @@ void TTVMEigenwertData::ProcessAddNode(const TNodeHasBeenAdded& APayload)
     AddNodeRow(APayload, child,
                [this, child](TVirtualNode* ARow)
                {
-                   if (const auto* folder = dynamic_cast<const TEVFolderNode*>(child))
+                   if (const TEVFolderNode* folder = child->AsFolder())
                        AddChildren(ARow, *folder);
                });
 }
@@ -447,8 +447,8 @@ void TTVMEigenwertRenderer::AddRowsBelow(TVirtualNode* ARow, const TEVBaseNode& 
         if (!child->RenderConfigValid(ALinear))
             continue;
         AddRowsBelow(tree->AddChild(ARow, child->GetRenderConfig(ALinear)), *child, ALinear);
-        tree->Expand(ARow);
     }
+    tree->Expand(ARow);
 }
 
 TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirtualNode* AParentRow, TEVBaseNode* ANode,

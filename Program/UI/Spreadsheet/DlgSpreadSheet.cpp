@@ -469,7 +469,6 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
     // long work (10^6 cells held the window 56-90 ms): they are made in a sheet of their own, which
     // the shown sheet takes in afterwards, if the user lets the paste replace cells.
     const QString Text = QApplication::clipboard()->text();
-    TDataImportContainer Table;
     TWorksheet Pasted{std::string()};
     int Rows = 0;
     int Cols = 0;
@@ -477,8 +476,7 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
                 [&]
                 {
                     // Table and cells go out of memory here when the work ends or is cancelled.
-                    TDataImportContainer Parsed = std::move(Table);
-                    Parsed.ParseString(Text.toStdString(), '\t');
+                    const TDataImportContainer Parsed(Text.toStdString());
                     // A block reaching over the sheet's edge is cut there.
                     const int BlockRows = std::min(Parsed.GetRowCount(), CSheetRowCount - Top);
                     const int BlockCols = std::min(Parsed.GetColCount(), CSheetColCount - Left);

@@ -146,11 +146,7 @@ void TDlgFlinnHsue::BuildForm()
     FNumberCells = std::make_unique<TNumberCellGuard>(*edGrid, [](int ACol) { return ACol <= CLastTextCol; });
     // The derived values stand beside their input rows: a line for every line of the input grid,
     // scrolled with it.
-    const auto followRows = [this] { edDataDisplay->SetRowCount(edGrid->RowCount()); };
-    for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(edGrid->model(), rowsChanged, this, followRows);
-    // Thousands of rows at once reach the grid as a reset.
-    connect(edGrid->model(), &QAbstractItemModel::modelReset, this, followRows);
+    connect(edGrid, &TDrawGrid::RowCountChanged, this, [this] { edDataDisplay->SetRowCount(edGrid->RowCount()); });
     connect(edGrid->verticalScrollBar(), &QScrollBar::valueChanged, edDataDisplay->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(edDataDisplay->verticalScrollBar(), &QScrollBar::valueChanged, edGrid->verticalScrollBar(),
