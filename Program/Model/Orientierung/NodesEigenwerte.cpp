@@ -1,6 +1,7 @@
 #include "NodesEigenwerte.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/ScopedValue.h"
 #include "Mathematik/Translate.h"
@@ -23,6 +24,9 @@ std::int32_t CountErrors(const TLinearList& AValues)
 {
     return static_cast<std::int32_t>(std::count_if(AValues.begin(), AValues.end(), TEVDataNode::HasLinearError));
 }
+
+// Below this many children one thread tells them their new folder faster than several.
+constexpr std::size_t CSetParentsParallelMin = 1 << 14;
 
 [[noreturn]] void RaiseIndex(int AIndex)
 {
@@ -394,12 +398,18 @@ void TEVFolderNode::Clear()
 void TEVFolderNode::TakeOverContent(TEVFolderNode& AOther, TEVFolderNode& AFormer)
 {
     // Each child moves once, in a list that keeps its order: 10^5 children taken over held the
-    // window 15 ms when they were moved twice and numbered again.
+    // window 15 ms when they were moved twice and numbered again. Telling each child its folder
+    // is a cache miss per child (13 ms of the window for 10^6 children on one thread), so many
+    // are told on several threads, each its own children.
     FList.swap(AFormer.FList);
     FList.swap(AOther.FList);
     for (TEVFolderNode* folder : {this, &AFormer})
-        for (const auto& child : folder->FList)
-            child->SetParent(folder);
+        ParallelFor(folder->FList.size(), CSetParentsParallelMin,
+                    [folder](std::size_t ABegin, std::size_t AEnd)
+                    {
+                        for (std::size_t i = ABegin; i < AEnd; ++i)
+                            folder->FList[i]->SetParent(folder);
+                    });
     TakeOverOwnData(AOther);
 }
 

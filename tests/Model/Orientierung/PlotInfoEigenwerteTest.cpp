@@ -441,6 +441,31 @@ TEST(PlotInfoEigenwerte, ALoadedTreeIsListedAndHeardAsOneBuiltInPlace)
     EXPECT_EQ(document.RenderConfigs().size(), 5u);
 }
 
+// Enough folders on each side that they are told their new folder on several threads.
+TEST(PlotInfoEigenwerte, EveryFolderLoadedOverManyKnowsItsNewParent)
+{
+    constexpr int CFolders = 40000;
+    TPlotInfoEigenwerte source;
+    for (int i = 0; i < CFolders; ++i)
+        AddNamed<TEVFolderNode>(source, nullptr, "F" + std::to_string(i));
+    const QByteArray saved = SaveEwd(source);
+
+    TPlotInfoEigenwerte document;
+    LoadEwd(document, saved);
+    LoadEwd(document, saved);
+    TEVFolderNode* root = document.RootNode();
+    ASSERT_EQ(root->GetCount(), CFolders);
+    int strays = 0;
+    for (int i = 0; i < CFolders; ++i)
+        strays += root->GetNode(i)->Parent() != root || root->GetNode(i)->Name() != "F" + std::to_string(i);
+    EXPECT_EQ(strays, 0);
+
+    // A change below the root is heard through the parents the load set.
+    TNodesLog log(document);
+    root->GetNode(CFolders - 1)->SetName("last");
+    EXPECT_EQ(log.Events, std::vector<std::string>{"TNodeHasChanged last"});
+}
+
 TEST(PlotInfoEigenwerte, AutoFitFollowsTheLargestRatioAndCount)
 {
     TPlotInfoEigenwerte document;
