@@ -205,13 +205,19 @@ void TEVBaseNode::SetUseInCalculations(bool AValue)
 
 bool TEVBaseNode::GetInUseForCalculations() const
 {
-    for (const TBaseNode* node = this; node != nullptr; node = node->Parent())
+    for (const TEVBaseNode* node = this; node != nullptr; node = node->Folder())
     {
-        const auto* evNode = dynamic_cast<const TEVBaseNode*>(node);
-        if (evNode != nullptr && !evNode->UseInCalculations())
+        if (!node->UseInCalculations())
             return false;
     }
     return true;
+}
+
+TEVFolderNode* TEVBaseNode::Folder() const
+{
+    // Only folders hold eigenvalue nodes, so the cast needs no check. Listing the drawn sets walks
+    // every node's ancestors, a checked cast at each step made that listing half as slow again.
+    return static_cast<TEVFolderNode*>(Parent());
 }
 
 TRCEigenValueBase* TEVBaseNode::GetRenderConfig(bool ALinear) const
@@ -234,7 +240,7 @@ void TEVBaseNode::AddRenderConfig(bool AForALinear)
     if (RenderConfigValid(AForALinear))
         return;
     TRenderConfigNodeBase* parentConfig = nullptr;
-    if (auto* parent = dynamic_cast<TEVBaseNode*>(Parent()))
+    if (TEVFolderNode* parent = Folder())
     {
         parent->AddRenderConfig(AForALinear);
         parentConfig = parent->GetRenderConfig(AForALinear);
@@ -422,7 +428,7 @@ void TEVFolderNode::CheckIfRenderConfigHasToBeRemoved(bool AForALinear)
         return;
     SignalRenderConfigWillBeRemoved(GetRenderConfig(AForALinear));
     SetRenderConfigValid(AForALinear, false);
-    if (auto* parent = dynamic_cast<TEVFolderNode*>(Parent()))
+    if (TEVFolderNode* parent = Folder())
         parent->CheckIfRenderConfigHasToBeRemoved(AForALinear);
 }
 

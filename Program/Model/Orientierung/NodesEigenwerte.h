@@ -165,6 +165,8 @@ public:
     void SetUseInCalculations(bool AValue);
     // The node and every ancestor are in use.
     bool GetInUseForCalculations() const;
+    // The folder that holds this node, nullptr at the top of a tree.
+    TEVFolderNode* Folder() const;
 
     // The owned configurations, present or not.
     TRCEigenvalueLinear* GetRenderLinear() const { return FRenderLinear.get(); }
