@@ -139,7 +139,11 @@ void BM_PlotWindow_Open(benchmark::State& AState)
                 times.push_back(Milliseconds(
                     [&]
                     {
-                        window->OpenFile(fileName);
+                        {
+                            // As the menu's command runs it once its file dialog is answered.
+                            const TDlgBase::TCommandScope command(window.get());
+                            window->OpenFile(fileName);
+                        }
                         PaintPlot(*window);
                     }));
             });

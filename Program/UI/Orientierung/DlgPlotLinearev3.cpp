@@ -586,6 +586,8 @@ void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
         TPlotInfoRichtungsDatenV1Neu(FPlotInfo.get()).LoadFromFile(AFileName);
     else
         FPlotInfo->ImportStrixel(AFileName);
+    // Projecting 10^6 values for the first drawing held the window a frame.
+    DrawDiagramsAhead();
 }
 
 QString TDlgPlotLinearev3::DocumentFilter() const

@@ -741,6 +741,32 @@ TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
     EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
 }
 
+// A file the user opens is drawn as the window's work once it is read, not by the window's thread
+// at its first paint, and shows as it shows in a window that draws it at its paint.
+TEST_F(DlgPlotLinearev3, AnOpenedFileIsDrawnAwayFromTheWindowsThread)
+{
+    const QString file = QString(VLT_FIXTURES) + "/od/clustered-500.lin";
+    TDlgPlotLinearev3* fresh = NewWindow();
+    for (TDlgPlotLinearev3* window : {Window, fresh})
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    fresh->resize(Window->size());
+    QApplication::processEvents();
+    {
+        const TDlgBase::TCommandScope command(Window);
+        Window->OpenFile(file);
+    }
+    fresh->OpenFile(file);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* freshPlot = fresh->findChild<TDiagrammPaintBox*>("pbPlot");
+    EXPECT_FALSE(plot->DrawingIsDue());
+    EXPECT_TRUE(freshPlot->DrawingIsDue());
+    EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
+    Dispose(fresh);
+}
+
 TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
 {
     Window->ImportCISK40(QString(VLT_FIXTURES) + "/parsers/cisk40_bom_cp1252_overflow.dat");
