@@ -5,12 +5,21 @@
 // installed: inside a command scope (TDlgBase::TCommandScope, as for a user's click) it runs away
 // from the window's thread, as in the program; without one it runs on this thread, between the
 // window's own steps, and its time there is not counted as the window's.
+//
+// "window" is the command's time less its long work, so it counts what the window's thread does
+// while the work runs (repainting, answering) as well. How long the window stops answering is
+// "unanswered": the longest stretch in which the thread's event loop does not come back to wait
+// for the next event, from the command's start to its end.
 
 #include "BenchTiming.h"
 #include "Model/Base/LongWork.h"
 
+#include <QAbstractEventDispatcher>
+#include <QObject>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +55,19 @@ public:
     {
         FWorkMs = 0;
         FWorkCpuMs = 0;
+        double Longest = 0;
+        auto StretchStart = std::chrono::steady_clock::now();
+        QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
+        const QMetaObject::Connection Waits =
+            QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                             [&] { Longest = std::max(Longest, MillisecondsSince(StretchStart)); });
+        const QMetaObject::Connection Wakes = QObject::connect(
+            Dispatcher, &QAbstractEventDispatcher::awake, [&] { StretchStart = std::chrono::steady_clock::now(); });
         const double CpuStart = ThreadCpuMilliseconds();
         const double Whole = Milliseconds(ACommand);
+        QObject::disconnect(Waits);
+        QObject::disconnect(Wakes);
+        FUnanswered.push_back(std::max(Longest, MillisecondsSince(StretchStart)));
         FWindowCpu.push_back(ThreadCpuMilliseconds() - CpuStart - FWorkCpuMs);
         FWindow.push_back(Whole - FWorkMs);
         FWork.push_back(FWorkMs);
@@ -62,6 +82,8 @@ public:
         AState.counters[std::string(AWindowName) + "_frames"] = Window / CFrameMilliseconds;
         AState.counters["window_cpu_ms"] = Median(FWindowCpu);
         AState.counters["window_cpu_frames"] = Median(FWindowCpu) / CFrameMilliseconds;
+        AState.counters["unanswered_ms"] = Median(FUnanswered);
+        AState.counters["unanswered_frames"] = Median(FUnanswered) / CFrameMilliseconds;
     }
 
 private:
@@ -72,4 +94,5 @@ private:
     std::vector<double> FWork;
     std::vector<double> FWindow;
     std::vector<double> FWindowCpu;
+    std::vector<double> FUnanswered;
 };

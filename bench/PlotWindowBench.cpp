@@ -100,8 +100,9 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
 // export of 10^6 axes imported (4), the window cloned (5, the clone painted too); "work" is what runs
-// as long work (away from the window's
-// thread in the program), "window" the rest, the repaint included.
+// as long work (away from the window's thread, as in the program: each command runs in a command
+// scope), "window" the rest, the repaint included, "unanswered" the longest stretch the window's
+// thread answers nothing (see TLongWorkTimer).
 // BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard into a new list, split as above.
 namespace
 {
@@ -231,7 +232,12 @@ void BM_PlotWindow_Command(benchmark::State& AState)
     TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
     TTVMRichtungsdaten& tree = *window->TreeViewManager();
     auto* confidence = window->findChild<QComboBox*>("edKonfidenz");
-    const auto trigger = [&](const char* AName) { window->findChild<QAction*>(AName)->trigger(); };
+    // Each command as a click runs it, in a command scope: its long work runs away from this thread.
+    const auto trigger = [&](const char* AName)
+    {
+        const TDlgBase::TCommandScope command(window.get());
+        window->findChild<QAction*>(AName)->trigger();
+    };
     const auto list = [&] { return document.Daten()->Nodes(0); };
     // The node clipboard holds the list of 10^6 lines.
     tree.SetFocusedNode(list());
@@ -324,7 +330,10 @@ void BM_PlotWindow_Paste(benchmark::State& AState)
         timer.Time(
             [&]
             {
-                paste->trigger();
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    paste->trigger();
+                }
                 PaintPlot(*window);
             });
     }

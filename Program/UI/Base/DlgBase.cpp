@@ -190,6 +190,10 @@ void TDlgBase::DrawDiagramsAhead()
 {
     if (CommandWindow() != this || IsBusy())
         return;
+    // A window just shown lays itself out at its next event: the boxes get the size they show
+    // first, which the picture drawn ahead must have.
+    if (layout() != nullptr)
+        layout()->activate();
     std::vector<TDiagrammPaintBox*> due;
     for (TDiagrammPaintBox* box : findChildren<TDiagrammPaintBox*>())
         if (box->DrawingIsDue())

@@ -586,7 +586,8 @@ void TDlgPlotLinearev3::OpenFile(const QString& AFileName)
         TPlotInfoRichtungsDatenV1Neu(FPlotInfo.get()).LoadFromFile(AFileName);
     else
         FPlotInfo->ImportStrixel(AFileName);
-    // Projecting 10^6 values for the first drawing held the window a frame.
+    // Projecting 10^6 values for the first drawing held the window a frame: every command that
+    // brings many values draws the plot ahead as the window's work.
     DrawDiagramsAhead();
 }
 
@@ -711,6 +712,7 @@ void TDlgPlotLinearev3::ActPasteNodeExecute()
                     CheckWorkCancelled();
                 });
     FPlotInfo->AddNode(target, std::move(copy));
+    DrawDiagramsAhead();
 }
 
 // --- Values through the clipboard ----------------------------------------------------------------
@@ -735,6 +737,7 @@ void TDlgPlotLinearev3::PasteLinear(bool AAppend)
         return;
     FPlotInfo->ImportRows(*list, *table, AAppend);
     FGridManager->UpdateRowCount();
+    DrawDiagramsAhead();
 }
 
 void TDlgPlotLinearev3::ActPasteLinearExecute()
@@ -758,6 +761,7 @@ void TDlgPlotLinearev3::ActImportCISK40Execute()
 void TDlgPlotLinearev3::ImportCISK40(const QString& AFileName)
 {
     FPlotInfo->ImportCISK40File(AFileName.toStdString());
+    DrawDiagramsAhead();
 }
 
 void TDlgPlotLinearev3::ActAddIsolinieExecute()
@@ -797,6 +801,9 @@ void TDlgPlotLinearev3::ActCloneExecute()
     clone->SetOnClose(OnClose());
     clone->PlotInfo()->LoadCopyOf(*FPlotInfo, true);
     clone->show();
+    // The clone's first drawing is its own long work, as after an open.
+    const TCommandScope command(clone);
+    clone->DrawDiagramsAhead();
 }
 
 void TDlgPlotLinearev3::ActEigenwertDiagrammeExecute()

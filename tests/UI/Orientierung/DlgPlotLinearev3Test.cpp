@@ -741,30 +741,57 @@ TEST_F(DlgPlotLinearev3, FilesOpenByTheirExtensionAndSaveWithoutLoss)
     EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::Message);
 }
 
-// A file the user opens is drawn as the window's work once it is read, not by the window's thread
-// at its first paint, and shows as it shows in a window that draws it at its paint.
-TEST_F(DlgPlotLinearev3, AnOpenedFileIsDrawnAwayFromTheWindowsThread)
+// Every command that brings many values at once (an open, a paste of rows or of a node, a CIS
+// K40 import, a clone) ends by drawing the plot as the window's work, not by the window's thread at
+// its next paint, and the picture is the one the paint draws.
+TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsThread)
 {
-    const QString file = QString(VLT_FIXTURES) + "/od/clustered-500.lin";
-    TDlgPlotLinearev3* fresh = NewWindow();
-    for (TDlgPlotLinearev3* window : {Window, fresh})
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    const auto inCommand = [](TDlgPlotLinearev3* AWindow, const std::function<void()>& ACommand)
     {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    fresh->resize(Window->size());
-    QApplication::processEvents();
+        const TDlgBase::TCommandScope command(AWindow);
+        ACommand();
+    };
+    const auto drawnAhead = [](TDlgPlotLinearev3* AWindow, const char* AStep)
     {
-        const TDlgBase::TCommandScope command(Window);
-        Window->OpenFile(file);
-    }
-    fresh->OpenFile(file);
-    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
-    auto* freshPlot = fresh->findChild<TDiagrammPaintBox*>("pbPlot");
-    EXPECT_FALSE(plot->DrawingIsDue());
-    EXPECT_TRUE(freshPlot->DrawingIsDue());
-    EXPECT_EQ(plot->grab().toImage(), freshPlot->grab().toImage());
-    Dispose(fresh);
+        SCOPED_TRACE(AStep);
+        auto* plot = AWindow->findChild<TDiagrammPaintBox*>("pbPlot");
+        EXPECT_FALSE(plot->DrawingIsDue());
+        const QImage ahead = plot->grab().toImage();
+        plot->Invalidate();
+        EXPECT_TRUE(plot->DrawingIsDue());
+        EXPECT_EQ(ahead, plot->grab().toImage());
+    };
+
+    inCommand(Window, [&] { Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin"); });
+    drawnAhead(Window, "open");
+
+    TRDLinearListNode* list = AddList("ActLinearAdd", Daten());
+    QApplication::clipboard()->setText("10\t20\r\n30\t40\r\n");
+    inCommand(Window, [&] { Act("ActPasteLinear")->trigger(); });
+    ASSERT_EQ(list->GetDataCount(), 2);
+    drawnAhead(Window, "rows pasted");
+
+    Focus(list);
+    inCommand(Window, [&] { Act("ActCopyNode")->trigger(); });
+    Focus(Daten());
+    inCommand(Window, [&] { Act("ActPasteNode")->trigger(); });
+    ASSERT_EQ(Daten()->Count(), 3);
+    drawnAhead(Window, "node pasted");
+
+    inCommand(Window, [&] { Window->ImportCISK40(QString(VLT_FIXTURES) + "/parsers/cisk40_bom_cp1252_overflow.dat"); });
+    ASSERT_EQ(Daten()->Count(), 5);
+    drawnAhead(Window, "CIS K40 imported");
+
+    inCommand(Window, [&] { Act("ActClone")->trigger(); });
+    TDlgPlotLinearev3* clone = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgPlotLinearev3*>(widget); window != nullptr && window != Window)
+            clone = window;
+    ASSERT_NE(clone, nullptr);
+    drawnAhead(clone, "clone");
+    Dispose(clone);
 }
 
 TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
