@@ -130,6 +130,8 @@ private:
     template <class TVisit> void VisitLoaded(TPlotInfoEigenwerte& ALoaded, TVisit&& AVisit);
     void Hook(TEVBaseNode& ANode);
     static void Unhook(TEVBaseNode& ANode);
+    // ExtractNode, unhooking the subtree only with AUnhook.
+    std::unique_ptr<TEVBaseNode> TakeOutNode(TEVBaseNode* ANode, bool AUnhook);
     void NodeHasChanged(TBaseNode* ASender);
     void NodeUpdate(bool AIsBegin);
     void UseInCalculationHasChanged(TEVBaseNode* ASender, bool ANewValue);

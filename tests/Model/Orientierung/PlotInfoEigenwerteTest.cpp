@@ -555,6 +555,33 @@ TEST(PlotInfoEigenwerte, NodesAreAnnouncedAddedAndExtracted)
     EXPECT_EQ(other.RootNode()->GetCount(), 2);
 }
 
+// Enough folders that they let go of their handlers on several threads.
+TEST(PlotInfoEigenwerte, EveryNodeTakenOutTogetherReportsNowhere)
+{
+    constexpr int CFolders = 2000;
+    TPlotInfoEigenwerte document;
+    for (int i = 0; i < CFolders; ++i)
+        AddNamed<TEVLinearNode>(document, AddNamed<TEVFolderNode>(document, nullptr, "F"), "L");
+    std::vector<std::unique_ptr<TEVBaseNode>> taken = document.ExtractAll();
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(CFolders));
+    EXPECT_EQ(document.RootNode()->GetCount(), 0);
+
+    TNodesLog log(document);
+    for (const std::unique_ptr<TEVBaseNode>& folder : taken)
+    {
+        auto* lines = static_cast<TEVLinearNode*>(static_cast<TEVFolderNode*>(folder.get())->GetNode(0));
+        folder->SetName("moved");
+        folder->GetRenderLinear()->SetShow(!folder->GetRenderLinear()->Show());
+        lines->Add(TLinear::Create(1, 2));
+        lines->SetUseInCalculations(false);
+    }
+    EXPECT_TRUE(log.Events.empty());
+    EXPECT_EQ(log.DataSignals, 0);
+    // The document itself still hears its own nodes.
+    AddNamed<TEVFolderNode>(document, nullptr, "new");
+    EXPECT_FALSE(log.Events.empty());
+}
+
 TEST(PlotInfoEigenwerte, LoadAndResetSignalOnceWhenComplete)
 {
     TPlotInfoEigenwerte document;
