@@ -20,8 +20,8 @@ constexpr double CAutoFitStartRatio = 7.38905609893065;
 constexpr double CAutoFitMinEigenValue = 1e-8;
 constexpr double CAutoFitMinCMax = 2.0;
 constexpr std::int32_t CAutoFitMinNMax = 10;
-// Below this many subtrees one thread lets go of their handlers faster than several.
-constexpr std::size_t CUnhookParallelMin = 512;
+// Below this many subtrees one thread sets or clears their handlers faster than several.
+constexpr std::size_t CHandlersParallelMin = 512;
 
 // Clears a flag when the scope is left, however it is left.
 class TGuard
@@ -45,6 +45,20 @@ template <class F> void ForEachInPreOrder(TEVBaseNode& ANode, const F& AVisit)
         for (int i = 0; i < folder->GetCount(); ++i)
             ForEachInPreOrder(*folder->GetNode(i), AVisit);
     }
+}
+
+// Visits every node below AFolder in no particular order, the subtrees of many children on several
+// threads: for visits that write into the node visited alone (its handlers). Writing into every
+// node and its configurations one after another was a third of cutting 10^4 folders and a tenth
+// of pasting them.
+template <class F> void ForEachBelowShared(const TEVFolderNode& AFolder, const F& AVisit)
+{
+    ParallelFor(static_cast<std::size_t>(AFolder.GetCount()), CHandlersParallelMin,
+                [&](std::size_t ABegin, std::size_t AEnd)
+                {
+                    for (std::size_t i = ABegin; i < AEnd; ++i)
+                        ForEachInPreOrder(*AFolder.GetNode(static_cast<int>(i)), AVisit);
+                });
 }
 
 // Appends ANode's own configurations that are drawn to AList, the line's before the plane's.
@@ -355,8 +369,7 @@ void TPlotInfoEigenwerte::PrepareTakeOver(TPlotInfoBase& ALoaded)
     auto& loaded = dynamic_cast<TPlotInfoEigenwerte&>(ALoaded);
     // Nothing changes the loaded nodes before the take-over moves them here, and should the load
     // target go instead, its end unhooks them.
-    for (int i = 0; i < loaded.FRootNode->GetCount(); ++i)
-        ForEachInPreOrder(*loaded.FRootNode->GetNode(i), [this](TEVBaseNode& ANode) { Hook(ANode); });
+    ForEachBelowShared(*loaded.FRootNode, [this](TEVBaseNode& ANode) { Hook(ANode); });
     loaded.FRenderConfigs = RenderConfigsOf(*loaded.FRootNode);
 }
 
@@ -602,7 +615,9 @@ TEVBaseNode* TPlotInfoEigenwerte::AddNode(TEVFolderNode* AParent, std::unique_pt
     TEVFolderNode* target = AParent != nullptr ? AParent : FRootNode.get();
     TEVBaseNode* node = ANewNode.get();
     target->Add(std::move(ANewNode), AInsertBeforeNode);
-    ForEachInPreOrder(*node, [this](TEVBaseNode& ANode) { Hook(ANode); });
+    Hook(*node);
+    if (const TEVFolderNode* folder = node->AsFolder())
+        ForEachBelowShared(*folder, [this](TEVBaseNode& ANode) { Hook(ANode); });
     RelistAround(*node);
     SetDataIsUnsavedAndSignal(true);
     TNodeHasBeenAdded payload(target, node, AInsertBeforeNode);
@@ -671,23 +686,15 @@ std::vector<std::unique_ptr<TEVBaseNode>> TPlotInfoEigenwerte::ExtractAll()
         const TRadioSilence silence(*this);
         FRootNode->SetUpdatesDeferred(true);
         FRenderConfigs.erase(ListedOf(*FRootNode, false).second, FRenderConfigs.end());
-        // Every node lets go of its handlers first, each subtree on a thread of its own: writing
-        // into every node and its configurations one after another was a third of cutting 10^4
-        // folders.
-        ParallelFor(static_cast<std::size_t>(FRootNode->GetCount()), CUnhookParallelMin,
-                    [this](std::size_t ABegin, std::size_t AEnd)
-                    {
-                        for (std::size_t i = ABegin; i < AEnd; ++i)
-                            ForEachInPreOrder(*FRootNode->GetNode(static_cast<int>(i)), Unhook);
-                    });
+        // Every node lets go of its handlers first, all together.
+        ForEachBelowShared(*FRootNode, Unhook);
         while (FRootNode->GetCount() > 0)
             nodes.push_back(TakeOutNode(FRootNode->GetNode(FRootNode->GetCount() - 1), false));
     }
     catch (...)
     {
         // The nodes still in the tree report here again and are listed again.
-        for (int i = 0; i < FRootNode->GetCount(); ++i)
-            ForEachInPreOrder(*FRootNode->GetNode(i), [this](TEVBaseNode& ANode) { Hook(ANode); });
+        ForEachBelowShared(*FRootNode, [this](TEVBaseNode& ANode) { Hook(ANode); });
         Relist(*FRootNode, true);
         tell();
         throw;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iomanip>
 #include <random>
 #include <sstream>
@@ -460,10 +461,11 @@ TEST(PlotInfoEigenwerte, EveryFolderLoadedOverManyKnowsItsNewParent)
         strays += root->GetNode(i)->Parent() != root || root->GetNode(i)->Name() != "F" + std::to_string(i);
     EXPECT_EQ(strays, 0);
 
-    // A change below the root is heard through the parents the load set.
+    // Every folder the load brought reports here.
     TNodesLog log(document);
-    root->GetNode(CFolders - 1)->SetName("last");
-    EXPECT_EQ(log.Events, std::vector<std::string>{"TNodeHasChanged last"});
+    for (int i = 0; i < CFolders; ++i)
+        root->GetNode(i)->SetName("moved");
+    EXPECT_EQ(log.Events.size(), static_cast<std::size_t>(CFolders));
 }
 
 TEST(PlotInfoEigenwerte, AutoFitFollowsTheLargestRatioAndCount)
@@ -555,30 +557,64 @@ TEST(PlotInfoEigenwerte, NodesAreAnnouncedAddedAndExtracted)
     EXPECT_EQ(other.RootNode()->GetCount(), 2);
 }
 
-// Enough folders that they let go of their handlers on several threads.
-TEST(PlotInfoEigenwerte, EveryNodeTakenOutTogetherReportsNowhere)
+// Enough folders that their handlers are set and cleared on several threads: a folder of many
+// added at once, and the root's many taken out together.
+TEST(PlotInfoEigenwerte, ManyNodesAreHeardWhileInTheTreeAndNotOnceTakenOut)
 {
-    constexpr int CFolders = 2000;
-    TPlotInfoEigenwerte document;
-    for (int i = 0; i < CFolders; ++i)
-        AddNamed<TEVLinearNode>(document, AddNamed<TEVFolderNode>(document, nullptr, "F"), "L");
-    std::vector<std::unique_ptr<TEVBaseNode>> taken = document.ExtractAll();
-    ASSERT_EQ(taken.size(), static_cast<std::size_t>(CFolders));
-    EXPECT_EQ(document.RootNode()->GetCount(), 0);
-
-    TNodesLog log(document);
-    for (const std::unique_ptr<TEVBaseNode>& folder : taken)
+    constexpr int CFolders = 1500;
+    const auto folderWithASet = []
     {
-        auto* lines = static_cast<TEVLinearNode*>(static_cast<TEVFolderNode*>(folder.get())->GetNode(0));
-        folder->SetName("moved");
-        folder->GetRenderLinear()->SetShow(!folder->GetRenderLinear()->Show());
-        lines->Add(TLinear::Create(1, 2));
-        lines->SetUseInCalculations(false);
-    }
+        std::unique_ptr<TEVFolderNode> folder = TBaseNode::Create<TEVFolderNode>();
+        folder->Add(TBaseNode::Create<TEVLinearNode>());
+        return folder;
+    };
+    // Changes each folder and its set's configuration; gives how many of these changes ALog did not
+    // hear.
+    const auto changeEach = [](const TEVFolderNode& AParent, const TNodesLog& ALog)
+    {
+        int unheard = 0;
+        for (int i = 0; i < AParent.GetCount(); ++i)
+        {
+            auto* folder = static_cast<TEVFolderNode*>(AParent.GetNode(i));
+            auto* lines = static_cast<TEVLinearNode*>(folder->GetNode(0));
+            const std::function<void()> changes[] = {
+                [&] { folder->SetName(folder->Name() + "'"); },
+                [&] { lines->GetRenderLinear()->SetShow(!lines->GetRenderLinear()->Show()); }};
+            for (const std::function<void()>& change : changes)
+            {
+                const std::size_t before = ALog.Events.size();
+                change();
+                unheard += ALog.Events.size() == before;
+            }
+        }
+        return unheard;
+    };
+
+    TPlotInfoEigenwerte document;
+    std::unique_ptr<TEVFolderNode> pasted = TBaseNode::Create<TEVFolderNode>();
+    for (int i = 0; i < CFolders; ++i)
+        pasted->Add(folderWithASet());
+    auto* added = static_cast<TEVFolderNode*>(document.AddNode(nullptr, std::move(pasted)));
+    for (int i = 0; i < CFolders; ++i)
+        document.AddNode(nullptr, folderWithASet());
+    TNodesLog log(document);
+    EXPECT_EQ(changeEach(*added, log), 0);
+
+    std::vector<std::unique_ptr<TEVBaseNode>> taken = document.ExtractAll();
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(CFolders + 1));
+    EXPECT_EQ(document.RootNode()->GetCount(), 0);
+    log.Events.clear();
+    const int dataSignals = log.DataSignals;
+    std::unique_ptr<TEVFolderNode> holder = TBaseNode::Create<TEVFolderNode>();
+    for (std::unique_ptr<TEVBaseNode>& node : taken)
+        holder->Add(std::move(node));
+    EXPECT_EQ(changeEach(*static_cast<TEVFolderNode*>(holder->GetNode(0)), log), 2 * CFolders);
+    holder->Extract(holder->GetNode(0));
+    EXPECT_EQ(changeEach(*holder, log), 2 * CFolders);
     EXPECT_TRUE(log.Events.empty());
-    EXPECT_EQ(log.DataSignals, 0);
+    EXPECT_EQ(log.DataSignals, dataSignals);
     // The document itself still hears its own nodes.
-    AddNamed<TEVFolderNode>(document, nullptr, "new");
+    document.AddNode(nullptr, folderWithASet());
     EXPECT_FALSE(log.Events.empty());
 }
 
