@@ -185,8 +185,7 @@ void TDiagrammEigenwerteBase::PrintNumber(TPoint APoint, int ANumber, TGraphicsC
 
 void TDiagrammEigenwerteBase::DrawMark(TPoint APoint, const TRCEigenValueBase& AConfig, int AIndex)
 {
-    const auto* dataNode = dynamic_cast<const TEVDataNode*>(AConfig.Parent());
-    if (dataNode != nullptr && dataNode->GetError())
+    if (const TEVBaseNode* owner = AConfig.OwnerNode(); owner != nullptr && owner->GetError())
         FDrawError(APoint);
     else
         FPlotSymbol(APoint, AConfig.Symbol(), AConfig.SymbolSize(), AConfig.Color());
@@ -215,8 +214,8 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
                     for (std::size_t i = AFirst; i < ALast; ++i)
                     {
                         places[i] = APlace(*configs[i]);
-                        const auto* dataNode = dynamic_cast<const TEVDataNode*>(configs[i]->OwnerNode());
-                        if (dataNode != nullptr && dataNode->GetError())
+                        const TEVBaseNode* owner = configs[i]->OwnerNode();
+                        if (owner != nullptr && owner->GetError())
                             withError.store(true, std::memory_order_relaxed);
                     }
                 });

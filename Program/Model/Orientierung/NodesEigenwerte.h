@@ -167,6 +167,9 @@ public:
     bool GetInUseForCalculations() const;
     // The folder that holds this node, nullptr at the top of a tree.
     TEVFolderNode* Folder() const;
+    // Whether the node holds an invalid value (only a set holds values). Asked for every drawn set
+    // at every drawing.
+    virtual bool GetError() const { return false; }
 
     // The owned configurations, present or not.
     TRCEigenvalueLinear* GetRenderLinear() const { return FRenderLinear.get(); }
@@ -324,8 +327,7 @@ public:
     // An index outside the list raises EListError.
     TLinear GetData(int AIndex) const;
     const TLinearList& Values() const { return FData; }
-    // Whether any value is invalid.
-    bool GetError() const { return FErrorCount != 0; }
+    bool GetError() const override { return FErrorCount != 0; }
     std::int32_t ErrorCount() const { return FErrorCount; }
     static bool HasLinearError(const TLinear& L) { return !L.IsValid(); }
     // The whole degree an angle is kept as in the file, halves to the even neighbour.

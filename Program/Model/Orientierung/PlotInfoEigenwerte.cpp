@@ -637,7 +637,7 @@ std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::ExtractNode(TEVBaseNode* ANode
 
 std::unique_ptr<TEVBaseNode> TPlotInfoEigenwerte::TakeOutNode(TEVBaseNode* ANode, bool AUnhook)
 {
-    auto* folder = ANode == nullptr ? nullptr : dynamic_cast<TEVFolderNode*>(ANode->Parent());
+    TEVFolderNode* folder = ANode == nullptr ? nullptr : ANode->Folder();
     // A node of another document keeps its hooks there.
     if (folder == nullptr || !IsParentValid(folder))
         return nullptr;

@@ -381,7 +381,7 @@ void TTVMEigenwertRenderer::ProcessDrawText(TVirtualStringTree* ASender, QStyleO
         return;
     const TEVBaseNode* owner = config->OwnerNode();
     AOption.font.setStrikeOut(owner != nullptr && !owner->GetInUseForCalculations());
-    if (const auto* data = dynamic_cast<const TEVDataNode*>(owner); data != nullptr && data->GetError())
+    if (owner != nullptr && owner->GetError())
         AOption.palette.setColor(QPalette::Text, ToQColor(CErrorColor));
     AOption.font.setItalic(config->Count() == 0);
 }
@@ -458,7 +458,7 @@ TVirtualNode* TTVMEigenwertRenderer::InsertRow(TRCEigenValueBase* AConfig, TVirt
     TVirtualStringTree* tree = Tree();
     // The first later sibling of the node that has a row of this kind keeps the data tree's order.
     TVirtualNode* siblingRow = nullptr;
-    if (const auto* folder = dynamic_cast<const TEVFolderNode*>(AParentFolder))
+    if (const TEVFolderNode* folder = AParentFolder != nullptr ? AParentFolder->AsFolder() : nullptr)
         for (int i = folder->IndexOf(ANode) + 1; i > 0 && i < folder->GetCount() && siblingRow == nullptr; ++i)
         {
             const TEVBaseNode* sibling = folder->GetNode(i);
@@ -478,7 +478,7 @@ void TTVMEigenwertRenderer::ProcessConfigAdded(const TRenderConfigHasBeenAdded& 
     if (config == nullptr || FindVirtualNode(config) != nullptr)
         return;
     TEVBaseNode* node = config->OwnerNode();
-    TEVBaseNode* parentFolder = node != nullptr ? dynamic_cast<TEVBaseNode*>(node->Parent()) : nullptr;
+    TEVBaseNode* parentFolder = node != nullptr ? node->Folder() : nullptr;
     TVirtualNode* parentRow = APayload.Parent() != nullptr ? FindVirtualNode(APayload.Parent()) : nullptr;
     Tree()->Expand(InsertRow(config, parentRow, node, parentFolder, APayload.ConfigLinear(), {}));
 }
