@@ -5,6 +5,8 @@
 #include "BenchTiming.h"
 #include "LongWorkTimer.h"
 #include "Mathematik/CountingGrid.h"
+#include "Mathematik/DataImportContainer.h"
+#include "Model/Base/DragDrop.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "OrientationFiles.h"
@@ -99,7 +101,9 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // "window" as below.
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
-// export of 10^6 axes imported (4), the window cloned (5, the clone painted too); "work" is what runs
+// export of 10^6 axes imported (4), the window cloned (5, the clone painted too), the list dragged
+// with Ctrl onto the data root (6, a copy), a table of 10^6 rows dropped onto a new list (7); "work"
+// is what runs
 // as long work (away from the window's thread, as in the program: each command runs in a command
 // scope), "window" the rest, the repaint included, "unanswered" the longest stretch the window's
 // thread answers nothing (see TLongWorkTimer).
@@ -243,6 +247,15 @@ void BM_PlotWindow_Command(benchmark::State& AState)
     tree.SetFocusedNode(list());
     trigger("ActCopyNode");
     const QString k40 = CisK40File(CMillion);
+    auto table = std::make_unique<TDataImportContainer>(CMillion, 2);
+    dynamic_cast<TRDLinearListNode*>(list())->Export(*table);
+    const TDDISpreadsheetSelection tableDrag(nullptr, std::move(table));
+    // A drop as the tree and the grid run it: in a command scope, through the target's rules.
+    const auto drop = [&](TDragDropManager& ARules, const TDDIBase& ADrag, TObject* ATarget)
+    {
+        const TDlgBase::TCommandScope command(window.get());
+        ARules.Execute(ADrag, ATarget, dmOnNode);
+    };
     TLongWorkTimer timer;
     for (auto _ : AState)
     {
@@ -251,6 +264,8 @@ void BM_PlotWindow_Command(benchmark::State& AState)
         while (document.Daten()->Count() > 1)
             document.Extract(document.Daten()->Nodes(1));
         tree.SetFocusedNode(AState.range(0) == 3 ? document.Daten() : list());
+        if (AState.range(0) == 7)
+            document.AddNode(nullptr, TBaseNode::Create<TRDLinearNode>());
         AState.ResumeTiming();
         timer.Time(
             [&]
@@ -276,8 +291,18 @@ void BM_PlotWindow_Command(benchmark::State& AState)
                     window->ImportCISK40(k40);
                     break;
                 }
-                default:
+                case 5:
                     trigger("ActClone");
+                    break;
+                case 6:
+                {
+                    TDDIRichtungsdaten drag(window->findChild<QObject*>("edLineare"), &document, list());
+                    drag.SetKeyControlPressed(true);
+                    drop(tree.DragDropManager(), drag, document.Daten());
+                    break;
+                }
+                default:
+                    drop(tree.DragDropManager(), tableDrag, document.Daten()->Nodes(1));
                     break;
                 }
                 PaintPlot(*window);
@@ -302,7 +327,7 @@ void BM_PlotWindow_Command(benchmark::State& AState)
     document.SetDataIsUnsavedAndSignal(false);
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlotWindow_Paste(benchmark::State& AState)
 {

@@ -97,7 +97,10 @@ bool TDragDropManager::Accept(const TDDIBase& ADragDropMsg, const TDragDropObjec
 void TDragDropManager::Execute(const TDDIBase& ADragDropMsg, const TDragDropObject& ATargetObject,
                                TDropMode ADropMode) const
 {
-    if (const TDragDropRule* Rule = FindRule(ADragDropMsg, ATargetObject, ADropMode))
-        if (Rule->Action())
-            Rule->Action()(ADragDropMsg, ATargetObject);
+    const TDragDropRule* Rule = FindRule(ADragDropMsg, ATargetObject, ADropMode);
+    if (Rule == nullptr || !Rule->Action())
+        return;
+    Rule->Action()(ADragDropMsg, ATargetObject);
+    if (FOnDropped)
+        FOnDropped();
 }

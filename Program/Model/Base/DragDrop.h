@@ -227,7 +227,8 @@ public:
     // False without a matching rule; else the rule's query, or true when it has none. A dragged
     // object dropped onto itself never matches.
     bool Accept(const TDDIBase& ADragDropMsg, const TDragDropObject& ATargetObject, TDropMode ADropMode) const;
-    // Runs the action of the matching rule (its query is not asked again); nothing without one.
+    // Runs the action of the matching rule (its query is not asked again), then the window's
+    // OnDropped; nothing without one.
     void Execute(const TDDIBase& ADragDropMsg, const TDragDropObject& ATargetObject, TDropMode ADropMode) const;
 
     int RuleCount() const { return static_cast<int>(FRules.size()); }
@@ -235,6 +236,8 @@ public:
     // What the window asks before a drop replaces rows that may be in no file (the question of
     // New and Open); without one every drop goes ahead.
     void SetMayReplace(std::function<bool()> AMayReplace) { FMayReplace = std::move(AMayReplace); }
+    // What the window does once a rule's action ran (without one, nothing).
+    void SetOnDropped(std::function<void()> AOnDropped) { FOnDropped = std::move(AOnDropped); }
     // Whether a drop may go into a list: appended (Ctrl) always, replacing a list that holds no
     // row as well, else when the window's question lets it.
     bool MayDropInto(const TDDIBase& ADragDropMsg, bool AListIsEmpty) const
@@ -248,4 +251,5 @@ private:
 
     std::vector<std::unique_ptr<TDragDropRule>> FRules;
     std::function<bool()> FMayReplace;
+    std::function<void()> FOnDropped;
 };

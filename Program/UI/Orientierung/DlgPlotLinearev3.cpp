@@ -123,7 +123,11 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
     FTreeViewManager = std::make_unique<TTVMRichtungsdaten>(edLineare, FPlotInfo.get());
     FGridManager = std::make_unique<TGridManagerRichtungsdaten>(edData);
     for (TDragDropManager* drops : {&FTreeViewManager->DragDropManager(), &FGridManager->DragDropManager()})
+    {
         drops->SetMayReplace([this] { return MayImport(*FPlotInfo, imReplace); });
+        // A drop may bring 10^6 values, as a paste does.
+        drops->SetOnDropped([this] { DrawDiagramsAhead(); });
+    }
     FRenderItemEditorManager->SetOnEditorHasChanged([this](QWidget*) { RepaintPlot(); });
 
     FPlotInfo->Projector().OnChangeBroadcast().RegisterCallback(

@@ -3,6 +3,7 @@
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/Canvas.h"
+#include "Model/Base/LongWork.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
@@ -207,7 +208,22 @@ void TTVMRichtungsdaten::MoveDraggedNode(const TDDIBase& ADragDropMessage, TRDLi
             before = AParent.Nodes(i);
     if (copy)
     {
-        if (std::unique_ptr<TRDBaseNode> node = TakeNode(ADragDropMessage))
+        // The copy of a list of 10^6 orientations held the window three frames: a copy of this
+        // document's own node is made as long work, as a pasted node's, while the busy window
+        // changes nothing (another window's node could change or go meanwhile). A cancel leaves
+        // the tree as it was.
+        std::unique_ptr<TRDBaseNode> node;
+        const auto* drag = dynamic_cast<const TDDIRichtungsdaten*>(&ADragDropMessage);
+        if (drag != nullptr && drag->PlotInfo() == FPlotInfo)
+            RunLongWork(lwkRows,
+                        [&]
+                        {
+                            node = TakeNode(ADragDropMessage);
+                            CheckWorkCancelled();
+                        });
+        else
+            node = TakeNode(ADragDropMessage);
+        if (node != nullptr)
             FPlotInfo->AddNode(&AParent, std::move(node), before);
         return;
     }

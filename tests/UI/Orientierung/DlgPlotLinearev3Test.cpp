@@ -2,11 +2,14 @@
 
 #include "LocaleGuard.h"
 #include "Mathematik/CountingGrid.h"
+#include "Mathematik/DataImportContainer.h"
 #include "Mathematik/IsolinienManager.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/Canvas.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/DragDrop.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
@@ -780,8 +783,36 @@ TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsTh
     ASSERT_EQ(Daten()->Count(), 3);
     drawnAhead(Window, "node pasted");
 
+    // Drops, through the rules of the tree and of the grid as their drop events run them. A copy
+    // of the window's own node is made as long work, as a pasted node's: cancelled, it leaves the
+    // tree as it was.
+    {
+        TDDIRichtungsdaten drag(Control<TVirtualStringTree>("edLineare"), &Doc(), list);
+        drag.SetKeyControlPressed(true);
+        const auto dropCopy = [&]
+        { inCommand(Window, [&] { Window->TreeViewManager()->DragDropManager().Execute(drag, Daten(), dmOnNode); }); };
+        {
+            TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+            EXPECT_THROW(dropCopy(), ECancelled);
+            EXPECT_EQ(blocked.Started(), 1);
+        }
+        ASSERT_EQ(Daten()->Count(), 3);
+        dropCopy();
+    }
+    ASSERT_EQ(Daten()->Count(), 4);
+    EXPECT_EQ(static_cast<TRDLinearListNode*>(Daten()->Nodes(3))->Values(), list->Values());
+    drawnAhead(Window, "node dragged with Ctrl");
+    Focus(list);
+    {
+        TDDISpreadsheetSelection drag(nullptr, std::make_unique<TDataImportContainer>("50\t60\r\n"));
+        drag.SetKeyControlPressed(true);
+        inCommand(Window, [&] { Window->GridManager()->DragDropManager().Execute(drag, list, dmOnNode); });
+    }
+    ASSERT_EQ(list->GetDataCount(), 3);
+    drawnAhead(Window, "rows dropped");
+
     inCommand(Window, [&] { Window->ImportCISK40(QString(VLT_FIXTURES) + "/parsers/cisk40_bom_cp1252_overflow.dat"); });
-    ASSERT_EQ(Daten()->Count(), 5);
+    ASSERT_EQ(Daten()->Count(), 6);
     drawnAhead(Window, "CIS K40 imported");
 
     inCommand(Window, [&] { Act("ActClone")->trigger(); });
