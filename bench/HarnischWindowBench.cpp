@@ -27,7 +27,8 @@
 // "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
 // long work, leaves the window's thread free sooner; "cpu_ms" (settings) that of all threads, the
-// work in all, which a busy machine does not shrink. Every action runs as a command of the window,
+// work in all, which a busy machine does not shrink; "unanswered_ms" the longest stretch in which
+// the window answers nothing, "work_ms" what runs as long work (see TLongWorkTimer). Every action runs as a command of the window,
 // as the user gives it, so that its long work runs away from the window's thread as in the program.
 
 #include "FaultSlipRows.h"
@@ -37,6 +38,7 @@
 #include "UI/Harnisch/DlgHarnisch.h"
 
 #include "BenchTiming.h"
+#include "LongWorkTimer.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -127,24 +129,26 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
     const std::int64_t count = AState.range(0);
     QApplication::clipboard()->setText(QString::fromStdString(ClipboardTable(count)));
     double total = 0;
-    std::vector<double> cpuMs;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         auto window = ShownWindow();
         const auto start = TClock::now();
-        const double cpuStart = ThreadCpuMilliseconds();
-        {
-            const TDlgBase::TCommandScope command(window.get());
-            window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
-        }
-        PaintAndCheck(*window, count);
+        timer.Time(
+            [&]
+            {
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+                }
+                PaintAndCheck(*window, count);
+            });
         const double seconds = MillisecondsSince(start) / 1000;
-        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(seconds);
         total += seconds;
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
-    AState.counters["window_cpu_ms"] = Median(cpuMs);
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_HarnischWindowPaste)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -172,26 +176,29 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
     const std::int64_t count = AState.range(0);
     const QString fileName = HdFile(count);
     double total = 0;
-    std::vector<double> cpuMs;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         const std::int64_t heapBefore = HeapInUse();
         const auto start = TClock::now();
-        const double cpuStart = ThreadCpuMilliseconds();
-        auto window = ShownWindow();
-        {
-            const TDlgBase::TCommandScope command(window.get());
-            window->OpenFile(fileName);
-        }
-        PaintAndCheck(*window, count);
+        std::unique_ptr<TDlgHarnisch> window;
+        timer.Time(
+            [&]
+            {
+                window = ShownWindow();
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    window->OpenFile(fileName);
+                }
+                PaintAndCheck(*window, count);
+            });
         const double seconds = MillisecondsSince(start) / 1000;
-        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(seconds);
         total += seconds;
         AState.counters["heap_per_row"] = double(HeapInUse() - heapBefore) / double(count);
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
-    AState.counters["window_cpu_ms"] = Median(cpuMs);
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_HarnischWindowOpen)
     ->Arg(1000)
@@ -213,29 +220,31 @@ void BM_HarnischWindowLayerSwitch(benchmark::State& AState)
     QListWidgetItem* entry = window->findChild<QListWidget*>("edRenderItems")->item(layer);
     // Milliseconds of the switches off and on.
     std::vector<double> times[2];
-    std::vector<double> cpuMs;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         const bool on = entry->checkState() != Qt::Checked;
         SettleWindow();
         const auto start = TClock::now();
-        const double cpuStart = ThreadCpuMilliseconds();
-        {
-            const TDlgBase::TCommandScope command(window.get());
-            entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-        }
-        if (!keep)
-            plot->Invalidate();
-        PaintAndCheck(*window, count);
+        timer.Time(
+            [&]
+            {
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    entry->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+                }
+                if (!keep)
+                    plot->Invalidate();
+                PaintAndCheck(*window, count);
+            });
         const double milliseconds = MillisecondsSince(start);
-        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         AState.SetIterationTime(milliseconds / 1000);
         times[on].push_back(milliseconds);
     }
     for (const bool on : {false, true})
         if (!times[on].empty())
             AState.counters[on ? "on_frames" : "off_frames"] = Median(times[on]) / CFrameMilliseconds;
-    AState.counters["window_cpu_ms"] = Median(cpuMs);
+    timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_HarnischWindowLayerSwitch)
     ->ArgsProduct({{10000, 100000},
@@ -265,8 +274,8 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
         if (std::stoi(rows[i][3]) >= 20)
             leaving.push_back(i);
     std::vector<double> times;
-    std::vector<double> cpuMs;
     std::vector<double> processCpuMs;
+    TLongWorkTimer timer;
     int step = 0;
     for (auto _ : AState)
     {
@@ -274,8 +283,8 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
         std::int64_t shown = count;
         SettleWindow();
         const auto start = TClock::now();
-        const double cpuStart = ThreadCpuMilliseconds();
         const double processCpuStart = ProcessCpuMilliseconds();
+        timer.Time([&] {
         {
             const TDlgBase::TCommandScope command(window.get());
             if (setting == 0)
@@ -301,14 +310,14 @@ void BM_HarnischWindowSetting(benchmark::State& AState)
         }
         // A certainty grade or edit leaves the plot as drawn.
         PaintAndCheck(*window, shown, setting != 1 && setting != 2);
+        });
         const double milliseconds = MillisecondsSince(start);
-        cpuMs.push_back(ThreadCpuMilliseconds() - cpuStart);
         processCpuMs.push_back(ProcessCpuMilliseconds() - processCpuStart);
         AState.SetIterationTime(milliseconds / 1000);
         times.push_back(milliseconds);
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
-    AState.counters["window_cpu_ms"] = Median(cpuMs);
+    timer.Report(AState, "work", "window");
     AState.counters["cpu_ms"] = Median(processCpuMs);
 }
 BENCHMARK(BM_HarnischWindowSetting)
