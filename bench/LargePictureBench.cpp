@@ -12,6 +12,7 @@
 #include "UI/Strain/DlgPanozzo.h"
 
 #include "BenchTiming.h"
+#include "LongWorkTimer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -78,6 +79,7 @@ const TFiles& Files()
 
 template <class TWindow> void OpenWindow(benchmark::State& AState, const QString& AFileName)
 {
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         AState.PauseTiming();
@@ -86,8 +88,15 @@ template <class TWindow> void OpenWindow(benchmark::State& AState, const QString
         AState.ResumeTiming();
         std::unique_ptr<TWindow> window(TDlgBase::CreateForm<TWindow>());
         window->show();
-        window->OpenFile(AFileName);
-        benchmark::DoNotOptimize(window->template findChild<QWidget*>(QStringLiteral("pbImageBase"))->grab());
+        timer.Time(
+            [&]
+            {
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    window->OpenFile(AFileName);
+                }
+                benchmark::DoNotOptimize(window->template findChild<QWidget*>(QStringLiteral("pbImageBase"))->grab());
+            });
         AState.PauseTiming();
         AState.counters["peak_MB"] = PeakResidentMegabytes() - before;
         // Saving what was opened, timed apart.
@@ -100,6 +109,7 @@ template <class TWindow> void OpenWindow(benchmark::State& AState, const QString
         window.reset();
         AState.ResumeTiming();
     }
+    timer.Report(AState, "work", "window");
 }
 
 void BM_LargePicture_OpenFryWindow(benchmark::State& AState)
