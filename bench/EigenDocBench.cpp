@@ -270,7 +270,8 @@ BENCHMARK(BM_EigenWindowAddFolderBesideMany)
 // BM_EigenWindowAddFolderBesideMany), until the window has painted: each folder copied, moved or
 // added costs the same whatever its siblings (pasting 4,000 folders once took 0.5 s, cutting them
 // 1.2 s, both growing with the square of the folders). A cut changes the document, so each starts
-// from the file opened afresh; a paste is cut again.
+// from the file opened afresh; a paste is cut again. Each runs as a click runs it ("unanswered":
+// the longest stretch the window answers nothing, see TLongWorkTimer).
 void BM_EigenWindowRootClipboard(benchmark::State& AState)
 {
     enum TAction
@@ -292,9 +293,13 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
         QApplication::processEvents();
         window->DataTreeManager()->SetFocusedNode(window->PlotInfo()->RootNode());
     };
+    // As a click runs the command: in a command scope, so that its long work runs away from here.
     const auto trigger = [&](const char* AName)
     {
-        window->findChild<QAction*>(AName)->trigger();
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            window->findChild<QAction*>(AName)->trigger();
+        }
         QApplication::processEvents();
     };
     open();
@@ -302,6 +307,7 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
         trigger("ActCopyNode");
     const char* name = action == acCopy ? "ActCopyNode" : action == acCut ? "ActCutNode" : "ActPasteNode";
     std::vector<double> times;
+    TLongWorkTimer timer;
     for (auto _ : AState)
     {
         if (action == acCut)
@@ -310,7 +316,7 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
             open();
             AState.ResumeTiming();
         }
-        times.push_back(Milliseconds([&] { trigger(name); }));
+        timer.Time([&] { times.push_back(Milliseconds([&] { trigger(name); })); });
         if (action == acPaste)
         {
             // The pasted folder is cut again, on this thread: a file opened afresh would still be
@@ -324,6 +330,7 @@ void BM_EigenWindowRootClipboard(benchmark::State& AState)
         }
     }
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
+    timer.Report(AState, "work", "window");
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 BENCHMARK(BM_EigenWindowRootClipboard)

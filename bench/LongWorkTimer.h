@@ -57,17 +57,31 @@ public:
         FWorkCpuMs = 0;
         double Longest = 0;
         auto StretchStart = std::chrono::steady_clock::now();
+        // A stretch ends where the loop comes back to wait and starts where it wakes from that
+        // wait; the dispatcher also says it is awake when a loop merely starts (a nested one, or
+        // processEvents), which ends no stretch.
+        bool Waiting = false;
         QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
         const QMetaObject::Connection Waits =
             QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                             [&] { Longest = std::max(Longest, MillisecondsSince(StretchStart)); });
-        const QMetaObject::Connection Wakes = QObject::connect(
-            Dispatcher, &QAbstractEventDispatcher::awake, [&] { StretchStart = std::chrono::steady_clock::now(); });
+                             [&]
+                             {
+                                 if (!Waiting)
+                                     Longest = std::max(Longest, MillisecondsSince(StretchStart));
+                                 Waiting = true;
+                             });
+        const QMetaObject::Connection Wakes = QObject::connect(Dispatcher, &QAbstractEventDispatcher::awake,
+                                                               [&]
+                                                               {
+                                                                   if (Waiting)
+                                                                       StretchStart = std::chrono::steady_clock::now();
+                                                                   Waiting = false;
+                                                               });
         const double CpuStart = ThreadCpuMilliseconds();
         const double Whole = Milliseconds(ACommand);
         QObject::disconnect(Waits);
         QObject::disconnect(Wakes);
-        FUnanswered.push_back(std::max(Longest, MillisecondsSince(StretchStart)));
+        FUnanswered.push_back(Waiting ? Longest : std::max(Longest, MillisecondsSince(StretchStart)));
         FWindowCpu.push_back(ThreadCpuMilliseconds() - CpuStart - FWorkCpuMs);
         FWindow.push_back(Whole - FWorkMs);
         FWork.push_back(FWorkMs);
