@@ -3,7 +3,9 @@
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/LocaleFormat.h"
+#include "Model/Base/LongWork.h"
 #include "Model/LinearParser.h"
 #include "Model/Orientierung/ConvertRoutines.h"
 #include "Model/Orientierung/DiagrammEigenwerte.h"
@@ -52,10 +54,11 @@ constexpr int CCookie = 1;
 // The design width of the list pages; wider where their grids need it.
 constexpr int CListsMinimumWidth = 230;
 
-// Owns its node for as long as the program runs; shared by every eigenvalue window.
-std::unique_ptr<TEVBaseNode>& NodeClipboard()
+// Owns its node for as long as the program runs; shared by every eigenvalue window, and by a
+// paste copying it away from the window's thread while another window may replace it.
+std::shared_ptr<TEVBaseNode>& NodeClipboard()
 {
-    static std::unique_ptr<TEVBaseNode> Node;
+    static std::shared_ptr<TEVBaseNode> Node;
     return Node;
 }
 
@@ -641,8 +644,19 @@ void TDlgEigenwerte::ActPasteNodeExecute()
     if (target == nullptr)
         throw Exception(std::string("Unerwarteter Knotentyp ") + focused->ClassName() + " in ActPaseNodeExecute");
     // An empty node clipboard pastes nothing.
-    if (NodeClipboard())
-        FPlotInfo->AddNode(target, CloneNode(*NodeClipboard()), nullptr);
+    const std::shared_ptr<const TEVBaseNode> source = NodeClipboard();
+    if (source == nullptr)
+        return;
+    // The copy of 10^4 folders held the window most of a frame: it is made as long work, and a
+    // cancel leaves the tree as it was.
+    std::unique_ptr<TEVBaseNode> copy;
+    RunLongWork(lwkRows,
+                [&]
+                {
+                    copy = CloneNode(*source);
+                    CheckWorkCancelled();
+                });
+    FPlotInfo->AddNode(target, std::move(copy), nullptr);
 }
 
 // --- Tables through the clipboard ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "TestFixtures.h"
+#include "UI/Base/BlockedWork.h"
 #include "UI/Base/ColorBox.h"
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
@@ -628,6 +629,54 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
 
     Focus(nullptr);
     EXPECT_FALSE(Act("ActPasteNode")->isEnabled()) << "nothing to paste onto";
+}
+
+// A paste copies the clipboard's node as the window's long work: cancelled, it leaves the tree as
+// it was; another window's copy replacing the clipboard meanwhile leaves what is pasted whole.
+TEST_F(DlgEigenwerte, APasteCopiesAsLongWorkThatACancelLeavesUndone)
+{
+    for (int i = 0; i < 3; ++i)
+        AddWith("ActAddLinear", Root())->SetName("S" + std::to_string(i));
+    Focus(Root());
+    Act("ActCopyNode")->trigger();
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    std::unique_ptr<TDlgEigenwerte> other(TDlgBase::CreateForm<TDlgEigenwerte>());
+    other->DataTreeManager()->SetFocusedNode(other->PlotInfo()->RootNode());
+    // Through the event loop, as the user gives the command.
+    const auto paste = [&]
+    {
+        QMetaObject::invokeMethod(Act("ActPasteNode"), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(Act("ActPasteNode"), QEvent::MetaCall);
+    };
+    Focus(Root());
+    const QByteArray before = Window->PlotInfo()->SaveToBytes();
+    {
+        TBlockedWork blocked([&] { TBlockedWork::Cancel(*Window); });
+        paste();
+        EXPECT_EQ(blocked.Started(), 1);
+    }
+    EXPECT_EQ(Window->PlotInfo()->SaveToBytes(), before);
+    EXPECT_EQ(Root()->GetCount(), 3);
+
+    {
+        TBlockedWork blocked(
+            [&]
+            {
+                const TDlgBase::TCommandScope command(other.get());
+                other->findChild<QAction*>("ActCopyNode")->trigger();
+            });
+        paste();
+        EXPECT_EQ(blocked.Started(), 1);
+    }
+    ASSERT_EQ(Root()->GetCount(), 4);
+    auto* pasted = dynamic_cast<TEVFolderNode*>(Root()->GetNode(3));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->GetCount(), 3);
+    EXPECT_EQ(pasted->GetNode(2)->GetName(), "S2");
+    auto* clipboard = dynamic_cast<TEVFolderNode*>(TDlgEigenwerte::NodeToBeCloned());
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(clipboard->GetCount(), 0) << "the other window's empty root";
 }
 
 // A menu's entries by object name: "-" for a separator, a submenu by its own name.
