@@ -97,8 +97,8 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
 // drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
-// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6); "work" and
-// "window" as below.
+// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6); each in a
+// command scope, as a click runs it; "work", "window" and "unanswered" as below.
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
 // export of 10^6 axes imported (4), the window cloned (5, the clone painted too), the list dragged
@@ -186,30 +186,34 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
                 times.push_back(Milliseconds(
                     [&]
                     {
-                        switch (AState.range(0))
+                        // As a click runs it: its long work runs away from the window's thread.
                         {
-                        case 0:
-                            contours->SetChecked(!contours->GetChecked());
-                            break;
-                        case 1:
-                            projection->setCurrentIndex((projection->currentIndex() + 1) % projection->count());
-                            break;
-                        case 2:
-                            sphere->setCurrentIndex(1 - sphere->currentIndex());
-                            break;
-                        case 3:
-                            window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
-                            break;
-                        case 4:
-                            window->PlotInfo()->SetDataNodeChecked(*list, !list->GetChecked());
-                            break;
-                        case 5:
-                            datatype->setCurrentIndex(1 - datatype->currentIndex());
-                            break;
-                        default:
-                            grid->SetKalottenMode(kmManual);
-                            grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
-                            break;
+                            const TDlgBase::TCommandScope command(window.get());
+                            switch (AState.range(0))
+                            {
+                            case 0:
+                                contours->SetChecked(!contours->GetChecked());
+                                break;
+                            case 1:
+                                projection->setCurrentIndex((projection->currentIndex() + 1) % projection->count());
+                                break;
+                            case 2:
+                                sphere->setCurrentIndex(1 - sphere->currentIndex());
+                                break;
+                            case 3:
+                                window->findChild<TDiagrammPaintBox*>("pbPlot")->Invalidate();
+                                break;
+                            case 4:
+                                window->PlotInfo()->SetDataNodeChecked(*list, !list->GetChecked());
+                                break;
+                            case 5:
+                                datatype->setCurrentIndex(1 - datatype->currentIndex());
+                                break;
+                            default:
+                                grid->SetKalottenMode(kmManual);
+                                grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
+                                break;
+                            }
                         }
                         PaintPlot(*window);
                     }));
