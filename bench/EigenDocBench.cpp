@@ -203,15 +203,19 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
             const TDlgBase::TCommandScope command(window.get());
             window->OpenFile(fileName);
         }
+        // Painted once, as the screen shows a window before a file is opened in it.
+        QApplication::processEvents();
         AState.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         timer.Time(
             [&]
             {
-                const TDlgBase::TCommandScope command(window.get());
-                window->OpenFile(fileName);
-                // A paint lays the trees out as the screen would.
-                benchmark::DoNotOptimize(window->grab());
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    window->OpenFile(fileName);
+                }
+                // Laid out and painted as the screen shows it.
+                QApplication::processEvents();
             });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         AState.PauseTiming();
