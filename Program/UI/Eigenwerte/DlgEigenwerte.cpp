@@ -657,6 +657,9 @@ void TDlgEigenwerte::ActPasteNodeExecute()
                     CheckWorkCancelled();
                 });
     FPlotInfo->AddNode(target, std::move(copy), nullptr);
+    // Drawing the sets of 10^4 pasted folders held the paint 5 ms: the diagram is drawn as the
+    // window's work.
+    DrawDiagramsAhead();
 }
 
 // --- Tables through the clipboard ----------------------------------------------------------------

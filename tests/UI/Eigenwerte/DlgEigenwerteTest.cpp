@@ -12,6 +12,7 @@
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/DrawnAhead.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
@@ -633,6 +634,7 @@ TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
 
 // A paste copies the clipboard's node as the window's long work: cancelled, it leaves the tree as
 // it was; another window's copy replacing the clipboard meanwhile leaves what is pasted whole.
+// The diagram is then drawn ahead, as after the orientation window's commands of many values.
 TEST_F(DlgEigenwerte, APasteCopiesAsLongWorkThatACancelLeavesUndone)
 {
     for (int i = 0; i < 3; ++i)
@@ -677,6 +679,7 @@ TEST_F(DlgEigenwerte, APasteCopiesAsLongWorkThatACancelLeavesUndone)
     auto* clipboard = dynamic_cast<TEVFolderNode*>(TDlgEigenwerte::NodeToBeCloned());
     ASSERT_NE(clipboard, nullptr);
     EXPECT_EQ(clipboard->GetCount(), 0) << "the other window's empty root";
+    ExpectDrawnAhead(*Window->findChild<TDiagrammPaintBox*>("pnDisplayArea"));
 }
 
 // A menu's entries by object name: "-" for a separator, a submenu by its own name.

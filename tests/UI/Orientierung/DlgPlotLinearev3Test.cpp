@@ -21,6 +21,7 @@
 #include "UI/Base/CutTexts.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/DrawnAhead.h"
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/RenderItemEditor.h"
@@ -759,12 +760,7 @@ TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsTh
     const auto drawnAhead = [](TDlgPlotLinearev3* AWindow, const char* AStep)
     {
         SCOPED_TRACE(AStep);
-        auto* plot = AWindow->findChild<TDiagrammPaintBox*>("pbPlot");
-        EXPECT_FALSE(plot->DrawingIsDue());
-        const QImage ahead = plot->grab().toImage();
-        plot->Invalidate();
-        EXPECT_TRUE(plot->DrawingIsDue());
-        EXPECT_EQ(ahead, plot->grab().toImage());
+        ExpectDrawnAhead(*AWindow->findChild<TDiagrammPaintBox*>("pbPlot"));
     };
 
     inCommand(Window, [&] { Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin"); });
