@@ -647,8 +647,8 @@ void TDlgEigenwerte::ActPasteNodeExecute()
     const std::shared_ptr<const TEVBaseNode> source = NodeClipboard();
     if (source == nullptr)
         return;
-    // The copy of 10^4 folders held the window most of a frame: it is made as long work, and a
-    // cancel leaves the tree as it was.
+    // Copying 10^4 folders was a third of the paste on the window's thread: the copy is made as
+    // long work, and a cancel leaves the tree as it was.
     std::unique_ptr<TEVBaseNode> copy;
     RunLongWork(lwkRows,
                 [&]

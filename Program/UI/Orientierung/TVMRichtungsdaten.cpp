@@ -208,7 +208,7 @@ void TTVMRichtungsdaten::MoveDraggedNode(const TDDIBase& ADragDropMessage, TRDLi
             before = AParent.Nodes(i);
     if (copy)
     {
-        // The copy of a list of 10^6 orientations held the window three frames: a copy of this
+        // The copy of a list of 10^6 orientations held the window two frames: a copy of this
         // document's own node is made as long work, as a pasted node's, while the busy window
         // changes nothing (another window's node could change or go meanwhile). A cancel leaves
         // the tree as it was.
