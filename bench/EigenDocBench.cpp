@@ -115,7 +115,8 @@ namespace
 // does not depend on the code being measured. Each load starts with the heap given back to the
 // system (malloc_trim): a folder takes about 2 KB, and where a smaller size could reuse pages that
 // an earlier one had touched while the largest had to fault in new ones, the largest looked
-// slower per folder by the cost of touching fresh memory alone.
+// slower per folder by the cost of touching fresh memory alone. With "shown" (the window, 10^5
+// folders) every folder and set of the file is drawn and listed.
 QByteArray EigenFileWithFolders(std::int64_t ACount, bool AShown = false)
 {
     TPlotInfoEigenwerte document;
@@ -188,7 +189,7 @@ BENCHMARK(BM_EigenDocLoadManyFolders)->Arg(10000)->Arg(100000)->Arg(1000000)->Un
 void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
 {
     QTemporaryDir dir;
-    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0));
+    const QString fileName = WriteEigenFileWithFolders(dir, AState.range(0), AState.range(2) != 0);
     double seconds = 0;
     TLongWorkTimer timer;
     for (auto _ : AState)
@@ -228,11 +229,12 @@ void BM_EigenWindowOpenManyFolders(benchmark::State& AState)
     timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_EigenWindowOpenManyFolders)
-    ->ArgNames({"folders", "over_open"})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
-    ->Args({100000, 1})
+    ->ArgNames({"folders", "over_open", "shown"})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({1000000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // In a window that shows many folders, a new folder added to the root, until the window has

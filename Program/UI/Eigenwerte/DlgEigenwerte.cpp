@@ -517,6 +517,8 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
 {
     const TWaitCursor wait;
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
+    // The values rounded to whole degrees on the way in.
+    int rounded = 0;
     if (OpenKeepsFile(AFileName))
         FPlotInfo->LoadFromFile(AFileName);
     else if (extension == "OD" || extension == "TRE")
@@ -527,7 +529,7 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
         else
             TPlotInfoRichtungsDatenV1Neu(&orientation).LoadFromFile(AFileName);
         FPlotInfo->Reset();
-        TellRoundedToWholeDegrees(this, ConvertData(orientation, *FPlotInfo));
+        rounded = ConvertData(orientation, *FPlotInfo);
     }
     else if (extension == "LIN" || extension == "PLA")
     {
@@ -540,11 +542,14 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
         node->SetUseInCalculations(true);
         TLinearParser parser;
         parser.ParseStrixelFileChecked(AFileName.toStdString());
-        const int rounded = node->AddValues(parser.List());
+        rounded = node->AddValues(parser.List());
         FPlotInfo->Reset();
         FPlotInfo->AddNode(nullptr, std::move(node), nullptr);
-        TellRoundedToWholeDegrees(this, rounded);
     }
+    // The points of a file of 10^5 folders, every set shown, held the first paint 70 ms: the
+    // diagram is drawn as the window's work.
+    DrawDiagramsAhead();
+    TellRoundedToWholeDegrees(this, rounded);
 }
 
 QString TDlgEigenwerte::DocumentFilter() const

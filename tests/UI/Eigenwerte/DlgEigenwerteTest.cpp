@@ -463,6 +463,20 @@ TEST_F(DlgEigenwerte, FilesOpenAsDocumentsOrAsSets)
     Act("ActOpen")->trigger();
     EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
     EXPECT_EQ(Root()->GetNode(0)->GetName(), "X");
+
+    // Opened as the menu opens it, into a window on the screen, the file's diagram is drawn as the
+    // window's work.
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    for (const QString& file : {ewd, lin})
+    {
+        SCOPED_TRACE(file.toStdString());
+        {
+            const TDlgBase::TCommandScope command(Window);
+            Window->OpenFile(file);
+        }
+        ExpectDrawnAhead(*Window->findChild<TDiagrammPaintBox*>("pnDisplayArea"));
+    }
 }
 
 // A tree as the user sees it: each row's text, level, check box and whether it is open.
