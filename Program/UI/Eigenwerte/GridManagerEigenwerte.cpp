@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 namespace
 {
@@ -64,8 +66,9 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
     if (FPlotInfo == nullptr || Grid() == nullptr)
         return;
     // The names of the drawn sets show whole. Each name is measured once: a change in a long list
-    // measures the names it brought, not every name again. The names measured before are looked
-    // up on several threads: one by one, 2 x 10^5 drawn sets held the window 40 ms at every change.
+    // measures the names it brought, not every name again. The names are looked up on several
+    // threads, which gather the names not measured yet, each once: one by one, 2 x 10^5 drawn
+    // sets held the window 40 ms at every change, and 10^5 sets of a file just opened 25 ms.
     const QFont font = Grid()->font();
     const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
     if (font != FNameWidthsFont || FNameWidths.size() > 2 * configs.size() + CForgetNamesAbove)
@@ -74,24 +77,38 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
         FNameWidthsFont = font;
     }
     std::vector<int> widths(configs.size());
-    ParallelFor(configs.size(), CLookUpParallelMin,
-                [&](std::size_t AFirst, std::size_t ALast)
-                {
-                    for (std::size_t i = AFirst; i < ALast; ++i)
+    std::mutex unmeasuredLock;
+    std::unordered_set<std::string> unmeasured;
+    const auto lookUp = [&](bool AGather)
+    {
+        ParallelFor(configs.size(), CLookUpParallelMin,
+                    [&](std::size_t AFirst, std::size_t ALast)
                     {
-                        const auto name = FNameWidths.find(configs[i]->GetName());
-                        widths[i] = name != FNameWidths.end() ? name->second : -1;
-                    }
-                });
-    const QFontMetrics metrics = Grid()->fontMetrics();
-    for (std::size_t i = 0; i < configs.size(); ++i)
-        if (widths[i] < 0)
-        {
-            const auto [name, unmeasured] = FNameWidths.try_emplace(configs[i]->GetName(), 0);
-            if (unmeasured)
-                name->second = metrics.horizontalAdvance(QString::fromStdString(name->first));
-            widths[i] = name->second;
-        }
+                        std::unordered_set<std::string> partUnmeasured;
+                        for (std::size_t i = AFirst; i < ALast; ++i)
+                        {
+                            if (!AGather && widths[i] >= 0)
+                                continue;
+                            std::string text = configs[i]->GetName();
+                            const auto name = FNameWidths.find(text);
+                            widths[i] = name != FNameWidths.end() ? name->second : -1;
+                            if (widths[i] < 0)
+                                partUnmeasured.insert(std::move(text));
+                        }
+                        if (partUnmeasured.empty())
+                            return;
+                        const std::lock_guard lock(unmeasuredLock);
+                        unmeasured.merge(partUnmeasured);
+                    });
+    };
+    lookUp(true);
+    if (!unmeasured.empty())
+    {
+        const QFontMetrics metrics = Grid()->fontMetrics();
+        for (const std::string& name : unmeasured)
+            FNameWidths.emplace(name, metrics.horizontalAdvance(QString::fromStdString(name)));
+        lookUp(false);
+    }
     const auto widest = std::max_element(widths.begin(), widths.end());
     Grid()->SetColumnWidestText(CColEigenwertName, widest != widths.end() && *widest > 0
                                                        ? configs[std::size_t(widest - widths.begin())]->GetName()
