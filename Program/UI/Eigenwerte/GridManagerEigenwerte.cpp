@@ -68,7 +68,7 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
     // The names of the drawn sets show whole. Each name is measured once: a change in a long list
     // measures the names it brought, not every name again. The names are looked up on several
     // threads, which gather the names not measured yet, each once: one by one, 2 x 10^5 drawn
-    // sets held the window 40 ms at every change, and 10^5 sets of a file just opened 25 ms.
+    // sets held the window 40 ms at every change, and the names of 10^5 sets just opened 16 ms.
     const QFont font = Grid()->font();
     const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
     if (font != FNameWidthsFont || FNameWidths.size() > 2 * configs.size() + CForgetNamesAbove)
@@ -79,35 +79,35 @@ void TGridManagerEigenwerteWerte::DoUpdateDataSource(TObject* ADataSource)
     std::vector<int> widths(configs.size());
     std::mutex unmeasuredLock;
     std::unordered_set<std::string> unmeasured;
-    const auto lookUp = [&](bool AGather)
-    {
-        ParallelFor(configs.size(), CLookUpParallelMin,
-                    [&](std::size_t AFirst, std::size_t ALast)
+    ParallelFor(configs.size(), CLookUpParallelMin,
+                [&](std::size_t AFirst, std::size_t ALast)
+                {
+                    std::unordered_set<std::string> partUnmeasured;
+                    for (std::size_t i = AFirst; i < ALast; ++i)
                     {
-                        std::unordered_set<std::string> partUnmeasured;
-                        for (std::size_t i = AFirst; i < ALast; ++i)
-                        {
-                            if (!AGather && widths[i] >= 0)
-                                continue;
-                            std::string text = configs[i]->GetName();
-                            const auto name = FNameWidths.find(text);
-                            widths[i] = name != FNameWidths.end() ? name->second : -1;
-                            if (widths[i] < 0)
-                                partUnmeasured.insert(std::move(text));
-                        }
-                        if (partUnmeasured.empty())
-                            return;
-                        const std::lock_guard lock(unmeasuredLock);
-                        unmeasured.merge(partUnmeasured);
-                    });
-    };
-    lookUp(true);
+                        std::string text = configs[i]->GetName();
+                        const auto name = FNameWidths.find(text);
+                        widths[i] = name != FNameWidths.end() ? name->second : -1;
+                        if (widths[i] < 0)
+                            partUnmeasured.insert(std::move(text));
+                    }
+                    if (partUnmeasured.empty())
+                        return;
+                    const std::lock_guard lock(unmeasuredLock);
+                    unmeasured.merge(partUnmeasured);
+                });
     if (!unmeasured.empty())
     {
         const QFontMetrics metrics = Grid()->fontMetrics();
         for (const std::string& name : unmeasured)
             FNameWidths.emplace(name, metrics.horizontalAdvance(QString::fromStdString(name)));
-        lookUp(false);
+        ParallelFor(configs.size(), CLookUpParallelMin,
+                    [&](std::size_t AFirst, std::size_t ALast)
+                    {
+                        for (std::size_t i = AFirst; i < ALast; ++i)
+                            if (widths[i] < 0)
+                                widths[i] = FNameWidths.at(configs[i]->GetName());
+                    });
     }
     const auto widest = std::max_element(widths.begin(), widths.end());
     Grid()->SetColumnWidestText(CColEigenwertName, widest != widths.end() && *widest > 0
