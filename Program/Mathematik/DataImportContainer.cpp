@@ -1,5 +1,7 @@
 #include "DataImportContainer.h"
 
+#include "Quantity.h"
+
 #include "Translate.h"
 #include "WorkProgress.h"
 
@@ -212,7 +214,8 @@ bool HasForeignSeparator(std::string_view AText, const TFormatSettings& ASetting
 bool TryCheckedCellToFloat(std::string_view AText, const TFormatSettings& ASettings, double& AValue)
 {
     double Value = 0;
-    if (!TryStrToFloat(AText, Value, ASettings) || !std::isfinite(Value) || Value == CNoFloat)
+    std::string Storage;
+    if (!TryStrToFloat(NumberCore(AText, Storage), Value, ASettings) || !std::isfinite(Value) || Value == CNoFloat)
         return false;
     AValue = Value;
     return true;
@@ -228,11 +231,10 @@ bool TryCellToFloat(std::string_view AText, const TFormatSettings& ASettings, do
 // as programs write them. Such a cell was meant as a number, so a row holding it is not read.
 bool MeansANumber(std::string_view AText)
 {
-    const auto first = AText.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    std::string Storage;
+    std::string text(NumberCore(AText, Storage));
+    if (text.empty())
         return false;
-    const auto last = AText.find_last_not_of(" \t");
-    std::string text(AText.substr(first, last - first + 1));
     if (text.front() == '+')
         text.erase(0, 1);
     if (text.empty() || text.front() == '+')
@@ -327,7 +329,8 @@ bool SplitsFurther(std::string_view ACell, char ADecimalSeparator)
 bool TryCellToInteger(std::string_view AText, std::int32_t& AValue)
 {
     std::int64_t Value = 0;
-    if (!TryStrToInt(AText, Value) || Value == CNoInteger || Value < std::numeric_limits<std::int32_t>::min() ||
+    std::string Storage;
+    if (!TryStrToInt(NumberCore(AText, Storage), Value) || Value == CNoInteger || Value < std::numeric_limits<std::int32_t>::min() ||
         Value > std::numeric_limits<std::int32_t>::max())
         return false;
     AValue = static_cast<std::int32_t>(Value);

@@ -28,7 +28,7 @@ std::string RowText(const TDataImportContainer& ATable, int ARow)
 }
 } // namespace
 
-TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, const std::vector<TValueRule>& ARules)
+TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, const std::vector<TQuantity>& ARules)
 {
     TImportRows result;
     result.Readable.SetDecimalSeparator(ATable.GetDecimalSeparator());
@@ -41,7 +41,7 @@ TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, c
             ReportWorkProgress(static_cast<double>(row) / ATable.GetRowCount());
         std::size_t numbers = 0;
         int unreadable = -1;
-        const TValueRule* broken = nullptr;
+        const TQuantity* broken = nullptr;
         bool blank = true;
         for (int col = 0; col < ATable.GetColCount() && unreadable < 0; ++col)
         {
@@ -51,7 +51,7 @@ TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, c
             if (ATable.GetIsUnreadableNumber(row, col))
                 unreadable = col;
             else if (ATable.TryGetFloat(row, col, value) && numbers++ < ARules.size() &&
-                     !ARules[numbers - 1].Takes(text, value))
+                     ARules[numbers - 1].Read(text, ATable.FormatSettings()).Verdict != TQuantity::vTaken)
             {
                 unreadable = col;
                 broken = &ARules[numbers - 1];
@@ -77,7 +77,7 @@ TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers, c
             result.FirstRefusedText =
                 unreadable >= 0 ? std::string(ATable.GetText(row, unreadable)) : RowText(ATable, row);
             if (broken != nullptr)
-                result.FirstRefusedRule = broken->Rule;
+                result.FirstRefusedRule = broken->Rule();
         }
         result.Refused.push_back(row);
     }

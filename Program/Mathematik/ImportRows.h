@@ -5,7 +5,7 @@
 // without a word nor read as something else.
 
 #include "DataImportContainer.h"
-#include "ValueRule.h"
+#include "Quantity.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ struct TImportRows
     // What stands where the first refused row failed: the cell meant as a number that is none the
     // table reads, or else the row's cells joined by blanks.
     std::string FirstRefusedText;
-    // Why it failed where a value rule refused the number there (TValueRule::Rule), else empty.
+    // Why it failed where a quantity refused the number there (TQuantity::Rule), else empty.
     std::string FirstRefusedRule;
     // The first row of the table that holds something, from 0, when it holds words only (a title
     // above the columns), or -1, and its cells joined by blanks: what a table without any readable
@@ -38,4 +38,4 @@ struct TImportRows
 // above the columns. Every other row is refused: a row of words amid the values may be values
 // written in a way the import does not read.
 TImportRows SelectImportRows(const TDataImportContainer& ATable, int ANumbers,
-                             const std::vector<TValueRule>& ARules = {});
+                             const std::vector<TQuantity>& ARules = {});

@@ -99,7 +99,9 @@ TEST(ImportRows, TheTitleIsKeptForATableWithoutValuesAndWordsBelowItAreRefused)
 // refused as a whole, with the cell and the rule named, never taken changed.
 TEST(ImportRows, ValueRulesRefuseRowsAsTypingDoes)
 {
-    const std::vector<TValueRule> rules = {{true, 0, 359, "angle"}, {true, 0, 1e18, "weight"}};
+    const std::vector<TQuantity> rules = {Quantity(qkWholeAngle), Quantity(qkWeight)};
+    const std::string angle = rules[0].Rule();
+    const std::string weight = rules[1].Rule();
     struct TCase
     {
         const char* Name;
@@ -112,12 +114,12 @@ TEST(ImportRows, ValueRulesRefuseRowsAsTypingDoes)
         {"whole angle and weight", "30\t5", true, "", ""},
         {"angle alone", "30", true, "", ""},
         {"a third number is no weight", "30\t5\t-2,5", true, "", ""},
-        {"negative weight", "30\t-5", false, "-5", "weight"},
-        {"decimal weight", "40\t2,5", false, "2,5", "weight"},
-        {"decimal angle", "50,6\t1", false, "50,6", "angle"},
-        {"angle beyond 359", "400\t1", false, "400", "angle"},
-        {"negative angle", "-20\t1", false, "-20", "angle"},
-        {"whole but written with a decimal part", "30,0\t1", false, "30,0", "angle"},
+        {"negative weight", "30\t-5", false, "-5", weight},
+        {"decimal weight", "40\t2,5", false, "2,5", weight},
+        {"decimal angle", "50,6\t1", false, "50,6", angle},
+        {"angle beyond 359", "400\t1", false, "400", angle},
+        {"negative angle", "-20\t1", false, "-20", angle},
+        {"whole but written with a decimal part", "30,0\t1", false, "30,0", angle},
     };
     for (const TCase& c : cases)
     {

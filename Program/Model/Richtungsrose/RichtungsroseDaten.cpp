@@ -83,18 +83,6 @@ void CheckStorable(const TWeightedAngle& AAngle)
 }
 } // namespace
 
-TValueRule AngleInputRule()
-{
-    return {true, 0, 359, Tr("TGridInputWeightedAngle", "Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben.")};
-}
-
-TValueRule WeightInputRule()
-{
-    // A weight counts: a whole number from 0 on, as large as the list stores.
-    return {true, 0, static_cast<double>(INT64_MAX),
-            Tr("TGridInputWeightedAngle", "Das Gewicht ist eine ganze Zahl von 0 an.")};
-}
-
 bool IsStorable(const TWeightedAngle& AAngle)
 {
     // Compared before rounding, which raises beyond 64 bits; NaN fails both comparisons. Halves
@@ -198,22 +186,20 @@ namespace
 // them, and a call through std::function per row was a tenth of its own work.
 template <class TOnFound> void ForEachAngleRow(const TDataImportContainer& AContainer, TOnFound&& AOnFound)
 {
-    const TValueRule angleRule = AngleInputRule();
-    const TValueRule weightRule = WeightInputRule();
+    const TQuantity& angleRule = Quantity(qkWholeAngle);
+    const TQuantity& weightRule = Quantity(qkWeight);
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
         double angle = 0;
         const int angleCol = FirstFloatColumn(AContainer, row, 0, angle);
-        if (angleCol < 0 || !angleRule.Takes(AContainer.GetText(row, angleCol), angle))
+        if (angleCol < 0 || !angleRule.Takes(AContainer.GetText(row, angleCol), AContainer.FormatSettings(), angle))
             continue;
-        double value = 0;
-        std::int64_t weight = 1;
-        // A whole weight is read from its text, exact to the last of its 64 bits.
-        if (const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, value);
-            weightCol >= 0 && (!weightRule.Takes(AContainer.GetText(row, weightCol), value) ||
-                               !TryStrToInt(AContainer.GetText(row, weightCol), weight)))
+        double weight = 1;
+        // A whole weight within the input bound is exact as a double.
+        if (const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, weight);
+            weightCol >= 0 && !weightRule.Takes(AContainer.GetText(row, weightCol), AContainer.FormatSettings(), weight))
             continue;
-        AOnFound(TWeightedAngle{angle, weight});
+        AOnFound(TWeightedAngle{angle, static_cast<std::int64_t>(weight)});
     }
 }
 

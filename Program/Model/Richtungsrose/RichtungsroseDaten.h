@@ -13,7 +13,7 @@
 #include "Mathematik/Object.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Types2D.h"
-#include "Mathematik/ValueRule.h"
+#include "Mathematik/Quantity.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,12 +99,6 @@ using TColumnInfoArray = std::vector<TColumnInfo>;
 
 using TOnFoundAngle = std::function<void(const TWeightedAngle& AAngle)>;
 using TOnFoundOrthodrome = std::function<void(const TOrthodrome& AOrthodrome)>;
-
-// What a weighted angle typed into the angle grid, pasted or dropped may be: the angle in whole
-// degrees from 0 to 359, the weight a whole number from 0 on. No way in rounds, folds or takes the
-// sign off a value another way in refuses.
-TValueRule AngleInputRule();
-TValueRule WeightInputRule();
 
 // Table rows to weighted angles, as typed: the first number of a row is the angle, the next
 // number behind it the weight (1 without one), each taken as it stands. Rows without a number,

@@ -107,7 +107,7 @@ std::optional<TDataImportContainer> AskAboutRows(QWidget* AParent, TImportRows& 
 
 std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
                                                  const QString& AExpected, TImportSource ASource,
-                                                 const std::vector<TValueRule>& ARules)
+                                                 const std::vector<TQuantity>& ARules)
 {
     // Sorting out a million rows takes long; the questions come afterwards, here.
     TImportRows rows;
@@ -121,7 +121,7 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
 }
 
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
-                                                          const std::vector<TValueRule>& ARules)
+                                                          const std::vector<TQuantity>& ARules)
 {
     // Only the window's thread may read the clipboard; turning its text into UTF-8 (two frames at
     // 10^6 rows), splitting and sorting out its rows is long work for a large paste. The table

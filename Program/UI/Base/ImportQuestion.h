@@ -4,7 +4,7 @@
 // it cannot read, before anything is replaced.
 
 #include "Mathematik/DataImportContainer.h"
-#include "Mathematik/ValueRule.h"
+#include "Mathematik/Quantity.h"
 
 #include <QString>
 
@@ -32,11 +32,11 @@ enum class TImportSource
 std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
                                                  const QString& AExpected,
                                                  TImportSource ASource = TImportSource::Clipboard,
-                                                 const std::vector<TValueRule>& ARules = {});
+                                                 const std::vector<TQuantity>& ARules = {});
 // RowsToImport of the clipboard's text, split into rows and cells as rows typed by hand are
 // (TDataImportContainer::ParseRows): at TABs, semicolons, blanks or commas.
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
-                                                          const std::vector<TValueRule>& ARules = {});
+                                                          const std::vector<TQuantity>& ARules = {});
 
 // Tells the user which lines of a Strixel file hold no orientation and asks whether the others are
 // taken (Yes) or nothing (No); the program's TLinearParser::SetSkippedLinesQuestion.

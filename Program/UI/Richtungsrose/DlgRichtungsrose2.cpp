@@ -811,7 +811,7 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
         return;
     const auto type = static_cast<TImportDataType>(ADataType);
     const std::optional<TDataImportContainer> rows =
-        type == idtAngle ? ClipboardRowsToImport(this, 1, WeightedAngleRowText(), {AngleInputRule(), WeightInputRule()})
+        type == idtAngle ? ClipboardRowsToImport(this, 1, WeightedAngleRowText(), {Quantity(qkWholeAngle), Quantity(qkWeight)})
                          : OrientationTableFromClipboard();
     if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Angles().GetCount() == 0))
         FPlotInfo->Angles().Import(*rows, type, AAppend);

@@ -30,10 +30,10 @@ std::string Trimmed(const std::string& AText)
     return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
 }
 
-bool Takes(const TValueRule& ARule, const std::string& AText)
+bool Takes(const TQuantity& ARule, const std::string& AText)
 {
     double value = 0;
-    return ARule.Read(AText, LocaleFormatSettings(), value);
+    return ARule.Takes(AText, LocaleFormatSettings(), value);
 }
 
 std::string LocaleFloat(double AValue)
@@ -104,9 +104,9 @@ bool TGridInputWeightedAngle::IsCompleteEmpty() const
 bool TGridInputWeightedAngle::IsInputValid(int ACol) const
 {
     if (ACol == CColAngle)
-        return Takes(AngleInputRule(), FAngle);
+        return Takes(Quantity(qkWholeAngle), FAngle);
     if (ACol == CColWeight)
-        return Takes(WeightInputRule(), FWeight);
+        return Takes(Quantity(qkWeight), FWeight);
     return false;
 }
 
@@ -130,7 +130,7 @@ void TGridInputWeightedAngle::Clear()
 
 std::string TGridInputWeightedAngle::InputRule(int ACol) const
 {
-    return (ACol == CColAngle ? AngleInputRule() : WeightInputRule()).Rule;
+    return Quantity(ACol == CColAngle ? qkWholeAngle : qkWeight).Rule();
 }
 
 // --- TGridInputOrthodrome --------------------------------------------------------------------
@@ -210,7 +210,7 @@ TGridManagerWeightedAngle::TGridManagerWeightedAngle(TDrawGrid* AGrid) : TGridMa
         if (type == idtAngle)
         {
             std::optional<TDataImportContainer> rows = RowsToImport(
-                Grid(), table, 1, WeightedAngleRowText(), TImportSource::Cells, {AngleInputRule(), WeightInputRule()});
+                Grid(), table, 1, WeightedAngleRowText(), TImportSource::Cells, {Quantity(qkWholeAngle), Quantity(qkWeight)});
             if (!rows)
                 return;
             table = std::move(*rows);

@@ -1,0 +1,91 @@
+#pragma once
+
+// What one kind of value may be, however it comes in: typed into a cell or a number field, pasted,
+// dropped, imported, read from a file or computed. Every column of every document names its
+// quantity, and every way in reads, checks, rounds and writes the value through that one entry, so
+// that no way in takes what another refuses, rounds what another keeps or writes what cannot be
+// read back, and each tells the user why in the same words.
+
+#include "RunTime.h"
+
+#include <string>
+#include <string_view>
+
+// The one reader of a number a user typed, pasted or dropped, in ASettings' notation: blanks,
+// tabs, no-break and thin spaces around it, a leading "+" or "-" or the typographic minus U+2212,
+// digits with ASettings' decimal separator and an optional exponent. Group separators, words around
+// the number, NaN, infinities and magnitudes beyond CMaxInputValue are refused.
+bool ReadUserNumber(std::string_view AText, const TFormatSettings& ASettings, double& AValue);
+
+// AText without the blanks and spaces around it that ReadUserNumber passes over, with a leading
+// U+2212 written as "-" (in AStorage): the number's own characters, for every reader of a user's
+// number. The result views AText or AStorage.
+std::string_view NumberCore(std::string_view AText, std::string& AStorage);
+
+// The program's one rounding of a shown value to ADecimals decimals: half to even, as Round.
+double RoundToDecimals(double AValue, int ADecimals);
+
+enum TQuantityKind : int
+{
+    qkAzimuth,         // trend of a line, dip direction of a plane: [0, 360)
+    qkDip,             // plunge of a line, dip of a plane: [0, 90]
+    qkStrike,          // strike of a plane: [0, 360)
+    qkRake,            // rake or pitch of a striation in its plane: [0, 180]
+    qkWholeAngle,      // a rose angle: whole degrees 0 to 359
+    qkWeight,          // a rose weight: whole numbers from 0 on
+    qkRf,              // axial ratio of an ellipse: above 0
+    qkPhi,             // angle of an ellipse's long axis: -90 to 90 degrees
+    qkRatio,           // Ri, Rs: axial ratios from 1 on
+    qkAxisLength,      // a half axis or axis length: above 0
+    qkCoordinate,      // a picture or map coordinate: any finite number within the input bound
+    qkVectorComponent, // a component of a vector: any finite number within the input bound
+    qkLatitude,        // [-90, 90]
+    qkLongitude,       // [-180, 180]
+    qkQuantityCount
+};
+
+struct TQuantity
+{
+    enum TVerdict : int
+    {
+        vTaken,   // a number the quantity holds
+        vOutside, // a number, but outside the domain or not whole where it must be
+        vNoNumber // no number at all in the user's notation
+    };
+    struct TReading
+    {
+        TVerdict Verdict = vNoNumber;
+        double Value = 0; // the number read, for vTaken and vOutside
+    };
+
+    TQuantityKind Kind = qkCoordinate;
+    double Min = -CMaxInputValue;
+    double Max = CMaxInputValue;
+    bool MinIncluded = true;
+    bool MaxIncluded = true;
+    // Whole numbers only: written without decimal part or exponent ("12", not "12,0" or "1e1").
+    bool Whole = false;
+    // An angle around the full circle: a value that rounds to 360 when shown rounded is shown as 0.
+    bool FullCircle = false;
+    // What the value may be, as the user is told when one is refused: German source text,
+    // translated by Rule().
+    const char* RuleSource = "";
+
+    // The sentence that says what the quantity takes, in the interface language.
+    std::string Rule() const;
+    // Whether AValue lies in the domain (NaN never does). Whole numbers are checked by the text.
+    bool Holds(double AValue) const;
+    // AText read by ReadUserNumber and checked against the domain and, for whole quantities,
+    // written as a whole number.
+    TReading Read(std::string_view AText, const TFormatSettings& ASettings) const;
+    // Read, but only vTaken counts: the value, or false.
+    bool Takes(std::string_view AText, const TFormatSettings& ASettings, double& AValue) const;
+    // The text of a stored value that reads back to the very same double: what grids show and
+    // copy and data files hold.
+    std::string Write(double AValue, const TFormatSettings& ASettings) const;
+    // A computed value shown with ADecimals decimals, rounded by RoundToDecimals; an angle of the
+    // full circle that rounds to 360 is shown as 0.
+    std::string WriteRounded(double AValue, int ADecimals, const TFormatSettings& ASettings) const;
+};
+
+const TQuantity& Quantity(TQuantityKind AKind);
