@@ -304,9 +304,9 @@ QString LossText(const TFileLoss& ALoss)
     {
     case ffChanged:
         return QCoreApplication::translate("TDlgBase",
-                                           "Die Datei \"%1\" wurde von einem anderen Programm geändert, seit dieses "
-                                           "Fenster sie geöffnet oder gespeichert hat. Was das Fenster zeigt, steht in "
-                                           "keiner Datei mehr. Soll es verworfen werden?")
+                                           "Die Datei \"%1\" wurde von einem anderen Fenster oder Programm geändert, "
+                                           "seit dieses Fenster sie geöffnet oder gespeichert hat. Was das Fenster "
+                                           "zeigt, steht in keiner Datei mehr. Soll es verworfen werden?")
             .arg(ALoss.FileName);
     case ffGone:
         return QCoreApplication::translate("TDlgBase",
@@ -410,14 +410,13 @@ bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, con
                                     TFileLoss* ALoss)
 {
     // A row typed but not yet taken is a change as well; once taken it makes the data unsaved.
-    if (!TakeTypedInput() || AIsUnsaved())
-        return true;
-    // Whether the files still hold the data is asked of clean data only: it costs a read. A file
-    // another program changed, deleted or replaced marks its holder unsaved.
+    const bool AllTaken = TakeTypedInput();
+    // Asked of changed data too: a user who lets the changes go believes the file keeps the rest.
+    // A file another window or program changed, deleted or replaced marks its holder unsaved.
     const TFileLoss Loss = TellFilesChangedElsewhere(AFiles);
     if (ALoss != nullptr)
         *ALoss = Loss;
-    return AIsUnsaved();
+    return !AllTaken || AIsUnsaved();
 }
 
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
@@ -509,6 +508,9 @@ bool TDlgBase::ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
     {
         if (AAskName && !(AAskForName ? AAskForName(AOptions) : DialogService().SaveFileName(this, AOptions)))
             return false;
+        // A file that no longer holds what was read from it or written to it leaves its holders'
+        // data in no file, this window's too, whether the save then goes or not: the mark says so.
+        TellFilesChangedElsewhere({AOptions.FileName});
         if (!AChangedElsewhere(AOptions.FileName))
             return true;
         const QMessageBox::StandardButton answer = AskOverwriteChangedFile(AOptions.FileName);

@@ -269,7 +269,8 @@ public:
     // (AAskForName, when given, is that dialog). A file that another window or program changed
     // since the window's data last read or wrote it (AChangedElsewhere) asks first
     // (AskOverwriteChangedFile); Save as there asks for another name. False when the user
-    // cancelled.
+    // cancelled. Whatever the answer, the holders of a chosen file that no longer holds their data
+    // (changed, gone, no file) are marked, this window among them.
     bool ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
                           const std::function<bool(const QString&)>& AChangedElsewhere,
                           const std::function<bool(TFileDialogOptions&)>& AAskForName = {});
@@ -354,10 +355,11 @@ private:
     // A window on screen in its normal state takes its fitted size: it grows where its texts
     // need more room and goes back when they no longer do.
     void FitToGivenSize();
-    // Takes what is typed first; data that is clean then (AIsUnsaved) has its files checked for
-    // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
-    // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
-    // ALoss, when given, learns what became of a file that the check found lost.
+    // Takes what is typed first, then checks the files for changes by another window or program
+    // (TDocumentFileRecord::TellChangedElsewhere), whether the data are unsaved (AIsUnsaved) or
+    // not. True when something stays in no file: typing left unfinished, or unsaved data, the
+    // files' changes included. ALoss, when given, learns what became of a file that the check
+    // found lost.
     bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles, TFileLoss* ALoss);
     // The discard question (about ALoss, where the file was lost) answered Yes; what stays typed in
     // the window's grids is given up then.

@@ -584,15 +584,12 @@ template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
     // and that would go with the list's rows.
     const auto inNoFile = [&]
     { return GridOf(AList).HoldsTypedInput() || HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()); };
-    // Whether the file still holds the list is asked of a clean one only: it costs a read. A file
-    // another program changed, deleted or replaced takes the list out of it (ListFileLost), which
-    // clears the name; the question says what became of it.
+    // Asked of changed rows too: a user who lets them go believes the file keeps the rest. A file
+    // another window or program changed, deleted or replaced takes the list out of it
+    // (ListFileLost); the question says what became of it.
     TFileLoss loss;
-    if (!inNoFile())
-    {
-        loss.FileName = FListFiles.at(&AList).FileName;
-        loss.Fate = TDocumentFileRecord::TellChangedElsewhere(loss.FileName);
-    }
+    loss.FileName = FListFiles.at(&AList).FileName;
+    loss.Fate = TDocumentFileRecord::TellChangedElsewhere(loss.FileName);
     return !inNoFile() || AskShallChangesBeDiscarded(loss) == QMessageBox::Yes;
 }
 
@@ -629,7 +626,7 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     TListFile& file = FListFiles.at(&AList);
     if (!AAppend)
     {
-        file.Record->NoteRead(state);
+        file.Record->NoteRead(options.FileName, state);
         MarkInFile(AList, AList.ChangeCount(), options.FileName);
     }
     else if (inFile)
@@ -665,8 +662,8 @@ void TDlgCalculations::ListFileLost(const TObject& AList, const QString& AFileNa
     TListFile& file = FListFiles.at(&AList);
     if (!IsSameFile(file.FileName, AFileName))
         return;
+    // The name stays: what became of the file is what a question about the list's rows says.
     file.ChangeCount = 0;
-    file.FileName.clear();
     UpdateFileStatus();
 }
 
