@@ -330,30 +330,62 @@ QString LossText(const TFileLoss& ALoss)
     }
     return rsAskToDiscardChangesQuestion();
 }
+
+// The file commands of the windows, each under the names the windows give it.
+struct TFileCommand
+{
+    std::initializer_list<const char*> Names;
+    QKeySequence::StandardKey Key;
+};
+
+const TFileCommand CFileCommands[] = {
+    // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
+    {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
+    {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
+    {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
+    {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
+    {{"ActClose"}, QKeySequence::Close},
+};
+
+// The window's action of the file command, or null.
+QAction* FileCommandOf(const QObject& AWindow, const TFileCommand& ACommand)
+{
+    for (const char* Name : ACommand.Names)
+        if (auto* Action = AWindow.findChild<QAction*>(QString::fromLatin1(Name)))
+            return Action;
+    return nullptr;
+}
 } // namespace
+
+QString TDlgBase::DialogTitle(const QAction& AAction)
+{
+    QString Title = AAction.text();
+    Title.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Title.remove(QLatin1Char('&'));
+    Title.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    Title = Title.trimmed();
+    while (Title.endsWith(QLatin1Char('.')) || Title.endsWith(QChar(0x2026)))
+        Title.chop(1);
+    return Title.trimmed();
+}
+
+QString TDlgBase::CommandTitle(const char* AName) const
+{
+    return DialogTitle(*NamedAction(*this, AName));
+}
+
+QString TDlgBase::FileCommandTitle(QKeySequence::StandardKey ACommand) const
+{
+    for (const TFileCommand& Command : CFileCommands)
+        if (Command.Key == ACommand)
+            if (const QAction* Action = FileCommandOf(*this, Command))
+                return DialogTitle(*Action);
+    return {};
+}
 
 void TDlgBase::SetStandardShortcuts()
 {
-    struct TFileCommand
-    {
-        std::initializer_list<const char*> Names;
-        QKeySequence::StandardKey Key;
-    };
-    static const TFileCommand CFileCommands[] = {
-        // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
-        {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
-        {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
-        {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
-        {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
-        {{"ActClose"}, QKeySequence::Close},
-    };
-    const auto Find = [this](const TFileCommand& ACommand) -> QAction*
-    {
-        for (const char* Name : ACommand.Names)
-            if (auto* Action = findChild<QAction*>(QString::fromLatin1(Name)))
-                return Action;
-        return nullptr;
-    };
+    const auto Find = [this](const TFileCommand& ACommand) { return FileCommandOf(*this, ACommand); };
     const bool HasSave = std::any_of(std::begin(CFileCommands), std::end(CFileCommands),
                                      [&Find](const TFileCommand& ACommand)
                                      { return ACommand.Key == QKeySequence::Save && Find(ACommand) != nullptr; });
@@ -474,18 +506,20 @@ bool TDlgBase::MayImportInto(const TPlotInfoBase& ADocument, TImportMode AMode, 
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
-    return SaveTypedAndDocument(ADocument, ADocument.FileName().isEmpty(), AFilter, ADefaultExt);
+    return SaveTypedAndDocument(ADocument, ADocument.FileName().isEmpty(), AFilter, ADefaultExt, QKeySequence::Save);
 }
 
 bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
-    return SaveTypedAndDocument(ADocument, true, AFilter, ADefaultExt);
+    return SaveTypedAndDocument(ADocument, true, AFilter, ADefaultExt, QKeySequence::SaveAs);
 }
 
 bool TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
-                                    const QString& ADefaultExt)
+                                    const QString& ADefaultExt, QKeySequence::StandardKey ACommand)
 {
     TFileDialogOptions options;
+    // Titled by the command that saves; without a title, ChooseFileToSave gives Save as's.
+    options.Title = FileCommandTitle(ACommand);
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
     options.FileName = ADocument.FileName();
@@ -504,6 +538,8 @@ bool TDlgBase::ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
                                 const std::function<bool(const QString&)>& AChangedElsewhere,
                                 const std::function<bool(TFileDialogOptions&)>& AAskForName)
 {
+    if (AOptions.Title.isEmpty())
+        AOptions.Title = FileCommandTitle(QKeySequence::SaveAs);
     for (;;)
     {
         if (AAskName && !(AAskForName ? AAskForName(AOptions) : DialogService().SaveFileName(this, AOptions)))
@@ -555,6 +591,8 @@ TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
 
 bool TDlgBase::ChooseFileToOpen(TFileDialogOptions& AOptions)
 {
+    if (AOptions.Title.isEmpty())
+        AOptions.Title = FileCommandTitle(QKeySequence::Open);
     if (!DialogService().OpenFileName(this, AOptions))
         return false;
     // A file this window converts stays the other window's alone: nothing of it is written here.

@@ -612,6 +612,7 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     if (!AAppend && !MayReplace(AList))
         return;
     TFileDialogOptions options;
+    options.Title = DialogTitle(ListFileCommand(AList, AAppend ? lfcAppend : lfcOpen));
     options.Filter = AFilter;
     // A list that takes a file's place is said to be open where another window shows that file;
     // rows appended from a file leave it to the window that shows it.
@@ -642,6 +643,23 @@ void TDlgCalculations::OpenList(TLinearListWithNotifications& AList, bool AAppen
 void TDlgCalculations::OpenVector(bool AAppend)
 {
     OpenInto(FPlotInfo->VectorTripletList(), FVectorFilter, AAppend, &TVectorTripletList::Load);
+}
+
+QAction& TDlgCalculations::ListFileCommand(const TObject& AList, TListFileCommand ACommand) const
+{
+    TPI& model = *FPlotInfo;
+    const auto pick = [ACommand](QAction* AOpen, QAction* AAppend, QAction* ASaveAs) -> QAction& {
+        return *(ACommand == lfcOpen ? AOpen : ACommand == lfcAppend ? AAppend : ASaveAs);
+    };
+    if (&AList == &model.LinearListA())
+        return pick(ActOpenListA, ActOpenListAAppend, ActSaveAsListA);
+    if (&AList == &model.LinearListB())
+        return pick(ActOpenListB, ActOpenListBAppend, ActSaveAsListB);
+    if (&AList == &model.VectorTripletList())
+        return pick(ActOpenVector, ActOpenVectorAppend, ActSaveAsVector);
+    if (&AList == &model.LinearListResult() && ACommand == lfcSaveAs)
+        return *ActSaveAsResult;
+    throw Exception("TDlgCalculations.ListFileCommand: kein Befehl dieser Liste");
 }
 
 bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const
@@ -708,6 +726,7 @@ void TDlgCalculations::SaveFrom(const TList& AList, const QString& AFilter, cons
 {
     TDocumentFileRecord& record = *FListFiles.at(&AList).Record;
     TFileDialogOptions options;
+    options.Title = DialogTitle(ListFileCommand(AList, lfcSaveAs));
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
     if (!ChooseFileToSave(options, true,

@@ -97,6 +97,14 @@ private:
     template <class TList>
     void SaveFrom(const TList& AList, const QString& AFilter, const QString& ADefaultExt,
                   void (TList::*ASave)(const QString&) const);
+    enum TListFileCommand
+    {
+        lfcOpen,
+        lfcAppend,
+        lfcSaveAs
+    };
+    // The command that opens AList's file, appends one to it or saves it: it titles the dialog.
+    QAction& ListFileCommand(const TObject& AList, TListFileCommand ACommand) const;
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
     // The list is in AFileName with the rows of AChangeCount (an empty name: in no file of a name,

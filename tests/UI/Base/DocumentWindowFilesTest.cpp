@@ -952,6 +952,57 @@ TEST_P(FileMishaps, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The file dialogs of most commands had no title of their own: Qt's "Open" or "Save As" stood
+// over the dialog of "Append", "Import" or a list's "Save as". Every command's dialog carries the
+// command's caption, in either language.
+TEST(FileDialogTitles, EveryFileCommandTitlesItsDialog)
+{
+    struct TCommand
+    {
+        const char* Window;
+        const char* Action;
+    };
+    std::vector<TCommand> Commands;
+    for (const TDocumentWindow& Row : CWindows)
+    {
+        Commands.push_back({Row.CreateAction, Row.Open});
+        Commands.push_back({Row.CreateAction, Row.SaveAs});
+    }
+    for (const TCommand& Command :
+         {TCommand{"ActTableEditor", "ActFileOpen"}, TCommand{"ActTableEditor", "ActFileSaveAs"},
+          TCommand{"ActCalculations", "ActOpenListA"}, TCommand{"ActCalculations", "ActOpenListBAppend"},
+          TCommand{"ActCalculations", "ActSaveAsListA"}, TCommand{"ActHarnisch", "ActImport"},
+          TCommand{"ActHarnisch", "ActAppend"}, TCommand{"ActRichtungsRose2", "ActAppend"},
+          TCommand{"ActRichtungsRose2", "ActNewImage"}, TCommand{"ActPlotOrientationDataV3", "ActImportCISK40"}})
+        Commands.push_back(Command);
+    TScriptedDialogs Dialogs;
+    InBothLanguages(
+        [&](const std::string&)
+        {
+            for (const TCommand& Command : Commands)
+            {
+                SCOPED_TRACE(std::string(Command.Window) + " " + Command.Action);
+                std::unique_ptr<TDlgBase> Window(AnalysisWindowCreator(Command.Window)(nullptr));
+                // The calculations window's lists are there in the mode that takes them.
+                if (qobject_cast<TDlgCalculations*>(Window.get()) != nullptr)
+                    Window->findChild<QComboBox*>(QStringLiteral("edMode"))->setCurrentIndex(cmCuttingLines);
+                auto* Action = Window->findChild<QAction*>(QString::fromLatin1(Command.Action));
+                ASSERT_NE(Action, nullptr);
+                // The Panozzo window saves only outlines on a picture; its save is the others'.
+                if (!Action->isEnabled())
+                    continue;
+                const std::size_t Calls = Dialogs->Calls().size();
+                RunCommand(*Window, Command.Action);
+                ASSERT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog, cancelled";
+                const QString Title = Dialogs->Calls().back().File.Title;
+                EXPECT_FALSE(Title.isEmpty());
+                EXPECT_EQ(Title, TDlgBase::DialogTitle(*Action)) << Action->text().toStdString();
+                EXPECT_FALSE(Title.contains(QLatin1Char('&')) || Title.endsWith(QLatin1Char('.')))
+                    << Title.toStdString();
+            }
+        });
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, FileMishaps, testing::ValuesIn(MishapWindows()),
                          [](const testing::TestParamInfo<TMishapWindow>& AInfo) { return AInfo.param.Name; });
 
