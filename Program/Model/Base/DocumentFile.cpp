@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -18,7 +20,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -136,6 +140,104 @@ int SyncFolderOf(const QString& AFileName)
     return cause;
 }
 
+// The new file of a save over AFileName takes the old file's mode, and its owner and group where
+// this user may give them (the superuser may; others may give their own files a group they are
+// in): a save changes the content, not who may read or write it. Qt gives the new file the
+// permissions it reads for this user, so that the superuser's save made a read-only file
+// writable. A new file keeps what the system gives it.
+void KeepModeAndOwner(const QSaveFile& AFile, const QString& AFileName)
+{
+    // stat follows links, as the save does to the file it replaces.
+    struct stat Old
+    {
+    };
+    if (::stat(QFile::encodeName(AFileName).constData(), &Old) != 0)
+        return;
+    // The owner first: a change of owner clears the set-user and set-group bits. Where the owner
+    // may not be given, the group may still be.
+    if (::fchown(AFile.handle(), Old.st_uid, Old.st_gid) != 0)
+        (void)::fchown(AFile.handle(), uid_t(-1), Old.st_gid);
+    // Failing, the file keeps Qt's permissions, which are the old ones for this user.
+    (void)::fchmod(AFile.handle(), Old.st_mode & 07777);
+}
+
+// The file a save of AFileName replaces: the file behind links, as Qt's save resolves them, so
+// that a link keeps leading to the saved file.
+QString ReplacedFileName(const QString& AFileName)
+{
+    QFileInfo Info(AFileName);
+    for (int Depth = 0; Depth < 128 && Info.isSymLink(); ++Depth)
+        Info.setFile(Info.symLinkTarget());
+    return Info.isSymLink() ? AFileName : Info.filePath();
+}
+
+// Between the file's name and the process id in the name of a written copy (CopyNameFor).
+const QString CCopyMark = QStringLiteral(".vlt-save-");
+
+// The name a save's written copy of AFinal takes before it replaces AFinal: the file's name, the
+// mark, this process's id and six random letters or digits, by which what a kill in between leaves
+// is known for the program's own (RemoveLeftoverCopies).
+QString CopyNameFor(const QString& AFinal)
+{
+    static constexpr char CCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString Random;
+    for (int I = 0; I < 6; ++I)
+        Random += QLatin1Char(CCharacters[QRandomGenerator::global()->bounded(int(sizeof CCharacters) - 1)]);
+    return AFinal + CCopyMark + QString::number(::getpid()) + QLatin1Char('-') + Random;
+}
+
+// Gives the written file of AFile the name AFileName, replacing the old file in one step. The
+// written file has no name yet; Qt gives it one of its own choosing before the rename, and a kill
+// in between left a whole copy nobody knew for the program's. Here it takes a name of ours
+// (CopyNameFor). Where no old file is replaced, or the written file cannot be named so (a system
+// without /proc), Qt's commit does it: without an old file, it names the written file at once.
+bool PutInPlace(QSaveFile& AFile, const QString& AFileName)
+{
+    const QString Final = ReplacedFileName(AFileName);
+    if (!QFileInfo::exists(Final))
+        return AFile.commit();
+    const QByteArray Copy = QFile::encodeName(CopyNameFor(Final));
+    const QByteArray Written = "/proc/self/fd/" + QByteArray::number(AFile.handle());
+    if (::linkat(AT_FDCWD, Written.constData(), AT_FDCWD, Copy.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return AFile.commit();
+    if (::rename(Copy.constData(), QFile::encodeName(Final).constData()) == 0)
+        return true;
+    const int Cause = errno;
+    ::unlink(Copy.constData());
+    errno = Cause;
+    return false;
+}
+
+// Removes what saves of AFileName left beside it when they were killed between naming the written
+// copy and giving it the file's name (PutInPlace): the regular files of this user under a copy's
+// name of a process that is gone. A copy of a process that runs may be a save under way.
+void RemoveLeftoverCopies(const QString& AFileName)
+{
+    const QFileInfo Final(ReplacedFileName(AFileName));
+    const QString Prefix = Final.fileName() + CCopyMark;
+    QDirIterator Entries(Final.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (Entries.hasNext())
+    {
+        const QString Path = Entries.next();
+        const QString Name = Entries.fileName();
+        if (!Name.startsWith(Prefix))
+            continue;
+        const QStringList Parts = Name.mid(Prefix.size()).split(QLatin1Char('-'));
+        bool IsNumber = false;
+        const long Process = Parts.size() == 2 && Parts[1].size() == 6 ? Parts[0].toLong(&IsNumber) : 0;
+        if (!IsNumber || Process <= 0 || Process == long(::getpid()) || ::kill(pid_t(Process), 0) == 0 ||
+            errno != ESRCH)
+            continue;
+        const QByteArray Native = QFile::encodeName(Path);
+        struct stat Status
+        {
+        };
+        if (::lstat(Native.constData(), &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_uid == ::geteuid() &&
+            Status.st_nlink == 1)
+            ::unlink(Native.constData());
+    }
+}
+
 // Replaces the file of an open QSaveFile by what was written to it, such that a power cut or a
 // crash of the system leaves either the old file or the whole new one. The bytes still buffered
 // are written out first and checked: commit() alone replaced the old file with a cut one when a
@@ -153,7 +255,7 @@ void CommitSaveFile(QSaveFile& AFile, const QString& AFileName)
     if (::fdatasync(AFile.handle()) != 0 && errno != EINVAL)
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
     errno = 0;
-    if (!AFile.commit())
+    if (!PutInPlace(AFile, AFileName))
         RaiseSaveError(AFileName, CauseOfFailure(AFile, errno));
     // The old content is gone even when the folder below does not reach the disk. The holders are
     // windows: they hear of it on the thread that started the long work, once that has ended.
@@ -278,6 +380,59 @@ void OpenForReading(QFile& AFile)
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht geöffnet werden:"),
                        AFile.fileName(), AFile.errorString());
 }
+
+// A file's content is hashed in pieces of this size, so that a file read piece by piece, which
+// needs no more memory than a piece, has the hash of the same content read whole.
+constexpr qsizetype CHashPiece = qsizetype(1) << 20;
+
+std::size_t WithPiece(std::size_t AHash, QByteArrayView APiece)
+{
+    return qHashMulti(0, AHash, qHash(APiece));
+}
+
+std::size_t ContentHash(QByteArrayView AContent)
+{
+    std::size_t Hash = 0;
+    for (qsizetype Start = 0; Start < AContent.size(); Start += CHashPiece)
+        Hash = WithPiece(Hash, AContent.sliced(Start, std::min(CHashPiece, AContent.size() - Start)));
+    return Hash;
+}
+
+// The state of the file open in AFile, its content read piece by piece for the hash; none when it
+// cannot be read or changed while it was read.
+std::optional<TDocumentFileState> StateReadFrom(QFile& AFile)
+{
+    const std::optional<TDocumentFileState> Before = FileState(AFile);
+    if (!Before)
+        return std::nullopt;
+    QByteArray Piece(CHashPiece, Qt::Uninitialized);
+    std::size_t Hash = 0;
+    for (bool Ended = false; !Ended;)
+    {
+        // A piece is filled whole, whatever a read hands over, so that pieces fall where the
+        // hash of the whole content puts them.
+        qsizetype Filled = 0;
+        while (Filled < CHashPiece)
+        {
+            const qint64 Read = AFile.read(Piece.data() + Filled, CHashPiece - Filled);
+            if (Read < 0)
+                return std::nullopt;
+            if (Read == 0)
+            {
+                Ended = true;
+                break;
+            }
+            Filled += qsizetype(Read);
+        }
+        if (Filled > 0)
+            Hash = WithPiece(Hash, QByteArrayView(Piece.constData(), Filled));
+    }
+    if (FileState(AFile) != Before)
+        return std::nullopt;
+    TDocumentFileState State = *Before;
+    State.ContentHash = Hash;
+    return State;
+}
 } // namespace
 
 EForeignDocument::EForeignDocument(const QString& AKind, const QString& AOwnKind)
@@ -290,14 +445,9 @@ QString EForeignDocument::MessageFor(const QString& AFileName) const
     return ForeignDocumentMessage(AFileName, FKind, FOwnKind);
 }
 
-void CheckDocumentFileReadable(const QString& AFileName)
-{
-    QFile file(AFileName);
-    OpenForReading(file);
-}
-
 QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState)
 {
+    RemoveLeftoverCopies(AFileName);
     QFile file(AFileName);
     OpenForReading(file);
     const std::optional<TDocumentFileState> before = AState != nullptr ? FileState(file) : std::nullopt;
@@ -318,23 +468,33 @@ QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFil
     {
         *AState = before.has_value() && FileState(file) == before ? before : std::nullopt;
         if (*AState)
-            (*AState)->ContentHash = qHash(content);
+            (*AState)->ContentHash = ContentHash(content);
     }
     return content;
 }
 
 std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName)
 {
-    std::optional<TDocumentFileState> state;
-    try
-    {
-        ReadDocumentFile(AFileName, &state);
-    }
-    catch (const EPlotInfoFileError&)
-    {
+    QFile File(AFileName);
+    if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
         return std::nullopt;
-    }
-    return state;
+    return StateReadFrom(File);
+}
+
+std::optional<TDocumentFileState> DocumentFileStateWhile(const QString& AFileName, const std::function<void()>& ARead)
+{
+    RemoveLeftoverCopies(AFileName);
+    QFile File(AFileName);
+    OpenForReading(File);
+    const std::optional<TDocumentFileState> Before = FileState(File);
+    ARead();
+    // Read by its name once more: a file put in its place meanwhile is another inode.
+    std::optional<TDocumentFileState> After = CurrentDocumentFileState(AFileName);
+    if (!Before || !After)
+        return std::nullopt;
+    TDocumentFileState Read = *Before;
+    Read.ContentHash = After->ContentHash;
+    return Read == *After ? After : std::nullopt;
 }
 
 bool IsSameFile(const QString& AFirst, const QString& ASecond)
@@ -404,7 +564,13 @@ void TDocumentFileRecord::WriteOwn(const QString& AFileName, const std::function
         throw;
     }
     FWritingOwn = false;
-    NoteRead(std::move(Written));
+    NoteRead(AFileName, std::move(Written));
+}
+
+void TDocumentFileRecord::NoteRead(const QString& AFileName, std::optional<TDocumentFileState> AState)
+{
+    FFileName = AFileName;
+    FState = std::move(AState);
 }
 
 void TDocumentFileRecord::TellWritten(const QString& AFileName)
@@ -458,17 +624,20 @@ TFileFate TDocumentFileRecord::Fate(const QString& AFileName) const
 TFileFate TDocumentFileRecord::Fate(const QString& AFileName,
                                     std::optional<std::optional<TDocumentFileState>>& ARead) const
 {
-    if (!FState || !IsSameFile(FState->FileName, AFileName))
+    if (FFileName.isEmpty() || !IsSameFile(FFileName, AFileName))
         return ffUnchanged;
     // QFileInfo follows links: a link whose file is gone is gone as well.
-    const QFileInfo Info(FState->FileName);
+    const QFileInfo Info(FFileName);
     if (!Info.exists())
         return ffGone;
     if (!Info.isFile())
         return ffNoFile;
-    QFile File(FState->FileName);
+    QFile File(FFileName);
     if (!File.open(QIODevice::ReadOnly))
         return ffUnreadable;
+    // Noted without its bytes, the file may hold anything but what the holder shows.
+    if (!FState)
+        return ffChanged;
     const std::optional<TDocumentFileState> Now = FileState(File);
     if (!Now)
         return ffUnreadable;
@@ -479,7 +648,7 @@ TFileFate TDocumentFileRecord::Fate(const QString& AFileName,
         return ffChanged;
     File.close();
     if (!ARead)
-        ARead = CurrentDocumentFileState(FState->FileName);
+        ARead = CurrentDocumentFileState(FFileName);
     // Opened a moment ago, a file that cannot be read whole now is being written.
     return HoldsNotedBytes(*ARead) ? ffUnchanged : ffChanged;
 }
@@ -498,6 +667,7 @@ bool TDocumentFileRecord::HoldsNotedBytes(const std::optional<TDocumentFileState
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite)
 {
     RefuseIrregular(AFileName);
+    RemoveLeftoverCopies(AFileName);
     QSaveFile file(AFileName);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
@@ -506,6 +676,7 @@ void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODev
         RaiseFileError(QT_TRANSLATE_NOOP("DocumentFile", "Die Datei \"%1\" kann nicht zum Schreiben geöffnet werden:"),
                        AFileName, OpenFailureReason(file, AFileName, cause));
     }
+    KeepModeAndOwner(file, AFileName);
     // Without commit() the temporary file is discarded and the old file stays untouched.
     try
     {

@@ -57,11 +57,17 @@ struct TDocumentFileState
 };
 
 // The whole content of a regular file. With AState, also the state the file was in while it was
-// read; none when it changed meanwhile.
+// read; none when it changed meanwhile. What killed saves of the file left beside it goes first
+// (see WriteDocumentFile).
 QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState = nullptr);
-// The state the regular file AFileName is in now, its content read for the hash; none when there
-// is no such file, it cannot be read or it changed while it was read.
+// The state the regular file AFileName is in now, its content read for the hash (piece by piece,
+// in little memory); none when there is no such file, it cannot be read or it changed while it was
+// read.
 std::optional<TDocumentFileState> CurrentDocumentFileState(const QString& AFileName);
+// Runs ARead, which reads AFileName by its name (a helper program does), and returns the state
+// the file was in meanwhile; none when it changed or could not be read for the hash. A file that
+// cannot be opened raises what ReadDocumentFile raises, before ARead runs.
+std::optional<TDocumentFileState> DocumentFileStateWhile(const QString& AFileName, const std::function<void()>& ARead);
 // True when AFirst and ASecond name one file: the same name, or names that lead to the same file
 // on disk (through links, "..", another spelling of the folder).
 bool IsSameFile(const QString& AFirst, const QString& ASecond);
@@ -71,7 +77,8 @@ enum TFileFate : int
 {
     // It holds the bytes noted; times or permissions may have changed. So for a file not noted.
     ffUnchanged,
-    // It holds other bytes: written, replaced or being written by another program.
+    // It holds other bytes: written, replaced or being written by another program. So for a file
+    // noted without its bytes, which changed while it was read.
     ffChanged,
     // There is nothing under its name: deleted, renamed or moved away.
     ffGone,
@@ -103,19 +110,20 @@ public:
     TDocumentFileRecord(const TDocumentFileRecord&) = delete;
     TDocumentFileRecord& operator=(const TDocumentFileRecord&) = delete;
 
-    // Notes the state the file was read in; none forgets (a file that changed while it was read).
-    void NoteRead(std::optional<TDocumentFileState> AState) { FState = std::move(AState); }
+    // Notes that the holder shows AFileName, read in AState; none where the state is unknown (a file
+    // that changed while it was read), which no later check takes for unchanged.
+    void NoteRead(const QString& AFileName, std::optional<TDocumentFileState> AState);
     // Notes the state AFileName is in right after it was written.
-    void NoteWritten(const QString& AFileName) { FState = CurrentDocumentFileState(AFileName); }
+    void NoteWritten(const QString& AFileName) { NoteRead(AFileName, CurrentDocumentFileState(AFileName)); }
     // The holder's own save: runs AWrite, which writes AFileName (through WriteDocumentFile), and
     // notes the state it left. Every other holder that shows the file is told it lost it; this
     // one is not. Both run as one long work (RunLongWork, lwkSave): the state is the file read back
     // whole, which for a large file costs the window a frame or more.
     void WriteOwn(const QString& AFileName, const std::function<void()>& AWrite);
     // What became of AFileName since it was noted; ffUnchanged for another file and without a
-    // note. The content decides between changed and unchanged: a file touched, or copied back
-    // with the same bytes, or given other permissions, is unchanged, and the note takes its new
-    // times so that the next check reads nothing more than needed.
+    // note, ffChanged for the file noted without a state that is still there. The content decides between changed and
+    // unchanged: a file touched, or copied back with the same bytes, or given other permissions, is unchanged, and the
+    // note takes its new times so that the next check reads nothing more than needed.
     TFileFate Fate(const QString& AFileName) const;
     // True when AFileName is the noted file and holds other bytes now: written or replaced since
     // by another window or another program. False for another file, without a note, and for a file
@@ -140,20 +148,22 @@ private:
     // True when the file ARead was read from holds the bytes noted; the note then takes its times.
     bool HoldsNotedBytes(const std::optional<TDocumentFileState>& ARead) const;
 
+    // The file noted, empty before the first note.
+    QString FFileName;
     // Mutable: a check that finds the noted bytes under new times takes those times.
     mutable std::optional<TDocumentFileState> FState;
     TFileLost FOnFileLost;
     bool FWritingOwn = false;
 };
 
-// Raises what ReadDocumentFile raises when it could not open the file, reading nothing: for a
-// file that another process reads.
-void CheckDocumentFileReadable(const QString& AFileName);
 // Writes through AWrite into a temporary file that replaces AFileName only when everything was
 // written; the old file stays untouched otherwise. The new file is on the disk, data and name,
-// when this returns. Every holder of a TDocumentFileRecord that shows AFileName, but the one
-// writing it (WriteOwn), is told the file no longer holds its data. An existing AFileName that is no regular file is
-// refused before anything is written; failures name the system's cause in the interface language.
+// when this returns, with the old file's mode, and its owner and group where this user may give
+// them. A save killed just before the new file takes the name leaves it under a name of the
+// program's own beside the old file; the next save or reading of the file removes it. Every holder
+// of a TDocumentFileRecord that shows AFileName, but the one writing it (WriteOwn), is told the
+// file no longer holds its data. An existing AFileName that is no regular file is refused before
+// anything is written; failures name the system's cause in the interface language.
 void WriteDocumentFile(const QString& AFileName, const std::function<void(QIODevice&)>& AWrite);
 // WriteDocumentFile of bytes made beforehand (a text, a picture's SVG).
 void WriteDocumentBytes(const QString& AFileName, const QByteArray& ABytes);

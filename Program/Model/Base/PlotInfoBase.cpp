@@ -187,7 +187,7 @@ void TPlotInfoBase::LoadFromFile(const QString& AFileName)
             LoadDocumentContent(AFileName, Content, [&] { ATarget.Read(Buffer); });
         },
         AFileName, false);
-    FFileRecord.NoteRead(State);
+    FFileRecord.NoteRead(AFileName, State);
 }
 
 void TPlotInfoBase::LoadFromStream(QIODevice& AStream)

@@ -344,14 +344,25 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
         UnknownFormat(AFileName);
     // Through the documents' way of reading a file: it refuses a FIFO or a device, which would
     // block the window, and says why the system could not open or read the file. The helper that
-    // reads ".xls" opens the file itself, so the program only checks that it opens: read whole, a
-    // file of gigabytes would take as much memory for nothing.
+    // reads ".xls" opens the file itself, so the program only notes the state the file was in
+    // meanwhile: read whole, a file of gigabytes would take as much memory for nothing.
     QByteArray Bytes;
     std::optional<TDocumentFileState> State;
+    TWorkbook Workbook;
+    const auto Read = [&]
+    {
+        Workbook =
+            ReadWorkbook(AFileName, ANotes,
+                         [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
+                         {
+                             ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
+                                       FileFormat, AFileName, AWorkbook, ACellBudget, AReaderNotes);
+                         });
+    };
     try
     {
         if (FileFormat == sfXls)
-            CheckDocumentFileReadable(AFileName);
+            State = DocumentFileStateWhile(AFileName, Read);
         else
             Bytes = ReadDocumentFile(AFileName, &State);
     }
@@ -359,20 +370,14 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
     {
         throw ESpreadsheet(E.what());
     }
-    TWorkbook Workbook =
-        ReadWorkbook(AFileName, ANotes,
-                     [&](TWorkbook& AWorkbook, TSpreadsheetNotes& AReaderNotes)
-                     {
-                         ReadBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())),
-                                   FileFormat, AFileName, AWorkbook, ACellBudget, AReaderNotes);
-                     });
+    if (FileFormat != sfXls)
+        Read();
     if (AState != nullptr)
         *AState = State;
     return Workbook;
 }
 
-void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes,
-                  TSavedChanges* AChanges)
+TSpreadsheetFormat WorkbookSaveFormat(const QString& AFileName)
 {
     const TSpreadsheetFormat FileFormat = SpreadsheetFormatOf(AFileName);
     // Without an extension there is nothing to name in the brackets: the user learns what to add.
@@ -387,6 +392,13 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
         throw ESpreadsheet(Format(Tr("Spreadsheet", "Unbekanntes Dateiformat (%s); eine Tabelle lässt sich als .xlsx "
                                                     "oder .ods speichern"),
                                   {(u'.' + QFileInfo(AFileName).suffix()).toStdString()}));
+    return FileFormat;
+}
+
+void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreadsheetNotes* ANotes,
+                  TSavedChanges* AChanges)
+{
+    const TSpreadsheetFormat FileFormat = WorkbookSaveFormat(AFileName);
     QByteArray Bytes;
     TSavedChanges Changes;
     try

@@ -40,8 +40,8 @@ using TSpreadsheetNotes = std::vector<std::string>;
 // system's reason, as documents give it), one that is no regular file (a folder, a FIFO, a
 // device), a file that is no spreadsheet of its format, an encrypted one or one that hands over
 // more than ACellBudget cells raises ESpreadsheet. What the reading changed goes to ANotes; the
-// state the file was read in to AState (none for an ".xls", which the helper reads, and for a file
-// that changed while it was read). The reading reports its progress (ReportWorkProgress), up to 1
+// state the file was read in to AState (also of an ".xls", which the helper reads; none for a
+// file that changed while it was read). The reading reports its progress (ReportWorkProgress), up to 1
 // once the workbook is whole; a cancel by the user raises ECancelled as it is. A load that fails
 // or is cancelled leaves ANotes and AState as they were.
 TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget = CDefaultCellBudget,
@@ -78,8 +78,11 @@ struct TSavedChanges
     void ApplyTo(TWorkbook& AWorkbook) const;
 };
 
+// The format a workbook is written in under AFileName, by the extension: ".xlsx" or ".ods"; any
+// other extension, or none, raises ESpreadsheet saying which formats are written.
+TSpreadsheetFormat WorkbookSaveFormat(const QString& AFileName);
 // Writes the whole workbook as ".xlsx" or ".ods", by the extension; any other extension raises
-// ESpreadsheet and writes nothing. As documents are saved, the file is replaced only when the
+// ESpreadsheet (WorkbookSaveFormat) and writes nothing. As documents are saved, the file is replaced only when the
 // whole workbook was written, through a temporary file beside it; a target that is no regular
 // file is refused, and failures name the system's reason. What the file holds otherwise than the
 // workbook goes to ANotes, and to AChanges, once the file is written.

@@ -158,6 +158,9 @@ QMessageBox::StandardButton TQtDialogService::Choose(QWidget* AParent, TMsgDlgTy
 bool TQtDialogService::FileName(QWidget* AParent, TFileDialogOptions& AOptions, bool ASave)
 {
     QFileDialog Dialog(AParent, AOptions.Title);
+    // Qt's own dialog speaks the interface language, which the user switches while the program
+    // runs; a desktop's dialog speaks the desktop's.
+    Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     Dialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList Filters = QtFileFilter(AOptions.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);

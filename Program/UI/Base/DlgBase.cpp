@@ -304,9 +304,9 @@ QString LossText(const TFileLoss& ALoss)
     {
     case ffChanged:
         return QCoreApplication::translate("TDlgBase",
-                                           "Die Datei \"%1\" wurde von einem anderen Programm geändert, seit dieses "
-                                           "Fenster sie geöffnet oder gespeichert hat. Was das Fenster zeigt, steht in "
-                                           "keiner Datei mehr. Soll es verworfen werden?")
+                                           "Die Datei \"%1\" wurde von einem anderen Fenster oder Programm geändert, "
+                                           "seit dieses Fenster sie geöffnet oder gespeichert hat. Was das Fenster "
+                                           "zeigt, steht in keiner Datei mehr. Soll es verworfen werden?")
             .arg(ALoss.FileName);
     case ffGone:
         return QCoreApplication::translate("TDlgBase",
@@ -330,30 +330,62 @@ QString LossText(const TFileLoss& ALoss)
     }
     return rsAskToDiscardChangesQuestion();
 }
+
+// The file commands of the windows, each under the names the windows give it.
+struct TFileCommand
+{
+    std::initializer_list<const char*> Names;
+    QKeySequence::StandardKey Key;
+};
+
+const TFileCommand CFileCommands[] = {
+    // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
+    {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
+    {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
+    {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
+    {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
+    {{"ActClose"}, QKeySequence::Close},
+};
+
+// The window's action of the file command, or null.
+QAction* FileCommandOf(const QObject& AWindow, const TFileCommand& ACommand)
+{
+    for (const char* Name : ACommand.Names)
+        if (auto* Action = AWindow.findChild<QAction*>(QString::fromLatin1(Name)))
+            return Action;
+    return nullptr;
+}
 } // namespace
+
+QString TDlgBase::DialogTitle(const QAction& AAction)
+{
+    QString Title = AAction.text();
+    Title.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Title.remove(QLatin1Char('&'));
+    Title.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    Title = Title.trimmed();
+    while (Title.endsWith(QLatin1Char('.')) || Title.endsWith(QChar(0x2026)))
+        Title.chop(1);
+    return Title.trimmed();
+}
+
+QString TDlgBase::CommandTitle(const char* AName) const
+{
+    return DialogTitle(*NamedAction(*this, AName));
+}
+
+QString TDlgBase::FileCommandTitle(QKeySequence::StandardKey ACommand) const
+{
+    for (const TFileCommand& Command : CFileCommands)
+        if (Command.Key == ACommand)
+            if (const QAction* Action = FileCommandOf(*this, Command))
+                return DialogTitle(*Action);
+    return {};
+}
 
 void TDlgBase::SetStandardShortcuts()
 {
-    struct TFileCommand
-    {
-        std::initializer_list<const char*> Names;
-        QKeySequence::StandardKey Key;
-    };
-    static const TFileCommand CFileCommands[] = {
-        // Rose and Fry windows start a new document in one of two ways; the first is the usual one.
-        {{"ActNew", "ActNewAngles", "ActNewCenterOnly"}, QKeySequence::New},
-        {{"ActOpen", "ActFileOpen"}, QKeySequence::Open},
-        {{"ActSave", "ActSaveNodes"}, QKeySequence::Save},
-        {{"ActSaveAs", "ActFileSaveAs", "ActSaveNodesAs"}, QKeySequence::SaveAs},
-        {{"ActClose"}, QKeySequence::Close},
-    };
-    const auto Find = [this](const TFileCommand& ACommand) -> QAction*
-    {
-        for (const char* Name : ACommand.Names)
-            if (auto* Action = findChild<QAction*>(QString::fromLatin1(Name)))
-                return Action;
-        return nullptr;
-    };
+    const auto Find = [this](const TFileCommand& ACommand) { return FileCommandOf(*this, ACommand); };
     const bool HasSave = std::any_of(std::begin(CFileCommands), std::end(CFileCommands),
                                      [&Find](const TFileCommand& ACommand)
                                      { return ACommand.Key == QKeySequence::Save && Find(ACommand) != nullptr; });
@@ -410,14 +442,13 @@ bool TDlgBase::HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, con
                                     TFileLoss* ALoss)
 {
     // A row typed but not yet taken is a change as well; once taken it makes the data unsaved.
-    if (!TakeTypedInput() || AIsUnsaved())
-        return true;
-    // Whether the files still hold the data is asked of clean data only: it costs a read. A file
-    // another program changed, deleted or replaced marks its holder unsaved.
+    const bool AllTaken = TakeTypedInput();
+    // Asked of changed data too: a user who lets the changes go believes the file keeps the rest.
+    // A file another window or program changed, deleted or replaced marks its holder unsaved.
     const TFileLoss Loss = TellFilesChangedElsewhere(AFiles);
     if (ALoss != nullptr)
         *ALoss = Loss;
-    return AIsUnsaved();
+    return !AllTaken || AIsUnsaved();
 }
 
 bool TDlgBase::MayDiscardChanges(const TPlotInfoBase& ADocument)
@@ -475,18 +506,20 @@ bool TDlgBase::MayImportInto(const TPlotInfoBase& ADocument, TImportMode AMode, 
 
 bool TDlgBase::SaveDocument(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
-    return SaveTypedAndDocument(ADocument, ADocument.FileName().isEmpty(), AFilter, ADefaultExt);
+    return SaveTypedAndDocument(ADocument, ADocument.FileName().isEmpty(), AFilter, ADefaultExt, QKeySequence::Save);
 }
 
 bool TDlgBase::SaveDocumentAs(TPlotInfoBase& ADocument, const QString& AFilter, const QString& ADefaultExt)
 {
-    return SaveTypedAndDocument(ADocument, true, AFilter, ADefaultExt);
+    return SaveTypedAndDocument(ADocument, true, AFilter, ADefaultExt, QKeySequence::SaveAs);
 }
 
 bool TDlgBase::SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
-                                    const QString& ADefaultExt)
+                                    const QString& ADefaultExt, QKeySequence::StandardKey ACommand)
 {
     TFileDialogOptions options;
+    // Titled by the command that saves; without a title, ChooseFileToSave gives Save as's.
+    options.Title = FileCommandTitle(ACommand);
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
     options.FileName = ADocument.FileName();
@@ -505,10 +538,15 @@ bool TDlgBase::ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
                                 const std::function<bool(const QString&)>& AChangedElsewhere,
                                 const std::function<bool(TFileDialogOptions&)>& AAskForName)
 {
+    if (AOptions.Title.isEmpty())
+        AOptions.Title = FileCommandTitle(QKeySequence::SaveAs);
     for (;;)
     {
         if (AAskName && !(AAskForName ? AAskForName(AOptions) : DialogService().SaveFileName(this, AOptions)))
             return false;
+        // A file that no longer holds what was read from it or written to it leaves its holders'
+        // data in no file, this window's too, whether the save then goes or not: the mark says so.
+        TellFilesChangedElsewhere({AOptions.FileName});
         if (!AChangedElsewhere(AOptions.FileName))
             return true;
         const QMessageBox::StandardButton answer = AskOverwriteChangedFile(AOptions.FileName);
@@ -553,6 +591,8 @@ TDlgBase* TDlgBase::WindowWithFile(const QString& AFileName) const
 
 bool TDlgBase::ChooseFileToOpen(TFileDialogOptions& AOptions)
 {
+    if (AOptions.Title.isEmpty())
+        AOptions.Title = FileCommandTitle(QKeySequence::Open);
     if (!DialogService().OpenFileName(this, AOptions))
         return false;
     // A file this window converts stays the other window's alone: nothing of it is written here.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSize>
@@ -254,10 +255,19 @@ public:
     static constexpr QMessageBox::StandardButton btnOpenAnyway = QMessageBox::Open;
     static constexpr QMessageBox::StandardButton btnOverwrite = QMessageBox::Save;
     static constexpr QMessageBox::StandardButton btnSaveAs = QMessageBox::SaveAll;
-    // The file dialog of a document's Open: true when the user chose a file and wants it opened
-    // here. A file that another open window shows and would save, and that this one would show
-    // and save too (OpenKeepsFile), is said to be open there first, offering to switch to that
-    // window (false, that window comes to the front), to open it here anyway, or to cancel.
+    // An action's caption as the title of the dialog its command opens: without the accelerator
+    // mark and the points that say a dialog follows.
+    static QString DialogTitle(const QAction& AAction);
+    // The same for the window's action AName; an unknown name raises Exception.
+    QString CommandTitle(const char* AName) const;
+    // The same for the window's file command (New, Open, Save, Save as, Close) under whichever
+    // name the window gives it; empty where the window has none.
+    QString FileCommandTitle(QKeySequence::StandardKey ACommand) const;
+    // The file dialog of a document's Open, titled by the window's Open where the caller gave no
+    // title: true when the user chose a file and wants it opened here. A file that another open
+    // window shows and would save, and that this one would show and save too (OpenKeepsFile), is
+    // said to be open there first, offering to switch to that window (false, that window comes to
+    // the front), to open it here anyway, or to cancel.
     bool ChooseFileToOpen(TFileDialogOptions& AOptions);
     // Whether Open of AFileName makes this window show that file and save to it; false for a file
     // it reads as another kind's and converts, which it never writes. The base: every file.
@@ -266,10 +276,12 @@ public:
     // (OpenKeepsFile); null for none. Windows closed and waiting to be freed count no more.
     TDlgBase* WindowWithFile(const QString& AFileName) const;
     // The file a save writes: AOptions.FileName, chosen first in the file dialog with AAskName
-    // (AAskForName, when given, is that dialog). A file that another window or program changed
-    // since the window's data last read or wrote it (AChangedElsewhere) asks first
-    // (AskOverwriteChangedFile); Save as there asks for another name. False when the user
-    // cancelled.
+    // (AAskForName, when given, is that dialog; titled by the window's Save as where the caller
+    // gave no title). A file that another window or program changed since the window's data last
+    // read or wrote it (AChangedElsewhere) asks first (AskOverwriteChangedFile); Save as there
+    // asks for another name. False when the user cancelled. Whatever the answer, the holders of a
+    // chosen file that no longer holds their data (changed, gone, no file) are marked, this window
+    // among them.
     bool ChooseFileToSave(TFileDialogOptions& AOptions, bool AAskName,
                           const std::function<bool(const QString&)>& AChangedElsewhere,
                           const std::function<bool(TFileDialogOptions&)>& AAskForName = {});
@@ -354,16 +366,18 @@ private:
     // A window on screen in its normal state takes its fitted size: it grows where its texts
     // need more room and goes back when they no longer do.
     void FitToGivenSize();
-    // Takes what is typed first; data that is clean then (AIsUnsaved) has its files checked for
-    // changes by another program (TDocumentFileRecord::TellChangedElsewhere). True when something
-    // stays in no file: typing left unfinished, or unsaved data, the files' changes included.
-    // ALoss, when given, learns what became of a file that the check found lost.
+    // Takes what is typed first, then checks the files for changes by another window or program
+    // (TDocumentFileRecord::TellChangedElsewhere), whether the data are unsaved (AIsUnsaved) or
+    // not. True when something stays in no file: typing left unfinished, or unsaved data, the
+    // files' changes included. ALoss, when given, learns what became of a file that the check
+    // found lost.
     bool HoldsChangesInNoFile(const std::function<bool()>& AIsUnsaved, const QStringList& AFiles, TFileLoss* ALoss);
     // The discard question (about ALoss, where the file was lost) answered Yes; what stays typed in
     // the window's grids is given up then.
     bool DiscardIsAgreed(const TFileLoss& ALoss);
+    // ACommand: the file command that saves, whose caption titles the file dialog.
     bool SaveTypedAndDocument(TPlotInfoBase& ADocument, bool AAskName, const QString& AFilter,
-                              const QString& ADefaultExt);
+                              const QString& ADefaultExt, QKeySequence::StandardKey ACommand);
     void UpdateCaption();
     // The window's title with AMarker before it: the file (when there is one) and the window's kind.
     QString TitleWith(const QString& AMarker) const;

@@ -584,15 +584,12 @@ template <class TList> bool TDlgCalculations::MayReplace(const TList& AList)
     // and that would go with the list's rows.
     const auto inNoFile = [&]
     { return GridOf(AList).HoldsTypedInput() || HasRowsInNoFile(AList, AList.Count(), AList.ChangeCount()); };
-    // Whether the file still holds the list is asked of a clean one only: it costs a read. A file
-    // another program changed, deleted or replaced takes the list out of it (ListFileLost), which
-    // clears the name; the question says what became of it.
+    // Asked of changed rows too: a user who lets them go believes the file keeps the rest. A file
+    // another window or program changed, deleted or replaced takes the list out of it
+    // (ListFileLost); the question says what became of it.
     TFileLoss loss;
-    if (!inNoFile())
-    {
-        loss.FileName = FListFiles.at(&AList).FileName;
-        loss.Fate = TDocumentFileRecord::TellChangedElsewhere(loss.FileName);
-    }
+    loss.FileName = FListFiles.at(&AList).FileName;
+    loss.Fate = TDocumentFileRecord::TellChangedElsewhere(loss.FileName);
     return !inNoFile() || AskShallChangesBeDiscarded(loss) == QMessageBox::Yes;
 }
 
@@ -615,6 +612,7 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     if (!AAppend && !MayReplace(AList))
         return;
     TFileDialogOptions options;
+    options.Title = DialogTitle(ListFileCommand(AList, AAppend ? lfcAppend : lfcOpen));
     options.Filter = AFilter;
     // A list that takes a file's place is said to be open where another window shows that file;
     // rows appended from a file leave it to the window that shows it.
@@ -629,7 +627,7 @@ void TDlgCalculations::OpenInto(TList& AList, const QString& AFilter, bool AAppe
     TListFile& file = FListFiles.at(&AList);
     if (!AAppend)
     {
-        file.Record->NoteRead(state);
+        file.Record->NoteRead(options.FileName, state);
         MarkInFile(AList, AList.ChangeCount(), options.FileName);
     }
     else if (inFile)
@@ -645,6 +643,23 @@ void TDlgCalculations::OpenList(TLinearListWithNotifications& AList, bool AAppen
 void TDlgCalculations::OpenVector(bool AAppend)
 {
     OpenInto(FPlotInfo->VectorTripletList(), FVectorFilter, AAppend, &TVectorTripletList::Load);
+}
+
+QAction& TDlgCalculations::ListFileCommand(const TObject& AList, TListFileCommand ACommand) const
+{
+    TPI& model = *FPlotInfo;
+    const auto pick = [ACommand](QAction* AOpen, QAction* AAppend, QAction* ASaveAs) -> QAction& {
+        return *(ACommand == lfcOpen ? AOpen : ACommand == lfcAppend ? AAppend : ASaveAs);
+    };
+    if (&AList == &model.LinearListA())
+        return pick(ActOpenListA, ActOpenListAAppend, ActSaveAsListA);
+    if (&AList == &model.LinearListB())
+        return pick(ActOpenListB, ActOpenListBAppend, ActSaveAsListB);
+    if (&AList == &model.VectorTripletList())
+        return pick(ActOpenVector, ActOpenVectorAppend, ActSaveAsVector);
+    if (&AList == &model.LinearListResult() && ACommand == lfcSaveAs)
+        return *ActSaveAsResult;
+    throw Exception("TDlgCalculations.ListFileCommand: kein Befehl dieser Liste");
 }
 
 bool TDlgCalculations::HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const
@@ -665,8 +680,8 @@ void TDlgCalculations::ListFileLost(const TObject& AList, const QString& AFileNa
     TListFile& file = FListFiles.at(&AList);
     if (!IsSameFile(file.FileName, AFileName))
         return;
+    // The name stays: what became of the file is what a question about the list's rows says.
     file.ChangeCount = 0;
-    file.FileName.clear();
     UpdateFileStatus();
 }
 
@@ -711,6 +726,7 @@ void TDlgCalculations::SaveFrom(const TList& AList, const QString& AFilter, cons
 {
     TDocumentFileRecord& record = *FListFiles.at(&AList).Record;
     TFileDialogOptions options;
+    options.Title = DialogTitle(ListFileCommand(AList, lfcSaveAs));
     options.Filter = AFilter;
     options.DefaultExt = ADefaultExt;
     if (!ChooseFileToSave(options, true,

@@ -52,7 +52,8 @@ public:
     // or changed by another program (found as Close and Quit ask). The caption marks them, and
     // Close and the main window's Quit ask before they are lost.
     bool GetIsDirty() override;
-    // The files of list A, list B and the triplets, each while the list is in its file.
+    // The files list A, list B and the triplets were last opened from or saved to, also where the
+    // file holds a list no more.
     QStringList FilesShown() const override;
 
 protected:
@@ -96,13 +97,22 @@ private:
     template <class TList>
     void SaveFrom(const TList& AList, const QString& AFilter, const QString& ADefaultExt,
                   void (TList::*ASave)(const QString&) const);
+    enum TListFileCommand
+    {
+        lfcOpen,
+        lfcAppend,
+        lfcSaveAs
+    };
+    // The command that opens AList's file, appends one to it or saves it: it titles the dialog.
+    QAction& ListFileCommand(const TObject& AList, TListFileCommand ACommand) const;
     // Rows changed in the list since it was last opened or saved: typed, pasted or added here.
     bool HasRowsInNoFile(const TObject& AList, int ACount, std::uint64_t AChangeCount) const;
     // The list is in AFileName with the rows of AChangeCount (an empty name: in no file of a name,
     // as rows appended to a list without one).
     void MarkInFile(const TObject& AList, std::uint64_t AChangeCount, const QString& AFileName);
     // AList's file AFileName holds the list no more (written by the program for another list or
-    // window, or changed by another program): the list is in no file now, if it was in that one.
+    // window, or changed by another program): the list is in no file now, if it was in that one,
+    // and keeps the name for the question that says what became of the file.
     void ListFileLost(const TObject& AList, const QString& AFileName);
     void UpdateFileStatus();
     // The window's Open and Save as keys act on the list being worked in: the one whose grid has
@@ -130,8 +140,8 @@ private:
     // What the window knows of a list's file, as a document window knows of its document's.
     struct TListFile
     {
-        // The list's change count when it was last opened or saved, and the file it is in then;
-        // 0 and no name while it is in none.
+        // The list's change count when it was last opened or saved, and the file it was in then;
+        // the count is 0 while it is in none.
         std::uint64_t ChangeCount = 0;
         QString FileName;
         // The state of the file the list last read or wrote. It hears of every file the program

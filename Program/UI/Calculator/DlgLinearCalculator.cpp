@@ -132,6 +132,7 @@ void TDlgLinearCalculator::ActClearResultExecute()
 void TDlgLinearCalculator::ActResultSaveAsExecute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActResultSaveAs");
     options.Filter = FSaveFilter;
     options.DefaultExt = QStringLiteral("txt");
     if (DialogService().SaveFileName(this, options))

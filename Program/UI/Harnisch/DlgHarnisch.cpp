@@ -650,9 +650,10 @@ void TDlgHarnisch::UpdateWindowContentAfterLoading()
     UpdateEdCertainty();
 }
 
-void TDlgHarnisch::ReadChosenStrixelFile(const std::function<void(const QString&)>& ARead)
+void TDlgHarnisch::ReadChosenStrixelFile(const char* ACommand, const std::function<void(const QString&)>& ARead)
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle(ACommand);
     options.Filter = StrixelFilter();
     options.DefaultExt = "sli";
     if (!DialogService().OpenFileName(this, options))
@@ -671,12 +672,13 @@ void TDlgHarnisch::ReadChosenStrixelFile(const std::function<void(const QString&
 
 void TDlgHarnisch::ActImportExecute()
 {
-    ReadChosenStrixelFile([this](const QString& AFileName) { LoadStrixel8Sli(AFileName, false); });
+    ReadChosenStrixelFile("ActImport", [this](const QString& AFileName) { LoadStrixel8Sli(AFileName, false); });
 }
 
 void TDlgHarnisch::ActAppendExecute()
 {
-    ReadChosenStrixelFile([this](const QString& AFileName) { FPlotInfo->AppendFromFile(AFileName.toStdString()); });
+    ReadChosenStrixelFile("ActAppend",
+                          [this](const QString& AFileName) { FPlotInfo->AppendFromFile(AFileName.toStdString()); });
 }
 
 void TDlgHarnisch::ActSaveAsExecute()

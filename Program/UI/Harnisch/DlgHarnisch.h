@@ -65,8 +65,9 @@ public:
     // The rows of a ".sli" file as a new location named after the file, selected; AReset empties
     // the document first, once the file has been read.
     void LoadStrixel8Sli(const QString& AFileName, bool AReset);
-    // Asks for a ".sli" file and hands it to ARead; what that raises is shown.
-    void ReadChosenStrixelFile(const std::function<void(const QString&)>& ARead);
+    // Asks for a ".sli" file in a dialog titled by the command ACommand and hands it to ARead;
+    // what that raises is shown.
+    void ReadChosenStrixelFile(const char* ACommand, const std::function<void(const QString&)>& ARead);
     void UpdateWindowContentAfterLoading();
 
     // The drag objects of a location (the entry last pressed in the list) and of a data row (the

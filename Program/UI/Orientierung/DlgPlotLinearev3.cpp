@@ -757,6 +757,7 @@ void TDlgPlotLinearev3::ActPasteLineareAppendExecute()
 void TDlgPlotLinearev3::ActImportCISK40Execute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActImportCISK40");
     options.Filter = BuildFilter({tr("Crystal Imaging System K40"), "*.dat", tr("Alle Dateien"), "*.*"});
     if (DialogService().OpenFileName(this, options))
         ImportCISK40(options.FileName);

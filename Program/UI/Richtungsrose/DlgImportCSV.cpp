@@ -177,6 +177,7 @@ void TDlgImportCSV::SetFileName(const QString& AValue)
 void TDlgImportCSV::ActOpenExecute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActOpen");
     options.FileName = FFileName;
     if (DialogService().OpenFileName(this, options))
         SetFileName(options.FileName);

@@ -146,6 +146,7 @@ void TDlgOrthodrome::PasteFromClipboard(bool AAppend)
 void TDlgOrthodrome::ActFileOpenExecute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActFileOpen");
     if (DialogService().OpenFileName(this, options))
         ActFileOpenAccept(options.FileName);
 }

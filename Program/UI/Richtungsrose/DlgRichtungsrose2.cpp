@@ -676,6 +676,7 @@ void TDlgRichtungsrose2::ActNewImageExecute()
     if (!MayDiscardChanges(*FPlotInfo))
         return;
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActNewImage");
     options.Filter = BuildFilter({tr("Bilddateien"), "*.png;*.jpg;*.bmp", tr("Portable Network Graphic"), "*.png",
                                   tr("JPEG"), "*.jpg", tr("Windows Bitmap"), "*.bmp", tr("Alle Dateien"), "*.*"});
     if (DialogService().OpenFileName(this, options))
@@ -759,6 +760,7 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
 void TDlgRichtungsrose2::ActAppendExecute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActAppend");
     options.Filter = BuildFilter({tr("Strixel-Dateien"), "*.lin;*.pla", tr("Lineare"), "*.lin", tr("Flächen"), "*.pla",
                                   tr("Alle Dateien"), "*.*"});
     if (DialogService().OpenFileName(this, options))

@@ -218,6 +218,7 @@ void TDlgRichtungsrose::ActFileOpenExecute()
 void TDlgRichtungsrose::ActFileAppendExecute()
 {
     TFileDialogOptions options;
+    options.Title = CommandTitle("ActFileAppend");
     options.Filter = FAppendFilter;
     if (DialogService().OpenFileName(this, options))
         LoadLineareFromFile(true, options.FileName);

@@ -219,7 +219,7 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
     // read): what the editor shows of one is what the file holds now, so that a change by another
     // program is found before the cells go.
     if (SpreadsheetFormatOf(AFileName) == sfUnknown)
-        FFileRecord.NoteRead(CurrentDocumentFileState(AFileName));
+        FFileRecord.NoteRead(AFileName, CurrentDocumentFileState(AFileName));
     SetFileName(AFileName);
     SetWorkbookChanged(false);
     edSpreadsheet->MoveTo(0, 0);
@@ -243,7 +243,7 @@ void TDlgSpreadSheet::LoadSpreadsheet(const QString& AFileName)
                 });
     FLoadNotes = std::move(Notes);
     ShowWorkbook(std::move(Loaded));
-    FFileRecord.NoteRead(State);
+    FFileRecord.NoteRead(AFileName, State);
 }
 
 void TDlgSpreadSheet::ShowNotes(const TSpreadsheetNotes& ANotes)
@@ -341,12 +341,22 @@ void TDlgSpreadSheet::ActFileSaveAsExecute()
     Options.DefaultExt = QStringLiteral("xlsx");
     if (SpreadsheetFormatOf(FileName()) == sfXlsx || SpreadsheetFormatOf(FileName()) == sfOds)
         Options.FileName = FileName();
-    // The chosen type decides the format of a name without an extension.
+    // The chosen type decides the format of a name without an extension. A name the editor cannot
+    // write is refused before anything asks whether the file may be overwritten.
     const auto AskForName = [this](TFileDialogOptions& AOptions)
     {
         if (!DialogService().SaveFileName(this, AOptions))
             return false;
         AddExtensionOfChosenType(AOptions);
+        try
+        {
+            WorkbookSaveFormat(AOptions.FileName);
+        }
+        catch (const ESpreadsheet& E)
+        {
+            DialogService().ShowError(this, QString::fromUtf8(E.what()));
+            return false;
+        }
         return true;
     };
     if (ChooseFileToSave(

@@ -113,7 +113,7 @@ TEST_P(DocumentFileRecord, TellsWhatBecameOfAFileSinceItWasReadOrWritten)
             Write(Name, "123456");
             std::optional<TDocumentFileState> State;
             ReadDocumentFile(Name, &State);
-            Record.NoteRead(State);
+            Record.NoteRead(Name, State);
         }
         ASSERT_EQ(Record.Fate(Name), ffUnchanged);
         GetParam().Change(Folder);
@@ -135,6 +135,45 @@ TEST(DocumentFileRecord, WithoutANoteNothingCountsAsChanged)
     const QString Name = Dir.filePath("a");
     Write(Name, "123");
     EXPECT_FALSE(TDocumentFileRecord().ChangedElsewhere(Name));
+}
+
+// A file noted without its state (it changed while it was read) may hold anything but what its
+// holder shows: it counts as changed while it is there, and says what became of it when it went.
+// Taken for unchanged, a workbook whose state was not noted closed without a question.
+TEST(DocumentFileRecord, AFileNotedWithoutItsStateCountsAsChanged)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a");
+    Write(Name, "123");
+    TDocumentFileRecord Record;
+    Record.NoteRead(Name, std::nullopt);
+    EXPECT_EQ(Record.Fate(Name), ffChanged);
+    EXPECT_TRUE(Record.ChangedElsewhere(Name));
+    EXPECT_EQ(Record.Fate(Dir.filePath("b")), ffUnchanged) << "another file";
+    ASSERT_TRUE(QFile::remove(Name));
+    EXPECT_EQ(Record.Fate(Name), ffGone);
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("a"));
+    EXPECT_EQ(Record.Fate(Name), ffNoFile);
+}
+
+// The state of a file read by a helper program is noted around that reading: a file changed or
+// replaced meanwhile has none. The state is the one the file is read in whole, read in pieces.
+TEST(DocumentFileRecord, TheStateOfAFileReadByAnotherProgramIsTheOneItWasReadIn)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("a");
+    // More than one piece of the reading, and not a whole number of them.
+    QByteArray Bytes(3 * 1024 * 1024 + 17, 'x');
+    Write(Name, Bytes);
+    std::optional<TDocumentFileState> Whole;
+    ReadDocumentFile(Name, &Whole);
+    ASSERT_TRUE(Whole);
+    EXPECT_EQ(CurrentDocumentFileState(Name), Whole);
+    EXPECT_EQ(DocumentFileStateWhile(Name, [] {}), Whole);
+    EXPECT_EQ(DocumentFileStateWhile(Name, [&] { Write(Name, "other"); }), std::nullopt);
+    EXPECT_EQ(DocumentFileStateWhile(Name, [&] { Replace(Name, "replaced"); }), std::nullopt);
+    EXPECT_THROW(DocumentFileStateWhile(Dir.filePath("missing"), [] { FAIL() << "read without a file"; }),
+                 EPlotInfoFileError);
 }
 
 // The document notes its file on every load and save; its own save is no change by another, its

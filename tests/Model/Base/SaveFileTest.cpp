@@ -119,6 +119,22 @@ extern "C" int fdatasync(int ADescriptor)
     return Watch(ADescriptor) ? system(ADescriptor) : -1;
 }
 
+namespace
+{
+// Set in a child process: the process dies as a kill would take it, at the rename that gives a
+// save's written copy the file's name.
+bool GDieAtRename = false;
+} // namespace
+
+// The C library's rename, watched likewise.
+extern "C" int rename(const char* AFrom, const char* ATo)
+{
+    static auto* const system = SystemFunction<int(const char*, const char*)>("rename");
+    if (GDieAtRename)
+        ::_exit(9);
+    return system(AFrom, ATo);
+}
+
 extern "C" ssize_t write(int ADescriptor, const void* ABuffer, size_t ACount)
 {
     static auto* const system = SystemFunction<ssize_t(int, const void*, size_t)>("write");
@@ -540,4 +556,92 @@ TEST(SaveFile, AFolderThatRefusesNewFilesIsNamed)
     }
     if (!ran)
         GTEST_SKIP() << "no user without the right to write anywhere can be taken on";
+}
+
+TEST(SaveFile, ASaveKeepsTheFilesModeAndItsOwnerAndGroupWhereItMay)
+{
+    // The superuser's save made a read-only file (444) writable (644), one without any right
+    // (000) readable and writable for the owner (600), and gave every file the superuser's owner.
+    const bool superuser = ::geteuid() == 0;
+    for (const TSaveKind& kind : SaveKinds())
+        for (const mode_t mode : {mode_t(0444), mode_t(0000), mode_t(0640), mode_t(0751), mode_t(0602)})
+        {
+            // Others may not save over a file they may not write.
+            if (!superuser && (mode & S_IWUSR) == 0)
+                continue;
+            SCOPED_TRACE(std::string(kind.Name) + ", mode " + QString::number(mode, 8).toStdString());
+            QTemporaryDir dir;
+            const QString fileName = SavedOnce(kind, dir);
+            const QByteArray name = QFile::encodeName(fileName);
+            // Only the superuser may give a file away; others keep their own.
+            const uid_t owner = superuser ? 65534 : ::geteuid();
+            const gid_t group = superuser ? 65534 : ::getegid();
+            ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+            const QByteArray before = Bytes(fileName);
+            EXPECT_EQ(SaveError([&] { kind.Save(fileName); }), "");
+            struct stat status
+            {
+            };
+            ASSERT_EQ(::stat(name.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, mode);
+            EXPECT_EQ(status.st_uid, owner);
+            EXPECT_EQ(status.st_gid, group);
+            ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+            EXPECT_NE(Bytes(fileName), before) << "saved";
+        }
+}
+
+// Killed between naming its written copy and giving it the file's name, a save left a whole copy
+// beside the intact old file ("t.hd.KMjJqu"), found once among kills placed at each system call.
+// The copy is named as the program's own, and the next save or reading of the file removes it;
+// what another process that runs may still be renaming, and the user's own files, stay.
+TEST(SaveFile, ACopyLeftByAKilledSaveGoesWithTheNextSaveOrReading)
+{
+    for (const TSaveKind& kind : SaveKinds())
+        for (const bool bySave : {true, false})
+        {
+            SCOPED_TRACE(std::string(kind.Name) + (bySave ? ", removed by a save" : ", removed by a reading"));
+            QTemporaryDir dir;
+            const QString fileName = SavedOnce(kind, dir);
+            const QByteArray old = Bytes(fileName);
+            const QString base = QFileInfo(fileName).fileName();
+            const auto copies = [&] {
+                return QDir(dir.path())
+                    .entryList({base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+            };
+            EXPECT_EQ(InChildProcess(
+                          [&]() -> std::optional<std::string>
+                          {
+                              GDieAtRename = true;
+                              kind.Save(fileName);
+                              return "the save went through";
+                          }),
+                      std::nullopt);
+            EXPECT_EQ(Bytes(fileName), old) << "the old file is intact";
+            const QStringList left = copies();
+            ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(left[0].startsWith(base + QStringLiteral(".vlt-save-"))) << left[0].toStdString();
+            EXPECT_GT(QFileInfo(dir.filePath(left[0])).size(), 0);
+
+            // A save under way in a process that runs (this one, the first process), and the user's
+            // own files of names alike.
+            const QStringList kept{base + QStringLiteral(".vlt-save-1-abcdef"),
+                                   base + QStringLiteral(".vlt-save-") + QString::number(::getpid()) +
+                                       QStringLiteral("-abcdef"),
+                                   base + QStringLiteral(".vlt-save-notes"), base + QStringLiteral(".bak")};
+            for (const QString& name : kept)
+            {
+                QFile file(dir.filePath(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("eigen");
+            }
+            if (bySave)
+                kind.Save(fileName);
+            else
+                ReadDocumentFile(fileName);
+            QStringList expected = kept;
+            expected.sort();
+            EXPECT_EQ(copies(), expected);
+        }
 }

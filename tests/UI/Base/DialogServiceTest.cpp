@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -116,6 +117,86 @@ TEST(DialogService, QtDialogTextsFollowTheInterfaceLanguage)
     Manager.ChangeLanguage(Previous);
 }
 
+// The file dialog as the program shows it: its title, the captions of its buttons and labels.
+struct TShownFileDialog
+{
+    QString Title;
+    QStringList Buttons;
+    QStringList Labels;
+    // Qt's own dialog, not the desktop's.
+    bool OwnDialog = false;
+};
+
+// Asks the program's dialog service for a file name with AOptions, in Qt's file dialog, which
+// AAct handles (it ends the dialog) once it is shown; what the service returns.
+bool RunFileDialog(bool ASave, TFileDialogOptions& AOptions, const std::function<void(QFileDialog&)>& AAct)
+{
+    std::function<void()> Act = [&]
+    {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            QTimer::singleShot(10, Act);
+        else
+            AAct(*Dialog);
+    };
+    QTimer::singleShot(0, Act);
+    TQtDialogService Service;
+    return ASave ? Service.SaveFileName(nullptr, AOptions) : Service.OpenFileName(nullptr, AOptions);
+}
+
+TShownFileDialog ShowFileDialog(bool ASave, const QString& ATitle)
+{
+    QTemporaryDir Folder;
+    TFileDialogOptions Options;
+    Options.Title = ATitle;
+    Options.Filter = QStringLiteral("Orientierungsdaten|*.od");
+    Options.InitialDir = Folder.path();
+    TShownFileDialog Shown;
+    EXPECT_FALSE(RunFileDialog(ASave, Options,
+                               [&Shown](QFileDialog& ADialog)
+                               {
+                                   Shown.Title = ADialog.windowTitle();
+                                   Shown.OwnDialog = ADialog.testOption(QFileDialog::DontUseNativeDialog);
+                                   for (const QAbstractButton* Button : ADialog.findChildren<QAbstractButton*>())
+                                       if (Button->isVisibleTo(&ADialog) && !Button->text().isEmpty())
+                                           Shown.Buttons << Button->text();
+                                   for (const QLabel* Label : ADialog.findChildren<QLabel*>())
+                                       if (Label->isVisibleTo(&ADialog) && !Label->text().isEmpty())
+                                           Shown.Labels << Label->text();
+                                   Shown.Buttons.sort();
+                                   Shown.Labels.sort();
+                                   ADialog.reject();
+                               }));
+    return Shown;
+}
+
+// The German interface's file dialogs showed "Open", "Save As" and "Cancel" where the desktop's own
+// dialog came up, which speaks the desktop's language. Qt's dialog speaks the interface language,
+// and its title is the one the command gives it.
+TEST(DialogService, TheFileDialogsSpeakTheInterfaceLanguage)
+{
+    InBothLanguages(
+        [](const std::string& ALanguage)
+        {
+            const bool German = ALanguage == "de";
+            const TShownFileDialog Open = ShowFileDialog(false, QStringLiteral("Liste A öffnen"));
+            EXPECT_TRUE(Open.OwnDialog);
+            EXPECT_EQ(Open.Title, QStringLiteral("Liste A öffnen"));
+            EXPECT_EQ(Open.Buttons, (German ? QStringList{QStringLiteral("&Öffnen"), QStringLiteral("Abbrechen")}
+                                            : QStringList{QStringLiteral("&Open"), QStringLiteral("Cancel")}))
+                << Open.Buttons.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(
+                Open.Labels.contains(German ? QStringLiteral("Dateien des Typs:") : QStringLiteral("Files of type:")))
+                << Open.Labels.join(QLatin1Char('|')).toStdString();
+            const TShownFileDialog Save = ShowFileDialog(true, QString());
+            EXPECT_TRUE(Save.OwnDialog);
+            EXPECT_EQ(Save.Title, German ? QStringLiteral("Speichern unter") : QStringLiteral("Save As"));
+            EXPECT_EQ(Save.Buttons, (German ? QStringList{QStringLiteral("Abbrechen"), QStringLiteral("S&peichern")}
+                                            : QStringList{QStringLiteral("&Save"), QStringLiteral("Cancel")}))
+                << Save.Buttons.join(QLatin1Char('|')).toStdString();
+        });
+}
+
 // With the type "(*.ods)" chosen and a name typed without an extension, Qt's dialog appended the
 // default extension ".xlsx": the file was written in the other format.
 TEST(DialogService, TheChosenTypeDecidesTheExtensionOfANameTypedWithoutOne)
@@ -139,34 +220,27 @@ TEST(DialogService, TheChosenTypeDecidesTheExtensionOfANameTypedWithoutOne)
     {
         SCOPED_TRACE(Case.Name);
         QTemporaryDir Folder;
-        TQtDialogService Service;
         TFileDialogOptions Options;
         Options.Filter = Filter;
         Options.DefaultExt = QStringLiteral("xlsx");
         Options.InitialDir = Folder.path();
         bool Driven = false;
-        std::function<void()> Drive = [&]
-        {
-            auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!Dialog)
-            {
-                QTimer::singleShot(10, Drive);
-                return;
-            }
-            auto* Types = Dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (Types && Name)
-            {
-                for (int I = 0; I < Case.Down; ++I)
-                    QTest::keyClick(Types, Qt::Key_Down);
-                Name->setText(QString::fromLatin1(Case.Typed));
-                Driven = true;
-            }
-            // As the Save button does (accept is a protected slot of the file dialog).
-            QMetaObject::invokeMethod(Dialog, "accept");
-        };
-        QTimer::singleShot(0, Drive);
-        ASSERT_TRUE(Service.SaveFileName(nullptr, Options));
+        ASSERT_TRUE(RunFileDialog(true, Options,
+                                  [&](QFileDialog& ADialog)
+                                  {
+                                      auto* Types = ADialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                                      auto* Name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                      if (Types && Name)
+                                      {
+                                          for (int I = 0; I < Case.Down; ++I)
+                                              QTest::keyClick(Types, Qt::Key_Down);
+                                          Name->setText(QString::fromLatin1(Case.Typed));
+                                          Driven = true;
+                                      }
+                                      // As the Save button does (accept is a protected slot of the
+                                      // file dialog).
+                                      QMetaObject::invokeMethod(&ADialog, "accept");
+                                  }));
         ASSERT_TRUE(Driven);
         EXPECT_EQ(Options.FileName.toStdString(), Folder.filePath(QString::fromLatin1(Case.Saved)).toStdString());
         EXPECT_EQ(Options.FilterIndex, Case.FilterIndex);

@@ -425,7 +425,7 @@ TEST_F(DlgMain, QuitAsksAboutListRowsAndTablesInNoFile)
 
 // A window whose file was overwritten meanwhile holds what is in no file any more: by another
 // window of the program (marked at once) or by another program (found as Quit asks). Quit asks
-// about it; No keeps the program running.
+// about it, saying the file was changed; No keeps the program running.
 TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
 {
     QTemporaryDir Dir;
@@ -453,8 +453,8 @@ TEST_F(DlgMain, QuitAsksAboutAWindowWhoseFileWasOverwritten)
             ASSERT_TRUE(File.open(QIODevice::Append));
             File.write("\r\n");
         }
-        ExpectQuitAsksAbout(*Window, ByTheProgram ? QStringLiteral("Sollen die Änderungen verworfen werden?")
-                                                  : QStringLiteral("wurde von einem anderen Programm geändert"));
+        // Marked at once or found at Quit, the question names what became of the file.
+        ExpectQuitAsksAbout(*Window, QStringLiteral("wurde von einem anderen Fenster oder Programm geändert"));
     }
 }
 

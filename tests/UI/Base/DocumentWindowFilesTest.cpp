@@ -4,10 +4,12 @@
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Base/StoredPicture.h"
+#include "Model/Calculator/PlotInfoCalculations.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
 #include "Model/Strain/PlotInfoFry.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
@@ -15,10 +17,13 @@
 #include "UI/Base/AnalysisWindows.h"
 #include "UI/Base/DlgBase.h"
 #include "UI/Base/DlgMain.h"
+#include "UI/Calculator/DlgCalculations.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Harnisch/DlgHarnisch.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
+#include "UI/Spreadsheet/DlgSpreadSheet.h"
+#include "UI/Spreadsheet/SpreadsheetGrid.h"
 #include "UI/Strain/DlgFlinnHsue.h"
 #include "UI/Strain/DlgFry.h"
 #include "UI/Strain/DlgPanozzo.h"
@@ -29,9 +34,11 @@
 #include "ScriptedDialogs.h"
 #include "TestFixtures.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -50,8 +57,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -172,15 +181,18 @@ QString WriteFile(const QTemporaryDir& ADir, const QString& AName, const QByteAr
     return FileName;
 }
 
+// AWindow becomes a new window of the kind the main window's action ACreateAction opens.
+void MakeWindow(const char* ACreateAction, std::unique_ptr<TDlgBase>& AWindow)
+{
+    const TAnalysisWindowCreator Create = AnalysisWindowCreator(ACreateAction);
+    ASSERT_NE(Create, nullptr);
+    AWindow.reset(Create(nullptr));
+}
+
 class DocumentWindowFiles : public testing::TestWithParam<TDocumentWindow>
 {
 protected:
-    void SetUp() override
-    {
-        const TAnalysisWindowCreator Create = AnalysisWindowCreator(GetParam().CreateAction);
-        ASSERT_NE(Create, nullptr);
-        Window.reset(Create(nullptr));
-    }
+    void SetUp() override { MakeWindow(GetParam().CreateAction, Window); }
 
     void TearDown() override
     {
@@ -700,7 +712,7 @@ const TMishap CMishaps[] = {
      ffNoFile, "keine Datei ist"},
     {"MadeUnreadable", [](const QString& AName) { ASSERT_TRUE(QFile::setPermissions(AName, {})); }, ffUnreadable,
      "nicht mehr lesen"},
-    {"ChangedByAnotherProgram", &ChangeLastByte, ffChanged, "anderen Programm geändert"},
+    {"ChangedByAnotherProgram", &ChangeLastByte, ffChanged, "anderen Fenster oder Programm geändert"},
     // Nothing is lost where the file holds the same bytes.
     {"Touched", &Touch, ffUnchanged, ""},
     {"CopiedBack", &CopyBack, ffUnchanged, ""},
@@ -710,105 +722,289 @@ const TMishap CMishaps[] = {
      ffUnchanged, ""},
 };
 
-// A window shows a file of its own, clean, and another program deletes it, moves it away, puts a
-// folder in its place, makes it unreadable or writes other bytes: the window's data are in no file
-// then, and Close, Quit, New and Open ask, saying what became of the file; No keeps the window
-// and its data, marked unsaved. A file touched, copied back or made read-only still holds the
-// window's data: nothing asks and nothing is marked. Save asks only before it overwrites other
-// bytes: a file gone is written anew, a folder is refused with a message.
-TEST_P(DocumentWindowFiles, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
+// A window that shows a file and holds data that may be in no file: every document window, the
+// table editor with a workbook, an ".xls" workbook it only reads and a document it shows as
+// cells, and the calculations window with a list. How to make it, the bytes of a file of its own,
+// its file commands, and how the user changes what it shows.
+struct TMishapWindow
 {
-    const TDocumentWindow& Row = GetParam();
+    std::string Name;
+    const char* CreateAction;
+    const char* Extension;
+    std::function<QByteArray()> OwnFile;
+    const char* Open;
+    // Writes the shown file: Save, or Save as answered with the file's name (SaveAsksName). None
+    // where the window never writes the file it shows.
+    const char* Save;
+    bool SaveAsksName;
+    const char* New; // nullptr: the window has no New
+    // Readies a new window for Open (the calculations window's mode that takes list A).
+    std::function<void(TDlgBase&)> Prepare;
+    std::function<void(TDlgBase&)> Edit;
+    // The bytes a save of the window writes; none where the test does not compare them.
+    std::function<std::optional<QByteArray>(TDlgBase&)> Written;
+};
+
+void PrintTo(const TMishapWindow& AWindow, std::ostream* AStream)
+{
+    *AStream << AWindow.Name;
+}
+
+QByteArray WorkbookBytes()
+{
+    TWorkbook Workbook;
+    Workbook.Sheet(0).WriteText(0, 0, "Azimut");
+    Workbook.Sheet(0).WriteNumber(1, 0, 120.5);
+    QTemporaryDir Dir;
+    SaveWorkbook(Workbook, Dir.filePath(QStringLiteral("w.xlsx")));
+    return ReadFile(Dir.filePath(QStringLiteral("w.xlsx")));
+}
+
+void TypeIntoSheet(TDlgBase& AWindow)
+{
+    QAbstractItemModel& Sheet = *dynamic_cast<TDlgSpreadSheet&>(AWindow).Grid()->model();
+    Sheet.setData(Sheet.index(4, 1), QStringLiteral("getippt"));
+}
+
+std::vector<TMishapWindow> MishapWindows()
+{
+    std::vector<TMishapWindow> Rows;
+    for (const TDocumentWindow& Row : CWindows)
+        Rows.push_back({Row.Name, Row.CreateAction, Row.Extension, Row.OwnFile, Row.Open,
+                        Row.Save != nullptr ? Row.Save : Row.SaveAs, Row.Save == nullptr, Row.New, [](TDlgBase&) {},
+                        [Row](TDlgBase& AWindow)
+                        {
+                            Row.Change(Row.Document(AWindow));
+                            Row.Document(AWindow).SetDataIsUnsavedAndSignal(true);
+                        },
+                        [Row](TDlgBase& AWindow) -> std::optional<QByteArray>
+                        { return Row.Document(AWindow).SaveToBytes(); }});
+    const auto None = [](TDlgBase&) -> std::optional<QByteArray> { return std::nullopt; };
+    Rows.push_back({"TableEditorXlsx", "ActTableEditor", "xlsx", &WorkbookBytes, "ActFileOpen", "ActFileSaveAs", true,
+                    nullptr, [](TDlgBase&) {}, &TypeIntoSheet, None});
+    Rows.push_back({"TableEditorXls", "ActTableEditor", "xls", FixtureFile("spreadsheet/libreoffice-small.xls"),
+                    "ActFileOpen", nullptr, false, nullptr, [](TDlgBase&) {}, &TypeIntoSheet, None});
+    Rows.push_back({"TableEditorDocumentAsCells", "ActTableEditor", "od", FixtureFile("od/worked-example.od"),
+                    "ActFileOpen", nullptr, false, nullptr, [](TDlgBase&) {}, &TypeIntoSheet, None});
+    Rows.push_back({"CalculationsList", "ActCalculations", "lin", [] { return QByteArray("10,20\r\n200,45\r\n"); },
+                    "ActOpenListA", "ActSaveAsListA", true, nullptr,
+                    [](TDlgBase& AWindow)
+                    { AWindow.findChild<QComboBox*>(QStringLiteral("edMode"))->setCurrentIndex(cmCuttingLines); },
+                    [](TDlgBase& AWindow)
+                    { dynamic_cast<TDlgCalculations&>(AWindow).PlotInfo().LinearListA().Add(TLinear::Create(90, 30)); },
+                    None});
+    return Rows;
+}
+
+class FileMishaps : public testing::TestWithParam<TMishapWindow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeWindow(GetParam().CreateAction, Window));
+        GetParam().Prepare(*Window);
+    }
+
+    void TearDown() override
+    {
+        // What the window still holds in no file goes without a question.
+        for (int I = 0; I < 4; ++I)
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        if (Window)
+            Window->close();
+    }
+
+    bool Marked() const { return !Window->UnsavedMarker().isEmpty(); }
+
+    // Opens AFileName in the window, letting go what it shows (a question is answered Yes).
+    void Open(const QString& AFileName)
+    {
+        const std::size_t Calls = Dialogs->Calls().size();
+        if (Window->HoldsDataInNoFile())
+            Dialogs->AnswerButton(QMessageBox::Yes);
+        Dialogs->AnswerFileName(AFileName);
+        RunCommand(*Window, GetParam().Open);
+        ASSERT_EQ(Dialogs->PendingAnswers(), 0u);
+        for (std::size_t I = Calls; I < Dialogs->Calls().size(); ++I)
+            ASSERT_NE(Dialogs->Calls()[I].Type, mtError) << Dialogs->Calls()[I].Text.toStdString();
+    }
+
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TDlgBase> Window;
+};
+
+// A window shows a file of its own, and another program deletes it, moves it away, puts a folder in
+// its place, makes it unreadable or writes other bytes: the window's data are in no file then, and
+// Close, Quit, New and Open ask, saying what became of the file, whether the user changed the data
+// or not; No keeps the window and its data, marked unsaved. A file touched, copied back or made
+// read-only still holds the window's data: a clean window asks nothing, a changed one asks only
+// about its changes. Save asks only before it overwrites other bytes: a file gone is written anew,
+// a folder is refused with a message; where the save does not go, the window is marked, as its
+// data are in no file.
+TEST_P(FileMishaps, CommandsAskWhatBecameOfTheShownFileBeforeItsDataGo)
+{
+    const TMishapWindow& Row = GetParam();
     std::unique_ptr<TDlgMain> Main(TDlgBase::CreateForm<TDlgMain>());
     QTemporaryDir Dir;
     int Round = 0;
-    for (const TMishap& Mishap : CMishaps)
-        for (const std::string_view Command : {"Close", "Quit", "New", "Open", "Save"})
-        {
-            SCOPED_TRACE(std::string(Mishap.Name) + " before " + std::string(Command));
-            // Root reads every file, whatever its permissions say.
-            if (Mishap.Fate == ffUnreadable && ::geteuid() == 0)
-                continue;
-            const QString Name = WriteFile(
-                Dir, QStringLiteral("f%1.%2").arg(++Round).arg(QString::fromLatin1(Row.Extension)), Row.OwnFile());
-            Main->show();
-            Window->show();
-            Open(Name);
-            ASSERT_EQ(Document().FileName(), Name);
-            ASSERT_FALSE(Document().DataIsUnsaved());
-            Mishap.Do(Name);
-            const std::size_t Calls = Dialogs->Calls().size();
-            const bool Lost = Mishap.Fate != ffUnchanged;
-
-            if (Command == "Save")
+    for (const bool Edited : {false, true})
+        for (const TMishap& Mishap : CMishaps)
+            for (const std::string_view Command : {"Close", "Quit", "New", "Open", "Save"})
             {
-                if (Row.Save == nullptr)
-                    Dialogs->AnswerFileName(Name);
-                if (Mishap.Fate == ffChanged)
-                    Dialogs->AnswerButton(QMessageBox::Cancel);
-                // A file the user may not write (read-only, unreadable) is refused by the save
-                // with a message, unless the program runs as root.
-                const bool Refused =
-                    Mishap.Fate == ffNoFile ||
-                    (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
-                Run(Row.Save != nullptr ? Row.Save : Row.SaveAs);
-                EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr,
-                          Mishap.Fate == ffChanged);
-                if (Refused)
+                SCOPED_TRACE(std::string(Mishap.Name) + " before " + std::string(Command) +
+                             (Edited ? ", edited" : ", clean"));
+                if ((Command == "New" && Row.New == nullptr) || (Command == "Save" && Row.Save == nullptr))
+                    continue;
+                // Root reads every file, whatever its permissions say.
+                if (Mishap.Fate == ffUnreadable && ::geteuid() == 0)
+                    continue;
+                const QString Name = WriteFile(
+                    Dir, QStringLiteral("f%1.%2").arg(++Round).arg(QString::fromLatin1(Row.Extension)), Row.OwnFile());
+                Main->show();
+                Window->show();
+                Open(Name);
+                ASSERT_TRUE(Window->FilesShown().contains(Name));
+                ASSERT_FALSE(Marked());
+                if (Edited)
+                    Row.Edit(*Window);
+                ASSERT_EQ(Marked(), Edited);
+                Mishap.Do(Name);
+                const std::size_t Calls = Dialogs->Calls().size();
+                const bool Lost = Mishap.Fate != ffUnchanged;
+
+                if (Command == "Save")
                 {
-                    ASSERT_FALSE(Dialogs->Calls().empty());
-                    EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
-                    EXPECT_EQ(QFileInfo(Name).isDir(), Mishap.Fate == ffNoFile);
+                    if (Row.SaveAsksName)
+                        Dialogs->AnswerFileName(Name);
+                    if (Mishap.Fate == ffChanged)
+                        Dialogs->AnswerButton(QMessageBox::Cancel);
+                    // A file the user may not write (read-only, unreadable) is refused by the save
+                    // with a message, unless the program runs as root.
+                    const bool Refused =
+                        Mishap.Fate == ffNoFile ||
+                        (QFileInfo::exists(Name) && ::access(QFile::encodeName(Name).constData(), W_OK) != 0);
+                    RunCommand(*Window, Row.Save);
+                    EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")) != nullptr,
+                              Mishap.Fate == ffChanged);
+                    if (Refused)
+                    {
+                        ASSERT_FALSE(Dialogs->Calls().empty());
+                        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+                        EXPECT_EQ(QFileInfo(Name).isDir(), Mishap.Fate == ffNoFile);
+                    }
+                    if (Refused || Mishap.Fate == ffChanged)
+                        EXPECT_EQ(Marked(), Lost || Edited) << "the data are in no file";
+                    else
+                    {
+                        if (const std::optional<QByteArray> Written = Row.Written(*Window))
+                            EXPECT_EQ(ReadFile(Name), *Written);
+                        EXPECT_TRUE(QFileInfo(Name).isFile());
+                        EXPECT_FALSE(Marked());
+                    }
+                    EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+                    continue;
                 }
-                else if (Mishap.Fate != ffChanged)
-                {
-                    EXPECT_EQ(ReadFile(Name), Document().SaveToBytes());
-                    EXPECT_FALSE(Document().DataIsUnsaved());
-                }
+
+                const bool Asks = Lost || Edited;
+                if (Asks)
+                    Dialogs->AnswerButton(QMessageBox::No);
+                if (Command == "Close")
+                    Window->close();
+                else if (Command == "Quit")
+                    Main->ActQuitExecute();
+                else
+                    RunCommand(*Window, Command == "New" ? Row.New : Row.Open);
+                const auto* Asked = Question(*Dialogs, Calls,
+                                             Lost ? QStringLiteral("Daten in keiner Datei mehr")
+                                                  : QStringLiteral("Daten wurden verändert."));
                 EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
-                // The next round's Open lets the window's data go.
-                Document().SetDataIsUnsavedAndSignal(true);
-                continue;
+                if (Asks)
+                {
+                    ASSERT_NE(Asked, nullptr);
+                    EXPECT_EQ(Question(*Dialogs, Calls,
+                                       Lost ? QStringLiteral("Daten wurden verändert.")
+                                            : QStringLiteral("Daten in keiner Datei mehr")),
+                              nullptr);
+                    if (Lost)
+                    {
+                        EXPECT_TRUE(Asked->Text.contains(Name)) << Asked->Text.toStdString();
+                        EXPECT_TRUE(Asked->Text.contains(QString::fromUtf8(Mishap.Says))) << Asked->Text.toStdString();
+                    }
+                    EXPECT_TRUE(Window->isVisible());
+                    EXPECT_EQ(Command != "Quit" || Main->isVisible(), true) << "No keeps the program running";
+                    EXPECT_TRUE(Window->FilesShown().contains(Name));
+                    EXPECT_TRUE(Marked());
+                    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")))
+                        << Window->windowTitle().toStdString();
+                    continue;
+                }
+                EXPECT_EQ(Asked, nullptr);
+                EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Daten in keiner Datei mehr")), nullptr);
+                EXPECT_FALSE(Marked());
+                if (Command == "Close")
+                    EXPECT_FALSE(Window->isVisible());
+                else if (Command == "Quit")
+                    EXPECT_FALSE(Main->isVisible());
+                else if (Command == "Open")
+                    EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::OpenFile);
             }
-
-            if (Lost)
-                Dialogs->AnswerButton(QMessageBox::No);
-            if (Command == "Close")
-                Window->close();
-            else if (Command == "Quit")
-                Main->ActQuitExecute();
-            else if (Command == "New")
-                Run(Row.New);
-            else
-                Run(Row.Open);
-            const auto* Asked = Question(*Dialogs, Calls, QStringLiteral("Daten in keiner Datei mehr"));
-            EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
-            if (Lost)
-            {
-                ASSERT_NE(Asked, nullptr);
-                EXPECT_TRUE(Asked->Text.contains(Name)) << Asked->Text.toStdString();
-                EXPECT_TRUE(Asked->Text.contains(QString::fromUtf8(Mishap.Says))) << Asked->Text.toStdString();
-                EXPECT_TRUE(Window->isVisible());
-                EXPECT_EQ(Command != "Quit" || Main->isVisible(), true) << "No keeps the program running";
-                EXPECT_EQ(Document().FileName(), Name);
-                EXPECT_TRUE(Document().DataIsUnsaved());
-                EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")))
-                    << Window->windowTitle().toStdString();
-                continue;
-            }
-            EXPECT_EQ(Asked, nullptr);
-            EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Daten wurden verändert.")), nullptr);
-            EXPECT_FALSE(Document().DataIsUnsaved());
-            if (Command == "Close")
-                EXPECT_FALSE(Window->isVisible());
-            else if (Command == "Quit")
-                EXPECT_FALSE(Main->isVisible());
-            else if (Command == "Open")
-                EXPECT_EQ(Dialogs->Calls().back().Kind, TScriptedDialogService::TCallKind::OpenFile);
-        }
     Main.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The file dialogs of most commands had no title of their own: Qt's "Open" or "Save As" stood
+// over the dialog of "Append", "Import" or a list's "Save as". Every command's dialog carries the
+// command's caption, in either language.
+TEST(FileDialogTitles, EveryFileCommandTitlesItsDialog)
+{
+    struct TCommand
+    {
+        const char* Window;
+        const char* Action;
+    };
+    std::vector<TCommand> Commands;
+    for (const TDocumentWindow& Row : CWindows)
+    {
+        Commands.push_back({Row.CreateAction, Row.Open});
+        Commands.push_back({Row.CreateAction, Row.SaveAs});
+    }
+    for (const TCommand& Command :
+         {TCommand{"ActTableEditor", "ActFileOpen"}, TCommand{"ActTableEditor", "ActFileSaveAs"},
+          TCommand{"ActCalculations", "ActOpenListA"}, TCommand{"ActCalculations", "ActOpenListBAppend"},
+          TCommand{"ActCalculations", "ActSaveAsListA"}, TCommand{"ActHarnisch", "ActImport"},
+          TCommand{"ActHarnisch", "ActAppend"}, TCommand{"ActRichtungsRose2", "ActAppend"},
+          TCommand{"ActRichtungsRose2", "ActNewImage"}, TCommand{"ActPlotOrientationDataV3", "ActImportCISK40"}})
+        Commands.push_back(Command);
+    TScriptedDialogs Dialogs;
+    InBothLanguages(
+        [&](const std::string&)
+        {
+            for (const TCommand& Command : Commands)
+            {
+                SCOPED_TRACE(std::string(Command.Window) + " " + Command.Action);
+                std::unique_ptr<TDlgBase> Window(AnalysisWindowCreator(Command.Window)(nullptr));
+                // The calculations window's lists are there in the mode that takes them.
+                if (qobject_cast<TDlgCalculations*>(Window.get()) != nullptr)
+                    Window->findChild<QComboBox*>(QStringLiteral("edMode"))->setCurrentIndex(cmCuttingLines);
+                auto* Action = Window->findChild<QAction*>(QString::fromLatin1(Command.Action));
+                ASSERT_NE(Action, nullptr);
+                // The Panozzo window saves only outlines on a picture; its save is the others'.
+                if (!Action->isEnabled())
+                    continue;
+                const std::size_t Calls = Dialogs->Calls().size();
+                RunCommand(*Window, Command.Action);
+                ASSERT_EQ(Dialogs->Calls().size(), Calls + 1) << "the file dialog, cancelled";
+                const QString Title = Dialogs->Calls().back().File.Title;
+                EXPECT_FALSE(Title.isEmpty());
+                EXPECT_EQ(Title, TDlgBase::DialogTitle(*Action)) << Action->text().toStdString();
+                EXPECT_FALSE(Title.contains(QLatin1Char('&')) || Title.endsWith(QLatin1Char('.')))
+                    << Title.toStdString();
+            }
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FileMishaps, testing::ValuesIn(MishapWindows()),
+                         [](const testing::TestParamInfo<TMishapWindow>& AInfo) { return AInfo.param.Name; });
 
 // A clone holds its data in no file, whether its source is in one or not: it is marked unsaved
 // and its Close asks, also once the source is gone. A clone of a new, untouched window holds

@@ -621,7 +621,8 @@ TEST_F(DlgCalculations, AListWhoseFileIsWrittenForAnotherListIsInNoFile)
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("* - ") + caption) << "list A is in no file now";
     Dialogs->AnswerButton(QMessageBox::No);
     EXPECT_FALSE(Window->close());
-    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten wurden verändert."));
+    EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten in keiner Datei mehr"))
+        << "the question says the file was written since";
 
     // List B wrote the file since list A did: list A's save asks first.
     Dialogs->AnswerFileName(fileName);
@@ -760,7 +761,7 @@ TEST_F(DlgCalculations, CloseAndQuitAskWhenAnotherProgramChangedAListsFile)
         calls = Dialogs->Calls().size();
         Dialogs->AnswerButton(QMessageBox::No);
         EXPECT_FALSE(Window->close());
-        EXPECT_NE(Question(calls, QStringLiteral("Daten wurden verändert.")), nullptr);
+        EXPECT_NE(Question(calls, QStringLiteral("Daten in keiner Datei mehr")), nullptr);
 
         // Written again by the list, then changed behind its back: Close finds it on its own.
         Dialogs->AnswerFileName(fileName);

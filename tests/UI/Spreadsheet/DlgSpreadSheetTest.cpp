@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -494,6 +495,44 @@ TEST_F(DlgSpreadSheet, TheChosenTypeDecidesTheFormatAndXlsIsNamedAsReadOnly)
         });
     EXPECT_FALSE(QFile::exists(Path("alt.xls")));
     EXPECT_FALSE(QFile::exists(Path("t3.txt")));
+}
+
+// The editor showed a document as cells, or an ".xls" workbook, whose file another program then
+// changed; Save as onto that file asked whether to overwrite it, and after Overwrite refused the
+// format. The format is refused first, and nothing asks or is written.
+TEST_F(DlgSpreadSheet, ANameTheEditorCannotWriteIsRefusedBeforeItAsksAboutAChangedFile)
+{
+    for (const char* Fixture : {"od/worked-example.od", "spreadsheet/libreoffice-small.xls"})
+    {
+        SCOPED_TRACE(Fixture);
+        const QString Name = Path(QFileInfo(QString::fromLatin1(Fixture)).fileName());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VLT_FIXTURES "/") + QString::fromLatin1(Fixture), Name));
+        Window->LoadFile(Name);
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::Append));
+        File.write("\r\n");
+        File.close();
+        QFile Read(Name);
+        ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+        const QByteArray Theirs = Read.readAll();
+        const std::size_t Calls = Dialogs->Calls().size();
+        Dialogs->AnswerFileName(Name);
+        Action("ActFileSaveAs")->trigger();
+        ASSERT_EQ(Dialogs->Calls().size(), Calls + 2) << "the file dialog and the refusal";
+        EXPECT_EQ(Dialogs->Calls().back().Type, mtError);
+        EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral(".xlsx oder .ods")))
+            << Dialogs->Calls().back().Text.toStdString();
+        EXPECT_EQ(Question(*Dialogs, Calls, QStringLiteral("Datei wurde geändert")), nullptr);
+        QFile After(Name);
+        ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+        EXPECT_EQ(After.readAll(), Theirs);
+        EXPECT_EQ(Dialogs->PendingAnswers(), 0u);
+        // Found at Close, the change is named.
+        Dialogs->AnswerButton(QMessageBox::Yes);
+        Window->close();
+        ASSERT_NE(Question(*Dialogs, Calls, QStringLiteral("Daten in keiner Datei mehr")), nullptr);
+        ShowActive();
+    }
 }
 
 // After Save as the editor showed the sheet names the workbook had, not those of the file, and
@@ -1155,9 +1194,9 @@ TEST_F(DlgSpreadSheet, AWorkbookWhoseFileNoLongerHoldsItIsMarkedAndCloseAsks)
         Dialogs->AnswerButton(QMessageBox::No);
         EXPECT_FALSE(Window->close());
         ASSERT_EQ(Dialogs->Calls().size(), Before + 1);
-        // Found as the window was about to close, the question says what became of the file.
-        EXPECT_EQ(Dialogs->Calls().back().Caption, Case.MarkedAtOnce ? QStringLiteral("Daten wurden verändert.")
-                                                                     : QStringLiteral("Daten in keiner Datei mehr"));
+        // Marked at once or found as the window was about to close, the question says what became
+        // of the file.
+        EXPECT_EQ(Dialogs->Calls().back().Caption, QStringLiteral("Daten in keiner Datei mehr"));
         EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ") + Case.File))
             << Window->windowTitle().toStdString();
         Dialogs->AnswerButton(QMessageBox::Yes);
