@@ -57,6 +57,12 @@ TBackgroundWorkPanel::TBackgroundWorkPanel(QWidget* AWindow, const QString& ACap
 
 bool TBackgroundWorkPanel::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    // The strip stays along the bottom of the window when the window is resized meanwhile.
+    if (AEvent->type() == QEvent::Resize && AWatched == parentWidget())
+    {
+        Place();
+        return false;
+    }
     switch (AEvent->type())
     {
     case QEvent::KeyPress:

@@ -1,5 +1,6 @@
 #include "ImportQuestion.h"
 
+#include "ClipboardTable.h"
 #include "DialogService.h"
 #include "Mathematik/ImportRows.h"
 #include "Mathematik/RunTime.h"
@@ -8,7 +9,6 @@
 #include "Model/LinearParser.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -123,16 +123,16 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
                                                           const std::vector<TQuantity>& ARules)
 {
-    // Only the window's thread may read the clipboard; turning its text into UTF-8 (two frames at
-    // 10^6 rows), splitting and sorting out its rows is long work for a large paste. The table
-    // takes the user's notation here, before the work starts.
-    const QString text = QApplication::clipboard()->text();
+    // Only the window's thread may touch the clipboard; reading its text as UTF-8, splitting and
+    // sorting out its rows is long work for a large paste. The table takes the user's notation
+    // here, before the work starts.
+    TClipboardText text = TClipboardText::Take();
     TDataImportContainer table;
     TImportRows rows;
     RunLongWork(lwkRows,
                 [&]
                 {
-                    table.ParseRows(text.toStdString());
+                    table.ParseRows(text.Utf8());
                     rows = SelectImportRows(table, ANumbers, ARules);
                     CheckWorkCancelled();
                 });

@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -280,7 +279,7 @@ void TDlgEigenwerte::BuildActions(QPushButton* btnStandard, QPushButton* btnAnpa
     connect(autoFit, &QAction::changed, btnAnpassen, [=] { btnAnpassen->setEnabled(autoFit->isEnabled()); });
     connect(standard, &QAction::changed, btnStandard, [=] { btnStandard->setEnabled(standard->isEnabled()); });
     // Whether there is text to paste decides over the paste commands.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgEigenwerte::UpdateActions);
+    connect(&ClipboardWatch(), &TClipboardWatch::Changed, this, &TDlgEigenwerte::UpdateActions);
     connect(edAutofit, &QCheckBox::clicked, this, [this](bool AOn) { FPlotInfo->SetAutomaticAutoFit(AOn); });
     connect(edShowNumbers, &QCheckBox::clicked, this,
             [this](bool AOn)
@@ -528,8 +527,11 @@ void TDlgEigenwerte::OpenFile(const QString& AFileName)
             orientation.LoadFromFile(AFileName);
         else
             TPlotInfoRichtungsDatenV1Neu(&orientation).LoadFromFile(AFileName);
-        FPlotInfo->Reset();
-        rounded = ConvertData(orientation, *FPlotInfo);
+        // Converted into a document of its own, as long work, that the window takes over whole:
+        // adding 10^5 folders to the shown one, each told to the trees, grids and actions, held
+        // the window close to a minute.
+        FPlotInfo->LoadNew([&](TPlotInfoBase& ANew)
+                           { rounded = ConvertData(orientation, dynamic_cast<TPlotInfoEigenwerte&>(ANew)); });
     }
     else if (extension == "LIN" || extension == "PLA")
     {

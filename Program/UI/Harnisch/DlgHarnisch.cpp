@@ -33,7 +33,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -120,7 +119,7 @@ TDlgHarnisch::TDlgHarnisch(QWidget* AOwner) : TDlgBase(AOwner)
     FNetTracker = new TNetTracker(*pbPlot, *lblTracker, *edTracker, FPlotInfo->Projector());
     SetupGrid();
     RegisterDocumentCallbacks();
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
+    connect(&ClipboardWatch(), &TClipboardWatch::Changed, this, [this] { UpdateActions(); });
 
     edFormSelectorChange();
     StartWithOneEmptyLocation();

@@ -44,7 +44,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -148,7 +147,7 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int ACookie, TObject* APayload) { FileStatusHasChanged(ACookie, APayload); }, CCookieDocument);
     FTreeViewManager->FocusedNodeHasChanged().RegisterCallback(
         this, [this](int ACookie, TObject* APayload) { FocusedNodeHasChanged(ACookie, APayload); }, CCookieDocument);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ActionListUpdate(); });
+    connect(&ClipboardWatch(), &TClipboardWatch::Changed, this, [this] { ActionListUpdate(); });
 
     FPlotInfo->Reset();
     FFormIsCompletelyConstructed = true;

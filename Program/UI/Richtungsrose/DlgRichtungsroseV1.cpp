@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -110,7 +109,7 @@ TDlgRichtungsrose::TDlgRichtungsrose(QWidget* AOwner) : TDlgBase(AOwner)
     edClassSizeChange();
     edInkrement->setCurrentIndex(edInkrement->findText(QStringLiteral("5")));
     RichtungsroseHasChanged();
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ActionListUpdate(); });
+    connect(&ClipboardWatch(), &TClipboardWatch::Changed, this, [this] { ActionListUpdate(); });
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget* AOld, QWidget* ANow)
                                {

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -475,10 +474,11 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
         return;
     const int Top = Current.row();
     const int Left = Current.column();
-    // Only the window's thread may read the clipboard. Splitting its text and making the cells is
-    // long work (10^6 cells held the window 56-90 ms): they are made in a sheet of their own, which
-    // the shown sheet takes in afterwards, if the user lets the paste replace cells.
-    const QString Text = QApplication::clipboard()->text();
+    // Only the window's thread may touch the clipboard. Reading its text as UTF-8, splitting it and
+    // making the cells is long work (10^6 cells held the window 56-90 ms): they are made in a sheet
+    // of their own, which the shown sheet takes in afterwards, if the user lets the paste replace
+    // cells.
+    TClipboardText Text = TClipboardText::Take();
     TWorksheet Pasted{std::string()};
     int Rows = 0;
     int Cols = 0;
@@ -486,7 +486,7 @@ void TDlgSpreadSheet::ActPasteFromClipboardExecute()
                 [&]
                 {
                     // Table and cells go out of memory here when the work ends or is cancelled.
-                    const TDataImportContainer Parsed(Text.toStdString());
+                    const TDataImportContainer Parsed(Text.Utf8());
                     // A block reaching over the sheet's edge is cut there.
                     const int BlockRows = std::min(Parsed.GetRowCount(), CSheetRowCount - Top);
                     const int BlockCols = std::min(Parsed.GetColCount(), CSheetColCount - Left);

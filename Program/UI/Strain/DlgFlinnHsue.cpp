@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -254,7 +253,7 @@ void TDlgFlinnHsue::BuildActions()
     NewAction("ActFlinnSaveAs", &TDlgFlinnHsue::ActFlinnSaveAsExecute);
     NewAction("ActHsueSaveAs", &TDlgFlinnHsue::ActHsueSaveAsExecute);
     // Whether there is text to paste decides over the paste commands.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TDlgFlinnHsue::UpdateActions);
+    connect(&ClipboardWatch(), &TClipboardWatch::Changed, this, &TDlgFlinnHsue::UpdateActions);
 }
 
 void TDlgFlinnHsue::BuildMenus()

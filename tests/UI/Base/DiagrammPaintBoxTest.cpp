@@ -391,6 +391,39 @@ TEST_F(BackgroundWork, TheWindowAnswersWhileItsWorkRunsAndCancelStopsIt)
     }
 }
 
+// The strip of the work lies along the bottom of the window, also after the window was made
+// larger or smaller while the work runs.
+TEST_F(BackgroundWork, TheStripFollowsTheWindowWhenItIsResized)
+{
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* Strip = Window->findChild<QWidget*>(QStringLiteral("pnlBackgroundWork"));
+                           ASSERT_NE(Strip, nullptr);
+                           for (int Wait = 0; Wait < 500 && !Strip->isVisible(); ++Wait)
+                               QTest::qWait(20);
+                           for (const QSize Size : {QSize(560, 420), QSize(380, 260)})
+                           {
+                               Window->resize(Size);
+                               QTRY_COMPARE(Window->size(), Size);
+                               EXPECT_EQ(Strip->geometry().bottom(), Size.height() - 1);
+                               EXPECT_EQ(Strip->geometry().left(), 0);
+                               EXPECT_EQ(Strip->width(), Size.width());
+                           }
+                           TBlockedWork::Cancel(*Window);
+                       });
+    EXPECT_THROW(Window->RunInBackground(QStringLiteral("Rechnet …"),
+                                         []
+                                         {
+                                             for (;;)
+                                             {
+                                                 ReportWorkProgress(0.5);
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                             }
+                                         }),
+                 ECancelled);
+}
+
 // After a command of the window changed what the diagram shows, the box draws it as the window's
 // work, away from the window's thread and without Cancel, and holds the picture it showed until
 // then; the paint after the work draws nothing. What the window hears meanwhile is drawn by that

@@ -2,6 +2,7 @@
 
 #include "LocaleGuard.h"
 #include "Model/Base/DragDrop.h"
+#include "Model/Orientierung/ConvertRoutines.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
@@ -567,6 +568,24 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     EXPECT_GT(rowsMadeOnTheWindowsThread, 6);
     EXPECT_EQ(TreeRows(*dataTree), dataRows);
     EXPECT_EQ(TreeRows(*renderTree), renderRows);
+
+    // Orientation data of the same tree is converted in the open's work as well, into the same
+    // rows: adding its folders to the shown document one by one held the window for each.
+    const QString od = dir.filePath("folders.od");
+    {
+        TPlotInfoEigenwerte document;
+        document.LoadFromFile(fileName);
+        TPlotInfoRichtungsdatenv3 orientation;
+        ConvertData(document, orientation);
+        orientation.SaveToFile(od);
+    }
+    const int madeOnTheWindowsThread = rowsMadeOnTheWindowsThread;
+    open(od);
+    EXPECT_EQ(rowsMadeOnTheWindowsThread, madeOnTheWindowsThread);
+    EXPECT_EQ(TreeRows(*dataTree), dataRows);
+    EXPECT_EQ(TreeRows(*renderTree), renderRows);
+    EXPECT_TRUE(Window->PlotInfo()->FileName().isEmpty()) << "the window never writes the file it converted";
+    Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 
 TEST_F(DlgEigenwerte, NodeClipboardCutsCopiesAndPastesAcrossWindows)
