@@ -226,9 +226,41 @@ bool TryCellToFloat(std::string_view AText, const TFormatSettings& ASettings, do
     return !HasForeignSeparator(AText, ASettings) && TryCheckedCellToFloat(AText, ASettings, AValue);
 }
 
-// Whether a text that is no number in ASettings is one in the other notation, or one the bound
-// refuses: a sign, digits with "." or "," as the decimal point, an exponent, or NaN and infinity
-// as programs write them. Such a cell was meant as a number, so a row holding it is not read.
+// Whether AText (a sign already taken off) is a number written with group separators, as
+// spreadsheets and reports print them: one to three digits, groups of three behind "," or ".", and
+// a decimal part behind the other of the two ("1,234.5", "1.234.567,25", "12,345").
+bool IsGroupedNumber(std::string_view AText)
+{
+    const auto digits = [&AText]()
+    {
+        std::size_t count = 0;
+        while (count < AText.size() && AText[count] >= '0' && AText[count] <= '9')
+            ++count;
+        AText.remove_prefix(count);
+        return count;
+    };
+    const std::size_t lead = digits();
+    if (lead == 0 || lead > 3 || AText.empty() || (AText.front() != ',' && AText.front() != '.'))
+        return false;
+    const char group = AText.front();
+    while (!AText.empty() && AText.front() == group)
+    {
+        AText.remove_prefix(1);
+        if (digits() != 3)
+            return false;
+    }
+    if (AText.empty())
+        return true;
+    if (AText.front() != (group == ',' ? '.' : ','))
+        return false;
+    AText.remove_prefix(1);
+    return digits() > 0 && AText.empty();
+}
+
+// Whether a text that is no number in ASettings is one in the other notation, one with group
+// separators, or one the bound refuses: a sign, digits with "." or "," as the decimal point, an
+// exponent, or NaN and infinity as programs write them. Such a cell was meant as a number, so a
+// row holding it is not read.
 bool MeansANumber(std::string_view AText)
 {
     std::string Storage;
@@ -239,6 +271,8 @@ bool MeansANumber(std::string_view AText)
         text.erase(0, 1);
     if (text.empty() || text.front() == '+')
         return false;
+    if (IsGroupedNumber(text.front() == '-' ? std::string_view(text).substr(1) : std::string_view(text)))
+        return true;
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const char* const end = text.data() + text.size();
@@ -248,10 +282,13 @@ bool MeansANumber(std::string_view AText)
 
 // Whether the commas of AToken, a run of characters without blanks in a row typed by hand under
 // "." as decimal separator, separate values: a comma that cannot be a decimal point does. One
-// comma between two digits may be one ("2,5" in the other notation) and is left in its cell, which
-// the rows then refuse as such instead of reading 2 and 5.
+// comma between two digits may be one ("2,5" in the other notation), and commas that group the
+// digits of one number ("1,234.5", "1.234,5") are none: such a token is left in its cell, which the
+// rows then refuse as such instead of reading 1 and 234.5.
 bool CommasSeparate(std::string_view AToken)
 {
+    if (IsGroupedNumber(AToken.starts_with('-') || AToken.starts_with('+') ? AToken.substr(1) : AToken))
+        return false;
     const auto commas = std::count(AToken.begin(), AToken.end(), ',');
     return commas > 1 || (commas == 1 && (AToken.front() == ',' || AToken.back() == ',' ||
                                           AToken.find('.') != std::string_view::npos));
@@ -330,8 +367,8 @@ bool TryCellToInteger(std::string_view AText, std::int32_t& AValue)
 {
     std::int64_t Value = 0;
     std::string Storage;
-    if (!TryStrToInt(NumberCore(AText, Storage), Value) || Value == CNoInteger || Value < std::numeric_limits<std::int32_t>::min() ||
-        Value > std::numeric_limits<std::int32_t>::max())
+    if (!TryStrToInt(NumberCore(AText, Storage), Value) || Value == CNoInteger ||
+        Value < std::numeric_limits<std::int32_t>::min() || Value > std::numeric_limits<std::int32_t>::max())
         return false;
     AValue = static_cast<std::int32_t>(Value);
     return true;

@@ -73,6 +73,8 @@ const std::array<TQuantity, qkQuantityCount>& Catalogue()
          QT_TRANSLATE_NOOP("TQuantity", "Eine Breite ist eine Zahl von -90 bis 90 Grad.")},
         {qkLongitude, -180, 180, true, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Länge ist eine Zahl von -180 bis 180 Grad.")},
+        {qkElongation, -100, CMaxInputValue, false, true, false, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Eine Elongation ist eine Zahl in Prozent über -100.")},
     }};
     return catalogue;
 }

@@ -41,6 +41,7 @@ enum TQuantityKind : int
     qkVectorComponent, // a component of a vector: any finite number within the input bound
     qkLatitude,        // [-90, 90]
     qkLongitude,       // [-180, 180]
+    qkElongation,      // a principal elongation in percent: above -100
     qkQuantityCount
 };
 

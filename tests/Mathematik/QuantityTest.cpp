@@ -60,6 +60,8 @@ TEST(Quantity, DomainsTakeWhatTheyHoldAndSayWhatIsOutside)
         {qkRf, "0,5", TQuantity::vTaken},
         {qkLatitude, "95", TQuantity::vOutside},
         {qkLongitude, "-180", TQuantity::vTaken},
+        {qkElongation, "-100", TQuantity::vOutside},
+        {qkElongation, "-99,5", TQuantity::vTaken},
     };
     for (const TCase& c : cases)
     {

@@ -25,15 +25,6 @@ double Sqr(double AValue)
     return AValue * AValue;
 }
 
-// The first column from AFirstCol on whose cell holds a number, or -1.
-int FirstFloatColumn(const TDataImportContainer& AContainer, int ARow, int AFirstCol, double& AValue)
-{
-    for (int col = AFirstCol; col < AContainer.GetColCount(); ++col)
-        if (AContainer.TryGetFloat(ARow, col, AValue))
-            return col;
-    return -1;
-}
-
 std::string UpperExtension(const std::string& AFileName)
 {
     const std::size_t slash = AFileName.find_last_of("/\\");
@@ -182,55 +173,86 @@ std::int64_t TOrthodrome::GetDistance() const
 
 namespace
 {
-// The row parsers with their callback inlined: the list's import takes a million rows through
-// them, and a call through std::function per row was a tenth of its own work.
-template <class TOnFound> void ForEachAngleRow(const TDataImportContainer& AContainer, TOnFound&& AOnFound)
+// An azimuth of [0, 360) in whole degrees as the rose counts them, 360 being 0; a direction with
+// decimals is counted in AReport.
+std::int64_t WholeDegrees(double AAzimuth, TAngleImportReport& AReport)
 {
-    const TQuantity& angleRule = Quantity(qkWholeAngle);
-    const TQuantity& weightRule = Quantity(qkWeight);
-    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    const std::int64_t nearest = Round(AAzimuth);
+    const std::int64_t whole = nearest == 360 ? 0 : nearest;
+    if (static_cast<double>(nearest) != AAzimuth && AReport.Rounded++ == 0)
     {
-        double angle = 0;
-        const int angleCol = FirstFloatColumn(AContainer, row, 0, angle);
-        if (angleCol < 0 || !angleRule.Takes(AContainer.GetText(row, angleCol), AContainer.FormatSettings(), angle))
-            continue;
-        double weight = 1;
-        // A whole weight within the input bound is exact as a double.
-        if (const int weightCol = FirstFloatColumn(AContainer, row, angleCol + 1, weight);
-            weightCol >= 0 && !weightRule.Takes(AContainer.GetText(row, weightCol), AContainer.FormatSettings(), weight))
-            continue;
-        AOnFound(TWeightedAngle{angle, static_cast<std::int64_t>(weight)});
+        AReport.FirstRounded = AAzimuth;
+        AReport.FirstWhole = whole;
     }
+    return whole;
 }
 
+// The row reader with its callback inlined: the list's import takes a million rows through it,
+// and a call through std::function per row was a tenth of its own work. Counts in AReport.
 template <class TOnFound>
-void ForEachLinearRow(const TDataImportContainer& AContainer, bool AImportPlane, TOnFound&& AOnFound)
+void ForEachRow(const TDataImportContainer& AContainer, TImportDataType ADataType, TAngleImportReport& AReport,
+                TOnFound&& AOnFound)
 {
+    const TImportRowLayout layout = AngleRowLayout(ADataType);
+    TImportRowCells cells;
     for (int row = 0; row < AContainer.GetRowCount(); ++row)
     {
-        double azimuth = 0;
-        const int azimuthCol = FirstFloatColumn(AContainer, row, 0, azimuth);
-        if (azimuthCol < 0 || !IsStorable({azimuth, 1}))
+        ReadImportRow(AContainer, row, layout, cells);
+        if (cells.Verdict != TImportRowCells::rTaken)
+        {
+            AReport.Refused += cells.Verdict == TImportRowCells::rRefused ? 1 : 0;
             continue;
-        double dip = 0;
-        if (FirstFloatColumn(AContainer, row, azimuthCol + 1, dip) < 0)
+        }
+        // The layout took the numbers: whole ones within the input bound are exact as doubles.
+        double first = 0;
+        AContainer.TryGetFloat(row, cells.Numbers[0], first);
+        ++AReport.Taken;
+        if (ADataType == idtAngle)
+        {
+            double weight = 1;
+            if (cells.Numbers.size() > 1)
+                AContainer.TryGetFloat(row, cells.Numbers[1], weight);
+            AOnFound(TWeightedAngle{first, static_cast<std::int64_t>(weight)});
             continue;
-        std::int64_t d = Round(azimuth);
-        if (AImportPlane)
+        }
+        std::int64_t d = WholeDegrees(first, AReport);
+        if (ADataType == idtPlane)
             d = d < 91 ? d + 90 : d - 90;
         AOnFound(TWeightedAngle{static_cast<double>(d), 1});
     }
 }
 } // namespace
 
+TAngleImportReport& TAngleImportReport::operator+=(const TAngleImportReport& AOther)
+{
+    if (Rounded == 0)
+    {
+        FirstRounded = AOther.FirstRounded;
+        FirstWhole = AOther.FirstWhole;
+    }
+    Taken += AOther.Taken;
+    Refused += AOther.Refused;
+    Rounded += AOther.Rounded;
+    return *this;
+}
+
+TImportRowLayout AngleRowLayout(TImportDataType ADataType)
+{
+    if (ADataType == idtAngle)
+        return {{Quantity(qkWholeAngle), Quantity(qkWeight)}, 1};
+    return {{Quantity(qkAzimuth), Quantity(qkDip)}, 2};
+}
+
 void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound)
 {
-    ForEachAngleRow(AContainer, AOnFound);
+    TAngleImportReport report;
+    ForEachRow(AContainer, idtAngle, report, AOnFound);
 }
 
 void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound)
 {
-    ForEachLinearRow(AContainer, AImportPlane, AOnFound);
+    TAngleImportReport report;
+    ForEachRow(AContainer, AImportPlane ? idtPlane : idtLinear, report, AOnFound);
 }
 
 // --- Events ----------------------------------------------------------------------------------
@@ -301,19 +323,18 @@ void TWeightedAngleList::Clear()
     DoWholeListDelete();
 }
 
-void TWeightedAngleList::Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend)
+TAngleImportReport TWeightedAngleList::Import(const TDataImportContainer& AContainer, TImportDataType ADataType,
+                                              bool AAppend)
 {
     // The rows go straight into the list, a replacing import into the list's own memory: gathered
     // in a list of their own first, every import of a million rows took 16 MB of fresh memory,
     // which this system faults in page by page, and moved the old list's memory back to the heap.
-    // The row parsers raise nothing, so the list cannot be left half filled.
+    // The row reader raises nothing, so the list cannot be left half filled.
     MakeRoom(FItems, AAppend ? FItems.size() : 0, static_cast<std::size_t>(AContainer.GetRowCount()));
-    const auto collect = [this](const TWeightedAngle& AAngle) { FItems.push_back(AAngle); };
-    if (ADataType == idtAngle)
-        ForEachAngleRow(AContainer, collect);
-    else
-        ForEachLinearRow(AContainer, ADataType == idtPlane, collect);
+    TAngleImportReport report;
+    ForEachRow(AContainer, ADataType, report, [this](const TWeightedAngle& AAngle) { FItems.push_back(AAngle); });
     DoWholeListUpdate();
+    return report;
 }
 
 void TWeightedAngleList::Export(TDataImportContainer& AContainer) const
@@ -327,20 +348,33 @@ void TWeightedAngleList::Export(TDataImportContainer& AContainer) const
     }
 }
 
-void TWeightedAngleList::Load(const std::string& AFileName, bool AAppend)
+TAngleImportReport TWeightedAngleList::Load(const std::string& AFileName, bool AAppend)
 {
     TLinearParser parser;
     parser.ParseStrixelFileChecked(AFileName);
     const bool planes = UpperExtension(AFileName) == ".PLA";
+    const TQuantity& azimuth = Quantity(qkAzimuth);
+    const TQuantity& dip = Quantity(qkDip);
+    TAngleImportReport report;
     std::vector<TWeightedAngle> found;
     found.reserve(parser.List().size());
     for (const TLinear& linear : parser.List())
     {
-        const double azimuth = planes ? CalculateStrikeFromPlane(linear).Alpha() : linear.Alpha();
-        found.push_back({static_cast<double>(Round(azimuth)), 1});
+        // A file holds what the rows of a paste hold: an azimuth of 360 or a dip of 95 is no
+        // direction the rose may count, whatever it would fold into.
+        if (!azimuth.Holds(linear.Alpha()) || !dip.Holds(linear.Phi()))
+            throw EInvalidOrientation(
+                Format(Tr("TWeightedAngleList", "Die Datei \"%s\" enthält die Richtung %s/%s. %s"),
+                       {AFileName, FloatToStr(linear.Alpha(), DefaultFormatSettings()),
+                        FloatToStr(linear.Phi(), DefaultFormatSettings()),
+                        (azimuth.Holds(linear.Alpha()) ? dip : azimuth).Rule()}));
+        const double direction = planes ? CalculateStrikeFromPlane(linear).Alpha() : linear.Alpha();
+        found.push_back({static_cast<double>(WholeDegrees(direction, report)), 1});
     }
+    report.Taken = static_cast<std::int64_t>(found.size());
     AppendTo(FItems, std::move(found), AAppend);
     DoWholeListUpdate();
+    return report;
 }
 
 void TWeightedAngleList::SetValues(std::vector<TWeightedAngle> AValues)
@@ -419,58 +453,74 @@ void TOrthodromeList::Clear()
     DoWholeListDelete();
 }
 
+TImportRowLayout TOrthodromeList::RowLayout()
+{
+    const TQuantity& latitude = Quantity(qkLatitude);
+    const TQuantity& longitude = Quantity(qkLongitude);
+    return {{latitude, longitude, latitude, longitude}, 4};
+}
+
+namespace
+{
+// The rows that fit the route layout as routes, in their order; the others are counted in ARefused.
+template <class TOnFound>
+void ForEachRoute(const TDataImportContainer& AContainer, std::int64_t& ARefused, TOnFound&& AOnFound)
+{
+    const TImportRowLayout layout = TOrthodromeList::RowLayout();
+    TImportRowCells cells;
+    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    {
+        ReadImportRow(AContainer, row, layout, cells);
+        if (cells.Verdict != TImportRowCells::rTaken)
+        {
+            ARefused += cells.Verdict == TImportRowCells::rRefused ? 1 : 0;
+            continue;
+        }
+        double values[4] = {};
+        for (std::size_t i = 0; i < 4; ++i)
+            AContainer.TryGetFloat(row, cells.Numbers[i], values[i]);
+        AOnFound(TOrthodrome::Create(values[0], values[1], values[2], values[3]));
+    }
+}
+} // namespace
+
 void TOrthodromeList::ParseContainer(const TDataImportContainer& AContainer, const TOnFoundOrthodrome& AOnFound)
 {
-    for (int row = 0; row < AContainer.GetRowCount(); ++row)
-    {
-        double values[4];
-        int found = 0;
-        for (int col = 0; col < AContainer.GetColCount() && found < 4; ++col)
-            if (AContainer.TryGetFloat(row, col, values[found]))
-                ++found;
-        if (found == 4)
-            AOnFound(TOrthodrome::Create(values[0], values[1], values[2], values[3]));
-    }
+    std::int64_t refused = 0;
+    ForEachRoute(AContainer, refused, AOnFound);
 }
 
-void TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend)
+std::int64_t TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend)
 {
     std::vector<TOrthodrome> found;
-    ParseContainer(AContainer,
-                   [&found](const TOrthodrome& ARoute)
-                   {
-                       if (ARoute.IsValid())
-                           found.push_back(ARoute);
-                   });
+    std::int64_t refused = 0;
+    ForEachRoute(AContainer, refused, [&found](const TOrthodrome& ARoute) { found.push_back(ARoute); });
     AppendTo(FItems, std::move(found), AAppend);
     DoWholeListUpdate();
+    return refused;
 }
 
-void TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend, const TColumnInfoArray& ASequence)
+TDataImportContainer TOrthodromeList::ColumnsByRole(const TDataImportContainer& AContainer,
+                                                    const TColumnInfoArray& ASequence)
 {
-    std::vector<TOrthodrome> found;
+    TDataImportContainer roles(AContainer.GetRowCount(), ciEndLongitude);
+    roles.SetDecimalSeparator(AContainer.GetDecimalSeparator());
     const int cols = std::min(AContainer.GetColCount(), static_cast<int>(ASequence.size()));
-    for (int row = 0; row < AContainer.GetRowCount(); ++row)
+    for (int col = 0; col < cols; ++col)
     {
-        TOrthodrome route;
-        bool seen[5] = {};
-        for (int col = 0; col < cols; ++col)
-        {
-            const TColumnInfo role = ASequence[static_cast<std::size_t>(col)];
-            double value = 0;
-            if (role == ciIgnore || role > ciEndLongitude || !AContainer.TryGetFloat(row, col, value))
-                continue;
-            double* const fields[] = {nullptr, &route.FromLatitude, &route.FromLongitude, &route.ToLatitude,
-                                      &route.ToLongitude};
-            *fields[role] = value;
-            seen[role] = true;
-        }
-        if (seen[ciStartLatitide] && seen[ciStartLongitude] && seen[ciEndLatitude] && seen[ciEndLongitude] &&
-            route.IsValid())
-            found.push_back(route);
+        const TColumnInfo role = ASequence[static_cast<std::size_t>(col)];
+        if (role == ciIgnore || role > ciEndLongitude)
+            continue;
+        for (int row = 0; row < AContainer.GetRowCount(); ++row)
+            roles.SetText(row, role - 1, AContainer.GetText(row, col));
     }
-    AppendTo(FItems, std::move(found), AAppend);
-    DoWholeListUpdate();
+    return roles;
+}
+
+std::int64_t TOrthodromeList::Import(const TDataImportContainer& AContainer, bool AAppend,
+                                     const TColumnInfoArray& ASequence)
+{
+    return Import(ColumnsByRole(AContainer, ASequence), AAppend);
 }
 
 void TOrthodromeList::Export(TDataImportContainer& AContainer, const TFormatSettings& AFormatSettings) const

@@ -10,10 +10,11 @@
 // appends silently and ends with one whole-list update.
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/ImportRows.h"
 #include "Mathematik/Object.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Types2D.h"
-#include "Mathematik/Quantity.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,14 +101,34 @@ using TColumnInfoArray = std::vector<TColumnInfo>;
 using TOnFoundAngle = std::function<void(const TWeightedAngle& AAngle)>;
 using TOnFoundOrthodrome = std::function<void(const TOrthodrome& AOrthodrome)>;
 
-// Table rows to weighted angles, as typed: the first number of a row is the angle, the next
-// number behind it the weight (1 without one), each taken as it stands. Rows without a number,
-// or whose angle or weight the input rules refuse, are skipped: an import asks about them first
-// (SelectImportRows with the same rules).
+// What a row of each kind holds (ImportRows): a weighted angle as typed, whole degrees from 0 to
+// 359 and an optional whole weight from 0 on; a line as azimuth and plunge, a plane as dip direction
+// and dip, each an azimuth from 0 to below 360 and a dip from 0 to 90. Nothing else stands in a row.
+TImportRowLayout AngleRowLayout(TImportDataType ADataType);
+
+// What an import or a load did with the rows or lines it was given.
+struct TAngleImportReport
+{
+    std::int64_t Taken = 0;
+    // Rows that do not fit AngleRowLayout, passed over: none where the rows were selected by it.
+    std::int64_t Refused = 0;
+    // Azimuths or strikes with decimals that became whole degrees, as the rose counts them, and
+    // the first of them as read and as counted.
+    std::int64_t Rounded = 0;
+    double FirstRounded = 0;
+    std::int64_t FirstWhole = 0;
+
+    // AOther's counts added; its first rounded direction where this report has none.
+    TAngleImportReport& operator+=(const TAngleImportReport& AOther);
+};
+
+// Table rows to weighted angles, read by AngleRowLayout(idtAngle): the angle and the weight (1
+// without one) as they stand. Rows that do not fit are skipped: an import asks about them first
+// (SelectImportRows with the same layout).
 void ParseContainerAngle(const TDataImportContainer& AContainer, const TOnFoundAngle& AOnFound);
-// Table rows of lines (azimuth, plunge) or planes (dip direction, dip) to angles of weight 1: the
-// azimuth, or for planes the strike (d + 90 below 91, else d - 90). A row needs a second number
-// behind the first; a first number beyond the 32-bit range skips the row.
+// Table rows of lines (azimuth, plunge) or planes (dip direction, dip), read by AngleRowLayout, to
+// angles of weight 1: the azimuth, or for planes the strike (d + 90 below 91, else d - 90), of the
+// azimuth rounded to whole degrees, 360 being 0.
 void ParseContainerLinear(const TDataImportContainer& AContainer, bool AImportPlane, const TOnFoundAngle& AOnFound);
 
 // The events every list has, and the helpers that fire them.
@@ -157,15 +178,16 @@ public:
     // An index out of range is ignored without event.
     void Delete(int AIndex);
     void Clear();
-    // Replaces the list (or appends to it) by the usable rows of the table; rows it cannot use,
-    // angles a rose file cannot hold among them, are skipped and nothing is raised. Ends with one whole-list update.
-    void Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend);
+    // Replaces the list (or appends to it) by the rows of the table that fit AngleRowLayout; the
+    // others are skipped and counted, and nothing is raised. Ends with one whole-list update.
+    TAngleImportReport Import(const TDataImportContainer& AContainer, TImportDataType ADataType, bool AAppend);
     // count rows by 2 columns: the angle as "%.0f", the weight as "%d".
     void Export(TDataImportContainer& AContainer) const;
-    // A Strixel line or plane file (".pla", any case, means planes: their strikes are taken).
-    // The file is read first: a file that cannot be read, or that holds an orientation no
-    // orientation list takes, raises and changes nothing. Ends with one whole-list update.
-    void Load(const std::string& AFileName, bool AAppend);
+    // A Strixel line or plane file (".pla", any case, means planes: their strikes are taken, in
+    // whole degrees as the rose counts them). The file is read first: a file that cannot be read,
+    // or that holds an orientation whose azimuth or dip is outside its quantity (an azimuth of
+    // 360), raises and changes nothing. Ends with one whole-list update.
+    TAngleImportReport Load(const std::string& AFileName, bool AAppend);
     // Replaces the whole list by the values, with one whole-list update. A value that is not
     // IsStorable raises ERangeError and changes nothing.
     void SetValues(std::vector<TWeightedAngle> AValues);
@@ -209,15 +231,22 @@ public:
     void Add(const TOrthodrome& AOrthodrome);
     void Delete(int AIndex);
     void Clear();
-    // Per row the first four numbers: from latitude, from longitude, to latitude, to longitude;
-    // invalid routes are dropped.
-    void Import(const TDataImportContainer& AContainer, bool AAppend);
-    // By column roles (one per column; columns beyond the roles are ignored); a row needs all four
-    // roles and a valid route.
-    void Import(const TDataImportContainer& AContainer, bool AAppend, const TColumnInfoArray& ASequence);
+    // What a row of routes holds (ImportRows): from latitude, from longitude, to latitude, to
+    // longitude, latitudes from -90 to 90 and longitudes from -180 to 180 degrees, and nothing else.
+    static TImportRowLayout RowLayout();
+    // The rows that fit RowLayout become routes; the others are skipped, and their number is
+    // answered: none where the rows were selected by the layout.
+    std::int64_t Import(const TDataImportContainer& AContainer, bool AAppend);
+    // The table's columns in the order of their roles (one per column; columns beyond the roles and
+    // those to ignore left out; of two columns of one role the later): a table of four columns that
+    // Import reads, in the table's notation. A role without a column stays empty.
+    static TDataImportContainer ColumnsByRole(const TDataImportContainer& AContainer,
+                                              const TColumnInfoArray& ASequence);
+    // Import of ColumnsByRole.
+    std::int64_t Import(const TDataImportContainer& AContainer, bool AAppend, const TColumnInfoArray& ASequence);
     // count rows by 4 columns of FloatToStr in the given notation.
     void Export(TDataImportContainer& AContainer, const TFormatSettings& AFormatSettings) const;
-    // Calls AOnFound for every row with at least four numbers, valid or not.
+    // Calls AOnFound for every row that fits RowLayout.
     static void ParseContainer(const TDataImportContainer& AContainer, const TOnFoundOrthodrome& AOnFound);
 
     // Swaps the items with AOther's, without events: what listens to the list stays.

@@ -10,13 +10,15 @@
 namespace
 {
 
-// Stores a changed text and its value in the user's notation (ADefault when it is no number).
+// Stores a changed text and its value in the user's notation, read as every number a user types or
+// pastes is (ADefault when it is no number).
 void SetText(std::string& AText, double& AValue, const std::string& ANewText, double ADefault)
 {
     if (AText == ANewText)
         return;
     AText = ANewText;
-    AValue = StrToFloatDef(ANewText, ADefault, LocaleFormatSettings());
+    if (!ReadUserNumber(ANewText, LocaleFormatSettings(), AValue))
+        AValue = ADefault;
 }
 
 } // namespace
@@ -355,6 +357,12 @@ std::optional<TEllipsoid> TPlotInfoFlinnHsue::GetEllipsoid(std::int32_t AZeile) 
     return one.front();
 }
 
+TImportRowLayout TPlotInfoFlinnHsue::RowLayout(TFlinnHsueInputMode AMode)
+{
+    const TQuantity& value = Quantity(AMode == fhimAchsen ? qkAxisLength : qkElongation);
+    return {{value, value, value}, 3, false, true};
+}
+
 std::unique_ptr<TDataImportContainer> TPlotInfoFlinnHsue::CreateExportData()
 {
     auto result = std::make_unique<TDataImportContainer>(GetInputCount(), 3);
@@ -378,18 +386,18 @@ void TPlotInfoFlinnHsue::DoImportData(const TDataImportContainer& AContainer, TI
         throw Exception(Format("Unerwarteter State (%d) in TPlotInfoFlinnHsue.DoImportData",
                                {std::int64_t{static_cast<int>(AImportMode)}}));
     }
+    const TImportRowLayout layout = RowLayout(FInputMode);
+    TImportRowCells cells;
     for (int tableRow = 0; tableRow < AContainer.GetRowCount(); ++tableRow)
     {
-        std::string texts[3];
-        int filled = 0;
-        for (int col = 0; col < AContainer.GetColCount() && filled < 3; ++col)
-            if (AContainer.GetIsFloat(tableRow, col))
-                texts[filled++] = AContainer.GetText(tableRow, col);
-        if (filled < 3)
+        ReadImportRow(AContainer, tableRow, layout, cells);
+        if (cells.Verdict != TImportRowCells::rTaken)
             continue;
         auto row = std::make_unique<TEllipsoidInput>();
         for (int col = 0; col < 3; ++col)
-            SetColumn(*row, col + 1, texts[col], "DoImportData", tableRow);
+            SetColumn(*row, col + 1,
+                      std::string(AContainer.GetText(tableRow, cells.Numbers[static_cast<std::size_t>(col)])),
+                      "DoImportData", tableRow);
         FInputList.push_back(std::move(row));
     }
 }

@@ -12,6 +12,7 @@
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Ellipsoid.h"
+#include "Mathematik/ImportRows.h"
 #include "Mathematik/MyTypes.h"
 #include "Model/Base/PlotInfoBase.h"
 
@@ -160,6 +161,11 @@ public:
     void SignalFlinnOptionsHaveChanged();
     void SignalNadaiOptionsHaveChanged();
 
+    // What a pasted or dropped row holds in AMode (ImportRows): three axis lengths (long,
+    // intermediate, short) or three elongations in percent (E1, E2, E3), and nothing else. A number
+    // outside its quantity is taken as typing takes it: its row is not valid and is left out.
+    static TImportRowLayout RowLayout(TFlinnHsueInputMode AMode);
+
     // InputCount rows of the three texts of the current mode, as typed.
     std::unique_ptr<TDataImportContainer> CreateExportData() override;
 
@@ -172,7 +178,7 @@ protected:
     void RegisterObjectWriter(TDataStreamer& ADataStreamer) override;
     // The same readers for every version string.
     void RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer) override;
-    // Per table row, the first three cells that are numbers make one row; other cells are skipped.
+    // Every table row that fits RowLayout makes one row of its three texts; other rows are skipped.
     void DoImportData(const TDataImportContainer& AContainer, TImportMode AImportMode) override;
     void DoImportDataCompleted() override;
 

@@ -30,29 +30,38 @@ template <class TNumber> QString RowNumbers(const std::vector<TNumber>& ARows, T
     return numbers.join(QStringLiteral(", "));
 }
 
+// What a row should hold and how its cells are parted; the decimal separator where a number may
+// have decimals (ADecimalSeparator), none where every number is whole ('\0').
 QString Expectation(const QString& AExpected, char ADecimalSeparator, TImportSource ASource)
 {
     // Pasted rows are split as rows typed by hand (TDataImportContainer::ParseRows); dragged cells
     // are cells already.
+    const bool decimals = ADecimalSeparator != '\0';
     QString text;
     switch (ASource)
     {
     case TImportSource::Clipboard:
-        text = QCoreApplication::translate("ImportQuestion",
-                                           "Erwartet werden je Zeile %1, durch Tabulator, Semikolon "
-                                           "oder Leerzeichen getrennt, mit „%2“ als Dezimaltrennzeichen.");
+        text = decimals
+                   ? QCoreApplication::translate("ImportQuestion",
+                                                 "Erwartet werden je Zeile %1, durch Tabulator, Semikolon "
+                                                 "oder Leerzeichen getrennt, mit „%2“ als Dezimaltrennzeichen.")
+                   : QCoreApplication::translate("ImportQuestion", "Erwartet werden je Zeile %1, durch "
+                                                                   "Tabulator, Semikolon oder Leerzeichen getrennt.");
         break;
     case TImportSource::File:
-        text = QCoreApplication::translate(
-            "ImportQuestion",
-            "Erwartet werden je Zeile %1, durch einen Tabulator getrennt, mit „%2“ als Dezimaltrennzeichen.");
+        text = decimals ? QCoreApplication::translate("ImportQuestion",
+                                                      "Erwartet werden je Zeile %1, durch einen Tabulator getrennt, "
+                                                      "mit „%2“ als Dezimaltrennzeichen.")
+                        : QCoreApplication::translate("ImportQuestion",
+                                                      "Erwartet werden je Zeile %1, durch einen Tabulator getrennt.");
         break;
     case TImportSource::Cells:
-        text = QCoreApplication::translate("ImportQuestion",
-                                           "Erwartet werden je Zeile %1 mit „%2“ als Dezimaltrennzeichen.");
+        text = decimals ? QCoreApplication::translate("ImportQuestion",
+                                                      "Erwartet werden je Zeile %1 mit „%2“ als Dezimaltrennzeichen.")
+                        : QCoreApplication::translate("ImportQuestion", "Erwartet werden je Zeile %1.");
         break;
     }
-    return text.arg(AExpected, QChar::fromLatin1(ADecimalSeparator));
+    return decimals ? text.arg(AExpected, QChar::fromLatin1(ADecimalSeparator)) : text.arg(AExpected);
 }
 
 // "Zeile 3 enthält „2.25“." for the first refused row, with the rule its value breaks, else for
@@ -105,23 +114,28 @@ std::optional<TDataImportContainer> AskAboutRows(QWidget* AParent, TImportRows& 
 }
 } // namespace
 
-std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
-                                                 const QString& AExpected, TImportSource ASource,
-                                                 const std::vector<TQuantity>& ARules)
+namespace
+{
+// What the rows of ATable selected by ASelect (long work) are told and asked.
+template <class TSelect>
+std::optional<TDataImportContainer> SelectAndAsk(QWidget* AParent, const TDataImportContainer& ATable,
+                                                 TSelect&& ASelect, bool AWholeNumbers, const QString& AExpected,
+                                                 TImportSource ASource)
 {
     // Sorting out a million rows takes long; the questions come afterwards, here.
     TImportRows rows;
     RunLongWork(lwkRows,
                 [&]
                 {
-                    rows = SelectImportRows(ATable, ANumbers, ARules);
+                    rows = ASelect(ATable);
                     CheckWorkCancelled();
                 });
-    return AskAboutRows(AParent, rows, ATable.GetDecimalSeparator(), AExpected, ASource);
+    return AskAboutRows(AParent, rows, AWholeNumbers ? '\0' : ATable.GetDecimalSeparator(), AExpected, ASource);
 }
 
-std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
-                                                          const std::vector<TQuantity>& ARules)
+template <class TSelect>
+std::optional<TDataImportContainer> SelectClipboardAndAsk(QWidget* AParent, TSelect&& ASelect, bool AWholeNumbers,
+                                                          const QString& AExpected)
 {
     // Only the window's thread may touch the clipboard; reading its text as UTF-8, splitting and
     // sorting out its rows is long work for a large paste. The table takes the user's notation
@@ -133,10 +147,46 @@ std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int 
                 [&]
                 {
                     table.ParseRows(text.Utf8());
-                    rows = SelectImportRows(table, ANumbers, ARules);
+                    rows = ASelect(table);
                     CheckWorkCancelled();
                 });
-    return AskAboutRows(AParent, rows, table.GetDecimalSeparator(), AExpected, TImportSource::Clipboard);
+    return AskAboutRows(AParent, rows, AWholeNumbers ? '\0' : table.GetDecimalSeparator(), AExpected,
+                        TImportSource::Clipboard);
+}
+} // namespace
+
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable, int ANumbers,
+                                                 const QString& AExpected, TImportSource ASource,
+                                                 const std::vector<TQuantity>& ARules)
+{
+    return SelectAndAsk(
+        AParent, ATable, [&](const TDataImportContainer& ARows) { return SelectImportRows(ARows, ANumbers, ARules); },
+        false, AExpected, ASource);
+}
+
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable,
+                                                 const TImportRowLayout& ALayout, const QString& AExpected,
+                                                 TImportSource ASource)
+{
+    return SelectAndAsk(
+        AParent, ATable, [&](const TDataImportContainer& ARows) { return SelectImportRows(ARows, ALayout); },
+        ALayout.WholeNumbersOnly(), AExpected, ASource);
+}
+
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
+                                                          const std::vector<TQuantity>& ARules)
+{
+    return SelectClipboardAndAsk(
+        AParent, [&](const TDataImportContainer& ARows) { return SelectImportRows(ARows, ANumbers, ARules); }, false,
+        AExpected);
+}
+
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, const TImportRowLayout& ALayout,
+                                                          const QString& AExpected)
+{
+    return SelectClipboardAndAsk(
+        AParent, [&](const TDataImportContainer& ARows) { return SelectImportRows(ARows, ALayout); },
+        ALayout.WholeNumbersOnly(), AExpected);
 }
 
 bool AskToSkipLines(const TSkippedLines& ALines)

@@ -4,6 +4,7 @@
 // it cannot read, before anything is replaced.
 
 #include "Mathematik/DataImportContainer.h"
+#include "Mathematik/ImportRows.h"
 #include "Mathematik/Quantity.h"
 
 #include <QString>
@@ -33,10 +34,18 @@ std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataIm
                                                  const QString& AExpected,
                                                  TImportSource ASource = TImportSource::Clipboard,
                                                  const std::vector<TQuantity>& ARules = {});
+// RowsToImport of the rows that fit ALayout (SelectImportRows): a row with a value more or less
+// than its columns, or a word where a number stands, is refused with the others. A layout of whole
+// numbers only names no decimal separator in what it tells.
+std::optional<TDataImportContainer> RowsToImport(QWidget* AParent, const TDataImportContainer& ATable,
+                                                 const TImportRowLayout& ALayout, const QString& AExpected,
+                                                 TImportSource ASource);
 // RowsToImport of the clipboard's text, split into rows and cells as rows typed by hand are
 // (TDataImportContainer::ParseRows): at TABs, semicolons, blanks or commas.
 std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, int ANumbers, const QString& AExpected,
                                                           const std::vector<TQuantity>& ARules = {});
+std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, const TImportRowLayout& ALayout,
+                                                          const QString& AExpected);
 
 // Tells the user which lines of a Strixel file hold no orientation and asks whether the others are
 // taken (Yes) or nothing (No); the program's TLinearParser::SetSkippedLinesQuestion.

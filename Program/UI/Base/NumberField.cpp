@@ -1,5 +1,6 @@
 #include "NumberField.h"
 
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
@@ -15,7 +16,7 @@
 bool IsUnreadableNumber(const std::string& AText)
 {
     double value = 0;
-    return !AText.empty() && !TryStrToFloat(AText, value, LocaleFormatSettings());
+    return !AText.empty() && !ReadUserNumber(AText, LocaleFormatSettings(), value);
 }
 
 std::string NumberExpectedNote()

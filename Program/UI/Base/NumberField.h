@@ -22,7 +22,7 @@
 class QLineEdit;
 
 // Whether a typed text is one the program cannot read as a number: not empty, and no number in
-// the user's notation ("4.9" where the decimal separator is ",").
+// the user's notation as ReadUserNumber reads one ("4.9" where the decimal separator is ",").
 bool IsUnreadableNumber(const std::string& AText);
 // "Hier wird eine Zahl erwartet, etwa 2,5." with 2.5 in the user's notation.
 std::string NumberExpectedNote();

@@ -40,6 +40,7 @@
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
 #include "UI/Richtungsrose/DlgRichtungsrose2.h"
+#include "UI/Richtungsrose/GridManagerRichtungsrose.h"
 
 #include <QAction>
 #include <QApplication>
@@ -830,6 +831,8 @@ void TDlgPlotLinearev3::ActRichtungsRose2Execute()
     auto* window = TDlgBase::CreateForm<TDlgRichtungsrose2>(parentWidget());
     window->SetOnClose(OnClose());
     bool append = false;
+    // What the rose took, rounded and left out, told once for all lists.
+    TAngleImportReport report;
     // The first list replaces the rose's angles, every further one is appended.
     const auto importData = [&](const TRDLinearListNode& AList)
     {
@@ -838,7 +841,7 @@ void TDlgPlotLinearev3::ActRichtungsRose2Execute()
         table.Resize(AList.GetDataCount(), 2, true);
         AList.Export(table);
         const bool isLine = dynamic_cast<const TRDLinearNode*>(&AList) != nullptr;
-        window->PlotInfo()->Angles().Import(table, isLine ? idtLinear : idtPlane, append);
+        report += window->PlotInfo()->Angles().Import(table, isLine ? idtLinear : idtPlane, append);
         append = true;
     };
     const std::function<void(const TRDListNode&)> processListNode = [&](const TRDListNode& AList)
@@ -860,6 +863,7 @@ void TDlgPlotLinearev3::ActRichtungsRose2Execute()
     };
     processListNode(*focused);
     window->show();
+    TellAngleImport(window, report);
 }
 
 void TDlgPlotLinearev3::ActSavePlotAsExecute()

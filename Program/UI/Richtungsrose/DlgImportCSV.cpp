@@ -198,23 +198,13 @@ void TDlgImportCSV::ImportRoutes(bool AAppend)
     // No file or an empty one: the preview shows that there is nothing, and nothing changes.
     if (FOrthodromes == nullptr || FContainer.GetRowCount() == 0)
         return;
-    // The columns given a role, in the order of the roles (a later column of the same role wins,
-    // as in the import): only they decide whether a line can be read, and a line whose routes
-    // cannot be read is told, not passed over. Roles without a column stay empty, so no line is
-    // read and the user learns what is expected instead of losing the routes to an empty import.
-    TDataImportContainer roles(FContainer.GetRowCount(), ciEndLongitude);
-    roles.SetDecimalSeparator(FContainer.GetDecimalSeparator());
-    const int cols = std::min(FContainer.GetColCount(), static_cast<int>(FColumnInfo.size()));
-    for (int col = 0; col < cols; ++col)
-    {
-        const TColumnInfo role = FColumnInfo[static_cast<std::size_t>(col)];
-        if (role == ciIgnore || role > ciEndLongitude)
-            continue;
-        for (int row = 0; row < FContainer.GetRowCount(); ++row)
-            roles.SetText(row, role - 1, FContainer.GetText(row, col));
-    }
-    const std::optional<TDataImportContainer> rows = RowsToImport(
-        this, roles, ciEndLongitude, tr("Breite und Länge des Anfangs und des Endes"), TImportSource::File);
+    // The columns given a role, in the order of the roles: only they decide whether a line can be
+    // read, and a line whose routes cannot be read is told, not passed over. Roles without a column
+    // stay empty, so no line is read and the user learns what is expected instead of losing the
+    // routes to an empty import.
+    const std::optional<TDataImportContainer> rows =
+        RowsToImport(this, TOrthodromeList::ColumnsByRole(FContainer, FColumnInfo), TOrthodromeList::RowLayout(),
+                     tr("Breite und Länge des Anfangs und des Endes"), TImportSource::File);
     if (rows)
         FOrthodromes->Import(*rows, AAppend);
 }

@@ -138,7 +138,7 @@ void TDlgOrthodrome::PasteFromClipboard(bool AAppend)
     if (FPlotInfo == nullptr)
         return;
     const std::optional<TDataImportContainer> rows =
-        ClipboardRowsToImport(this, 4, tr("Breite und Länge des Anfangs und des Endes"));
+        ClipboardRowsToImport(this, TOrthodromeList::RowLayout(), tr("Breite und Länge des Anfangs und des Endes"));
     if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Orthodromes().GetCount() == 0))
         FPlotInfo->Orthodromes().Import(*rows, AAppend);
 }

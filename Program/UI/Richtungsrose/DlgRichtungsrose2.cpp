@@ -740,9 +740,11 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
     {
         // A new angle document of the file's values, without a file name: saving asks for one. A
         // file that cannot be read leaves the document as it was.
+        TAngleImportReport report;
         FPlotInfo->LoadNew(
             [&](TPlotInfoBase& ANew)
-            { dynamic_cast<TPlotInfoRichtungsRose2&>(ANew).Angles().Load(AFileName.toStdString(), false); });
+            { report = dynamic_cast<TPlotInfoRichtungsRose2&>(ANew).Angles().Load(AFileName.toStdString(), false); });
+        TellAngleImport(this, report);
         return;
     }
     FPlotInfo->LoadFromFile(AFileName);
@@ -764,7 +766,7 @@ void TDlgRichtungsrose2::ActAppendExecute()
     options.Filter = BuildFilter({tr("Strixel-Dateien"), "*.lin;*.pla", tr("Lineare"), "*.lin", tr("Flächen"), "*.pla",
                                   tr("Alle Dateien"), "*.*"});
     if (DialogService().OpenFileName(this, options))
-        FPlotInfo->Angles().Load(options.FileName.toStdString(), true);
+        TellAngleImport(this, FPlotInfo->Angles().Load(options.FileName.toStdString(), true));
 }
 
 void TDlgRichtungsrose2::ActSaveExecute()
@@ -813,10 +815,9 @@ void TDlgRichtungsrose2::PasteAngles(int ADataType, bool AAppend)
         return;
     const auto type = static_cast<TImportDataType>(ADataType);
     const std::optional<TDataImportContainer> rows =
-        type == idtAngle ? ClipboardRowsToImport(this, 1, WeightedAngleRowText(), {Quantity(qkWholeAngle), Quantity(qkWeight)})
-                         : OrientationTableFromClipboard();
+        ClipboardRowsToImport(this, AngleRowLayout(type), AngleRowText(type));
     if (rows && MayImportInto(*FPlotInfo, AAppend ? imAppend : imReplace, FPlotInfo->Angles().GetCount() == 0))
-        FPlotInfo->Angles().Import(*rows, type, AAppend);
+        TellAngleImport(this, FPlotInfo->Angles().Import(*rows, type, AAppend));
 }
 
 void TDlgRichtungsrose2::ActSavePlotAsExecute()

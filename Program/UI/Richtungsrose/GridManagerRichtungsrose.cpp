@@ -8,9 +8,11 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Richtungsrose/Richtungsrose2.h"
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
+#include "UI/Base/DialogService.h"
 #include "UI/Base/ImportQuestion.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -34,6 +36,14 @@ bool Takes(const TQuantity& ARule, const std::string& AText)
 {
     double value = 0;
     return ARule.Takes(AText, LocaleFormatSettings(), value);
+}
+
+// The value of a typed text that ARule takes (the input checked it), as ARule reads it.
+double TypedValue(const TQuantity& ARule, const std::string& AText)
+{
+    double value = 0;
+    ARule.Takes(AText, LocaleFormatSettings(), value);
+    return value;
 }
 
 std::string LocaleFloat(double AValue)
@@ -71,9 +81,43 @@ bool IsAcceptedDrag(const TDDIBase& AMessage, bool AAcceptNodes)
 }
 } // namespace
 
-QString WeightedAngleRowText()
+QString AngleRowText(TImportDataType ADataType)
 {
-    return QCoreApplication::translate("TDlgRichtungsrose2", "ein Winkel, wahlweise mit Gewicht");
+    if (ADataType == idtAngle)
+        return QCoreApplication::translate("TDlgRichtungsrose2", "ein Winkel, wahlweise mit Gewicht");
+    return QCoreApplication::translate("TDlgBase", "Azimut und Fallwinkel");
+}
+
+QString RouteRowText()
+{
+    return QCoreApplication::translate("TDlgOrthodrome", "Breite und Länge des Anfangs und des Endes");
+}
+
+std::optional<TDataImportContainer> AngleRowsToImport(QWidget* AParent, const TDataImportContainer& ATable,
+                                                      TImportDataType ADataType, TImportSource ASource)
+{
+    return RowsToImport(AParent, ATable, AngleRowLayout(ADataType), AngleRowText(ADataType), ASource);
+}
+
+void TellAngleImport(QWidget* AParent, const TAngleImportReport& AReport)
+{
+    QStringList told;
+    if (AReport.Refused > 0)
+        told << QCoreApplication::translate("TDlgRichtungsrose2",
+                                            "%1 Zeilen halten keine Richtung und wurden nicht übernommen. %2 %3")
+                    .arg(AReport.Refused)
+                    .arg(QString::fromStdString(Quantity(qkAzimuth).Rule()),
+                         QString::fromStdString(Quantity(qkDip).Rule()));
+    if (AReport.Rounded > 0)
+        told << QCoreApplication::translate("TDlgRichtungsrose2",
+                                            "%1 von %2 Richtungen wurden auf ganze Grad gerundet, wie die "
+                                            "Richtungsrose Winkel zählt; die erste, %3, als %4.")
+                    .arg(AReport.Rounded)
+                    .arg(AReport.Taken)
+                    .arg(QString::fromStdString(LocaleFloat(AReport.FirstRounded)))
+                    .arg(AReport.FirstWhole);
+    if (!told.isEmpty())
+        DialogService().ShowMessage(AParent, told.join(QLatin1Char(' ')));
 }
 
 // --- TGridInputWeightedAngle -----------------------------------------------------------------
@@ -156,13 +200,7 @@ bool TGridInputOrthodrome::IsCompleteEmpty() const
 
 bool TGridInputOrthodrome::IsInputValid(int ACol) const
 {
-    if (ACol < 0 || ACol >= 4)
-        return false;
-    double value = 0;
-    if (!TryStrToFloat(Trimmed(FTexts[ACol]), value, LocaleFormatSettings()))
-        return false;
-    const double limit = ACol % 2 == 0 ? 90 : 180; // latitudes in the even columns
-    return value >= -limit && value <= limit;
+    return ACol >= 0 && ACol < 4 && Takes(ColumnQuantity(ACol), FTexts[ACol]);
 }
 
 bool TGridInputOrthodrome::IsCompleteInputValid() const
@@ -178,14 +216,18 @@ void TGridInputOrthodrome::Clear()
 
 std::string TGridInputOrthodrome::InputRule(int ACol) const
 {
-    if (ACol % 2 == 0)
-        return Tr("TGridInputOrthodrome", "Die Breite ist eine Zahl von -90 bis 90.");
-    return Tr("TGridInputOrthodrome", "Die Länge ist eine Zahl von -180 bis 180.");
+    return ColumnQuantity(ACol).Rule();
 }
 
 double TGridInputOrthodrome::Value(int ACol) const
 {
-    return StrToFloat(Trimmed(GetData(ACol)), LocaleFormatSettings());
+    return TypedValue(ColumnQuantity(ACol), GetData(ACol));
+}
+
+const TQuantity& TGridInputOrthodrome::ColumnQuantity(int ACol)
+{
+    // Latitudes in the even columns, longitudes in the odd ones, as in a row of routes.
+    return Quantity(ACol % 2 == 0 ? qkLatitude : qkLongitude);
 }
 
 // --- TGridManagerWeightedAngle ---------------------------------------------------------------
@@ -206,17 +248,10 @@ TGridManagerWeightedAngle::TGridManagerWeightedAngle(TDrawGrid* AGrid) : TGridMa
         TImportDataType type = idtAngle;
         if (FList == nullptr || !DroppedTable(AMessage, true, table, type))
             return;
-        // Dragged cells are taken as pasted rows are: as typed, or counted and named first.
-        if (type == idtAngle)
-        {
-            std::optional<TDataImportContainer> rows = RowsToImport(
-                Grid(), table, 1, WeightedAngleRowText(), TImportSource::Cells, {Quantity(qkWholeAngle), Quantity(qkWeight)});
-            if (!rows)
-                return;
-            table = std::move(*rows);
-        }
-        if (DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
-            FList->Import(table, type, AMessage.KeyControlPressed());
+        // Dragged cells and lists are taken as pasted rows are: what fits, after the rest was told.
+        const std::optional<TDataImportContainer> rows = AngleRowsToImport(Grid(), table, type, TImportSource::Cells);
+        if (rows && DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
+            TellAngleImport(Grid(), FList->Import(*rows, type, AMessage.KeyControlPressed()));
     };
     DragDropManager().AddRule(TClassRef::Of<TDataImportContainer>(), TClassRef::AnyObject(), dmOnNode, action, query);
     DragDropManager().AddRule(TClassRef::Of<TRDLinearListNode>(), TClassRef::AnyObject(), dmOnNode, action, query);
@@ -272,9 +307,9 @@ void TGridManagerWeightedAngle::UpdateData(int ADataRow, int ADataCol)
         return;
     TWeightedAngle value = FList->GetItem(ADataRow);
     if (ADataCol == CColAngle)
-        value.Angle = static_cast<double>(StrToInt(Trimmed(Input().Angle())));
+        value.Angle = TypedValue(Quantity(qkWholeAngle), Input().Angle());
     else if (ADataCol == CColWeight)
-        value.Weight = StrToInt(Trimmed(Input().Weight()));
+        value.Weight = static_cast<std::int64_t>(TypedValue(Quantity(qkWeight), Input().Weight()));
     FList->SetItem(ADataRow, value);
 }
 
@@ -282,7 +317,8 @@ void TGridManagerWeightedAngle::AppendData()
 {
     TGridManagerBase::AppendData();
     if (FList != nullptr)
-        FList->Add({static_cast<double>(StrToInt(Trimmed(Input().Angle()))), StrToInt(Trimmed(Input().Weight()))});
+        FList->Add({TypedValue(Quantity(qkWholeAngle), Input().Angle()),
+                    static_cast<std::int64_t>(TypedValue(Quantity(qkWeight), Input().Weight()))});
 }
 
 TGridInputWeightedAngle& TGridManagerWeightedAngle::Input() const
@@ -354,9 +390,12 @@ TGridManagerOrthodrome::TGridManagerOrthodrome(TDrawGrid* AGrid) : TGridManagerB
         {
             TDataImportContainer table;
             TImportDataType type = idtAngle;
-            if (FList != nullptr && DroppedTable(AMessage, false, table, type) &&
-                DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
-                FList->Import(table, AMessage.KeyControlPressed());
+            if (FList == nullptr || !DroppedTable(AMessage, false, table, type))
+                return;
+            const std::optional<TDataImportContainer> rows =
+                RowsToImport(Grid(), table, TOrthodromeList::RowLayout(), RouteRowText(), TImportSource::Cells);
+            if (rows && DragDropManager().MayDropInto(AMessage, FList->GetCount() == 0))
+                FList->Import(*rows, AMessage.KeyControlPressed());
         },
         [this](const TDDIBase& AMessage, const TDragDropObject&, TDropMode)
         { return FList != nullptr && IsAcceptedDrag(AMessage, false); });

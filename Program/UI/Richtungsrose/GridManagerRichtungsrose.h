@@ -6,19 +6,31 @@
 // Ctrl: appended); the angle grid also takes line and plane lists dragged from the
 // orientation-data tree. Numbers are shown and typed in the user's notation.
 
+#include "Model/Richtungsrose/RichtungsroseDaten.h"
 #include "UI/Base/GridManagerBase.h"
+
+#include "UI/Base/ImportQuestion.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
-class TWeightedAngleList;
 class TRichtungsrose2;
-class TOrthodromeList;
-class TMaplineList;
+class QWidget;
 
-// What a pasted or dropped row of weighted angles holds, as the user is told of refused rows.
-QString WeightedAngleRowText();
+// What a pasted or dropped row of each kind holds, as the user is told of refused rows.
+QString AngleRowText(TImportDataType ADataType);
+QString RouteRowText();
+
+// The rows of ATable, pasted or dropped into a rose as ADataType, that fit its layout
+// (AngleRowLayout), after the user was told of the others; nothing when none fits or the user
+// declines.
+std::optional<TDataImportContainer> AngleRowsToImport(QWidget* AParent, const TDataImportContainer& ATable,
+                                                      TImportDataType ADataType, TImportSource ASource);
+// Tells the user how many directions of an import or a load were rounded to whole degrees, and the
+// first, and how many rows of lines or planes were left out as no direction; nothing when neither.
+void TellAngleImport(QWidget* AParent, const TAngleImportReport& AReport);
 
 // An angle (column 0, a whole degree from 0 to 359) and its weight (column 1, a whole number of
 // 0 or more) as typed.
@@ -67,6 +79,8 @@ public:
     std::string InputRule(int ACol) const override;
     // The typed value of the column as a number (a valid column only).
     double Value(int ACol) const;
+    // What column ACol holds.
+    static const TQuantity& ColumnQuantity(int ACol);
 
 private:
     std::string FTexts[4];

@@ -457,13 +457,17 @@ void TDlgFlinnHsue::BindInputGrid()
     edGrid->OnDragDrop = [this](TDrawGrid*, TObject* ASource, int, int)
     {
         auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
-        if (selection == nullptr)
+        if (selection == nullptr || selection->Container() == nullptr)
             return;
         const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
-        if (!MayImport(*FPlotInfo, mode))
+        // Dropped cells are taken as pasted rows are: what fits, after the rest was told.
+        const std::optional<TDataImportContainer> rows =
+            RowsToImport(this, *selection->Container(), TPlotInfoFlinnHsue::RowLayout(FPlotInfo->InputMode()),
+                         RowText(), TImportSource::Cells);
+        if (!rows || !MayImport(*FPlotInfo, mode))
             return;
         FNumberCells->Forget();
-        FPlotInfo->ImportData(*selection->Container(), mode);
+        FPlotInfo->ImportData(*rows, mode);
     };
 }
 
@@ -571,11 +575,17 @@ void TDlgFlinnHsue::ActSaveAsExecute()
 
 void TDlgFlinnHsue::DoImportFromClipboard(TImportMode AImportMode)
 {
-    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 3, tr("drei Achsen"));
+    const std::optional<TDataImportContainer> rows =
+        ClipboardRowsToImport(this, TPlotInfoFlinnHsue::RowLayout(FPlotInfo->InputMode()), RowText());
     if (!rows || !MayImport(*FPlotInfo, AImportMode))
         return;
     FNumberCells->Forget();
     FPlotInfo->ImportData(*rows, AImportMode);
+}
+
+QString TDlgFlinnHsue::RowText() const
+{
+    return FPlotInfo->InputMode() == fhimAchsen ? tr("drei Achsen") : tr("drei Elongationen in Prozent");
 }
 
 void TDlgFlinnHsue::ActPasteExecute()

@@ -61,6 +61,8 @@ private:
     void LoadGridTitlesAchsen(TDrawGrid* AGrid);
     void LoadGridTitlesElong(TDrawGrid* AGrid);
     void DoImportFromClipboard(TImportMode AImportMode);
+    // What a pasted or dropped row holds in the current input mode, as refused rows are told.
+    QString RowText() const;
     QString FileFilter() const;
 
     bool edInputModeChanging();

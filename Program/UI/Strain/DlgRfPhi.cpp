@@ -698,7 +698,11 @@ void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
 {
     ForceGridEditsToEnd();
     const TImportMode mode = AAppend ? imAppend : imReplace;
-    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, 2, tr("Rf, Phi und Gruppe"));
+    // A row holds Rf and phi and may name its group behind them; nothing else, so no value is taken
+    // for the group and none is lost behind it. Values outside Rf's or phi's domain come in as
+    // typed ones do, marked as no measurement.
+    const TImportRowLayout layout{{Quantity(qkRf), Quantity(qkPhi)}, 2, true, true};
+    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, layout, tr("Rf, Phi und Gruppe"));
     if (rows && MayImport(*FPlotInfo, mode))
         FPlotInfo->ImportData(*rows, mode);
 }

@@ -1,6 +1,7 @@
 #include "Model/Richtungsrose/RichtungsroseDaten.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/ImportRows.h"
 #include "Model/TestFiles.h"
 
 #include <QFile>
@@ -135,26 +136,30 @@ TEST(Orthodrome, ValidityIncludesTheBounds)
 }
 
 // A row is taken as typing takes it, never rounded or made positive: whole degrees from 0 to 359
-// and a whole weight from 0 on.
-TEST(ParseContainer, AngleRowsTakeTheFirstNumberAndAWeightBehindItAsTheyStand)
+// and a whole weight from 0 on, and nothing else in the row.
+TEST(ParseContainer, AngleRowsTakeTheAngleAndAWeightAsTheyStand)
 {
     std::vector<TWeightedAngle> found;
     ParseContainerAngle(Table("12.5\r\n13.5\t-4\r\nText\t30\t2\r\nnothing\there\r\n7\tx\t2.6\t9\r\n"
-                              "1e300\t1\r\n5\t1e300\r\n30\t-5\r\n400\t1\r\n-20\t1\r\n359\t0\r\n0\r\n"),
+                              "1e300\t1\r\n5\t1e300\r\n30\t-5\r\n400\t1\r\n-20\t1\r\n359\t0\r\n0\r\n"
+                              "100\t20\t30\r\n"),
                         [&found](const TWeightedAngle& A) { found.push_back(A); });
-    const std::vector<TWeightedAngle> expected = {{30, 2}, {359, 0}, {0, 1}};
-    EXPECT_EQ(found, expected) << "an angle or weight that typing refuses skips its row";
+    const std::vector<TWeightedAngle> expected = {{359, 0}, {0, 1}};
+    EXPECT_EQ(found, expected) << "an angle or weight that typing refuses, a word or a third number skips its row";
 }
 
-TEST(ParseContainer, LineAndPlaneRowsNeedTwoNumbers)
+// Lines and planes are azimuth (dip direction) and dip, each within its quantity; the azimuth is
+// counted in whole degrees as the rose counts, 360 being 0.
+TEST(ParseContainer, LineAndPlaneRowsHoldAnAzimuthAndADip)
 {
     const TDataImportContainer table = Table("45\t30\r\n90\t30\r\n91\t30\r\n200\t10\r\n45\r\nx\t10.5\ty\t3\r\n"
-                                             "3000000000\t10\r\n");
+                                             "3000000000\t10\r\n120.6\t30\r\n359.6\t5\r\n360\t10\r\n-20\t10\r\n"
+                                             "10\t95\r\n10\t20\t30\r\n");
     std::vector<double> planes, lines;
     ParseContainerLinear(table, true, [&planes](const TWeightedAngle& A) { planes.push_back(A.Angle); });
     ParseContainerLinear(table, false, [&lines](const TWeightedAngle& A) { lines.push_back(A.Angle); });
-    EXPECT_EQ(planes, (std::vector<double>{135, 180, 1, 110, 100}));
-    EXPECT_EQ(lines, (std::vector<double>{45, 90, 91, 200, 10}));
+    EXPECT_EQ(planes, (std::vector<double>{135, 180, 1, 110, 31, 90}));
+    EXPECT_EQ(lines, (std::vector<double>{45, 90, 91, 200, 121, 0}));
 }
 
 TEST(WeightedAngleList, SingleChangesRaiseTheirEvents)
@@ -185,8 +190,14 @@ TEST(WeightedAngleList, ImportEndsWithOneWholeListUpdateAndNeverRaises)
     list.Add({5, 1});
     TEventLog log;
     log.Attach(list);
-    list.Import(Table("45\t30\r\n4000000000\t10\r\n90\t30\r\n200\t10\r\n"), idtPlane, true);
-    EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{5, 1}, {135, 1}, {180, 1}, {110, 1}}));
+    const TAngleImportReport report =
+        list.Import(Table("45\t30\r\n4000000000\t10\r\n90\t30\r\n200.5\t10\r\n100.5\t10\r\n"), idtPlane, true);
+    EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{5, 1}, {135, 1}, {180, 1}, {110, 1}, {10, 1}}));
+    EXPECT_EQ(report.Taken, 4);
+    EXPECT_EQ(report.Refused, 1) << "the row the rose cannot take is counted, not passed over";
+    EXPECT_EQ(report.Rounded, 2);
+    EXPECT_EQ(report.FirstRounded, 200.5);
+    EXPECT_EQ(report.FirstWhole, 200) << "halves to even";
     list.Import(Table("1\t2\r\n3\r\n"), idtAngle, false);
     EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{1, 2}, {3, 1}}));
     list.Import(Table("12\t3\r\n"), idtLinear, false);
@@ -216,17 +227,27 @@ TEST(WeightedAngleList, LoadTakesStrikesFromPlaneFilesAndChangesNothingOnFailure
 {
     QTemporaryDir dir;
     const QString planes = WriteFile(dir, "data.PlA", "Titel\r\n45,30\r\n200,10\r\n");
-    const QString lines = WriteFile(dir, "data.lin", "Titel\r\n45,30\r\n200.6,10\r\n");
+    const QString lines = WriteFile(dir, "data.lin", "Titel\r\n45,30\r\n200.6,10\r\n359.6,5\r\n");
     TWeightedAngleList list;
     TEventLog log;
     log.Attach(list);
-    list.Load(planes.toStdString(), false);
+    EXPECT_EQ(list.Load(planes.toStdString(), false).Rounded, 0);
     EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{315, 1}, {110, 1}})) << "strike = dip direction - 90";
-    list.Load(lines.toStdString(), true);
-    EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{315, 1}, {110, 1}, {45, 1}, {201, 1}}));
+    const TAngleImportReport report = list.Load(lines.toStdString(), true);
+    EXPECT_EQ(Angles(list), (std::vector<TWeightedAngle>{{315, 1}, {110, 1}, {45, 1}, {201, 1}, {0, 1}}));
+    EXPECT_EQ(report.Taken, 3);
+    EXPECT_EQ(report.Rounded, 2) << "counted for the user";
+    EXPECT_EQ(report.FirstRounded, 200.6);
+    EXPECT_EQ(report.FirstWhole, 201);
     EXPECT_EQ(log.Events.size(), 2u);
     EXPECT_ANY_THROW(list.Load(dir.filePath("missing.pla").toStdString(), false));
-    EXPECT_EQ(list.GetCount(), 4) << "a file that cannot be read leaves the list as it was";
+    // An azimuth the rose cannot count refuses the file with the rule, whatever it would fold into.
+    for (const char* line : {"400,20", "360,10", "10,95"})
+    {
+        const QString file = WriteFile(dir, "outside.lin", QByteArray("Titel\r\n45,30\r\n") + line + "\r\n");
+        EXPECT_THROW(list.Load(file.toStdString(), true), Exception) << line;
+    }
+    EXPECT_EQ(list.GetCount(), 5) << "a file that cannot be read leaves the list as it was";
     EXPECT_EQ(log.Events.size(), 2u);
 }
 
@@ -260,22 +281,29 @@ TEST(OrthodromeList, EditsCarryTheRoutesOwnAngles)
                                         "delete 1 180/1106505", "delete 0 0/1106505"}));
 }
 
+// A row of routes holds four numbers, latitudes and longitudes within the globe, and nothing else:
+// a latitude of 95 or a fifth number is refused and counted, never dropped without a word.
 TEST(OrthodromeList, ImportsByPositionAndByColumnRoles)
 {
     TOrthodromeList list;
     TEventLog log;
     log.Attach(list);
-    const TDataImportContainer table = Table("a\t10\t5\t20\t5\t99\r\n95\t0\t0\t0\r\n1\t2\t3\r\n");
-    list.Import(table, false);
-    EXPECT_EQ(list.Items(), (std::vector<TOrthodrome>{TOrthodrome::Create(10, 5, 20, 5)}))
-        << "latitude 95 is dropped, three numbers are too few";
+    const TDataImportContainer table = Table("10\t5\t20\t5\r\n10\t5\t20\t5\t99\r\n95\t0\t0\t0\r\n1\t2\t3\r\n");
+    EXPECT_EQ(list.Import(table, false), 3) << "a fifth number, latitude 95 and three numbers are refused";
+    EXPECT_EQ(list.Items(), (std::vector<TOrthodrome>{TOrthodrome::Create(10, 5, 20, 5)}));
+    const TImportRows rows = SelectImportRows(table, TOrthodromeList::RowLayout());
+    EXPECT_EQ(rows.Refused, (std::vector<int>{1, 2, 3})) << "the question counts the rows the import refuses";
+    EXPECT_EQ(rows.FirstRefusedText, "10 5 20 5 99");
 
     const TDataImportContainer named = Table("Name\tLat2\tLon2\tLat1\tLon1\r\nA\t20\t5\t10\t5\r\nB\t95\t0\t0\t0\r\n"
                                              "C\t1\t2\t3\r\n");
-    list.Import(named, true, {ciIgnore, ciEndLatitude, ciEndLongitude, ciStartLatitide, ciStartLongitude});
+    const TColumnInfoArray roles = {ciIgnore, ciEndLatitude, ciEndLongitude, ciStartLatitide, ciStartLongitude};
+    EXPECT_EQ(list.Import(named, true, roles), 2);
     EXPECT_EQ(list.Items(),
               (std::vector<TOrthodrome>{TOrthodrome::Create(10, 5, 20, 5), TOrthodrome::Create(10, 5, 20, 5)}));
-    list.Import(named, false, {ciIgnore, ciEndLatitude, ciEndLongitude}); // two roles are missing
+    EXPECT_EQ(TOrthodromeList::ColumnsByRole(named, roles).GetAsString(),
+              "Lat1\tLon1\tLat2\tLon2\r\n10\t5\t20\t5\r\n0\t0\t95\t0\r\n3\t\t1\t2\r\n");
+    EXPECT_EQ(list.Import(named, false, {ciIgnore, ciEndLatitude, ciEndLongitude}), 3) << "two roles are missing";
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(log.Events, (std::vector<std::string>(3, "update -1 0/0 0/0")));
 

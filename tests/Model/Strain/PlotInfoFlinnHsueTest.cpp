@@ -216,16 +216,21 @@ TEST(PlotInfoFlinnHsue, RowsOptionsAndModes)
     EXPECT_EQ(document.NadaiSymbol(), sySquareFilled);
 }
 
-TEST(PlotInfoFlinnHsue, ImportTakesTheFirstThreeNumbersOfEachTableRow)
+// A row holds the three values and nothing else: a word or a sample number beside them, a value
+// left out or one too few would move a value into another axis, so such rows are not taken.
+TEST(PlotInfoFlinnHsue, ImportTakesRowsOfExactlyThreeValues)
 {
     TPlotInfoFlinnHsue document;
     AddRow(document, "9", "8", "7");
     TSignals log(document);
-    document.ImportData(TDataImportContainer("A\t1\tx\t2\t3\t4\r\n1\t2\r\n\t5\t4\t3\r\n"), imAppend);
+    document.ImportData(TDataImportContainer("A\t1\tx\t2\t3\t4\r\n1\t2\t3\r\n1\t2\r\n\t5\t4\t3\r\n17\t4\t2\t1\r\n"
+                                             "5\t4\t-3\t\r\n"),
+                        imAppend);
     ASSERT_EQ(document.GetInputCount(), 3);
     const std::vector<std::string> second = {document.GetAchse(1, 1), document.GetAchse(1, 2), document.GetAchse(1, 3)};
     EXPECT_EQ(second, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(document.GetAchse(2, 1), "5");
+    EXPECT_EQ(document.GetAchse(2, 3), "-3") << "a value outside is kept as typed, its row left out";
+    EXPECT_FALSE(document.GetEllipsoid(2).has_value());
     EXPECT_EQ(log.Input, 1);
     EXPECT_TRUE(document.DataIsUnsaved());
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -53,6 +54,18 @@ inline void TypeText(TDrawGrid& AGrid, const char* AText)
     {
         QTest::keyPress(KeyTarget(AGrid), *c);
         QTest::keyRelease(KeyTarget(AGrid), *c);
+    }
+}
+
+// Types AText, characters beyond ASCII too (a no-break space, a typographic minus), into the
+// current cell's editor as the user's keyboard or input method puts it there.
+inline void TypeUtf8(TDrawGrid& AGrid, const char* AText)
+{
+    AGrid.ShowEditor();
+    if (auto* editor = qobject_cast<QLineEdit*>(AGrid.Editor()); editor != nullptr)
+    {
+        editor->selectAll();
+        editor->insert(QString::fromUtf8(AText));
     }
 }
 

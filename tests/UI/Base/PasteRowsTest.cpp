@@ -40,6 +40,8 @@ struct TPasteWindow
     const char* Extra;
     // Whether replacing rows that are in no file asks first, as New and Open do.
     bool AsksBeforeReplacing;
+    // Whether its values may have decimals, so that the user is told the decimal separator.
+    bool Decimals = true;
 };
 
 // Rows of ANumbers values separated by TAB, each beginning with one of AFirst, then AExtra.
@@ -74,7 +76,7 @@ std::vector<TPasteWindow> Windows()
          [](TDlgBase& W) { return static_cast<TDlgFlinnHsue&>(W).PlotInfo()->GetInputCount(); }, 3, nullptr, true},
         {"RoseAngles", Make<TDlgRichtungsrose2>, "ActPasteAngles",
          [](TDlgBase& W) { return static_cast<TDlgRichtungsrose2&>(W).PlotInfo()->Angles().GetCount(); }, 2, nullptr,
-         true},
+         true, false},
         {"CalculationsList", Make<TDlgCalculations>, "ActPasteListA",
          [](TDlgBase& W) { return static_cast<TDlgCalculations&>(W).PlotInfo().LinearListA().Count(); }, 2, nullptr,
          true},
@@ -139,7 +141,8 @@ TEST(PasteRows, EveryWindowReportsTheRowsItCannotReadBeforeAnythingIsReplaced)
             const TScriptedDialogService::TCall& call = dialogs->Calls().front();
             EXPECT_EQ(call.Type, paste.Asked ? mtConfirmation : mtInformation);
             EXPECT_TRUE(call.Text.contains(paste.Refused)) << call.Text.toStdString();
-            EXPECT_TRUE(call.Text.contains(QStringLiteral("mit „,“ als Dezimaltrennzeichen")))
+            // Whole degrees have no decimal separator to name.
+            EXPECT_EQ(call.Text.contains(QStringLiteral("mit „,“ als Dezimaltrennzeichen")), window.Decimals)
                 << call.Text.toStdString();
             if (!paste.Asked)
                 EXPECT_TRUE(call.Text.startsWith(QStringLiteral("In der Zwischenablage wurden keine Werte gefunden.")));

@@ -577,6 +577,25 @@ TEST(DlgRichtungsrose2HandOver, TheCheckedListsUnderTheFocusedNodeFillANewRose)
     rose->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     delete rose;
 
+    // A direction the rose cannot count is left out with a word, never folded into the circle.
+    lines->SetValues({TLinear::Create(400, 20), TLinear::Create(30, 40)});
+    source->TreeViewManager()->SetFocusedNode(lines);
+    const std::size_t calls = dialogs->Calls().size();
+    action->trigger();
+    rose = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TDlgRichtungsrose2*>(widget))
+            rose = window;
+    ASSERT_NE(rose, nullptr);
+    EXPECT_EQ(rose->PlotInfo()->Angles().Items(), (std::vector<TWeightedAngle>{TWeightedAngle::Create(30, 1)}));
+    ASSERT_EQ(dialogs->Calls().size(), calls + 1);
+    EXPECT_TRUE(dialogs->Calls().back().Text.startsWith(
+        QStringLiteral("1 Zeilen halten keine Richtung und wurden nicht übernommen. Ein Azimut ist eine Zahl von 0 "
+                       "bis unter 360 Grad.")))
+        << dialogs->Calls().back().Text.toStdString();
+    rose->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    delete rose;
+
     source->TreeViewManager()->SetFocusedNode(nullptr);
     EXPECT_FALSE(action->isEnabled());
     doc.SetDataIsUnsavedAndSignal(false);

@@ -7,6 +7,7 @@
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
@@ -189,9 +190,16 @@ TEST(GridManagerOrthodrome, RoutesAreTypedInTheUsersNotationWithinTheGlobe)
         EXPECT_EQ(CellText(g.Grid, 0, 1), "10,5");
         EXPECT_EQ(g.Document.Angles().GetCount(), 1);
 
+        // A dropped latitude of 95 is refused with the rule, never dropped without a word.
+        TScriptedDialogs dialogs;
+        dialogs->AnswerButton(QMessageBox::Yes);
         EXPECT_TRUE(DropAt(g.Grid.viewport(), *Selection("1\t2\t3\t4\r\n95\t0\t0\t0\r\n"),
                            g.Grid.CellRect(0, 1).center(), Qt::ControlModifier));
         EXPECT_EQ(g.Document.Orthodromes().GetCount(), 2);
+        ASSERT_EQ(dialogs->Calls().size(), 1u);
+        EXPECT_TRUE(dialogs->Calls().front().Text.contains(
+            QStringLiteral("Zeile 2 enthält „95“. Eine Breite ist eine Zahl von -90 bis 90 Grad.")))
+            << dialogs->Calls().front().Text.toStdString();
         ClickCell(g.Grid, 4, 1);
         EXPECT_EQ(g.Document.Orthodromes().Items(), (std::vector<TOrthodrome>{TOrthodrome::Create(1, 2, 3, 4)}));
         EXPECT_EQ(g.Document.Angles().GetCount(), 1);

@@ -269,9 +269,15 @@ TEST_F(DlgFlinnHsue, DroppedTablesReplaceOrWithCtrlAppend)
         TDDIMimeData data(std::make_unique<TDDISpreadsheetSelection>(nullptr, std::move(container)));
         return DropAt(Grid->viewport(), data, Grid->CellRect(0, 1).center(), AModifiers);
     };
-    ASSERT_TRUE(drop("A\t1\tx\t2\t3\t4\r\n", Qt::ControlModifier));
+    // Dropped cells are read as pasted rows are: the title is passed over, a row with a word or
+    // a number more than the axes is refused with a word, never read as other axes.
+    Dialogs->AnswerButton(QMessageBox::Yes);
+    ASSERT_TRUE(drop("Probe\tLang\tMittel\tKurz\r\n1\t2\t3\r\nA\t1\tx\t2\t3\t4\r\n", Qt::ControlModifier));
     ASSERT_EQ(Document().GetInputCount(), 2);
     EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("Zeile 3 enthält „A 1 x 2 3 4“.")))
+        << Dialogs->Calls().back().Text.toStdString();
     // The rows are in no file: replacing them is asked first.
     Dialogs->AnswerButton(QMessageBox::Yes);
     ASSERT_TRUE(drop("4\t2\t1\r\n", Qt::NoModifier));
