@@ -37,6 +37,9 @@ std::string_view WithoutSpaces(std::string_view AText)
 }
 
 constexpr double CFullCircle = 360.0;
+// Above a million the arithmetic of the Ri curves (Rs² + 1 beside Rs² - 1) has no digits left to
+// tell an axial ratio's curves apart.
+constexpr double CMaxRatio = 1e6;
 
 // Marks a rule text for the catalogue check, as Qt's macro of that name does; Rule() translates it.
 #define QT_TRANSLATE_NOOP(AContext, ASourceText) ASourceText
@@ -61,8 +64,8 @@ const std::array<TQuantity, qkQuantityCount>& Catalogue()
          QT_TRANSLATE_NOOP("TQuantity", "Ein Rf ist eine Zahl über 0.")},
         {qkPhi, -90, 90, true, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Phi ist eine Zahl von -90 bis 90 Grad.")},
-        {qkRatio, 1, CMaxInputValue, true, true, false, false,
-         QT_TRANSLATE_NOOP("TQuantity", "Ein Achsenverhältnis ist eine Zahl von 1 an.")},
+        {qkRatio, 1, CMaxRatio, true, true, false, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Achsenverhältnis ist eine Zahl von 1 bis 1000000.")},
         {qkAxisLength, 0, CMaxInputValue, false, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Achsenlänge ist eine Zahl über 0.")},
         {qkCoordinate, -CMaxInputValue, CMaxInputValue, true, true, false, false,
@@ -75,6 +78,12 @@ const std::array<TQuantity, qkQuantityCount>& Catalogue()
          QT_TRANSLATE_NOOP("TQuantity", "Eine Länge ist eine Zahl von -180 bis 180 Grad.")},
         {qkElongation, -100, CMaxInputValue, false, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Elongation ist eine Zahl in Prozent über -100.")},
+        {qkAngle, -CFullCircle, CFullCircle, true, true, false, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Winkel ist eine Zahl von -360 bis 360 Grad.")},
+        {qkPercent, 0, 100, false, true, false, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Anteil ist eine Zahl über 0 bis 100 Prozent.")},
+        {qkMagnitude, 0, CMaxInputValue, true, true, false, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Betrag ist eine Zahl von 0 an.")},
     }};
     return catalogue;
 }
@@ -100,6 +109,13 @@ bool ReadUserNumber(std::string_view AText, const TFormatSettings& ASettings, do
         return false;
     AValue = value;
     return true;
+}
+
+bool IsWrittenWhole(std::string_view AText)
+{
+    std::string storage;
+    std::int64_t whole = 0;
+    return TryStrToInt(NumberCore(AText, storage), whole);
 }
 
 double RoundToDecimals(double AValue, int ADecimals)
@@ -129,10 +145,7 @@ TQuantity::TReading TQuantity::Read(std::string_view AText, const TFormatSetting
     TReading reading;
     if (!ReadUserNumber(AText, ASettings, reading.Value))
         return reading;
-    std::string storage;
-    std::int64_t whole = 0;
-    reading.Verdict =
-        Holds(reading.Value) && (!Whole || TryStrToInt(NumberCore(AText, storage), whole)) ? vTaken : vOutside;
+    reading.Verdict = Holds(reading.Value) && (!Whole || IsWrittenWhole(AText)) ? vTaken : vOutside;
     return reading;
 }
 

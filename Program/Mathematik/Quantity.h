@@ -22,6 +22,10 @@ bool ReadUserNumber(std::string_view AText, const TFormatSettings& ASettings, do
 // number. The result views AText or AStorage.
 std::string_view NumberCore(std::string_view AText, std::string& AStorage);
 
+// Whether AText, a number ReadUserNumber reads, is written whole: digits with an optional sign,
+// no decimal separator, no exponent ("12", not "12,0" or "1e1").
+bool IsWrittenWhole(std::string_view AText);
+
 // The program's one rounding of a shown value to ADecimals decimals: half to even, as Round.
 double RoundToDecimals(double AValue, int ADecimals);
 
@@ -35,13 +39,16 @@ enum TQuantityKind : int
     qkWeight,          // a rose weight: whole numbers from 0 on
     qkRf,              // axial ratio of an ellipse: above 0
     qkPhi,             // angle of an ellipse's long axis: -90 to 90 degrees
-    qkRatio,           // Ri, Rs: axial ratios from 1 on
+    qkRatio,           // Ri, Rs: axial ratios from 1 to a million
     qkAxisLength,      // a half axis or axis length: above 0
     qkCoordinate,      // a picture or map coordinate: any finite number within the input bound
     qkVectorComponent, // a component of a vector: any finite number within the input bound
     qkLatitude,        // [-90, 90]
     qkLongitude,       // [-180, 180]
     qkElongation,      // a principal elongation in percent: above -100
+    qkAngle,           // an angle turned or set off (a rotation, an offset, a reference angle): -360 to 360 degrees
+    qkPercent,         // a part of a whole: above 0 up to 100 percent
+    qkMagnitude,       // a factor, a distance, a size: from 0 on
     qkQuantityCount
 };
 

@@ -9,16 +9,6 @@
 
 #include <cmath>
 
-namespace
-{
-
-double ParseOrZero(const std::string& AText)
-{
-    return StrToFloatDef(AText, 0, LocaleFormatSettings());
-}
-
-} // namespace
-
 TPlotInfoRfPhi::TPlotInfoRfPhi()
 {
     FGruppenListe.SetOnNameChange(
@@ -247,6 +237,27 @@ double TPlotInfoRfPhi::GetPhi(std::int32_t AIndex) const
     return GetValid(AIndex) ? FInput[static_cast<std::size_t>(AIndex)]->Phi() : 0.0;
 }
 
+std::string TPlotInfoRfPhi::GetInvalidReason(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        return {};
+    return FInput[static_cast<std::size_t>(AIndex)]->InvalidReason();
+}
+
+TPlotInfoRfPhi::TLeftOut TPlotInfoRfPhi::GetLeftOut() const
+{
+    TLeftOut result;
+    for (std::int32_t i = 0; i < GetCount(); ++i)
+    {
+        const TEllipseInput& input = *FInput[static_cast<std::size_t>(i)];
+        if (!input.Show() || input.GetValid())
+            continue;
+        if (result.Count++ == 0)
+            result.First = i;
+    }
+    return result;
+}
+
 TEllipseInfo TPlotInfoRfPhi::GetEllipse(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= GetCount())
@@ -468,11 +479,11 @@ void TPlotInfoRfPhi::AddRiLine()
 {
     auto line = std::make_unique<TRiLine>();
     line->SetColor(0);
-    line->SetRs(ParseOrZero(FRs));
+    line->SetRs(TakenOrZero(qkRatio, FRs));
     line->SetThetaOffsetRad(Theta() * CDegToRad);
     double m = 0;
     for (const auto& other : FRiLines)
-        m = std::max(m, ParseOrZero(other->Ri()));
+        m = std::max(m, TakenOrZero(qkRatio, other->Ri()));
     const TFormatSettings settings = LocaleFormatSettings();
     if (m < 1.3)
         line->SetRi(FloatToStr(1.3, settings));
@@ -496,7 +507,7 @@ void TPlotInfoRfPhi::RemoveRiLine(std::int32_t AIndex)
 
 void TPlotInfoRfPhi::UpdateRs()
 {
-    const double rs = ParseOrZero(FRs);
+    const double rs = TakenOrZero(qkRatio, FRs);
     for (auto& line : FRiLines)
         line->SetRs(rs);
 }

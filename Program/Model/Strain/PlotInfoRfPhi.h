@@ -70,6 +70,16 @@ public:
     double GetRf(std::int32_t AIndex) const;
     double GetPhi(std::int32_t AIndex) const;
     bool GetValid(std::int32_t AIndex) const;
+    // Why the row is not valid, in the interface language; empty for a valid row or past the end.
+    std::string GetInvalidReason(std::int32_t AIndex) const;
+    // The active rows that are not valid, which every statistic leaves out: how many, and the
+    // first of them (-1 for none).
+    struct TLeftOut
+    {
+        std::int32_t Count = 0;
+        std::int32_t First = -1;
+    };
+    TLeftOut GetLeftOut() const;
     TEllipseInfo GetEllipse(std::int32_t AIndex) const;
     void SetSRf(std::int32_t AIndex, const std::string& AText);
     void SetSPhi(std::int32_t AIndex, const std::string& AText);

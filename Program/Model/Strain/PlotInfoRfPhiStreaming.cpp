@@ -182,7 +182,11 @@ void TPlotInfoRfPhi::RegisterDocumentReaders(TDataStreamer& ADataStreamer)
     documentProperty("Rs",
                      [this](TDataStreamer& S)
                      {
-                         FRs = ConvertSeparators(S.ReadString());
+                         // Held, an Rs the window's box refuses would be saved back as it is.
+                         const std::string rs = ConvertSeparators(S.ReadString());
+                         if (TakenOrZero(qkRatio, rs) == 0)
+                             throw Exception(Format("Unerwarteter Wert (%s) für Rs", {rs}));
+                         FRs = rs;
                          UpdateRs();
                      });
     documentProperty("Image", [this](TDataStreamer& S) { FPicture = ReadPicture(S); });

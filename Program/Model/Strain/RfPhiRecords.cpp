@@ -31,14 +31,29 @@ TEstimationCase IntegerToEstimationCase(std::int32_t AValue)
     throw Exception(Format("Kann (%d) nicht in TEstimationCase umwandeln", {std::int64_t{AValue}}));
 }
 
+double TakenOrZero(TQuantityKind AKind, const std::string& AText)
+{
+    double value = 0;
+    return Quantity(AKind).Takes(AText, LocaleFormatSettings(), value) ? value : 0;
+}
+
 // --- TEllipseInput ---------------------------------------------------------------------------
+
+std::string TEllipseInput::InvalidReason() const
+{
+    if (!(FRf > 0))
+        return Quantity(qkRf).Rule();
+    if (!(FPhi > CUnsetPhi))
+        return Quantity(qkPhi).Rule();
+    return {};
+}
 
 void TEllipseInput::SetSRf(const std::string& AText)
 {
     if (AText == FSRf)
         return;
     FSRf = AText;
-    FRf = StrToFloatDef(AText, 0, LocaleFormatSettings());
+    FRf = TakenOrZero(qkRf, AText);
     FFromEllipse = false;
 }
 
@@ -47,9 +62,8 @@ void TEllipseInput::SetSPhi(const std::string& AText)
     if (AText == FSPhi)
         return;
     FSPhi = AText;
-    FPhi = StrToFloatDef(AText, CUnsetPhi, LocaleFormatSettings());
-    if (FPhi != CUnsetPhi)
-        FPhi = FPhi * CDegToRad;
+    double phi = 0;
+    FPhi = Quantity(qkPhi).Takes(AText, LocaleFormatSettings(), phi) ? phi * CDegToRad : CUnsetPhi;
     FFromEllipse = false;
 }
 
@@ -282,7 +296,7 @@ const TRfPhiArray& TRiLine::GetLine()
 {
     if (FDirty)
     {
-        const double ri = StrToFloatDef(FRi, 0, LocaleFormatSettings());
+        const double ri = TakenOrZero(qkRatio, FRi);
         FDirty = !CalculateRiCurve(FRs, ri, FThetaOffsetRad, FLine);
     }
     return FLine;

@@ -3,12 +3,14 @@
 // The pieces an Rf/phi document is built from: one measured marker (a typed or digitised row),
 // the named groups rows belong to, and one Ri line. None of them signals; the document does.
 //
-// Texts the user types (Rf, phi, Ri) are kept as typed and parsed with the user's number notation
-// (LocaleFormatSettings), so a row that is no number stays in the table, shown but not used.
+// Texts the user types (Rf, phi, Ri) are kept as typed and read as their quantities are read
+// everywhere (qkRf, qkPhi, qkRatio, in the user's notation, LocaleFormatSettings): a row whose text
+// is no number of its quantity stays in the table, shown and marked, but not used.
 
 #include "Mathematik/Ellipse.h"
 #include "Mathematik/MyTypes.h"
 #include "Mathematik/Object.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RfPhi.h"
 
 #include <array>
@@ -52,6 +54,10 @@ enum TQuadrantLocationVector : int
 // First index a TQuadrantLocationHarmonic, second a TQuadrantLocationVector.
 using TQuadranten = std::array<std::array<std::int32_t, 2>, 2>;
 
+// The value of AText as the quantity AKind takes it in the user's notation; 0 for a text it does
+// not take (no number, or outside the quantity's domain).
+double TakenOrZero(TQuantityKind AKind, const std::string& AText);
+
 // The translated verdict; any other value raises Exception.
 std::string TextDistribution(TDistribution ADistribution);
 // 0 and 1; any other value raises Exception.
@@ -82,7 +88,11 @@ public:
 
     // Rf > 0 and phi set; an Rf between 0 and 1 counts as valid.
     bool GetValid() const { return FRf > 0 && FPhi > CUnsetPhi; }
-    // Typed texts: an Rf that is no number gives 0, a phi that is none (or -500) leaves it unset.
+    // Why the row is not valid, in the interface language: the rule of its Rf or phi; empty for a
+    // valid row.
+    std::string InvalidReason() const;
+    // Typed texts, read as their quantities: an Rf the quantity does not take gives 0, a phi it
+    // does not take (one beyond -90..90 as well) leaves it unset.
     void SetSRf(const std::string& AText);
     void SetSPhi(const std::string& AText);
     // Rf = Haupt / Neben (kept when Neben is 0), phi from the ellipse and the base angle, both

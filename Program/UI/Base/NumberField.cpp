@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -69,17 +70,10 @@ void ClearRefusal(QLineEdit& AEdit, TFieldNote& ANote)
 
 std::optional<double> ReadNumber(const std::string& AText, const TNumberRule& ARule)
 {
-    double value = 0;
-    if (ARule.Decimals == 0)
-    {
-        // As the grids read whole numbers: no point, no exponent.
-        std::int64_t whole = 0;
-        if (!TryStrToInt(AText, whole))
-            return std::nullopt;
-        value = static_cast<double>(whole);
-    }
-    else if (!TryStrToFloat(AText, value, LocaleFormatSettings()) || !std::isfinite(value))
+    const TQuantity::TReading reading = Quantity(ARule.Kind).Read(AText, LocaleFormatSettings());
+    if (reading.Verdict == TQuantity::vNoNumber || (ARule.Decimals == 0 && !IsWrittenWhole(AText)))
         return std::nullopt;
+    const double value = reading.Value;
     if (value < ARule.Minimum || value > ARule.Maximum || (ARule.AboveMinimum && value == ARule.Minimum))
         return std::nullopt;
     if (ARule.Decimals > 0 && !HasAtMostDecimals(value, ARule.Decimals))
@@ -87,8 +81,18 @@ std::optional<double> ReadNumber(const std::string& AText, const TNumberRule& AR
     return value;
 }
 
+TNumberRule TNumberRule::Of(TQuantityKind AKind)
+{
+    const TQuantity& quantity = Quantity(AKind);
+    return {AKind, quantity.Whole ? 0 : CAnyDecimals, quantity.Min, quantity.Max, !quantity.MinIncluded};
+}
+
 std::string NumberRuleNote(const TNumberRule& ARule)
 {
+    const TNumberRule domain = TNumberRule::Of(ARule.Kind);
+    if (ARule.Decimals == domain.Decimals && ARule.Minimum == domain.Minimum && ARule.Maximum == domain.Maximum &&
+        ARule.AboveMinimum == domain.AboveMinimum)
+        return Quantity(ARule.Kind).Rule();
     const TFormatSettings settings = LocaleFormatSettings();
     if (ARule.Decimals == 0)
         return Format(Tr("NumberField", "Hier wird eine ganze Zahl von %d bis %d erwartet."),
@@ -154,7 +158,7 @@ class TNumberField : public QObject
 {
 public:
     TNumberField(QLineEdit* AEdit, const TNumberRule& ARule, std::function<void(const QString&)> AOnNumber)
-        : QObject(AEdit), FEdit(AEdit), FRule(ARule), FOnNumber(std::move(AOnNumber)), FLastNumber(AEdit->text())
+        : QObject(AEdit), FEdit(AEdit), FRule(ARule), FOnNumber(std::move(AOnNumber)), FInForce(AEdit->text())
     {
         connect(AEdit, &QLineEdit::textEdited, this, &TNumberField::Edited);
         connect(AEdit, &QLineEdit::editingFinished, this, &TNumberField::Finished);
@@ -162,19 +166,39 @@ public:
         connect(AEdit, &QLineEdit::textChanged, this,
                 [this](const QString& AText)
                 {
-                    if (!FEditing && Takes(AText))
-                        FLastNumber = AText;
+                    if (!FHandingOn && !FBefore && Takes(AText))
+                        FInForce = AText;
                 });
-        // The program may set its text with the signals blocked: what stands there as a key
-        // comes is the number in force.
+        // The program may set its text with the signals blocked: what stands there as the user
+        // comes to the field is the number in force.
         AEdit->installEventFilter(this);
+    }
+
+    void TakeShownNumber()
+    {
+        if (!Takes(FEdit->text()))
+            return;
+        FInForce = FEdit->text();
+        FBefore = FInForce;
     }
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     {
-        if (AWatched == FEdit && AEvent->type() == QEvent::KeyPress && Takes(FEdit->text()))
-            FLastNumber = FEdit->text();
+        switch (AEvent->type())
+        {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonPress:
+        case QEvent::DragEnter:
+            if (AWatched == FEdit && !FBefore && Takes(FEdit->text()))
+                FInForce = FEdit->text();
+            break;
+        default:
+            break;
+        }
         return QObject::eventFilter(AWatched, AEvent);
     }
 
@@ -183,26 +207,44 @@ private:
 
     void Edited(const QString& AText)
     {
-        if (AText.isEmpty())
+        if (!FBefore)
+            FBefore = FInForce;
+        if (Takes(AText))
         {
-            // On the way to another number: nothing to refuse yet, nothing to hand on.
             HideNote();
+            HandOn(AText);
             return;
         }
-        if (!Takes(AText))
-        {
+        // An empty text is on the way to another number: nothing to refuse yet.
+        if (AText.isEmpty())
+            HideNote();
+        else
             MarkRefused(*FEdit, FNote, *FEdit, FRule);
+        HandOn(*FBefore);
+    }
+
+    // ANumber in force, the text typed left as it is (the document's answer may set its own).
+    void HandOn(const QString& ANumber)
+    {
+        if (ANumber == FInForce)
             return;
+        FInForce = ANumber;
+        const QString typed = FEdit->text();
+        const int cursor = FEdit->cursorPosition();
+        FHandingOn = true;
+        FOnNumber(ANumber);
+        FHandingOn = false;
+        if (FEdit->text() != typed)
+        {
+            const QSignalBlocker blocker(FEdit);
+            FEdit->setText(typed);
+            FEdit->setCursorPosition(cursor);
         }
-        HideNote();
-        FLastNumber = AText;
-        FEditing = true;
-        FOnNumber(AText);
-        FEditing = false;
     }
 
     void Finished()
     {
+        FBefore.reset();
         const QString text = FEdit->text();
         if (Takes(text))
             return;
@@ -211,7 +253,7 @@ private:
             SystemBeep();
             FNote.Show(*FEdit, NumberRuleNote(FRule));
         }
-        FEdit->setText(FLastNumber);
+        FEdit->setText(FInForce);
         FEdit->setStyleSheet(QString());
     }
 
@@ -220,15 +262,25 @@ private:
     QLineEdit* FEdit;
     TNumberRule FRule;
     std::function<void(const QString&)> FOnNumber;
-    QString FLastNumber;
+    // The text of the number in force, and the one that stood when the typing began (while the
+    // user types).
+    QString FInForce;
+    std::optional<QString> FBefore;
     TFieldNote FNote;
-    bool FEditing = false;
+    bool FHandingOn = false;
 };
 } // namespace
 
 void MakeNumberField(QLineEdit* AEdit, const TNumberRule& ARule, std::function<void(const QString& AText)> AOnNumber)
 {
     new TNumberField(AEdit, ARule, std::move(AOnNumber));
+}
+
+void TakeNumberInForce(QLineEdit* AEdit)
+{
+    for (QObject* child : AEdit->children())
+        if (auto* field = dynamic_cast<TNumberField*>(child))
+            field->TakeShownNumber();
 }
 
 // --- Spin boxes ------------------------------------------------------------------------------
@@ -251,8 +303,12 @@ bool IsEnterKey(const QKeyEvent& AEvent)
 }
 } // namespace
 
-template <class TBox> TRuledSpinBox<TBox>::TRuledSpinBox(QWidget* AParent) : TBox(AParent)
+template <class TBox>
+TRuledSpinBox<TBox>::TRuledSpinBox(TQuantityKind AKind, QWidget* AParent) : TBox(AParent), FKind(AKind)
 {
+    // The box puts what is typed in force itself (Edited): only a whole text it holds, otherwise
+    // the value from before the typing.
+    this->setKeyboardTracking(false);
     QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& AText) { Edited(AText); });
     // A value set by the program or by the arrows is one the box holds.
     QObject::connect(this->lineEdit(), &QLineEdit::textChanged, this,
@@ -261,11 +317,13 @@ template <class TBox> TRuledSpinBox<TBox>::TRuledSpinBox(QWidget* AParent) : TBo
                          if (ReadNumber(AText.toStdString(), Rule()))
                              ClearRefusal(*this->lineEdit(), FNote);
                      });
+    QObject::connect(this, &QAbstractSpinBox::editingFinished, this, [this] { FValueBefore.reset(); });
 }
 
 template <class TBox> TNumberRule TRuledSpinBox<TBox>::Rule() const
 {
-    return {DecimalsOf(*this), static_cast<double>(this->minimum()), static_cast<double>(this->maximum()), false};
+    return {FKind, DecimalsOf(*this), static_cast<double>(this->minimum()), static_cast<double>(this->maximum()),
+            false};
 }
 
 template <class TBox> QValidator::State TRuledSpinBox<TBox>::validate(QString& AText, int&) const
@@ -302,12 +360,39 @@ template <class TBox> void TRuledSpinBox<TBox>::focusOutEvent(QFocusEvent* AEven
         RefuseOnLeaving();
 }
 
+template <class TBox> void TRuledSpinBox<TBox>::stepBy(int ASteps)
+{
+    // A step goes from the value in force and ends the typing.
+    TBox::stepBy(ASteps);
+    FValueBefore.reset();
+}
+
 template <class TBox> void TRuledSpinBox<TBox>::Edited(const QString& AText)
 {
-    if (AText.isEmpty() || ReadNumber(AText.toStdString(), Rule()))
+    if (!FValueBefore)
+        FValueBefore = this->value();
+    const std::optional<double> value = ReadNumber(AText.toStdString(), Rule());
+    if (value || AText.isEmpty())
         ClearRefusal(*this->lineEdit(), FNote);
     else
         MarkRefused(*this->lineEdit(), FNote, *this, Rule());
+    SetValueKeepingText(value ? static_cast<TValue>(*value) : *FValueBefore);
+}
+
+template <class TBox> void TRuledSpinBox<TBox>::SetValueKeepingText(TValue AValue)
+{
+    QLineEdit& edit = *this->lineEdit();
+    const QString typed = edit.text();
+    const int cursor = edit.cursorPosition();
+    this->setValue(AValue);
+    // The box writes the value's own text ("12" for "+12"), and who follows the value may set
+    // another: what is typed stays until the typing ends.
+    if (edit.text() != typed)
+    {
+        const QSignalBlocker blocker(&edit);
+        edit.setText(typed);
+        edit.setCursorPosition(cursor);
+    }
 }
 
 template <class TBox> bool TRuledSpinBox<TBox>::HoldsRefusedText() const

@@ -99,17 +99,23 @@ TRIEICheckboxEditor::TRIEICheckboxEditor(QString ACaption, TPrFromRIToEditor AFr
 
 TRIEIIntegerSpinEditor::TRIEIIntegerSpinEditor(QString ACaption, TPrFromRIToEditor AFromRIToEditor,
                                                TPrFromEditorToRI AFromEditorToRI, int AMinValue, int AStepValue,
-                                               int AMaxValue)
-    : TRIEditInfoBase(&NewControl<TNumberSpinBox>, std::move(ACaption), std::move(AFromRIToEditor),
-                      std::move(AFromEditorToRI)),
-      FMaxValue(AMaxValue), FMinValue(AMinValue), FStep(AStepValue)
+                                               int AMaxValue, TQuantityKind AKind)
+    : TRIEditInfoBase(&NewNumberSpinBox, std::move(ACaption), std::move(AFromRIToEditor), std::move(AFromEditorToRI)),
+      FMaxValue(AMaxValue), FMinValue(AMinValue), FStep(AStepValue), FKind(AKind)
 {
+}
+
+QWidget* TRIEIIntegerSpinEditor::NewNumberSpinBox(QWidget* AParent)
+{
+    // Its quantity comes with Initialize.
+    return new TNumberSpinBox(qkMagnitude, AParent);
 }
 
 void TRIEIIntegerSpinEditor::Initialize(QWidget* AControl)
 {
     TRIEditInfoBase::Initialize(AControl);
-    auto* spin = qobject_cast<QSpinBox*>(AControl);
+    auto* spin = static_cast<TNumberSpinBox*>(AControl);
+    spin->SetQuantity(FKind);
     spin->setMinimum(FMinValue);
     spin->setSingleStep(FStep);
     spin->setMaximum(FMaxValue);

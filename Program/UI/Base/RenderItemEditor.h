@@ -7,6 +7,7 @@
 // writes every change the user makes back into it.
 
 #include "Mathematik/Object.h"
+#include "Mathematik/Quantity.h"
 #include "Model/Base/RenderItemBase.h"
 #include "UI/Base/ComboBoxWrapper.h"
 
@@ -161,18 +162,22 @@ public:
 class TRIEIIntegerSpinEditor : public TRIEditInfoBase
 {
 public:
+    // A whole-number box of the quantity AKind.
     TRIEIIntegerSpinEditor(QString ACaption, TPrFromRIToEditor AFromRIToEditor, TPrFromEditorToRI AFromEditorToRI,
-                           int AMinValue, int AStepValue, int AMaxValue);
+                           int AMinValue, int AStepValue, int AMaxValue, TQuantityKind AKind);
     const char* ClassName() const override { return "TRIEIIntegerSpinEditor"; }
 
 protected:
-    // Minimum, then step, then maximum.
+    // The quantity, then minimum, step and maximum.
     void Initialize(QWidget* AControl) override;
 
 private:
+    static QWidget* NewNumberSpinBox(QWidget* AParent);
+
     int FMaxValue;
     int FMinValue;
     int FStep;
+    TQuantityKind FKind;
 };
 
 // Receives the change signals of the panel's controls for the manager, which is no QObject.

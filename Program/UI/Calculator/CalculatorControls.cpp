@@ -19,9 +19,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
+QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, TQuantityKind AKind, int AMinimum, int AMaximum)
 {
-    auto* edit = Named(new TNumberSpinBox(AParent), AName);
+    auto* edit = Named(new TNumberSpinBox(AKind, AParent), AName);
     edit->setRange(AMinimum, AMaximum);
     return edit;
 }

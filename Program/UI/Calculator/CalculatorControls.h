@@ -5,6 +5,7 @@
 // of the line under the mouse on the net as it is drawn.
 
 #include "Mathematik/Linear.h"
+#include "Mathematik/Quantity.h"
 
 #include <QPoint>
 #include <QString>
@@ -28,7 +29,8 @@ class QWidget;
 class TColorBox;
 class TProjector;
 
-QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, int AMinimum, int AMaximum);
+// A whole-number box of the quantity AKind, from AMinimum to AMaximum.
+QSpinBox* NewSpinEdit(QWidget* AParent, const char* AName, TQuantityKind AKind, int AMinimum, int AMaximum);
 // Standard and extended colours with readable names, plus the given further styles.
 TColorBox* NewColorBox(QWidget* AParent, const char* AName, int AExtraStyle = 0);
 QStringList ToStringList(const std::vector<std::string>& ATexts);

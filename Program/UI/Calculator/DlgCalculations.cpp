@@ -247,8 +247,8 @@ QWidget* TDlgCalculations::BuildInputPanel()
 
     auto* pnLinear = Named(new QWidget(pnInput), "pnLinear");
     lblCaptionLinear = Named(new QLabel(pnLinear), "lblCaptionLinear");
-    edAzimut = NewSpinEdit(pnLinear, "edAzimut", -1, 360);
-    edDip = NewSpinEdit(pnLinear, "edDip", 0, 90);
+    edAzimut = NewSpinEdit(pnLinear, "edAzimut", qkAzimuth, -1, 360);
+    edDip = NewSpinEdit(pnLinear, "edDip", qkDip, 0, 90);
     edColorLinear = NewColorBox(pnLinear, "edColorLinear");
     auto* linearLayout = new QGridLayout(pnLinear);
     linearLayout->setContentsMargins(0, 0, 0, 0);
@@ -259,7 +259,7 @@ QWidget* TDlgCalculations::BuildInputPanel()
 
     auto* pnAngle = Named(new QWidget(pnInput), "pnAngle");
     lblCaptionAngle = Named(new QLabel(pnAngle), "lblCaptionAngle");
-    edAngle = NewSpinEdit(pnAngle, "edAngle", -1, 360);
+    edAngle = NewSpinEdit(pnAngle, "edAngle", qkAngle, -1, 360);
     edColorAngle = NewColorBox(pnAngle, "edColorAngle");
     auto* angleLayout = new QGridLayout(pnAngle);
     angleLayout->setContentsMargins(0, 0, 0, 0);

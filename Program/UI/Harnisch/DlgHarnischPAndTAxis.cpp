@@ -91,7 +91,7 @@ TDlgHarnischPAndTAxis::TDlgHarnischPAndTAxis(QWidget* TheOwner) : TDlgHarnischPl
 
     auto* frictionRow = new QHBoxLayout;
     lblReibung = new QLabel(this);
-    edReibung = new TNumberSpinBox(this);
+    edReibung = new TNumberSpinBox(qkAngle, this);
     edReibung->setObjectName(QStringLiteral("edReibung"));
     edReibung->setRange(0, 90);
     edReibung->setValue(30);

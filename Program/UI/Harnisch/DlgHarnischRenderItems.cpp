@@ -244,7 +244,7 @@ void TDlgHarnischRenderItems::SetupRenderItemEditorInfos()
         { qobject_cast<QSpinBox*>(AControl)->setValue(static_cast<TRIHDPercentages*>(ARI)->ScaleFactor()); },
         [](QWidget* AControl, TRIBase* ARI)
         { static_cast<TRIHDPercentages*>(ARI)->SetScaleFactor(qobject_cast<QSpinBox*>(AControl)->value()); },
-        1, 1, 10));
+        1, 1, 10, qkMagnitude));
 
     using TPT = TRIHarnischPandTAxis;
     manager.Add<TPT>(ItemColorEditor(tr("P Farbe")));
@@ -272,5 +272,5 @@ void TDlgHarnischRenderItems::SetupRenderItemEditorInfos()
             else
                 static_cast<TPT*>(ARI)->SetReibung(value);
         },
-        0, 1, 90));
+        0, 1, 90, qkAngle));
 }

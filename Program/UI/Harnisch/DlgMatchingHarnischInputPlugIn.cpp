@@ -14,9 +14,9 @@
 
 namespace
 {
-QSpinBox* NewSpinBox(QWidget* AParent, const char* AName, int AMinimum, int AMaximum, int AValue)
+QSpinBox* NewSpinBox(QWidget* AParent, const char* AName, TQuantityKind AKind, int AMinimum, int AMaximum, int AValue)
 {
-    auto* box = new TNumberSpinBox(AParent);
+    auto* box = new TNumberSpinBox(AKind, AParent);
     box->setObjectName(QString::fromLatin1(AName));
     box->setRange(AMinimum, AMaximum);
     box->setValue(AValue);
@@ -30,11 +30,11 @@ TDlgMatchingHarnischInputPlugIn::TDlgMatchingHarnischInputPlugIn(QWidget* TheOwn
     auto* layout = new QGridLayout(this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    edRadius = NewSpinBox(this, "edRadius", 0, 180, 3);
+    edRadius = NewSpinBox(this, "edRadius", qkAngle, 0, 180, 3);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    edAzimut = NewSpinBox(this, "edAzimut", -1, 360, 0);
-    edFallwinkel = NewSpinBox(this, "edFallwinkel", 0, 90, 0);
+    edAzimut = NewSpinBox(this, "edAzimut", qkAzimuth, -1, 360, 0);
+    edFallwinkel = NewSpinBox(this, "edFallwinkel", qkDip, 0, 90, 0);
     edMatches = new QListWidget(this);
     edMatches->setObjectName(QStringLiteral("edMatches"));
     layout->addWidget(Label1, 0, 0);

@@ -24,9 +24,9 @@ template <class T> T* Named(T* AControl, const char* AName)
     return AControl;
 }
 
-QSpinBox* NewAngleBox(QWidget* AParent, const char* AName, int AMinimum, int AMaximum)
+QSpinBox* NewAngleBox(QWidget* AParent, const char* AName, TQuantityKind AKind, int AMinimum, int AMaximum)
 {
-    auto* box = Named(new TNumberSpinBox(AParent), AName);
+    auto* box = Named(new TNumberSpinBox(AKind, AParent), AName);
     box->setRange(AMinimum, AMaximum);
     box->setAlignment(Qt::AlignRight);
     return box;
@@ -69,16 +69,16 @@ TDlgSliplinesManager::TDlgSliplinesManager(QWidget* TheOwner) : TDlgHarnischPlug
     layout->addWidget(Label6, row++, 2, Qt::AlignRight);
 
     edSigma1 = Named(new QCheckBox(this), "edSigma1");
-    edSigma1Alpha = NewAngleBox(this, "edSigma1Alpha", -1, 360);
-    edSigma1Phi = NewAngleBox(this, "edSigma1Phi", 0, 90);
+    edSigma1Alpha = NewAngleBox(this, "edSigma1Alpha", qkAzimuth, -1, 360);
+    edSigma1Phi = NewAngleBox(this, "edSigma1Phi", qkDip, 0, 90);
     btnColorSigma1 = colorButton("btnColorSigma1");
     edSigma2 = Named(new QCheckBox(this), "edSigma2");
     lblSigma2Alpha = Named(new QLabel(this), "lblSigma2Alpha");
     lblSigma2Phi = Named(new QLabel(this), "lblSigma2Phi");
     btnColorSigma2 = colorButton("btnColorSigma2");
     edSigma3 = Named(new QCheckBox(this), "edSigma3");
-    edSigma3Alpha = NewAngleBox(this, "edSigma3Alpha", -1, 360);
-    edSigma3Phi = NewAngleBox(this, "edSigma3Phi", 0, 90);
+    edSigma3Alpha = NewAngleBox(this, "edSigma3Alpha", qkAzimuth, -1, 360);
+    edSigma3Phi = NewAngleBox(this, "edSigma3Phi", qkDip, 0, 90);
     btnColorSigma3 = colorButton("btnColorSigma3");
     for (QLabel* label : {lblSigma2Alpha, lblSigma2Phi})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -113,7 +113,7 @@ TDlgSliplinesManager::TDlgSliplinesManager(QWidget* TheOwner) : TDlgHarnischPlug
     edSliplines = Named(new QCheckBox(this), "edSliplines");
     layout->addWidget(edSliplines, row++, 0, 1, 4);
     Label3 = Named(new QLabel(this), "Label3");
-    edShapeFactor = Named(new TNumberDoubleSpinBox(this), "edShapeFactor");
+    edShapeFactor = Named(new TNumberDoubleSpinBox(qkMagnitude, this), "edShapeFactor");
     edShapeFactor->setRange(0, 1);
     edShapeFactor->setSingleStep(0.1);
     edShapeFactor->setDecimals(1);

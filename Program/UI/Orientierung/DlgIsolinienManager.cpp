@@ -42,8 +42,7 @@ enum
 
 // What StrToFloatDef answers for a text that is no number.
 constexpr double CUnreadable = -2147483647;
-// The cap is a part of the sphere's area in per cent: more than nothing, at most all of it.
-constexpr TNumberRule CKalotteRule{TNumberRule::CAnyDecimals, 0, 100, true};
+
 // A line edit's size hint makes room for this many "x".
 constexpr int CLineEditSizeHintChars = 17;
 } // namespace
@@ -120,7 +119,7 @@ TDlgIsolinienManager::TDlgIsolinienManager(QWidget* TheOwner) : TDlgBase(TheOwne
     connect(edKalottenMode, &QCheckBox::clicked, this, [this] { edKalottenModeClick(); });
     connect(edKalotte, &QLineEdit::textChanged, this, [this] { edKalotteChange(); });
     // The typed cap is taken by the timer; the field says at once what it refuses.
-    MakeNumberField(edKalotte, CKalotteRule, [](const QString&) {});
+    MakeNumberField(edKalotte, TNumberRule::Of(qkPercent), [](const QString&) {});
     connect(edKalotteTimer, &QTimer::timeout, this, [this] { edKalotteTimerTimer(); });
     connect(ActAddIsoline, &QAction::triggered, this, [this] { ActAddIsolineExecute(); });
 
@@ -439,13 +438,15 @@ void TDlgIsolinienManager::edKalotteChange()
 void TDlgIsolinienManager::edKalotteTimerTimer()
 {
     edKalotteTimer->stop();
-    const std::optional<double> value = ReadNumber(edKalotte->text().toStdString(), CKalotteRule);
+    const std::optional<double> value = ReadNumber(edKalotte->text().toStdString(), TNumberRule::Of(qkPercent));
     TCountingGridRichtungsDaten* grid = CountingGrid();
     if (value && grid != nullptr)
     {
         if (grid->KalottenGroesseInProzent() != *value && !Recount(*grid, [&value](TCountingGridRichtungsDaten& AGrid)
                                                                    { AGrid.SetKalottenGroesseInProzent(*value); }))
             return;
+        // The cap typed is in force: a text refused from here on goes back to it.
+        TakeNumberInForce(edKalotte);
         SetKalotteColor(false);
     }
     else

@@ -142,7 +142,7 @@ void TDlgDigitizingMaplines::BuildRightSide()
     layout->setContentsMargins(4, 8, 4, 4);
     lblNorth = Named(new QLabel(pnRightSide), "lblNorth");
     edDrawNorth = Named(new QCheckBox(pnRightSide), "edDrawNorth");
-    edNorth = Named(new TNumberSpinBox(pnRightSide), "edNorth");
+    edNorth = Named(new TNumberSpinBox(qkAzimuth, pnRightSide), "edNorth");
     edNorth->setAlignment(Qt::AlignRight);
     edNorth->setRange(-1, 360);
     edNorth->setValue(0);

@@ -301,7 +301,7 @@ QWidget* TDlgRichtungsrose2::BuildConfigPanel(QWidget* AParent)
         edClassSize->addItem(QString::number(size));
     edClassSize->setCurrentText(QStringLiteral("20"));
     lblOffset = Named(new QLabel(pnConfig), "lblOffset");
-    edOffset = Named(new TNumberSpinBox(pnConfig), "edOffset");
+    edOffset = Named(new TNumberSpinBox(qkAngle, pnConfig), "edOffset");
     edOffset->setRange(0, 19);
     auto* classRow = new QGridLayout;
     classRow->addWidget(lblClassSize, 0, 0);

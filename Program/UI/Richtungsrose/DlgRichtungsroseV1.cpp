@@ -232,7 +232,7 @@ QWidget* TDlgRichtungsrose::BuildConfigPanel()
         edClassSize->addItem(QString::number(size));
     edClassSize->setCurrentIndex(edClassSize->findText(QStringLiteral("20")));
     lblOffset = Named(new QLabel(pnConfig), "lblOffset");
-    edOffset = Named(new TNumberSpinBox(pnConfig), "edOffset");
+    edOffset = Named(new TNumberSpinBox(qkAngle, pnConfig), "edOffset");
     edOffset->setRange(0, 180);
     edOffset->setAlignment(Qt::AlignRight);
     pnInkrement = Named(new QWidget(pnConfig), "pnInkrement");

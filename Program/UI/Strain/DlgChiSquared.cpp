@@ -9,6 +9,7 @@
 #include "UI/Base/ClipboardTable.h"
 #include "UI/Base/DiagrammPaintBox.h"
 #include "UI/Base/DialogService.h"
+#include "UI/Strain/StrainWindowSupport.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ std::unique_ptr<TDataImportContainer> TDlgChiSquared::CreateDataImportContainer(
 void TDlgChiSquared::ActAcceptRSExecute()
 {
     if (FPlotInfo != nullptr)
-        FPlotInfo->SetRs(Format("%.2f", {FPlotInfo->GetChiSquaredRs()}, LocaleFormatSettings()));
+        TakeComputedRs(this, *FPlotInfo, FPlotInfo->GetChiSquaredRs(), 2);
 }
 
 void TDlgChiSquared::ActCopyToClipboardExecute()

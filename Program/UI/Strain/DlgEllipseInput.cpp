@@ -102,7 +102,7 @@ void TDlgEllipseInput::BuildRightSide()
     lblColor->setObjectName(QStringLiteral("lblColor"));
     layout->addWidget(lblBaseangle, 2, 0);
     layout->addWidget(lblColor, 2, 1);
-    edBaseAngle = new TNumberSpinBox(pnRightSide);
+    edBaseAngle = new TNumberSpinBox(qkAngle, pnRightSide);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edColor = new TColorBox(pnRightSide);

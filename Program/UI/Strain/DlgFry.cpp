@@ -235,7 +235,7 @@ QWidget* TDlgFry::BuildBaseLineGroup()
     edShowBaseline->setObjectName(QStringLiteral("edShowBaseline"));
     rows->addWidget(edShowBaseline, 0, 1, 1, 3);
     rows->addWidget(NewLabel(frame, "lbBaseAngle"), 1, 0);
-    edBaseAngle = new TNumberSpinBox(frame);
+    edBaseAngle = new TNumberSpinBox(qkAngle, frame);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edBaseAngle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

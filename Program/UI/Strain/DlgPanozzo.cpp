@@ -96,7 +96,7 @@ void TDlgPanozzo::BuildRightSide()
     layout->setContentsMargins(6, 8, 8, 8);
 
     auto* settings = new QGridLayout;
-    edBaseAngle = new TNumberSpinBox(pnRightSide);
+    edBaseAngle = new TNumberSpinBox(qkAngle, pnRightSide);
     edBaseAngle->setObjectName(QStringLiteral("edBaseAngle"));
     edBaseAngle->setRange(-90, 90);
     edBaseAngle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -47,10 +47,6 @@ namespace
 {
 constexpr int CCookie = 1;
 
-// Rs is the axial ratio of the strain ellipse: 1 for no strain, never less. Above a million the
-// Ri curves' arithmetic (Rs² + 1 beside Rs² - 1) has no digits left to tell them apart.
-constexpr TNumberRule CRsRule{TNumberRule::CAnyDecimals, 1, 1e6, false};
-
 QFrame* Bevel(QWidget* AParent)
 {
     auto* line = new QFrame(AParent);
@@ -160,10 +156,19 @@ QWidget* TDlgRfPhi::BuildLeft()
     layout->setContentsMargins(8, 8, 4, 8);
     auto* split = Named(new QSplitter(Qt::Vertical, pnLeft), "Splitter3");
     split->setChildrenCollapsible(false);
-    edRfPhi = Named(new TDrawGrid(split), "edRfPhi");
+    // The rows, and under them how many the statistics leave out.
+    auto* pnData = Named(new QWidget(split), "pnData");
+    auto* dataLayout = new QVBoxLayout(pnData);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    edRfPhi = Named(new TDrawGrid(pnData), "edRfPhi");
     edRfPhi->setMinimumSize(50, 50);
+    dataLayout->addWidget(edRfPhi, 1);
+    lblLeftOut = NewLabel(pnData, "lblLeftOut");
+    lblLeftOut->setWordWrap(true);
+    lblLeftOut->hide();
+    dataLayout->addWidget(lblLeftOut);
     edGruppen = Named(new TDrawGrid(split), "edGruppen");
-    split->addWidget(edRfPhi);
+    split->addWidget(pnData);
     split->addWidget(edGruppen);
     split->setSizes({303, 209});
     layout->addWidget(split, 1);
@@ -197,7 +202,7 @@ QWidget* TDlgRfPhi::BuildSidePanel()
 
     auto* means = new QGridLayout;
     means->addWidget(NewLabel(panel, "Label2"), 0, 0);
-    edTheta = Named(new TNumberSpinBox(panel), "edTheta");
+    edTheta = Named(new TNumberSpinBox(qkPhi, panel), "edTheta");
     edTheta->setRange(-90, 90);
     edTheta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     means->addWidget(edTheta, 0, 1);
@@ -329,7 +334,8 @@ void TDlgRfPhi::BuildMenus()
 
 void TDlgRfPhi::ConnectControls()
 {
-    MakeNumberField(edRs, CRsRule, [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
+    MakeNumberField(edRs, TNumberRule::Of(qkRatio),
+                    [this](const QString& AText) { FPlotInfo->SetRs(AText.toStdString()); });
     connect(edTheta, &QSpinBox::valueChanged, this, [this](int AValue) { FPlotInfo->SetTheta(AValue); });
     connect(edShowVektorMittel, &QCheckBox::toggled, this, [this](bool AOn) { FPlotInfo->SetShowVektorMittel(AOn); });
     connect(edShowHarmonischesMittel, &QCheckBox::toggled, this,
@@ -434,7 +440,10 @@ void TDlgRfPhi::AfterTranslation()
         box->setMinimumWidth(box->sizeHint().width());
     SetupGrids();
     if (FPlotInfo != nullptr)
+    {
         UpdateStatisticValues();
+        UpdateLeftOut();
+    }
 }
 
 void TDlgRfPhi::UpdateActions()
@@ -465,9 +474,22 @@ void TDlgRfPhi::RfPhiListHasChanged()
     UpdateGridInputMode();
     UpdateStatisticValues();
     UpdateEstimationRsAndRi();
+    UpdateLeftOut();
     pbGraph->update();
     edChiSquared->Invalidate();
     UpdateActions();
+}
+
+void TDlgRfPhi::UpdateLeftOut()
+{
+    const TPlotInfoRfPhi::TLeftOut leftOut = FPlotInfo->GetLeftOut();
+    lblLeftOut->setVisible(leftOut.Count > 0);
+    if (leftOut.Count > 0)
+        lblLeftOut->setText(tr("Nicht ausgewertet: %1 von %2 Zeilen. Zeile %3: %4")
+                                .arg(leftOut.Count)
+                                .arg(FPlotInfo->GetCount())
+                                .arg(leftOut.First + 1)
+                                .arg(QString::fromStdString(FPlotInfo->GetInvalidReason(leftOut.First))));
 }
 
 void TDlgRfPhi::GroupListHasChanged()
@@ -739,13 +761,12 @@ void TDlgRfPhi::ActCloneExecute()
 
 void TDlgRfPhi::ActUseChiSquaredRsExecute()
 {
-    FPlotInfo->SetRs(Format("%.1f", {FPlotInfo->GetChiSquaredRs()}, LocaleFormatSettings()));
+    TakeComputedRs(this, *FPlotInfo, FPlotInfo->GetChiSquaredRs(), 1);
 }
 
 void TDlgRfPhi::ActUseEstimatedRsExecute()
 {
-    FPlotInfo->SetRs(
-        Format("%.1f", {FPlotInfo->GetEstimatedRs(FPlotInfo->SelectedEstimation())}, LocaleFormatSettings()));
+    TakeComputedRs(this, *FPlotInfo, FPlotInfo->GetEstimatedRs(FPlotInfo->SelectedEstimation()), 1);
 }
 
 void TDlgRfPhi::ActPanozzoExecute()

@@ -86,6 +86,8 @@ private:
     void EstimationHasChanged();
     void UpdateStatisticValues();
     void UpdateEstimationRsAndRi();
+    // How many active rows the statistics leave out, and why the first is left out.
+    void UpdateLeftOut();
     void UpdateGridInputMode();
     // Ends every cell edit, so that a group typed but not yet applied goes to the row it was typed
     // for before the rows are replaced (New, Open, paste, drop), never to a row of the new content.
@@ -127,6 +129,7 @@ private:
 
     TDrawGrid* edRfPhi = nullptr;
     TDrawGrid* edGruppen = nullptr;
+    QLabel* lblLeftOut = nullptr;
     TActionButton* btnEllipse = nullptr;
     TDiagrammPaintBox* pbGraph = nullptr;
     QTabBar* edScale = nullptr;

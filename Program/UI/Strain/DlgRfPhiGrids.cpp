@@ -55,6 +55,16 @@ void DrawCellColored(TCanvas& ACanvas, TGraphicsColor AColor, const QRect& ARect
     ACanvas.Brush.Color = previous;
 }
 
+// The quantity of each number column of the data grid.
+std::optional<TQuantityKind> DataColumnQuantity(int ACol)
+{
+    if (ACol == cdRf)
+        return qkRf;
+    if (ACol == cdPhi)
+        return qkPhi;
+    return std::nullopt;
+}
+
 // Whether row AIndex exists and has its Rf and phi: a row Down may leave for the line below.
 bool HasRfAndPhi(TPlotInfoRfPhi& APlotInfo, int AIndex)
 {
@@ -113,9 +123,14 @@ void TDlgRfPhi::SetupGrids()
         BindGroupGrid();
         BindRiGrid();
         BindChiSquaredGrid();
-        FRfPhiNumbers =
-            std::make_unique<TNumberCellGuard>(*edRfPhi, [](int ACol) { return ACol == cdRf || ACol == cdPhi; });
-        FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi, [](int ACol) { return ACol == crRi; });
+        FRfPhiNumbers = std::make_unique<TNumberCellGuard>(*edRfPhi, &DataColumnQuantity);
+        FRiNumbers = std::make_unique<TNumberCellGuard>(*edRi,
+                                                        [](int ACol) -> std::optional<TQuantityKind>
+                                                        {
+                                                            if (ACol == crRi)
+                                                                return qkRatio;
+                                                            return std::nullopt;
+                                                        });
         // A group name being typed is a change the title shows, as typing in the other grids is.
         for (TDrawGrid* grid : {edRfPhi, edGruppen})
             grid->OnHoldsTypedInput = [this, held = grid->OnHoldsTypedInput](const TDrawGrid* AGrid)
@@ -156,10 +171,11 @@ void TDlgRfPhi::BindDataGrid()
         const int index = ARow - 1;
         if (index < 0 || index >= FPlotInfo->GetCount())
             return;
+        // What the statistics leave out is marked, an Rf or phi missing as well.
         if (ACol == cdRf)
-            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSRf(index), true);
+            DrawQuantityCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSRf(index), qkRf);
         else if (ACol == cdPhi)
-            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSPhi(index), true);
+            DrawQuantityCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetSPhi(index), qkPhi);
         else if (ACol == cdGroup)
             DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetGruppe(index));
     };
@@ -321,7 +337,8 @@ void TDlgRfPhi::BindRiGrid()
         if (index < 0 || index >= FPlotInfo->GetCountRiLines())
             return;
         if (ACol == crRi)
-            DrawGridCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index), true);
+            // An Ri that is no axial ratio draws no line.
+            DrawQuantityCellText(*AGrid, ACanvas, ARect, ACol, FPlotInfo->GetRiLinesValue(index), qkRatio);
         else if (ACol == crColor)
             DrawCellColored(ACanvas, FPlotInfo->GetRiLinesColor(index), ARect);
     };

@@ -82,6 +82,20 @@ bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
     return true;
 }
 
+void TakeComputedRs(QWidget* AParent, TPlotInfoRfPhi& ADocument, double ARs, int ADecimals)
+{
+    const std::string rs = FloatToStrF(ARs, ffFixed, 15, ADecimals, LocaleFormatSettings());
+    if (!ADocument.GetStatisticsDefined() || TakenOrZero(qkRatio, rs) == 0)
+    {
+        DialogService().ShowMessage(
+            AParent, QCoreApplication::translate(
+                         "StrainWindows", "Ohne gültige aktive Ellipse gibt es kein Rs zu übernehmen; Rs bleibt %1.")
+                         .arg(QString::fromStdString(ADocument.Rs())));
+        return;
+    }
+    ADocument.SetRs(rs);
+}
+
 QString UpperExtension(const QString& AFileName)
 {
     const QString suffix = QFileInfo(AFileName).suffix();
@@ -115,21 +129,43 @@ QLabel* NewLabel(QWidget* AParent, const char* AName, Qt::Alignment AAlignment)
     return label;
 }
 
-void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
-                      bool AIsNumber)
+namespace
 {
-    if (AText.empty())
-        return;
-    if (AIsNumber && IsUnreadableNumber(AText))
+// The cell text; with AMarked on red, as wrong values are in every grid.
+void DrawCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
+                  bool AMarked)
+{
+    if (AMarked)
     {
         TCanvasStateSaver saved(ACanvas);
         ACanvas.Brush.Color = CInvalidCellColor;
         ACanvas.Brush.Style = bsSolid;
         ACanvas.FillRect(ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
     }
+    if (AText.empty())
+        return;
     const TTextExtent extent = ACanvas.TextExtent(AText);
     ACanvas.TextOut(ARect.left() + AGrid.CellTextLeftOffset(ACol, ARect.width(), extent.Width),
                     ARect.top() + (ARect.height() - extent.Height) / 2, AText);
+}
+
+bool TakenBy(TQuantityKind AKind, const std::string& AText)
+{
+    double value = 0;
+    return Quantity(AKind).Takes(AText, LocaleFormatSettings(), value);
+}
+} // namespace
+
+void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
+                      bool AIsNumber)
+{
+    DrawCellText(AGrid, ACanvas, ARect, ACol, AText, AIsNumber && IsUnreadableNumber(AText));
+}
+
+void DrawQuantityCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol,
+                          const std::string& AText, TQuantityKind AKind)
+{
+    DrawCellText(AGrid, ACanvas, ARect, ACol, AText, !AText.empty() && !TakenBy(AKind, AText));
 }
 
 struct TNumberCellGuard::TState
@@ -143,13 +179,16 @@ struct TNumberCellGuard::TState
         std::string StoredText;
     };
 
-    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn)
-        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn))
+    TState(TDrawGrid& AGrid, std::function<bool(int)> AIsNumberColumn, TRefuses ARefuses, TReason AReason)
+        : Grid(AGrid), IsNumberColumn(std::move(AIsNumberColumn)), Refuses(std::move(ARefuses)),
+          Reason(std::move(AReason))
     {
     }
 
     TDrawGrid& Grid;
     std::function<bool(int)> IsNumberColumn;
+    TRefuses Refuses;
+    TReason Reason;
     // The owner's handlers, which see only what is taken.
     TDrawGrid::TOnDrawCell DrawCell;
     TDrawGrid::TOnGetEditText GetEditText;
@@ -165,7 +204,7 @@ struct TNumberCellGuard::TState
         return text;
     }
     // What is typed is an edit that is no number where one belongs.
-    bool Refused() const { return Typed && Typed->Text != Typed->StoredText && IsUnreadableNumber(Typed->Text); }
+    bool Refused() const { return Typed && Typed->Text != Typed->StoredText && Refuses(Typed->Col, Typed->Text); }
     void Drop()
     {
         Typed.reset();
@@ -180,7 +219,7 @@ struct TNumberCellGuard::TState
         if (Refused())
         {
             if (ATell)
-                Grid.ShowRefusal(NumberExpectedNote(), true);
+                Grid.ShowRefusal(Reason(Typed->Col), true);
             return false;
         }
         const TTyped typed = *Typed;
@@ -200,7 +239,25 @@ struct TNumberCellGuard::TState
 };
 
 TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn)
-    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn)))
+    : TNumberCellGuard(
+          AGrid, std::move(AIsNumberColumn), [](int, const std::string& AText) { return IsUnreadableNumber(AText); },
+          [](int) { return NumberExpectedNote(); })
+{
+}
+
+TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid,
+                                   const std::function<std::optional<TQuantityKind>(int ACol)>& AQuantityOf)
+    : TNumberCellGuard(
+          AGrid, [AQuantityOf](int ACol) { return AQuantityOf(ACol).has_value(); },
+          [AQuantityOf](int ACol, const std::string& AText)
+          { return !AText.empty() && !TakenBy(*AQuantityOf(ACol), AText); },
+          [AQuantityOf](int ACol) { return Quantity(*AQuantityOf(ACol)).Rule(); })
+{
+}
+
+TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TRefuses ARefuses,
+                                   TReason AReason)
+    : FState(std::make_shared<TState>(AGrid, std::move(AIsNumberColumn), std::move(ARefuses), std::move(AReason)))
 {
     // The grid's handlers share the state: the grid may outlive the guard by a moment.
     const std::shared_ptr<TState>& state = FState;
@@ -211,7 +268,7 @@ TNumberCellGuard::TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol
         [state](TDrawGrid* ASender, int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas)
     {
         if (state->TypedAt(ACol, ARow))
-            DrawGridCellText(*ASender, ACanvas, ARect, ACol, state->Typed->Text, true);
+            DrawCellText(*ASender, ACanvas, ARect, ACol, state->Typed->Text, state->Refuses(ACol, state->Typed->Text));
         else if (state->DrawCell)
             state->DrawCell(ASender, ACol, ARow, ARect, ACanvas);
     };

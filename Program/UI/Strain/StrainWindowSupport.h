@@ -7,6 +7,7 @@
 
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/MyTypes.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/Types2D.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/Strain/StrainConversions.h"
@@ -123,6 +124,11 @@ void SaveResultTableAs(QWidget* AParent, const TDataImportContainer& ATable);
 bool ImportRfPhiFile(QWidget* AParent, const QString& AFileName,
                      const std::function<void(const TPlotInfoRfPhi&)>& AConvert);
 
+// Rs := ARs with ADecimals decimals, as the estimate or the chi-squared test gives it. Without a
+// used ellipse there is none (their neutral values describe no data), nor when the value written
+// is no axial ratio: Rs stays as it is, and the user is told so.
+void TakeComputedRs(QWidget* AParent, TPlotInfoRfPhi& ADocument, double ARs, int ADecimals);
+
 // The upper-case extension with its dot (".PAN"), as the open commands decide by it.
 QString UpperExtension(const QString& AFileName);
 
@@ -130,13 +136,19 @@ QString UpperExtension(const QString& AFileName);
 // not read as a number fills the cell red, as wrong values do in every grid: its row is left out.
 void DrawGridCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol, const std::string& AText,
                       bool AIsNumber = false);
+// The same with the quantity of the column: a text the quantity does not take (no number, or one
+// outside its domain) fills the cell red. An empty cell is no wrong value; the window says what
+// its row lacks.
+void DrawQuantityCellText(const TDrawGrid& AGrid, TCanvas& ACanvas, const QRect& ARect, int ACol,
+                          const std::string& AText, TQuantityKind AKind);
 
 // The cells of a grid in which numbers are typed into the document (the strain windows). What is
 // typed into a number cell stays in that cell until the edit is confirmed: by Enter, Tab, an arrow
 // or a click that leaves the cell, by the editor closing, or by a command of the window, which
 // takes what is typed first (TDrawGrid::TakeTypedInput). Only a text that is a number in the
-// user's notation then goes to the document, through the grid's OnSetEditText; so a value is never
-// stored half typed, nor in a notation the file does not declare. A text that is none is refused
+// user's notation (of the column's quantity, where the columns name theirs) then goes to the
+// document, through the grid's OnSetEditText; so a value is never stored half typed, nor in a
+// notation the file does not declare, nor outside the quantity. A text that is none is refused
 // where it was typed, as the other grids refuse what they cannot take: the keys and clicks that
 // would leave the cell beep and say why in a note at the cell, with the text selected to be typed
 // over, and a command says so there and finds the text not taken (Save leaves the document
@@ -149,11 +161,20 @@ class TNumberCellGuard
 {
 public:
     TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn);
+    // Columns of a quantity (AQuantityOf answers nothing for the others): a text is refused unless
+    // the quantity takes it, with the quantity's rule as the reason; an emptied cell is taken.
+    TNumberCellGuard(TDrawGrid& AGrid, const std::function<std::optional<TQuantityKind>(int ACol)>& AQuantityOf);
     // What is typed and not yet taken is given up: for code that replaces the rows (New, Open,
     // paste).
     void Forget();
 
 private:
     struct TState;
+    // What a number column refuses (a text, typed to replace another) and the reason said for it.
+    using TRefuses = std::function<bool(int ACol, const std::string& AText)>;
+    using TReason = std::function<std::string(int ACol)>;
+    TNumberCellGuard(TDrawGrid& AGrid, std::function<bool(int ACol)> AIsNumberColumn, TRefuses ARefuses,
+                     TReason AReason);
+
     std::shared_ptr<TState> FState;
 };

@@ -128,9 +128,9 @@ TEST(DiagrammRfPhi, OnlyUsedRowsAreDrawnInTheirGroupsStyle)
     document.SetShowHamonischesMittel(false);
     AddRow(document, "2", "10");
     AddRow(document, "3", "-10");
-    AddRow(document, "0", "10");  // Rf 0
-    AddRow(document, "2", "abc"); // phi not set
-    AddRow(document, "1e300", "1e300");
+    AddRow(document, "0", "10");          // Rf 0
+    AddRow(document, "2", "abc");         // phi not set
+    AddRow(document, "2147483647", "90"); // at the bounds of Rf and phi
     document.SetShow(1, false);
     document.SetGruppenColor(0, 0xFF);
     document.SetGruppenSymbol(0, sySquareFilled);

@@ -398,7 +398,8 @@ std::string CloudBytes(const TPlotInfoFry& ADocument)
 {
     std::string result;
     const TFryPairCloud& points = ADocument.FryPoints();
-    points.Visit(0, points.Size(), [&result](const TKoordinate& APoint)
+    points.Visit(0, points.Size(),
+                 [&result](const TKoordinate& APoint)
                  { result.append(reinterpret_cast<const char*>(&APoint), sizeof(TKoordinate)); });
     return result;
 }
@@ -538,11 +539,9 @@ TEST(PlotInfoFry, AChangedMarkerGivesWhatAFreshDocumentComputes)
                   TStep{"then 14 on", [&] { document.SetActive(14, true); }},
                   TStep{"added", [&] { document.Add(TFryMarker::Create(1234, 567, 3)); }},
                   TStep{"deleted", [&] { document.Delete(7); }},
-                  TStep{"deleted inactive", [&] { document.Delete(12); }},
-                  TStep{"all off", [&] { setAll(false); }},
+                  TStep{"deleted inactive", [&] { document.Delete(12); }}, TStep{"all off", [&] { setAll(false); }},
                   TStep{"one on", [&] { document.SetActive(40, true); }},
-                  TStep{"two on", [&] { document.SetActive(3, true); }},
-                  TStep{"all on", [&] { setAll(true); }}})
+                  TStep{"two on", [&] { document.SetActive(3, true); }}, TStep{"all on", [&] { setAll(true); }}})
             {
                 step.Change();
                 const std::string expected = bits(*fresh(document));

@@ -161,6 +161,7 @@ TEST(RfPhiFile, SeparatorsOfAnEarlierFileAreForgotten)
     QByteArray commaFile = Golden();
     commaFile.replace("{DecimalSeparator;\".\";}{ThousandSeparator;\",\";}",
                       "{DecimalSeparator;\",\";}{ThousandSeparator;\".\";}");
+    commaFile.replace("{Rs;\"2.5\";}", "{Rs;\"2,5\";}");
     QByteArray plainFile = Golden();
     plainFile.replace("{DecimalSeparator;\".\";}{ThousandSeparator;\",\";}", "");
     TPlotInfoRfPhi document;
@@ -202,6 +203,11 @@ TEST(RfPhiFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentAsItWas)
          "Unerwartetes Objekt (TPlotInfoRfPhi) auf Stack in ReadShow"},
         {"symbol", "\"A\";255;6;2;", "\"A\";255;8;2;", "Unerwartetes Symbol (8) in TDataStreamer.ReadSymbol"},
         {"symbol size", "\"A\";255;6;2;", "\"A\";255;6;3;", "Unerwartetes Symbol (3) in TDataStreamer.ReadSymbolSize"},
+        // An Rs the window's box refuses was held and saved back without a word.
+        {"Rs of no strain", "{Rs;\"2.5\";}", "{Rs;\"0.0\";}", "Unerwarteter Wert (0.0) für Rs"},
+        {"Rs below one", "{Rs;\"2.5\";}", "{Rs;\"0.5\";}", "Unerwarteter Wert (0.5) für Rs"},
+        {"Rs beyond a million", "{Rs;\"2.5\";}", "{Rs;\"2500000\";}", "Unerwarteter Wert (2500000) für Rs"},
+        {"Rs no number", "{Rs;\"2.5\";}", "{Rs;\"abc\";}", "Unerwarteter Wert (abc) für Rs"},
     };
     for (const TCase& c : cases)
     {

@@ -314,11 +314,12 @@ TEST(PlotInfoRfPhi, ChiSquaredOverTheUsedRows)
     EXPECT_THROW(single.GetChiSquaredResult(31), EListError);
 }
 
-// One typed Rf of 1e15 hung the first query: Rs - 0.05 rounds back to Rs there.
+// An Rf of 1e15 hung the first query: Rs - 0.05 rounds back to Rs there. Typed, such an Rf is
+// beyond the input bound now; an ellipse digitised nearly flat still gives one.
 TEST(PlotInfoRfPhi, AHugeRfEndsTheChiSquaredTest)
 {
     TPlotInfoRfPhi document;
-    AddRow(document, "1e15", "10");
+    document.AddEllipse(TEllipseInfo::Create(1e15, 1, 10 * CDegToRad, {0, 0}));
     EXPECT_EQ(document.GetChiSquaredResultCount(), 1);
     EXPECT_EQ(document.GetChiSquaredRs(), document.GetHarmonischesMittel() + 1);
 }

@@ -89,7 +89,7 @@ void SetupEditors(TRenderItemEditorManager& AManager)
         "Anzahl",
         [](TRIBase* ARI, QWidget* AControl) { As<QSpinBox>(AControl)->setValue(static_cast<TTestItem*>(ARI)->Count); },
         [](QWidget* AControl, TRIBase* ARI) { static_cast<TTestItem*>(ARI)->Count = As<QSpinBox>(AControl)->value(); },
-        1, 2, 9));
+        1, 2, 9, qkMagnitude));
 }
 
 class RenderItemEditor : public testing::Test

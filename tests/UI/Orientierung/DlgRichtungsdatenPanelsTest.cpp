@@ -338,6 +338,15 @@ TEST_F(TIsolinienPanelTest, CapTextIsTakenHalfASecondAfterTheLastChange)
         EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 3) << beyond;
         EXPECT_TRUE(Kalotte->styleSheet().contains(QStringLiteral("#FF0000"))) << beyond;
     }
+    // Leaving the field with a refused text gives it the cap in force, never "100" typed on the way
+    // to "1000", which leaving once put in force.
+    Kalotte->selectAll();
+    QTest::keyClicks(Kalotte, QStringLiteral("1000"));
+    QTest::keyClick(Kalotte, Qt::Key_Return);
+    EXPECT_EQ(Kalotte->text(), QStringLiteral("3"));
+    ++fires;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == fires; }));
+    EXPECT_DOUBLE_EQ(CountingGrid.KalottenGroesseInProzent(), 3);
     Kalotte->selectAll();
     QTest::keyClicks(Kalotte, QStringLiteral("100"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == fires + 1; }));

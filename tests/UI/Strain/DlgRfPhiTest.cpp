@@ -1,6 +1,7 @@
 #include "UI/Strain/DlgRfPhi.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DigitizerBase.h"
 #include "Model/Base/DragDrop.h"
@@ -22,6 +23,7 @@
 #include "../Base/InBothLanguages.h"
 #include "../Base/ScriptedDialogs.h"
 #include "../Base/WindowTexts.h"
+#include "HostileNumbers.h"
 #include "LocaleGuard.h"
 #include "StrainWindowTestSupport.h"
 #include "TestFixtures.h"
@@ -46,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -873,10 +876,11 @@ TEST_F(DlgRfPhi, ANumberInTheOtherNotationIsRefusedAtItsCell)
                 TDrawGrid* Grid;
                 int Col;
                 std::function<std::string()> Stored;
+                TQuantityKind Kind;
             };
             TDrawGrid* ri = Grid("edRi");
-            for (const TCase& item : {TCase{Data, 2, [this] { return Document().GetSPhi(0); }},
-                                      TCase{ri, 1, [this] { return Document().GetRiLinesValue(0); }}})
+            for (const TCase& item : {TCase{Data, 2, [this] { return Document().GetSPhi(0); }, qkPhi},
+                                      TCase{ri, 1, [this] { return Document().GetRiLinesValue(0); }, qkRatio}})
             {
                 SCOPED_TRACE(item.Grid->objectName().toStdString());
                 TDrawGrid& grid = *item.Grid;
@@ -887,7 +891,9 @@ TEST_F(DlgRfPhi, ANumberInTheOtherNotationIsRefusedAtItsCell)
                 for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab})
                 {
                     PressKey(grid, key);
-                    ExpectRefusedInCell(grid, item.Col, 1, notation);
+                    // The reason names the column's quantity.
+                    ExpectRefusedInCell(grid, item.Col, 1, notation,
+                                        QString::fromStdString(Quantity(item.Kind).Rule()));
                 }
                 ClickCell(grid, item.Col - 1, 1);
                 EXPECT_EQ(grid.Col(), item.Col) << "nor does a click leave it";
@@ -1026,20 +1032,21 @@ TEST_F(DlgRfPhi, TheRsFieldRefusesANumberInTheOtherNotationAsTheGridsDo)
             rs->setFocus();
             rs->selectAll();
             TBeepCounter beeps;
-            // "4" is a number on the way, "4.9" under German notation none: "4" stays in force.
+            // "4" is a number on the way, "4.9" under German notation none: the Rs from before the
+            // typing is in force again, never the part typed.
             QTest::keyClicks(rs, QString::fromLatin1(notation.Wrong));
-            EXPECT_EQ(Document().Rs(), "4") << "the last number typed stays in force";
+            EXPECT_EQ(Document().Rs(), "2") << "the Rs from before the typing is in force";
             QLabel* note = nullptr;
             for (QLabel* label : Window->findChildren<QLabel*>(QStringLiteral("lblRefusal")))
                 if (label->isVisible())
                     note = label;
             ASSERT_NE(note, nullptr) << "the reason is shown";
             EXPECT_EQ(note->text(), notation.German
-                                        ? QStringLiteral("Hier wird eine Zahl von 1 bis 1000000 erwartet, etwa 2,5.")
-                                        : QStringLiteral("A number from 1 to 1000000 is expected here, e.g. 2.5."))
-                << "a number, with the range of an axial ratio";
+                                        ? QStringLiteral("Ein Achsenverhältnis ist eine Zahl von 1 bis 1000000.")
+                                        : QStringLiteral("An axial ratio is a number from 1 to 1000000."))
+                << "the rule of an axial ratio";
             QTest::keyClick(rs, Qt::Key_Return);
-            EXPECT_EQ(rs->text(), QStringLiteral("4")) << "leaving gives the field the Rs in force";
+            EXPECT_EQ(rs->text(), QStringLiteral("2")) << "leaving gives the field the Rs in force";
             EXPECT_EQ(beeps.Count, 1);
 
             rs->selectAll();
@@ -1108,6 +1115,159 @@ TEST_F(DlgRfPhi, AnRiTextThatIsNoNumberKeepsTheLastOneAndTheEmptyLineAddsALine)
     EXPECT_EQ(Document().GetRiLinesValue(0), before) << "a number is stored once it is confirmed";
     EXPECT_TRUE(ri->TakeTypedInput());
     EXPECT_EQ(Document().GetRiLinesValue(0), "3,5");
+}
+
+// Rows whose Rf or phi is outside its quantity stay, marked red, and the window says how many rows
+// the statistics leave out and why the first is left out; typed, such a value is refused at its cell
+// with the rule. Rf -2 and phi 200 were taken unmarked, the phi even into the statistics, and a
+// row with Rf <= 0 was left out without a word. An Rf between 0 and 1 counts.
+TEST_F(DlgRfPhi, ValuesOutsideTheirQuantityAreMarkedAndTheRowsLeftOutAreCounted)
+{
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* leftOut = Control<QLabel>("lblLeftOut");
+    ASSERT_NE(leftOut, nullptr);
+    EXPECT_FALSE(leftOut->isVisible());
+    QApplication::clipboard()->setText(QStringLiteral("0.5\t10\r\n-2\t20\r\n3\t200\r\n2\t30\r\n"));
+    Action("ActPasteAdd")->trigger();
+    ASSERT_EQ(Document().GetCount(), 4);
+    EXPECT_TRUE(Document().GetValid(0)) << "an Rf between 0 and 1 counts";
+    EXPECT_FALSE(Document().GetValid(1));
+    EXPECT_FALSE(Document().GetValid(2)) << "a phi beyond 90 degrees is no axis angle";
+    EXPECT_TRUE(Document().GetValid(3));
+    EXPECT_DOUBLE_EQ(Document().GetHarmonischesMittel(), 2 / (1 / 0.5 + 1 / 2.0)) << "rows 1 and 4 only";
+    EXPECT_FALSE(FilledRed(*Data, 1, 1));
+    EXPECT_TRUE(FilledRed(*Data, 1, 2));
+    EXPECT_FALSE(FilledRed(*Data, 2, 2));
+    EXPECT_TRUE(FilledRed(*Data, 2, 3));
+    EXPECT_TRUE(leftOut->isVisible());
+    EXPECT_TRUE(leftOut->text().contains(QStringLiteral("2")));
+    EXPECT_TRUE(leftOut->text().contains(QString::fromStdString(Quantity(qkRf).Rule()))) << "the first row's reason";
+    EXPECT_EQ(Document().GetInvalidReason(2), Quantity(qkPhi).Rule());
+
+    // Switched off, a row is left out by the user's choice: not counted.
+    Document().SetShow(1, false);
+    EXPECT_TRUE(leftOut->text().contains(QString::fromStdString(Quantity(qkPhi).Rule())));
+    Document().SetShow(2, false);
+    EXPECT_FALSE(leftOut->isVisible());
+
+    // Typed, the value is refused where it is typed, with the rule of its quantity.
+    struct TTyped
+    {
+        TDrawGrid* Grid;
+        int Col;
+        const char* Text;
+        TQuantityKind Kind;
+    };
+    Action("ActAddRiLine")->trigger();
+    for (const TTyped& typed : {TTyped{Data, 1, "-2", qkRf}, TTyped{Data, 2, "200", qkPhi},
+                                TTyped{Grid("edRi"), 1, "-3", qkRatio}, TTyped{Grid("edRi"), 1, "0.5", qkRatio}})
+    {
+        SCOPED_TRACE(typed.Text);
+        typed.Grid->setFocus();
+        typed.Grid->MoveTo(typed.Col, 1);
+        typed.Grid->OnSetEditText(typed.Grid, typed.Col, 1, typed.Text);
+        EXPECT_FALSE(typed.Grid->TakeTypedInput());
+        ASSERT_NE(typed.Grid->RefusalNote(), nullptr);
+        EXPECT_EQ(typed.Grid->RefusalNote()->text().toStdString(), Quantity(typed.Kind).Rule());
+        typed.Grid->DiscardTypedInput();
+    }
+    EXPECT_EQ(Document().GetSRf(0), "0.5");
+    EXPECT_EQ(Document().GetSPhi(0), "10");
+    EXPECT_EQ(Document().GetRiLinesValue(0), "1.3");
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// "Rs from estimation" and "Rs from X²" without a used ellipse leave Rs as it is and say why: they
+// set 1.0 and 0.0, and the Rs box refuses 0.0.
+TEST_F(DlgRfPhi, RsIsTakenFromTheEstimateOrTheTestOnlyWithUsedEllipses)
+{
+    for (const char* action : {"ActUseEstimatedRs", "ActUseChiSquaredRs"})
+    {
+        SCOPED_TRACE(action);
+        const std::size_t calls = Dialogs->Calls().size();
+        Action(action)->trigger();
+        EXPECT_EQ(Document().Rs(), "2");
+        ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << "the user is told";
+        EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("2")));
+    }
+    EXPECT_FALSE(Document().DataIsUnsaved());
+
+    AddRows({{"2", "10"}, {"3", "15"}, {"1.5", "-20"}});
+    const std::size_t calls = Dialogs->Calls().size();
+    Action("ActUseEstimatedRs")->trigger();
+    EXPECT_NE(Document().Rs(), "2");
+    EXPECT_EQ(Dialogs->Calls().size(), calls);
+    Document().SetDataIsUnsavedAndSignal(false);
+}
+
+// The hostile table through the Rf/phi grid's typing and paste, in both notations: each text is
+// read exactly as the one reader reads it, or refused (typing) or marked (paste) with its reason.
+TEST_F(DlgRfPhi, HostileNumbersThroughTypingAndPaste)
+{
+    for (const bool german : {true, false})
+    {
+        const TLocaleGuard notation(german ? GermanLocale() : QLocale(QLocale::English, QLocale::UnitedStates));
+        const TFormatSettings settings = LocaleFormatSettings();
+        for (const THostileNumber& hostile : CHostileNumbers)
+        {
+            SCOPED_TRACE(std::string(german ? "\",\" " : "\".\" ") + hostile.Name);
+            const double expected = german ? hostile.Comma : hostile.Point;
+            const std::string text = hostile.Text;
+            for (const auto& [col, kind, other] : {std::tuple{1, qkRf, "2"}, std::tuple{2, qkPhi, "10"}})
+            {
+                Document().Reset();
+                const TQuantity::TReading reading = Quantity(kind).Read(text, settings);
+                EXPECT_EQ(reading.Verdict != TQuantity::vNoNumber, IsRead(expected));
+                if (IsRead(expected))
+                    EXPECT_EQ(reading.Value, expected);
+
+                // Typed.
+                Data->setFocus();
+                Type(Data, 3 - col, 1, other);
+                Data->MoveTo(col, 1);
+                Data->OnSetEditText(Data, col, 1, text);
+                const bool taken = Data->TakeTypedInput();
+                if (reading.Verdict == TQuantity::vTaken || text.empty())
+                {
+                    EXPECT_TRUE(taken);
+                    EXPECT_EQ(col == 1 ? Document().GetSRf(0) : Document().GetSPhi(0), text);
+                    EXPECT_EQ(Document().GetValid(0), reading.Verdict == TQuantity::vTaken);
+                    if (reading.Verdict == TQuantity::vTaken)
+                        EXPECT_DOUBLE_EQ(col == 1 ? Document().GetRf(0) : Document().GetPhi(0) / CDegToRad,
+                                         reading.Value);
+                }
+                else
+                {
+                    EXPECT_FALSE(taken);
+                    ASSERT_NE(Data->RefusalNote(), nullptr);
+                    EXPECT_EQ(Data->RefusalNote()->text().toStdString(), Quantity(kind).Rule());
+                    Data->DiscardTypedInput();
+                    EXPECT_EQ(col == 1 ? Document().GetSRf(0) : Document().GetSPhi(0), "") << "nothing is stored";
+                }
+
+                // Pasted, as the window copies a row: kept as it came, marked when it is no value
+                // of its quantity.
+                Document().Reset();
+                const std::string row = col == 1 ? text + "\t" + other : std::string(other) + "\t" + text;
+                QApplication::clipboard()->setText(QString::fromStdString(row + "\r\n"));
+                Action("ActPasteAdd")->trigger();
+                if (Document().GetCount() == 0)
+                    continue;
+                ASSERT_EQ(Document().GetCount(), 1);
+                if ((col == 1 ? Document().GetSRf(0) : Document().GetSPhi(0)) != text)
+                    continue; // a row the paste reads otherwise is the row reader's to say
+                EXPECT_EQ(Document().GetValid(0), reading.Verdict == TQuantity::vTaken);
+                if (reading.Verdict == TQuantity::vTaken)
+                    EXPECT_DOUBLE_EQ(col == 1 ? Document().GetRf(0) : Document().GetPhi(0) / CDegToRad, reading.Value);
+                else
+                {
+                    EXPECT_EQ(FilledRed(*Data, col, 1), !text.empty());
+                    EXPECT_EQ(Document().GetInvalidReason(0), Quantity(kind).Rule());
+                }
+            }
+        }
+    }
+    Document().SetDataIsUnsavedAndSignal(false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // file kept the half-typed number "2", the title lost its "* " and Close asked nothing. The
 // Flinn/Nadai grid stored "7.5" beside a file that declares "," as its decimal separator.
 
+#include "Mathematik/Quantity.h"
 #include "Model/Strain/PlotInfoFlinnHsue.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
 #include "UI/Base/DlgMain.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -39,6 +41,8 @@ struct TNumberGrid
     std::function<TDlgBase*()> Open;
     std::function<TPlotInfoBase&(TDlgBase&)> Document;
     std::function<std::string(TDlgBase&)> Stored;
+    // The quantity whose rule is the reason for the refusal; none: a number is expected.
+    std::optional<TQuantityKind> Kind = std::nullopt;
 };
 
 void PrintTo(const TNumberGrid& AGrid, std::ostream* AStream)
@@ -80,7 +84,7 @@ const TNumberGrid CNumberGrids[] = {
                  ADocument.SetSPhi(0, "10");
              });
      },
-     RfPhiDocument, [](TDlgBase& AWindow) { return RfPhi(AWindow).GetSRf(0); }},
+     RfPhiDocument, [](TDlgBase& AWindow) { return RfPhi(AWindow).GetSRf(0); }, qkRf},
     {"RfPhiRiLines", "edRi", 1,
      []
      {
@@ -91,7 +95,7 @@ const TNumberGrid CNumberGrids[] = {
                  ADocument.SetRiLinesValue(0, "3");
              });
      },
-     RfPhiDocument, [](TDlgBase& AWindow) { return RfPhi(AWindow).GetRiLinesValue(0); }},
+     RfPhiDocument, [](TDlgBase& AWindow) { return RfPhi(AWindow).GetRiLinesValue(0); }, qkRatio},
     {"FlinnHsue", "edGrid", 0,
      []
      {
@@ -194,7 +198,8 @@ TEST_P(RefusedCellText, SaveStopsAtTheCellAndTheWindowStaysUnsaved)
             Trigger("ActSave");
             EXPECT_EQ(FileBytes(FileName), Bytes) << "the file holds the stored value, not the typed text";
             ASSERT_NE(Grid->RefusalNote(), nullptr) << "the reason is shown at the cell";
-            EXPECT_EQ(Grid->RefusalNote()->text(), notation.Rule);
+            EXPECT_EQ(Grid->RefusalNote()->text(),
+                      GetParam().Kind ? QString::fromStdString(Quantity(*GetParam().Kind).Rule()) : notation.Rule);
             EXPECT_TRUE(Document().DataIsUnsaved());
             ExpectStillTyped(notation);
 
@@ -249,6 +254,7 @@ TEST_P(RefusedCellText, QuitAsksAndNoKeepsTheTextTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, RefusedCellText, testing::ValuesIn(CNumberGrids),
-                         [](const testing::TestParamInfo<TNumberGrid>& AInfo) { return std::string(AInfo.param.Name); });
+                         [](const testing::TestParamInfo<TNumberGrid>& AInfo)
+                         { return std::string(AInfo.param.Name); });
 
 } // namespace

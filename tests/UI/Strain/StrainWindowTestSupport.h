@@ -92,12 +92,14 @@ struct TOtherNotation
     QString Rule;
 };
 
-// The cursor stays on the cell, the reason is shown at it and the editor's text is selected.
-inline void ExpectRefusedInCell(TDrawGrid& AGrid, int ACol, int ARow, const TOtherNotation& ANotation)
+// The cursor stays on the cell, the reason (ARule, by default that a number is expected) is shown
+// at it and the editor's text is selected.
+inline void ExpectRefusedInCell(TDrawGrid& AGrid, int ACol, int ARow, const TOtherNotation& ANotation,
+                                const QString& ARule = {})
 {
     EXPECT_EQ(std::make_pair(AGrid.Col(), AGrid.Row()), std::make_pair(ACol, ARow)) << "the cursor stays";
     ASSERT_NE(AGrid.RefusalNote(), nullptr) << "the reason is shown";
-    EXPECT_EQ(AGrid.RefusalNote()->text(), ANotation.Rule);
+    EXPECT_EQ(AGrid.RefusalNote()->text(), ARule.isEmpty() ? ANotation.Rule : ARule);
     auto* editor = qobject_cast<QLineEdit*>(AGrid.Editor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->selectedText(), QString::fromLatin1(ANotation.Wrong));
