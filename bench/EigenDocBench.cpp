@@ -4,7 +4,9 @@
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
+#include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
+#include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
 
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "BenchTiming.h"
+#include "ForeignClipboard.h"
 #include "LongWorkTimer.h"
 
 #include <benchmark/benchmark.h>
@@ -343,5 +346,57 @@ BENCHMARK(BM_EigenWindowRootClipboard)
     ->ArgNames({"folders", "action", "shown"})
     ->ArgsProduct({{1000, 4000, 10000}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Orientation data of 10^5 empty sibling folders beside one line list (as the shared example
+// od-folders-100000.od) opened in the eigenvalue window, which converts them: the open held the
+// window close to a minute, adding each folder to the shown document, and with "clipboard" (another
+// program's 16 MB of text on the clipboard, see ForeignClipboard.h) it read the clipboard's text for
+// every folder. "unanswered" is the longest stretch the window's thread answers nothing (see
+// TLongWorkTimer), "work" what runs as long work.
+void BM_EigenWindowOpenOrientationFolders(benchmark::State& AState)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("folders.od"));
+    {
+        TPlotInfoRichtungsdatenv3 orientation;
+        orientation.InBulkUpdate(
+            [&]
+            {
+                auto lines = TBaseNode::Create<TRDLinearNode>();
+                lines->SetValues({TLinear::Create(120, 30), TLinear::Create(45, 60)});
+                orientation.AddNode(nullptr, std::move(lines));
+                for (std::int64_t i = 0; i < AState.range(0); ++i)
+                    orientation.AddNode(nullptr, TBaseNode::Create<TRDFolderNode>());
+            });
+        orientation.SaveToFile(fileName);
+    }
+    FillClipboard(AState.range(1) != 0);
+    std::unique_ptr<TDlgEigenwerte> window(TDlgBase::CreateForm<TDlgEigenwerte>());
+    window->show();
+    QApplication::processEvents();
+    TLongWorkTimer timer;
+    for (auto _ : AState)
+    {
+        timer.Time(
+            [&]
+            {
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    window->OpenFile(fileName);
+                }
+                QApplication::processEvents();
+            });
+        AState.PauseTiming();
+        window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+        AState.ResumeTiming();
+    }
+    FillClipboard(false);
+    timer.Report(AState, "work", "window");
+}
+BENCHMARK(BM_EigenWindowOpenOrientationFolders)
+    ->ArgNames({"folders", "clipboard"})
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -3,6 +3,7 @@
 // Against it: one full redraw of the same plot after a change.
 
 #include "BenchTiming.h"
+#include "ForeignClipboard.h"
 #include "LongWorkTimer.h"
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/DataImportContainer.h"
@@ -11,6 +12,8 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "OrientationFiles.h"
 #include "UI/Base/DiagrammPaintBox.h"
+#include "UI/Base/DialogService.h"
+#include "UI/Base/ScriptedDialogService.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
 
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -93,7 +97,10 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // BM_PlotWindow_Open: an ".od" (0) or Strixel ".lin" (1) file of 10^6 lines opened over the shown
 // window; the reading and the counting grid are what must stay long ("grid_frames" the grid alone
 // over the same lines, counted beside as the floor of the open); "work" is what runs as long work,
-// "window" the rest, the repaint included.
+// "window" the rest, the repaint included, "unanswered" as below.
+// With "clipboard" 1 the clipboard holds another program's text of 10^6 rows (16 MB, see
+// ForeignClipboard.h) meanwhile, as after a paste; so it does for the contours switched (Switch 0),
+// for Save as (Command 8) and for the paste.
 // BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
 // drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
@@ -102,12 +109,13 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
 // export of 10^6 axes imported (4), the window cloned (5, the clone painted too), the list dragged
-// with Ctrl onto the data root (6, a copy), a table of 10^6 rows dropped onto a new list (7); "work"
-// is what runs
+// with Ctrl onto the data root (6, a copy), a table of 10^6 rows dropped onto a new list (7), the
+// document saved under a name chosen in Save as (8); "work" is what runs
 // as long work (away from the window's thread, as in the program: each command runs in a command
 // scope), "window" the rest, the repaint included, "unanswered" the longest stretch the window's
 // thread answers nothing (see TLongWorkTimer).
-// BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard into a new list, split as above.
+// BM_PlotWindow_Paste: 10^6 rows pasted from the clipboard into a new list, split as above: text
+// the program put there itself (0), or another program's (1).
 namespace
 {
 constexpr std::int64_t CMillion = 1000000;
@@ -134,6 +142,7 @@ void BM_PlotWindow_Open(benchmark::State& AState)
     const bool strixel = AState.range(0) == 1;
     const QString fileName = strixel ? StrixelLineFile(CMillion) : OrientationDocumentFile(CMillion);
     auto window = WindowWithFile(CMillion);
+    FillClipboard(AState.range(1) != 0);
     std::vector<double> times;
     TLongWorkTimer timer;
     for (auto _ : AState)
@@ -164,8 +173,13 @@ void BM_PlotWindow_Open(benchmark::State& AState)
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     timer.Report(AState, "work", "window");
     AState.counters["grid_frames"] = Median(counts) / CFrameMilliseconds;
+    FillClipboard(false);
 }
-BENCHMARK(BM_PlotWindow_Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Open)
+    ->ArgNames({"strixel", "clipboard"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlotWindow_Switch(benchmark::State& AState)
 {
@@ -176,6 +190,7 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
     auto* datatype = window->findChild<QTabBar*>("edDatatype");
     auto* list = dynamic_cast<TRDListWithDataNode*>(window->PlotInfo()->Daten()->Nodes(0));
     TCountingGridRichtungsDaten* grid = window->PlotInfo()->CountingGrid();
+    FillClipboard(AState.range(1) != 0);
     std::vector<double> times;
     TLongWorkTimer timer;
     for (auto _ : AState)
@@ -220,10 +235,16 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
             });
     }
     window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
+    FillClipboard(false);
     AState.counters["frames"] = Median(times) / CFrameMilliseconds;
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_PlotWindow_Switch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Switch)
+    ->ArgNames({"action", "clipboard"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0}})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The window a clone command of AWindow opened, if any.
 TDlgPlotLinearev3* CloneOf(const TDlgPlotLinearev3& AWindow)
@@ -254,6 +275,11 @@ void BM_PlotWindow_Command(benchmark::State& AState)
     auto table = std::make_unique<TDataImportContainer>(CMillion, 2);
     dynamic_cast<TRDLinearListNode*>(list())->Export(*table);
     const TDDISpreadsheetSelection tableDrag(nullptr, std::move(table));
+    // Save as writes where the scripted dialog says.
+    TScopedDialogService dialogs(std::make_unique<TScriptedDialogService>());
+    auto& answers = static_cast<TScriptedDialogService&>(DialogService());
+    QTemporaryDir saved;
+    FillClipboard(AState.range(1) != 0);
     // A drop as the tree and the grid run it: in a command scope, through the target's rules.
     const auto drop = [&](TDragDropManager& ARules, const TDDIBase& ADrag, TObject* ATarget)
     {
@@ -305,8 +331,12 @@ void BM_PlotWindow_Command(benchmark::State& AState)
                     drop(tree.DragDropManager(), drag, document.Daten());
                     break;
                 }
-                default:
+                case 7:
                     drop(tree.DragDropManager(), tableDrag, document.Daten()->Nodes(1));
+                    break;
+                default:
+                    answers.AnswerFileName(saved.filePath(QStringLiteral("gesichert.od")));
+                    trigger("ActSaveNodesAs");
                     break;
                 }
                 PaintPlot(*window);
@@ -329,21 +359,23 @@ void BM_PlotWindow_Command(benchmark::State& AState)
         }
     }
     document.SetDataIsUnsavedAndSignal(false);
+    FillClipboard(false);
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_PlotWindow_Command)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Command)
+    ->ArgNames({"command", "clipboard"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0}})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlotWindow_Paste(benchmark::State& AState)
 {
     auto window = WindowWithFile(CMillion);
-    std::string text;
-    char row[32];
-    for (const TLinear& value : CompassLines(CMillion))
-    {
-        const int length = std::snprintf(row, sizeof row, "%.0f\t%.0f\r\n", value.Alpha(), value.Phi());
-        text.append(row, static_cast<std::size_t>(length));
-    }
-    QApplication::clipboard()->setText(QString::fromStdString(text));
+    if (AState.range(0) != 0)
+        FillClipboard(true);
+    else
+        QApplication::clipboard()->setText(QString::fromLatin1(ForeignRows()));
     auto* paste = window->findChild<QAction*>("ActPasteLinear");
     TPlotInfoRichtungsdatenv3& document = *window->PlotInfo();
     TLongWorkTimer timer;
@@ -367,8 +399,9 @@ void BM_PlotWindow_Paste(benchmark::State& AState)
             });
     }
     document.SetDataIsUnsavedAndSignal(false);
+    FillClipboard(false);
     timer.Report(AState, "work", "window");
 }
-BENCHMARK(BM_PlotWindow_Paste)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotWindow_Paste)->ArgName("clipboard")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
