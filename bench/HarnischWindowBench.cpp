@@ -15,6 +15,9 @@
 // layer), 3 the right-dihedra contours and 6 the right-dihedra percentages (below the slip senses
 // and the P and T axes), 8 the Hoeppener plot (between them). "off_frames" and "on_frames" are
 // the median times of switching off and on in frames of 16 ms (goal: 1).
+// BM_HarnischWindowFirstLayerAfterPaste: N rows pasted into a new window with the layer given
+// second switched off (7 the slip senses, 8 the Hoeppener plot), then that layer switched on, up
+// to the window painted again: the layer draws every datum for the first time.
 // BM_HarnischWindowSetting: with the same window, a setting that recomputes an analysis over all
 // rows, changed back and forth, up to the window painted again: 0 the friction angle in the P and
 // T panel (P and T axes and grids), 1 a certainty grade of the filter that no row has (the
@@ -28,8 +31,8 @@
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
 // long work, leaves the window's thread free sooner; "cpu_ms" (settings) that of all threads, the
 // work in all, which a busy machine does not shrink; "unanswered_ms" the longest stretch in which
-// the window answers nothing, "work_ms" what runs as long work (see TLongWorkTimer). Every action runs as a command of the window,
-// as the user gives it, so that its long work runs away from the window's thread as in the program.
+// the window answers nothing, "work_ms" what runs as long work (see TLongWorkTimer). Every action runs as a command of
+// the window, as the user gives it, so that its long work runs away from the window's thread as in the program.
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -251,6 +254,44 @@ BENCHMARK(BM_HarnischWindowLayerSwitch)
                    {0, 1},
                    {TPlotInfoHarnischDaten::riPandTAxis, TPlotInfoHarnischDaten::riRightDihedral,
                     TPlotInfoHarnischDaten::riHoeppener, TPlotInfoHarnischDaten::riPercentages}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HarnischWindowFirstLayerAfterPaste(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const int layer = int(AState.range(1));
+    QApplication::clipboard()->setText(QString::fromStdString(ClipboardTable(count)));
+    TLongWorkTimer timer;
+    for (auto _ : AState)
+    {
+        AState.PauseTiming();
+        auto window = ShownWindow();
+        QListWidgetItem* entry = window->findChild<QListWidget*>("edRenderItems")->item(layer);
+        entry->setCheckState(Qt::Unchecked);
+        {
+            const TDlgBase::TCommandScope command(window.get());
+            window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+        }
+        PaintAndCheck(*window, count);
+        SettleWindow();
+        AState.ResumeTiming();
+        const auto start = TClock::now();
+        timer.Time(
+            [&]
+            {
+                {
+                    const TDlgBase::TCommandScope command(window.get());
+                    entry->setCheckState(Qt::Checked);
+                }
+                PaintAndCheck(*window, count);
+            });
+        AState.SetIterationTime(MillisecondsSince(start) / 1000);
+    }
+    timer.Report(AState, "work", "window");
+}
+BENCHMARK(BM_HarnischWindowFirstLayerAfterPaste)
+    ->ArgsProduct({{10000, 100000}, {TPlotInfoHarnischDaten::riVersatz, TPlotInfoHarnischDaten::riHoeppener}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

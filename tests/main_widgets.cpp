@@ -1,8 +1,12 @@
-#include "Model/Spreadsheet/SpreadsheetFile.h"
+#include "InputLeavesCommandsPaused.h"
 #include "LeakCheckAtExit.h"
+#include "Model/Base/CommandStack.h"
+#include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "TestFixtures.h"
 #include "UI/Base/DialogService.h"
 #include "UI/Base/VltApplication.h"
+
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -38,14 +42,47 @@ private:
         return false;
     }
 };
+bool GInputLeavesCommandsPaused = false;
+
+// The program's own application object, so that tests see exceptions handled as the program does;
+// the input a test gives returns once its commands have ended (InputLeavesCommandsPaused.h).
+class TTestApplication : public TVltApplication
+{
+public:
+    using TVltApplication::TVltApplication;
+
+    bool notify(QObject* AReceiver, QEvent* AEvent) override
+    {
+        const int paused = PausedCommandStacks();
+        ++FDepth;
+        const bool handled = TVltApplication::notify(AReceiver, AEvent);
+        --FDepth;
+        if (FDepth == 0 && !GInputLeavesCommandsPaused)
+            while (PausedCommandStacks() > paused)
+                processEvents(QEventLoop::WaitForMoreEvents);
+        return handled;
+    }
+
+private:
+    int FDepth = 0;
+};
 } // namespace
 
-// The program's own application object, so that tests see exceptions handled as the program does.
+TInputLeavesCommandsPaused::TInputLeavesCommandsPaused()
+{
+    GInputLeavesCommandsPaused = true;
+}
+
+TInputLeavesCommandsPaused::~TInputLeavesCommandsPaused()
+{
+    GInputLeavesCommandsPaused = false;
+}
+
 int main(int argc, char** argv)
 {
     CheckLeaksWhenAlone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TVltApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     SetDialogService(std::make_unique<TUnexpectedDialogs>());
     // The tests run from a folder of their own, not beside the .xls reading helper.
     SetXlsReaderProgram(QStringLiteral(VLT_XLSREAD));

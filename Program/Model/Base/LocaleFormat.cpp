@@ -1,6 +1,8 @@
 #include "LocaleFormat.h"
 #include "LocaleFormatScope.h"
 
+#include "CommandStack.h"
+
 #include <QLocale>
 
 namespace
@@ -18,6 +20,9 @@ char AsciiOr(const QString& AText, char AFallback)
 namespace
 {
 thread_local const TFormatSettings* GScopedSettings = nullptr;
+// A command paused with a notation in use keeps it to itself (Base/CommandStack.h).
+const bool GScopedSettingsKept =
+    (KeepPerCommandStack([] { return [Settings = GScopedSettings] { GScopedSettings = Settings; }; }), true);
 
 TFormatSettings QueryLocaleFormatSettings()
 {

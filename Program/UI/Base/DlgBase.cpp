@@ -7,6 +7,7 @@
 #include "DrawGrid.h"
 #include "ImportQuestion.h"
 
+#include "Model/Base/CommandStack.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/LinearParser.h"
@@ -41,6 +42,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -56,8 +59,27 @@ QString rsAskToDiscardChangesQuestion()
     return QCoreApplication::translate("TDlgBase", "Sollen die Änderungen verworfen werden?");
 }
 
-// The window whose command runs now (TDlgBase::TCommandScope).
+// The window whose command runs now (TDlgBase::TCommandScope); a command paused on its stack
+// keeps its own.
 QPointer<TDlgBase> GCommandWindow;
+
+// The events by which the user gives a window a command: keys, clicks and shortcuts as they come
+// from the screen.
+bool GivesCommand(const QEvent& AEvent)
+{
+    switch (AEvent.type())
+    {
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return AEvent.spontaneous();
+    default:
+        return false;
+    }
+}
 
 // AWork of AKind as AWindow's background work. An export and a drawing ahead draw the window's
 // diagrams; a drawing ahead follows a load taken over already, which stopping it would not undo.
@@ -89,8 +111,36 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
     FActNone->setEnabled(false);
     FActNone->setVisible(false);
     addAction(FActNone);
-    static const bool RunnerInstalled = (SetLongWorkRunner(RunInCommandWindow), true);
+    static const bool RunnerInstalled =
+        (SetLongWorkRunner(RunInCommandWindow),
+         KeepPerCommandStack([] { return [Window = GCommandWindow] { GCommandWindow = Window; }; }), true);
     (void)RunnerInstalled;
+}
+
+bool TDlgBase::DeliverAsCommand(QObject* AReceiver, QEvent* AEvent, const TDeliver& ADeliver)
+{
+    // A command that runs already takes what it handles as part of it (a dialog's keys, a drag's
+    // drop), and waits where it waits; so does one of a window being destroyed, which is asked
+    // without being taken for a window any more.
+    if (!GCommandWindow.isNull() || !GivesCommand(*AEvent) || WindowOf(AReceiver) == nullptr)
+    {
+        const TCommandScope command(AReceiver);
+        return ADeliver(AReceiver, AEvent);
+    }
+    // The command may pause while its work runs (RunInBackground): the event it handles lives as
+    // long as the command, and the one delivered counts as taken meanwhile.
+    const std::shared_ptr<QEvent> own(AEvent->clone());
+    const auto handled = std::make_shared<std::optional<bool>>();
+    RunOnCommandStack(
+        [AReceiver, own, handled, ADeliver]
+        {
+            const TCommandScope command(AReceiver);
+            *handled = ADeliver(AReceiver, own.get());
+        });
+    if (!handled->has_value())
+        return true;
+    AEvent->setAccepted(own->isAccepted());
+    return **handled;
 }
 
 TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow), FWindow(WindowOf(AReceiver))
@@ -143,6 +193,10 @@ void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, 
             box->HoldPicture();
             boxes.emplace_back(box);
         }
+    // On a stack of its own the command pauses while the work runs, and the event loop it came
+    // from runs on; elsewhere it waits in a loop of its own, which ends only after every loop
+    // started inside it.
+    TCommandStack* const stack = PausableCommandStack();
     QEventLoop loop;
     std::exception_ptr failure;
     std::atomic<bool> ended = false;
@@ -159,16 +213,21 @@ void TDlgBase::RunInBackground(const QString& ACaption, const TLongWork& AWork, 
                 failure = std::current_exception();
             }
             ended = true;
-            QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            if (stack != nullptr)
+                ResumeCommandStack(*stack);
+            else
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
     // The arrow with the hourglass over a wait cursor of the command: the program answers.
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QTimer tick;
     connect(&tick, &QTimer::timeout, &panel, &TBackgroundWorkPanel::Update);
     tick.start(50);
-    // The window answers from here until the work has ended; the quit comes from the worker.
-    loop.exec();
+    // The window answers from here until the work has ended; the end comes from the worker.
+    if (stack != nullptr)
+        PauseCommandStack();
+    else
+        loop.exec();
     // The loop ends early only when the program ends: the work is not waited for longer than it
     // takes to notice.
     if (!ended)

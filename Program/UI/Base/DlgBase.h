@@ -131,7 +131,9 @@ public:
     void FileStatusHasChanged(int ACookie, TObject* APayload);
 
     // Runs AWork away from the window's thread and returns when it has ended, raising what it
-    // raised (ECancelled when the user cancelled it). Meanwhile the window repaints and scrolls,
+    // raised (ECancelled when the user cancelled it). A command the user gave (DeliverAsCommand)
+    // pauses meanwhile and the event loop runs on, so that the commands of other windows run and
+    // end while it waits, each when its own work ends. Meanwhile the window repaints and scrolls,
     // and after a moment shows ACaption with the progress AWork reports (ReportWorkProgress) and
     // Cancel; commands, typing, drops and Close are refused with a word. AWork must change nothing
     // the window shows: it reads into what it makes, or writes from what stays unchanged while the
@@ -148,6 +150,14 @@ public:
     bool IsBusy() const { return FBackgroundWork != nullptr; }
     // True while the window's work runs, saying in the window that it takes no command then.
     bool RefusedWhileBusy();
+
+    using TDeliver = std::function<bool(QObject* AReceiver, QEvent* AEvent)>;
+    // Delivers AEvent to AReceiver through ADeliver as a command of AReceiver's window
+    // (TCommandScope). A key, click or shortcut that is no part of a command running already
+    // starts a command on a stack of its own (RunOnCommandStack), which pauses while its long work
+    // runs: the delivery then returns with the event taken, and the command ends later, through
+    // the event loop, raising there what it raises.
+    static bool DeliverAsCommand(QObject* AReceiver, QEvent* AEvent, const TDeliver& ADeliver);
 
     // While one lives, the commands that run are those of AReceiver's window (the top-level
     // window among its parents, if that is one of ours): the long work they start (RunLongWork)

@@ -44,8 +44,9 @@ bool TVltApplication::Deliver(QObject* AReceiver, QEvent* AEvent)
 {
     try
     {
-        const TDlgBase::TCommandScope command(AReceiver);
-        return QApplication::notify(AReceiver, AEvent);
+        return TDlgBase::DeliverAsCommand(AReceiver, AEvent,
+                                          [this](QObject* AThisReceiver, QEvent* AThisEvent)
+                                          { return QApplication::notify(AThisReceiver, AThisEvent); });
     }
     catch (const EImportDeclined&)
     {

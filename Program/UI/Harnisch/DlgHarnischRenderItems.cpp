@@ -172,6 +172,10 @@ void TDlgHarnischRenderItems::edRenderItemsClickCheck(QListWidgetItem* AItem)
         return;
     // The layer announces its change itself; the window redraws that layer and those above it.
     item->SetActive(AItem->checkState() == Qt::Checked);
+    // A layer switched on for the first time since its data came draws every datum: as the
+    // window's work, with the window answering meanwhile.
+    if (TDlgBase* window = WindowOf(this))
+        window->DrawDiagramsAhead();
 }
 
 void TDlgHarnischRenderItems::BeforeTranslation()

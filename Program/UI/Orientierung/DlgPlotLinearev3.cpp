@@ -931,14 +931,18 @@ int TDlgPlotLinearev3::ProjectionRadius() const
     return FNetTracker->Radius();
 }
 
+// Another projection or hemisphere moves every value of the plot: it is drawn anew as the
+// window's work.
 void TDlgPlotLinearev3::edProjectionChange()
 {
     SetProjectionTypeFromIndex(FPlotInfo->Projector(), edProjection->currentIndex());
+    DrawDiagramsAhead();
 }
 
 void TDlgPlotLinearev3::edSphereChange()
 {
     SetSphereTypeFromIndex(FPlotInfo->Projector(), edSphere->currentIndex());
+    DrawDiagramsAhead();
 }
 
 void TDlgPlotLinearev3::ProjectorHasChanged()

@@ -1274,6 +1274,34 @@ TEST_F(DlgHarnisch, APasteIsReadAndAnalysedAsLongWorkThatACancelLeavesUndone)
     ExpectAFreshWindowShows(plot->grab().toImage(), "the paste");
 }
 
+// A layer switched on for the first time after a paste draws every datum: as the window's work
+// once the click has switched it, not by the window's thread at its next paint. The net shows then
+// as a window shows it that draws it at its paint.
+TEST_F(DlgHarnisch, ALayerSwitchedOnAfterAPasteIsDrawnAwayFromTheWindowsThread)
+{
+    ShowTheFileWithTwoRowsMore();
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    auto* layers = Control<QListWidget>("edRenderItems");
+    for (const int layer : {TPlotInfoHarnischDaten::riVersatz, TPlotInfoHarnischDaten::riHoeppener})
+    {
+        SCOPED_TRACE(layer);
+        QListWidgetItem* entry = layers->item(layer);
+        entry->setCheckState(Qt::Unchecked);
+        QApplication::clipboard()->setText("120\t45\t120\t-45\td\t2\r\n200\t30\t200\t30\r\n");
+        {
+            const TDlgBase::TCommandScope command(Window);
+            Act("ActPasteFromClipboard")->trigger();
+        }
+        plot->grab();
+        {
+            const TDlgBase::TCommandScope command(Window);
+            entry->setCheckState(Qt::Checked);
+        }
+        EXPECT_FALSE(plot->DrawingIsDue()) << "the layer was left to the window's thread";
+        ExpectAFreshWindowShows(plot->grab().toImage(), "the layer switched on");
+    }
+}
+
 // A Strixel file that cannot be read changes nothing, neither by Open nor by Import: Open once
 // emptied the document first, Import left an empty location named after the file.
 TEST_F(DlgHarnisch, AStrixelFileThatCannotBeReadChangesNothing)

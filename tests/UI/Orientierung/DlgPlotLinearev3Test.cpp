@@ -821,6 +821,36 @@ TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsTh
     Dispose(clone);
 }
 
+// A switch that moves every value of the plot (the projection, the hemisphere) draws the plot as
+// the window's work as well.
+TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindowsThread)
+{
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    {
+        const TDlgBase::TCommandScope command(Window);
+        Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
+    }
+    Doc().Isolinien()->SetChecked(true);
+    auto* plot = Control<TDiagrammPaintBox>("pbPlot");
+    plot->grab();
+    const auto inCommand = [this](QComboBox* ABox)
+    {
+        const TDlgBase::TCommandScope command(Window);
+        ABox->setCurrentIndex(ABox->currentIndex() == 0 ? 1 : 0);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> switches = {
+        {"projection", [&] { inCommand(Control<QComboBox>("edProjection")); }},
+        {"hemisphere", [&] { inCommand(Control<QComboBox>("edSphere")); }},
+    };
+    for (const auto& [name, change] : switches)
+    {
+        SCOPED_TRACE(name);
+        change();
+        ExpectDrawnAhead(*plot);
+    }
+}
+
 TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
 {
     Window->ImportCISK40(QString(VLT_FIXTURES) + "/parsers/cisk40_bom_cp1252_overflow.dat");
