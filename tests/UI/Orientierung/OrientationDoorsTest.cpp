@@ -223,6 +223,7 @@ struct TDoorWindow
     // An empty list, focused, the window clean.
     virtual void Prepare() = 0;
     virtual const char* PasteAction() const = 0;
+    virtual const char* AppendAction() const = 0;
     virtual const char* OpenAction() const = 0;
     virtual std::vector<TLinear> Values() const = 0;
     virtual TDlgBase& Window() const = 0;
@@ -250,6 +251,7 @@ struct TOrientationDoor : TDoorWindow
         Dlg->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     }
     const char* PasteAction() const override { return "ActPasteLinear"; }
+    const char* AppendAction() const override { return "ActPasteLineareAppend"; }
     const char* OpenAction() const override { return "ActFileOpen"; }
     std::vector<TLinear> Values() const override
     {
@@ -274,6 +276,7 @@ struct TEigenvalueDoor : TDoorWindow
         Dlg->PlotInfo()->SetDataIsUnsavedAndSignal(false);
     }
     const char* PasteAction() const override { return "ActPaste"; }
+    const char* AppendAction() const override { return "ActAppend"; }
     const char* OpenAction() const override { return "ActOpen"; }
     std::vector<TLinear> Values() const override
     {
@@ -293,6 +296,7 @@ struct TCalculationsDoor : TDoorWindow
         Dlg.reset(TDlgBase::CreateForm<TDlgCalculations>());
     }
     const char* PasteAction() const override { return "ActPasteListA"; }
+    const char* AppendAction() const override { return "ActAppendListA"; }
     const char* OpenAction() const override { return "ActOpenListA"; }
     std::vector<TLinear> Values() const override { return Dlg->PlotInfo().LinearListA().List(); }
     TDlgBase& Window() const override { return *Dlg; }
@@ -380,7 +384,7 @@ TEST_P(Doors, OpenReadsEachAzimuthExactlyOrTellsTheLineItRefuses)
     }
 }
 
-// A first row written with the typographic minus holds numbers, no title: pasted with a second
+// A first row written with the typographic minus holds numbers, no title: appended with a second
 // row, both reach a list that keeps them, and a list that refuses them says so. The row was once
 // dropped as a title without a word.
 TEST_P(Doors, AFirstRowWithTypographicMinusIsNoTitle)
@@ -391,7 +395,7 @@ TEST_P(Doors, AFirstRowWithTypographicMinusIsNoTitle)
     QApplication::clipboard()->setText(QString::fromUtf8("\xE2\x88\x92"
                                                          "5\t\xE2\x88\x92"
                                                          "10\r\n20\t30\r\n"));
-    door->Run(door->PasteAction());
+    door->Run(door->AppendAction());
     const std::vector<TLinear> values = door->Values();
     if (GetParam().Keeps == kNoOutside)
     {
