@@ -1,6 +1,7 @@
 #include "Linear.h"
 
 #include "ParallelSort.h"
+#include "Quantity.h"
 #include "RunTime.h"
 
 #include <algorithm>
@@ -89,9 +90,14 @@ TLinear TLinear::ToDataType(TDataType ADataType) const
 
 TLinear TLinear::RoundGrad() const
 {
-    // The result stays a double, so no integer conversion is involved: nearbyint rounds ties to
-    // even like Round and passes NaN and huge values through instead of failing.
-    return Create(std::nearbyint(FAlpha), std::nearbyint(FPhi));
+    // RoundToDecimals rounds ties to even like Round and passes NaN and huge values through
+    // instead of failing. An azimuth below 360 that only rounding takes to 360 is north, 0: a
+    // computed direction shown or stored as 360 would be one no list holds. Adding 0 turns a
+    // rounded -0 into 0.
+    double alpha = RoundToDecimals(FAlpha, 0) + 0.0;
+    if (alpha == 360.0 && FAlpha < 360.0)
+        alpha = 0;
+    return Create(alpha, RoundToDecimals(FPhi, 0) + 0.0);
 }
 
 bool TLinear::IsValid() const

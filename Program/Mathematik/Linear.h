@@ -58,7 +58,8 @@ struct TLinear
     [[nodiscard]] TLinear ToNormal() const;
     // dtLinear: the record itself; dtPlane: ToNormal; anything else raises ELinearException.
     [[nodiscard]] TLinear ToDataType(TDataType ADataType) const;
-    // Both angles rounded to whole degrees, ties to even; no normalisation.
+    // Both angles rounded to whole degrees, ties to even; an azimuth that rounding alone takes to
+    // 360 (359.5 up to below 360) becomes 0. No other normalisation.
     [[nodiscard]] TLinear RoundGrad() const;
 
     bool IsValid() const;

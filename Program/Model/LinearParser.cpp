@@ -167,15 +167,15 @@ void TLinearParser::SetSkippedLinesQuestion(TSkippedLinesQuestion AQuestion)
 
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
 {
-    ReadStrixelFile(AFileName, false);
+    ReadStrixelFile(AFileName, scNone);
 }
 
-void TLinearParser::ParseStrixelFileChecked(const std::string& AFileName)
+void TLinearParser::ParseStrixelFileChecked(const std::string& AFileName, bool AHeldOnly)
 {
-    ReadStrixelFile(AFileName, true);
+    ReadStrixelFile(AFileName, AHeldOnly ? scHeld : scAcceptable);
 }
 
-void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
+void TLinearParser::ReadStrixelFile(const std::string& AFileName, TStrixelCheck ACheck)
 {
     FList.clear();
     TSkippedLines skipped;
@@ -204,8 +204,10 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, bool ACheck)
                                         skipped.Lines.push_back(line);
                                         return;
                                     }
-                                    if (ACheck)
+                                    if (ACheck != scNone)
                                         RequireAcceptableInput(linear, AFileName, line);
+                                    if (ACheck == scHeld)
+                                        RequireHeldOrientation(linear, AFileName, line);
                                     FList.push_back(linear);
                                 });
                     CheckWorkCancelled();

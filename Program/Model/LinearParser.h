@@ -54,8 +54,10 @@ public:
     // file that cannot be read raises EFOpenError, one that does not decode ETextDecodeError.
     void ParseStrixelFile(const std::string& AFileName);
     // ParseStrixelFile for an orientation list: a value that no list takes in
-    // (TLinear::IsAcceptableInput) raises EInvalidOrientation naming the file and its line.
-    void ParseStrixelFileChecked(const std::string& AFileName);
+    // (TLinear::IsAcceptableInput) raises EInvalidOrientation naming the file and its line; with
+    // AHeldOnly, so does one outside its quantities (RequireHeldOrientation), for a list that
+    // refuses those.
+    void ParseStrixelFileChecked(const std::string& AFileName, bool AHeldOnly = false);
 
     // Appends (does not clear): per row, the first cell that is a number in the container's own
     // format is the azimuth, the next such cell to its right the dip; rows without two give nothing.
@@ -67,8 +69,14 @@ public:
     void Parse(std::string_view AText, char ADecimalSeparator);
 
 private:
+    enum TStrixelCheck
+    {
+        scNone,
+        scAcceptable,
+        scHeld
+    };
     // ParseStrixelFile; ACheck refuses values as ParseStrixelFileChecked does.
-    void ReadStrixelFile(const std::string& AFileName, bool ACheck);
+    void ReadStrixelFile(const std::string& AFileName, TStrixelCheck ACheck);
 
     std::vector<TLinear> FList;
     // "." as decimal separator and "_" for thousands: the Strixel files' notation.

@@ -148,6 +148,32 @@ TEST(LinearTest, RoundGradRoundsHalvesToEven)
     ExpectLinearNear(TLinear::Create(370.4, -2.6).RoundGrad(), 370, -3);
 }
 
+// A computed direction just west of north is shown and stored as 0, never as 360, which no list
+// takes; an azimuth that was 360 or more before rounding stays as it was (no normalisation), and
+// a plunge that rounds to zero from below is 0, not -0.
+TEST(LinearTest, RoundGradTakesNorthTo0)
+{
+    struct TCase
+    {
+        const char* Name;
+        TLinear Given;
+        double Alpha;
+        double Phi;
+    };
+    for (const TCase& c :
+         {TCase{"just west of north", TLinear::Create(359.6, 30.4), 0, 30},
+          TCase{"half a degree west of north", TLinear::Create(359.5, 29.5), 0, 30},
+          TCase{"north itself", TLinear::Create(0.4, 90), 0, 90}, TCase{"360 given", TLinear::Create(360, 45), 360, 45},
+          TCase{"past 360", TLinear::Create(360.2, 45), 360, 45},
+          TCase{"plunge just above the horizon", TLinear::Create(10, -0.3), 10, 0}})
+    {
+        const TLinear rounded = c.Given.RoundGrad();
+        EXPECT_EQ(rounded.Alpha(), c.Alpha) << c.Name;
+        EXPECT_EQ(rounded.Phi(), c.Phi) << c.Name;
+        EXPECT_FALSE(std::signbit(rounded.Alpha()) || std::signbit(rounded.Phi())) << c.Name;
+    }
+}
+
 TEST(LinearTest, DeltaAlphaMeasuresAcrossNorth)
 {
     EXPECT_DOUBLE_EQ(TLinear::Create(350, 0).DeltaAlpha(TLinear::Create(10, 0)), 20);

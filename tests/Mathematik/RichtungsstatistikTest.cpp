@@ -194,6 +194,21 @@ TEST(Richtungsstatistik, PerfectGirdleKeepsCircularApertureDefined)
     EXPECT_EQ(Statistik.ZirkulaererOeffnungsgrad(), 180);
 }
 
+// Lines just west of north have their centre of gravity and their main axis at north, 0, as
+// every list holds it: both were once read as 360/30.
+TEST(Richtungsstatistik, CentreAndAxisJustWestOfNorthReadAsNorth)
+{
+    TRichtungsStatistik statistik;
+    statistik.LoadLineare({L(359.6, 30), L(359.7, 31), L(359.8, 29)}, dtLinear);
+    EXPECT_EQ(statistik.SchwerpunktLinear(), L(0, 30));
+    EXPECT_TRUE(statistik.SchwerpunktLinear().IsValid());
+    ASSERT_TRUE(statistik.GetEigenwerteValid());
+    EXPECT_EQ(statistik.GetEigenLinear(3), L(0, 30));
+    const std::vector<std::string> values = ValueColumn(statistik);
+    EXPECT_EQ(values[6], "  0/30");
+    EXPECT_TRUE(values[9].ends_with("  0/30")) << values[9];
+}
+
 TEST(Richtungsstatistik, MeanAndStabilityOfOpposedLines)
 {
     TRichtungsStatistik Statistik;

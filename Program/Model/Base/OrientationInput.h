@@ -27,3 +27,8 @@ void RequireAcceptableInput(const TLinearList& AList);
 // The same for a value read from the line ALine (from 1) of the file AFileName, which the message
 // names.
 void RequireAcceptableInput(const TLinear& ALinear, const std::string& AFileName, std::int64_t ALine);
+
+// For a list that holds only what its quantities take (azimuth qkAzimuth, dip qkDip): raises
+// EInvalidOrientation with the rule the value breaks, naming the file and line where given.
+void RequireHeldOrientation(const TLinear& ALinear);
+void RequireHeldOrientation(const TLinear& ALinear, const std::string& AFileName, std::int64_t ALine);

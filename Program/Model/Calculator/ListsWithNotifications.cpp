@@ -1,6 +1,7 @@
 #include "Model/Calculator/ListsWithNotifications.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
@@ -57,14 +58,6 @@ std::optional<double> ParseField(std::string_view AField)
     return value;
 }
 
-// An angle as text that reads back to the same number: a list copied or saved and read again
-// computes what it computed before.
-std::string ExactText(double AValue, const TFormatSettings& ASettings)
-{
-    char buffer[CFloatToStrCapacity];
-    return std::string(buffer, FloatToCharsRoundTrip(buffer, AValue, ASettings));
-}
-
 std::array<double, 9> Coordinates(const TVectorTriplet& ATriplet)
 {
     return {ATriplet.A.X, ATriplet.A.Y, ATriplet.A.Z, ATriplet.B.X, ATriplet.B.Y,
@@ -91,9 +84,17 @@ void RequireListValue(const TLinear& AValue)
 
 // --- TLinearListWithNotifications ------------------------------------------------------------
 
+void TLinearListWithNotifications::Accept(const TLinear& AValue) const
+{
+    RequireListValue(AValue);
+    if (FHeldOnly)
+        RequireHeldOrientation(AValue);
+}
+
 void TLinearListWithNotifications::Append(const TLinearList& AValues, bool AAppend)
 {
-    RequireAcceptableInput(AValues);
+    for (const TLinear& value : AValues)
+        Accept(value);
     if (!AAppend)
         Values().clear();
     Values().insert(Values().end(), AValues.begin(), AValues.end());
@@ -114,15 +115,15 @@ void TLinearListWithNotifications::Export(TDataImportContainer& AContainer) cons
     for (int row = 0; row < Count(); ++row)
     {
         const TLinear& value = List()[static_cast<std::size_t>(row)];
-        AContainer.SetText(row, 0, ExactText(value.Alpha(), settings));
-        AContainer.SetText(row, 1, ExactText(value.Phi(), settings));
+        AContainer.SetText(row, 0, Quantity(qkAzimuth).Write(value.Alpha(), settings));
+        AContainer.SetText(row, 1, Quantity(qkDip).Write(value.Phi(), settings));
     }
 }
 
 void TLinearListWithNotifications::LoadFromStrixel(const QString& AFileName, bool AAppend)
 {
     TLinearParser parser;
-    parser.ParseStrixelFileChecked(AFileName.toStdString());
+    parser.ParseStrixelFileChecked(AFileName.toStdString(), FHeldOnly);
     Append(parser.List(), AAppend);
 }
 
@@ -130,8 +131,8 @@ void TLinearListWithNotifications::SaveAsStrixel(const QString& AFileName) const
 {
     QByteArray text = QFileInfo(AFileName).fileName().toUtf8() + "\r\n";
     for (const TLinear& value : List())
-        text += QByteArray::fromStdString(ExactText(value.Alpha(), DefaultFormatSettings()) + "," +
-                                          ExactText(value.Phi(), DefaultFormatSettings())) +
+        text += QByteArray::fromStdString(Quantity(qkAzimuth).Write(value.Alpha(), DefaultFormatSettings()) + "," +
+                                          Quantity(qkDip).Write(value.Phi(), DefaultFormatSettings())) +
                 "\r\n";
     WriteDocumentBytes(AFileName, text);
 }
@@ -209,7 +210,8 @@ void TVectorTripletList::Export(TDataImportContainer& AContainer) const
     {
         const std::array<double, 9> values = Coordinates(List()[static_cast<std::size_t>(row)]);
         for (int col = 0; col < 9; ++col)
-            AContainer.SetText(row, col, FloatToStr(values[static_cast<std::size_t>(col)], settings));
+            AContainer.SetText(row, col,
+                               Quantity(qkVectorComponent).Write(values[static_cast<std::size_t>(col)], settings));
     }
 }
 
@@ -242,7 +244,7 @@ void TVectorTripletList::Save(const QString& AFileName) const
         {
             if (i > 0)
                 text += ';';
-            text += QByteArray::fromStdString(FloatToStr(values[i], DefaultFormatSettings()));
+            text += QByteArray::fromStdString(Quantity(qkVectorComponent).Write(values[i], DefaultFormatSettings()));
         }
         text += "\r\n";
     }

@@ -52,7 +52,7 @@ public:
     void SetItem(int AIndex, const T& AValue)
     {
         CheckIndex(AIndex);
-        RequireListValue(AValue);
+        Accept(AValue);
         // A row written back as it was (a grid takes the row under its cursor before every command)
         // is no change: it would count as one that is in no file.
         if (SameListValue(FList[static_cast<std::size_t>(AIndex)], AValue))
@@ -62,7 +62,7 @@ public:
     }
     void Add(const T& AValue)
     {
-        RequireListValue(AValue);
+        Accept(AValue);
         FList.push_back(AValue);
         SignalChange();
     }
@@ -77,7 +77,7 @@ public:
     void SetValues(std::vector<T> AValues)
     {
         for (const T& value : AValues)
-            RequireListValue(value);
+            Accept(value);
         FList = std::move(AValues);
         SignalChange();
     }
@@ -95,6 +95,9 @@ public:
     }
 
 protected:
+    // The one check of every value that comes in, by any way: raises for a value the list does not
+    // take, before anything changes.
+    virtual void Accept(const T& AValue) const { RequireListValue(AValue); }
     // For bulk changes that signal once at their end.
     std::vector<T>& Values() { return FList; }
 
@@ -121,6 +124,12 @@ public:
     TLinear GetData(int AIndex) const { return Items(AIndex); }
     void SetData(int AIndex, const TLinear& AValue) { SetItem(AIndex, AValue); }
 
+    // A list that holds only what its quantities take (qkAzimuth, qkDip), as lists A and B do,
+    // since their Strixel file holds nothing else: a value outside raises EInvalidOrientation with
+    // the rule at every way in (Add, SetItem, Import, LoadFromStrixel) before the list changes. A
+    // list of computed results takes what the calculation gives. Off by default.
+    void SetHeldOnly(bool AValue) { FHeldOnly = AValue; }
+
     // Per row the first number is the azimuth and the next one the dip; other rows are skipped.
     // Without AAppend the list is emptied first. One signal.
     void Import(const TDataImportContainer& AContainer, bool AAppend);
@@ -135,8 +144,13 @@ public:
     // EPlotInfoFileError with the system's reason.
     void SaveAsStrixel(const QString& AFileName) const;
 
+protected:
+    void Accept(const TLinear& AValue) const override;
+
 private:
     void Append(const TLinearList& AValues, bool AAppend);
+
+    bool FHeldOnly = false;
 };
 
 // Three points in space, read by the calculations as east, north, up.
@@ -176,12 +190,12 @@ public:
 
     // Without AAppend the list is emptied first. One signal.
     void Import(const TDataImportContainer& AContainer, bool AAppend);
-    // Count rows of nine coordinates in the user's notation.
+    // Count rows of nine coordinates (qkVectorComponent) in the user's notation, exactly.
     void Export(TDataImportContainer& AContainer) const;
     // A file that cannot be read raises before the list is touched, as does one whose lines give
     // no triplet (RaiseNoData). Lines that do not fit are skipped otherwise. One signal.
     void Load(const QString& AFileName, bool AAppend);
-    // One line a triplet, nine numbers with "." joined by ";", CR LF. A file that cannot be
+    // One line a triplet, nine numbers with "." joined by ";", exactly, CR LF. A file that cannot be
     // written raises EPlotInfoFileError with the system's reason.
     void Save(const QString& AFileName) const;
 };

@@ -98,6 +98,9 @@ TPlotInfoCalculations::TVisualElements TPlotInfoCalculations::VisualElementsOf(T
 TPlotInfoCalculations::TPlotInfoCalculations()
 {
     const auto listHasChanged = [this](TObject*) { ListHasChanged(); };
+    // Lists A and B are the user's, in Strixel files; the result list holds what is computed.
+    FLinearListA.SetHeldOnly(true);
+    FLinearListB.SetHeldOnly(true);
     FLinearListA.SetOnChange(listHasChanged);
     FLinearListB.SetOnChange(listHasChanged);
     FVectorTripletList.SetOnChange(listHasChanged);

@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/ParallelFor.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/ScopedValue.h"
 #include "Mathematik/Translate.h"
@@ -589,12 +590,24 @@ std::int64_t TEVDataNode::WholeDegrees(double AAngle)
     return Round(AAngle);
 }
 
+namespace
+{
+// AWhole, the whole degree AAngle rounds to; but when AAngle lies outside AQuantity and AWhole
+// inside, the whole degree next to AWhole on AAngle's side: rounding must not make a value the
+// user sees red (-0.4, 90.4) one that counts.
+double KeptOutside(double AAngle, double AWhole, const TQuantity& AQuantity)
+{
+    if (AQuantity.Holds(AAngle) || !AQuantity.Holds(AWhole))
+        return AWhole;
+    return AAngle < AWhole ? AWhole - 1 : AWhole + 1;
+}
+} // namespace
+
 TLinear TEVDataNode::AsKept(const TLinear& AValue)
 {
-    double alpha = static_cast<double>(WholeDegrees(AValue.Alpha()));
-    if (alpha == 360 && AValue.Alpha() < 360)
-        alpha = 0;
-    return TLinear::Create(alpha, static_cast<double>(WholeDegrees(AValue.Phi())));
+    const TLinear whole = AValue.RoundGrad();
+    return TLinear::Create(KeptOutside(AValue.Alpha(), whole.Alpha(), Quantity(qkAzimuth)),
+                           KeptOutside(AValue.Phi(), whole.Phi(), Quantity(qkDip)));
 }
 
 std::string TEVDataNode::WholeDegreesText(double AAngle)

@@ -334,9 +334,9 @@ public:
     static std::int64_t WholeDegrees(double AAngle);
     static std::string WholeDegreesText(double AAngle);
     // A value as a set keeps it: the file holds whole degrees, so every value is rounded on its
-    // way in, and what the grid shows, the tensor computes, a copy gives and a save writes is one
-    // and the same. An azimuth that only rounding takes to 360 becomes 0, so that a valid value
-    // stays valid; values that were invalid before stay invalid.
+    // way in (TLinear::RoundGrad), and what the grid shows, the tensor computes, a copy gives and
+    // a save writes is one and the same. A valid value stays valid; a value outside its quantity
+    // stays outside (-0.4 is kept as -1, 90.4 as 91), marked as every list marks it.
     static TLinear AsKept(const TLinear& AValue);
 
     // Each edit recomputes the tensor and the ancestors once, then signals a change.

@@ -1,6 +1,7 @@
 #include "NodesRichtungsdaten.h"
 
 #include "Mathematik/Exceptions.h"
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/OrientationInput.h"
@@ -606,8 +607,8 @@ void TRDLinearListNode::Export(TDataImportContainer& AContainer) const
     for (int row = 0; row < GetDataCount(); ++row)
     {
         const TLinear& value = FValues[static_cast<std::size_t>(row)];
-        AContainer.SetText(row, 0, Format("%.0f", {value.Alpha()}));
-        AContainer.SetText(row, 1, Format("%.0f", {value.Phi()}));
+        AContainer.SetText(row, 0, Quantity(qkAzimuth).Write(value.Alpha(), AContainer.FormatSettings()));
+        AContainer.SetText(row, 1, Quantity(qkDip).Write(value.Phi(), AContainer.FormatSettings()));
     }
 }
 

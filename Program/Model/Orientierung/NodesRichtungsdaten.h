@@ -298,8 +298,9 @@ public:
     // EInvalidOrientation), touching nothing, and taking them with Import's signals.
     TLinearList ImportedValues(const TDataImportContainer& AContainer, bool AAppend) const;
     void TakeImported(TLinearList AValues);
-    // Writes azimuth and dip in whole degrees into columns 0 and 1 of the first rows of a table the
-    // caller has sized, and empties every other cell.
+    // Writes azimuth (qkAzimuth) and dip (qkDip) exactly, in the table's notation, into columns 0
+    // and 1 of the first rows of a table the caller has sized, and empties every other cell: a
+    // copy pasted back gives the very values.
     void Export(TDataImportContainer& AContainer) const;
 
 protected:

@@ -483,9 +483,11 @@ void TDlgBase::SetActionHints(std::initializer_list<std::pair<const char*, QStri
     }
 }
 
-std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard()
+std::optional<TDataImportContainer> TDlgBase::OrientationTableFromClipboard(bool AHeldOnly)
 {
-    return ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"));
+    return ClipboardRowsToImport(this, 2, tr("Azimut und Fallwinkel"),
+                                 AHeldOnly ? std::vector<TQuantity>{Quantity(qkAzimuth), Quantity(qkDip)}
+                                           : std::vector<TQuantity>{});
 }
 
 void TDlgBase::ScopeShortcut(QAction* AAction, const QKeySequence& AKey, QWidget* AScope)

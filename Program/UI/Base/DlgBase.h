@@ -332,8 +332,9 @@ protected:
     void SetActionHints(std::initializer_list<std::pair<const char*, QString>> AHints);
     // The rows of the clipboard's table that hold a pair of azimuth and dip in the user's notation
     // (ClipboardRowsToImport): nothing when none does or the user declines to leave out the rest,
-    // so a list to be replaced keeps its values.
-    std::optional<TDataImportContainer> OrientationTableFromClipboard();
+    // so a list to be replaced keeps its values. With AHeldOnly a row whose angles their quantities
+    // do not take (qkAzimuth, qkDip) is refused with the rule, for a list that holds no others.
+    std::optional<TDataImportContainer> OrientationTableFromClipboard(bool AHeldOnly = false);
     // The action's shortcut acts only while AScope or a control inside it has the focus: a command
     // meant for one control (the node commands of a data tree) must not answer the same keys in a
     // control beside it (a value grid). Menus still show and run the action.

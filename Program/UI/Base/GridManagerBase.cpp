@@ -2,7 +2,7 @@
 
 #include "Debug/DebugHelper.h"
 #include "Mathematik/RunTime.h"
-#include "Mathematik/Translate.h"
+#include "Model/Base/LocaleFormat.h"
 #include "UI/Base/SystemBeep.h"
 
 #include <algorithm>
@@ -11,12 +11,6 @@
 
 namespace
 {
-
-bool IsWholeNumberIn(const std::string& AText, std::int64_t AMin, std::int64_t AMax)
-{
-    std::int64_t value = 0;
-    return TryStrToInt(AText, value) && value >= AMin && value <= AMax;
-}
 
 // Restores the edit-mode counter on every way out of a write.
 class TEditModeScope
@@ -88,13 +82,18 @@ bool TGridInputLinear::IsCompleteEmpty() const
     return FAzimut.empty() && FDip.empty();
 }
 
+double TGridInputLinear::Value(int ACol) const
+{
+    return Quantity(LinearColumnQuantity(ACol)).Read(GetData(ACol), LocaleFormatSettings()).Value;
+}
+
 bool TGridInputLinear::IsInputValid(int ACol) const
 {
-    if (ACol == 0)
-        return IsWholeNumberIn(FAzimut, -2147483647, 2147483647);
-    if (ACol == 1)
-        return IsWholeNumberIn(FDip, 0, 90);
-    return false;
+    if (ACol != 0 && ACol != 1)
+        return false;
+    const TQuantity::TVerdict verdict =
+        Quantity(LinearColumnQuantity(ACol)).Read(GetData(ACol), LocaleFormatSettings()).Verdict;
+    return verdict == TQuantity::vTaken || (FKeepsOutside && verdict == TQuantity::vOutside);
 }
 
 bool TGridInputLinear::IsCompleteInputValid() const
@@ -109,9 +108,7 @@ void TGridInputLinear::SetToDefaults()
 
 std::string TGridInputLinear::InputRule(int ACol) const
 {
-    if (ACol == 0)
-        return Tr("TGridInputLinear", "Der Azimut wird in ganzen Grad eingegeben.");
-    return Tr("TGridInputLinear", "Der Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.");
+    return Quantity(LinearColumnQuantity(ACol)).Rule();
 }
 
 void TGridInputLinear::Clear()
@@ -431,6 +428,13 @@ TGridManagerBase::TTypedInputState TGridManagerBase::TakeAcceptableInput()
     const int r = CursorDataRow();
     if (!IsDataRow(r) && FGridInput->IsCompleteEmpty())
         return tsTaken;
+    // The buffer of a row that a change made elsewhere took away (the list emptied) holds that
+    // row's values, nothing typed: taken as a new row, they would come back as one.
+    if (r >= 0 && !IsDataRow(r) && !FInputOnNewRowLine && FGridInput->ChangedColumns().empty())
+    {
+        ReloadInput();
+        return tsTaken;
+    }
     if (!InputAcceptable(r))
         return IsDataRow(r) ? tsRefused : tsUnfinished;
     SaveTyped(r, CursorDataCol());
@@ -443,8 +447,8 @@ bool TGridManagerBase::HoldsTypedInput() const
 {
     // Asked at every repaint, also while the window replaces a freed source: the grid's editing
     // option says what DataSourceIsEditable said of the source when it was set.
-    return !FTypedAside.Texts.empty() || (FGrid && FGrid->HasOption(goEditing) && FGridInput->TakesInput() &&
-                                          !FGridInput->ChangedColumns().empty());
+    return !FTypedAside.Texts.empty() ||
+           (FGrid && FGrid->HasOption(goEditing) && FGridInput->TakesInput() && !FGridInput->ChangedColumns().empty());
 }
 
 bool TGridManagerBase::TakeTypedInput()

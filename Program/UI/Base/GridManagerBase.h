@@ -16,6 +16,7 @@
 #include "Mathematik/Broadcaster.h"
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/Object.h"
+#include "Mathematik/Quantity.h"
 #include "Model/Base/DragDrop.h"
 #include "UI/Base/DrawGrid.h"
 
@@ -101,14 +102,27 @@ public:
     std::string InputRule(int) const override { return {}; }
 };
 
-// One orientation as typed: azimuth (column 0) and dip (column 1), whole degrees.
+// The quantity of column 0 (azimuth) and column 1 (dip) of every grid of orientations.
+inline TQuantityKind LinearColumnQuantity(int ACol)
+{
+    return ACol == 0 ? qkAzimuth : qkDip;
+}
+
+// One orientation as typed: azimuth (column 0, qkAzimuth) and dip (column 1, qkDip), read as
+// their quantities read what a user types, in the user's notation. A list that keeps values
+// outside their quantity marked (AKeepsOutside) takes any number here, as its paste does; one
+// whose file cannot hold them refuses them with the quantity's rule.
 class TGridInputLinear : public TGridInputBase
 {
 public:
+    explicit TGridInputLinear(bool AKeepsOutside) : FKeepsOutside(AKeepsOutside) {}
+
     const char* ClassName() const override { return "TGridInputLinear"; }
 
     const std::string& Azimut() const { return FAzimut; }
     const std::string& Dip() const { return FDip; }
+    // The typed text of column 0 or 1 as its quantity reads it; only for valid input.
+    double Value(int ACol) const;
 
     // Columns other than 0 and 1 are ignored, and read as empty.
     void SetData(int ACol, const std::string& AValue) override;
@@ -116,7 +130,8 @@ public:
     void SetCheck(int, bool) override {}
     bool GetCheck(int) const override { return false; }
     bool IsCompleteEmpty() const override;
-    // Azimuth: any 32-bit whole number; dip: a whole number from 0 to 90; other columns: never.
+    // A number its quantity takes (or any number, where the list keeps the others marked); other
+    // columns: never.
     bool IsInputValid(int ACol) const override;
     bool IsCompleteInputValid() const override;
     void SetToDefaults() override;
@@ -124,6 +139,7 @@ public:
     std::string InputRule(int ACol) const override;
 
 private:
+    bool FKeepsOutside;
     std::string FAzimut;
     std::string FDip;
 };

@@ -1,17 +1,19 @@
 #pragma once
 
-// A grid bound to a list node of orientations: one row per value with azimuth and dip in whole
-// degrees and a delete button. Values are edited in place, a pair typed into the new-row line is
-// appended, and a table-editor selection dropped on the grid is imported into the list (with
-// Ctrl: appended; without, rows the list holds go only as the window's question lets them). The orientation-data and
-// the eigenvalue windows show their lists this way; the node classes differ only in how they count, append and delete,
-// which TAccess supplies:
+// A grid bound to a list of orientations: one row per value with azimuth (qkAzimuth) and dip
+// (qkDip) exactly as the list holds them, in the user's notation, and a delete button. Values are
+// edited in place, a pair typed into the new-row line is appended, and a table-editor selection
+// dropped on the grid is imported into the list (with Ctrl: appended; without, rows the list holds
+// go only as the window's question lets them). The orientation-data, eigenvalue and calculations
+// windows show their lists this way; the lists differ only in how they count, append and delete,
+// and whether they keep values outside their quantities marked, which TAccess supplies:
 //     static int Count(const TNode&); static void Add(TNode&, const TLinear&);
-//     static void Delete(TNode&, int).
+//     static void Delete(TNode&, int); static constexpr bool CKeepsOutside.
 
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DragDrop.h"
+#include "Model/Base/LocaleFormat.h"
 #include "UI/Base/GridManagerBase.h"
 
 constexpr int CColLinearAzimut = 0;
@@ -24,7 +26,7 @@ public:
     // Editable columns 0 and 1, a TGridInputLinear buffer and the drop rule for tables.
     explicit TGridManagerLinearValues(TDrawGrid* AGrid) : TGridManagerBase(AGrid)
     {
-        auto input = std::make_unique<TGridInputLinear>();
+        auto input = std::make_unique<TGridInputLinear>(TAccess::CKeepsOutside);
         input->SetOnLoadInput([this](TGridInputBase* AGridInput, int ADataRow) { LoadInput(AGridInput, ADataRow); });
         SetGridInput(std::move(input));
         SetFirstEditableColumn(CColLinearAzimut);
@@ -57,28 +59,23 @@ public:
         return FDataNode != nullptr ? TAccess::Count(*FDataNode) : TGridManagerBase::GetDataCount();
     }
 
-    // The stored angles in whole degrees (AngleText).
+    // The stored angle exactly (TQuantity::Write): what the grid shows, its editor starts with and
+    // a copy gives reads back to the very value the list holds.
     std::string GetAsText(int ADataRow, int ADataCol) const override
     {
         if (ADataRow < 0)
             return {};
-        if (HasRow(ADataRow) && (ADataCol == CColLinearAzimut || ADataCol == CColLinearFallwinkel))
-        {
-            const TLinear value = FDataNode->GetData(ADataRow);
-            return AngleText(ADataCol == CColLinearAzimut ? value.Alpha() : value.Phi());
-        }
+        if (HasRow(ADataRow) && IsAngleColumn(ADataCol))
+            return AngleText(ADataRow, ADataCol);
         return TGridManagerBase::GetAsText(ADataRow, ADataCol);
     }
 
-    // Azimuth below 0 or from 360 on, dip outside 0 .. 90: the cell turns red.
+    // An angle outside its quantity (azimuth below 0 or from 360 on, dip outside 0 .. 90): red.
     void SetupCanvas(TCanvas& ACanvas, int ARow, int ACol) override
     {
         TGridManagerBase::SetupCanvas(ACanvas, ARow, ACol);
-        if (!HasRow(ARow - 1))
-            return;
-        const TLinear value = FDataNode->GetData(ARow - 1);
-        if ((ACol == CColLinearAzimut && (value.Alpha() < 0 || value.Alpha() >= 360)) ||
-            (ACol == CColLinearFallwinkel && (value.Phi() < 0 || value.Phi() > 90)))
+        if (HasRow(ARow - 1) && IsAngleColumn(ACol) &&
+            !Quantity(LinearColumnQuantity(ACol)).Holds(Angle(ARow - 1, ACol)))
             ACanvas.Brush.Color = CInvalidCellColor;
     }
 
@@ -92,8 +89,8 @@ public:
         Input().SetToDefaults();
     }
 
-    // The typed column, as a whole number, replaces that angle of the stored orientation; a row
-    // that shows no value is left alone.
+    // The typed column, as its quantity reads it, replaces that angle of the stored orientation; a
+    // row that shows no value is left alone.
     void UpdateData(int ADataRow, int ADataCol) override
     {
         TGridManagerBase::UpdateData(ADataRow, ADataCol);
@@ -102,18 +99,21 @@ public:
         const TLinear stored = FDataNode->GetData(ADataRow);
         TLinear value = stored;
         if (ADataCol == CColLinearAzimut)
-            value = TLinear::Create(double(StrToInt(Input().Azimut())), stored.Phi());
+            value = TLinear::Create(Input().Value(CColLinearAzimut), stored.Phi());
         else if (ADataCol == CColLinearFallwinkel)
-            value = TLinear::Create(stored.Alpha(), double(StrToInt(Input().Dip())));
+            value = TLinear::Create(stored.Alpha(), Input().Value(CColLinearFallwinkel));
         FDataNode->SetData(ADataRow, value);
+        Typed(value);
     }
 
     void AppendData() override
     {
         TGridManagerBase::AppendData();
-        if (FDataNode != nullptr)
-            TAccess::Add(*FDataNode,
-                         TLinear::Create(double(StrToInt(Input().Azimut())), double(StrToInt(Input().Dip()))));
+        if (FDataNode == nullptr)
+            return;
+        const TLinear value = TLinear::Create(Input().Value(CColLinearAzimut), Input().Value(CColLinearFallwinkel));
+        TAccess::Add(*FDataNode, value);
+        Typed(value);
     }
 
     // The drop rule for a table-editor selection: accepted while a list is shown in an editable
@@ -136,11 +136,23 @@ protected:
     // A dropped table into the shown list (AAppend: behind its values).
     virtual void ImportDropped(const TDataImportContainer& ATable, bool AAppend) { FDataNode->Import(ATable, AAppend); }
 
-    // An angle as the grid shows it and the editor starts with: rounded to a whole degree
-    // ("%.0f"). A list whose files keep whole degrees shows them as its files do.
-    virtual std::string AngleText(double AValue) const { return Format("%.0f", {AValue}); }
+    // A typed orientation has been taken into the list (which may keep it otherwise).
+    virtual void Typed(const TLinear&) {}
 
 private:
+    static bool IsAngleColumn(int ADataCol) { return ADataCol == CColLinearAzimut || ADataCol == CColLinearFallwinkel; }
+
+    double Angle(int ADataRow, int ADataCol) const
+    {
+        const TLinear value = FDataNode->GetData(ADataRow);
+        return ADataCol == CColLinearAzimut ? value.Alpha() : value.Phi();
+    }
+
+    std::string AngleText(int ADataRow, int ADataCol) const
+    {
+        return Quantity(LinearColumnQuantity(ADataCol)).Write(Angle(ADataRow, ADataCol), LocaleFormatSettings());
+    }
+
     bool HasRow(int ADataRow) const
     {
         return FDataNode != nullptr && ADataRow >= 0 && ADataRow < TAccess::Count(*FDataNode);
@@ -152,9 +164,8 @@ private:
     {
         if (HasRow(ADataRow))
         {
-            const TLinear value = FDataNode->GetData(ADataRow);
-            AGridInput->SetData(CColLinearAzimut, AngleText(value.Alpha()));
-            AGridInput->SetData(CColLinearFallwinkel, AngleText(value.Phi()));
+            AGridInput->SetData(CColLinearAzimut, AngleText(ADataRow, CColLinearAzimut));
+            AGridInput->SetData(CColLinearFallwinkel, AngleText(ADataRow, CColLinearFallwinkel));
         }
         else
             AGridInput->Clear();

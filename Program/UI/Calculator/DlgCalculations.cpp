@@ -560,7 +560,7 @@ void TDlgCalculations::ActCopyVectorListExecute()
 
 void TDlgCalculations::PasteList(TLinearListWithNotifications& AList, TGridManagerBase& AGrid, bool AAppend)
 {
-    const std::optional<TDataImportContainer> rows = OrientationTableFromClipboard();
+    const std::optional<TDataImportContainer> rows = OrientationTableFromClipboard(true);
     if (!rows || (!AAppend && !MayReplace(AList)))
         return;
     AList.Import(*rows, AAppend);

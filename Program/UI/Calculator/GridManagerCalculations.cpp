@@ -1,7 +1,7 @@
 #include "UI/Calculator/GridManagerCalculations.h"
 
+#include "Mathematik/Quantity.h"
 #include "Mathematik/RunTime.h"
-#include "Mathematik/Translate.h"
 #include "Model/Base/LocaleFormat.h"
 
 namespace
@@ -24,11 +24,6 @@ TGridManagerLinearList::TGridManagerLinearList(TDrawGrid* AGrid, bool AIsEditabl
     : TGridManagerLinearValues<TLinearListWithNotifications, TLinearListAccess>(AGrid)
 {
     SetEditable(AIsEditable);
-}
-
-std::string TGridManagerLinearList::AngleText(double AValue) const
-{
-    return FloatToStr(AValue, LocaleFormatSettings());
 }
 
 // --- Triplet input ---------------------------------------------------------------------------
@@ -56,7 +51,7 @@ bool TGridInputVectorTriplet::IsInputValid(int ACol) const
 {
     double value = 0;
     return IsCoordinateColumn(ACol) &&
-           TryStrToFloat(FTexts[static_cast<std::size_t>(ACol)], value, LocaleFormatSettings());
+           Quantity(qkVectorComponent).Takes(FTexts[static_cast<std::size_t>(ACol)], LocaleFormatSettings(), value);
 }
 
 bool TGridInputVectorTriplet::IsCompleteInputValid() const
@@ -79,7 +74,7 @@ void TGridInputVectorTriplet::Clear()
 
 std::string TGridInputVectorTriplet::InputRule(int) const
 {
-    return Tr("TGridInputVectorTriplet", "Die Koordinate ist eine Zahl.");
+    return Quantity(qkVectorComponent).Rule();
 }
 
 // --- Triplet grid ----------------------------------------------------------------------------
@@ -128,7 +123,7 @@ std::string TGridManagerVectorTriplet::GetAsText(int ADataRow, int ADataCol) con
     if (HasRow(ADataRow) && IsCoordinateColumn(ADataCol))
     {
         TVectorTriplet triplet = FList->Items(ADataRow);
-        return FloatToStr(Coordinate(triplet, ADataCol), LocaleFormatSettings());
+        return Quantity(qkVectorComponent).Write(Coordinate(triplet, ADataCol), LocaleFormatSettings());
     }
     return TGridManagerBase::GetAsText(ADataRow, ADataCol);
 }
@@ -144,7 +139,7 @@ void TGridManagerVectorTriplet::ButtonClick(int ADataCol, int ADataRow)
 
 double TGridManagerVectorTriplet::Typed(int ACol) const
 {
-    return StrToFloat(GridInput()->GetData(ACol), LocaleFormatSettings());
+    return Quantity(qkVectorComponent).Read(GridInput()->GetData(ACol), LocaleFormatSettings()).Value;
 }
 
 void TGridManagerVectorTriplet::UpdateData(int ADataRow, int ADataCol)
@@ -177,5 +172,5 @@ void TGridManagerVectorTriplet::LoadInput(TGridInputBase* AGridInput, int ADataR
     }
     TVectorTriplet triplet = FList->Items(ADataRow);
     for (int col = 0; col < 9; ++col)
-        AGridInput->SetData(col, FloatToStr(Coordinate(triplet, col), LocaleFormatSettings()));
+        AGridInput->SetData(col, Quantity(qkVectorComponent).Write(Coordinate(triplet, col), LocaleFormatSettings()));
 }

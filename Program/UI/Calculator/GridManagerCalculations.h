@@ -1,7 +1,7 @@
 #pragma once
 
-// The grids of the calculations window: lists A and B and the result list as azimuth and dip in
-// whole degrees (lists A and B with a delete button per row; the result list read only), and the
+// The grids of the calculations window: lists A and B and the result list as azimuth and dip as
+// the lists hold them (lists A and B with a delete button per row; the result list read only), and the
 // point triplets as nine coordinates in the user's number notation with a delete button. A
 // table-editor selection dropped on an editable grid is imported into its list (with Ctrl:
 // appended); the read-only result grid refuses drops, since the next calculation would overwrite
@@ -18,6 +18,8 @@ struct TLinearListAccess
     static int Count(const TLinearListWithNotifications& AList) { return AList.Count(); }
     static void Add(TLinearListWithNotifications& AList, const TLinear& AValue) { AList.Add(AValue); }
     static void Delete(TLinearListWithNotifications& AList, int AIndex) { AList.Delete(AIndex); }
+    // A Strixel file cannot hold an orientation outside its quantities: the lists refuse them.
+    static constexpr bool CKeepsOutside = false;
 };
 
 class TGridManagerLinearList : public TGridManagerLinearValues<TLinearListWithNotifications, TLinearListAccess>
@@ -28,11 +30,6 @@ public:
     const char* ClassName() const override { return "TGridManagerLinearList"; }
 
     TLinearListWithNotifications* List() const { return DataNode(); }
-
-protected:
-    // The angle as the list holds it and computes with, in the user's notation: a decimal read
-    // from a paste or a file shows as it is kept.
-    std::string AngleText(double AValue) const override;
 };
 
 // The row of nine coordinates being typed: point 1 is A, point 2 is B, point 3 is C; grid column

@@ -156,9 +156,10 @@ TGridManagerEigenwerteData::TGridManagerEigenwerteData(TDrawGrid* AGrid) : TGrid
     AGrid->SetOption(goDrawFocusSelected, true);
 }
 
-std::string TGridManagerEigenwerteData::AngleText(double AValue) const
+void TGridManagerEigenwerteData::Typed(const TLinear& AValue)
 {
-    return TEVDataNode::WholeDegreesText(AValue);
+    const TLinear kept = TEVDataNode::AsKept(AValue);
+    TellRoundedToWholeDegrees(Grid(), kept.Alpha() != AValue.Alpha() || kept.Phi() != AValue.Phi() ? 1 : 0);
 }
 
 void TGridManagerEigenwerteData::ImportDropped(const TDataImportContainer& ATable, bool AAppend)

@@ -54,6 +54,8 @@ struct TEVDataAccess
     static int Count(const TEVDataNode& ANode) { return ANode.GetCount(); }
     static void Add(TEVDataNode& ANode, const TLinear& AValue) { ANode.Add(AValue); }
     static void Delete(TEVDataNode& ANode, int AIndex) { ANode.Delete(AIndex); }
+    // A set keeps an orientation outside its quantities, counted and shown red (TEVDataNode::AsKept).
+    static constexpr bool CKeepsOutside = true;
 };
 
 class TGridManagerEigenwerteData : public TGridManagerLinearValues<TEVDataNode, TEVDataAccess>
@@ -65,8 +67,8 @@ public:
     const char* ClassName() const override { return "TGridManagerEigenwerteData"; }
 
 protected:
-    // The whole degrees a save keeps, so that the grid shows what the file will hold.
-    std::string AngleText(double AValue) const override;
+    // A typed value the set rounded to whole degrees is told, as for a paste.
+    void Typed(const TLinear& AValue) override;
     // Imported, and the user told of what was rounded.
     void ImportDropped(const TDataImportContainer& ATable, bool AAppend) override;
 };

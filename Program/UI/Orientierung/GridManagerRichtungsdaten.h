@@ -1,7 +1,7 @@
 #pragma once
 
 // The grid of the orientation-data window bound to the line or plane list focused in the tree:
-// one row per orientation with azimuth and dip in whole degrees and a delete button. Values are
+// one row per orientation with azimuth and dip exactly as the list holds them and a delete button. Values are
 // edited in place, a new pair typed into the new-row line is appended, and a table-editor
 // selection dropped on the grid is imported into the list (with Ctrl: appended).
 
@@ -18,6 +18,8 @@ struct TRDLinearListAccess
     static int Count(const TRDLinearListNode& ANode) { return ANode.GetDataCount(); }
     static void Add(TRDLinearListNode& ANode, const TLinear& AValue) { ANode.AddData(AValue); }
     static void Delete(TRDLinearListNode& ANode, int AIndex) { ANode.DeleteData(AIndex); }
+    // A list keeps an orientation outside its quantities, counted and shown red, however it came.
+    static constexpr bool CKeepsOutside = true;
 };
 
 class TGridManagerRichtungsdaten : public TGridManagerLinearValues<TRDLinearListNode, TRDLinearListAccess>

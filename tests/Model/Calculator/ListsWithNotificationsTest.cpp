@@ -4,6 +4,7 @@
 #include "LocaleGuard.h"
 #include "Mathematik/Exceptions.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 #include "TestFixtures.h"
 
@@ -219,6 +220,67 @@ TEST(LinearListWithNotifications, StrixelFileRoundTripKeepsEveryValueAndWritesTh
     EXPECT_EQ(heard, 3);
 }
 
+// Lists A and B hold azimuths from 0 to below 360 and dips from 0 to 90: what their Strixel file
+// can hold. A value outside comes in through no door, and the list stays as it was. -0.4/30 was
+// once taken from a paste, saved as "-0.4,30", and the Open of that file refused it.
+TEST(LinearListWithNotifications, ValuesOutsideAzimuthAndDipAreRefusedAtEveryDoor)
+{
+    QTemporaryDir dir;
+    const TLocaleGuard notation(GermanLocale());
+    TLinearListWithNotifications list;
+    list.SetHeldOnly(true);
+    list.Add(TLinear::Create(1, 2));
+    int heard = 0;
+    list.SetOnChange([&](TObject*) { ++heard; });
+    const auto table = [](const char* AText)
+    {
+        TDataImportContainer result = Table(AText);
+        result.SetDecimalSeparator('.');
+        return result;
+    };
+    for (const char* row : {"-0.4\t30", "360\t30", "45\t90.4", "45\t-1"})
+    {
+        SCOPED_TRACE(row);
+        EXPECT_THROW(list.Import(table(row), true), EInvalidOrientation);
+        EXPECT_EQ(list.List(), (std::vector<TLinear>{TLinear::Create(1, 2)}));
+    }
+    // A Strixel line has no sign: "-0.4,30" is a line the reader asks about (StrixelFileTest).
+    for (const char* row : {"360\t30", "45\t90.4"})
+    {
+        SCOPED_TRACE(row);
+        const QString file = dir.filePath(QStringLiteral("outside.lin"));
+        QByteArray line(row);
+        line.replace('\t', ',');
+        WriteFile(file, "outside.lin\r\n10,20\r\n" + line + "\r\n");
+        try
+        {
+            list.LoadFromStrixel(file, false);
+            ADD_FAILURE() << "taken";
+        }
+        catch (const EInvalidOrientation& AError)
+        {
+            const std::string message = AError.what();
+            EXPECT_NE(message.find("Zeile 3"), std::string::npos) << message;
+            EXPECT_NE(message.find(" Grad."), std::string::npos) << message << ": the rule";
+        }
+        EXPECT_EQ(list.List(), (std::vector<TLinear>{TLinear::Create(1, 2)}));
+    }
+    for (const TLinear& outside : {TLinear::Create(-0.4, 30), TLinear::Create(360, 30), TLinear::Create(45, 90.4)})
+    {
+        EXPECT_THROW(list.Add(outside), EInvalidOrientation);
+        EXPECT_THROW(list.SetItem(0, outside), EInvalidOrientation);
+    }
+    EXPECT_EQ(list.List(), (std::vector<TLinear>{TLinear::Create(1, 2)}));
+    EXPECT_EQ(heard, 0);
+    list.Import(table("359.6\t90\r\n0\t0"), true);
+    EXPECT_EQ(list.Count(), 3) << "the bounds inside are taken";
+
+    // A list of computed results takes what the calculation gives.
+    TLinearListWithNotifications results;
+    results.Add(TLinear::Create(360, 30));
+    EXPECT_EQ(results.Count(), 1);
+}
+
 TEST(VectorTripletList, LinesOfTheVecFile)
 {
     struct TCase
@@ -262,7 +324,8 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     list.Add(Triplet(42));
     list.Save(file);
     const QByteArray text = ReadFile(file);
-    EXPECT_TRUE(text.startsWith("1;-2.5;0.3;1E-05;-1.5E-07;123456789012345;")) << text.toStdString();
+    // Exactly: 0.1 + 0.2 is no 0.3.
+    EXPECT_TRUE(text.startsWith("1;-2.5;0.30000000000000004;1E-05;-1.5E-07;123456789012345;")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("\r\n42;2;3;4;5;6;7;8;9\r\n")) << text.toStdString();
 
     TVectorTripletList read;
@@ -272,6 +335,7 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     EXPECT_EQ(heard, 1);
     ASSERT_EQ(read.Count(), 2);
     const TVectorTriplet first = read.Items(0);
+    EXPECT_EQ(read.Items(0), list.Items(0)) << "the very coordinates";
     EXPECT_DOUBLE_EQ(first.B.X, 1e-5);
     EXPECT_DOUBLE_EQ(first.B.Y, -1.5e-7);
     EXPECT_EQ(first.B.Z, 123456789012345.0);
@@ -363,4 +427,19 @@ TEST(VectorTripletList, TablesInAndOut)
     list.Delete(0);
     EXPECT_EQ(heard, 4);
     EXPECT_THROW(list.Items(0), EListError);
+
+    // A copy holds the coordinates exactly, in the table's notation: 15 digits once made 0.1 + 0.2
+    // a 0.3 that pasted back computes another plane.
+    list.Add(TVectorTriplet::Create({0.1 + 0.2, -1.0 / 3, 2e-7}, {1, 2, 3}, {4, 5, 6}));
+    TDataImportContainer exact;
+    {
+        const TLocaleGuard notation(GermanLocale());
+        list.Export(exact);
+    }
+    exact.SetDecimalSeparator(',');
+    EXPECT_EQ(exact.GetText(0, 0), "0,30000000000000004");
+    EXPECT_EQ(exact.GetText(0, 1), "-0,3333333333333333");
+    TVectorTripletList back;
+    back.Import(exact, false);
+    EXPECT_EQ(back.List(), list.List());
 }

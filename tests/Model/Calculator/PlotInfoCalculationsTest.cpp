@@ -125,6 +125,27 @@ TEST(PlotInfoCalculations, SixCalculationsAndTheirDegenerateCases)
     EXPECT_EQ(model.LinearResult(), CalculateCenterOfGravity({L(90, 40), L(90, 30)}).RoundGrad());
 }
 
+// Computed directions just west of north are north, 0: a rotation of 89.5/45 about 0/0 by 45
+// degrees once gave 360/90, shown red, copied and saved as a value no list takes; the mean
+// symmetry plane was 360 the same way.
+TEST(PlotInfoCalculations, ResultsJustWestOfNorthAreNorth)
+{
+    T model;
+    model.SetDrehachse(L(0, 0));
+    model.SetAngle(45);
+    Fill(model.LinearListA(), {L(89.5, 45)});
+    ASSERT_EQ(model.LinearListResult().Count(), 1);
+    EXPECT_EQ(model.LinearListResult().Items(0).Alpha(), 0);
+    EXPECT_EQ(model.LinearListResult().Items(0).Phi(), 90);
+
+    model.SetMode(cmSymmetryplane);
+    Fill(model.LinearListA(), {L(359.6, 30)});
+    Fill(model.LinearListB(), {L(359.6, 30)});
+    for (const TLinear& result : model.LinearListResult().List())
+        EXPECT_TRUE(result.IsValid()) << result.Alpha() << "/" << result.Phi();
+    EXPECT_TRUE(model.LinearResult().IsValid()) << model.LinearResult().Alpha() << "/" << model.LinearResult().Phi();
+}
+
 TEST(PlotInfoCalculations, LargeListsGiveThePairsInOrderAsOneThreadWould)
 {
     // Enough rows of A to be shared among threads, and a row count that splits unevenly.

@@ -447,7 +447,8 @@ TEST(NodesEigenwerte, ExportWritesWholeDegreesAndEmptiesTheRest)
 
 // A set keeps what its file can hold: whole degrees, halves to the even neighbour, rounded on the
 // way in and counted for the user. An azimuth that only rounding takes to 360 becomes 0 and stays
-// valid; a value that was invalid stays invalid.
+// valid; a value that was invalid stays invalid: -0.4 and 90.4 were once kept as a valid 0 and 90
+// where every other window marks them.
 TEST(NodesEigenwerte, ValuesAreKeptInWholeDegreesAndTheRoundedAreCounted)
 {
     struct TCase
@@ -460,7 +461,8 @@ TEST(NodesEigenwerte, ValuesAreKeptInWholeDegreesAndTheRoundedAreCounted)
         {TLinear::Create(11.5, 21.5), TLinear::Create(12, 22)}, {TLinear::Create(116.7, 0.3), TLinear::Create(117, 0)},
         {TLinear::Create(359.6, 87.1), TLinear::Create(0, 87)}, {TLinear::Create(359.5, 90), TLinear::Create(0, 90)},
         {TLinear::Create(360, 45), TLinear::Create(360, 45)},   {TLinear::Create(360.2, 45), TLinear::Create(360, 45)},
-        {TLinear::Create(-0.4, 89.6), TLinear::Create(0, 90)},  {TLinear::Create(45, 95.4), TLinear::Create(45, 95)},
+        {TLinear::Create(-0.4, 89.6), TLinear::Create(-1, 90)}, {TLinear::Create(45, 95.4), TLinear::Create(45, 95)},
+        {TLinear::Create(45, 90.4), TLinear::Create(45, 91)},   {TLinear::Create(12, -0.5), TLinear::Create(12, -1)},
     };
     auto node = TBaseNode::Create<TEVLinearNode>();
     TLinearList given;
@@ -479,7 +481,8 @@ TEST(NodesEigenwerte, ValuesAreKeptInWholeDegreesAndTheRoundedAreCounted)
         EXPECT_TRUE(node->Values()[i].Alpha() == cases[i].Kept.Alpha() &&
                     node->Values()[i].Phi() == cases[i].Kept.Phi())
             << i;
-    EXPECT_EQ(node->ErrorCount(), 3) << "360/45, 360.2/45 and 45/95.4 were invalid and stay so";
+    EXPECT_EQ(node->ErrorCount(), 6) << "360/45, 360.2/45, -0.4/89.6, 45/95.4, 45/90.4 and 12/-0.5 were invalid and "
+                                        "stay so";
 
     // The tensor is the one of the kept values.
     auto wholes = TBaseNode::Create<TEVLinearNode>();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -276,20 +278,41 @@ TEST_F(NodesRichtungsdatenTest, ImportSignalsOnceAndAppendsOrReplaces)
     EXPECT_EQ(Log.Events, (std::vector<std::string>{"changed P", "data P"}));
 }
 
-TEST_F(NodesRichtungsdatenTest, ExportFillsWholeDegreesAndEmptiesTheRest)
+// A copy holds the very values the list holds, in the table's notation, so that it pastes back
+// to the same values and results: "%.0f" once gave 121/30 for 120.6/30.4 and 360 for 359.6, and
+// 45/90.4 and -0.4/30 came back valid.
+TEST_F(NodesRichtungsdatenTest, ExportWritesTheValuesExactlyAndEmptiesTheRest)
 {
     auto* list = AddNamed<TRDLinearNode>(*Daten, "L");
-    for (const TLinear& value : {TLinear::Create(10.4, 20.6), TLinear::Create(359.2, 0), TLinear::Create(7, 90)})
+    const TLinearList values = {TLinear::Create(120.6, 30.4), TLinear::Create(359.6, 0), TLinear::Create(45, 90.4),
+                                TLinear::Create(-0.4, 30), TLinear::Create(0.1 + 0.2, 12.5)};
+    for (const TLinear& value : values)
         list->AddData(value);
-    TDataImportContainer table(5, 3);
-    for (int row = 0; row < 5; ++row)
+    for (const char separator : {'.', ','})
     {
-        for (int col = 0; col < 3; ++col)
-            table.SetText(row, col, "alt");
+        TDataImportContainer table(7, 3);
+        table.SetDecimalSeparator(separator);
+        for (int row = 0; row < 7; ++row)
+        {
+            for (int col = 0; col < 3; ++col)
+                table.SetText(row, col, "alt");
+        }
+        list->Export(table);
+        EXPECT_EQ(table.GetRowCount(), 7);
+        const std::string expected = "120.6\t30.4\t\r\n359.6\t0\t\r\n45\t90.4\t\r\n-0.4\t30\t\r\n"
+                                     "0.30000000000000004\t12.5\t\r\n\t\t\r\n\t\t\r\n";
+        std::string inNotation = expected;
+        std::replace(inNotation.begin(), inNotation.end(), '.', separator);
+        EXPECT_EQ(table.GetAsString(), inNotation);
+
+        // Pasted back into another list, the copy gives the same values and the same errors.
+        auto* back = AddNamed<TRDLinearNode>(*Daten, "B");
+        back->Import(table, false);
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), back->Values().begin(), back->Values().end(),
+                               [](const TLinear& A, const TLinear& B)
+                               { return A.Alpha() == B.Alpha() && A.Phi() == B.Phi(); }));
+        EXPECT_TRUE(back->GetError());
     }
-    list->Export(table);
-    EXPECT_EQ(table.GetRowCount(), 5);
-    EXPECT_EQ(table.GetAsString(), "10\t21\t\r\n359\t0\t\r\n7\t90\t\r\n\t\t\r\n\t\t\r\n");
 }
 
 TEST_F(NodesRichtungsdatenTest, AddInsertsLinksAndAnnouncesAndRefusesLinkedNodes)

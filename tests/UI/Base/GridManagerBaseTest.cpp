@@ -1,5 +1,6 @@
 #include "UI/Base/GridManagerBase.h"
 
+#include "LocaleGuard.h"
 #include "UI/Base/GridTestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -254,42 +255,62 @@ TEST_F(GridManagerBase, ANewSourceStartsOnItsFirstRow)
 struct TInputCase
 {
     const char* Text;
-    bool AzimutValid;
-    bool DipValid;
+    bool AzimutTaken; // qkAzimuth takes it
+    bool DipTaken;    // qkDip takes it
+    bool Number;      // a number at all: what a list that keeps values outside marked takes
 };
 
-TEST(GridInputLinear, AcceptsWholeNumbersInRange)
+// Azimuth and dip are read as their quantities read them, in the user's notation; a list that
+// keeps values outside marked takes any number, as its paste does. Typing "12.5" was refused where
+// a paste kept it.
+TEST(GridInputLinear, ReadsAzimuthAndDipAsTheirQuantities)
 {
+    const TLocaleGuard notation(QLocale::c());
     const TInputCase cases[] = {
-        {"", false, false},
-        {"0", true, true},
-        {"90", true, true},
-        {"91", true, false},
-        {"-1", true, false},
-        {"400", true, false},
-        {" 12", true, true},
-        {"1.5", false, false},
-        {"abc", false, false},
-        {"-2147483647", true, false},
-        {"-2147483648", false, false},
-        {"2147483648", false, false},
+        {"", false, false, false},
+        {"0", true, true, true},
+        {"90", true, true, true},
+        {"91", true, false, true},
+        {"-1", false, false, true},
+        {"400", false, false, true},
+        {" 12", true, true, true},
+        {"1.5", true, true, true},
+        {"359.6", true, false, true},
+        {"360", false, false, true},
+        {"1e2", true, false, true},
+        {"\xE2\x88\x92"
+         "5",
+         false, false, true},
+        {"abc", false, false, false},
+        {"1,5", false, false, false},
+        {"-2147483647", false, false, true},
+        {"2147483648", false, false, false},
     };
-    TGridInputLinear input;
-    for (const TInputCase& row : cases)
+    for (const bool keepsOutside : {false, true})
     {
-        SCOPED_TRACE(row.Text);
-        input.SetData(0, row.Text);
-        input.SetData(1, row.Text);
-        EXPECT_EQ(input.IsInputValid(0), row.AzimutValid);
-        EXPECT_EQ(input.IsInputValid(1), row.DipValid);
-        EXPECT_EQ(input.IsCompleteInputValid(), row.AzimutValid && row.DipValid);
-        EXPECT_FALSE(input.IsInputValid(2));
+        TGridInputLinear input(keepsOutside);
+        for (const TInputCase& row : cases)
+        {
+            SCOPED_TRACE(std::string(row.Text) + (keepsOutside ? ", kept outside" : ", refused outside"));
+            input.SetData(0, row.Text);
+            input.SetData(1, row.Text);
+            const bool azimuth = keepsOutside ? row.Number : row.AzimutTaken;
+            const bool dip = keepsOutside ? row.Number : row.DipTaken;
+            EXPECT_EQ(input.IsInputValid(0), azimuth);
+            EXPECT_EQ(input.IsInputValid(1), dip);
+            EXPECT_EQ(input.IsCompleteInputValid(), azimuth && dip);
+            EXPECT_FALSE(input.IsInputValid(2));
+        }
+        EXPECT_EQ(input.InputRule(0), Quantity(qkAzimuth).Rule());
+        EXPECT_EQ(input.InputRule(1), Quantity(qkDip).Rule());
+        input.SetData(0, "12.5");
+        EXPECT_EQ(input.Value(0), 12.5);
+        input.SetData(2, "5");
+        EXPECT_EQ(input.GetData(2), "");
+        EXPECT_FALSE(input.IsCompleteEmpty());
+        input.SetToDefaults();
+        EXPECT_TRUE(input.IsCompleteEmpty());
     }
-    input.SetData(2, "5");
-    EXPECT_EQ(input.GetData(2), "");
-    EXPECT_FALSE(input.IsCompleteEmpty());
-    input.SetToDefaults();
-    EXPECT_TRUE(input.IsCompleteEmpty());
 }
 
 TEST(GridInputBase, LoadsOnlyAChangedRow)

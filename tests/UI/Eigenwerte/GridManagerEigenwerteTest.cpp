@@ -1,9 +1,11 @@
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 
+#include "LocaleGuard.h"
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ScriptedDialogs.h"
 #include "UI/Orientierung/GridManagerRichtungsdaten.h"
 
 #include <QSignalSpy>
@@ -75,6 +77,33 @@ TEST_F(GridManagerEigenwerteData, TypedValuesAreAppendedAndEdited)
     PressKey(Grid, Qt::Key_Return);
     EXPECT_EQ(Values(*Set), (TPairs{{200, 30}}));
     EXPECT_EQ(CellText(Grid, 1, 1), "30");
+    EXPECT_EQ(Beeps.Count, 0);
+}
+
+// A decimal typed is taken as a pasted one is: rounded to the whole degree the set keeps, and the
+// user told; a dip past 90 stays past 90, red. Typing "120,6" was refused where a paste kept it.
+TEST_F(GridManagerEigenwerteData, TypedDecimalsAreRoundedAndToldAsPastedOnesAre)
+{
+    const TLocaleGuard notation(GermanLocale());
+    const TScriptedDialogs dialogs;
+    Manager->SetDataSource(Set.get());
+    TypeText(Grid, "120,6");
+    PressKey(Grid, Qt::Key_Return);
+    TypeText(Grid, "90,4");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*Set), (TPairs{{121, 91}}));
+    EXPECT_TRUE(Set->GetError());
+    EXPECT_EQ(CellText(Grid, 1, 1), "91");
+    EXPECT_TRUE(FilledRed(Grid, 1, 1));
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Calls().back().Text, QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+
+    // A whole value is taken without a word.
+    ClickCell(Grid, 0, 1);
+    TypeText(Grid, "200");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*Set), (TPairs{{200, 91}}));
+    EXPECT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(Beeps.Count, 0);
 }
 

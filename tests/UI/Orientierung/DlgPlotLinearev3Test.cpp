@@ -486,17 +486,21 @@ TEST_F(DlgPlotLinearev3, AnAddedListIsFocusedAndTakesAPasteAtOnce)
     }
 }
 
+// A copy holds the values as the list holds them, so that a paste gives the very same data and
+// results: 45.5 was once copied as 46.
 TEST_F(DlgPlotLinearev3, ValuesTravelThroughTheClipboardAsText)
 {
+    const TLocaleGuard notation(GermanLocale());
     TRDLinearListNode* lines = AddList("ActLinearAdd", Daten(), {TLinear::Create(120, 30), TLinear::Create(45.5, 60)});
     Focus(lines);
     EXPECT_FALSE(Act("ActPasteLinear")->isEnabled()) << "no text on the clipboard";
     Act("ActCopyLinear")->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("120\t30\r\n46\t60\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("120\t30\r\n45,5\t60\r\n"));
     EXPECT_TRUE(Act("ActPasteLinear")->isEnabled());
 
     Act("ActPasteLineareAppend")->trigger();
     EXPECT_EQ(lines->GetDataCount(), 4);
+    EXPECT_TRUE(lines->GetData(3).Alpha() == 45.5 && lines->GetData(3).Phi() == 60);
     QApplication::clipboard()->setText("10\t20\r\n");
     Dialogs->AnswerButton(QMessageBox::Yes); // the values are in no file
     Act("ActPasteLinear")->trigger();

@@ -97,11 +97,13 @@ TEST_F(GridManagerRichtungsdaten, TypingIntoTheEmptyListAppendsAndOpensAFreshLin
     PressKey(Grid, Qt::Key_Return);
     TypeText(Grid, "30");
     PressKey(Grid, Qt::Key_Return);
-    EXPECT_EQ(Values(*list), (TPairs{{120, 35}, {400, 30}})) << "any whole azimuth is stored";
+    EXPECT_EQ(Values(*list), (TPairs{{120, 35}, {400, 30}})) << "an azimuth outside is stored, red";
     EXPECT_EQ(Beeps.Count, 0);
 }
 
-TEST_F(GridManagerRichtungsdaten, InvalidDipIsRefusedWithABeep)
+// A dip outside 0 to 90 is kept and shown red, as a pasted one is: one rule for typing and paste.
+// Text that is no number is refused with a beep.
+TEST_F(GridManagerRichtungsdaten, ADipOutsideIsKeptRedAsAPasteKeepsItAndWordsAreRefused)
 {
     auto list = MakeList({});
     Show(list.get());
@@ -112,7 +114,7 @@ TEST_F(GridManagerRichtungsdaten, InvalidDipIsRefusedWithABeep)
     {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Down");
         const int beeps = Beeps.Count;
-        TypeText(Grid, "95");
+        TypeText(Grid, "95x");
         PressKey(Grid, key);
         EXPECT_EQ(Beeps.Count, beeps + 1);
         EXPECT_EQ(Cursor(), std::make_pair(1, 1));
@@ -122,6 +124,15 @@ TEST_F(GridManagerRichtungsdaten, InvalidDipIsRefusedWithABeep)
     }
     EXPECT_EQ(Manager->GridInput()->GetData(0), "120");
     EXPECT_EQ(Manager->GridInput()->GetData(1), "");
+
+    const int beeps = Beeps.Count;
+    TypeText(Grid, "95");
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Values(*list), (TPairs{{120, 95}}));
+    EXPECT_TRUE(list->GetError());
+    EXPECT_TRUE(FilledRed(Grid, 1, 1));
+    EXPECT_FALSE(FilledRed(Grid, 0, 1));
+    EXPECT_EQ(Beeps.Count, beeps);
 }
 
 TEST_F(GridManagerRichtungsdaten, ReturnInTheDipColumnOfAHalfFilledNewRowBeeps)
@@ -152,7 +163,7 @@ TEST_F(GridManagerRichtungsdaten, ReturnInTheDipColumnOfAHalfFilledNewRowBeeps)
 
 // A refused text says why at its cell and is selected, so that the value typed next replaces it.
 // "145,0" with Return once only beeped, the editor kept the text, and "57" typed next made
-// "145,057". The list takes whole degrees in either notation. A click or Tab that cannot leave
+// "145,057". The list takes numbers in the user's notation only. A click or Tab that cannot leave
 // the cell says why as well, and a refused text on the new-row line shows red: it is no value.
 TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
 {
@@ -161,13 +172,13 @@ TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
         {
             const bool german = ALanguage == "de";
             const TLocaleGuard locale(german ? GermanLocale() : QLocale::c());
+            // A decimal in the other notation: no number for this user.
             const auto fraction = [german](const char* AText)
-            { return german ? QString::fromLatin1(AText).replace('.', ',') : QString::fromLatin1(AText); };
-            const QString azimuthRule = german ? QStringLiteral("Der Azimut wird in ganzen Grad eingegeben.")
-                                               : QStringLiteral("The azimuth is entered in whole degrees.");
-            const QString dipRule = german
-                                        ? QStringLiteral("Der Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.")
-                                        : QStringLiteral("The dip is entered in whole degrees from 0 to 90.");
+            { return german ? QString::fromLatin1(AText) : QString::fromLatin1(AText).replace('.', ','); };
+            const QString azimuthRule = german ? QStringLiteral("Ein Azimut ist eine Zahl von 0 bis unter 360 Grad.")
+                                               : QStringLiteral("An azimuth is a number from 0 to below 360 degrees.");
+            const QString dipRule = german ? QStringLiteral("Ein Fallwinkel ist eine Zahl von 0 bis 90 Grad.")
+                                           : QStringLiteral("A dip or plunge is a number from 0 to 90 degrees.");
             const auto refusedAs = [this](const QString& ARule, const QString& ASelected)
             {
                 const QLabel* note = Grid.RefusalNote();
@@ -194,9 +205,9 @@ TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
             EXPECT_EQ(Manager->GridInput()->GetData(0), "57");
             EXPECT_FALSE(FilledRed(Grid, 0, 2));
             PressKey(Grid, Qt::Key_Return);
-            TypeText(Grid, "95");
+            TypeText(Grid, "30x");
             PressKey(Grid, Qt::Key_Return);
-            EXPECT_TRUE(refusedAs(dipRule, QStringLiteral("95")));
+            EXPECT_TRUE(refusedAs(dipRule, QStringLiteral("30x")));
             TypeText(Grid, "30");
             PressKey(Grid, Qt::Key_Return);
             EXPECT_EQ(Values(*list), (TPairs{{10, 20}, {57, 30}}));
@@ -220,12 +231,14 @@ TEST_F(GridManagerRichtungsdaten, ARefusedTextSaysWhyAndIsTypedOver)
         });
 }
 
+// A row shows the values the list holds, decimals and all (it once showed 124 and 45).
 TEST_F(GridManagerRichtungsdaten, EditingAnExistingRowWritesOnlyValidCells)
 {
+    const TLocaleGuard notation(QLocale::c());
     auto list = MakeList({{123.6, 45.4}, {30, 40}});
     Show(list.get());
-    EXPECT_EQ(CellText(Grid, 0, 1), "124");
-    EXPECT_EQ(CellText(Grid, 1, 1), "45");
+    EXPECT_EQ(CellText(Grid, 0, 1), "123.6");
+    EXPECT_EQ(CellText(Grid, 1, 1), "45.4");
 
     TypeText(Grid, "abc");
     PressKey(Grid, Qt::Key_Right);
@@ -239,7 +252,7 @@ TEST_F(GridManagerRichtungsdaten, EditingAnExistingRowWritesOnlyValidCells)
     TypeText(Grid, "200");
     PressKey(Grid, Qt::Key_Right);
     EXPECT_EQ(Cursor(), std::make_pair(1, 1));
-    EXPECT_EQ(Values(*list), (TPairs{{200, 45.4}, {30, 40}})) << "only the typed angle becomes whole";
+    EXPECT_EQ(Values(*list), (TPairs{{200, 45.4}, {30, 40}})) << "only the typed angle changes";
 
     // Inside the text the arrows move the caret, at its edge the cursor.
     TypeText(Grid, "50");
@@ -328,9 +341,12 @@ TEST_F(GridManagerRichtungsdaten, DeleteButtonRemovesItsRowOnly)
     EXPECT_EQ(Beeps.Count, 0);
 }
 
+// A value outside its quantity shows red and as the list holds it, and so it is copied; 359.6 once
+// showed as a white "360" that came back red, and 45/90.4 and -0.4/30 as a white 90 and 0.
 TEST_F(GridManagerRichtungsdaten, OutOfRangeValuesAreShownRed)
 {
-    auto list = MakeList({{400, 30}, {10, -5}, {359.4, 90}});
+    const TLocaleGuard notation(QLocale::c());
+    auto list = MakeList({{400, 30}, {10, -5}, {359.4, 90}, {359.6, 30}, {45, 90.4}, {-0.4, 30}});
     Show(list.get());
     const auto redFill = [this](int ACol, int ARow)
     {
@@ -346,6 +362,12 @@ TEST_F(GridManagerRichtungsdaten, OutOfRangeValuesAreShownRed)
     EXPECT_EQ(CellText(Grid, 1, 2), "-5");
     EXPECT_FALSE(redFill(0, 3));
     EXPECT_FALSE(redFill(1, 3));
+    EXPECT_EQ(CellText(Grid, 0, 4), "359.6");
+    EXPECT_FALSE(redFill(0, 4));
+    EXPECT_EQ(CellText(Grid, 1, 5), "90.4");
+    EXPECT_TRUE(redFill(1, 5));
+    EXPECT_EQ(CellText(Grid, 0, 6), "-0.4");
+    EXPECT_TRUE(redFill(0, 6));
 
     // On screen the whole cell is red, the text's box and the margins alike.
     Grid.MoveTo(1, 3);
