@@ -96,8 +96,8 @@ TDlgBase::TDlgBase(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AF
 TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow), FWindow(WindowOf(AReceiver))
 {
     GCommandWindow = FWindow;
-    if (FWindow)
-        ++FWindow->FCommandsRunning;
+    if (FWindow && FWindow->FCommandsRunning++ == 0)
+        FWindow->FCommandLoopLevel = QThread::currentThread()->loopLevel();
 }
 
 TDlgBase::TCommandScope::~TCommandScope()
@@ -105,6 +105,11 @@ TDlgBase::TCommandScope::~TCommandScope()
     if (FWindow)
         --FWindow->FCommandsRunning;
     GCommandWindow = FOuter;
+}
+
+bool TDlgBase::WaitsForCommand() const
+{
+    return FCommandsRunning > 0 && !IsBusy() && QThread::currentThread()->loopLevel() > FCommandLoopLevel;
 }
 
 TDlgBase* TDlgBase::CommandWindow()
