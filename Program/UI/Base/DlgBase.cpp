@@ -146,8 +146,8 @@ bool TDlgBase::DeliverAsCommand(QObject* AReceiver, QEvent* AEvent, const TDeliv
 TDlgBase::TCommandScope::TCommandScope(QObject* AReceiver) : FOuter(GCommandWindow), FWindow(WindowOf(AReceiver))
 {
     GCommandWindow = FWindow;
-    if (FWindow)
-        ++FWindow->FCommandsRunning;
+    if (FWindow && FWindow->FCommandsRunning++ == 0)
+        FWindow->FCommandLoopLevel = QThread::currentThread()->loopLevel();
 }
 
 TDlgBase::TCommandScope::~TCommandScope()
@@ -155,6 +155,11 @@ TDlgBase::TCommandScope::~TCommandScope()
     if (FWindow)
         --FWindow->FCommandsRunning;
     GCommandWindow = FOuter;
+}
+
+bool TDlgBase::WaitsForCommand() const
+{
+    return FCommandsRunning > 0 && !IsBusy() && QThread::currentThread()->loopLevel() > FCommandLoopLevel;
 }
 
 TDlgBase* TDlgBase::CommandWindow()

@@ -177,6 +177,12 @@ public:
     // Whether a command of the window runs, perhaps waiting for long work of another window (a
     // clone filled in the clone's own background): the window must not be freed until it ends.
     bool CommandRunning() const { return FCommandsRunning > 0; }
+    // Whether what the user does in the window now would run inside one of its commands: the
+    // command waits in an event loop of its own before its long work begins, such as a dialog's,
+    // which after the dialog has closed still hands on the clicks and keys that came meanwhile.
+    // The application drops such input, as the dialog held it while it was open; while the long
+    // work runs, its strip refuses input with a word.
+    bool WaitsForCommand() const;
     // The window whose command runs now, or null.
     static TDlgBase* CommandWindow();
     // The top-level window of ours that AObject belongs to, or null.
@@ -409,6 +415,8 @@ private:
     bool FIsClosing = false;
     // The command scopes of the window that live (TCommandScope).
     int FCommandsRunning = 0;
+    // The event loop level at which the outermost of them began.
+    int FCommandLoopLevel = 0;
     bool FEmbedded = false;
     // The strip of the long work that runs now (RunInBackground), or null.
     TBackgroundWorkPanel* FBackgroundWork = nullptr;

@@ -12,8 +12,43 @@
 #include "Model/LinearParser.h"
 
 #include <QImageReader>
+#include <QMouseEvent>
 
 #include <exception>
+
+namespace
+{
+// Input for a window whose command waits in an event loop of its own before its long work (see
+// TDlgBase::WaitsForCommand): the command would go on with the window changed under it. A drag
+// that a command of the window runs goes on: its release, its keys and its drops pass, and so
+// does what comes while a button is held.
+bool InputWhileCommandWaits(QObject* AReceiver, QEvent* AEvent)
+{
+    switch (AEvent->type())
+    {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if ((QGuiApplication::mouseButtons() & ~static_cast<QMouseEvent*>(AEvent)->button()) != Qt::NoButton)
+            return false;
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    // A dialog or menu of the window is a window of its own.
+    const auto* widget = qobject_cast<const QWidget*>(AReceiver);
+    const TDlgBase* window =
+        widget != nullptr ? qobject_cast<const TDlgBase*>(widget->window()) : TDlgBase::WindowOf(AReceiver);
+    return window != nullptr && window->WaitsForCommand();
+}
+} // namespace
 
 TVltApplication::TVltApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -42,6 +77,8 @@ bool TVltApplication::notify(QObject* AReceiver, QEvent* AEvent)
 
 bool TVltApplication::Deliver(QObject* AReceiver, QEvent* AEvent)
 {
+    if (InputWhileCommandWaits(AReceiver, AEvent))
+        return true;
     try
     {
         return TDlgBase::DeliverAsCommand(AReceiver, AEvent,

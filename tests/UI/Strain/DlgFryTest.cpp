@@ -22,12 +22,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -793,6 +795,64 @@ TEST_F(DlgFry, AnImportCancelledWhileItsMarkersAreCountedLeavesTheDocumentAsItWa
         EXPECT_EQ(Document().SaveToBytes(), before) << file.toStdString();
         EXPECT_TRUE(Pictures(*Window) == shownBefore) << file.toStdString();
     }
+}
+
+// The export dialog as the screen runs it: in an event loop of its own, which after the dialog
+// has closed still hands on what the user did meanwhile (AMeanwhile).
+class TExportDialogLoop : public TScriptedDialogService
+{
+public:
+    explicit TExportDialogLoop(std::function<void()> AMeanwhile) : FMeanwhile(std::move(AMeanwhile)) {}
+
+    bool ExportParameters(QWidget* AParent, TExportParameters& AParameters) override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop,
+                           [&]
+                           {
+                               FMeanwhile();
+                               loop.quit();
+                           });
+        loop.exec();
+        return TScriptedDialogService::ExportParameters(AParent, AParameters);
+    }
+
+private:
+    std::function<void()> FMeanwhile;
+};
+
+// What the user does in the window while Save plot as is under way changes nothing: a click on a
+// row's Active cell and Space on another's, handed on by the export dialog as it closed or
+// refused while the picture is written, leave document, title and selection as they were.
+TEST_F(DlgFry, InputWhileAnExportIsUnderWayChangesNothing)
+{
+    FillSpreadMarkers(Document());
+    Document().SetDataIsUnsavedAndSignal(false);
+    auto* grid = Control<TDrawGrid>("edGrid");
+    grid->setFocus();
+    grid->MoveTo(1, grid->FixedRows() + 3);
+    const QPoint activeCell = grid->CellRect(1, grid->FixedRows() + 5).center();
+    const QByteArray document = Document().SaveToBytes();
+    const QString title = Window->windowTitle();
+    const int row = grid->Row();
+    const auto input = [&]
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, activeCell);
+        QTest::keyClick(grid, Qt::Key_Space);
+    };
+    auto dialog = std::make_unique<TExportDialogLoop>(input);
+    dialog->AnswerExport({Dir.filePath(QStringLiteral("plot.png")), 400, 300, dkColor, false});
+    const TScopedDialogService dialogs(std::move(dialog));
+    TBlockedWork blocked(input);
+    {
+        const TDlgBase::TCommandScope command(Window.get());
+        Action("ActSaveFryPlot")->trigger();
+    }
+    EXPECT_GE(blocked.Started(), 1);
+    EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("plot.png"))));
+    EXPECT_EQ(Document().SaveToBytes(), document);
+    EXPECT_EQ(Window->windowTitle(), title);
+    EXPECT_EQ(grid->Row(), row);
 }
 
 } // namespace
