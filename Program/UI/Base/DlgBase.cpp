@@ -8,6 +8,7 @@
 #include "ImportQuestion.h"
 
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/LinearParser.h"
 
@@ -215,6 +216,8 @@ TDlgBase::~TDlgBase()
     // must not reach a window that is one no more.
     for (TDrawGrid* grid : findChildren<TDrawGrid*>())
         disconnect(grid, &TDrawGrid::TypedInputChanged, this, nullptr);
+    // The window's document is gone, its pictures go with the widget.
+    LastingFreeAway().GiveBackFreedMemory();
 }
 
 QAction* TDlgBase::NewAction(const char* AName)
