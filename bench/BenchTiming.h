@@ -58,10 +58,12 @@ inline double ProcessCpuMilliseconds()
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
 }
 
-// The bytes the heap has handed out and not taken back.
+// The bytes the heap has handed out and not taken back: the blocks of the arenas and those mapped
+// on their own (large blocks, which the arenas' count leaves out).
 inline std::int64_t HeapInUse()
 {
-    return static_cast<std::int64_t>(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 }
 
 // A figure of this process's /proc/self/status ("VmRSS", "VmHWM"), in MB; 0 where there is none.

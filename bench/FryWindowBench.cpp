@@ -18,6 +18,7 @@
 #include "BenchTiming.h"
 #include "FryMarkers.h"
 #include "Model/Base/LongWork.h"
+#include "ReopenMemory.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -238,6 +239,34 @@ std::vector<TFryMarkerUse> SharedFryMarkers(std::int64_t ACount, bool& AFromFile
     return result;
 }
 
+// A new Fry window under AOwner holding AMarkers, for the caller to own.
+TDlgFry* FryWindowWithMarkers(QWidget& AOwner, const std::vector<TFryMarkerUse>& AMarkers)
+{
+    auto* window = TDlgBase::CreateForm<TDlgFry>(&AOwner);
+    TPlotInfoFry& document = *window->PlotInfo();
+    document.InBulkUpdate(
+        [&]
+        {
+            std::int32_t row = 0;
+            for (const TFryMarkerUse& marker : AMarkers)
+            {
+                document.Add(marker.Marker);
+                document.SetActive(row++, marker.Active);
+            }
+        });
+    return window;
+}
+
+// The Fry window that a command of ASource made under AOwner, now owned by the caller.
+std::unique_ptr<TDlgFry> MadeWindow(const QWidget& AOwner, const TDlgBase& ASource)
+{
+    std::unique_ptr<TDlgFry> made;
+    for (TDlgFry* window : AOwner.findChildren<TDlgFry*>())
+        if (window != &ASource)
+            made.reset(window);
+    return made;
+}
+
 // A Fry window cloned ("Fenster > Klonen", argument 0) or one opened from an Rf/phi window's
 // ellipses (its "Fry" command, argument 1), with N of the shared file's 8,000 markers active, through
 // the command as the user gives it, until the new window's plot and curve are painted. The counters
@@ -268,21 +297,7 @@ void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
         }
     }
     else
-    {
-        auto* fry = TDlgBase::CreateForm<TDlgFry>(&owner);
-        source.reset(fry);
-        TPlotInfoFry& document = *fry->PlotInfo();
-        document.InBulkUpdate(
-            [&]
-            {
-                std::int32_t row = 0;
-                for (const TFryMarkerUse& marker : markers)
-                {
-                    document.Add(marker.Marker);
-                    document.SetActive(row++, marker.Active);
-                }
-            });
-    }
+        source.reset(FryWindowWithMarkers(owner, markers));
     source->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(source->grab());
@@ -302,10 +317,7 @@ void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
                 const TDlgBase::TCommandScope command(source.get());
                 source->findChild<QAction*>(QLatin1String(convert ? "ActFry" : "ActClone"))->trigger();
             });
-        std::unique_ptr<TDlgFry> made;
-        for (TDlgFry* window : owner.findChildren<TDlgFry*>())
-            if (window != source.get())
-                made.reset(window);
+        std::unique_ptr<TDlgFry> made = MadeWindow(owner, *source);
         if (!made)
         {
             AState.SkipWithError("no window was opened");
@@ -333,5 +345,40 @@ void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
     AState.counters["shared_file"] = fromFile ? 1 : 0;
 }
 BENCHMARK(BM_FryWindow_CloneOrConvert)->ArgsProduct({{4096}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A Fry window of 4,096 of the shared file's markers cloned through its command, the clone painted
+// and then freed (as the main window frees a closed window), three times (see ReopenMemory.h).
+void BM_FryWindow_CloneAndFree(benchmark::State& AState)
+{
+    bool fromFile = false;
+    const std::vector<TFryMarkerUse> markers = SharedFryMarkers(4096, fromFile);
+    for (auto _ : AState)
+    {
+        TReopenMemory memory;
+        QWidget owner;
+        const std::unique_ptr<TDlgFry> source(FryWindowWithMarkers(owner, markers));
+        source->show();
+        QApplication::processEvents();
+        for (int clone = 0; clone < 3; ++clone)
+        {
+            {
+                const TDlgBase::TCommandScope command(source.get());
+                source->findChild<QAction*>(QLatin1String("ActClone"))->trigger();
+            }
+            std::unique_ptr<TDlgFry> made = MadeWindow(owner, *source);
+            if (!made)
+            {
+                AState.SkipWithError("no window was opened");
+                return;
+            }
+            QApplication::processEvents();
+            made.reset();
+            QApplication::processEvents();
+            memory.Note();
+        }
+        memory.Report(AState);
+    }
+}
+BENCHMARK(BM_FryWindow_CloneAndFree)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

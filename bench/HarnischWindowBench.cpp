@@ -27,6 +27,8 @@
 // sense of another row each time (the first key typed into a row), 5 the dip of another row typed
 // 20 degrees off and back (its striation leaves the plane: the row leaves the analysis and comes
 // back, as while an angle is typed). "frames" is the median in frames of 16 ms.
+// BM_HarnischWindowReopen: an ".hd" file of N rows opened three times in one window; the memory
+// the process holds after the third open beyond after the first (ReopenMemory.h).
 // "window_cpu_ms" is the median processor time of the window's thread per action (open, switch,
 // setting), beside one frame (16 ms): work shared out to other threads, or run as the window's
 // long work, leaves the window's thread free sooner; "cpu_ms" (settings) that of all threads, the
@@ -42,6 +44,7 @@
 
 #include "BenchTiming.h"
 #include "LongWorkTimer.h"
+#include "ReopenMemory.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -365,5 +368,29 @@ BENCHMARK(BM_HarnischWindowSetting)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// BM_HarnischWindowReopen: the same ".hd" file of N rows opened three times in one shown window,
+// through the command and painted each time, as a user opens it again (see ReopenMemory.h).
+void BM_HarnischWindowReopen(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const QString fileName = HdFile(count);
+    for (auto _ : AState)
+    {
+        TReopenMemory memory;
+        auto window = ShownWindow();
+        for (int open = 0; open < 3; ++open)
+        {
+            {
+                const TDlgBase::TCommandScope command(window.get());
+                window->OpenFile(fileName);
+            }
+            PaintAndCheck(*window, count);
+            memory.Note();
+        }
+        memory.Report(AState);
+    }
+}
+BENCHMARK(BM_HarnischWindowReopen)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

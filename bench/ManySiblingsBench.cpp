@@ -10,6 +10,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Spreadsheet/Workbook.h"
 #include "Model/Strain/PlotInfoRfPhi.h"
+#include "OrientationFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,27 +44,6 @@ QString CachedFile(const std::string& AKind, std::int64_t ACount, const std::fun
     return fileName;
 }
 
-QByteArray Repeated(const QByteArray& AItem, std::int64_t ACount)
-{
-    QByteArray result;
-    result.reserve(AItem.size() * ACount);
-    for (std::int64_t i = 0; i < ACount; ++i)
-        result += AItem;
-    return result;
-}
-
-// The file of an empty orientation-data document with ACount times AItem placed right after the
-// opening of the root AObjectStart (its name and "Checked" property): the file is written here, not
-// by the code whose load is measured.
-QByteArray OrientationFile(const QByteArray& AObjectStart, const QByteArray& AItem, std::int64_t ACount)
-{
-    TPlotInfoRichtungsdatenv3 document;
-    QByteArray bytes = document.SaveToBytes();
-    const qsizetype root = bytes.indexOf(AObjectStart);
-    const qsizetype at = root + AObjectStart.size();
-    return bytes.left(at) + Repeated(AItem, ACount) + bytes.mid(at);
-}
-
 // Each round opens the file in a new document and frees the document again, both timed: what a
 // document lets go of costs as much per item as what it takes. Each round starts with the heap
 // given back to the system (malloc_trim), as the rounds of the largest size would otherwise fault
@@ -89,12 +69,7 @@ template <class TDocument> void LoadAndFree(benchmark::State& AState, const QStr
 void BM_LoadSiblingFolders(benchmark::State& AState)
 {
     const QString fileName =
-        CachedFile("folders", AState.range(0),
-                   [&]
-                   {
-                       return OrientationFile("<TRDDatenNode;{Checked;1;}", "<TRDFolderNode;{Checked;1;}{Text;\"F\";}>",
-                                              AState.range(0));
-                   });
+        CachedFile("folders", AState.range(0), [&] { return SiblingFoldersBytes(AState.range(0)); });
     LoadAndFree<TPlotInfoRichtungsdatenv3>(AState, fileName);
 }
 
@@ -104,11 +79,11 @@ void BM_LoadSiblingLists(benchmark::State& AState)
         "lists", AState.range(0),
         [&]
         {
-            return OrientationFile("<TRDDatenNode;{Checked;1;}",
-                                   "<TRDLinearNode;{Checked;1;}{Text;\"L\";}{Values;1;120;30;}"
-                                   "<TRDRenderItemNode;TRILinear;{Checked;1;}{Active;1;}{Color;0;}{Symbol;7;}"
-                                   "{SymbolSize;1;}>>",
-                                   AState.range(0));
+            return OrientationFileWithItems("<TRDDatenNode;{Checked;1;}",
+                                            "<TRDLinearNode;{Checked;1;}{Text;\"L\";}{Values;1;120;30;}"
+                                            "<TRDRenderItemNode;TRILinear;{Checked;1;}{Active;1;}{Color;0;}{Symbol;7;}"
+                                            "{SymbolSize;1;}>>",
+                                            AState.range(0));
         });
     LoadAndFree<TPlotInfoRichtungsdatenv3>(AState, fileName);
 }
@@ -119,9 +94,9 @@ void BM_LoadContourLevels(benchmark::State& AState)
         "levels", AState.range(0),
         [&]
         {
-            return OrientationFile("<TRDIsolinienNode;{Checked;0;}",
-                                   "<TRDRenderItemNode;TRIIsoLinie;{Checked;1;}{Active;1;}{Color;255;}{Value;2.5;}>",
-                                   AState.range(0));
+            return OrientationFileWithItems(
+                "<TRDIsolinienNode;{Checked;0;}",
+                "<TRDRenderItemNode;TRIIsoLinie;{Checked;1;}{Active;1;}{Color;255;}{Value;2.5;}>", AState.range(0));
         });
     LoadAndFree<TPlotInfoRichtungsdatenv3>(AState, fileName);
 }

@@ -121,3 +121,36 @@ inline QString CisK40File(std::int64_t ACount)
                                 return WrittenFile(QStringLiteral("axes-%1.dat").arg(ACount), text);
                             });
 }
+
+// The file of an empty orientation-data document with ACount times AItem placed right after the
+// opening of the root AObjectStart (its name and "Checked" property): the file is written here, not
+// by the code whose load is measured.
+inline QByteArray OrientationFileWithItems(const QByteArray& AObjectStart, const QByteArray& AItem, std::int64_t ACount)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    const QByteArray bytes = document.SaveToBytes();
+    const qsizetype at = bytes.indexOf(AObjectStart) + AObjectStart.size();
+    QByteArray result = bytes.left(at);
+    result.reserve(bytes.size() + AItem.size() * ACount);
+    for (std::int64_t i = 0; i < ACount; ++i)
+        result += AItem;
+    return result + bytes.mid(at);
+}
+
+// The ".od" document of ACount empty groups side by side in the data root.
+inline QByteArray SiblingFoldersBytes(std::int64_t ACount)
+{
+    return OrientationFileWithItems("<TRDDatenNode;{Checked;1;}", "<TRDFolderNode;{Checked;1;}{Text;\"F\";}>", ACount);
+}
+
+inline QString SiblingFoldersFile(std::int64_t ACount)
+{
+    static std::map<std::int64_t, QString> files;
+    return FileOncePerCount(files, ACount,
+                            [ACount]
+                            {
+                                const QByteArray bytes = SiblingFoldersBytes(ACount);
+                                return WrittenFile(QStringLiteral("folders-%1.od").arg(ACount),
+                                                   std::string(bytes.constData(), std::size_t(bytes.size())));
+                            });
+}

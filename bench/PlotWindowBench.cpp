@@ -137,6 +137,28 @@ void PaintPlot(TDlgPlotLinearev3& AWindow)
     benchmark::DoNotOptimize(AWindow.findChild<TDiagrammPaintBox*>("pbPlot")->grab());
 }
 
+// AFileName opened in AWindow through its command and the plot painted, timed by ATimer; the
+// milliseconds of both.
+double TimedOpen(TLongWorkTimer& ATimer, TDlgPlotLinearev3& AWindow, const QString& AFileName)
+{
+    double milliseconds = 0;
+    ATimer.Time(
+        [&]
+        {
+            milliseconds = Milliseconds(
+                [&]
+                {
+                    {
+                        // As the menu's command runs it once its file dialog is answered.
+                        const TDlgBase::TCommandScope command(&AWindow);
+                        AWindow.OpenFile(AFileName);
+                    }
+                    PaintPlot(AWindow);
+                });
+        });
+    return milliseconds;
+}
+
 void BM_PlotWindow_Open(benchmark::State& AState)
 {
     const bool strixel = AState.range(0) == 1;
@@ -147,20 +169,7 @@ void BM_PlotWindow_Open(benchmark::State& AState)
     TLongWorkTimer timer;
     for (auto _ : AState)
     {
-        timer.Time(
-            [&]
-            {
-                times.push_back(Milliseconds(
-                    [&]
-                    {
-                        {
-                            // As the menu's command runs it once its file dialog is answered.
-                            const TDlgBase::TCommandScope command(window.get());
-                            window->OpenFile(fileName);
-                        }
-                        PaintPlot(*window);
-                    }));
-            });
+        times.push_back(TimedOpen(timer, *window, fileName));
         AState.PauseTiming();
         window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
         AState.ResumeTiming();
@@ -180,6 +189,42 @@ BENCHMARK(BM_PlotWindow_Open)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// An ".od" of N empty groups side by side in the data root opened in a new shown window through
+// its command, up to the repaint. Every group should cost the same however many came before it:
+// "us_per_folder" (the wall time) and "cpu_us_per_folder" (the processor time of all threads) stay
+// flat from 10^4 to 10^6 and the fitted complexity is linear; "work", "window" and "unanswered"
+// as above.
+void BM_PlotWindow_OpenSiblingFolders(benchmark::State& AState)
+{
+    const std::int64_t count = AState.range(0);
+    const QString fileName = SiblingFoldersFile(count);
+    std::vector<double> times;
+    std::vector<double> cpu;
+    TLongWorkTimer timer;
+    for (auto _ : AState)
+    {
+        std::unique_ptr<TDlgPlotLinearev3> window(TDlgBase::CreateForm<TDlgPlotLinearev3>());
+        window->show();
+        PaintPlot(*window);
+        const double cpuStart = ProcessCpuMilliseconds();
+        times.push_back(TimedOpen(timer, *window, fileName));
+        cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
+        AState.SetIterationTime(times.back() / 1000);
+        if (window->PlotInfo()->Daten()->Count() != count)
+            AState.SkipWithError("the window holds another count of groups");
+    }
+    AState.SetComplexityN(count);
+    AState.counters["us_per_folder"] = Median(times) * 1000 / double(count);
+    AState.counters["cpu_us_per_folder"] = Median(cpu) * 1000 / double(count);
+    timer.Report(AState, "work", "window");
+}
+BENCHMARK(BM_PlotWindow_OpenSiblingFolders)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_PlotWindow_Switch(benchmark::State& AState)
 {

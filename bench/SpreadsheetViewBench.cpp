@@ -15,6 +15,8 @@
 // thread spends, in frames.
 // Closing a shown window of 10^6 numbers as the main window has it closed (freed once closed),
 // until it is gone: the processor time of the window's thread (window_cpu_ms), in frames.
+// Opening those 10^6 numbers three times in one window: the memory the process holds after the
+// third open beyond after the first (ReopenMemory.h).
 
 #include "Mathematik/DataImportContainer.h"
 #include "Model/Spreadsheet/SpreadsheetFile.h"
@@ -26,6 +28,7 @@
 
 #include "BenchTiming.h"
 #include "LongWorkTimer.h"
+#include "ReopenMemory.h"
 
 #include "Model/Base/LongWork.h"
 
@@ -108,16 +111,21 @@ void BM_ContainerAsString(benchmark::State& AState)
         benchmark::DoNotOptimize(Table->GetAsString());
 }
 BENCHMARK(BM_ContainerAsString)->Unit(benchmark::kMillisecond);
+// An .xlsx of 10^6 numbers in AFolder; its name.
+QString MillionNumbersXlsx(const QTemporaryDir& AFolder)
+{
+    const QString FileName = AFolder.filePath(QStringLiteral("numbers.xlsx"));
+    TWorkbook Numbers;
+    for (int I = 0; I < 1000000; ++I)
+        Numbers.Sheet(0).WriteNumber(I / 10, I % 10, I * 1.37 + 0.1);
+    SaveWorkbook(Numbers, FileName);
+    return FileName;
+}
+
 void BM_OpenMillionCellsInWindow(benchmark::State& AState)
 {
     QTemporaryDir Folder;
-    const QString FileName = Folder.filePath(QStringLiteral("numbers.xlsx"));
-    {
-        TWorkbook Numbers;
-        for (int I = 0; I < 1000000; ++I)
-            Numbers.Sheet(0).WriteNumber(I / 10, I % 10, I * 1.37 + 0.1);
-        SaveWorkbook(Numbers, FileName);
-    }
+    const QString FileName = MillionNumbersXlsx(Folder);
     const std::unique_ptr<TDlgSpreadSheet> Window(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
     Window->resize(755, 423);
     Window->show();
@@ -251,4 +259,30 @@ void BM_CloseMillionCellsInWindow(benchmark::State& AState)
     AState.counters["window_frames"] = Median(Cpu) / CFrameMilliseconds;
 }
 BENCHMARK(BM_CloseMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The .xlsx of 10^6 numbers opened three times in one shown window, through the command and
+// repainted each time, as a user opens it again (see ReopenMemory.h).
+void BM_ReopenMillionCellsInWindow(benchmark::State& AState)
+{
+    QTemporaryDir Folder;
+    const QString FileName = MillionNumbersXlsx(Folder);
+    for (auto _ : AState)
+    {
+        TReopenMemory Memory;
+        const std::unique_ptr<TDlgSpreadSheet> Window(TDlgBase::CreateForm<TDlgSpreadSheet>(nullptr));
+        Window->resize(755, 423);
+        Window->show();
+        for (int Open = 0; Open < 3; ++Open)
+        {
+            {
+                const TDlgBase::TCommandScope Command(Window.get());
+                Window->LoadFile(FileName);
+            }
+            QCoreApplication::processEvents();
+            Memory.Note();
+        }
+        Memory.Report(AState);
+    }
+}
+BENCHMARK(BM_ReopenMillionCellsInWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentKind.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/PictureLimit.h"
@@ -250,7 +251,7 @@ void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& 
 {
     // Read whole into a document of its own before anything here changes: a load that fails
     // leaves this one as it was without a copy of it, and one that succeeds pays for none.
-    const std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
+    std::unique_ptr<TPlotInfoBase> Target = CreateLoadTarget();
     for (TLoadFollower* Follower : FLoadFollowers)
         Follower->LoadStarts();
     // The reading is what takes long, and it touches nothing but the target; what the windows
@@ -286,6 +287,9 @@ void TPlotInfoBase::LoadInto(const std::function<void(TPlotInfoBase& ATarget)>& 
     const bool TargetUnsaved = Target->DataIsUnsaved();
     FTakingOver = true;
     RunAndClose([&] { TakeOverLoaded(*Target); }, [this] { FTakingOver = false; });
+    // The target leaves with what it took of the data before.
+    Target.reset();
+    LastingFreeAway().GiveBackFreedMemory();
     FFileName = AFileName;
     FDataIsUnsaved = AKeepTargetsMark && TargetUnsaved;
     SignalFileStatusHasChanged();

@@ -9,6 +9,7 @@
 
 #include "Model/Base/CommandStack.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/PlotInfoBase.h"
 #include "Model/LinearParser.h"
 
@@ -279,6 +280,8 @@ TDlgBase::~TDlgBase()
     // must not reach a window that is one no more.
     for (TDrawGrid* grid : findChildren<TDrawGrid*>())
         disconnect(grid, &TDrawGrid::TypedInputChanged, this, nullptr);
+    // The window's document is gone, its pictures go with the widget.
+    LastingFreeAway().GiveBackFreedMemory();
 }
 
 QAction* TDlgBase::NewAction(const char* AName)
