@@ -41,6 +41,9 @@ enum TQuantityKind : int
     qkVectorComponent, // a component of a vector: any finite number within the input bound
     qkLatitude,        // [-90, 90]
     qkLongitude,       // [-180, 180]
+    qkWholeAzimuth,    // a fault-slip row's dip direction or striation trend: whole degrees 0 to 359
+    qkWholeDip,        // a fault-slip row's dip or striation plunge: whole degrees 0 to 90
+    qkSensePlunge,     // a pasted striation plunge whose minus marks a normal fault: whole, -90 to 90
     qkQuantityCount
 };
 
