@@ -84,6 +84,13 @@ const std::array<TQuantity, qkQuantityCount>& Catalogue()
          QT_TRANSLATE_NOOP("TQuantity", "Ein Anteil ist eine Zahl über 0 bis 100 Prozent.")},
         {qkMagnitude, 0, CMaxInputValue, true, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Betrag ist eine Zahl von 0 an.")},
+        {qkWholeAzimuth, 0, 359, true, true, true, true,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Azimut wird in ganzen Grad von 0 bis 359 eingegeben.")},
+        {qkWholeDip, 0, 90, true, true, true, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.")},
+        {qkSensePlunge, -90, 90, true, true, true, false,
+         QT_TRANSLATE_NOOP("TQuantity", "Ein Plunge wird in ganzen Grad von -90 bis 90 eingegeben; ein Minus "
+                                        "kennzeichnet eine Abschiebung.")},
     }};
     return catalogue;
 }

@@ -49,6 +49,9 @@ enum TQuantityKind : int
     qkAngle,           // an angle turned or set off (a rotation, an offset, a reference angle): -360 to 360 degrees
     qkPercent,         // a part of a whole: above 0 up to 100 percent
     qkMagnitude,       // a factor, a distance, a size: from 0 on
+    qkWholeAzimuth,    // a fault-slip row's dip direction or striation trend: whole degrees 0 to 359
+    qkWholeDip,        // a fault-slip row's dip or striation plunge: whole degrees 0 to 90
+    qkSensePlunge,     // a pasted striation plunge whose minus marks a normal fault: whole, -90 to 90
     qkQuantityCount
 };
 

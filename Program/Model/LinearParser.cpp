@@ -160,9 +160,25 @@ void TLinearParser::ParseStrings(const std::vector<std::string>& AStrings)
     }
 }
 
+void TSkippedLines::Add(std::int64_t ALine, std::string_view AText, const std::string& ARule)
+{
+    if (Lines.empty())
+    {
+        FirstText = TextExcerpt(AText);
+        FirstRule = ARule;
+    }
+    Lines.push_back(ALine);
+}
+
 void TLinearParser::SetSkippedLinesQuestion(TSkippedLinesQuestion AQuestion)
 {
     SkippedLinesQuestion = AQuestion;
+}
+
+void TLinearParser::ConfirmSkippedLines(const TSkippedLines& ALines)
+{
+    if (!ALines.Lines.empty() && SkippedLinesQuestion != nullptr && !SkippedLinesQuestion(ALines))
+        throw EImportDeclined(ALines.FileName);
 }
 
 void TLinearParser::ParseStrixelFile(const std::string& AFileName)
@@ -199,9 +215,7 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, TStrixelCheck 
                                     {
                                         if (IsBlankLine(ALine))
                                             return;
-                                        if (skipped.Lines.empty())
-                                            skipped.FirstText = TextExcerpt(ALine);
-                                        skipped.Lines.push_back(line);
+                                        skipped.Add(line, ALine);
                                         return;
                                     }
                                     if (ACheck != scNone)
@@ -218,15 +232,16 @@ void TLinearParser::ReadStrixelFile(const std::string& AFileName, TStrixelCheck 
         RaiseNoData(QString::fromStdString(AFileName));
     // A line that holds something else is told, not passed over: it may be a value written in a
     // way the reader does not take ("120 ,35", "120;35").
-    if (!skipped.Lines.empty() && SkippedLinesQuestion != nullptr)
+    skipped.FileName = AFileName;
+    skipped.Read = static_cast<std::int64_t>(FList.size());
+    try
     {
-        skipped.FileName = AFileName;
-        skipped.Read = static_cast<std::int64_t>(FList.size());
-        if (!SkippedLinesQuestion(skipped))
-        {
-            FList.clear();
-            throw EImportDeclined(AFileName);
-        }
+        ConfirmSkippedLines(skipped);
+    }
+    catch (const EImportDeclined&)
+    {
+        FList.clear();
+        throw;
     }
 }
 

@@ -14,14 +14,26 @@
 #include <string_view>
 #include <vector>
 
-// Lines of a Strixel file that hold something but no orientation, as the user is told of them.
+// Lines of a Strixel file that hold something but no orientation (or no fault-slip datum), as
+// the user is told of them.
 struct TSkippedLines
 {
+    enum TKind
+    {
+        skOrientation,
+        skFaultSlip
+    };
+    TKind Kind = skOrientation;
     std::string FileName;
-    // Orientations read; lines skipped (from 1, the title being line 1); the first one's text.
+    // Data read; lines skipped (from 1, the title being line 1); the first one's text and, where
+    // a value there breaks the rule of its quantity, that rule (TQuantity::Rule).
     std::int64_t Read = 0;
     std::vector<std::int64_t> Lines;
     std::string FirstText;
+    std::string FirstRule;
+
+    // Notes line ALine (from 1) with its text and the reason it is skipped.
+    void Add(std::int64_t ALine, std::string_view AText, const std::string& ARule = {});
 };
 
 class TLinearParser : public TObject
@@ -33,6 +45,9 @@ public:
     // lines are skipped.
     using TSkippedLinesQuestion = bool (*)(const TSkippedLines& ALines);
     static void SetSkippedLinesQuestion(TSkippedLinesQuestion AQuestion);
+    // Asks the installed question about ALines when they hold a line: raises EImportDeclined when
+    // the user takes nothing. Without a question such lines are skipped.
+    static void ConfirmSkippedLines(const TSkippedLines& ALines);
 
     TLinearParser();
 

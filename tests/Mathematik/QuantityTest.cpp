@@ -62,6 +62,18 @@ TEST(Quantity, DomainsTakeWhatTheyHoldAndSayWhatIsOutside)
         {qkLongitude, "-180", TQuantity::vTaken},
         {qkElongation, "-100", TQuantity::vOutside},
         {qkElongation, "-99,5", TQuantity::vTaken},
+        {qkWholeAzimuth, "359", TQuantity::vTaken},
+        {qkWholeAzimuth, "130,8", TQuantity::vOutside},
+        {qkWholeAzimuth, "360", TQuantity::vOutside},
+        {qkWholeDip, "69,0", TQuantity::vOutside},
+        {qkWholeDip, "-10", TQuantity::vOutside},
+        {qkSensePlunge,
+         "\xE2\x88\x92"
+         "44",
+         TQuantity::vTaken},
+        {qkSensePlunge, "-0", TQuantity::vTaken},
+        {qkSensePlunge, "44,5", TQuantity::vOutside},
+        {qkSensePlunge, "-91", TQuantity::vOutside},
     };
     for (const TCase& c : cases)
     {

@@ -501,8 +501,11 @@ TEST(DataStreamer, DamagedIntegersRaise)
 
 TEST(DataStreamer, BooleansColoursAndEnumerations)
 {
-    EXPECT_TRUE(ReadFrom("2;", [](TDataStreamer& AS) { return AS.ReadBoolean(); }));
+    // A boolean is written 0 or 1: any other number was once read as true and saved back as 1.
+    EXPECT_TRUE(ReadFrom("1;", [](TDataStreamer& AS) { return AS.ReadBoolean(); }));
     EXPECT_FALSE(ReadFrom("0;", [](TDataStreamer& AS) { return AS.ReadBoolean(); }));
+    for (const char* other : {"2;", "-1;", "2147483647;", "2147483648;"})
+        EXPECT_THROW(ReadFrom(other, [](TDataStreamer& AS) { return AS.ReadBoolean(); }), EFileRangeError) << other;
     // Colours are written signed and were written unsigned: both forms of 32 bits read as the
     // same colour, and anything beyond them is refused instead of cut to its low 32 bits.
     const auto color = [](const char* AText)
@@ -705,6 +708,34 @@ TEST(DataStreamer, UnknownObjectsAndPropertiesAreSkippedWhole)
     EXPECT_EQ(document.InputMode, 1);
     EXPECT_EQ(document.DecimalSeparator, ";");
     EXPECT_EQ(document.Flinn.Symbol, sySquareFilled);
+}
+
+// A file whose every object the program reads refuses one it does not know: a damaged name, whose
+// content would be gone without a word and, with the next save, from the file.
+TEST(DataStreamer, AnUnknownObjectIsRefusedWhereEveryObjectIsKnown)
+{
+    const QByteArray data = "\"1.0\";<TPlotInfoFlinnHsue;{InputMode;1;}{Unknown;;}<Future;{A;1;}>>";
+    try
+    {
+        ReadFrom(data,
+                 [&](TDataStreamer& AS)
+                 {
+                     TFlinnDocument document;
+                     TPIObjectStack stack;
+                     AS.SkipBOM();
+                     AS.ReadString();
+                     RegisterFlinnReaders(AS, document);
+                     AS.SetRefusesUnknownObjects(true);
+                     AS.RunTokenLoop(stack);
+                     return 0;
+                 });
+        ADD_FAILURE() << "read";
+    }
+    catch (const EFileSyntax& e)
+    {
+        EXPECT_STREQ(e.what(), "Unbekanntes Objekt „Future“");
+        EXPECT_EQ(e.Position(), data.indexOf("Future"));
+    }
 }
 
 TEST(DataStreamer, StructureBytesOutOfPlaceWhileSkippingRaise)

@@ -582,7 +582,9 @@ std::int64_t TDataStreamer::ReadInteger()
 
 bool TDataStreamer::ReadBoolean()
 {
-    return ReadInteger() != 0;
+    // Written as 0 or 1 only: any other number is a damaged file, which a save would write back
+    // as something else.
+    return ReadIntegerIn(0, 1) != 0;
 }
 
 std::int64_t TDataStreamer::ReadIntegerIn(std::int64_t ALow, std::int64_t AHigh, const char* AMessage)
@@ -963,6 +965,11 @@ void TDataStreamer::RunTokenLoop(TPIObjectStack& AStack)
             if (found != FReaderMap.end())
             {
                 CallReader(found->second, AStack, token, nameStart, name);
+            }
+            else if (token == dstObjectStart && FRefusesUnknownObjects)
+            {
+                throw EFileSyntax(Format(Tr("DataStreamer", "Unbekanntes Objekt „%s“"), {TextExcerpt(name)}), nameStart,
+                                  MisplacedExplanation(nameStart, name, ObjectExpected()));
             }
             else if (token == dstObjectStart)
             {

@@ -341,6 +341,11 @@ public:
     [[noreturn]] void RaiseInvalidValue(std::int64_t AStart, const std::string& AExpected,
                                         const std::string& AMessage = {}) const;
 
+    // Whether RunTokenLoop refuses an object whose name has no reader (EFileSyntax at its name)
+    // instead of skipping it: for a file whose every object this program reads, where a skipped
+    // one could only be a damaged name, and the data in it would be lost by the next save.
+    void SetRefusesUnknownObjects(bool AValue) { FRefusesUnknownObjects = AValue; }
+
     // Consume the rest of an object or property whose name has just been read.
     void SkipObject();
     void SkipProperty();
@@ -395,6 +400,7 @@ private:
     TFormatSettings FFormatSettings;
     std::vector<TObjectWriteHandler> FObjectWriterList;
     std::map<std::string, TReadProc, std::less<>> FReaderMap;
+    bool FRefusesUnknownObjects = false;
 
     std::unique_ptr<char[]> FWriteBuffer; // a chunk and some slack, allocated at the first write
     std::size_t FWriteSize = 0;           // the bytes of FWriteBuffer not yet handed to the device

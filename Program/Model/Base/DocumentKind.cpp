@@ -110,3 +110,9 @@ std::string UnknownFileVersionMessage(std::string_view AVersion)
         .arg(QString::fromLatin1(AVersion.data(), qsizetype(AVersion.size())))
         .toStdString();
 }
+
+void RequireFileVersion(std::string_view AVersion, std::string_view AKnown)
+{
+    if (AVersion != AKnown)
+        throw Exception(UnknownFileVersionMessage(AVersion));
+}

@@ -35,3 +35,6 @@ TDocumentHead ReadDocumentHead(TDataStreamer& AStreamer);
 // holds it) that the document does not read: the version named, or where the head holds no
 // version (a file of another format), that it holds none; never the file's raw bytes.
 std::string UnknownFileVersionMessage(std::string_view AVersion);
+// Raises Exception with UnknownFileVersionMessage unless AVersion is AKnown, the one version the
+// document reads: a file of another version would be read as this one and saved back as it.
+void RequireFileVersion(std::string_view AVersion, std::string_view AKnown);

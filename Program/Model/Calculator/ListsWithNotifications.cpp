@@ -9,6 +9,7 @@
 #include "Model/Base/TextFile.h"
 #include "Model/LinearParser.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -19,11 +20,12 @@ namespace
 {
 // One field of a ".vec" line in the writer's notation: an optional minus, digits with at most
 // one ".", at least one digit, then optionally "E", an optional sign and at least one digit.
-// Empty is 0. Anything else, and a number too large for a double, is no field.
+// Anything else, the empty field included (the writer never writes one: read as 0 it would be a
+// coordinate the file does not hold), and a number too large for a double, is no field.
 std::optional<double> ParseField(std::string_view AField)
 {
     if (AField.empty())
-        return 0.0;
+        return std::nullopt;
     std::size_t pos = 0;
     if (AField[pos] == '-')
         ++pos;
@@ -219,15 +221,36 @@ void TVectorTripletList::Load(const QString& AFileName, bool AAppend)
 {
     const std::string text = LoadText(AFileName.toStdString());
     std::vector<TVectorTriplet> found;
+    std::int64_t line = 0;
+    std::int64_t firstBroken = 0;
+    std::string brokenText;
     ForEachLine(text,
                 [&](std::string_view ALine)
                 {
+                    ++line;
                     if (const std::optional<TVectorTriplet> triplet = ParseFields(ALine))
                         found.push_back(*triplet);
+                    else if (firstBroken == 0 && !IsBlankLine(ALine))
+                    {
+                        firstBroken = line;
+                        brokenText = TextExcerpt(ALine);
+                    }
                 });
     // Refused before the list is touched: the triplets the user had stay.
     if (found.empty())
         RaiseNoData(AFileName);
+    // A line that is no triplet may be one written otherwise ("1,5;..."): read short, the file
+    // would lose it without a word, and a save would drop it from the file.
+    if (firstBroken > 0)
+        throw EPlotInfoFileError(
+            QCoreApplication::translate("TVectorTripletList",
+                                        "Die Datei \"%1\" wird nicht geöffnet: Zeile %2 enthält "
+                                        "„%3“ und kein Vektortripel. Erwartet werden je Zeile neun "
+                                        "Zahlen mit „.“ als Dezimaltrennzeichen, durch „;“ getrennt.")
+                .arg(AFileName)
+                .arg(firstBroken)
+                .arg(QString::fromStdString(brokenText))
+                .toStdString());
     if (!AAppend)
         Values().clear();
     Values().insert(Values().end(), found.begin(), found.end());

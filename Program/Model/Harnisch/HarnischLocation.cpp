@@ -36,25 +36,38 @@ void THarnischParser::LoadDataFromFile(const std::string& AFileName)
                 });
     if (FList.empty())
         RaiseNoData(QString::fromStdString(AFileName));
+    FSkipped.FileName = AFileName;
+    TLinearParser::ConfirmSkippedLines(FSkipped);
 }
 
 void THarnischParser::LoadFromText(std::string_view AText)
 {
     FList.clear();
-    bool title = true;
+    FSkipped = {};
+    FSkipped.Kind = TSkippedLines::skFaultSlip;
+    std::int64_t line = 0;
     ForEachLine(AText,
-                [this, &title](std::string_view ALine)
+                [this, &line](std::string_view ALine)
                 {
                     // The first line is the file's title.
-                    if (std::exchange(title, false))
+                    if (++line == 1)
                         return;
                     // A fresh row for every line, kept when the line is a datum: the same row as a
                     // clone of one working row, whose texts are parsed afresh from an empty row.
                     auto input = std::make_unique<THarnischUserInput>();
                     input->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
-                    if (ParseLine(ALine, *input))
+                    if (!ParseLine(ALine, *input))
+                    {
+                        if (ALine.find_first_not_of(" \t") != std::string_view::npos)
+                            FSkipped.Add(line, ALine);
+                        return;
+                    }
+                    if (std::string reason = input->Refusal(); !reason.empty())
+                        FSkipped.Add(line, ALine, reason);
+                    else
                         FList.push_back(std::move(input));
                 });
+    FSkipped.Read = std::int64_t(FList.size());
 }
 
 bool THarnischParser::ParseLine(std::string_view ALine, THarnischUserInput& AInput)

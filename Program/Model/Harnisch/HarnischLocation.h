@@ -4,6 +4,7 @@
 // files (".sli").
 
 #include "HarnischUserInput.h"
+#include "Model/LinearParser.h"
 
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ private:
 // A Strixel 8 fault-slip file: a title line, then one datum a line as dip direction, dip,
 // striation trend and plunge, unsigned whole numbers between single commas (120,45,130,-40).
 // A minus sign in front of the plunge marks a normal fault, none a reverse one. Every datum gets
-// the certainty "4 Sehr sicher". Lines that do not follow the form are skipped.
+// the certainty "4 Sehr sicher". Lines that hold something else, or angles a row does not hold
+// (THarnischUserInput::Refusal), are no data: they are noted in Skipped.
 class THarnischParser : public TObject
 {
 public:
@@ -51,13 +53,18 @@ public:
     // Replaces the list by the rows of the file; a file that cannot be read raises EFOpenError.
     void LoadFromFile(const std::string& AFileName);
     // LoadFromFile for a file that is to add data: one without a single datum (not a fault-slip
-    // file at all, or every line damaged) raises EPlotInfoFileError "keine Daten" naming the file.
+    // file at all, or every line damaged) raises EPlotInfoFileError "keine Daten" naming the file;
+    // one with skipped lines asks the user (TLinearParser::ConfirmSkippedLines), who may take
+    // nothing (EImportDeclined).
     void LoadDataFromFile(const std::string& AFileName);
     // The same for the decoded text of a file (the title line included).
     void LoadFromText(std::string_view AText);
     // Parses one data line into the texts of AInput; true when the line is a complete datum.
     static bool ParseLine(std::string_view ALine, THarnischUserInput& AInput);
+    // The lines of the last text read that gave no datum.
+    const TSkippedLines& Skipped() const { return FSkipped; }
 
 private:
     THarnischUserInputList FList;
+    TSkippedLines FSkipped;
 };

@@ -2,21 +2,15 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Mathematik/Translate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue)
+const TQuantity& HarnischQuantity(THarnischInfoKind AKind)
 {
-    // The typed texts were always read with -2147483647 standing for "no number".
-    constexpr std::int64_t cNoNumber = -2147483647;
-    std::int64_t value = 0;
-    if (!TryStrToInt(AText, value) || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max() || value == cNoNumber)
-        return false;
-    AValue = std::int32_t(value);
-    return true;
+    return Quantity(AKind == hikPlaneAlpha || AKind == hikLinearAlpha ? qkWholeAzimuth : qkWholeDip);
 }
 
 // A row is the one thing a document holds hundreds of thousands of: see TTexts.
@@ -148,10 +142,11 @@ void THarnischUserInput::SetNumber(THarnischInfoKind AKind, std::string_view AVa
         return;
     FTexts.Set(AKind, AValue);
     FValid &= THarnischInfoKinds(~HarnischKindBit(AKind));
-    std::int32_t number = 0;
-    if (TryHarnischNumber(AValue, number))
+    // Whole numbers read alike in both notations: the text is the same whichever the user has.
+    double number = 0;
+    if (HarnischQuantity(AKind).Takes(AValue, DefaultFormatSettings(), number))
     {
-        AApply(double(number));
+        AApply(number);
         FValid |= HarnischKindBit(AKind);
     }
     UpdateStatus();
@@ -236,6 +231,24 @@ void THarnischUserInput::SetCertainty(std::string_view AValue)
     UpdateStatus();
 }
 
+std::string THarnischUserInput::FieldRule(THarnischInfoKind AKind)
+{
+    if (AKind == hikDirection)
+        return Tr("THarnischUserInput", "Der Versatz ist Normal, Reverse, Dextral, Sinistral oder Unbekannt.");
+    if (AKind == hikCertainty)
+        return Tr("THarnischUserInput", "Die Sicherheit ist eine der Stufen 0 bis 4.");
+    return HarnischQuantity(AKind).Rule();
+}
+
+std::string THarnischUserInput::Refusal() const
+{
+    for (const THarnischInfoKind kind :
+         {hikPlaneAlpha, hikPlanePhi, hikLinearAlpha, hikLinearPhi, hikDirection, hikCertainty})
+        if ((FValid & HarnischKindBit(kind)) == 0)
+            return FieldRule(kind);
+    return {};
+}
+
 void THarnischUserInput::UpdateStatus()
 {
     FStatus = std::uint8_t(FValid != CAllHarnischInfoKinds ? hsWrong : FHarnisch.Status());
@@ -248,6 +261,7 @@ void THarnischUserInput::Adjust()
     // A projection that points upward names the other end of the axis by its trend; written as
     // it stands, the sense of slip and the P and T axes would be read from the wrong end.
     const TLinear adjusted = FHarnisch.AdjustLinearIntoPlane().Linear.ToPositiveDip();
-    SetLinearAlpha(IntToStr(Round(adjusted.Alpha())));
+    // A trend just below 360 rounds to 360, which the row holds as 0.
+    SetLinearAlpha(IntToStr(Round(adjusted.Alpha()) % 360));
     SetLinearPhi(IntToStr(Round(adjusted.Phi())));
 }

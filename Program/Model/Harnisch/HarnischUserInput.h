@@ -1,11 +1,13 @@
 #pragma once
 
 // One row of the fault-slip data grid as the user typed it: six texts, the record parsed from
-// them and the set of texts that parsed. Bad text never raises; it leaves its field out of the
-// parsed set and the row reports hsWrong.
+// them and the set of texts that parsed. The row keeps its angles in whole degrees, as a text of
+// a few digits each: a decimal, like any other text its quantity refuses, never raises; it leaves
+// its field out of the parsed set, the row reports hsWrong and Refusal says why.
 
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/Object.h"
+#include "Mathematik/Quantity.h"
 
 #include <array>
 #include <cstdint>
@@ -34,8 +36,8 @@ public:
     std::string_view Direction() const;
     std::string_view Certainty() const;
 
-    // A whole number in the 32-bit range (optional sign, surrounding blanks) replaces its angle
-    // in the record; any other text leaves the field invalid and the record's angle as it was.
+    // A text the field's quantity takes (HarnischQuantity) replaces its angle in the record; any
+    // other text leaves the field invalid and the record's angle as it was.
     void SetPlaneAlpha(std::string_view AValue);
     void SetPlanePhi(std::string_view AValue);
     void SetLinearAlpha(std::string_view AValue);
@@ -46,6 +48,11 @@ public:
     void SetCertainty(std::string_view AValue);
 
     bool IsEmpty() const { return FTexts.IsEmpty(); }
+    // Why the first field that did not parse is refused, in the interface language: the rule of
+    // its quantity, or what a sense or certainty may be; empty when all six parsed.
+    std::string Refusal() const;
+    // What field AKind takes, in the interface language.
+    static std::string FieldRule(THarnischInfoKind AKind);
     const THarnisch& GetData() const { return FHarnisch; }
     THarnischInfoKinds Valid() const { return FValid; }
     // hsWrong unless all six texts parsed; else the record's misfit class.
@@ -111,7 +118,6 @@ public:
 
 using THarnischUserInputList = std::vector<std::unique_ptr<THarnischUserInput>>;
 
-// The number that a typed angle text stands for: a whole number in the 32-bit range, with
-// optional sign and surrounding blanks. Decimals, hex, the empty text and -2147483647 (the marker
-// of "no number") are refused.
-bool TryHarnischNumber(std::string_view AText, std::int32_t& AValue);
+// The quantity of one of the four angle texts (hikPlaneAlpha .. hikLinearPhi): dip direction and
+// striation trend qkWholeAzimuth, dip and plunge qkWholeDip.
+const TQuantity& HarnischQuantity(THarnischInfoKind AKind);

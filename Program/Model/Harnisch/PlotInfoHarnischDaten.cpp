@@ -9,7 +9,9 @@
 #include "Mathematik/ParallelFor.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/ScopedValue.h"
+#include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -135,12 +137,28 @@ void ReadCellAfterPlunge(const std::string& AText, const THarnischTexts& ATexts,
     }
 }
 
-// The rows of a pasted or imported table that hold the four angles, read as the grid reads them.
-THarnischUserInputList ImportedRows(const TDataImportContainer& AContainer)
+// The rows of a pasted or imported table that hold the four angles, read as the grid reads them,
+// each stored as the exact text of the number read. A row whose numbers the row cannot hold, with
+// fewer than four numbers, with a cell meant as a number that is none before its plunge, or with
+// a sense or certainty that is none, is no datum: the first such row and its reason go to
+// ARefused, counted in ARefusedCount. Rows without any number (a title, blank rows) are passed
+// over.
+THarnischUserInputList ImportedRows(const TDataImportContainer& AContainer, std::int64_t& ARefusedCount,
+                                    THarnischRefusal& ARefused)
 {
     THarnischUserInputList result;
     const THarnischTexts texts{};
+    const TFormatSettings& settings = DefaultFormatSettings();
     const int rows = AContainer.GetRowCount();
+    const auto refuse = [&](int ARow, std::string AReason)
+    {
+        if (ARefusedCount++ > 0)
+            return;
+        ARefused.Reason = std::move(AReason);
+        for (int col = 0; col < AContainer.GetColCount(); ++col)
+            if (const std::string_view cell = AContainer.GetText(ARow, col); !IsBlankLine(cell))
+                ARefused.Text += (ARefused.Text.empty() ? "" : " ") + std::string(cell);
+    };
     for (int row = 0; row < rows; ++row)
     {
         if (row % 4096 == 0)
@@ -148,35 +166,50 @@ THarnischUserInputList ImportedRows(const TDataImportContainer& AContainer)
         auto working = std::make_unique<THarnischUserInput>();
         working->SetCertainty(InternalHarnischInfoCertainty[hicFour]);
         int state = 0;
+        bool unreadable = false;
         bool senseGiven = false;
         bool certaintyGiven = false;
-        for (int col = 0; col < AContainer.GetColCount(); ++col)
+        for (int col = 0; col < AContainer.GetColCount() && !unreadable; ++col)
         {
             const std::string text(AContainer.GetText(row, col));
             if (state < 4)
             {
                 double value = 0;
+                unreadable = AContainer.GetIsUnreadableNumber(row, col);
                 if (!AContainer.TryGetFloat(row, col, value))
                     continue;
+                // The sign of the plunge is the sense, its size the plunge.
+                const std::string number =
+                    HarnischQuantity(THarnischInfoKind(state)).Write(state == 3 ? std::abs(value) : value, settings);
                 if (state == 0)
-                    working->SetPlaneAlpha(text);
+                    working->SetPlaneAlpha(number);
                 else if (state == 1)
-                    working->SetPlanePhi(text);
+                    working->SetPlanePhi(number);
                 else if (state == 2)
-                    working->SetLinearAlpha(text);
+                    working->SetLinearAlpha(number);
                 else
                 {
                     working->SetDirection(InternalHarnischVersatz[std::signbit(value) ? hrNormal : hrReverse]);
-                    working->SetLinearPhi(FloatToStr(std::abs(value)));
+                    working->SetLinearPhi(number);
                 }
                 ++state;
                 continue;
             }
             ReadCellAfterPlunge(text, texts, *working, senseGiven, certaintyGiven);
         }
+        if (state == 0 && !unreadable)
+            continue;
+        if (state < 4)
+        {
+            refuse(row, Tr("TPlotInfoHarnischDaten", "Eine Zeile hält Azimut und Fallwinkel der Fläche, Azimut und "
+                                                     "Plunge der Linie als Zahlen."));
+            continue;
+        }
         // Each number was set once and a code replaces the whole sense or certainty, so the
         // working row holds what a fresh parse of its texts (a clone) would: it joins as it is.
-        if (state == 4)
+        if (std::string reason = working->Refusal(); !reason.empty())
+            refuse(row, std::move(reason));
+        else
             result.push_back(std::move(working));
     }
     return result;
@@ -940,17 +973,19 @@ void TPlotInfoHarnischDaten::AppendFromFile(const std::string& AFileName)
         throw EPlotInfoHarnischData(Format("Kann %s nicht laden, da keine Location ausgewählt ist.", {AFileName}));
     THarnischParser parser;
     parser.LoadDataFromFile(AFileName);
-    AppendInputs(std::move(parser.List()));
+    Accept(std::move(parser.List()), imAppend);
 }
 
-void TPlotInfoHarnischDaten::AppendInputs(THarnischUserInputList&& AInputs)
-{
-    PutInputs(std::move(AInputs), imAppend);
-}
-
-void TPlotInfoHarnischDaten::PutInputs(THarnischUserInputList&& AInputs, TImportMode AImportMode)
+void TPlotInfoHarnischDaten::Accept(THarnischUserInputList&& AInputs, TImportMode AImportMode)
 {
     THarnischLocation& location = SelectedLocationOrRaise("Keine Location ausgewählt zum Anhängen");
+    // A row that would join red, out of the analysis, is refused with its reason before anything
+    // changes: the readers leave such rows out and say so, this is their one rule.
+    for (std::size_t row = 0; row < AInputs.size(); ++row)
+        if (const std::string reason = AInputs[row]->Refusal(); !reason.empty())
+            throw EPlotInfoHarnischData(
+                Format(Tr("TPlotInfoHarnischDaten", "Nichts wurde übernommen: Datensatz %d ist kein Harnischdatum. %s"),
+                       {std::int64_t(row + 1), reason}));
     // The rows were parsed afresh for this: they join the location as they are.
     auto& list = location.List();
     THarnischUserInputList replaced;
@@ -997,13 +1032,29 @@ void TPlotInfoHarnischDaten::DoImportData(const TDataImportContainer& AContainer
     // A hundred thousand pasted rows take a while to read: read before the location changes, a
     // cancel leaves it as it was.
     THarnischUserInputList rows;
+    std::int64_t refusedCount = 0;
+    THarnischRefusal refused;
     RunLongWork(lwkRows,
                 [&]
                 {
                     const TLocaleFormatScope notation;
-                    rows = ImportedRows(AContainer);
+                    rows = ImportedRows(AContainer, refusedCount, refused);
                 });
-    PutInputs(std::move(rows), AImportMode);
+    // The windows ask about such rows before they import (ImportQuantities); a table that still
+    // holds one changes nothing and says which.
+    if (refusedCount > 0)
+        throw EPlotInfoHarnischData(Format(Tr("TPlotInfoHarnischDaten",
+                                              "Nichts wurde übernommen: %d Zeilen sind keine Harnischdaten, als erste "
+                                              "„%s“. %s"),
+                                           {refusedCount, TextExcerpt(refused.Text), refused.Reason}));
+    Accept(std::move(rows), AImportMode);
+}
+
+const std::vector<TQuantity>& TPlotInfoHarnischDaten::ImportQuantities()
+{
+    static const std::vector<TQuantity> quantities = {HarnischQuantity(hikPlaneAlpha), HarnischQuantity(hikPlanePhi),
+                                                      HarnischQuantity(hikLinearAlpha), Quantity(qkSensePlunge)};
+    return quantities;
 }
 
 // --- Reset and load ----------------------------------------------------------------------------

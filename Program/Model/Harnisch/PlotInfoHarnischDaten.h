@@ -90,6 +90,13 @@ private:
 
 using TMatchingInputList = std::vector<std::unique_ptr<TMatchingInput>>;
 
+// A row of a table that the document does not take: its cells joined by blanks, and why.
+struct THarnischRefusal
+{
+    std::string Text;
+    std::string Reason;
+};
+
 // The field of a row that UpdateInput changes.
 enum TPlotInfoHarnischData : int
 {
@@ -187,8 +194,15 @@ public:
     // Appends the rows of a ".sli" file to the selected location; the file is read whole first,
     // so one that cannot be read or holds no datum changes nothing.
     void AppendFromFile(const std::string& AFileName);
-    // Moves the rows to the end of the selected location.
-    void AppendInputs(THarnischUserInputList&& AInputs);
+    // The one way rows of a table or a file join the document: moves them to the end of the
+    // selected location, after its rows or (imReplace) in their stead, and analyses them with the
+    // location's. A row whose fields do not all parse (THarnischUserInput::Refusal) is refused:
+    // EPlotInfoHarnischData names it and its reason, and nothing changes; so does a cancel of the
+    // analysis.
+    void Accept(THarnischUserInputList&& AInputs, TImportMode AImportMode);
+    // The quantities of the four numbers of a pasted, dropped or imported row, in their order (the
+    // plunge's minus marks a normal fault): what a window asks of a table before it imports it.
+    static const std::vector<TQuantity>& ImportQuantities();
     void AutoAdjust();
 
     // --- Analysis
@@ -262,9 +276,6 @@ private:
     // where the analysed data do not follow the rows; all are then analysed again.
     std::unique_ptr<TAnalysis> AnalyseEditedRow(const THarnischUserInput& ABefore,
                                                 const THarnischUserInput& AInput) const;
-    // Moves the rows to the end of the selected location, after its rows or (imReplace) in their
-    // stead, and analyses them with the location's; a cancel of the analysis leaves it as it was.
-    void PutInputs(THarnischUserInputList&& AInputs, TImportMode AImportMode);
     // After the rows changed: where AAnalysed, analyses them (unless AAnalysis is the analysis
     // made already), then marks the document edited, signals the rows and takes the new analysis
     // over. The analysis is long work (AnalyseChangedRows) with AUndo; without AUndo it runs at

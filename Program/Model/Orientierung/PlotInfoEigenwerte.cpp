@@ -739,6 +739,8 @@ void TPlotInfoEigenwerte::RegisterReader(const std::string& AVersion, TDataStrea
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     if (AVersion != CFileVersion)
         throw Exception(UnknownFileVersionMessage(AVersion));
+    // This program writes every object of the file and reads each back.
+    ADataStreamer.SetRefusesUnknownObjects(true);
     RegisterVersion1Reader(ADataStreamer);
 }
 

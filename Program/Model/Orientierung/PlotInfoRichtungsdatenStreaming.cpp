@@ -318,7 +318,11 @@ void TPlotInfoRichtungsdatenv3::RegisterReader(const std::string& AVersion, TDat
     if (AVersion == "2.0")
         RegisterReaderVersion2(ADataStreamer);
     else if (AVersion == "3.0")
+    {
+        // This program writes every object of a version-3 file and reads each back.
+        ADataStreamer.SetRefusesUnknownObjects(true);
         RegisterReaderVersion3(ADataStreamer);
+    }
     else
         throw Exception(UnknownFileVersionMessage(AVersion));
 }

@@ -11,6 +11,7 @@
 #include "Mathematik/WorkerPool.h"
 #include "Model/Base/BaseNode.h"
 #include "Model/Base/DataStreamer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/OrientationInput.h"
@@ -594,6 +595,10 @@ void TPlotInfoRichtungsdatenv3::ImportCISK40File(const std::string& AFileName)
             // lines.
             TCISK40Parser parser;
             parser.Parse(AFileName, settings);
+            // A file without a single set is no K40 export (a spreadsheet, another window's file,
+            // an empty file): importing nothing would leave the user guessing.
+            if (parser.List().empty())
+                RaiseNoData(QString::fromStdString(AFileName));
             return CISK40Lists(parser);
         });
 }

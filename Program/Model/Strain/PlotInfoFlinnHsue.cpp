@@ -2,6 +2,7 @@
 
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/LocaleFormat.h"
 
 #include <algorithm>
@@ -458,6 +459,7 @@ void TPlotInfoFlinnHsue::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 
 void TPlotInfoFlinnHsue::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
 {
+    RequireFileVersion(AVersion, "1.0");
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     // A property of the document itself: read only while the document is on top.
     const auto documentProperty = [&ADataStreamer](const char* AName, auto ARead)

@@ -4,6 +4,7 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/DigitizerBase.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Strain/PlotInfoPanozzo.h"
 
 #include <algorithm>
@@ -463,6 +464,7 @@ void TPlotInfoFry::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 
 void TPlotInfoFry::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
 {
+    RequireFileVersion(AVersion, "1.0");
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     ADataStreamer.RegisterReader("TPlotInfoFry", [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); });
     RegisterPropertyReaders(ADataStreamer);

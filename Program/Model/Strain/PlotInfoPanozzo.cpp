@@ -4,6 +4,7 @@
 #include "Mathematik/Linear.h"
 #include "Mathematik/Translate.h"
 #include "Model/Base/DigitizerBase.h"
+#include "Model/Base/DocumentKind.h"
 
 #include <cmath>
 #include <limits>
@@ -367,6 +368,7 @@ void TPlotInfoPanozzo::RegisterObjectWriter(TDataStreamer& ADataStreamer)
 
 void TPlotInfoPanozzo::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
 {
+    RequireFileVersion(AVersion, "1.0");
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     ADataStreamer.RegisterReader("TPlotInfoPanozzo",
                                  [this](TDataStreamer&, TPIObjectStack& AStack) { AStack.Push(this); });

@@ -10,6 +10,7 @@
 #include "Mathematik/Exceptions.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Model/Base/DocumentKind.h"
 #include "Model/Base/LocaleFormat.h"
 
 #include <algorithm>
@@ -137,6 +138,7 @@ std::string TPlotInfoRfPhi::ConvertSeparators(const std::string& AText) const
 
 void TPlotInfoRfPhi::RegisterReader(const std::string& AVersion, TDataStreamer& ADataStreamer)
 {
+    RequireFileVersion(AVersion, "1.0");
     TPlotInfoBase::RegisterReader(AVersion, ADataStreamer);
     RegisterDocumentReaders(ADataStreamer);
     RegisterRowReaders(ADataStreamer);

@@ -153,6 +153,13 @@ QVariant TDrawGridModel::data(const QModelIndex& AIndex, int ARole) const
             FGrid->OnGetEditText(FGrid, col, row, text);
         return QString::fromStdString(text);
     }
+    case Qt::ToolTipRole:
+    {
+        std::string hint;
+        if (FGrid->OnGetCellHint)
+            FGrid->OnGetCellHint(FGrid, col, row, hint);
+        return hint.empty() ? QVariant() : QVariant(QString::fromStdString(hint));
+    }
     case Qt::CheckStateRole:
         if (column.ButtonStyle != cbsCheckboxColumn)
             return {};

@@ -294,6 +294,8 @@ public:
     TOnSelection OnBeforeSelection;
     TOnKeyDown OnKeyDown;
     TOnGetEditText OnGetEditText;
+    // The hint shown over a cell: why what it holds is refused, where it holds that (empty: none).
+    TOnGetEditText OnGetCellHint;
     TOnSetEditText OnSetEditText;
     TOnSelection OnSelection;
     TOnSelectCell OnSelectCell;

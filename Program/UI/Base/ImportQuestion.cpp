@@ -191,18 +191,28 @@ std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, cons
 
 bool AskToSkipLines(const TSkippedLines& ALines)
 {
+    const QString rule = ALines.FirstRule.empty() ? QString() : QString::fromStdString(ALines.FirstRule) + ' ';
     const QString question =
-        QCoreApplication::translate("ImportQuestion",
-                                    "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht übernommen: "
-                                    "Zeile %3. Zeile %4 enthält „%5“. Erwartet werden je Zeile Azimut und Fallwinkel "
-                                    "mit „.“ als Dezimaltrennzeichen, durch ein Komma getrennt, etwa „120.5,35“. "
-                                    "Sollen die übrigen %6 Richtungen übernommen werden?")
-            .arg(ALines.Lines.size())
-            .arg(QString::fromStdString(ALines.FileName), RowNumbers(ALines.Lines, std::int64_t{0}))
-            .arg(ALines.Lines.front())
-            .arg(QString::fromStdString(ALines.FirstText))
-            .arg(ALines.Read);
+        ALines.Kind == TSkippedLines::skFaultSlip
+            ? QCoreApplication::translate("ImportQuestion",
+                                          "%1 Zeilen der Datei „%2“ enthalten kein Harnischdatum und werden nicht "
+                                          "übernommen: Zeile %3. Zeile %4 enthält „%5“. %7Erwartet werden je Zeile "
+                                          "Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie in ganzen "
+                                          "Grad, durch Kommas ohne Leerzeichen getrennt, etwa „120,45,130,-40“. "
+                                          "Sollen die übrigen %6 Harnischdaten übernommen werden?")
+            : QCoreApplication::translate("ImportQuestion",
+                                          "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht "
+                                          "übernommen: Zeile %3. Zeile %4 enthält „%5“. Erwartet werden je Zeile "
+                                          "Azimut und Fallwinkel mit „.“ als Dezimaltrennzeichen, durch ein Komma "
+                                          "getrennt, etwa „120.5,35“. Sollen die übrigen %6 Richtungen übernommen "
+                                          "werden?");
+    QString text = question.arg(ALines.Lines.size())
+                       .arg(QString::fromStdString(ALines.FileName), RowNumbers(ALines.Lines, std::int64_t{0}))
+                       .arg(ALines.Lines.front())
+                       .arg(QString::fromStdString(ALines.FirstText))
+                       .arg(ALines.Read);
+    if (ALines.Kind == TSkippedLines::skFaultSlip)
+        text = text.arg(rule);
     return DialogService().MessageBox(QApplication::activeWindow(), mtConfirmation, QCoreApplication::applicationName(),
-                                      question, QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::No) == QMessageBox::Yes;
+                                      text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

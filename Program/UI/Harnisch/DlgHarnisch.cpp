@@ -639,7 +639,7 @@ void TDlgHarnisch::LoadStrixel8Sli(const QString& AFileName, bool AReset)
         FPlotInfo->Reset();
     FPlotInfo->AddLocation(QFileInfo(AFileName).completeBaseName().toStdString());
     FPlotInfo->SetSelectedLocation(FPlotInfo->Locations().Count() - 1);
-    FPlotInfo->AppendInputs(std::move(parser.List()));
+    FPlotInfo->Accept(std::move(parser.List()), imAppend);
 }
 
 void TDlgHarnisch::UpdateWindowContentAfterLoading()
@@ -711,11 +711,28 @@ void TDlgHarnisch::ActAutoAdjustExecute()
 
 void TDlgHarnisch::ActPasteFromClipboardExecute()
 {
-    const std::optional<TDataImportContainer> rows =
-        ClipboardRowsToImport(this, 4, tr("Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie"));
-    if (rows)
-        FPlotInfo->ImportData(*rows, imAppend);
+    if (const std::optional<TDataImportContainer> rows =
+            ClipboardRowsToImport(this, 4, ImportedRowText(), TPlotInfoHarnischDaten::ImportQuantities()))
+        ImportRows(*rows, imAppend);
     DrawDiagramsAhead();
+}
+
+void TDlgHarnisch::ImportRows(const TDataImportContainer& ARows, TImportMode AMode)
+{
+    try
+    {
+        FPlotInfo->ImportData(ARows, AMode);
+    }
+    catch (const EPlotInfoHarnischData& E)
+    {
+        // Rows the document refuses (a sense or certainty that is none): nothing was taken.
+        DialogService().ShowError(this, QString::fromUtf8(E.what()));
+    }
+}
+
+QString TDlgHarnisch::ImportedRowText() const
+{
+    return tr("Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie");
 }
 
 void TDlgHarnisch::ActPlotSaveAsExecute()

@@ -160,6 +160,7 @@ private:
     void SetupGrid();
     void edHarnischDataDrawCell(int ACol, int ARow, const QRect& ARect, TCanvas& ACanvas);
     void edHarnischDataGetEditText(int ACol, int ARow, std::string& AValue);
+    void edHarnischDataGetCellHint(int ACol, int ARow, std::string& AHint);
     void edHarnischDataSetEditText(int ACol, int ARow, const std::string& AValue);
     void edHarnischDataSelection(int ARow);
     void edHarnischDataColRowInserted(int ARow);
@@ -168,6 +169,10 @@ private:
     void edHarnischDataDragDrop(TObject* ASource);
     // The input shown in a grid row, null for the title row and rows beyond the inputs.
     THarnischUserInput* InputOfRow(int ARow) const;
+    // What a pasted or dropped row holds, as the import question names it.
+    QString ImportedRowText() const;
+    // Imports the rows the user chose; rows the document refuses are told, and nothing changes.
+    void ImportRows(const TDataImportContainer& ARows, TImportMode AMode);
     int InputCount() const;
 
     // Controls.

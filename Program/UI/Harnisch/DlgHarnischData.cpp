@@ -7,10 +7,12 @@
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/DrawGrid.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Harnisch/LocationListBox.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 // The locations list with its name editor and drops, and the data grid of the selected location.
 
@@ -260,6 +262,8 @@ void TDlgHarnisch::SetupGrid()
     { edHarnischDataDrawCell(ACol, ARow, ARect, ACanvas); };
     grid.OnGetEditText = [this](TDrawGrid*, int ACol, int ARow, std::string& AValue)
     { edHarnischDataGetEditText(ACol, ARow, AValue); };
+    grid.OnGetCellHint = [this](TDrawGrid*, int ACol, int ARow, std::string& AHint)
+    { edHarnischDataGetCellHint(ACol, ARow, AHint); };
     grid.OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
     { edHarnischDataSetEditText(ACol, ARow, AValue); };
     grid.OnGetCheckboxState = [this](TDrawGrid*, int ACol, int ARow, TCheckBoxState& AValue)
@@ -363,6 +367,30 @@ void TDlgHarnisch::edHarnischDataSetEditText(int ACol, int ARow, const std::stri
         value = FromUICertaintyToInternalCertainty(AValue);
     FPlotInfo->UpdateInput(ARow - 1, field, value);
     edHarnischData->Invalidate();
+    // The row keeps what was typed, as typed, out of the analysis until it is mended: the user is
+    // told why where he goes on typing, once the edit has ended and the cursor moved on, and the
+    // cell's hint keeps saying it.
+    const THarnischUserInput* input = InputOfRow(ARow);
+    const auto kind = THarnischInfoKind(field - pidPlaneAlpha);
+    if (field != pidSelected && input != nullptr && !value.empty() && (input->Valid() & HarnischKindBit(kind)) == 0)
+        QTimer::singleShot(0, edHarnischData,
+                           [grid = edHarnischData, reason = THarnischUserInput::FieldRule(kind)]
+                           { grid->ShowRefusal(reason, false); });
+}
+
+void TDlgHarnisch::edHarnischDataGetCellHint(int ACol, int ARow, std::string& AHint)
+{
+    // The indicator of a red row names the first field that keeps it out of the analysis, a text
+    // cell why its text is refused.
+    const THarnischUserInput* input = InputOfRow(ARow);
+    TPlotInfoHarnischData field = pidSelected;
+    if (input == nullptr)
+        return;
+    if (ACol == 0)
+        AHint = input->Refusal();
+    else if (FieldOfColumn(ACol, field) && field != pidSelected &&
+             (input->Valid() & HarnischKindBit(THarnischInfoKind(field - pidPlaneAlpha))) == 0)
+        AHint = THarnischUserInput::FieldRule(THarnischInfoKind(field - pidPlaneAlpha));
 }
 
 void TDlgHarnisch::edHarnischDataSelection(int ARow)
@@ -407,8 +435,12 @@ void TDlgHarnisch::edHarnischDataDragDrop(TObject* ASource)
     if (const auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource))
     {
         const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
-        if (MayImport(*FPlotInfo, mode))
-            FPlotInfo->ImportData(*selection->Container(), mode);
+        if (!MayImport(*FPlotInfo, mode))
+            return;
+        if (const std::optional<TDataImportContainer> rows =
+                RowsToImport(this, *selection->Container(), 4, ImportedRowText(), TImportSource::Cells,
+                             TPlotInfoHarnischDaten::ImportQuantities()))
+            ImportRows(*rows, mode);
     }
     else if (const auto* drag = dynamic_cast<TDDIHarnischUserInput*>(ASource);
              drag != nullptr && drag->PlotInfo() != FPlotInfo.get())

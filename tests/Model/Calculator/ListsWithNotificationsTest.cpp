@@ -305,12 +305,11 @@ TEST(VectorTripletList, LinesOfTheVecFile)
         {"overflow to infinity", "1E999;2;3;4;5;6;7;8;9;", false},
         {"plus sign before the number", "+1;2;3;4;5;6;7;8;9;", false},
         {"exponents and points", "1E-5;-2.5;.5;4.;1E5;6E+02;7;8;-9E-3;", true},
-        {"empty field is 0", "1;;3;4;5;6;7;8;9;", true},
+        {"empty field: no coordinate", "1;;3;4;5;6;7;8;9;", false},
         {"empty line", ";", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TVectorTripletList::ParseLine(c.Line).has_value(), c.Yields) << c.Name;
-    EXPECT_EQ(TVectorTripletList::ParseLine("1;;3;4;5;6;7;8;9;")->A.Y, 0.0);
     const TVectorTriplet read = *TVectorTripletList::ParseLine("1E-5;-2.5;.5;4.;1E5;6E+02;7;8;-9E-3;");
     EXPECT_EQ(read, TVectorTriplet::Create({1e-5, -2.5, 0.5}, {4, 1e5, 600}, {7, 8, -9e-3}));
 }
@@ -343,19 +342,33 @@ TEST(VectorTripletList, VecFileRoundTripKeepsEveryValue)
     EXPECT_DOUBLE_EQ(first.C.Z, 1e300);
     EXPECT_EQ(read.Items(1), Triplet(42));
 
-    // Files written before exponents lost their padding still read.
-    WriteFile(file, "1E+02;1.5E-07;3;4;5;6;7;8;9\nkaputt\r1;2;3;4;5;6;7;8;9;\r\n2;2;3;4;5;6;7;8;9");
+    // Files written before exponents lost their padding still read; blank lines are nothing.
+    WriteFile(file, "1E+02;1.5E-07;3;4;5;6;7;8;9\n\r\n2;2;3;4;5;6;7;8;9");
     read.Load(file, true);
     ASSERT_EQ(read.Count(), 4);
     EXPECT_EQ(read.Items(2), TVectorTriplet::Create({100, 1.5e-7, 3}, {4, 5, 6}, {7, 8, 9}));
     EXPECT_EQ(read.Items(3), Triplet(2));
 
-    // A file without a triplet replaces none of them, empty or not.
-    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n"), QByteArray("kaputt\r\n")})
+    // A file without a triplet, or with a line that is none, replaces none of them: such a line
+    // was passed over, and an empty field read as 0, without a word.
+    for (const QByteArray& broken :
+         {QByteArray(), QByteArray("\r\n"), QByteArray("kaputt\r\n"), QByteArray("1;2;3;4;5;6;7;8;9\r\nkaputt"),
+          QByteArray("1,5;2;3;4;5;6;7;8;9\r\n1;2;3;4;5;6;7;8;9"), QByteArray("1;2;3;4;5;6;7;8;9\r\n1;;3;4;5;6;7;8;9"),
+          QByteArray("1;2;3;4;5;6;7;8;9;")})
     {
-        WriteFile(file, empty);
-        EXPECT_THROW(read.Load(file, false), EPlotInfoFileError);
+        WriteFile(file, broken);
+        EXPECT_THROW(read.Load(file, false), EPlotInfoFileError) << broken.toStdString();
         EXPECT_EQ(read.Count(), 4);
+    }
+    WriteFile(file, "1;2;3;4;5;6;7;8;9\r\n1,5;2;3;4;5;6;7;8;9");
+    try
+    {
+        read.Load(file, false);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EPlotInfoFileError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Zeile 2 enthält „1,5;2;3;4;5;6;7;8;9“"), std::string::npos) << e.what();
     }
     EXPECT_EQ(heard, 2);
     EXPECT_THROW(read.Load(dir.filePath(QStringLiteral("fehlt.vec")), false), EFOpenError);

@@ -1,5 +1,6 @@
 #include "Model/Harnisch/HarnischLocation.h"
 
+#include "Model/Base/ImportDeclined.h"
 #include "Model/Base/TextFile.h"
 
 #include <QFile>
@@ -83,9 +84,9 @@ TEST(HarnischParser, ReadsEveryLineAfterTheTitle)
     THarnischParser parser;
     // The title is never parsed, even when it looks like data; CR-only line ends split lines.
     parser.LoadFromFile(
-        WriteFile(dir, "a.sli", "120,45,130,-40\r90,60,90,60\rbad line\r10,20,30,-40\r99999999999,1,2,3")
+        WriteFile(dir, "a.sli", "120,45,130,-40\r90,60,90,60\rbad line\r10,20,30,-40\r99999999999,1,2,3\r  ")
             .toStdString());
-    ASSERT_EQ(parser.List().size(), 3u);
+    ASSERT_EQ(parser.List().size(), 2u);
     const THarnischUserInput& first = *parser.List()[0];
     EXPECT_EQ(first.GetData().Direction, hrReverse);
     EXPECT_EQ(first.Certainty(), "4 Sehr sicher");
@@ -93,15 +94,69 @@ TEST(HarnischParser, ReadsEveryLineAfterTheTitle)
     EXPECT_EQ(first.GetStatus(), hsOK);
     EXPECT_EQ(parser.List()[1]->GetData().Direction, hrNormal);
     EXPECT_EQ(parser.List()[1]->GetData().Linear, TLinear::Create(30, 40));
-    // Too large for a number: the line is read, the row is wrong.
-    EXPECT_EQ(parser.List()[2]->GetStatus(), hsWrong);
+    // A line that is no datum, and one whose number no row holds, are noted, never read short;
+    // blank lines are nothing.
+    EXPECT_EQ(parser.Skipped().Kind, TSkippedLines::skFaultSlip);
+    EXPECT_EQ(parser.Skipped().Lines, (std::vector<std::int64_t>{3, 5}));
+    EXPECT_EQ(parser.Skipped().FirstText, "bad line");
+    EXPECT_EQ(parser.Skipped().Read, 2);
 
     // Reading again replaces the list; a file of one line has no data.
     parser.LoadFromFile(WriteFile(dir, "b.sli", "120,45,130,-40\r\n").toStdString());
     EXPECT_TRUE(parser.List().empty());
+    EXPECT_TRUE(parser.Skipped().Lines.empty());
     parser.LoadFromFile(WriteFile(dir, "c.sli", "").toStdString());
     EXPECT_TRUE(parser.List().empty());
     EXPECT_THROW(parser.LoadFromFile(dir.filePath("missing.sli").toStdString()), EFOpenError);
+}
+
+namespace
+{
+std::optional<TSkippedLines> GAskedAbout;
+bool GTakeTheRest = true;
+bool RecordQuestion(const TSkippedLines& ALines)
+{
+    GAskedAbout = ALines;
+    return GTakeTheRest;
+}
+} // namespace
+
+// A row keeps whole degrees: a file's decimal, a blank, an angle beyond its range each leave
+// their line out, and the user is asked before the others are taken, with the reason where a
+// value breaks its rule; declined, nothing is read.
+TEST(HarnischParser, AsksBeforeLinesThatHoldNoDatumAreLeftOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TLinearParser::SetSkippedLinesQuestion(&RecordQuestion);
+    const QString withDecimals =
+        WriteFile(dir, "d.sli", "Titel\n120,60,30,20\n120.5,60,30,20\n130, 60, 30, 20\n130,60,30,-20\n");
+    const QString outOfRange = WriteFile(dir, "r.sli", "Titel\n120,60,30,20\n360,60,30,20\n");
+    for (const bool take : {true, false})
+    {
+        GTakeTheRest = take;
+        GAskedAbout.reset();
+        THarnischParser parser;
+        if (!take)
+        {
+            EXPECT_THROW(parser.LoadDataFromFile(withDecimals.toStdString()), EImportDeclined);
+            continue;
+        }
+        parser.LoadDataFromFile(withDecimals.toStdString());
+        ASSERT_EQ(parser.List().size(), 2u);
+        ASSERT_TRUE(GAskedAbout);
+        EXPECT_EQ(GAskedAbout->FileName, withDecimals.toStdString());
+        EXPECT_EQ(GAskedAbout->Lines, (std::vector<std::int64_t>{3, 4}));
+        EXPECT_EQ(GAskedAbout->FirstText, "120.5,60,30,20");
+        EXPECT_EQ(GAskedAbout->Read, 2);
+
+        GAskedAbout.reset();
+        parser.LoadDataFromFile(outOfRange.toStdString());
+        ASSERT_TRUE(GAskedAbout);
+        EXPECT_EQ(GAskedAbout->Lines, (std::vector<std::int64_t>{3}));
+        EXPECT_EQ(GAskedAbout->FirstRule, Quantity(qkWholeAzimuth).Rule());
+    }
+    TLinearParser::SetSkippedLinesQuestion(nullptr);
 }
 
 TEST(HarnischLocation, CloneIsIndependent)

@@ -68,27 +68,53 @@ class HarnischNumberText : public testing::TestWithParam<TNumberCase>
 {
 };
 
-TEST_P(HarnischNumberText, AcceptsWholeNumbersOnly)
+// A row keeps whole degrees: a dip is a whole number from 0 to 90. Any other text stays as typed,
+// out of the analysis, and the row says why.
+TEST_P(HarnischNumberText, AcceptsWholeDegreesOfTheirRangeOnly)
 {
     const TNumberCase& c = GetParam();
     THarnischUserInput input;
-    input.SetPlanePhi("17");
+    Fill(input, "120", "17", "130", "40", "Reverse", "3 Eher sicher");
     input.SetPlanePhi(c.Text);
     EXPECT_EQ(input.PlanePhi(), c.Text);
     EXPECT_EQ((input.Valid() & HarnischKindBit(hikPlanePhi)) != 0, c.Valid) << '"' << c.Text << '"';
     EXPECT_EQ(input.GetData().Plane.Phi(), c.Value) << '"' << c.Text << '"';
+    EXPECT_EQ(input.Refusal(), c.Valid ? "" : Quantity(qkWholeDip).Rule()) << '"' << c.Text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HarnischNumberText,
-                         testing::Values(TNumberCase{"45", true, 45}, TNumberCase{"045", true, 45},
-                                         TNumberCase{"-10", true, -10}, TNumberCase{"+12", true, 12},
-                                         TNumberCase{" 400 ", true, 400}, TNumberCase{"2147483647", true, 2147483647},
-                                         TNumberCase{"-2147483648", true, -2147483648.0},
-                                         TNumberCase{"-2147483647", false, 17}, TNumberCase{"2147483648", false, 17},
-                                         TNumberCase{"12.0", false, 17}, TNumberCase{"12,0", false, 17},
-                                         TNumberCase{"", false, 17}, TNumberCase{"0x1F", false, 17},
-                                         TNumberCase{"$1F", false, 17}, TNumberCase{"abc", false, 17},
-                                         TNumberCase{"1 2", false, 17}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HarnischNumberText,
+    testing::Values(TNumberCase{"45", true, 45}, TNumberCase{"045", true, 45}, TNumberCase{"+12", true, 12},
+                    TNumberCase{" 90 ", true, 90}, TNumberCase{"0", true, 0}, TNumberCase{"5\xC2\xA0", true, 5},
+                    TNumberCase{"-10", false, 17},
+                    TNumberCase{"\xE2\x88\x92"
+                                "5",
+                                false, 17},
+                    TNumberCase{"91", false, 17}, TNumberCase{" 400 ", false, 17}, TNumberCase{"2147483647", false, 17},
+                    TNumberCase{"-2147483647", false, 17}, TNumberCase{"2147483648", false, 17},
+                    TNumberCase{"12.0", false, 17}, TNumberCase{"12,0", false, 17}, TNumberCase{"44.5", false, 17},
+                    TNumberCase{"1e1", false, 17}, TNumberCase{"", false, 17}, TNumberCase{"0x1F", false, 17},
+                    TNumberCase{"$1F", false, 17}, TNumberCase{"abc", false, 17}, TNumberCase{"1 2", false, 17}));
+
+// Trend and dip direction are whole degrees below 360; a sense or certainty that is no code is
+// refused with what it may be.
+TEST(HarnischUserInput, RefusalNamesTheFirstFieldThatDidNotParse)
+{
+    THarnischUserInput input;
+    Fill(input, "360", "45", "130,8", "40", "Reverse", "3 Eher sicher");
+    EXPECT_EQ(input.Valid() & HarnischKindBit(hikPlaneAlpha), 0);
+    EXPECT_EQ(input.Refusal(), Quantity(qkWholeAzimuth).Rule());
+    input.SetPlaneAlpha("359");
+    EXPECT_EQ(input.Refusal(), Quantity(qkWholeAzimuth).Rule());
+    input.SetLinearAlpha("130");
+    EXPECT_EQ(input.Refusal(), "");
+    input.SetDirection("Links");
+    EXPECT_EQ(input.Refusal(), THarnischUserInput::FieldRule(hikDirection));
+    input.SetDirection("Normal");
+    input.SetCertainty("5");
+    EXPECT_EQ(input.Refusal(), THarnischUserInput::FieldRule(hikCertainty));
+    EXPECT_NE(THarnischUserInput::FieldRule(hikDirection), THarnischUserInput::FieldRule(hikCertainty));
+}
 
 TEST(HarnischUserInput, SettingTheSameTextAgainChangesNothing)
 {

@@ -338,30 +338,51 @@ TEST(PlotInfoHarnischDaten, RowsBeyondTheEndAndMisuse)
 TEST(PlotInfoHarnischDaten, TableImport)
 {
     TDocument d;
-    // Sign of the plunge, codes after it, a decimal plunge, a short row, cells that are no number.
-    const TDataImportContainer table("120\t45\t130\t-40\n"
+    // A title, the sign of the plunge, codes after it, cells that are no number.
+    const TDataImportContainer table("Azimut\tFallen\tAzimut\tPlunge\n"
+                                     "120\t45\t130\t-40\n"
                                      "120\tx\t45\t130\t40\td\t2\n"
-                                     "120\t45\t130\t-0\tn\tr\n"
-                                     "120\t45\t130\t40.5\n"
-                                     "120.5\t45\t130\t40\n"
-                                     "120\t45\t130\n");
+                                     "+120\t45\t130\t-0\tn\tr\n");
     d.Document.SetDataIsUnsavedAndSignal(false);
     d.Document.ImportData(table, imAppend);
     EXPECT_TRUE(d.Document.DataIsUnsaved());
     const THarnischUserInputList& rows = *d.Document.GetUserInput();
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]->Direction(), "Normal");
     EXPECT_EQ(rows[0]->LinearPhi(), "40");
     EXPECT_EQ(rows[0]->Certainty(), "4 Sehr sicher");
     EXPECT_EQ(rows[1]->Direction(), "Dextral");
     EXPECT_EQ(rows[1]->Certainty(), "2 Wenig sicher");
     EXPECT_EQ(rows[1]->PlanePhi(), "45");
-    // Minus zero counts as negative; a later code overrides an earlier one.
+    // Minus zero counts as negative; a later code overrides an earlier one; a number is kept as
+    // the exact text of what was read.
     EXPECT_EQ(rows[2]->Direction(), "Reverse");
     EXPECT_EQ(rows[2]->LinearPhi(), "0");
-    EXPECT_EQ(rows[3]->LinearPhi(), "40.5");
-    EXPECT_EQ(rows[3]->GetStatus(), hsWrong);
-    EXPECT_EQ(rows[4]->GetStatus(), hsWrong);
+    EXPECT_EQ(rows[2]->PlaneAlpha(), "120");
+
+    // Rows a row cannot hold (decimals, a short row, an angle beyond its range, a sense that is
+    // none) are never put in red and out of the analysis: the import changes nothing and says
+    // how many and why the first.
+    const QByteArray kept = d.Document.SaveToBytes();
+    ExpectRaises(
+        [&]
+        {
+            d.Document.ImportData(TDataImportContainer("120\t45\t130\t40\n"
+                                                       "130.8\t69.0\t63.0\t44.5\tN\n"
+                                                       "120\t45\t130\n"
+                                                       "360\t45\t130\t40\n"
+                                                       "120\t45\t130\t40\tlinks\n"),
+                                  imAppend);
+        },
+        ("Nichts wurde übernommen: 4 Zeilen sind keine Harnischdaten, als erste „130.8 69.0 63.0 44.5 N“. " +
+         Quantity(qkWholeAzimuth).Rule())
+            .c_str());
+    EXPECT_EQ(d.Document.SaveToBytes(), kept);
+    ExpectRaises([&] { d.Document.ImportData(TDataImportContainer("120\t45\t130\t40\tlinks"), imReplace); },
+                 ("Nichts wurde übernommen: 1 Zeilen sind keine Harnischdaten, als erste „120 45 130 40 links“. " +
+                  THarnischUserInput::FieldRule(hikDirection))
+                     .c_str());
+    EXPECT_EQ(d.Document.SaveToBytes(), kept);
     d.Document.ImportData(TDataImportContainer("10\t20\t10\t20"), imReplace);
     EXPECT_EQ(d.Document.GetUserInput()->size(), 1u);
     EXPECT_EQ(d.Document.SelectedHarnischData().size(), 1u);

@@ -7,6 +7,7 @@
 #include "Mathematik/CountingGrid.h"
 #include "Mathematik/DataImportContainer.h"
 #include "Mathematik/IsolinienManager.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/OrientationInput.h"
 #include "Model/Base/TextFile.h"
 #include "Model/CISK40Parser.h"
@@ -14,7 +15,10 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "RichtungsdatenTestSupport.h"
+#include "TestFixtures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +126,31 @@ TEST(DocumentEntryPoints, CISK40ImportIsAllOrNothing)
     EXPECT_THROW(document.ImportCISK40(parser), EInvalidOrientation);
     EXPECT_EQ(SaveDocument(document), before);
     EXPECT_EQ(document.Daten()->Count(), 1);
+}
+
+// A file that holds no set is no K40 export: a spreadsheet, another window's file, an empty file
+// or a text of something else once imported nothing and said nothing.
+TEST(DocumentEntryPoints, AFileThatIsNoK40ExportIsRefused)
+{
+    TPlotInfoRichtungsdatenv3 document;
+    AddList<TRDLinearNode>(*document.Daten(), "vorher", {TLinear::Create(10, 20)});
+    const QByteArray before = SaveDocument(document);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath("leer.dat");
+    const QString text = dir.filePath("text.dat");
+    QFile(empty).open(QIODevice::WriteOnly);
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Kopf\r\n101 57 123.4 35.6 54.4 210 3 2\r\n");
+    file.close();
+    for (const QString& name : {empty, text, QStringLiteral(VLT_FIXTURES "/od/worked-example.od"),
+                                QStringLiteral(VLT_FIXTURES "/spreadsheet/dates-before-1900.xlsx")})
+    {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THROW(document.ImportCISK40File(name.toStdString()), EPlotInfoFileError);
+        EXPECT_EQ(SaveDocument(document), before);
+    }
 }
 
 TEST(DocumentEntryPoints, EigenvalueFilesWithManyFoldersLoadWithTheTensorsOfSingleAdds)

@@ -195,6 +195,9 @@ TEST(PlotInfoEigenwerte, DamagedOrForeignFilesAreRefusedAndLeaveTheDocumentAsItW
          "erlaubt sind -2147483648 bis 2147483647"},
         {"values on a folder", EwdFile("1.0", EwdDocument(CStandardScale, "<Folder;<Values;1;1;2;>>")),
          "„Values“, wo ein hierher gehörendes Objekt"},
+        // Passed over, the set and its values would be gone, and with the next save from the file.
+        {"set of an unknown kind", EwdFile("1.0", EwdDocument(CStandardScale, "<LinearX;<Values;1;1;2;>>")),
+         "„LinearX“, wo ein hierher gehörendes Objekt"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -279,6 +279,10 @@ TEST(PlotInfoRichtungsdatenFile, DamagedFilesFailWithAClearMessage)
         {"values in a group", "3.0", "TRDLinearNode", "TRDFolderNode", "TRDLinearListNode"},
         {"list in the statistics root", "3.0", "<TRDStatistikNode;{Checked;0;}",
          "<TRDStatistikNode;{Checked;0;}<TRDLinearNode;>", "TRDFolderNode"},
+        // Passed over, the list and its values would be gone from the window and, with the next
+        // save, from the file, without a word.
+        {"list of an unknown kind", "3.0", "<TRDLinearNode;", "<TRDLinearNodeX;",
+         "Unbekanntes Objekt „TRDLinearNodeX“"},
     };
     for (const auto& row : rows)
     {
@@ -483,8 +487,9 @@ TEST(PlotInfoRichtungsdatenFile, ALayerWithoutWriterStopsTheSave)
     }
 }
 
-// Inputs the fuzzer found. Each must load or fail with an exception that leaves the document
-// empty, never crash; what loads must save to bytes that load and save to the same bytes.
+// Inputs the fuzzer found. Each loads, or fails with an exception that leaves the document empty,
+// as its name says ("-loads", "-error"): a reader that turned lax would read a damaged one. What
+// loads saves to bytes that load and save to the same bytes.
 TEST(PlotInfoRichtungsdatenFile, FuzzedFilesLoadOrFailCleanly)
 {
     const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
@@ -493,6 +498,8 @@ TEST(PlotInfoRichtungsdatenFile, FuzzedFilesLoadOrFailCleanly)
     for (const QString& name : names)
     {
         SCOPED_TRACE(name.toStdString());
+        const bool loads = name.endsWith(QStringLiteral("-loads.od"));
+        ASSERT_TRUE(loads || name.endsWith(QStringLiteral("-error.od")));
         TPlotInfoRichtungsdatenv3 document;
         try
         {
@@ -500,10 +507,12 @@ TEST(PlotInfoRichtungsdatenFile, FuzzedFilesLoadOrFailCleanly)
         }
         catch (const Exception&)
         {
+            EXPECT_FALSE(loads) << "refused";
             EXPECT_EQ(document.Daten()->Count(), 0);
             EXPECT_FALSE(document.DataIsUnsaved());
             continue;
         }
+        EXPECT_TRUE(loads) << "read";
         const QByteArray saved = SaveDocument(document);
         TPlotInfoRichtungsdatenv3 reloaded;
         LoadDocument(reloaded, saved);

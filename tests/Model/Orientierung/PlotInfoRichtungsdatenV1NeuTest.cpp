@@ -411,8 +411,9 @@ TEST(PlotInfoRichtungsDatenV1Neu, AutomaticCapSizeCountsLikeTheSavedFile)
         }
 }
 
-// Inputs the fuzzer found. Each must be read or fail with an exception, never crash, and what
-// was read must save to a file that loads and saves to the same bytes.
+// Inputs the fuzzer found. Each is read, or fails with an exception, as its name says ("-loads",
+// "-error"): a reader that turned lax would read a damaged one. What was read saves to a file that
+// loads and saves to the same bytes.
 TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesReadOrFailCleanly)
 {
     const QDir dir(QStringLiteral(VLT_FIXTURES "/od"));
@@ -421,15 +422,19 @@ TEST(PlotInfoRichtungsDatenV1Neu, FuzzedFilesReadOrFailCleanly)
     for (const QString& name : names)
     {
         SCOPED_TRACE(name.toStdString());
+        const bool loads = name.endsWith(QStringLiteral("-loads.tre"));
+        ASSERT_TRUE(loads || name.endsWith(QStringLiteral("-error.tre")));
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         TPlotInfoRichtungsdatenv3 document;
         try
         {
             Read(document, file.readAll());
+            EXPECT_TRUE(loads) << "read";
         }
         catch (const Exception& e)
         {
+            EXPECT_FALSE(loads) << "refused: " << e.what();
             EXPECT_TRUE(QString::fromUtf8(e.what()).toUtf8() == QByteArray(e.what())) << "message is no UTF-8";
         }
         const QByteArray saved = SaveDocument(document);

@@ -172,15 +172,6 @@ TEST(RfPhiFile, SeparatorsOfAnEarlierFileAreForgotten)
     EXPECT_TRUE(document.GetValid(2));
 }
 
-TEST(RfPhiFile, AnyVersionStringUsesTheSameReaders)
-{
-    QByteArray other = Golden();
-    other.replace("\"1.0\";", "\"7.3\";");
-    TPlotInfoRfPhi document;
-    document.LoadFromBytes(other);
-    EXPECT_EQ(document.GetCount(), 3);
-}
-
 TEST(RfPhiFile, DamagedFilesFailWithTheirMessagesAndLeaveTheDocumentAsItWas)
 {
     struct TCase

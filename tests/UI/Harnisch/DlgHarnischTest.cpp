@@ -1,5 +1,6 @@
 #include "UI/Harnisch/DlgHarnisch.h"
 
+#include "HostileNumbers.h"
 #include "LocaleGuard.h"
 #include "Mathematik/Contourierer.h"
 #include "Mathematik/HarnischCountingGrid.h"
@@ -8,6 +9,7 @@
 #include "Mathematik/LinearMathematik.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DiagrammRenderer.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Harnisch/DDIHarnisch.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -738,6 +740,8 @@ TEST_F(DlgHarnisch, PasteNeedsTextOnTheClipboardAndASelectedLocation)
 // A pasted table is one change: the window hears of the rows and of the analysed data once, and
 // each pasted row is what a fresh parse of its texts gives, also where a code overrides the sign
 // of the plunge or a text does not parse.
+// A row keeps whole degrees: a pasted decimal is refused with its reason beside the row without
+// its plunge, where it once joined red, out of the analysis, without a word.
 TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
 {
     const TLocaleGuard german(GermanLocale());
@@ -752,21 +756,23 @@ TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
                                        "90\t60,5\t90\t60\r\n"
                                        "Titel\t90\t60\t90\t60\tU\r\n"
                                        "90\t60\t90\r\n");
-    // The row without its plunge is told, and the user takes the others.
+    // The decimal and the row without its plunge are told, and the user takes the others.
     Dialogs->AnswerButton(QMessageBox::Yes);
     Act("ActPasteFromClipboard")->trigger();
     ASSERT_FALSE(Dialogs->Calls().empty());
-    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("Zeile 5 enthält „90 60 90“.")))
-        << Dialogs->Calls().back().Text.toStdString();
+    const QString told = Dialogs->Calls().back().Text;
+    EXPECT_TRUE(told.contains(QStringLiteral("2 von 5 Zeilen"))) << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Zeile 3 enthält „60,5“. ") + QString::fromStdString(Quantity(qkWholeDip).Rule())))
+        << told.toStdString();
     Doc().HarnischInputHasChangedBroadcast().UnregisterCallback(this, 0);
     Doc().SelectionOfHarnischDataHasChangedBroadcast().UnregisterCallback(this, 0);
     EXPECT_EQ(inputSignals, 1);
     EXPECT_EQ(dataSignals, 1);
-    ASSERT_EQ(Rows(Doc(), 0), 4) << "the row without its plunge is left out";
+    ASSERT_EQ(Rows(Doc(), 0), 3) << "the decimal and the row without its plunge are left out";
     const std::vector<std::vector<std::string>> expected = {
         {"90", "60", "90", "60", "Normal", "4 Sehr sicher"},
         {"90", "60", "90", "60", "Normal", "1 Na ja"},
-        {"90", "60,5", "90", "60", "Reverse", "4 Sehr sicher"},
         {"90", "60", "90", "60", "Unbekannt", "4 Sehr sicher"},
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -785,14 +791,13 @@ TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
         EXPECT_EQ(row.GetData().Certainty, parsed->GetData().Certainty) << "row " << i;
         EXPECT_TRUE(row.Selected) << "row " << i;
     }
-    // The dip 60,5 keeps its row out of the analysis.
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), "3");
 }
 
 // Senses and certainties written out as the grid shows them, in either language and whichever is
-// the interface's, paste as what they say, beside the one-letter codes; a text that is neither
-// leaves its row wrong and shows what was pasted. Every such row once became "Reverse" (by the sign
-// of the plunge) and "4 Sehr sicher" without a word.
+// the interface's, paste as what they say, beside the one-letter codes. Every such row once became
+// "Reverse" (by the sign of the plunge) and "4 Sehr sicher" without a word; a text that is neither
+// is refused with what it may be, and nothing is taken, where it once joined red without a word.
 TEST_F(DlgHarnisch, SensesAndCertaintiesPastedAsWordsKeepTheirValues)
 {
     QApplication::clipboard()->setText("DipDir\tDip\tTrend\tPlunge\tSense\tCertainty\r\n"
@@ -801,13 +806,10 @@ TEST_F(DlgHarnisch, SensesAndCertaintiesPastedAsWordsKeepTheirValues)
                                        "298\t28\t250\t20\tDextral\t3 Eher sicher\r\n"
                                        "117\t30\t144\t27\tUnknown\t2 Probable\r\n"
                                        "31\t47\t338\t-33\treverse\t1 Supposed\r\n"
-                                       "298\t28\t250\t20\t Unbekannt \t0 Unknown\r\n"
-                                       "117\t30\t144\t27\tNormale\t2\r\n"
-                                       "117\t30\t144\t27\tN\tziemlich sicher\tBemerkung\r\n");
+                                       "298\t28\t250\t20\t Unbekannt \t0 Unknown\r\n");
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Normal", "2 Wenig sicher"},    {"Sinistral", "4 Sehr sicher"}, {"Dextral", "3 Eher sicher"},
-        {"Unbekannt", "2 Wenig sicher"}, {"Reverse", "1 Na ja"},         {"Unbekannt", "0 Unsicher"},
-        {"Normale", "2 Wenig sicher"},   {"Normal", "ziemlich sicher"}};
+        {"Unbekannt", "2 Wenig sicher"}, {"Reverse", "1 Na ja"},         {"Unbekannt", "0 Unsicher"}};
     InBothLanguages(
         [&](const std::string& language)
         {
@@ -820,14 +822,132 @@ TEST_F(DlgHarnisch, SensesAndCertaintiesPastedAsWordsKeepTheirValues)
                 EXPECT_EQ(std::make_pair(std::string(rows[i]->Direction()), std::string(rows[i]->Certainty())),
                           expected[i])
                     << "row " << i;
-                EXPECT_EQ(rows[i]->GetStatus() == hsWrong, i >= 6) << "row " << i;
+                EXPECT_NE(rows[i]->GetStatus(), hsWrong) << "row " << i;
             }
             // The grid shows them in the interface's language.
             const bool english = language == "en";
             EXPECT_EQ(CellText(Grid(), 6, 4), english ? "Unknown" : "Unbekannt");
             EXPECT_EQ(CellText(Grid(), 7, 1), english ? "2 Probable" : "2 Wenig sicher");
-            EXPECT_EQ(CellText(Grid(), 6, 7), "Normale");
         });
+    const QString rows = QApplication::clipboard()->text();
+    for (const char* row : {"117\t30\t144\t27\tNormale\t2", "117\t30\t144\t27\tN\tziemlich sicher\tBemerkung"})
+    {
+        QApplication::clipboard()->setText(rows + QString::fromUtf8(row));
+        const QByteArray before = Doc().SaveToBytes();
+        const std::size_t calls = Dialogs->Calls().size();
+        Act("ActPasteFromClipboard")->trigger();
+        EXPECT_EQ(Doc().SaveToBytes(), before) << row;
+        ASSERT_EQ(Dialogs->Calls().size(), calls + 1) << row;
+        EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QString::fromUtf8(row).replace('\t', ' '))) << row;
+    }
+}
+
+// Every way a number comes into the window, typed, pasted, dropped from the table editor or added
+// from a file, reads the hostile texts alike: the dip is taken exactly as its quantity reads it in
+// the user's notation (whole degrees, a row holds no more), or it is refused and the user is told
+// why. Pasted decimals once joined red, out of the analysis, without a word.
+TEST_F(DlgHarnisch, EveryDoorReadsTheHostileNumbersAsTheDipReadsThem)
+{
+    const TLocaleGuard german(GermanLocale());
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QTemporaryDir dir;
+    const TQuantity& dip = Quantity(qkWholeDip);
+    // The dip of the last row of a new location that ADoor filled, or none; whether the user was
+    // told anything.
+    struct TOutcome
+    {
+        const THarnischUserInput* Row = nullptr;
+        bool Told = false;
+    };
+    const auto through = [&](const std::function<void()>& ADoor)
+    {
+        Act("ActLocationAdd")->trigger();
+        const std::size_t calls = Dialogs->Calls().size();
+        ADoor();
+        TOutcome outcome;
+        outcome.Told = Dialogs->Calls().size() > calls || Grid().RefusalNote() != nullptr;
+        const THarnischUserInputList& rows = *Doc().GetUserInput();
+        if (!rows.empty() && (rows.back()->Valid() & HarnischKindBit(hikPlanePhi)) != 0)
+            outcome.Row = rows.back().get();
+        return outcome;
+    };
+    for (const THostileNumber& h : CHostileNumbers)
+    {
+        SCOPED_TRACE(h.Name);
+        const TQuantity::TReading reading = dip.Read(h.Text, CCommaNotation);
+        const bool taken = reading.Verdict == TQuantity::vTaken;
+        const std::string cells = std::string("120\t") + h.Text + "\t130\t40";
+        int file = 0;
+        const std::vector<std::pair<const char*, std::function<void()>>> doors = {
+            {"typed",
+             [&]
+             {
+                 AddRow(Doc(), "120", "10", "130", "40");
+                 ClickCell(Grid(), 3, 1);
+                 Grid().ShowEditor();
+                 auto* edit = qobject_cast<QLineEdit*>(Grid().Editor());
+                 ASSERT_NE(edit, nullptr);
+                 // Typed in the cell as the user does it with every character: pasted there.
+                 QApplication::clipboard()->setText(QString::fromUtf8(h.Text));
+                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                 PressKey(Grid(), Qt::Key_Return);
+                 // The note comes once the edit has ended.
+                 QCoreApplication::processEvents();
+                 const THarnischUserInput& row = *Doc().GetUserInput()->back();
+                 const QString hint = Grid().model()->data(Grid().model()->index(0, 3), Qt::ToolTipRole).toString();
+                 EXPECT_EQ(row.PlanePhi(), h.Text) << "kept as typed";
+                 EXPECT_EQ(hint.toStdString(), (row.Valid() & HarnischKindBit(hikPlanePhi)) != 0 ? "" : dip.Rule());
+             }},
+            {"pasted",
+             [&]
+             {
+                 QApplication::clipboard()->setText(QString::fromStdString(cells));
+                 Act("ActPasteFromClipboard")->trigger();
+             }},
+            {"dropped",
+             [&]
+             {
+                 auto table = std::make_unique<TDataImportContainer>(1, 4);
+                 table->SetDecimalSeparator(',');
+                 for (int col = 0; col < 4; ++col)
+                     table->SetText(0, col, std::vector<std::string>{"120", h.Text, "130", "40"}[std::size_t(col)]);
+                 TDDIMimeData drop(std::make_unique<TDDISpreadsheetSelection>(nullptr, std::move(table)));
+                 DropAt(Grid().viewport(), drop, Grid().CellRect(2, 1).center(), Qt::ControlModifier);
+             }},
+            {"added from a file",
+             [&]
+             {
+                 const QString name = WriteFile(dir, ("h" + std::to_string(++file) + ".sli").c_str(),
+                                                QByteArray("Titel\r\n10,10,10,10\r\n120,") + h.Text + ",130,40\r\n");
+                 Dialogs->AnswerFileName(name);
+                 Dialogs->AnswerButton(QMessageBox::Yes);
+                 Act("ActAppend")->trigger();
+                 // The good line is taken whatever the other one holds.
+                 ASSERT_FALSE(Doc().GetUserInput()->empty());
+                 if (Doc().GetUserInput()->size() == 1)
+                     Doc().DeleteInput(0);
+             }},
+        };
+        for (const auto& [door, run] : doors)
+        {
+            SCOPED_TRACE(door);
+            const TOutcome outcome = through(run);
+            // The answer to a question that was not asked goes.
+            while (Dialogs->PendingAnswers() > 0)
+                Dialogs->MessageBox(nullptr, mtConfirmation, {}, {}, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No);
+            if (outcome.Row == nullptr)
+            {
+                // Refused: never without a word (an empty cell typed is no value at all).
+                EXPECT_TRUE(outcome.Told || (std::string(door) == "typed" && IsBlankLine(h.Text)));
+                continue;
+            }
+            EXPECT_TRUE(taken) << "taken where the dip refuses it";
+            EXPECT_EQ(outcome.Row->GetData().Plane.Phi(), reading.Value);
+        }
+    }
 }
 
 // Dragging locations within the list once extracted the location and inserted it at the index
@@ -1796,7 +1916,7 @@ TEST_F(DlgHarnisch, ThePlotOfThousandsOfRowsFollowsEveryChangeAsAFreshWindowShow
         const TLinear linear =
             RotateLinear(CalculateStrikeFromPlane(plane), plane.ToNormal(), rake(random) * CDegToRad).RoundGrad();
         table += std::to_string(int(plane.Alpha())) + '\t' + std::to_string(int(plane.Phi())) + '\t' +
-                 std::to_string(int(linear.Alpha())) + '\t' + std::to_string(int(linear.Phi())) + '\t' +
+                 std::to_string(int(linear.Alpha()) % 360) + '\t' + std::to_string(int(linear.Phi())) + '\t' +
                  "NRDS"[row % 4] + '\t' + (row % 20 == 0 ? "3" : "4") + "\r\n";
     }
     Doc().ImportData(TDataImportContainer(table), imAppend);
