@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TAdjustCase{"AlreadyInThePlane", {"90", "60"}, {"91", "60"}, hsOK, {"91", "60"}},
                     TAdjustCase{"TooFarOff", {"90", "60"}, {"270", "30"}, hsNotAdjustable, {"270", "30"}},
                     TAdjustCase{"UnparsedText", {"90", "60"}, {"80", "5x"}, hsWrong, {"80", "5x"}},
-                    // A plunge the user typed stays as typed, upward or not.
-                    TAdjustCase{"TypedUpward", {"90", "0"}, {"0", "-1"}, hsOK, {"0", "-1"}}),
+                    // A plunge typed upward stays as typed, out of the analysis: a row holds
+                    // plunges from 0 to 90.
+                    TAdjustCase{"TypedUpward", {"90", "0"}, {"0", "-1"}, hsWrong, {"0", "-1"}}),
     [](const testing::TestParamInfo<TAdjustCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(HarnischUserInput, AnAdjustedUpwardStriationKeepsItsSense)

@@ -794,6 +794,21 @@ TEST_F(DlgHarnisch, APasteSignalsOnceAndKeepsEachRowAsItsTextsParse)
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), "3");
 }
 
+// A first row written with the typographic minus is data, not a title above the columns: it was
+// dropped as one, without a word.
+TEST_F(DlgHarnisch, AFirstRowWithATypographicMinusIsPasted)
+{
+    QApplication::clipboard()->setText(QString::fromUtf8("130\t60\t30\t\xE2\x88\x92"
+                                                         "20\r\n"
+                                                         "120\t45\t130\t40\r\n"));
+    Act("ActPasteFromClipboard")->trigger();
+    ASSERT_EQ(Rows(Doc(), 0), 2);
+    const THarnischUserInput& first = *(*Doc().GetUserInput())[0];
+    EXPECT_EQ(first.PlaneAlpha(), "130");
+    EXPECT_EQ(first.LinearPhi(), "20");
+    EXPECT_EQ(first.Direction(), "Normal");
+}
+
 // Senses and certainties written out as the grid shows them, in either language and whichever is
 // the interface's, paste as what they say, beside the one-letter codes. Every such row once became
 // "Reverse" (by the sign of the plunge) and "4 Sehr sicher" without a word; a text that is neither
