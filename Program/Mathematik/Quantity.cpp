@@ -48,47 +48,40 @@ constexpr double CMaxRatio = 1e6;
 const std::array<TQuantity, qkQuantityCount>& Catalogue()
 {
     static const std::array<TQuantity, qkQuantityCount> catalogue = {{
-        {qkAzimuth, 0, CFullCircle, true, false, false, true,
+        {qkAzimuth, 0, CFullCircle, true, false, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Azimut ist eine Zahl von 0 bis unter 360 Grad.")},
-        {qkDip, 0, 90, true, true, false, false,
+        {qkDip, 0, 90, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Fallwinkel ist eine Zahl von 0 bis 90 Grad.")},
-        {qkStrike, 0, CFullCircle, true, false, false, true,
-         QT_TRANSLATE_NOOP("TQuantity", "Ein Streichwert ist eine Zahl von 0 bis unter 360 Grad.")},
-        {qkRake, 0, 180, true, true, false, false,
-         QT_TRANSLATE_NOOP("TQuantity", "Ein Pitch ist eine Zahl von 0 bis 180 Grad.")},
-        {qkWholeAngle, 0, 359, true, true, true, true,
+        {qkWholeAngle, 0, 359, true, true, true,
          QT_TRANSLATE_NOOP("TQuantity", "Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben.")},
-        {qkWeight, 0, CMaxInputValue, true, true, true, false,
+        {qkWeight, 0, CMaxInputValue, true, true, true,
          QT_TRANSLATE_NOOP("TQuantity", "Das Gewicht ist eine ganze Zahl von 0 an.")},
-        {qkRf, 0, CMaxInputValue, false, true, false, false,
-         QT_TRANSLATE_NOOP("TQuantity", "Ein Rf ist eine Zahl über 0.")},
-        {qkPhi, -90, 90, true, true, false, false,
+        {qkRf, 0, CMaxInputValue, false, true, false, QT_TRANSLATE_NOOP("TQuantity", "Ein Rf ist eine Zahl über 0.")},
+        {qkPhi, -90, 90, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Phi ist eine Zahl von -90 bis 90 Grad.")},
-        {qkRatio, 1, CMaxRatio, true, true, false, false,
+        {qkRatio, 1, CMaxRatio, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Achsenverhältnis ist eine Zahl von 1 bis 1000000.")},
-        {qkAxisLength, 0, CMaxInputValue, false, true, false, false,
+        {qkAxisLength, 0, CMaxInputValue, false, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Achsenlänge ist eine Zahl über 0.")},
-        {qkCoordinate, -CMaxInputValue, CMaxInputValue, true, true, false, false,
-         QT_TRANSLATE_NOOP("TQuantity", "Eine Koordinate ist eine Zahl von -2147483647 bis 2147483647.")},
-        {qkVectorComponent, -CMaxInputValue, CMaxInputValue, true, true, false, false,
+        {qkVectorComponent, -CMaxInputValue, CMaxInputValue, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Vektorkomponente ist eine Zahl von -2147483647 bis 2147483647.")},
-        {qkLatitude, -90, 90, true, true, false, false,
+        {qkLatitude, -90, 90, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Breite ist eine Zahl von -90 bis 90 Grad.")},
-        {qkLongitude, -180, 180, true, true, false, false,
+        {qkLongitude, -180, 180, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Länge ist eine Zahl von -180 bis 180 Grad.")},
-        {qkElongation, -100, CMaxInputValue, false, true, false, false,
+        {qkElongation, -100, CMaxInputValue, false, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Eine Elongation ist eine Zahl in Prozent über -100.")},
-        {qkAngle, -CFullCircle, CFullCircle, true, true, false, false,
+        {qkAngle, -CFullCircle, CFullCircle, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Winkel ist eine Zahl von -360 bis 360 Grad.")},
-        {qkPercent, 0, 100, false, true, false, false,
+        {qkPercent, 0, 100, false, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Anteil ist eine Zahl über 0 bis 100 Prozent.")},
-        {qkMagnitude, 0, CMaxInputValue, true, true, false, false,
+        {qkMagnitude, 0, CMaxInputValue, true, true, false,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Betrag ist eine Zahl von 0 an.")},
-        {qkWholeAzimuth, 0, 359, true, true, true, true,
+        {qkWholeAzimuth, 0, 359, true, true, true,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Azimut wird in ganzen Grad von 0 bis 359 eingegeben.")},
-        {qkWholeDip, 0, 90, true, true, true, false,
+        {qkWholeDip, 0, 90, true, true, true,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Fallwinkel wird in ganzen Grad von 0 bis 90 eingegeben.")},
-        {qkSensePlunge, -90, 90, true, true, true, false,
+        {qkSensePlunge, -90, 90, true, true, true,
          QT_TRANSLATE_NOOP("TQuantity", "Ein Plunge wird in ganzen Grad von -90 bis 90 eingegeben; ein Minus "
                                         "kennzeichnet eine Abschiebung.")},
     }};
@@ -169,14 +162,6 @@ std::string TQuantity::Write(double AValue, const TFormatSettings& ASettings) co
 {
     char buffer[CFloatToStrCapacity];
     return std::string(buffer, FloatToCharsRoundTrip(buffer, AValue, ASettings));
-}
-
-std::string TQuantity::WriteRounded(double AValue, int ADecimals, const TFormatSettings& ASettings) const
-{
-    double rounded = RoundToDecimals(AValue, ADecimals);
-    if (FullCircle && rounded == CFullCircle)
-        rounded = 0;
-    return FloatToStrF(rounded, ffFixed, 15, ADecimals, ASettings);
 }
 
 const TQuantity& Quantity(TQuantityKind AKind)

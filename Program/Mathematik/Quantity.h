@@ -33,15 +33,12 @@ enum TQuantityKind : int
 {
     qkAzimuth,         // trend of a line, dip direction of a plane: [0, 360)
     qkDip,             // plunge of a line, dip of a plane: [0, 90]
-    qkStrike,          // strike of a plane: [0, 360)
-    qkRake,            // rake or pitch of a striation in its plane: [0, 180]
     qkWholeAngle,      // a rose angle: whole degrees 0 to 359
     qkWeight,          // a rose weight: whole numbers from 0 on
     qkRf,              // axial ratio of an ellipse: above 0
     qkPhi,             // angle of an ellipse's long axis: -90 to 90 degrees
     qkRatio,           // Ri, Rs: axial ratios from 1 to a million
     qkAxisLength,      // a half axis or axis length: above 0
-    qkCoordinate,      // a picture or map coordinate: any finite number within the input bound
     qkVectorComponent, // a component of a vector: any finite number within the input bound
     qkLatitude,        // [-90, 90]
     qkLongitude,       // [-180, 180]
@@ -69,15 +66,13 @@ struct TQuantity
         double Value = 0; // the number read, for vTaken and vOutside
     };
 
-    TQuantityKind Kind = qkCoordinate;
+    TQuantityKind Kind = qkVectorComponent;
     double Min = -CMaxInputValue;
     double Max = CMaxInputValue;
     bool MinIncluded = true;
     bool MaxIncluded = true;
     // Whole numbers only: written without decimal part or exponent ("12", not "12,0" or "1e1").
     bool Whole = false;
-    // An angle around the full circle: a value that rounds to 360 when shown rounded is shown as 0.
-    bool FullCircle = false;
     // What the value may be, as the user is told when one is refused: German source text,
     // translated by Rule().
     const char* RuleSource = "";
@@ -94,9 +89,6 @@ struct TQuantity
     // The text of a stored value that reads back to the very same double: what grids show and
     // copy and data files hold.
     std::string Write(double AValue, const TFormatSettings& ASettings) const;
-    // A computed value shown with ADecimals decimals, rounded by RoundToDecimals; an angle of the
-    // full circle that rounds to 360 is shown as 0.
-    std::string WriteRounded(double AValue, int ADecimals, const TFormatSettings& ASettings) const;
 };
 
 const TQuantity& Quantity(TQuantityKind AKind);

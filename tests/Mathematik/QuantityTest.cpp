@@ -87,8 +87,8 @@ TEST(Quantity, DomainsTakeWhatTheyHoldAndSayWhatIsOutside)
     }
 }
 
-// What a grid shows and copies reads back to the value held; a computed value shown rounded is
-// rounded half to even, as Round does, and an azimuth that rounds to 360 is shown as 0.
+// What a grid shows and copies reads back to the value held; a value shown rounded is rounded
+// half to even, as Round does.
 TEST(Quantity, WrittenTextsReadBackAndRoundOneWay)
 {
     const TQuantity& azimuth = Quantity(qkAzimuth);
@@ -103,18 +103,16 @@ TEST(Quantity, WrittenTextsReadBackAndRoundOneWay)
 
     struct TCase
     {
-        TQuantityKind Kind;
         double Value;
         int Decimals;
-        const char* Text;
+        double Rounded;
     };
     const TCase cases[] = {
-        {qkAzimuth, 12.5, 0, "12"},    {qkAzimuth, 13.5, 0, "14"}, {qkAzimuth, 359.6, 0, "0"},
-        {qkAzimuth, 359.96, 1, "0,0"}, {qkDip, 89.6, 0, "90"},     {qkDip, 12.25, 1, "12,2"},
-        {qkCoordinate, -0.4, 0, "0"},  {qkStrike, 359.5, 0, "0"},  {qkAzimuth, 174.4, 0, "174"},
+        {12.5, 0, 12},    {13.5, 0, 14},    {-12.5, 0, -12},   {89.6, 0, 90},
+        {12.25, 1, 12.2}, {359.96, 1, 360}, {1e300, 2, 1e300}, {174.4, 0, 174},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Quantity(c.Kind).WriteRounded(c.Value, c.Decimals, CCommaNotation), c.Text) << c.Value;
+        EXPECT_EQ(RoundToDecimals(c.Value, c.Decimals), c.Rounded) << c.Value << " to " << c.Decimals;
 }
 
 } // namespace
