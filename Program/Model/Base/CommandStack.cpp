@@ -21,6 +21,7 @@
 #if __has_feature(address_sanitizer)
 #define VLT_SANITIZED_STACKS 1
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 #endif
 
@@ -56,13 +57,30 @@ public:
         if (FBase == MAP_FAILED)
             throw std::bad_alloc();
         ::mprotect(FBase, CGuardBytes, PROT_NONE);
+#ifdef VLT_SANITIZED_STACKS
+        // The leak check looks for pointers on the threads' stacks, not on ours: what a command
+        // still paused at exit holds would count as lost.
+        __lsan_register_root_region(Bottom(), Size());
+#endif
     }
-    ~TStackMemory() { ::munmap(FBase, CStackBytes); }
+    ~TStackMemory()
+    {
+#ifdef VLT_SANITIZED_STACKS
+        __lsan_unregister_root_region(Bottom(), Size());
+#endif
+        ::munmap(FBase, CStackBytes);
+    }
     TStackMemory(const TStackMemory&) = delete;
     TStackMemory& operator=(const TStackMemory&) = delete;
 
-    void* Bottom() const { return static_cast<char*>(FBase) + CGuardBytes; }
-    static constexpr std::size_t Size() { return CStackBytes - CGuardBytes; }
+    void* Bottom() const
+    {
+        return static_cast<char*>(FBase) + CGuardBytes;
+    }
+    static constexpr std::size_t Size()
+    {
+        return CStackBytes - CGuardBytes;
+    }
 
 private:
     void* FBase;
