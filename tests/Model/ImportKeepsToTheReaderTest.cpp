@@ -124,20 +124,17 @@ TEST(ImportKeepsToTheReader, RoseAnglesSaveAndOpenAgain)
     }
 }
 
-// The rose keeps whatever a rose file can hold: the extremes of 32 bits and of the weight go
-// out and come back.
+// A rose file holds whole angles from 0 to 359 and the weights a user may type: the extremes go
+// out and come back, rounded as the writer rounds (halves to even).
 TEST(ImportKeepsToTheReader, RoseAnglesAtTheLimitsGoOutAndComeBack)
 {
     QTemporaryDir dir;
     TPlotInfoRichtungsRose2 document;
-    // The rose sums the weights: the largest weight goes with weights of 0.
-    const std::vector<TWeightedAngle> limits{
-        {2147483647.0, 0}, {-2147483648.0, 9223372036854775807}, {2147483647.4, 0}, {-2147483648.5, 0}};
+    const std::vector<TWeightedAngle> limits{{0, 0}, {359, 2147483647}, {359.4, 0}, {358.5, 1}};
     for (const TWeightedAngle& angle : limits)
         document.Angles().Add(angle);
     EXPECT_EQ(SavedAndOpened(document, dir),
-              (std::vector<TWeightedAngle>{
-                  {2147483647.0, 0}, {-2147483648.0, 9223372036854775807}, {2147483647.0, 0}, {-2147483648.0, 0}}));
+              (std::vector<TWeightedAngle>{{0, 0}, {359, 2147483647}, {359, 0}, {358, 1}}));
 }
 
 // A line or K40 file with an orientation no list takes is refused with the file and the line

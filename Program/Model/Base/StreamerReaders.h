@@ -4,6 +4,7 @@
 // load with an error that shows the value where it stands in the file and names the property.
 
 #include "Mathematik/Linear.h"
+#include "Mathematik/Quantity.h"
 #include "Model/Base/DataStreamer.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@
 // refuses ends the load at the value's place, where a valid value for AProperty should stand.
 void ReadCheckedInteger32(TDataStreamer& ADataStreamer, std::string_view AProperty,
                           const std::function<void(std::int32_t)>& ASet);
+// Reads a whole number that AQuantity holds; any other ends the load at the value with a text
+// that names the value, AProperty and the quantity's rule.
+std::int64_t ReadWholeHeld(TDataStreamer& ADataStreamer, std::string_view AProperty, const TQuantity& AQuantity);
 // Ends the load at the pair read from AStart when ALinear is no orientation that an orientation
 // list takes in (TLinear::IsAcceptableInput), the check every way into such a list passes.
 void RequireAcceptableAsRead(const TDataStreamer& ADataStreamer, std::int64_t AStart, const TLinear& ALinear);

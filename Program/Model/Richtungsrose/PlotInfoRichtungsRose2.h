@@ -39,7 +39,7 @@ public:
     using EVLTException::EVLTException;
 };
 
-// The values of a first-version rose file that are no whole angle in the stored range. That file
+// The values of a first-version rose file that are no whole angle of 0 to 359 degrees. That file
 // holds angles in whole degrees only and such values are passed over, as its format has it; the
 // user is told how many and where the first one stands (from 1, with its text).
 struct TSkippedValues

@@ -268,9 +268,9 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion2(TDataStreamer& ADataStreame
         [this](TDataStreamer& AStreamer, TPIObjectStack& AStack)
         {
             TWeightedAngleList* list = TOS<TWeightedAngleList>(AStack, "ReadAngle", "TWeightedAngleList");
-            // The bounds the lists keep to (IsStorable): what is saved opens again.
-            const std::int64_t angle = AStreamer.ReadIntegerIn(CMinStoredAngle, CMaxStoredAngle);
-            const std::int64_t weight = AStreamer.ReadIntegerIn(0, CMaxStoredWeight);
+            // What typing, paste and every import take: a file holds no angle or weight they refuse.
+            const std::int64_t angle = ReadWholeHeld(AStreamer, "Angle", Quantity(qkWholeAngle));
+            const std::int64_t weight = ReadWholeHeld(AStreamer, "Angle", Quantity(qkWeight));
             if (FMode != rmAngles)
                 RaiseInvalidValue(
                     "Angle", Tr("PlotInfoRichtungsrose", "Winkel in einer Datei von Kartenlinien oder Orthodromen"));
@@ -363,7 +363,9 @@ void TPlotInfoRichtungsRose2::RegisterReaderVersion1(TDataStreamer& ADataStreame
                 const std::string text = AStreamer.ReadString();
                 std::int64_t value = 0;
                 ++skipped.Total;
-                if (TryStrToInt(text, value) && value >= CMinStoredAngle && value <= CMaxStoredAngle)
+                // What a "2.0" file may hold: a value beyond it would be saved into a file that
+                // cannot be opened again.
+                if (TryStrToInt(text, value) && Quantity(qkWholeAngle).Holds(static_cast<double>(value)))
                 {
                     angles.push_back({static_cast<double>(value), 1});
                     continue;

@@ -37,12 +37,11 @@ struct TWeightedAngle
 };
 std::ostream& operator<<(std::ostream& AStream, const TWeightedAngle& AAngle);
 
-// What a rose file holds of a weighted angle: the angle rounded to a whole number of 32 bits and
-// a weight of 0 or more. The file's reader refuses anything else, so the lists take nothing else:
-// what the user saves opens again.
+// What the lists take of a weighted angle: the angle rounds to a whole number of 32 bits and the
+// weight is 0 or more, so that the writer can always write it. The rose file's reader holds to the
+// quantities of a rose angle and weight (qkWholeAngle, qkWeight), as every way in of the user does.
 inline constexpr std::int64_t CMinStoredAngle = INT32_MIN;
 inline constexpr std::int64_t CMaxStoredAngle = INT32_MAX;
-inline constexpr std::int64_t CMaxStoredWeight = INT64_MAX;
 bool IsStorable(const TWeightedAngle& AAngle);
 
 // A line digitised on a map picture, in picture coordinates whose y axis points north (up).

@@ -302,9 +302,9 @@ void TDlgRfPhi::BuildActions()
     NewAction("ActNewFromPicture", &TDlgRfPhi::ActNewFromPictureExecute);
     NewAction("ActSaveAs", &TDlgRfPhi::ActSaveAsExecute);
     NewAction("ActClose", &TDlgRfPhi::ActCloseExecute);
-    connect(NewAction("ActPasteReplace"), &QAction::triggered, this, [this] { DoImportFromClipboard(false); });
+    connect(NewAction("ActPasteReplace"), &QAction::triggered, this, [this] { ImportRows(nullptr, false); });
     QAction* pasteAdd = NewAction("ActPasteAdd");
-    connect(pasteAdd, &QAction::triggered, this, [this] { DoImportFromClipboard(true); });
+    connect(pasteAdd, &QAction::triggered, this, [this] { ImportRows(nullptr, true); });
     pasteAdd->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     NewAction("ActCopy", &TDlgRfPhi::ActCopyExecute)->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     NewAction("ActChiSquared", &TDlgRfPhi::ActChiSquaredExecute);
@@ -716,7 +716,7 @@ void TDlgRfPhi::ActCopyExecute()
     CopyTableToClipboard(*FPlotInfo->CreateExportData());
 }
 
-void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
+void TDlgRfPhi::ImportRows(const TDataImportContainer* ADropped, bool AAppend)
 {
     ForceGridEditsToEnd();
     const TImportMode mode = AAppend ? imAppend : imReplace;
@@ -724,7 +724,10 @@ void TDlgRfPhi::DoImportFromClipboard(bool AAppend)
     // for the group and none is lost behind it. Values outside Rf's or phi's domain come in as
     // typed ones do, marked as no measurement.
     const TImportRowLayout layout{{Quantity(qkRf), Quantity(qkPhi)}, 2, true, true};
-    const std::optional<TDataImportContainer> rows = ClipboardRowsToImport(this, layout, tr("Rf, Phi und Gruppe"));
+    const QString expected = tr("Rf, Phi und Gruppe");
+    const std::optional<TDataImportContainer> rows =
+        ADropped == nullptr ? ClipboardRowsToImport(this, layout, expected)
+                            : RowsToImport(this, *ADropped, layout, expected, TImportSource::Cells);
     if (rows && MayImport(*FPlotInfo, mode))
         FPlotInfo->ImportData(*rows, mode);
 }

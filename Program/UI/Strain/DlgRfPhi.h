@@ -28,6 +28,7 @@ class QTabBar;
 class TActionButton;
 class TCanvas;
 class TColorBox;
+class TDataImportContainer;
 class TDiagrammPaintBox;
 class TDiagrammRfPhi;
 class TDrawGrid;
@@ -113,7 +114,9 @@ private:
     void ActSaveAsExecute();
     void ActCloseExecute();
     void ActCopyExecute();
-    void DoImportFromClipboard(bool AAppend);
+    // The rows of ADropped, or of the clipboard without it, that hold Rf and phi and maybe a group,
+    // after the user was told of the others (RowsToImport); then replaced or appended.
+    void ImportRows(const TDataImportContainer* ADropped, bool AAppend);
     void ActChiSquaredExecute();
     void ActEllipseInputExecute();
     void ActAssignVektorMittelExecute();

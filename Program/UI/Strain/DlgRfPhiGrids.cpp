@@ -239,11 +239,8 @@ void TDlgRfPhi::BindDataGrid()
         auto* selection = dynamic_cast<TDDISpreadsheetSelection*>(ASource);
         if (selection == nullptr || selection->Container() == nullptr || FPlotInfo->HasPicture())
             return;
-        const TImportMode mode = selection->KeyControlPressed() ? imAppend : imReplace;
-        if (!MayImport(*FPlotInfo, mode))
-            return;
-        ForceGridEditsToEnd();
-        FPlotInfo->ImportData(*selection->Container(), mode);
+        // Dropped cells are taken as pasted rows are.
+        ImportRows(selection->Container(), selection->KeyControlPressed());
     };
 }
 
@@ -360,7 +357,7 @@ void TDlgRfPhi::BindRiGrid()
     {
         const int index = ARow - 1;
         AValue = ACol == crRi && index >= 0 && index < FPlotInfo->GetCountRiLines() ? FPlotInfo->GetRiLinesValue(index)
-                                                                                     : std::string();
+                                                                                    : std::string();
     };
     edRi->OnSetEditText = [this](TDrawGrid*, int ACol, int ARow, const std::string& AValue)
     {

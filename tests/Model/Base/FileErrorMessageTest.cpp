@@ -277,9 +277,16 @@ TEST(FileErrorMessage, AValueNoDocumentWritesIsShownWhereItStandsInTheUsersLangu
          "An Stelle 42 steht der Wert 3, erlaubt sind 0 bis 2: „…Richtungsrose;{RoseKind;3;}>>“",
          "At position 42 there is the value 3; allowed are 0 to 2: “…Richtungsrose;{RoseKind;3;}>>”"},
         {"negative weight", Document<TPlotInfoRichtungsRose2>(), "\"2.0\";<PlotInfo;<Angles;{Angle;10;-2;}>>",
-         "An Stelle 35 steht der Wert -2, erlaubt sind 0 bis 9223372036854775807: „…tInfo;<Angles;{Angle;10;-2;}>>“",
-         "At position 35 there is the value -2; allowed are 0 to 9223372036854775807: "
+         "An Stelle 35 steht der Wert -2 für \"Angle\" (Das Gewicht ist eine ganze Zahl von 0 an): "
+         "„…tInfo;<Angles;{Angle;10;-2;}>>“",
+         "At position 35 there is the value -2 for \"Angle\" (The weight is a whole number from 0 up): "
          "“…tInfo;<Angles;{Angle;10;-2;}>>”"},
+        {"rose angle past the circle", Document<TPlotInfoRichtungsRose2>(),
+         "\"2.0\";<PlotInfo;<Angles;{Angle;400;1;}>>",
+         "An Stelle 32 steht der Wert 400 für \"Angle\" (Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben): "
+         "„…PlotInfo;<Angles;{Angle;400;1;}>>“",
+         "At position 32 there is the value 400 for \"Angle\" (The angle is entered in whole degrees from 0 to 359): "
+         "“…PlotInfo;<Angles;{Angle;400;1;}>>”"},
         {"negative count", Document<TPlotInfoPanozzo>(), "\"1.0\";<TPlotInfoPanozzo;<Data;<Polygon;1;-1;>>>",
          "An Stelle 42 steht der Wert -1, erlaubt sind 0 bis 2147483647: „…anozzo;<Data;<Polygon;1;-1;>>>“",
          "At position 42 there is the value -1; allowed are 0 to 2147483647: “…anozzo;<Data;<Polygon;1;-1;>>>”"},

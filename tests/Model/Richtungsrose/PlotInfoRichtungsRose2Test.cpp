@@ -337,7 +337,15 @@ TEST(RoseFile, ReadersRefuseWhatTheProgramNeverWrites)
     const std::string head = CHead;
     const Case cases[] = {
         {"a version of the future", "\"3.0\";<PlotInfo;>", "Unbekannte Dateiversion 3.0"},
-        {"a negative weight", head + "<Angles;{Angle;10;-2;}>>", "der Wert -2, erlaubt sind 0 bis"},
+        // Angle and weight hold to what typing and paste take; the rule is named.
+        {"a negative weight", head + "<Angles;{Angle;10;-2;}>>",
+         "der Wert -2 für \"Angle\" (Das Gewicht ist eine ganze Zahl von 0 an)"},
+        {"a weight beyond the input bound", head + "<Angles;{Angle;10;2147483648;}>>",
+         "der Wert 2147483648 für \"Angle\" (Das Gewicht ist eine ganze Zahl von 0 an)"},
+        {"an angle past the circle", head + "<Angles;{Angle;400;1;}>>",
+         "der Wert 400 für \"Angle\" (Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben)"},
+        {"an angle of a full turn", head + "<Angles;{Angle;10;1;}{Angle;360;1;}>>", "der Wert 360 für"},
+        {"a negative angle", head + "<Angles;{Angle;-20;1;}>>", "der Wert -20 für"},
         {"an angle after the map", head + "<Map;{Bearing;0;}<Angles;{Angle;10;2;}>>>", "\"Angle\""},
         {"a route off the globe", head + "<Orthodromes;{Orthodrome;95;0;0;0;}>>", "\"Orthodrome\""},
         {"a line in a route file", head + "<Orthodromes;<Lines;{Line;0;0;1;1;}>>>", "PushMapLines"},
@@ -375,6 +383,11 @@ TEST(RoseFile, ReadersMendWhatEarlierWindowsWrote)
                         "{Offset;10;}{Inkrement;3;}><Daten;{Values;1;\"45\";}>>"));
     EXPECT_EQ(document.Richtungsrose().Inkrement(), 10) << "the largest divisor of 20 below it";
     EXPECT_EQ(document.Richtungsrose().GetClassCount(), 36);
+    // Saved back, an angle off the circle would make a file that no longer opens.
+    Load(document, File("\"1.0\";<TPlotInfoRichtungsrose;<Daten;{Values;4;\"400\";\"-20\";\"45\";\"360\";}>>"));
+    EXPECT_EQ(document.Angles().Items(), (std::vector<TWeightedAngle>{{45, 1}}));
+    EXPECT_EQ(document.SkippedValues().Count, 3);
+    EXPECT_EQ(document.SkippedValues().FirstText, "400");
 
     for (const auto& [bearing, folded] : std::vector<std::pair<int, int>>{{370, 10}, {-1, 359}, {359, 359}})
     {

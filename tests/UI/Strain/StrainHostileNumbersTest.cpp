@@ -103,9 +103,9 @@ TEST(StrainHostileNumbers, FlinnNadaiAxesTypedPastedOrDropped)
     }
 }
 
-// A row of Rf, phi and a group, pasted: the group is the third cell or none, never a number moved
-// out of its column, and a cell behind it refuses the row.
-TEST(StrainHostileNumbers, RfPhiRowsPasted)
+// A row of Rf, phi and a group, pasted or dropped: the group is the third cell or none, never a
+// number moved out of its column, and a cell behind it refuses the row.
+TEST(StrainHostileNumbers, RfPhiRowsPastedOrDropped)
 {
     TScriptedDialogs dialogs;
     for (const THostileNotation& notation : HostileNotations())
@@ -133,19 +133,38 @@ TEST(StrainHostileNumbers, RfPhiRowsPasted)
             EXPECT_EQ(document.GetGruppe(0), "A");
         }
 
-        // The row: a fourth cell is no part of the group, and the row is not cut.
-        document.Reset();
-        const std::size_t calls = dialogs->Calls().size();
-        QApplication::clipboard()->setText(QStringLiteral("3\t15\t7\tB\r\n"));
-        window->findChild<QAction*>(QStringLiteral("ActPasteReplace"))->trigger();
-        EXPECT_EQ(document.GetCount(), 0);
-        ASSERT_EQ(dialogs->Calls().size(), calls + 1);
-        EXPECT_TRUE(dialogs->Calls().back().Text.contains(QStringLiteral("3 15 7 B")))
-            << dialogs->Calls().back().Text.toStdString();
-        QApplication::clipboard()->setText(QStringLiteral("3\t15\t7\r\n"));
-        window->findChild<QAction*>(QStringLiteral("ActPasteReplace"))->trigger();
-        ASSERT_EQ(document.GetCount(), 1);
-        EXPECT_EQ(document.GetGruppe(0), "7") << "a number behind Rf and phi names the group";
+        // A fourth cell is no part of the group, and the row is not cut: pasted or dropped from
+        // the table editor alike.
+        auto& grid = *window->findChild<TDrawGrid*>(QStringLiteral("edRfPhi"));
+        for (const bool dropped : {false, true})
+        {
+            SCOPED_TRACE(std::string(notation.Name) + (dropped ? ": dropped" : ": pasted"));
+            const auto bring = [&](const std::vector<std::string>& ACells)
+            {
+                if (dropped)
+                {
+                    DropAt(grid.viewport(), *DraggedRow(ACells, notation.Settings.DecimalSeparator),
+                           grid.CellRect(0, 1).center());
+                    return;
+                }
+                std::string row;
+                for (const std::string& cell : ACells)
+                    row += (row.empty() ? "" : "\t") + cell;
+                QApplication::clipboard()->setText(QString::fromStdString(row + "\r\n"));
+                window->findChild<QAction*>(QStringLiteral("ActPasteReplace"))->trigger();
+            };
+            document.Reset();
+            const std::size_t calls = dialogs->Calls().size();
+            bring({"3", "15", "7", "B"});
+            EXPECT_EQ(document.GetCount(), 0);
+            ASSERT_EQ(dialogs->Calls().size(), calls + 1);
+            EXPECT_TRUE(dialogs->Calls().back().Text.contains(QStringLiteral("3 15 7 B")))
+                << dialogs->Calls().back().Text.toStdString();
+            bring({"3", "15", "7"});
+            ASSERT_EQ(document.GetCount(), 1);
+            EXPECT_EQ(document.GetGruppe(0), "7") << "a number behind Rf and phi names the group";
+            document.SetDataIsUnsavedAndSignal(false);
+        }
     }
 }
 
