@@ -41,6 +41,22 @@ private:
     TWorkProgress* FPrevious;
 };
 
+// Makes the work reported inside the scope (0 .. 1) the share AFrom .. ATo of the calling thread's
+// work, within the share the scope around it gives: a load whose reading is followed by an analysis
+// of what it read lets each move its own part of the progress.
+class TWorkProgressShare
+{
+public:
+    TWorkProgressShare(double AFrom, double ATo);
+    ~TWorkProgressShare();
+    TWorkProgressShare(const TWorkProgressShare&) = delete;
+    TWorkProgressShare& operator=(const TWorkProgressShare&) = delete;
+
+private:
+    double FPreviousFrom;
+    double FPreviousTo;
+};
+
 // The calling thread's work is AFraction (0 .. 1) done; raises ECancelled when the user cancelled
 // it. Call it every few thousand items, never per item in a hot loop.
 void ReportWorkProgress(double AFraction);

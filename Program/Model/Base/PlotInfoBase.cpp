@@ -328,6 +328,7 @@ void TPlotInfoBase::Read(QIODevice& AStream)
     {
         try
         {
+            const TWorkProgressShare Reading(0, LoadReadingShare());
             ReadDocument(AStream);
         }
         catch (...)

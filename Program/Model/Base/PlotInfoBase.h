@@ -200,6 +200,10 @@ protected:
     virtual void DoBeforeLoad();
     // Base: Loading and radio silence off. Runs after every load, also a failed one.
     virtual void DoLoadComplete();
+    // The share (0 .. 1) of a load's progress that reading the file takes. A document that works
+    // out much of what it read in DoLoadComplete gives the rest to that work, which reports its
+    // own progress from 0 to 1 (ReportWorkProgress) within it.
+    virtual double LoadReadingShare() const { return 1.0; }
     // True while DoLoadComplete runs after a read that failed: what was read is thrown away, so
     // nothing need be derived from it.
     bool LoadFailed() const { return FLoadFailed; }

@@ -374,13 +374,25 @@ bool SameDatum(const THarnisch& A, const THarnisch& B)
 {
     return SameGeometry(A, B) && A.Certainty == B.Certainty;
 }
+
+// How far an analysis is after each of its steps.
+constexpr double CCollectedShare = 0.1;
+constexpr double CDihedralCountedShare = 0.35;
+constexpr double CAxesWorkedOutShare = 0.7;
 } // namespace
 
 std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analyse(THarnischInfoCertaintySet AFilter,
                                                                                    std::int32_t AReibung,
-                                                                                   bool AWithData,
-                                                                                   bool AKeepCounts) const
+                                                                                   bool AWithData, bool AKeepCounts,
+                                                                                   bool AReportsProgress) const
 {
+    const auto reportProgress = [AReportsProgress](double AFraction)
+    {
+        if (AReportsProgress)
+            ReportWorkProgress(AFraction);
+        else
+            CheckWorkCancelled();
+    };
     auto result = std::make_unique<TAnalysis>();
     result->WithData = AWithData;
     const THarnischList* data = &FSelectedHarnischData.Data;
@@ -405,17 +417,18 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
             result->CountsKept = true;
             return result;
         }
-        CheckWorkCancelled();
+        // Each step's share of the progress is about its share of the time at 10^6 rows.
+        reportProgress(CCollectedShare);
         result->Dihedral = std::make_unique<TCountingGridRightDihedral>();
         result->Dihedral->LoadHarnischList(result->Data);
         data = &result->Data;
-        CheckWorkCancelled();
+        reportProgress(CDihedralCountedShare);
     }
     // The friction angle changed alone (the data as analysed): the frames the axes kept since it
     // last changed are turned to the new angle.
     result->Axes = AWithData ? TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung)
                              : TRIHarnischPandTAxis::WorkOutAxes(*data, AReibung, true, PandTAxis().KeptAxes().get());
-    CheckWorkCancelled();
+    reportProgress(CAxesWorkedOutShare);
     // The grids count the axes' own lists. They are made side by side: each has work of its own
     // besides the counting it shares out (making its cells, summing the counts of its parts).
     TWorkerPool::Instance().Run(2,
@@ -425,7 +438,7 @@ std::unique_ptr<TPlotInfoHarnischDaten::TAnalysis> TPlotInfoHarnischDaten::Analy
                                     grid->LoadLinearList(THarnischPandTAxes::ListOf(result->Axes, AIndex == 0));
                                     (AIndex == 0 ? result->PAxis : result->TAxis) = std::move(grid);
                                 });
-    CheckWorkCancelled();
+    reportProgress(1);
     return result;
 }
 
@@ -505,7 +518,7 @@ TPlotInfoHarnischDaten::AnalyseAsLongWork(THarnischInfoCertaintySet AFilter, std
                                           bool AKeepCounts) const
 {
     std::unique_ptr<TAnalysis> result;
-    RunLongWork(lwkCompute, [&] { result = Analyse(AFilter, AReibung, AWithData, AKeepCounts); });
+    RunLongWork(lwkCompute, [&] { result = Analyse(AFilter, AReibung, AWithData, AKeepCounts, true); });
     return result;
 }
 
@@ -1099,7 +1112,13 @@ void TPlotInfoHarnischDaten::DoLoadComplete()
     FMaxLocationNumber = FindMaxNumber(names, "Location");
     // The analysis over every row takes long with many rows: it is made here, where the file is
     // read, and only taken over.
-    FLoadedAnalysis = Analyse(FSelectionOfCertainty, GetReibung(), true);
+    const TWorkProgressShare analysing(LoadReadingShare(), 1);
+    FLoadedAnalysis = Analyse(FSelectionOfCertainty, GetReibung(), true, false, true);
+}
+
+double TPlotInfoHarnischDaten::LoadReadingShare() const
+{
+    return 0.4;
 }
 
 void TPlotInfoHarnischDaten::WriteKeptByReset(TDataStreamer& ADataStreamer, const TPlotInfoHarnischDaten& ADocument)

@@ -225,6 +225,8 @@ protected:
     // Runs on the load target, where the file is read: the highest location number, and the
     // analysis of the loaded rows, which the document that takes the target over takes as it is.
     void DoLoadComplete() override;
+    // That analysis takes longer than the reading of the rows.
+    double LoadReadingShare() const override;
     // DoReset leaves stress state and shape factor as they are, and so the load target has them.
     // The locations come over; projector, layers (with their contour levels), stress state and
     // shape factor stay the objects the window points at and take the loaded settings; the
@@ -260,8 +262,11 @@ private:
     // the rows and changes nothing, so it may run on another thread while nothing changes them.
     // With AKeepCounts true (for this document's own taking over) data whose planes, striations
     // and senses are those analysed now leave the axes and counts uncounted: they are kept.
+    // With AReportsProgress true it is the whole of the calling thread's work, or of the share it
+    // was given (TWorkProgressShare), and reports how far it is (ReportWorkProgress); otherwise it
+    // runs within other work, which reports its own, and only learns of a cancel.
     std::unique_ptr<TAnalysis> Analyse(THarnischInfoCertaintySet AFilter, std::int32_t AReibung, bool AWithData,
-                                       bool AKeepCounts = false) const;
+                                       bool AKeepCounts = false, bool AReportsProgress = false) const;
     // Analyse as long work (RunLongWork): raises ECancelled after a cancel, having changed nothing.
     std::unique_ptr<TAnalysis> AnalyseAsLongWork(THarnischInfoCertaintySet AFilter, std::int32_t AReibung,
                                                  bool AWithData, bool AKeepCounts = false) const;

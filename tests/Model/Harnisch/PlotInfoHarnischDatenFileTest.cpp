@@ -6,6 +6,7 @@
 #include "Mathematik/HarnischCountingGrid.h"
 #include "Mathematik/HarnischSpannungen.h"
 #include "Mathematik/IsolinienManager.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/RenderItemsIsolinien.h"
 #include "Model/Harnisch/RenderItemsHarnisch.h"
 #include "TestFixtures.h"
@@ -146,6 +147,38 @@ void ExpectSameAnalysis(TPlotInfoHarnischDaten& ADocument, TPlotInfoHarnischDate
     };
     EXPECT_EQ(levels(ADocument), levels(AExpected));
 }
+
+// A document whose loads note how far their progress is as the analysis of the rows read starts
+// and once it has run, and may have the user cancel the load there.
+class TProgressNotingDocument : public TPlotInfoHarnischDaten
+{
+public:
+    struct TNotes
+    {
+        TWorkProgress Progress;
+        bool CancelAtAnalysis = false;
+        std::vector<double> Fractions;
+    };
+
+    explicit TProgressNotingDocument(TNotes& ANotes) : FNotes(ANotes) {}
+
+protected:
+    std::unique_ptr<TPlotInfoBase> CreateLoadTarget() override
+    {
+        return std::make_unique<TProgressNotingDocument>(FNotes);
+    }
+    void DoLoadComplete() override
+    {
+        FNotes.Fractions.push_back(FNotes.Progress.Fraction());
+        if (FNotes.CancelAtAnalysis)
+            FNotes.Progress.RequestCancel();
+        TPlotInfoHarnischDaten::DoLoadComplete();
+        FNotes.Fractions.push_back(FNotes.Progress.Fraction());
+    }
+
+private:
+    TNotes& FNotes;
+};
 } // namespace
 
 TEST(PlotInfoHarnischDatenFile, SaveLoadSaveIsByteEqual)
@@ -286,4 +319,49 @@ TEST(PlotInfoHarnischDatenFile, ALoadedDocumentHoldsWhatAFreshAnalysisGives)
         EXPECT_EQ(loaded.GetReibung(), 40);
         ExpectSameAnalysis(loaded, source);
     }
+}
+
+// The analysis of the rows read takes longer than reading them: the load's progress gives the
+// reading a share of it and moves on to the whole only as the analysis runs; a cancel during the
+// analysis leaves the document as it was.
+TEST(PlotInfoHarnischDatenFile, ALoadsProgressCoversTheAnalysisOfTheRowsRead)
+{
+    TPlotInfoHarnischDaten source;
+    source.AddLocation("");
+    source.SetSelectedLocation(0);
+    source.ImportData(TDataImportContainer(ManyRows(0, 6000)), imAppend);
+    const QByteArray bytes = source.SaveToBytes();
+
+    TProgressNotingDocument::TNotes notes;
+    TProgressNotingDocument document(notes);
+    document.AddLocation("");
+    document.SetSelectedLocation(0);
+    document.ImportData(TDataImportContainer(ManyRows(50, 300)), imAppend);
+    document.SetReibung(10);
+    const QByteArray before = document.SaveToBytes();
+    {
+        const TWorkProgressScope scope(&notes.Progress);
+        document.LoadFromBytes(bytes);
+    }
+    ASSERT_EQ(notes.Fractions.size(), 2u);
+    EXPECT_GT(notes.Fractions[0], 0.0) << "the reading moves the progress";
+    EXPECT_LT(notes.Fractions[0], 1.0) << "the reading leaves the analysis its share";
+    EXPECT_EQ(notes.Fractions[1], 1.0);
+    EXPECT_EQ(document.SelectedHarnischData().size(), source.SelectedHarnischData().size());
+
+    const QByteArray loaded = document.SaveToBytes();
+    TProgressNotingDocument::TNotes cancelled;
+    TProgressNotingDocument target(cancelled);
+    target.LoadFromBytes(before);
+    cancelled.Fractions.clear();
+    cancelled.CancelAtAnalysis = true;
+    const std::size_t analysed = target.SelectedHarnischData().size();
+    {
+        const TWorkProgressScope scope(&cancelled.Progress);
+        EXPECT_THROW(target.LoadFromBytes(loaded), ECancelled);
+    }
+    EXPECT_EQ(cancelled.Fractions.size(), 1u) << "cancelled in the analysis";
+    EXPECT_LT(cancelled.Progress.Fraction(), 1.0);
+    EXPECT_EQ(target.SaveToBytes(), before);
+    EXPECT_EQ(target.SelectedHarnischData().size(), analysed);
 }
