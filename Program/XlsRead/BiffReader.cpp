@@ -40,7 +40,8 @@ struct TGlobals
     std::map<std::uint16_t, std::string> Formats;
     // The number format of every cell format (XF record), by index.
     std::vector<std::uint16_t> XfFormats;
-    std::vector<TDateKind> DateKinds;
+    // The value type of every cell format's number format, by index.
+    std::vector<TValueType> ValueTypes;
     std::vector<std::string> Strings;
     // Whether the shared string of the same index was mended.
     std::vector<bool> StringsMended;
@@ -181,8 +182,8 @@ TGlobals ReadGlobals(std::string_view AStream)
     for (const std::uint16_t Format : Globals.XfFormats)
     {
         const auto Custom = Globals.Formats.find(Format);
-        Globals.DateKinds.push_back(Custom != Globals.Formats.end() ? DateKindOfFormat(Custom->second)
-                                                                    : DateKindOfFormat(BuiltInFormat(Format)));
+        Globals.ValueTypes.push_back(Custom != Globals.Formats.end() ? ValueTypeOfFormat(Custom->second)
+                                                                     : ValueTypeOfFormat(BuiltInFormat(Format)));
     }
     return Globals;
 }
@@ -329,16 +330,24 @@ private:
             {TextExcerpt(FName), ColumnLetters(FLastCell->second), std::int64_t(FLastCell->first) + 1, AReason});
     }
 
-    void Put(double AValue)
+    void Put(double AValue, TValueType AType = vtPlain)
     {
-        FOut.Number(FRow, FCol, AValue);
+        FOut.Number(FRow, FCol, AValue, AType);
         FLastCell.emplace(FRow, FCol);
     }
 
-    void Put(std::string_view AText)
+    void Put(std::string_view AText, TValueType AType = vtPlain)
     {
-        FOut.Text(FRow, FCol, AText);
+        FOut.Text(FRow, FCol, AText, AType);
         FLastCell.emplace(FRow, FCol);
+    }
+
+    void PutBoolean(bool AValue) { Put(BooleanText(AValue), vtBoolean); }
+    // "#GETTING_DATA" is no error value of the other formats: it stays a text.
+    void PutError(std::uint8_t ACode)
+    {
+        const std::string_view Text = ErrorText(ACode);
+        Put(Text, IsErrorText(Text) ? vtError : vtPlain);
     }
 
     // Reads a cell record; the reason where its data does not fill its length as it should.
@@ -451,7 +460,10 @@ private:
         {
             AReader.U16();
             const std::uint8_t Value = AReader.U8();
-            Put(AReader.U8() ? ErrorText(Value) : BooleanText(Value != 0));
+            if (AReader.U8())
+                PutError(Value);
+            else
+                PutBoolean(Value != 0);
             break;
         }
         case rtFormula:
@@ -483,14 +495,14 @@ private:
 
     void Number(double AValue, std::uint16_t AXf)
     {
-        const TDateKind Kind = AXf < FGlobals.DateKinds.size() ? FGlobals.DateKinds[AXf] : dkNone;
-        if (Kind != dkNone)
-            if (const std::optional<std::string> Text = DateText(AValue, Kind, FGlobals.Uses1904))
+        const TValueType Type = AXf < FGlobals.ValueTypes.size() ? FGlobals.ValueTypes[AXf] : vtPlain;
+        if (Type == vtDate || Type == vtTime || Type == vtDuration)
+            if (const std::optional<std::string> Text = DateText(AValue, Type, FGlobals.Uses1904))
             {
-                Put(*Text);
+                Put(*Text, Type);
                 return;
             }
-        Put(AValue);
+        Put(AValue, Type == vtPercent ? vtPercent : vtPlain);
     }
 
     void MulRk(TRecordReader& AReader)
@@ -529,10 +541,10 @@ private:
             FPendingCol = FCol;
             break;
         case 1:
-            Put(BooleanText(Value != 0));
+            PutBoolean(Value != 0);
             break;
         case 2:
-            Put(ErrorText(Value));
+            PutError(Value);
             break;
         default:
             break;

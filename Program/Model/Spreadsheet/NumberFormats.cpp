@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-TDateKind DateKindOfFormat(std::string_view ACode)
+TValueType ValueTypeOfFormat(std::string_view ACode)
 {
     bool Date = false;
     bool Time = false;
     bool MonthOrMinute = false;
+    bool Percent = false;
     for (std::size_t I = 0; I < ACode.size(); ++I)
     {
         const char C = static_cast<char>(ACode[I] | 0x20);
@@ -24,7 +25,7 @@ TDateKind DateKindOfFormat(std::string_view ACode)
             const std::size_t Close = std::min(ACode.find(']', I + 1), ACode.size());
             const std::string_view Inside = ACode.substr(I + 1, Close - I - 1);
             if (!Inside.empty() && Inside.find_first_not_of("hHmMsS") == std::string_view::npos)
-                return dkElapsed;
+                return vtDuration;
             I = Close;
         }
         else if (ACode[I] == ';')
@@ -35,10 +36,14 @@ TDateKind DateKindOfFormat(std::string_view ACode)
             Time = true;
         else if (C == 'm')
             MonthOrMinute = true;
+        else if (C == '%')
+            Percent = true;
     }
     if (Date || (MonthOrMinute && !Time))
-        return dkDate;
-    return Time ? dkTime : dkNone;
+        return vtDate;
+    if (Time)
+        return vtTime;
+    return Percent ? vtPercent : vtPlain;
 }
 
 // 27 to 36 and 50 to 58 are dates in the East Asian forms of the formats; their codes depend on
@@ -47,6 +52,10 @@ std::string_view BuiltInFormat(std::int64_t AId)
 {
     switch (AId)
     {
+    case 9:
+        return "0%";
+    case 10:
+        return "0.00%";
     case 14:
         return "mm-dd-yy";
     case 15:
@@ -82,11 +91,11 @@ namespace
 constexpr double CMaxSerialDay = 2958466;
 } // namespace
 
-std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses1904)
+std::optional<std::string> DateText(double AValue, TValueType AType, bool AUses1904)
 {
     // Days before the system's first are negative serials, as LibreOffice, openpyxl and pandas
     // write them; only a date format shows them, back to 0001-01-01 (the check of the year below).
-    const double Lowest = AKind == dkDate ? -CMaxSerialDay : 0;
+    const double Lowest = AType == vtDate ? -CMaxSerialDay : 0;
     if (!std::isfinite(AValue) || AValue < Lowest || AValue >= CMaxSerialDay)
         return std::nullopt;
     constexpr std::int64_t CDayMs = 86400000;
@@ -103,9 +112,9 @@ std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses19
     const auto Hour = static_cast<int>(Ms / 3600000);
     const auto Minute = static_cast<int>(Ms / 60000 % 60);
     const double Second = double(Ms % 60000) / 1000;
-    if (AKind == dkTime)
+    if (AType == vtTime)
         return IsoTime(Hour, Minute, Second);
-    if (AKind == dkElapsed)
+    if (AType == vtDuration)
         return IsoTime(static_cast<int>(Days * 24 + Hour), Minute, Second);
     QDate Date;
     if (AUses1904)
@@ -121,4 +130,143 @@ std::optional<std::string> DateText(double AValue, TDateKind AKind, bool AUses19
     if (Date.year() < 1)
         return std::nullopt;
     return IsoDateTime(Date.year(), Date.month(), Date.day(), Hour, Minute, Second);
+}
+
+std::optional<int> TakeDigits(std::string_view& AText, std::size_t ACount)
+{
+    if (AText.size() < ACount)
+        return std::nullopt;
+    int Value = 0;
+    for (std::size_t I = 0; I < ACount; ++I)
+    {
+        if (AText[I] < '0' || AText[I] > '9')
+            return std::nullopt;
+        Value = Value * 10 + (AText[I] - '0');
+    }
+    AText.remove_prefix(ACount);
+    return Value;
+}
+
+bool TakeChar(std::string_view& AText, char AChar)
+{
+    if (AText.empty() || AText.front() != AChar)
+        return false;
+    AText.remove_prefix(1);
+    return true;
+}
+
+namespace
+{
+// "H:MM:SS" with milliseconds after a point when there are any, as IsoTime writes it; the hours
+// two digits, or as many as a duration needs and an int holds.
+std::optional<std::int64_t> TakeTimeMs(std::string_view& AText, bool ADuration)
+{
+    const std::size_t HourDigits = ADuration ? std::min(AText.find_first_not_of("0123456789"), AText.size()) : 2;
+    if (HourDigits < 2 || HourDigits > 9)
+        return std::nullopt;
+    const std::optional<int> Hours = TakeDigits(AText, HourDigits);
+    std::optional<int> Minutes;
+    std::optional<int> Seconds;
+    if (!Hours || !TakeChar(AText, ':') || !(Minutes = TakeDigits(AText, 2)) || *Minutes > 59 ||
+        !TakeChar(AText, ':') || !(Seconds = TakeDigits(AText, 2)) || *Seconds > 59)
+        return std::nullopt;
+    std::int64_t Ms = ((std::int64_t(*Hours) * 60 + *Minutes) * 60 + *Seconds) * 1000;
+    if (TakeChar(AText, '.'))
+    {
+        const std::optional<int> Fraction = TakeDigits(AText, 3);
+        if (!Fraction)
+            return std::nullopt;
+        Ms += *Fraction;
+    }
+    return Ms;
+}
+} // namespace
+
+std::optional<TIsoValue> ParseIsoValue(std::string_view AText, TValueType AType)
+{
+    TIsoValue Result;
+    const std::string_view Whole = AText;
+    std::optional<std::int64_t> Ms = 0;
+    if (AType == vtDate)
+    {
+        const std::optional<int> Year = TakeDigits(AText, 4);
+        std::optional<int> Month;
+        std::optional<int> Day;
+        if (!Year || !TakeChar(AText, '-') || !(Month = TakeDigits(AText, 2)) || !TakeChar(AText, '-') ||
+            !(Day = TakeDigits(AText, 2)))
+            return std::nullopt;
+        Result.Year = *Year;
+        Result.Month = *Month;
+        Result.Day = *Day;
+        if (TakeChar(AText, 'T'))
+            Ms = TakeTimeMs(AText, false);
+    }
+    else if (AType == vtTime || AType == vtDuration)
+        Ms = TakeTimeMs(AText, AType == vtDuration);
+    else
+        return std::nullopt;
+    if (!Ms || !AText.empty() || (AType == vtTime && *Ms >= 86400000))
+        return std::nullopt;
+    Result.Ms = *Ms;
+    // Only the form the readers give: midnight is no time of day of a date, milliseconds have
+    // three digits.
+    const auto Hour = static_cast<int>(Result.Ms / 3600000);
+    const auto Minute = static_cast<int>(Result.Ms / 60000 % 60);
+    const double Second = double(Result.Ms % 60000) / 1000;
+    const std::string Canonical = AType == vtDate
+                                      ? IsoDateTime(Result.Year, Result.Month, Result.Day, Hour, Minute, Second)
+                                      : IsoTime(Hour, Minute, Second);
+    if (Canonical != Whole)
+        return std::nullopt;
+    return Result;
+}
+
+std::optional<double> DateSerial(std::string_view AText, TValueType AType)
+{
+    const std::optional<TIsoValue> Value = ParseIsoValue(AText, AType);
+    if (!Value)
+        return std::nullopt;
+    std::int64_t Days = 0;
+    if (AType == vtDate)
+    {
+        // DateText's count of days, backwards: day 60 is the 29 February 1900 that never was.
+        const QDate Date(Value->Year, Value->Month, Value->Day);
+        if (Value->Year == 1900 && Value->Month == 2 && Value->Day == 29)
+            Days = 60;
+        else if (!Date.isValid())
+            return std::nullopt;
+        else
+            Days = QDate(1899, 12, Date < QDate(1900, 3, 1) && Date >= QDate(1899, 12, 31) ? 31 : 30).daysTo(Date);
+    }
+    const double Serial = double(Days) + double(Value->Ms) / 86400000.0;
+    // What DateText does not show as the same text has no number: the day between the two counts
+    // of the 1900 system, and times beyond the last day.
+    if (DateText(Serial, AType, false) != AText)
+        return std::nullopt;
+    return Serial;
+}
+
+TValueStyle ValueStyleOf(const TSpreadsheetCell& ACell)
+{
+    switch (ACell.Type)
+    {
+    case vtDate:
+        return ACell.Text.find('T') != std::string::npos ? vsDateTime : vsDate;
+    case vtTime:
+        return vsTime;
+    case vtDuration:
+        return vsDuration;
+    case vtPercent:
+        return vsPercent;
+    default:
+        return vsGeneral;
+    }
+}
+
+bool IsErrorText(std::string_view AText)
+{
+    for (const std::string_view Code : {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"})
+        if (AText == Code)
+            return true;
+    return false;
 }

@@ -2,10 +2,12 @@
 // XML parser in one pass, each cell written into the workbook as it ends. The cells take the
 // values the office suites show: the stored result of a formula (never evaluated), a text with
 // its paragraphs, spaces, tabs and line breaks, dates and times as ISO text, booleans as "TRUE"
-// and "FALSE". A cell whose value attribute cannot be read keeps the text the file shows for it.
+// and "FALSE", each with its value type. A cell whose value attribute cannot be read keeps the text
+// the file shows for it.
 // Repeated rows and cells cost only what they hold: an empty one repeated across the sheet is a
 // count, while the copies of one with content spend the cell budget each.
 
+#include "NumberFormats.h"
 #include "SpreadsheetAdapters.h"
 #include "XmlMarkup.h"
 #include "ZipArchive.h"
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -30,6 +33,8 @@ namespace ns
 constexpr std::string_view COffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view CTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view CText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view CStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+constexpr std::string_view CNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
 // LibreOffice marks the cached result of a formula that failed ("#DIV/0!") in its own namespace.
 constexpr std::string_view CCalcExt = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 } // namespace ns
@@ -46,30 +51,6 @@ std::int64_t RepeatCount(std::string_view AText)
         Count = std::min<std::int64_t>(Count * 10 + (C - '0'), std::numeric_limits<int>::max());
     }
     return Count < 1 ? 1 : Count;
-}
-
-// Digits of a fixed count at the front of AText, taken off it.
-std::optional<int> TakeDigits(std::string_view& AText, std::size_t ACount)
-{
-    if (AText.size() < ACount)
-        return std::nullopt;
-    int Value = 0;
-    for (std::size_t I = 0; I < ACount; ++I)
-    {
-        if (AText[I] < '0' || AText[I] > '9')
-            return std::nullopt;
-        Value = Value * 10 + (AText[I] - '0');
-    }
-    AText.remove_prefix(ACount);
-    return Value;
-}
-
-bool TakeChar(std::string_view& AText, char AChar)
-{
-    if (AText.empty() || AText.front() != AChar)
-        return false;
-    AText.remove_prefix(1);
-    return true;
 }
 
 // Three fields of digits parted by ASeparator ("2024-03-05", "14:30:00"), the first AFirstWidth
@@ -194,7 +175,11 @@ enum TOdsAttribute : int
     oaBooleanValue,
     oaStringValue,
     oaCalcValueType,
+    oaCellStyle,
     oaSpaceCount,
+    oaStyleName,
+    oaDataStyleName,
+    oaTruncateOnOverflow,
     oaCount
 };
 
@@ -215,7 +200,11 @@ constexpr TOdsAttributeName COdsAttributes[oaCount] = {
     {ns::COffice, "boolean-value"},
     {ns::COffice, "string-value"},
     {ns::CCalcExt, "value-type"},
+    {ns::CTable, "style-name"},
     {ns::CText, "c"},
+    {ns::CStyle, "name"},
+    {ns::CStyle, "data-style-name"},
+    {ns::CNumber, "truncate-on-overflow"},
 };
 
 // One cell of the row being read, for Count columns from Col.
@@ -323,6 +312,8 @@ private:
                 FParagraphDepth = FDepth;
             }
         }
+        else if (ANamespace == ns::CStyle || ANamespace == ns::CNumber)
+            StartStyle(ANamespace, AName);
         else if (ANamespace != ns::CTable && ANamespace != ns::COffice)
             return;
         else if (FRowDepth >= 0)
@@ -346,6 +337,20 @@ private:
         }
         else if (FDepth == FSpreadsheetDepth + 1 && AName == "table" && ANamespace == ns::CTable)
             StartTable();
+    }
+
+    // The time formats that count hours past a day, and the cell styles that show them: the format
+    // stores a time of day and a duration alike, as a time.
+    void StartStyle(std::string_view ANamespace, std::string_view AName)
+    {
+        if (!Has(oaStyleName))
+            return;
+        if (ANamespace == ns::CNumber && AName == "time-style" && Has(oaTruncateOnOverflow) &&
+            Value(oaTruncateOnOverflow) == "false")
+            FDurationFormats.insert(Value(oaStyleName));
+        else if (ANamespace == ns::CStyle && AName == "style" && Has(oaDataStyleName) &&
+                 FDurationFormats.contains(Value(oaDataStyleName)))
+            FDurationStyles.insert(Value(oaStyleName));
     }
 
     void StartTable()
@@ -374,7 +379,7 @@ private:
         FText.clear();
         FParagraphCount = 0;
         // The value attributes are needed when the cell ends, after its paragraphs.
-        for (int I = oaValueType; I <= oaCalcValueType; ++I)
+        for (int I = oaValueType; I <= oaCellStyle; ++I)
         {
             FCellHas[I] = FHas[I];
             if (FHas[I])
@@ -427,26 +432,45 @@ private:
             if (CellHas(oaValue) && ParseFileNumber(CellValue(oaValue), Cell.Number) && std::isfinite(Cell.Number))
             {
                 Cell.Kind = ckNumber;
+                Cell.Type = Type == "percentage" ? vtPercent : vtPlain;
                 return Cell;
             }
             FValueNoNumber = true;
         }
         else if (Type == "date" && CellHas(oaDateValue))
-            Text = OdsDateText(CellValue(oaDateValue));
+            Typed(Text, Cell, OdsDateText(CellValue(oaDateValue)), vtDate);
+        // A time within a day is a time of day, unless its format counts hours past a day.
         else if (Type == "time" && CellHas(oaTimeValue))
-            Text = OdsTimeText(CellValue(oaTimeValue));
+        {
+            std::optional<std::string> Time = OdsTimeText(CellValue(oaTimeValue));
+            const std::optional<TIsoValue> Value = Time ? ParseIsoValue(*Time, vtDuration) : std::nullopt;
+            const bool Duration = (Value && Value->Ms >= 86400000) ||
+                                  (CellHas(oaCellStyle) && FDurationStyles.contains(CellValue(oaCellStyle)));
+            Typed(Text, Cell, std::move(Time), Duration ? vtDuration : vtTime);
+        }
         else if (Type == "boolean" && (CellHas(oaBooleanValue) || CellHas(oaValue)))
-            Text = OdsBooleanText(CellValue(CellHas(oaBooleanValue) ? oaBooleanValue : oaValue));
+            Typed(Text, Cell, OdsBooleanText(CellValue(CellHas(oaBooleanValue) ? oaBooleanValue : oaValue)), vtBoolean);
         // A failed formula keeps its error ("#DIV/0!") only in its text; LibreOffice writes an
         // empty string value beside it.
-        else if (Type == "string" && CellHas(oaStringValue) &&
-                 !(CellHas(oaCalcValueType) && CellValue(oaCalcValueType) == "error"))
+        else if (CellHas(oaCalcValueType) && CellValue(oaCalcValueType) == "error")
+            Cell.Type = IsErrorText(FText) ? vtError : vtPlain;
+        else if (Type == "string" && CellHas(oaStringValue))
             Text = CellValue(oaStringValue);
         Cell.Kind = ckText;
         Cell.Text = Text ? std::move(*Text) : std::move(FText);
         if (Cell.Text.empty())
             Cell.Kind = ckEmpty;
         return Cell;
+    }
+
+    // The value's text, when it could be read, and its type.
+    static void Typed(std::optional<std::string>& AText, TSpreadsheetCell& ACell, std::optional<std::string> AValue,
+                      TValueType AType)
+    {
+        if (!AValue)
+            return;
+        AText = std::move(AValue);
+        ACell.Type = AType;
     }
 
     void EndCell()
@@ -508,9 +532,9 @@ private:
                 if (FRowCount == 1 && Entry.Count == 1)
                 {
                     if (Entry.Cell.Kind == ckNumber)
-                        FSheet->WriteNumber(static_cast<int>(R), Entry.Col, Entry.Cell.Number);
+                        FSheet->WriteNumber(static_cast<int>(R), Entry.Col, Entry.Cell.Number, Entry.Cell.Type);
                     else
-                        FSheet->WriteText(static_cast<int>(R), Entry.Col, std::move(Entry.Cell.Text));
+                        FSheet->WriteText(static_cast<int>(R), Entry.Col, std::move(Entry.Cell.Text), Entry.Cell.Type);
                     continue;
                 }
                 for (int C = Entry.Col; C < Entry.Col + Entry.Count; ++C)
@@ -554,6 +578,9 @@ private:
     std::int64_t FCol = 0;
     std::int64_t FColCount = 1;
     std::vector<TRowCell> FRowCells;
+    // The names of the time formats, and of the cell styles, that show durations.
+    std::unordered_set<std::string> FDurationFormats;
+    std::unordered_set<std::string> FDurationStyles;
     std::string FText;
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;

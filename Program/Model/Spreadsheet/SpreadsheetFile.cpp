@@ -180,8 +180,9 @@ void TSavedChanges::ApplyTo(TWorkbook& AWorkbook) const
 {
     for (int I = 0; I < AWorkbook.SheetCount() && I < static_cast<int>(SheetNames.size()); ++I)
         AWorkbook.Sheet(I).SetName(SheetNames[static_cast<std::size_t>(I)]);
-    for (const TText& Text : Texts)
-        AWorkbook.Sheet(Text.Sheet).WriteText(Text.Position.Row, Text.Position.Col, Text.Text);
+    for (const std::vector<TText>* List : {&Texts, &AsTexts})
+        for (const TText& Text : *List)
+            AWorkbook.Sheet(Text.Sheet).WriteText(Text.Position.Row, Text.Position.Col, Text.Text);
 }
 
 namespace
@@ -249,25 +250,51 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     return Workbook;
 }
 
-// The cells whose texts the file holds with U+FFFD for the characters that the format cannot hold.
-std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
-                                   std::string_view AFormat)
+// A note of a save on the cells of ATexts: AOne (with %s for the format) for one cell, AMany (with
+// %s and %d for the count) for more, then the cells, with the text the file holds where AWithTexts.
+std::string SavedCellsNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                           std::string_view AFormat, const std::string& AOne, const std::string& AMany, bool AWithTexts)
 {
     if (ATexts.empty())
         return {};
     TNamedLines Cells;
     for (const TSavedChanges::TText& Text : ATexts)
-        Cells.AddMade([&]
-                      { return CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col); });
-    const std::string Text =
-        ATexts.size() == 1
-            ? Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
-                                       "Datei steht dafür das Ersatzzeichen U+FFFD in einer Zelle:"),
-                     {std::string(AFormat)})
-            : Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
-                                       "Datei steht dafür das Ersatzzeichen U+FFFD in %d Zellen:"),
-                     {std::string(AFormat), std::int64_t(ATexts.size())});
-    return Text + Cells.Text();
+        Cells.AddMade(
+            [&]
+            {
+                const std::string Line =
+                    CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col);
+                return AWithTexts ? Line + ": \"" + TextExcerpt(Text.Text) + "\"" : Line;
+            });
+    return (ATexts.size() == 1 ? Format(AOne, {std::string(AFormat)})
+                               : Format(AMany, {std::string(AFormat), std::int64_t(ATexts.size())})) +
+           Cells.Text();
+}
+
+// The cells whose texts the file holds with U+FFFD for the characters that the format cannot hold.
+std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                                   std::string_view AFormat)
+{
+    return SavedCellsNote(AWorkbook, ATexts, AFormat,
+                          Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in "
+                                            "der Datei steht dafür das Ersatzzeichen U+FFFD in einer Zelle:"),
+                          Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in "
+                                            "der Datei steht dafür das Ersatzzeichen U+FFFD in %d Zellen:"),
+                          false);
+}
+
+// The cells that the file holds as a text where the workbook has a value of a type.
+std::string AsTextsNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                        std::string_view AFormat)
+{
+    return SavedCellsNote(AWorkbook, ATexts, AFormat,
+                          Tr("Spreadsheet", "Das Format %s kann den Wert einer Zelle nicht als Datum, Zeit, "
+                                            "Prozentzahl, Wahrheitswert oder Fehlerwert speichern; in der Datei steht "
+                                            "er als Text:"),
+                          Tr("Spreadsheet", "Das Format %s kann die Werte von %d Zellen nicht als Datum, Zeit, "
+                                            "Prozentzahl, Wahrheitswert oder Fehlerwert speichern; in der Datei "
+                                            "stehen sie als Text:"),
+                          true);
 }
 
 // The sheets whose names the file of the format holds otherwise, old and new name side by side.
@@ -427,7 +454,8 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
     }
     const std::string_view Extension = FileFormat == sfXlsx ? ".xlsx" : ".ods";
     for (std::string Note : {RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension),
-                             ReplacedCharactersNote(AWorkbook, Changes.Texts, Extension)})
+                             ReplacedCharactersNote(AWorkbook, Changes.Texts, Extension),
+                             AsTextsNote(AWorkbook, Changes.AsTexts, Extension)})
         if (ANotes && !Note.empty())
             ANotes->push_back(std::move(Note));
     if (AChanges)

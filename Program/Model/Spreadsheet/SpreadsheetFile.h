@@ -60,7 +60,8 @@ void SetXlsReaderProgram(const QString& AProgram, int ASilenceMs = CXlsReaderSil
 QString XlsReaderProgram();
 
 // What a saved file holds otherwise than the workbook it was saved from: sheet names that the
-// format does not allow, and texts with characters that it cannot hold, as the file holds them.
+// format does not allow, texts with characters that it cannot hold, as the file holds them, and
+// values that it cannot hold as their type (TValueType), which it holds as their text.
 struct TSavedChanges
 {
     struct TText
@@ -73,6 +74,8 @@ struct TSavedChanges
     std::vector<std::string> SheetNames;
     // Only the cells whose text the file holds otherwise.
     std::vector<TText> Texts;
+    // Only the cells that the file holds as a text where the workbook has a date, a boolean, ...
+    std::vector<TText> AsTexts;
 
     // Makes the workbook (the one saved) what the file holds.
     void ApplyTo(TWorkbook& AWorkbook) const;

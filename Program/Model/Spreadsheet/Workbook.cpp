@@ -156,17 +156,18 @@ TWorksheet::TRowEntry& TWorksheet::InsertEntry(std::vector<TRowEntry>& AEntries,
     return Entry;
 }
 
-void TWorksheet::WriteNumber(int ARow, int ACol, double AValue)
+void TWorksheet::WriteNumber(int ARow, int ACol, double AValue, TValueType AType)
 {
     CheckPosition(ARow, ACol);
     TSpreadsheetCell& Cell = CellToWrite(ARow, ACol);
     Cell.Kind = ckNumber;
+    Cell.Type = AType;
     Cell.Number = AValue;
     Cell.Text.clear();
     Grow(ARow, ACol);
 }
 
-void TWorksheet::WriteText(int ARow, int ACol, std::string AText)
+void TWorksheet::WriteText(int ARow, int ACol, std::string AText, TValueType AType)
 {
     CheckPosition(ARow, ACol);
     if (AText.empty())
@@ -176,6 +177,7 @@ void TWorksheet::WriteText(int ARow, int ACol, std::string AText)
     }
     TSpreadsheetCell& Cell = CellToWrite(ARow, ACol);
     Cell.Kind = ckText;
+    Cell.Type = AType;
     Cell.Number = 0;
     Cell.Text = std::move(AText);
     Grow(ARow, ACol);
@@ -184,9 +186,9 @@ void TWorksheet::WriteText(int ARow, int ACol, std::string AText)
 void TWorksheet::WriteCell(int ARow, int ACol, const TSpreadsheetCell& ACell)
 {
     if (ACell.Kind == ckNumber)
-        WriteNumber(ARow, ACol, ACell.Number);
+        WriteNumber(ARow, ACol, ACell.Number, ACell.Type);
     else
-        WriteText(ARow, ACol, ACell.Text);
+        WriteText(ARow, ACol, ACell.Text, ACell.Type);
 }
 
 void TWorksheet::ClearCell(int ARow, int ACol)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The table editor's workbook: named sheets of sparse cells, each empty, a number or a text.
+// The table editor's workbook: named sheets of sparse cells, each empty, a number or a text, with
+// what the file showed the value as (a date, a boolean, a percentage, ...).
 // A sheet has the size of the common spreadsheet formats (1,048,576 rows by 16,384 columns), but
 // only cells that hold something take memory, and finding a cell never walks the sheet.
 
@@ -36,9 +37,26 @@ enum TCellKind : int
     ckText
 };
 
+// What a value stands for beyond number or text, as the spreadsheet formats tell it, so that a
+// save writes it back as the file gave it. Dates, times and durations are texts as the readers give
+// them ("2024-02-29", "2024-02-29T14:30:00", "14:30:00", "36:15:00"; IsoDateTime), booleans
+// "TRUE" or "FALSE" (BooleanText), errors their code ("#DIV/0!"; IsErrorText); a percentage is a
+// number (0.25 for 25 %). Whatever the user types or pastes is plain.
+enum TValueType : std::uint8_t
+{
+    vtPlain,
+    vtDate,
+    vtTime,
+    vtDuration,
+    vtBoolean,
+    vtError,
+    vtPercent
+};
+
 struct TSpreadsheetCell
 {
     TCellKind Kind = ckEmpty;
+    TValueType Type = vtPlain;
     double Number = 0;
     std::string Text;
 };
@@ -78,11 +96,11 @@ public:
     const TSpreadsheetCell* FindCell(int ARow, int ACol) const;
     TCellKind GetKind(int ARow, int ACol) const;
     // Positions outside the sheet raise ESpreadsheet.
-    void WriteNumber(int ARow, int ACol, double AValue);
+    void WriteNumber(int ARow, int ACol, double AValue, TValueType AType = vtPlain);
     // An empty text empties the cell.
-    void WriteText(int ARow, int ACol, std::string AText);
+    void WriteText(int ARow, int ACol, std::string AText, TValueType AType = vtPlain);
     void ClearCell(int ARow, int ACol);
-    // A copy of the cell: its number, or its text (empty for an empty cell).
+    // A copy of the cell: its number, or its text (empty for an empty cell), and its value type.
     void WriteCell(int ARow, int ACol, const TSpreadsheetCell& ACell);
     // Empties the whole sheet; the name stays.
     void Clear();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -93,8 +94,17 @@ void TXlsStreamWriter::Sheet(std::string_view AName)
     FlushWhenFull();
 }
 
-void TXlsStreamWriter::Number(std::uint32_t ARow, std::uint32_t ACol, double AValue)
+void TXlsStreamWriter::PutType(TValueType AType)
 {
+    if (AType == vtPlain)
+        return;
+    PutByte('K');
+    PutByte(static_cast<char>(AType));
+}
+
+void TXlsStreamWriter::Number(std::uint32_t ARow, std::uint32_t ACol, double AValue, TValueType AType)
+{
+    PutType(AType);
     PutByte('N');
     PutU32(ARow);
     PutU32(ACol);
@@ -104,9 +114,10 @@ void TXlsStreamWriter::Number(std::uint32_t ARow, std::uint32_t ACol, double AVa
     FlushWhenFull();
 }
 
-void TXlsStreamWriter::Text(std::uint32_t ARow, std::uint32_t ACol, std::string_view AText)
+void TXlsStreamWriter::Text(std::uint32_t ARow, std::uint32_t ACol, std::string_view AText, TValueType AType)
 {
     CheckTextSize(AText);
+    PutType(AType);
     PutByte('T');
     PutU32(ARow);
     PutU32(ACol);
@@ -191,6 +202,9 @@ bool TXlsStreamReader::TakeRecord()
     if (!Has(1))
         return false;
     const char Tag = FPending[FRead];
+    // A value type belongs to the cell that follows it.
+    if (FNextType != vtPlain && Tag != 'N' && Tag != 'T')
+        XlsStreamBroken();
     // The record's fixed part after the tag, and the offset of a length that follows it.
     std::size_t Fixed = 0;
     switch (Tag)
@@ -198,6 +212,9 @@ bool TXlsStreamReader::TakeRecord()
     case 'E':
     case 'D':
         Fixed = 0;
+        break;
+    case 'K':
+        Fixed = 1;
         break;
     case 'S':
     case 'F':
@@ -246,6 +263,14 @@ bool TXlsStreamReader::TakeRecord()
     case 'M':
         FNotes.emplace_back(Text);
         break;
+    case 'K':
+    {
+        const auto Type = static_cast<unsigned char>(FPending[FRead + 1]);
+        if (Type == vtPlain || Type > vtPercent)
+            XlsStreamBroken();
+        FNextType = static_cast<TValueType>(Type);
+        break;
+    }
     case 'P':
         ReportWorkProgress(std::min(static_cast<double>(U32At(1)), CProgressUnits) / CProgressUnits);
         break;
@@ -256,17 +281,18 @@ bool TXlsStreamReader::TakeRecord()
             XlsStreamBroken();
         const int Row = CheckedIndex(U32At(1));
         const int Col = CheckedIndex(U32At(5));
+        const TValueType Type = std::exchange(FNextType, vtPlain);
         if (Tag == 'N')
         {
             FBudget.Spend();
-            FSheet->WriteNumber(Row, Col, BitsDouble(U32At(9) | std::uint64_t(U32At(13)) << 32));
+            FSheet->WriteNumber(Row, Col, BitsDouble(U32At(9) | std::uint64_t(U32At(13)) << 32), Type);
         }
         else
         {
             // A shared text of the file comes once for every cell that shows it: its bytes count
             // against the budget each time.
             FBudget.SpendText(Text.size());
-            FSheet->WriteText(Row, Col, std::string(Text));
+            FSheet->WriteText(Row, Col, std::string(Text), Type);
         }
         break;
     }

@@ -8,6 +8,8 @@
 //   'S' u32 length, bytes                        a new sheet and its name
 //   'N' u32 row, u32 column, f64 value           a number in the sheet begun last
 //   'T' u32 row, u32 column, u32 length, bytes   a text in the sheet begun last
+//   'K' u8 value type                            the next 'N' or 'T' is a date, a boolean, ...
+//                                                (TValueType; none for a plain one)
 //   'D'                                          the sheet begun last could not be read: it goes
 //   'M' u32 length, bytes                        a note for the user on what the reading changed
 //   'P' u32 millionths                           how far the reading is (0 .. 1,000,000)
@@ -38,9 +40,9 @@ public:
     explicit TXlsStreamWriter(std::function<void(std::string_view)> ASink);
 
     void Sheet(std::string_view AName);
-    void Number(std::uint32_t ARow, std::uint32_t ACol, double AValue);
+    void Number(std::uint32_t ARow, std::uint32_t ACol, double AValue, TValueType AType = vtPlain);
     // Texts beyond CXlsStreamMaxText bytes raise ESpreadsheet.
-    void Text(std::uint32_t ARow, std::uint32_t ACol, std::string_view AText);
+    void Text(std::uint32_t ARow, std::uint32_t ACol, std::string_view AText, TValueType AType = vtPlain);
     void DropSheet();
     // Notes are cut to CXlsStreamMaxText bytes.
     void Note(std::string_view AText);
@@ -54,6 +56,7 @@ private:
     void PutByte(char AByte) { FBuffer.push_back(AByte); }
     void PutU32(std::uint32_t AValue);
     void PutText(std::string_view AText);
+    void PutType(TValueType AType);
     // A record of the tag and a text for the user, cut to CXlsStreamMaxText bytes: a note or
     // a reason must not be what breaks the stream.
     void PutMessage(char ATag, std::string_view AText);
@@ -95,6 +98,8 @@ private:
     std::size_t FRead = 0;
     bool FHeaderRead = false;
     bool FEnded = false;
+    // The value type the next cell takes.
+    TValueType FNextType = vtPlain;
     TSpreadsheetNotes FNotes;
 };
 

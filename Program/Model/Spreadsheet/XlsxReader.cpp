@@ -3,7 +3,8 @@
 // resolved as the format defines it (from the package root when it starts with "/", else beside
 // the part that names it, with "." and ".." segments). No part is read by a guessed name. The
 // styles tell dates and times from numbers by the cells' number formats; formulas are never
-// evaluated, only their stored results kept.
+// evaluated, only their stored results kept. Dates, times, booleans, errors and percentages keep
+// their value type in the workbook.
 
 #include "NumberFormats.h"
 #include "SpreadsheetAdapters.h"
@@ -332,7 +333,7 @@ private:
     int FTextDepth = -1;
 };
 
-// The date kind of every cell format (the styles' list of cell formats, by index).
+// The value type of every cell format (the styles' list of cell formats, by index).
 class TStylesHandler : public TPartHandler
 {
 public:
@@ -344,7 +345,7 @@ public:
             const std::string* Id = Attribute("numFmtId");
             const std::string* Code = Attribute("formatCode");
             if (const auto Index = Id ? ParseIndex(*Id) : std::nullopt; Index && Code)
-                FFormats[*Index] = DateKindOfFormat(*Code);
+                FFormats[*Index] = ValueTypeOfFormat(*Code);
         }
         else if (IsMain(AElement, "cellXfs"))
             FCellFormatsDepth = FDepth;
@@ -364,20 +365,20 @@ public:
 
     // The formats of the cell formats are known once the whole part is read: files may list
     // them after the cell formats.
-    std::vector<TDateKind> DateKinds() const
+    std::vector<TValueType> ValueTypes() const
     {
-        std::vector<TDateKind> Result;
+        std::vector<TValueType> Result;
         Result.reserve(FCellFormats.size());
         for (const std::int64_t Id : FCellFormats)
         {
             const auto Custom = FFormats.find(Id);
-            Result.push_back(Custom != FFormats.end() ? Custom->second : DateKindOfFormat(BuiltInFormat(Id)));
+            Result.push_back(Custom != FFormats.end() ? Custom->second : ValueTypeOfFormat(BuiltInFormat(Id)));
         }
         return Result;
     }
 
 private:
-    std::map<std::int64_t, TDateKind> FFormats;
+    std::map<std::int64_t, TValueType> FFormats;
     std::vector<std::int64_t> FCellFormats;
     int FCellFormatsDepth = -1;
 };
@@ -398,7 +399,7 @@ struct TWorkbookContext
     std::vector<std::uint8_t> StringRepairs;
     // The shared-string part the workbook names but the archive lacks.
     std::string MissingStrings;
-    std::vector<TDateKind> DateKinds;
+    std::vector<TValueType> ValueTypes;
     bool Uses1904 = false;
 };
 
@@ -481,9 +482,9 @@ private:
         const auto StyleIndex = Style ? ParseIndex(*Style) : std::optional<std::int64_t>(0);
         if (!StyleIndex)
             FailInCell(Format(Tr("Spreadsheet", "ungültiges Zellformat \"%s\""), {TextExcerpt(*Style)}));
-        FDateKind = *StyleIndex < std::int64_t(FContext.DateKinds.size())
-                        ? FContext.DateKinds[static_cast<std::size_t>(*StyleIndex)]
-                        : dkNone;
+        FValueType = *StyleIndex < std::int64_t(FContext.ValueTypes.size())
+                         ? FContext.ValueTypes[static_cast<std::size_t>(*StyleIndex)]
+                         : vtPlain;
         FValue.reset();
         FInline.reset();
     }
@@ -525,10 +526,12 @@ private:
             WriteSharedString();
         else if (FType == "str")
             WriteEscapedText(std::move(*FValue));
-        else if (FType == "e" || FType == "d")
+        else if (FType == "e")
+            WriteFileText(std::move(*FValue), vtError);
+        else if (FType == "d")
             WriteFileText(std::move(*FValue));
         else if (FType == "b" && (*FValue == "0" || *FValue == "1"))
-            WriteText(std::string(BooleanText(*FValue == "1")));
+            WriteText(std::string(BooleanText(*FValue == "1")), vtBoolean);
         else if (FType == "b")
             FailInCell(Format(Tr("Spreadsheet", "ungültiger Wahrheitswert \"%s\""), {TextExcerpt(*FValue)}));
         else
@@ -546,22 +549,23 @@ private:
             WriteFileText(std::move(*FValue));
             return;
         }
-        if (FDateKind != dkNone)
-            if (const std::optional<std::string> Text = DateText(Value, FDateKind, FContext.Uses1904))
+        if (FValueType == vtDate || FValueType == vtTime || FValueType == vtDuration)
+            if (const std::optional<std::string> Text = DateText(Value, FValueType, FContext.Uses1904))
             {
-                WriteText(*Text);
+                WriteText(*Text, FValueType);
                 return;
             }
         FBudget.Spend();
         ++FCost.Cells;
-        FSheet.WriteNumber(FRow, FCol, Value);
+        FSheet.WriteNumber(FRow, FCol, Value, FValueType == vtPercent ? vtPercent : vtPlain);
     }
-    void WriteText(const std::string& AText)
+    // An error keeps its type only when it is one of the codes the formats know.
+    void WriteText(const std::string& AText, TValueType AType = vtPlain)
     {
         FBudget.SpendText(AText.size());
         ++FCost.Cells;
         FCost.TextBytes += AText.size();
-        FSheet.WriteText(FRow, FCol, AText);
+        FSheet.WriteText(FRow, FCol, AText, AType != vtError || IsErrorText(AText) ? AType : vtPlain);
     }
     void CountRepairs(unsigned AMended)
     {
@@ -570,10 +574,10 @@ private:
                 ++FCost.MendedCells[static_cast<std::size_t>(Kind)];
     }
     // A text as the file holds it, mended where it is no UTF-8 or holds what XML cannot.
-    void WriteFileText(std::string AText)
+    void WriteFileText(std::string AText, TValueType AType = vtPlain)
     {
         CountRepairs(MendXmlText(AText));
-        WriteText(AText);
+        WriteText(AText, AType);
     }
     // A text with the format's escapes.
     void WriteEscapedText(std::string AText)
@@ -602,10 +606,10 @@ private:
     TNotNumbers& FNotNumbers;
     int FRow = -1;
     int FCol = -1;
-    // The cell being read: its depth, type, date kind, value and inline text.
+    // The cell being read: its depth, type, the value type of its format, value and inline text.
     int FCellDepth = -1;
     std::string FType;
-    TDateKind FDateKind = dkNone;
+    TValueType FValueType = vtPlain;
     std::optional<std::string> FValue;
     std::optional<std::string> FInline;
     // Where the characters of the element being read go, and the depth that ends it.
@@ -680,7 +684,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     {
         TStylesHandler Handler;
         ReadPart(AArchive, Styles->Part, Handler, AProgress.Take(Styles->Part));
-        Context.DateKinds = Handler.DateKinds();
+        Context.ValueTypes = Handler.ValueTypes();
     }
     return Context;
 }

@@ -3,8 +3,11 @@
 // reads them. Numbers go into the sheets in their shortest form that reads back to the same
 // double (libraries for the format write 16 digits, which loses the last bit of many). Texts
 // escape what XML 1.0 cannot hold as the format does, "_xHHHH_", and escape a literal "_xHHHH_"
-// so that it reads as it is; a text that no escape can keep is refused, naming its cell.
+// so that it reads as it is; a text that no escape can keep is refused, naming its cell. Dates,
+// times and durations go in as numbers with a format of their kind, percentages with a percent
+// format, booleans and errors as values of their own type.
 
+#include "NumberFormats.h"
 #include "SpreadsheetAdapters.h"
 #include "ZipArchive.h"
 
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -193,9 +197,48 @@ private:
     qsizetype FCount = 0;
 };
 
+// A cell's value as its own type: the attributes after the cell reference and the value; nothing
+// for a plain one and for one that the format cannot hold as its type, which goes in as its text.
+std::optional<std::pair<std::string, std::string>> TypedValue(const TSpreadsheetCell& ACell)
+{
+    // The cell formats of StylesXml are those of TValueStyle, in its order.
+    const auto Styled = [&ACell](double ANumber)
+    {
+        char Buffer[32];
+        return std::pair(" s=\"" + std::to_string(ValueStyleOf(ACell)) + "\"",
+                         std::string(FileNumberText(ANumber, Buffer)));
+    };
+    switch (ACell.Type)
+    {
+    case vtDate:
+    case vtTime:
+    case vtDuration:
+        if (const std::optional<double> Serial = DateSerial(ACell.Text, ACell.Type))
+            return Styled(*Serial);
+        break;
+    case vtBoolean:
+        if (ACell.Text == BooleanText(true) || ACell.Text == BooleanText(false))
+            return std::pair(std::string(" t=\"b\""), std::string(ACell.Text == BooleanText(true) ? "1" : "0"));
+        break;
+    case vtError:
+        if (IsErrorText(ACell.Text))
+            return std::pair(std::string(" t=\"e\""), ACell.Text);
+        break;
+    case vtPercent:
+        if (ACell.Kind == ckNumber && std::isfinite(ACell.Number))
+            return Styled(ACell.Number);
+        break;
+    case vtPlain:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The sheet's markup, deflated piece by piece as it is made: held whole, the markup of 10^6 cells
-// took some 40 MB beside the workbook.
-std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, TSharedStrings& AStrings, TCountedProgress& AProgress)
+// took some 40 MB beside the workbook. The cells of a value type that the format cannot hold as
+// such go to AAsTexts, with ASheetIndex.
+std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, int ASheetIndex, TSharedStrings& AStrings,
+                                    std::vector<TSavedChanges::TText>& AAsTexts, TCountedProgress& AProgress)
 {
     auto Part = std::make_unique<TZipPart>();
     QByteArray Xml(CXmlDeclaration);
@@ -213,7 +256,13 @@ std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, TSharedStrings& AS
         AProgress.Step();
         const TSpreadsheetCell& Cell = *CellPointer;
         Xml.append("<c r=\"").append(ColumnLetters(Position.Col)).append(QByteArray::number(Position.Row + 1));
-        if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
+        const std::optional<std::pair<std::string, std::string>> Typed =
+            Cell.Type == vtPlain ? std::nullopt : TypedValue(Cell);
+        if (Cell.Type != vtPlain && !Typed)
+            AAsTexts.push_back({ASheetIndex, Position, Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text});
+        if (Typed)
+            Xml.append('"').append(Typed->first).append("><v>").append(Typed->second);
+        else if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
         {
             char Buffer[32];
             const std::string_view Number = FileNumberText(Cell.Number, Buffer);
@@ -296,16 +345,26 @@ QByteArray WorkbookXml(const std::vector<std::string>& ANames)
     return Xml.append("</sheets></workbook>");
 }
 
-// The one cell format every cell has, with the parts that programs expect beside it.
+// The cell formats of TValueStyle, in its order, with the parts that programs expect beside them. Dates show in
+// the form the readers give them; times, durations and percentages take built-in formats.
 QByteArray StylesXml()
 {
+    const auto CellFormat = [](int ANumberFormat)
+    {
+        return "<xf numFmtId=\"" + QByteArray::number(ANumberFormat) +
+               "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+    };
     return QByteArray(CXmlDeclaration) + "<styleSheet xmlns=\"" + CMain +
-           "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+           "\"><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+           "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/></numFmts>"
+           "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-           "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+           "<cellXfs count=\"6\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>" +
+           CellFormat(164) + CellFormat(165) + CellFormat(21) + CellFormat(46) + CellFormat(10) +
+           "</cellXfs>"
            "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
            "</styleSheet>";
 }
@@ -321,13 +380,15 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     std::vector<std::pair<std::string, std::string>> Parts;
     // The sheets are made first: their cells give the shared strings.
     TSharedStrings Strings;
+    std::vector<TSavedChanges::TText> AsTexts;
     std::vector<std::unique_ptr<TZipPart>> Sheets;
     const TProgressSpan Whole{0, 1};
     TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
     for (std::size_t I = 0; I < Names.size(); ++I)
     {
         const int Index = static_cast<int>(I);
-        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings, Progress));
+        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
+                                   AsTexts, Progress));
         Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
@@ -354,6 +415,6 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
         Archive.Add(SheetPartNames[I].c_str(), std::move(Sheets[I]));
     QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)
-        *AChanges = {std::move(Names), {}};
+        *AChanges = {std::move(Names), {}, std::move(AsTexts)};
     return Bytes;
 }

@@ -135,6 +135,7 @@ struct TExpectedCell
     TCellKind Kind;
     double Number;
     std::string Text;
+    TValueType Type = vtPlain;
 };
 
 void ExpectCells(const TWorksheet& ASheet, const std::vector<TExpectedCell>& ACells)
@@ -149,6 +150,7 @@ void ExpectCells(const TWorksheet& ASheet, const std::vector<TExpectedCell>& ACe
             EXPECT_EQ(std::memcmp(&Cell->Number, &Expected.Number, sizeof(double)), 0) << Cell->Number;
         else
             EXPECT_EQ(Cell->Text, Expected.Text);
+        EXPECT_EQ(Cell->Type, Expected.Type);
     }
     EXPECT_EQ(ASheet.CellCount(), ACells.size());
 }
@@ -194,26 +196,26 @@ TEST(BiffReader, EveryKindOfCellRecordGivesItsValue)
     EXPECT_EQ(Book.Sheet(0).Name(), "Zellen");
     ExpectCells(Book.Sheet(0), {
                                    {0, 0, ckNumber, 0.1, ""},
-                                   {0, 1, ckText, 0, "2024-03-15"},
-                                   {0, 2, ckText, 0, "36:15:00"},
-                                   {0, 3, ckNumber, 0.25, ""},
+                                   {0, 1, ckText, 0, "2024-03-15", vtDate},
+                                   {0, 2, ckText, 0, "36:15:00", vtDuration},
+                                   {0, 3, ckNumber, 0.25, "", vtPercent},
                                    {1, 0, ckNumber, -7, ""},
                                    {1, 1, ckNumber, 123.45, ""},
                                    {1, 2, ckNumber, 1.5, ""},
                                    {1, 3, ckNumber, 0.015, ""},
                                    {2, 1, ckNumber, 1, ""},
-                                   {2, 2, ckText, 0, "2024-03-15"},
+                                   {2, 2, ckText, 0, "2024-03-15", vtDate},
                                    {2, 3, ckNumber, 3, ""},
                                    {3, 0, ckText, 0, "Zeile 1\nZeile 2"},
                                    {3, 1, ckText, 0, "Grüße ∑"},
-                                   {3, 2, ckText, 0, "TRUE"},
-                                   {3, 3, ckText, 0, "FALSE"},
-                                   {3, 4, ckText, 0, "#DIV/0!"},
-                                   {3, 5, ckText, 0, "#N/A"},
+                                   {3, 2, ckText, 0, "TRUE", vtBoolean},
+                                   {3, 3, ckText, 0, "FALSE", vtBoolean},
+                                   {3, 4, ckText, 0, "#DIV/0!", vtError},
+                                   {3, 5, ckText, 0, "#N/A", vtError},
                                    {4, 0, ckNumber, 1.0 / 3, ""},
-                                   {4, 1, ckText, 0, "2024-03-15T12:00:00"},
-                                   {4, 2, ckText, 0, "TRUE"},
-                                   {4, 3, ckText, 0, "#N/A"},
+                                   {4, 1, ckText, 0, "2024-03-15T12:00:00", vtDate},
+                                   {4, 2, ckText, 0, "TRUE", vtBoolean},
+                                   {4, 3, ckText, 0, "#N/A", vtError},
                                    {5, 0, ckText, 0, "ab€cd"},
                                    {5, 2, ckNumber, 2, ""},
                                });
@@ -263,7 +265,7 @@ TEST(BiffReader, Biff5TextsAreInTheWorkbooksCodePage)
     ExpectCells(Book.Sheet(0), {
                                    {0, 0, ckText, 0, "Кварц "},
                                    {0, 1, ckText, 0, "абв"},
-                                   {1, 0, ckText, 0, "1904-01-01"},
+                                   {1, 0, ckText, 0, "1904-01-01", vtDate},
                                });
 }
 
@@ -536,7 +538,7 @@ TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersC
     // another type are, however few: they misalign every record after it.
     const TWorkbook Padded = ReadBiff(Workbook(
         "", {{u"A", Record(0x0205, Cell(0, 0) + U8(1) + U8(0) + U8(0)) + Record(0x0203, Cell(1, 0) + F64(1))}}));
-    ExpectCells(Padded.Sheet(0), {{0, 0, ckText, 0, "TRUE"}, {1, 0, ckNumber, 1, ""}});
+    ExpectCells(Padded.Sheet(0), {{0, 0, ckText, 0, "TRUE", vtBoolean}, {1, 0, ckNumber, 1, ""}});
 
     // A sheet cut before its first cell holds nothing: it is missing, and says where it broke.
     TSpreadsheetNotes Missing;

@@ -1,6 +1,8 @@
 // Not tests of their own: scripts/check-office-roundtrip runs them to write a workbook of awkward
 // values through our writers, then opens the files in LibreOffice and Gnumeric and compares every
-// cell with the list of values written here, under the sheet names the files hold; and to read the
+// cell with the list of values written here, under the sheet names the files hold; to write a
+// workbook of dates, times, durations, booleans, errors and percentages, whose types it checks as
+// openpyxl reads them from our files and from LibreOffice's copies of them; and to read the
 // workbooks the office programs wrote, whose cells it compares with what those programs show.
 
 #include "Model/Spreadsheet/SpreadsheetAdapters.h"
@@ -90,6 +92,45 @@ TWorkbook AwkwardValues()
     return Workbook;
 }
 
+// A cell of each value type, and of each form of it, that the readers give.
+TWorkbook TypedValues()
+{
+    TWorkbook Workbook;
+    TWorksheet& Sheet = Workbook.Sheet(0);
+    Sheet.SetName("Typen");
+    const std::pair<const char*, TValueType> Texts[] = {
+        {"2024-02-29", vtDate},   {"2024-02-29T14:30:00", vtDate},
+        {"1850-07-01", vtDate},   {"14:30:05", vtTime},
+        {"36:15:00", vtDuration}, {"05:00:00", vtDuration},
+        {"TRUE", vtBoolean},      {"FALSE", vtBoolean},
+        {"#DIV/0!", vtError},     {"#N/A", vtError},
+        {"#VALUE!", vtError},     {"2024-02-29", vtPlain},
+    };
+    int Row = 0;
+    for (const auto& [Text, Type] : Texts)
+        Sheet.WriteText(Row++, 0, Text, Type);
+    Sheet.WriteNumber(Row++, 0, 0.125, vtPercent);
+    Sheet.WriteNumber(Row++, 0, 0.125);
+    return Workbook;
+}
+
+// The value types of the cells of TypedValues, with their values.
+QJsonArray TypedCells(const TWorkbook& AWorkbook)
+{
+    static const char* const CTypeNames[] = {"plain", "date", "time", "duration", "boolean", "error", "percent"};
+    QJsonArray Result;
+    const TWorksheet& Sheet = AWorkbook.Sheet(0);
+    for (const TPlacedCell& Placed : Sheet.SortedCells())
+    {
+        const TSpreadsheetCell& Cell = *Placed.Cell;
+        Result.append(QJsonObject{
+            {"row", Placed.Position.Row},
+            {"type", CTypeNames[Cell.Type]},
+            {"value", Cell.Kind == ckNumber ? QJsonValue(Cell.Number) : QJsonValue(SpreadsheetText(Cell.Text))}});
+    }
+    return Result;
+}
+
 std::vector<std::string> SheetNamesOf(const TWorkbook& AWorkbook)
 {
     std::vector<std::string> Names;
@@ -146,6 +187,17 @@ TEST(OfficeRoundTrip, DISABLED_WriteFiles)
     QFile File(Target.filePath(QStringLiteral("expected.json")));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(QJsonDocument(Expected).toJson());
+
+    const TWorkbook Typed = TypedValues();
+    for (const QString& Name : {QStringLiteral("typed.xlsx"), QStringLiteral("typed.ods")})
+    {
+        TSpreadsheetNotes Notes;
+        SaveWorkbook(Typed, Target.filePath(Name), &Notes);
+        EXPECT_TRUE(Notes.empty());
+    }
+    QFile TypedFile(Target.filePath(QStringLiteral("typed.json")));
+    ASSERT_TRUE(TypedFile.open(QIODevice::WriteOnly));
+    TypedFile.write(QJsonDocument(TypedCells(Typed)).toJson());
 }
 
 TEST(OfficeRoundTrip, DISABLED_ReadFiles)

@@ -588,6 +588,49 @@ TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
     }
 }
 
+TEST_F(SpreadsheetFile, OdsCellsKeepTheirValueType)
+{
+    // The format holds a time of day and a duration alike as a time; LibreOffice tells a duration
+    // by a time format that counts hours past a day ([HH]:MM:SS).
+    const std::string Styles =
+        "<number:time-style style:name=\"N1\" number:truncate-on-overflow=\"false\"><number:hours/>"
+        "<number:text>:</number:text><number:minutes number:style=\"long\"/></number:time-style>"
+        "<number:time-style style:name=\"N2\"><number:hours/></number:time-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>";
+    const std::vector<std::pair<std::string, TValueType>> Cells = {
+        {"office:value-type=\"time\" office:time-value=\"PT05H00M00S\" table:style-name=\"ce1\"", vtDuration},
+        {"office:value-type=\"time\" office:time-value=\"PT05H00M00S\" table:style-name=\"ce2\"", vtTime},
+        {"office:value-type=\"time\" office:time-value=\"PT05H00M00S\"", vtTime},
+        {"office:value-type=\"time\" office:time-value=\"PT30H00M00S\"", vtDuration},
+        {"office:value-type=\"date\" office:date-value=\"2024-03-05T14:30:00\"", vtDate},
+        {"office:value-type=\"boolean\" office:boolean-value=\"false\"", vtBoolean},
+        {"office:value-type=\"percentage\" office:value=\"0.25\"", vtPercent},
+        {"office:value-type=\"float\" office:value=\"0.25\"", vtPlain},
+        {"office:value-type=\"currency\" office:currency=\"EUR\" office:value=\"0.25\"", vtPlain},
+        {"table:formula=\"of:=1/0\" office:value-type=\"string\" office:string-value=\"\" "
+         "calcext:value-type=\"error\"",
+         vtError},
+        {"office:value-type=\"string\"", vtPlain},
+    };
+    std::string Row;
+    for (const auto& [Attributes, Type] : Cells)
+        Row += "<table:table-cell " + Attributes + "><text:p>#DIV/0!</text:p></table:table-cell>";
+    std::string Content = OdsContent(
+        "<table:table table:name=\"T\"><table:table-row>" + Row + "</table:table-row></table:table>", Styles);
+    Content.insert(Content.find(" office:version"),
+                   " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"");
+    MakeOds(Path("types.ods"), Content);
+    const TWorkbook Workbook = LoadWorkbook(Path("types.ods"));
+    for (std::size_t I = 0; I < Cells.size(); ++I)
+    {
+        SCOPED_TRACE(Cells[I].first);
+        const TSpreadsheetCell* Cell = Workbook.Sheet(0).FindCell(0, int(I));
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Type, Cells[I].second);
+    }
+}
+
 TEST_F(SpreadsheetFile, OdsFromOfficeProgramsReadsEveryCellAsTheirOwnReadersShowIt)
 {
     // The files and the values come from make_ods_fixtures.py: each cell as the producer's own
@@ -936,6 +979,160 @@ TEST_F(SpreadsheetFile, NonFiniteNumbersAreSavedAsText)
         ExpectText(Copy.Sheet(0), 0, 0, "Nan");
         ExpectText(Copy.Sheet(0), 0, 1, "+Inf");
         ExpectText(Copy.Sheet(0), 0, 2, "-Inf");
+    }
+}
+
+// A cell as the readers give it: a text or a number, with its value type.
+struct TTypedCell
+{
+    const char* Name;
+    TCellKind Kind;
+    std::string Text;
+    double Number;
+    TValueType Type;
+};
+
+TTypedCell TypedText(const char* AName, std::string AText, TValueType AType)
+{
+    return {AName, ckText, std::move(AText), 0, AType};
+}
+
+TTypedCell TypedNumber(const char* AName, double ANumber, TValueType AType)
+{
+    return {AName, ckNumber, {}, ANumber, AType};
+}
+
+// The cells in column A, one a row, in the order given.
+TWorkbook TypedWorkbook(const std::vector<TTypedCell>& ACells)
+{
+    TWorkbook Workbook;
+    for (std::size_t I = 0; I < ACells.size(); ++I)
+        if (ACells[I].Kind == ckNumber)
+            Workbook.Sheet(0).WriteNumber(int(I), 0, ACells[I].Number, ACells[I].Type);
+        else
+            Workbook.Sheet(0).WriteText(int(I), 0, ACells[I].Text, ACells[I].Type);
+    return Workbook;
+}
+
+void ExpectTypedCells(const TWorksheet& ASheet, const std::vector<TTypedCell>& ACells)
+{
+    for (std::size_t I = 0; I < ACells.size(); ++I)
+    {
+        const TTypedCell& Want = ACells[I];
+        SCOPED_TRACE(Want.Name);
+        const TSpreadsheetCell* Cell = ASheet.FindCell(int(I), 0);
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Kind, Want.Kind);
+        EXPECT_EQ(Cell->Type, Want.Type);
+        if (Want.Kind == ckNumber)
+            EXPECT_EQ(Cell->Number, Want.Number);
+        else
+            EXPECT_EQ(Cell->Text, Want.Text);
+    }
+}
+
+TEST_F(SpreadsheetFile, SaveAsKeepsDatesTimesDurationsBooleansErrorsAndPercentagesInEveryFormat)
+{
+    // Read from a workbook, these were saved as texts, and percentages as plain numbers, without
+    // a word: other programs read the file back with texts where dates and booleans had been.
+    const std::vector<TTypedCell> Cells = {
+        TypedText("date", "2024-02-29", vtDate),
+        TypedText("date and time", "2024-02-29T14:30:00", vtDate),
+        TypedText("date and time with milliseconds", "2024-02-29T23:59:59.500", vtDate),
+        TypedText("date before 1900", "1850-07-01T06:00:00", vtDate),
+        TypedText("first day", "0001-01-01", vtDate),
+        TypedText("last day", "9999-12-31", vtDate),
+        TypedText("time", "14:30:00", vtTime),
+        TypedText("time with milliseconds", "00:00:00.250", vtTime),
+        TypedText("duration", "36:15:00", vtDuration),
+        TypedText("long duration", "1000:00:01", vtDuration),
+        TypedText("duration within a day", "05:00:00.125", vtDuration),
+        TypedText("true", "TRUE", vtBoolean),
+        TypedText("false", "FALSE", vtBoolean),
+        TypedText("division by zero", "#DIV/0!", vtError),
+        TypedText("not available", "#N/A", vtError),
+        TypedText("unknown name", "#NAME?", vtError),
+        TypedNumber("percentage", 0.125, vtPercent),
+        TypedNumber("negative percentage", -2.5, vtPercent),
+        // What the user types stays as typed, however it looks.
+        TypedText("text like a date", "2024-02-29", vtPlain),
+        TypedText("text like a time", "14:30:00", vtPlain),
+        TypedText("text like a boolean", "TRUE", vtPlain),
+        TypedText("text like an error", "#N/A", vtPlain),
+        TypedNumber("number", 0.125, vtPlain),
+    };
+    const TWorkbook Workbook = TypedWorkbook(Cells);
+    for (const QString& Name : {QStringLiteral("typed.xlsx"), QStringLiteral("typed.ods")})
+    {
+        SCOPED_TRACE(Name.toStdString());
+        TSpreadsheetNotes Notes;
+        TSavedChanges Changes;
+        SaveWorkbook(Workbook, Path(Name), &Notes, &Changes);
+        EXPECT_TRUE(Notes.empty()) << Notes.front();
+        EXPECT_TRUE(Changes.AsTexts.empty());
+        TSpreadsheetNotes ReadNotes;
+        const TWorkbook Copy = LoadWorkbook(Path(Name), CDefaultCellBudget, &ReadNotes);
+        EXPECT_TRUE(ReadNotes.empty());
+        ExpectTypedCells(Copy.Sheet(0), Cells);
+        EXPECT_EQ(Copy.Sheet(0).CellCount(), Cells.size());
+    }
+}
+
+TEST_F(SpreadsheetFile, ValuesAFormatCannotHoldAsTheirTypeAreSavedAsTextsAndSaid)
+{
+    // The 1900 date system of .xlsx counts 1900-02-29, which .ods does not know, and has no day
+    // 1899-12-30, which .ods has; neither knows a year 0 (an .ods may give one) nor the error
+    // "#GETTING_DATA" of .xls.
+    const std::vector<TTypedCell> Cells = {
+        TypedText("date of the 1900 system only", "1900-02-29", vtDate),
+        TypedText("date without a number in the 1900 system", "1899-12-30", vtDate),
+        TypedText("year 0", "0000-01-01", vtDate),
+        TypedText("error of .xls only", "#GETTING_DATA", vtError),
+        TypedText("boolean of another name", "WAHR", vtBoolean),
+        TypedNumber("percentage that is no number", std::numeric_limits<double>::infinity(), vtPercent),
+    };
+    struct TFormat
+    {
+        QString Name;
+        // The cells that the file holds as texts, by row.
+        std::vector<int> AsTexts;
+        std::string Note;
+    };
+    const std::vector<TFormat> Formats = {
+        {QStringLiteral("lost.xlsx"),
+         {1, 2, 3, 4, 5},
+         "Das Format .xlsx kann die Werte von 5 Zellen nicht als Datum, Zeit, Prozentzahl, Wahrheitswert oder "
+         "Fehlerwert speichern; in der Datei stehen sie als Text:\n"
+         "Tabellenblatt \"Sheet1\", Zelle A2: \"1899-12-30\"\nTabellenblatt \"Sheet1\", Zelle A3: \"0000-01-01\"\n"
+         "Tabellenblatt \"Sheet1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Sheet1\", Zelle A5: \"WAHR\"\n"
+         "Tabellenblatt \"Sheet1\", Zelle A6: \"+Inf\""},
+        {QStringLiteral("lost.ods"),
+         {0, 2, 3, 4, 5},
+         "Das Format .ods kann die Werte von 5 Zellen nicht als Datum, Zeit, Prozentzahl, Wahrheitswert oder "
+         "Fehlerwert speichern; in der Datei stehen sie als Text:\n"
+         "Tabellenblatt \"Sheet1\", Zelle A1: \"1900-02-29\"\nTabellenblatt \"Sheet1\", Zelle A3: \"0000-01-01\"\n"
+         "Tabellenblatt \"Sheet1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Sheet1\", Zelle A5: \"WAHR\"\n"
+         "Tabellenblatt \"Sheet1\", Zelle A6: \"+Inf\""},
+    };
+    for (const TFormat& Format : Formats)
+    {
+        SCOPED_TRACE(Format.Name.toStdString());
+        TWorkbook Workbook = TypedWorkbook(Cells);
+        TSpreadsheetNotes Notes;
+        TSavedChanges Changes;
+        SaveWorkbook(Workbook, Path(Format.Name), &Notes, &Changes);
+        ASSERT_EQ(Notes.size(), 1u);
+        EXPECT_EQ(Notes[0], Format.Note);
+        // The workbook is made what the file holds: the cells said become plain texts.
+        Changes.ApplyTo(Workbook);
+        std::vector<TTypedCell> Saved = Cells;
+        for (const int Row : Format.AsTexts)
+        {
+            TTypedCell& Cell = Saved[std::size_t(Row)];
+            Cell = TypedText(Cell.Name, Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text, vtPlain);
+        }
+        ExpectTypedCells(Workbook.Sheet(0), Saved);
+        ExpectTypedCells(LoadWorkbook(Path(Format.Name)).Sheet(0), Saved);
     }
 }
 

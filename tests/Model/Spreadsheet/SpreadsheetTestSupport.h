@@ -9,8 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Value types print as their names, not as the character of their number.
+inline void PrintTo(TValueType AType, std::ostream* AStream)
+{
+    static const char* const CNames[] = {"vtPlain",   "vtDate",  "vtTime",   "vtDuration",
+                                         "vtBoolean", "vtError", "vtPercent"};
+    *AStream << (AType <= vtPercent ? CNames[AType] : "?");
+}
 
 inline QByteArray FileBytes(const QString& AFileName)
 {

@@ -46,6 +46,9 @@ std::string SampleStream()
             AStream.Number(1, 0, -0.0);
             AStream.Number(1, 1, 5e-324);
             AStream.Number(1048575, 16383, std::numeric_limits<double>::quiet_NaN());
+            AStream.Text(2, 0, "2024-02-29T14:30:00", vtDate);
+            AStream.Number(2, 1, 0.25, vtPercent);
+            AStream.Text(2, 2, "#DIV/0!", vtError);
             AStream.Progress(0.5);
             // A sheet that turned out damaged goes with its cells.
             AStream.Sheet("beschädigt");
@@ -97,7 +100,7 @@ TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
         ASSERT_EQ(Workbook.SheetCount(), 2);
         const TWorksheet& First = Workbook.Sheet(0);
         EXPECT_EQ(First.Name(), "Messungen äöü");
-        EXPECT_EQ(First.CellCount(), 4u);
+        EXPECT_EQ(First.CellCount(), 7u);
         ASSERT_NE(First.FindCell(0, 0), nullptr);
         EXPECT_EQ(First.FindCell(0, 0)->Text, "Quarz <&> \"Ader\"");
         ASSERT_NE(First.FindCell(1, 0), nullptr);
@@ -106,6 +109,14 @@ TEST(XlsStream, ReadsBackWhatTheWriterWroteInPiecesOfAnySize)
         EXPECT_EQ(First.FindCell(1, 1)->Number, 5e-324);
         ASSERT_NE(First.FindCell(1048575, 16383), nullptr);
         EXPECT_TRUE(std::isnan(First.FindCell(1048575, 16383)->Number));
+        // Each cell keeps its value type, and only its own.
+        for (const auto& [Col, Type] : {std::pair(0, vtDate), std::pair(1, vtPercent), std::pair(2, vtError)})
+        {
+            ASSERT_NE(First.FindCell(2, Col), nullptr);
+            EXPECT_EQ(First.FindCell(2, Col)->Type, Type);
+        }
+        EXPECT_EQ(First.FindCell(2, 1)->Number, 0.25);
+        EXPECT_EQ(First.FindCell(1, 1)->Type, vtPlain);
         EXPECT_EQ(Workbook.Sheet(1).Name(), "");
         ASSERT_NE(Workbook.Sheet(1).FindCell(3, 2), nullptr);
         EXPECT_EQ(Workbook.Sheet(1).FindCell(3, 2)->Text, std::string(70000, 'x'));
@@ -166,6 +177,9 @@ TEST(XlsStream, AnythingButAWholeStreamRaisesTheError)
         {"note longer than allowed", Header + "M" + U32(CXlsStreamMaxText + 1), "beschädigt"},
         {"text longer than allowed", Header + "S" + U32(CXlsStreamMaxText + 1), "beschädigt"},
         {"length of four gigabytes", Header + Sheet + "T" + U32(0) + U32(0) + U32(0xFFFFFFFF), "beschädigt"},
+        {"value type before no cell", Header + Sheet + "K\x01" + "E", "beschädigt"},
+        {"value type twice", Header + Sheet + "K\x01K\x01" + "N" + U32(0) + U32(0) + Double + "E", "beschädigt"},
+        {"value type of no kind", Header + Sheet + "K\x63" + "N" + U32(0) + U32(0) + Double + "E", "beschädigt"},
         {"row beyond any int", Header + Sheet + "N" + U32(0x80000000) + U32(0) + Double + "E", "beschädigt"},
         {"row beyond the sheet", Header + Sheet + "N" + U32(1048576) + U32(0) + Double + "E", "außerhalb"},
         {"column beyond the sheet", Header + Sheet + "T" + U32(0) + U32(16384) + U32(1) + "x" + "E", "außerhalb"},

@@ -255,6 +255,50 @@ TEST_F(XlsxReader, RelationshipTargetsAreResolvedAsThePackageDefinesThem)
     }
 }
 
+TEST_F(XlsxReader, CellsKeepTheValueTypeTheFileGivesThem)
+{
+    // Dates, times, booleans and errors were plain texts, percentages plain numbers: a save wrote
+    // them so. A "%" in quotes or after a backslash is a character shown, no percentage.
+    const struct
+    {
+        const char* Name;
+        int FormatId; // 164: the custom code below
+        const char* Code;
+        const char* Type;
+        const char* Value;
+        TValueType Expected;
+    } Cases[] = {
+        {"number", 0, "", "n", "0.25", vtPlain},
+        {"percentage", 9, "", "n", "0.25", vtPercent},
+        {"percentage with decimals", 10, "", "n", "0.25", vtPercent},
+        {"percentage of the file", 164, "0.0%;[Red]-0.0%", "n", "0.25", vtPercent},
+        {"quoted percent sign", 164, "0.0&quot;%&quot;", "n", "0.25", vtPlain},
+        {"escaped percent sign", 164, "0.0\\%", "n", "0.25", vtPlain},
+        {"date", 14, "", "n", "45356", vtDate},
+        {"date and time", 22, "", "n", "45356.5", vtDate},
+        {"time", 21, "", "n", "0.5", vtTime},
+        {"duration", 46, "", "n", "0.5", vtDuration},
+        {"date beyond the last day", 14, "", "n", "2958466", vtPlain},
+        {"boolean", 0, "", "b", "1", vtBoolean},
+        {"error", 0, "", "e", "#DIV/0!", vtError},
+        {"error of another program", 0, "", "e", "#SPILL!", vtPlain},
+        {"text", 0, "", "str", "TRUE", vtPlain},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const std::string Custom = Case.FormatId >= 164
+                                       ? "<numFmt numFmtId=\"164\" formatCode=\"" + std::string(Case.Code) + "\"/>"
+                                       : std::string();
+        const TWorkbook Workbook = Load(XlsxParts("<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"" + std::string(Case.Type) +
+                                                      "\"><v>" + Case.Value + "</v></c></row>",
+                                                  StylesXml(Custom, {0, Case.FormatId})));
+        const TSpreadsheetCell* Cell = Workbook.Sheet(0).FindCell(0, 0);
+        ASSERT_NE(Cell, nullptr);
+        EXPECT_EQ(Cell->Type, Case.Expected);
+    }
+}
+
 TEST_F(XlsxReader, DatesAndTimesAreToldByTheCellsNumberFormat)
 {
     // A date-time of 2024-03-05 14:30 read as 45356.6041666667. The built-in date and time
