@@ -1,7 +1,8 @@
 // The ".xlsx" reader on workbooks whose parts (sheets, shared strings, workbook, relationships,
 // content types) are mutated inside a valid archive. Whatever it reads is UTF-8, sheet names and
-// texts, and must also survive our own writer: the copy reads back with every cell as it was, or
-// the save refuses the workbook.
+// texts, and must also survive our own writer: the copy reads back with every cell as it was, of
+// the same value type but where the save says the file holds its text, or the save refuses the
+// workbook.
 
 #include "ArchiveMutator.h"
 #include "SpreadsheetFuzz.h"
@@ -44,11 +45,11 @@ void ExpectSameCells(const TWorkbook& ACopy, const TWorkbook& AOriginal)
             const TSpreadsheetCell& Cell = *Sheet.FindCell(P.Row, P.Col);
             const TSpreadsheetCell* Copy = ACopy.Sheet(I).FindCell(P.Row, P.Col);
             // Non-finite numbers are written as their text.
-            const bool Same =
-                Copy && (Cell.Kind == ckNumber && std::isfinite(Cell.Number)
-                             ? Copy->Kind == ckNumber && Copy->Number == Cell.Number
-                             : Copy->Kind == ckText &&
-                                   Copy->Text == (Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text));
+            const bool Same = Copy && Copy->Type == Cell.Type &&
+                              (Cell.Kind == ckNumber && std::isfinite(Cell.Number)
+                                   ? Copy->Kind == ckNumber && Copy->Number == Cell.Number
+                                   : Copy->Kind == ckText &&
+                                         Copy->Text == (Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text));
             if (!Same)
                 std::abort();
         }
@@ -73,14 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     }
     ExpectUtf8(Workbook);
     QByteArray Bytes;
+    TSavedChanges Changes;
     try
     {
-        Bytes = XlsxWorkbookBytes(Workbook);
+        Bytes = XlsxWorkbookBytes(Workbook, &Changes);
     }
     catch (const ESpreadsheet&)
     {
         return 0;
     }
+    Changes.ApplyTo(Workbook);
     ExpectSameCells(WorkbookFromBytes(std::string_view(Bytes.constData(), std::size_t(Bytes.size())), sfXlsx,
                                       QStringLiteral("copy"), CBudget),
                     Workbook);
