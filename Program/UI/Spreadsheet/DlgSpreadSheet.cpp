@@ -417,8 +417,9 @@ void TDlgSpreadSheet::ActClearExecute()
     {
         if (HoldsDataInNoFile()
                 ? !MayDiscardChanges()
-                : !MayEmptyCells(tr("Tabelle leeren"), tr("Alle Zellen der Tabelle \"%1\" werden geleert.")
-                                                           .arg(QString::fromStdString(CurrentSheet().Name()))))
+                : !MayEmptyCells(
+                      tr("Tabelle leeren"),
+                      tr("Alle Zellen der Tabelle \"%1\" werden geleert.").arg(SpreadsheetText(CurrentSheet().Name()))))
             return;
         SetWorkbookChanged(true);
     }

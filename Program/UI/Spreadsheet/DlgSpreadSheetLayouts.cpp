@@ -58,7 +58,7 @@ public:
 // The first whole character of a UTF-8 text (a code point, not a byte); empty for an empty text.
 std::string FirstCharacter(const std::string& AText)
 {
-    const QString text = QString::fromStdString(AText);
+    const QString text = SpreadsheetText(AText);
     if (text.isEmpty())
         return {};
     const int length = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;

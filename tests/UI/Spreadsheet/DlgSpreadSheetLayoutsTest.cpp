@@ -165,6 +165,16 @@ TEST_F(DlgSpreadSheetLayouts, FaultSlipLocationsAndRowsAsTyped)
                                "A3 'Site12.v2'", "A4 90", "B4 60", "C4 90", "D4 60", "E4 'R'", "F4 '4'", "A5 10",
                                "B5 20", "C5 30", "D5 40", "E5 'N'", "F5 '4'"}))
         << "the location is named without folder and last extension";
+
+    // The first character is the first, also when it is a U+FEFF.
+    TPlotInfoHarnischDaten marked;
+    marked.AddLocation("Bruch");
+    marked.SetSelectedLocation(0);
+    marked.UpdateInput(0, pidPlaneAlpha, "10");
+    marked.UpdateInput(0, pidVersatz, "\xEF\xBB\xBFSinistral");
+    marked.SaveToFile(Path("marked.hd"));
+    Window->LoadFile(Path("marked.hd"));
+    EXPECT_EQ(Cells(), (TCells{P("marked.hd"), "A2 'Harnischdaten'", "A3 'Bruch'", "A4 10", "E4 '\xEF\xBB\xBF'"}));
 }
 
 TEST_F(DlgSpreadSheetLayouts, RoseInItsThreeModes)
