@@ -75,7 +75,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex
     try
     {
         if (ReplaceNonXmlCharacters(CellText, Replaced))
-            AChangedTexts.push_back({ASheetIndex, APlaced.Position, Replaced});
+            AChangedTexts.push_back({ASheetIndex, APlaced.Position, Replaced, TSavedChanges::tcReplaced});
     }
     catch (const ESpreadsheet& E)
     {

@@ -158,21 +158,48 @@ std::string CellLine(const std::string& ASheet, std::int64_t ARow, std::int64_t 
 }
 } // namespace
 
-void TNotNumbers::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
+void TNamedCells::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
 {
     FCells.AddMade([&] { return CellLine(ASheet, ARow, ACol) + ": \"" + TextExcerpt(AText) + "\""; });
 }
 
-void TNotNumbers::AddNote(TSpreadsheetNotes& ANotes) const
+void TNamedCells::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AEarlier,
+                      std::string_view ALater)
 {
+    FCells.AddMade(
+        [&] {
+            return Format("%s: \"%s\" → \"%s\"",
+                          {CellLine(ASheet, ARow, ACol), TextExcerpt(AEarlier), TextExcerpt(ALater)});
+        });
+}
+
+void TNamedCells::AddNote(TSpreadsheetNotes& ANotes) const
+{
+    // For one cell, and for more with their count.
+    static const char* const Headings[][2] = {
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält "
+                                          "den Text, den die Datei zeigt:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für %d Zellen eine Zahl an, die keine ist; sie "
+                                          "enthalten den Text, den die Datei zeigt:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für eine Zelle ein Datum oder eine Zeit an, die es nicht "
+                                          "gibt; sie enthält den Text, den die Datei zeigt:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für %d Zellen ein Datum oder eine Zeit an, die es nicht "
+                                          "gibt; sie enthalten den Text, den die Datei zeigt:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt eine Zelle ein weiteres Mal an; sie enthält den zuletzt "
+                                          "angegebenen Wert:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt %d Zellen ein weiteres Mal an; sie enthalten den zuletzt "
+                                          "angegebenen Wert:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei speichert für eine Zelle kein Ergebnis ihrer Formel; das "
+                                          "Programm berechnet keine Formeln, die Zelle enthält den Text der Formel:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei speichert für %d Zellen kein Ergebnis ihrer Formel; das "
+                                          "Programm berechnet keine Formeln, die Zellen enthalten den Text der "
+                                          "Formel:")},
+    };
     if (FCells.Count() == 0)
         return;
-    ANotes.push_back((FCells.Count() == 1
-                          ? Tr("Spreadsheet", "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält "
-                                              "den Text, den die Datei zeigt:")
-                          : Format(Tr("Spreadsheet", "Die Datei gibt für %d Zellen eine Zahl an, die keine ist; sie "
-                                                     "enthalten den Text, den die Datei zeigt:"),
-                                   {std::int64_t(FCells.Count())})) +
+    const auto& Heading = Headings[FKind];
+    ANotes.push_back((FCells.Count() == 1 ? Tr("Spreadsheet", Heading[0])
+                                          : Format(Tr("Spreadsheet", Heading[1]), {std::int64_t(FCells.Count())})) +
                      FCells.Text());
 }
 
@@ -249,25 +276,45 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     return Workbook;
 }
 
-// The cells whose texts the file holds with U+FFFD for the characters that the format cannot hold.
-std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
-                                   std::string_view AFormat)
+// The cells whose texts the file of the format (AFormat, its extension) holds otherwise by AChange,
+// named after the note's first line: AOne for one cell, AMany for more, German source texts with the
+// extension and, in AMany, the count of cells; nothing when there are none.
+std::string ChangedTextsNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                             std::string_view AFormat, TSavedChanges::TTextChange AChange, const char* AOne,
+                             const char* AMany)
 {
-    if (ATexts.empty())
-        return {};
     TNamedLines Cells;
     for (const TSavedChanges::TText& Text : ATexts)
-        Cells.AddMade([&]
-                      { return CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col); });
-    const std::string Text =
-        ATexts.size() == 1
-            ? Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
-                                       "Datei steht dafür das Ersatzzeichen U+FFFD in einer Zelle:"),
-                     {std::string(AFormat)})
-            : Format(Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in der "
-                                       "Datei steht dafür das Ersatzzeichen U+FFFD in %d Zellen:"),
-                     {std::string(AFormat), std::int64_t(ATexts.size())});
-    return Text + Cells.Text();
+        if (Text.Change == AChange)
+            Cells.AddMade(
+                [&] { return CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col); });
+    if (Cells.Count() == 0)
+        return {};
+    const std::string Extension(AFormat);
+    return (Cells.Count() == 1 ? Format(Tr("Spreadsheet", AOne), {Extension})
+                               : Format(Tr("Spreadsheet", AMany), {Extension, std::int64_t(Cells.Count())})) +
+           Cells.Text();
+}
+
+// The cells whose texts the file holds with U+FFFD for the characters that the format cannot
+// hold, and those it holds cut at its longest text (CMaxXlsxTextLength).
+std::vector<std::string> ChangedTextsNotes(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
+                                           std::string_view AFormat)
+{
+    return {ChangedTextsNote(AWorkbook, ATexts, AFormat, TSavedChanges::tcReplaced,
+                             QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF "
+                                                              "nicht speichern; in der Datei steht dafür das "
+                                                              "Ersatzzeichen U+FFFD in einer Zelle:"),
+                             QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF "
+                                                              "nicht speichern; in der Datei steht dafür das "
+                                                              "Ersatzzeichen U+FFFD in %d Zellen:")),
+            ChangedTextsNote(AWorkbook, ATexts, AFormat, TSavedChanges::tcCut,
+                             QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s speichert in einer Zelle höchstens 32767 "
+                                                              "Zeichen; in der Datei ist der Text einer Zelle danach "
+                                                              "abgeschnitten:"),
+                             QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s speichert in einer Zelle höchstens 32767 "
+                                                              "Zeichen; in der Datei sind die Texte von %d Zellen "
+                                                              "danach abgeschnitten:"))};
 }
 
 // The sheets whose names the file of the format holds otherwise, old and new name side by side.
@@ -426,8 +473,9 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
         throw ESpreadsheet(E.what());
     }
     const std::string_view Extension = FileFormat == sfXlsx ? ".xlsx" : ".ods";
-    for (std::string Note : {RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension),
-                             ReplacedCharactersNote(AWorkbook, Changes.Texts, Extension)})
+    std::vector<std::string> Notes = ChangedTextsNotes(AWorkbook, Changes.Texts, Extension);
+    Notes.insert(Notes.begin(), RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension));
+    for (std::string& Note : Notes)
         if (ANotes && !Note.empty())
             ANotes->push_back(std::move(Note));
     if (AChanges)

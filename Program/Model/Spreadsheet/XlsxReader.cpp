@@ -64,7 +64,8 @@ std::optional<std::int64_t> ParseIndex(std::string_view AText)
 }
 
 // A number as the cell holds it; one beyond the range of double reads as the infinity of its
-// sign, as office programs read it (openpyxl writes the largest double rounded up to 16 digits).
+// sign, as office programs read it, but for the largest double rounded up by its writer, which
+// ParseFileNumber reads as the largest double.
 bool ParseCellNumber(std::string_view AText, double& AValue)
 {
     if (ParseFileNumber(AText, AValue))
@@ -391,6 +392,24 @@ struct TPartCost
     std::array<std::size_t, trRepairKinds> MendedCells{};
 };
 
+// The cells that the notes of the load name, from all sheets.
+struct TCellNotes
+{
+    TNamedCells NotNumbers{nckNotNumbers};
+    TNamedCells GivenAgain{nckGivenAgain};
+    TNamedCells FormulasWithoutResult{nckFormulasWithoutResult};
+
+    void AddNotes(TSpreadsheetNotes& ANotes) const
+    {
+        for (const TNamedCells* Cells : {&NotNumbers, &GivenAgain, &FormulasWithoutResult})
+            Cells->AddNote(ANotes);
+    }
+};
+
+// How much of an unknown root element a note quotes: a namespace is a long URI, and it tells the
+// user what the part is only whole.
+constexpr std::size_t CMaxRootLength = 200;
+
 // What the cells of a sheet refer to.
 struct TWorkbookContext
 {
@@ -407,20 +426,27 @@ struct TWorkbookContext
 class TSheetHandler : public TPartHandler
 {
 public:
-    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget, TNotNumbers& ANotNumbers)
-        : FSheet(ASheet), FContext(AContext), FBudget(ABudget), FNotNumbers(ANotNumbers)
+    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget, TCellNotes& ANotes)
+        : FSheet(ASheet), FContext(AContext), FBudget(ABudget), FNotes(ANotes)
     {
     }
 
     void start_element(const orcus::sax_ns_parser_element& AElement)
     {
         Enter();
-        if (FCellDepth >= 0)
-            StartInCell(AElement);
-        else if (IsMain(AElement, "row"))
-            StartRow();
-        else if (IsMain(AElement, "c"))
-            StartCell();
+        // A part whose root is no worksheet of the format (another namespace) holds nothing this
+        // reader knows, not even elements of the format's namespace within it.
+        if (FDepth == 1 && !IsMain(AElement, "worksheet"))
+            FForeignRoot = "{" + std::string(NamespaceOf(AElement.ns)) + "}" + std::string(AElement.name);
+        if (FForeignRoot.empty())
+        {
+            if (FCellDepth >= 0)
+                StartInCell(AElement);
+            else if (IsMain(AElement, "row"))
+                StartRow();
+            else if (IsMain(AElement, "c"))
+                StartCell();
+        }
         ClearAttributes();
     }
     void end_element(const orcus::sax_ns_parser_element&)
@@ -443,6 +469,9 @@ public:
     }
 
     const TPartCost& Cost() const { return FCost; }
+    // The root element of a part that is no worksheet of the format, "{namespace}name"; empty for
+    // a worksheet.
+    const std::string& ForeignRoot() const { return FForeignRoot; }
 
 private:
     [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
@@ -486,6 +515,7 @@ private:
                         : dkNone;
         FValue.reset();
         FInline.reset();
+        FFormula.reset();
     }
 
     void StartInCell(const orcus::sax_ns_parser_element& AElement)
@@ -494,6 +524,8 @@ private:
             return;
         if (FDepth == FCellDepth + 1 && IsMain(AElement, "v"))
             Collect(FValue);
+        else if (FDepth == FCellDepth + 1 && IsMain(AElement, "f"))
+            Collect(FFormula);
         else if (FDepth == FCellDepth + 1 && IsMain(AElement, "is"))
             FInline.emplace();
         else if (FInline && IsMain(AElement, "rPh"))
@@ -515,10 +547,8 @@ private:
     {
         if (FType == "inlineStr")
             WriteEscapedText(FInline.value_or(std::string()));
-        // A cell without a value holds nothing: a formatted empty cell, or a formula whose
-        // result the file does not store (some writers give it an empty value).
         else if (!FValue || FValue->empty())
-            return;
+            EndCellWithoutValue();
         else if (FType == "n")
             WriteNumber();
         else if (FType == "s")
@@ -535,6 +565,19 @@ private:
             FailInCell(Format(Tr("Spreadsheet", "unbekannter Zelltyp \"%s\""), {TextExcerpt(FType)}));
     }
 
+    // A cell without a value holds nothing, a formatted empty cell, unless it has a formula: the
+    // program computes none, so a formula whose result the file does not store (openpyxl writes
+    // an empty value) is kept as its text, as a formula whose result is a text. An empty value of
+    // a text formula is its result, the empty text. A cell that shares the formula of another
+    // gives no text of its own.
+    void EndCellWithoutValue()
+    {
+        if (!FFormula || FFormula->empty() || (FValue && FType == "str"))
+            return;
+        FNotes.FormulasWithoutResult.Add(FSheet.Name(), FRow, FCol, "=" + *FFormula);
+        WriteFileText("=" + *FFormula);
+    }
+
     // A value that is no number ("1,5") keeps the text the file shows, as the .ods reader keeps it,
     // and the user hears of it; white space around a number is no reason to lose it.
     void WriteNumber()
@@ -542,7 +585,7 @@ private:
         double Value = 0;
         if (!ParseCellNumber(TrimXmlSpace(*FValue), Value))
         {
-            FNotNumbers.Add(FSheet.Name(), FRow, FCol, *FValue);
+            FNotes.NotNumbers.Add(FSheet.Name(), FRow, FCol, *FValue);
             WriteFileText(std::move(*FValue));
             return;
         }
@@ -554,14 +597,28 @@ private:
             }
         FBudget.Spend();
         ++FCost.Cells;
-        FSheet.WriteNumber(FRow, FCol, Value);
+        Put([&] { FSheet.WriteNumber(FRow, FCol, Value); });
     }
     void WriteText(const std::string& AText)
     {
         FBudget.SpendText(AText.size());
         ++FCost.Cells;
         FCost.TextBytes += AText.size();
-        FSheet.WriteText(FRow, FCol, AText);
+        Put([&] { FSheet.WriteText(FRow, FCol, AText); });
+    }
+    // Writes the cell by AWrite; a cell that the file gave before keeps the value given last, and
+    // the note names both.
+    template <class TWrite> void Put(const TWrite& AWrite)
+    {
+        if (!FSheet.FindCell(FRow, FCol))
+        {
+            AWrite();
+            return;
+        }
+        const std::string Earlier = FSheet.CellAsText(FRow, FCol, DefaultFormatSettings());
+        AWrite();
+        FNotes.GivenAgain.Add(FSheet.Name(), FRow, FCol, Earlier,
+                              FSheet.CellAsText(FRow, FCol, DefaultFormatSettings()));
     }
     void CountRepairs(unsigned AMended)
     {
@@ -599,7 +656,7 @@ private:
     TWorksheet& FSheet;
     const TWorkbookContext& FContext;
     TCellBudget& FBudget;
-    TNotNumbers& FNotNumbers;
+    TCellNotes& FNotes;
     int FRow = -1;
     int FCol = -1;
     // The cell being read: its depth, type, date kind, value and inline text.
@@ -608,11 +665,13 @@ private:
     TDateKind FDateKind = dkNone;
     std::optional<std::string> FValue;
     std::optional<std::string> FInline;
+    std::optional<std::string> FFormula;
     // Where the characters of the element being read go, and the depth that ends it.
     std::string* FCollect = nullptr;
     int FCollectDepth = -1;
     int FPhoneticDepth = -1;
     TPartCost FCost;
+    std::string FForeignRoot;
 };
 
 // The progress of reading the large parts (shared strings, styles, worksheets), each by the bytes it
@@ -774,7 +833,9 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
 
     TCellBudget Budget(ACellBudget);
     TTextRepairs Repairs;
-    TNotNumbers NotNumbers;
+    TCellNotes CellNotes;
+    // The notes on sheets that hold nothing readable come first, each of its own.
+    TSpreadsheetNotes ForeignSheets;
     for (TSheetEntry& Entry : Workbook.Sheets)
     {
         Budget.Spend();
@@ -803,9 +864,15 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
             }
             else
             {
-                TSheetHandler Handler(Sheet, Context, Budget, NotNumbers);
+                TSheetHandler Handler(Sheet, Context, Budget, CellNotes);
                 ReadPart(Archive, Relationship.Part, Handler, Progress.Take(Relationship.Part));
                 Part = {&Sheet, Handler.Cost()};
+                if (!Handler.ForeignRoot().empty())
+                    ForeignSheets.push_back(
+                        Format(Tr("Spreadsheet", "Das Tabellenblatt \"%s\" enthält nichts, was sich lesen lässt: "
+                                                 "sein Teil \"%s\" beginnt mit dem unbekannten Element \"%s\"."),
+                               {TextExcerpt(Entry.Name), TextExcerpt(Relationship.Part),
+                                TextExcerpt(Handler.ForeignRoot(), CMaxRootLength)}));
             }
             for (int Kind = 0; Kind < trRepairKinds; ++Kind)
                 Repairs.Cells(static_cast<TTextRepair>(Kind), Part.Cost.MendedCells[static_cast<std::size_t>(Kind)]);
@@ -820,6 +887,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
                                       {TextExcerpt(Entry.Name), FailureReason(std::current_exception())}));
         }
     }
+    ANotes.insert(ANotes.end(), ForeignSheets.begin(), ForeignSheets.end());
     Repairs.AddNotes(ANotes);
-    NotNumbers.AddNote(ANotes);
+    CellNotes.AddNotes(ANotes);
 }

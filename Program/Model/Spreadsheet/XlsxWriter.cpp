@@ -3,7 +3,8 @@
 // reads them. Numbers go into the sheets in their shortest form that reads back to the same
 // double (libraries for the format write 16 digits, which loses the last bit of many). Texts
 // escape what XML 1.0 cannot hold as the format does, "_xHHHH_", and escape a literal "_xHHHH_"
-// so that it reads as it is; a text that no escape can keep is refused, naming its cell.
+// so that it reads as it is; a text that no escape can keep is refused, naming its cell. A text
+// longer than the format holds is cut at its limit and told to the caller.
 
 #include "SpreadsheetAdapters.h"
 #include "ZipArchive.h"
@@ -91,9 +92,6 @@ constexpr char CMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/m
 constexpr char CRelationshipsOfParts[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char CXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-// The longest text of a cell, in UTF-16 code units as the format counts them.
-constexpr std::size_t CMaxTextLength = 32767;
-
 // The markup of a sheet goes to its archive member in pieces of about this size.
 constexpr qsizetype CMarkupPiece = qsizetype(1) << 16;
 
@@ -122,21 +120,34 @@ const char* XmlEntity(char32_t ACodePoint)
     }
 }
 
-// A cell text as the content of a <t> element. A carriage return goes in as a character
-// reference, which every XML parser keeps (raw, it would read as a line feed).
-void AppendCellText(QByteArray& AXml, std::string_view AText)
+// How many bytes of the text the format holds: all of it, or the characters within its first
+// CMaxXlsxTextLength UTF-16 code units. ESpreadsheet for a text that is no UTF-8 before that.
+std::size_t KeptLength(std::string_view AText)
 {
+    // A character takes at least as many bytes as code units.
+    if (AText.size() <= CMaxXlsxTextLength)
+        return AText.size();
     std::size_t Pos = 0;
     std::size_t Units = 0;
     while (Pos < AText.size())
     {
         const std::size_t Start = Pos;
+        Units += NextCodePoint(AText, Pos) > 0xFFFF ? 2 : 1;
+        if (Units > CMaxXlsxTextLength)
+            return Start;
+    }
+    return AText.size();
+}
+
+// A cell text as the content of a <t> element. A carriage return goes in as a character
+// reference, which every XML parser keeps (raw, it would read as a line feed).
+void AppendCellText(QByteArray& AXml, std::string_view AText)
+{
+    std::size_t Pos = 0;
+    while (Pos < AText.size())
+    {
+        const std::size_t Start = Pos;
         const char32_t CodePoint = NextCodePoint(AText, Pos);
-        Units += CodePoint > 0xFFFF ? 2 : 1;
-        if (Units > CMaxTextLength)
-            throw ESpreadsheet(
-                Format(Tr("Spreadsheet", "der Text ist länger als die %d Zeichen, die das Format erlaubt"),
-                       {std::int64_t(CMaxTextLength)}));
         if (const char* Entity = XmlEntity(CodePoint))
             AXml.append(Entity);
         else if (CodePoint == '\r')
@@ -194,8 +205,10 @@ private:
 };
 
 // The sheet's markup, deflated piece by piece as it is made: held whole, the markup of 10^6 cells
-// took some 40 MB beside the workbook.
-std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, TSharedStrings& AStrings, TCountedProgress& AProgress)
+// took some 40 MB beside the workbook. A text longer than the format holds is cut, and goes with
+// ASheetIndex to ACutTexts.
+std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, int ASheetIndex, TSharedStrings& AStrings,
+                                    std::vector<TSavedChanges::TText>& ACutTexts, TCountedProgress& AProgress)
 {
     auto Part = std::make_unique<TZipPart>();
     QByteArray Xml(CXmlDeclaration);
@@ -227,7 +240,13 @@ std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, TSharedStrings& AS
             std::size_t Index = 0;
             try
             {
-                Index = AStrings.IndexOf(Text);
+                if (const std::size_t Kept = KeptLength(Text); Kept < Text.size())
+                {
+                    ACutTexts.push_back({ASheetIndex, Position, Text.substr(0, Kept), TSavedChanges::tcCut});
+                    Index = AStrings.IndexOf(ACutTexts.back().Text);
+                }
+                else
+                    Index = AStrings.IndexOf(Text);
             }
             catch (const ESpreadsheet& E)
             {
@@ -322,12 +341,14 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     // The sheets are made first: their cells give the shared strings.
     TSharedStrings Strings;
     std::vector<std::unique_ptr<TZipPart>> Sheets;
+    std::vector<TSavedChanges::TText> CutTexts;
     const TProgressSpan Whole{0, 1};
     TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
     for (std::size_t I = 0; I < Names.size(); ++I)
     {
         const int Index = static_cast<int>(I);
-        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Strings, Progress));
+        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
+                                   CutTexts, Progress));
         Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
@@ -354,6 +375,6 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
         Archive.Add(SheetPartNames[I].c_str(), std::move(Sheets[I]));
     QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
     if (AChanges)
-        *AChanges = {std::move(Names), {}};
+        *AChanges = {std::move(Names), std::move(CutTexts)};
     return Bytes;
 }
