@@ -687,3 +687,16 @@ TEST(BiffReader, ASheetNoEntryOfTheWorkbookNamesIsNoted)
                   }),
               "Tabellenblatt an Stelle 38: kein Eintrag der Arbeitsmappe nennt es");
 }
+
+TEST(BiffReader, ACellGivenTwiceIsNotedWithBothValues)
+{
+    // A LABELSST whose row damage changed put its text over another cell without a word.
+    TSpreadsheetNotes Notes;
+    const TWorkbook Book = ReadBiff(
+        Workbook("", {{u"A", Record(0x0203, Cell(1, 0) + F64(2)) + Record(0x0204, Cell(1, 0) + Text16(u"zwei")) +
+                                 Record(0x0203, Cell(2, 0) + F64(3))}}),
+        &Notes);
+    ExpectCells(Book.Sheet(0), {{1, 0, ckText, 0, "zwei"}, {2, 0, ckNumber, 3, ""}});
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Die Datei gibt eine Zelle zweimal an; sie enthält den zweiten Wert:\n"
+                                       "Tabellenblatt \"A\", Zelle A2: \"2\", dann \"zwei\""});
+}
