@@ -3,6 +3,7 @@
 // not show all of.
 
 #include "BiffReader.h"
+#include "XlsFile.h"
 
 #include "SpreadsheetTestSupport.h"
 
@@ -699,4 +700,17 @@ TEST(BiffReader, ACellGivenTwiceIsNotedWithBothValues)
     ExpectCells(Book.Sheet(0), {{1, 0, ckText, 0, "zwei"}, {2, 0, ckNumber, 3, ""}});
     EXPECT_EQ(Notes, TSpreadsheetNotes{"Die Datei gibt eine Zelle zweimal an; sie enthält den zweiten Wert:\n"
                                        "Tabellenblatt \"A\", Zelle A2: \"2\", dann \"zwei\""});
+}
+
+TEST(BiffReader, AWorkbookOfExcel4IsRefusedSayingHowToSaveItReadably)
+{
+    // Excel 2.x to 4.0 wrote the records without a compound file around them: "keine gültige
+    // Excel-Datei" told nobody what to do.
+    const std::string Biff4 = Record(0x0409, U16(0) + U16(0x0010) + U16(0)) + Record(CEof, "");
+    std::string Stream;
+    TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
+    EXPECT_EQ(ErrorOf([&] { ReadXlsBytes(Biff4, Writer); }),
+              "die Datei hat das Format von Excel 2.x bis 4.0, das nicht gelesen wird; das Programm, das sie erstellt "
+              "hat, kann sie als .xls (Excel 97–2003), .xlsx oder .ods speichern");
+    EXPECT_EQ(ErrorOf([&] { ReadXlsBytes("not a workbook at all", Writer); }), "keine gültige Excel-Datei");
 }
