@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,8 +221,8 @@ std::vector<TDamage> DamagesOf(const std::string& AStream, const std::vector<TRe
 TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNothing)
 {
     // The office programs' workbooks of several sheets: numbers, runs of numbers, shared texts
-    // over CONTINUE records, booleans, errors, formulas, dates, merged cells; Gnumeric's with the
-    // DBCELL and INDEX records of every block of rows.
+    // over CONTINUE records, texts of 32,767 characters, booleans, errors, formulas, dates, merged
+    // cells, a note; Gnumeric's with the INDEX and DBCELL records of every block of rows.
     const struct
     {
         const char* Fixture;
@@ -229,7 +230,8 @@ TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNot
     } Fixtures[] = {
         {"libreoffice-small.xls", {14, 8}},
         {"libreoffice.xls", {38, 2, 2}},
-        {"gnumeric.xls", {38, 2, 2}},
+        {"libreoffice-four-sheets.xls", {150, 801, 12, 48}},
+        {"gnumeric-four-sheets.xls", {150, 801, 12, 48}},
     };
     for (const auto& Fixture : Fixtures)
     {
@@ -245,13 +247,14 @@ TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNot
         ASSERT_GT(Records.size(), 100u);
         int Cut = 0;
         int Refused = 0;
-        int EmptyBlocks = 0;
+        // Of the hundreds of records of one type (a ROW for each row, a LABELSST for each text,
+        // Gnumeric's DBCELL for each block of 32 empty rows before a far cell) a few stand for
+        // all; each substream's BOF and EOF are damaged.
+        std::map<std::uint16_t, int> OfType;
         for (std::size_t R = 0; R < Records.size(); ++R)
         {
             const TRecordPlace& Record = Records[R];
-            // Gnumeric ends each block of 32 empty rows before a far cell with a DBCELL of its
-            // own: a few of its thousands stand for all.
-            if (Record.Type == 0x00D7 && Record.Length == 4 && ++EmptyBlocks > 8)
+            if (Record.Type != 0x0809 && Record.Type != 0x000A && ++OfType[Record.Type] > 3)
                 continue;
             for (const TDamage& Damage : DamagesOf(Stream, Records, R))
             {
