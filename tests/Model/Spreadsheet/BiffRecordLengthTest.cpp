@@ -222,7 +222,8 @@ TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNot
 {
     // The office programs' workbooks of several sheets: numbers, runs of numbers, shared texts
     // over CONTINUE records, texts of 32,767 characters, booleans, errors, formulas, dates, merged
-    // cells, a note; Gnumeric's with the INDEX and DBCELL records of every block of rows.
+    // cells, a note; Gnumeric's with the INDEX and DBCELL records of every block of rows; a sheet
+    // with a chart in it, whose records stand within the sheet's.
     const struct
     {
         const char* Fixture;
@@ -232,6 +233,7 @@ TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNot
         {"libreoffice.xls", {38, 2, 2}},
         {"libreoffice-four-sheets.xls", {150, 801, 12, 48}},
         {"gnumeric-four-sheets.xls", {150, 801, 12, 48}},
+        {"libreoffice-chart.xls", {8, 1}},
     };
     for (const auto& Fixture : Fixtures)
     {
