@@ -107,6 +107,32 @@ private:
     TNamedLines FCells;
 };
 
+// The cells a file gives twice at one place, which damage makes of a cell's row or column: the
+// later value stays, as in the office programs, and the note names each place with both values.
+class TTwiceGivenCells
+{
+public:
+    // Writes a cell of ASheet by AWrite, noting the cell it replaces.
+    template <class TWrite> void Write(TWorksheet& ASheet, int ARow, int ACol, const TWrite& AWrite)
+    {
+        if (!ASheet.FindCell(ARow, ACol))
+        {
+            AWrite();
+            return;
+        }
+        const std::string First = Shown(ASheet, ARow, ACol);
+        AWrite();
+        FCells.Add(Line(ASheet, ARow, ACol, First));
+    }
+    void AddNote(TSpreadsheetNotes& ANotes) const;
+
+private:
+    static std::string Shown(const TWorksheet& ASheet, int ARow, int ACol);
+    static std::string Line(const TWorksheet& ASheet, int ARow, int ACol, const std::string& AFirst);
+
+    TNamedLines FCells;
+};
+
 // Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader; what it
 // mended goes to ANotes.
 void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget,

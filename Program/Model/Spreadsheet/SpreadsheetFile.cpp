@@ -4,6 +4,7 @@
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/LocaleFormat.h"
 
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
@@ -200,6 +201,29 @@ void TNamedCells::AddNote(TSpreadsheetNotes& ANotes) const
     const auto& Heading = Headings[FKind];
     ANotes.push_back((FCells.Count() == 1 ? Tr("Spreadsheet", Heading[0])
                                           : Format(Tr("Spreadsheet", Heading[1]), {std::int64_t(FCells.Count())})) +
+                     FCells.Text());
+}
+
+std::string TTwiceGivenCells::Shown(const TWorksheet& ASheet, int ARow, int ACol)
+{
+    return "\"" + TextExcerpt(ASheet.CellAsText(ARow, ACol, LocaleFormatSettings())) + "\"";
+}
+
+std::string TTwiceGivenCells::Line(const TWorksheet& ASheet, int ARow, int ACol, const std::string& AFirst)
+{
+    return Format(Tr("Spreadsheet", "%s: %s, dann %s"),
+                  {CellLine(ASheet.Name(), ARow, ACol), AFirst, Shown(ASheet, ARow, ACol)});
+}
+
+void TTwiceGivenCells::AddNote(TSpreadsheetNotes& ANotes) const
+{
+    if (FCells.Count() == 0)
+        return;
+    ANotes.push_back((FCells.Count() == 1
+                          ? Tr("Spreadsheet", "Die Datei gibt eine Zelle zweimal an; sie enthält den zweiten Wert:")
+                          : Format(Tr("Spreadsheet", "Die Datei gibt %d Zellen zweimal an; sie enthalten jeweils den "
+                                                     "zweiten Wert:"),
+                                   {std::int64_t(FCells.Count())})) +
                      FCells.Text());
 }
 

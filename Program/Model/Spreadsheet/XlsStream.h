@@ -96,6 +96,7 @@ private:
     bool FHeaderRead = false;
     bool FEnded = false;
     TSpreadsheetNotes FNotes;
+    TTwiceGivenCells FTwice;
 };
 
 // The error for a stream that is not a whole workbook.
