@@ -826,8 +826,8 @@ TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsTh
     Dispose(clone);
 }
 
-// A switch that moves every value of the plot (the projection, the hemisphere) draws the plot as
-// the window's work as well.
+// A switch that moves every value of the plot (the projection, the hemisphere) or the contours
+// (the counting cap's mode and size) draws the plot as the window's work as well.
 TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindowsThread)
 {
     Window->show();
@@ -837,6 +837,13 @@ TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindows
         Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
     }
     Doc().Isolinien()->SetChecked(true);
+    Act("ActAddIsolinie")->trigger();
+    Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(1);
+    auto* mode = Window->DlgDetail()->findChild<QCheckBox*>("edKalottenMode");
+    auto* cap = Window->DlgDetail()->findChild<QLineEdit*>("edKalotte");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_TRUE(mode->isChecked());
     auto* plot = Control<TDiagrammPaintBox>("pbPlot");
     plot->grab();
     const auto inCommand = [this](QComboBox* ABox)
@@ -847,6 +854,21 @@ TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindows
     const std::vector<std::pair<const char*, std::function<void()>>> switches = {
         {"projection", [&] { inCommand(Control<QComboBox>("edProjection")); }},
         {"hemisphere", [&] { inCommand(Control<QComboBox>("edSphere")); }},
+        {"cap mode",
+         [&]
+         {
+             const TDlgBase::TCommandScope command(mode);
+             mode->click();
+         }},
+        // Taken from a timer half a second after the last key.
+        {"cap size",
+         [&]
+         {
+             cap->selectAll();
+             QTest::keyClicks(cap, QStringLiteral("7"));
+             ASSERT_TRUE(
+                 QTest::qWaitFor([this] { return Doc().CountingGrid()->KalottenGroesseInProzent() == 7; }, 5000));
+         }},
     };
     for (const auto& [name, change] : switches)
     {
