@@ -418,6 +418,10 @@ bool TDlgIsolinienManager::Recount(TCountingGridRichtungsDaten& AGrid,
     }
     AGrid.TakeOverCounts(changed);
     AGrid.SignalChange();
+    // The contours of the new counts are traced anew when the plot is next drawn: it is drawn as
+    // the window's work, as after a projection switch, with the window answering meanwhile.
+    if (TDlgBase* window = WindowOf(this))
+        window->DrawDiagramsAhead();
     return true;
 }
 

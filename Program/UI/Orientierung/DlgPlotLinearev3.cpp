@@ -136,6 +136,10 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnChangeBroadcast().RegisterCallback(
         this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
+    // Another counting cap moves the contours of every level, also where no threshold follows it
+    // (the first level's is the same for every cap).
+    FPlotInfo->CountingGrid()->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
     // The new level's row shows its text only once the tree repaints.
     FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().RegisterCallback(
         this, [this](int, TObject*) { edLineare->viewport()->update(); }, CCookiePlot);
@@ -162,6 +166,7 @@ TDlgPlotLinearev3::~TDlgPlotLinearev3()
     FPlotInfo->Projector().OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->RichtungsStatistik()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->CountingGrid()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->SelectedDataTypeHasChanged().UnregisterCallback(this, CCookieDocument);
     FPlotInfo->NodesHaveChanged().UnregisterCallback(this, CCookieDocument);

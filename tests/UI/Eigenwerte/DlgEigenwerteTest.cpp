@@ -17,6 +17,7 @@
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/TreeRows.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
@@ -36,7 +37,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -480,23 +480,6 @@ TEST_F(DlgEigenwerte, FilesOpenAsDocumentsOrAsSets)
     }
 }
 
-// A tree as the user sees it: each row's text, level, check box and whether it is open.
-std::vector<std::string> TreeRows(TVirtualStringTree& ATree)
-{
-    std::vector<std::string> rows;
-    for (TVirtualNode* node = ATree.GetFirst(); node != nullptr; node = ATree.GetNext(node))
-    {
-        std::string row;
-        for (const TVirtualNode* parent = node->Parent(); parent != nullptr; parent = parent->Parent())
-            row += "  ";
-        row += ATree.OnGetText(&ATree, node, 0);
-        row += node->Checked() ? " [x]" : " [ ]";
-        row += node->Expanded() ? " open" : "";
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Opening a file makes the trees' rows in the load's work, away from the window's thread, and they
 // are what a rebuild from the document makes; a damaged file leaves the trees as they were.
 TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
@@ -523,15 +506,7 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     }
     auto* dataTree = Window->findChild<TVirtualStringTree*>("edDataTree");
     auto* renderTree = Window->findChild<TVirtualStringTree*>("edRenderTree");
-    int rowsMade = 0;
-    int rowsMadeOnTheWindowsThread = 0;
-    for (TVirtualStringTree* tree : {dataTree, renderTree})
-        tree->OnInitNode = [&, made = tree->OnInitNode](TVirtualStringTree* ASender, TVirtualNode* ANode)
-        {
-            ++rowsMade;
-            rowsMadeOnTheWindowsThread += QThread::currentThread() == qApp->thread() ? 1 : 0;
-            made(ASender, ANode);
-        };
+    TRowsMade made{dataTree, renderTree};
 
     // As a user's command does, the load works away from the window's thread.
     const auto open = [this](const QString& AFileName)
@@ -541,8 +516,8 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     };
     open(fileName);
     ASSERT_EQ(Root()->GetCount(), 2);
-    EXPECT_GT(rowsMade, 6);
-    EXPECT_EQ(rowsMadeOnTheWindowsThread, 0);
+    EXPECT_GT(made.All, 6);
+    EXPECT_EQ(made.OnTheWindowsThread, 0);
     const std::vector<std::string> dataRows = TreeRows(*dataTree);
     const std::vector<std::string> renderRows = TreeRows(*renderTree);
     EXPECT_EQ(dataRows, (std::vector<std::string>{"Daten [x] open", "  in use [x] open", "    Unbenannt [x]",
@@ -565,7 +540,7 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     // Rebuilt from the document on the window's thread: the same rows.
     TTreeHasChanged whole(Root());
     Window->PlotInfo()->NodesHaveChanged().Signal(&whole);
-    EXPECT_GT(rowsMadeOnTheWindowsThread, 6);
+    EXPECT_GT(made.OnTheWindowsThread, 6);
     EXPECT_EQ(TreeRows(*dataTree), dataRows);
     EXPECT_EQ(TreeRows(*renderTree), renderRows);
 
@@ -579,9 +554,9 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
         ConvertData(document, orientation);
         orientation.SaveToFile(od);
     }
-    const int madeOnTheWindowsThread = rowsMadeOnTheWindowsThread;
+    const int madeOnTheWindowsThread = made.OnTheWindowsThread;
     open(od);
-    EXPECT_EQ(rowsMadeOnTheWindowsThread, madeOnTheWindowsThread);
+    EXPECT_EQ(made.OnTheWindowsThread, madeOnTheWindowsThread);
     EXPECT_EQ(TreeRows(*dataTree), dataRows);
     EXPECT_EQ(TreeRows(*renderTree), renderRows);
     EXPECT_TRUE(Window->PlotInfo()->FileName().isEmpty()) << "the window never writes the file it converted";
