@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +126,8 @@ public:
     virtual std::int32_t GetCount() const;
     // MaxValue in percent of GetCount; 0 when nothing was counted.
     double GetMaxValueInPercent() const;
+    // GetMaxValueInPercent for the user: none without data, where it is a share of nothing.
+    std::optional<double> GetDefinedMaxValueInPercent() const;
     // The smallest count among valid cells; 2147483647 without any.
     std::int32_t GetMinValue() const;
 
