@@ -143,6 +143,8 @@ public:
     virtual double AutomatischerGrenzwertFuerIsoline(std::int32_t AIsoLineNumber) const;
     // A level in percent as a count; the base answers the value itself.
     virtual double AbsoluterGrenzwert(double ARelativerGrenzwertInProzent) const;
+    // The decimals in which the levels are shown: automatic levels differ at least in the last.
+    virtual int AutomaticLevelDecimals() const { return 1; }
 
 protected:
     // The counts of every cell, the maximum and its direction as ACounted, a grid of the same
