@@ -842,7 +842,7 @@ void TDlgHarnisch::BaseDataHasChanged()
     lblMaximum->setText(QString::number(grid.MaxValue()));
     lblMinimum->setText(QString::number(grid.GetMinValue()));
     lblBandMaximum->setText(
-        QString::fromStdString(Format("%f %%", {grid.GetMaxValueInPercent()}, LocaleFormatSettings())));
+        QString::fromStdString(FormatDefined("%f %%", grid.GetDefinedMaxValueInPercent(), LocaleFormatSettings())));
     // Its contours and percentages.
     RedrawFromLayer(TPlotInfoHarnischDaten::riRightDihedral);
 }

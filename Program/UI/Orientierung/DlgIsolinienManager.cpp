@@ -257,13 +257,15 @@ void TDlgIsolinienManager::ShowGrid(const TCountingGridRichtungsDaten& AGrid)
 
     lblAnzahlLineare->setText(QString::number(AGrid.GetCount()));
     lblMaximum->setText(
-        QString::fromStdString(Format("%f %%", {AGrid.GetMaxValueInPercent()}, LocaleFormatSettings())));
+        QString::fromStdString(FormatDefined("%f %%", AGrid.GetDefinedMaxValueInPercent(), LocaleFormatSettings())));
     TDataType dataType = dtLinear;
     if (FOnGetSelectedDataType)
         FOnGetSelectedDataType(dataType);
+    // Without data no direction is densest.
     const TLinear maximum = AGrid.MaxLinear().ToDataType(dataType);
-    lblMaximumLinear->setText(
-        QString::fromStdString(Format("%f / %f", {maximum.Alpha(), maximum.Phi()}, LocaleFormatSettings())));
+    lblMaximumLinear->setText(QString::fromStdString(
+        AGrid.GetCount() == 0 ? CNotDefinedText
+                              : Format("%f / %f", {maximum.Alpha(), maximum.Phi()}, LocaleFormatSettings())));
 }
 
 void TDlgIsolinienManager::ShowNoGrid()

@@ -342,6 +342,48 @@ TEST_F(DlgEigenwerte, EigenvalueListGoesToTheClipboardAsTabText)
     EXPECT_TRUE(Window->findChild<QWidget*>("pnEditInfo")->isVisibleTo(Window));
 }
 
+// Eigenvalues that are 0 read 0, in the grid and on the clipboard: one line once copied as
+// 3.3358050354056E-17 and 4.10560619742228E-17. Two lines define a plane (smallest eigenvalue 0),
+// three identical ones an axis (two zeros); the references are numpy's.
+TEST_F(DlgEigenwerte, ZeroEigenvaluesAreListedAndCopiedAsZero)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<TLinear> Values;
+        const char* Copied;
+        const char* Middle;
+    } sets[] = {
+        {"one", {TLinear::Create(22, 14)}, "1\tone\t0\t0\t1", "0.00"},
+        {"identical", std::vector<TLinear>(3, TLinear::Create(120, 30)), "2\tidentical\t0\t0\t1", "0.00"},
+        {"two", {TLinear::Create(120, 30), TLinear::Create(200, 45)}, nullptr, "0.27"},
+    };
+    for (const auto& data : sets)
+    {
+        auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+        set->SetName(data.Name);
+        set->AddValues(data.Values);
+        set->GetRenderLinear()->SetShow(true);
+    }
+    ASSERT_EQ(Window->PlotInfo()->RenderConfigs().size(), 3u);
+    Act("ActCopyEigenvalueList")->trigger();
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    for (int row = 0; row < 3; ++row)
+    {
+        SCOPED_TRACE(sets[row].Name);
+        if (sets[row].Copied != nullptr)
+            EXPECT_EQ(lines[row + 1].toStdString(), sets[row].Copied);
+        EXPECT_EQ(Window->EigenvalueGridManager()->GetAsText(row, 2), "0.00");
+        EXPECT_EQ(Window->EigenvalueGridManager()->GetAsText(row, 3), sets[row].Middle);
+    }
+    // The plane of the two lines: its smallest eigenvalue is 0 exactly, the others numpy's.
+    const QStringList two = lines[3].split('\t');
+    EXPECT_EQ(two[2], QStringLiteral("0"));
+    EXPECT_NEAR(two[3].toDouble(), 0.270055, 1e-6);
+    EXPECT_NEAR(two[4].toDouble(), 0.729945, 1e-6);
+}
+
 TEST_F(DlgEigenwerte, TabsSwitchTheDiagramAndTheFitCommands)
 {
     auto* tabs = Window->findChild<QTabBar*>("edDiagramm");

@@ -607,6 +607,13 @@ TEST_F(DlgHarnisch, AValueTypedIntoARowPaintsThatRowAlone)
 
 TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
 {
+    // Without data every cell counts 0, and the fullest cell's share of no data is no number (it
+    // once read "0.00 %").
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblMaximum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblMinimum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblBandMaximum")->text(), QStringLiteral("---"));
+
     Window->OpenFile(CTwoLocations);
     ASSERT_EQ(Doc().Locations().Count(), 2);
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(Doc().SelectedHarnischData().size()));

@@ -1068,7 +1068,8 @@ TEST_F(DlgPlotLinearev3, ScatteredDataShowTheirConeAndNoAperture)
     Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
     const TRichtungsStatistik& statistik = *Doc().RichtungsStatistik();
     ASSERT_EQ(statistik.GetCount(), 500);
-    const double k = statistik.Konzentrationsparameter();
+    ASSERT_TRUE(statistik.Konzentrationsparameter());
+    const double k = *statistik.Konzentrationsparameter();
     EXPECT_NEAR(k, 3.5, 0.15);
     ASSERT_TRUE(statistik.Vertrauenskegel());
     EXPECT_NEAR(*statistik.Vertrauenskegel(), 4.0, 0.12);
