@@ -18,6 +18,23 @@ constexpr TGraphicsColor CGrey = 0x808080;
 constexpr TGraphicsColor CRed = 0x0000FF;
 // Text size of the percent labels in SVG.
 constexpr int CSVGTextSize = 30;
+// The percent labels stand inside their circle, at its top and its bottom, this far from it, and
+// begin this far right of the vertical through the centre: clear of the north arrow and the degree
+// labels outside the plot, of the degree ticks reaching 3 pixels inside, of the arrow's foot and of
+// the centre cross's arm.
+constexpr int CLabelInset = 5;
+constexpr int CLabelBeside = 4;
+
+// How far above (and below) the centre the circle of radius ARadius runs at the right end of a
+// label of width AWidth: the label's edge stands CLabelInset inside that, so that its corner too
+// lies inside the circle. A label wider than the circle stands at the circle's top (and bottom).
+int LabelEdgeFromCentre(int ARadius, int AWidth)
+{
+    const double right = CLabelBeside + AWidth;
+    const double r = ARadius;
+    const double reach = r > right ? std::sqrt(r * r - right * right) : r;
+    return static_cast<int>(std::floor(reach)) - CLabelInset;
+}
 
 std::string PathElement(const std::string& APathData, const std::string& AFill, const std::string& AStroke)
 {
@@ -228,10 +245,8 @@ void TRIRichtungsroseSkalierung::DoDraw(TPoint ACenter, int ARadius, int ATextSi
         if (entry.Percentage == referencePercentage || std::abs(referenceRadius - r) <= 1.5 * ATextSize)
             continue;
         ADrawCircle(ACenter, r);
-        const int d = r + ATextSize / 2;
         const std::string label = Format("%.2f %%", {entry.Percentage * 100}, FormatSettings());
-        ADrawText(TPoint{ACenter.X, ACenter.Y - d}, label);
-        ADrawText(TPoint{ACenter.X, ACenter.Y + d}, label);
+        ADrawText(ACenter, r, label);
         referenceRadius = r;
         referencePercentage = entry.Percentage;
     }
@@ -248,8 +263,13 @@ void TRIRichtungsroseSkalierung::Draw(TCanvas& ACanvas, TPoint ACenter, int ARad
     ACanvas.Font.Color = ColorOrMonochrome(ADisplayKind, FTextColor);
     DoDraw(
         ACenter, ARadius, ACanvas.TextHeight("100 %"), [&ACanvas](TPoint AC, int AR) { CanvasCircle(ACanvas, AC, AR); },
-        [&ACanvas](TPoint APosition, const std::string& AText)
-        { TextOutInside(ACanvas, APosition.X, APosition.Y, AText); });
+        [&ACanvas](TPoint AC, int AR, const std::string& AText)
+        {
+            const TTextExtent extent = ACanvas.TextExtent(AText);
+            const int edge = LabelEdgeFromCentre(AR, extent.Width);
+            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y - edge, AText);
+            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y + edge - extent.Height, AText);
+        });
 }
 
 std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/,
@@ -260,13 +280,18 @@ std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const
     const std::string stroke = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     const std::string textColor = HTMLColor(ColorOrMonochrome(ADisplayKind, FTextColor));
     std::string elements;
-    // The label lies half its height beyond its circle: its box, not its baseline, is centred
-    // there, which keeps the outermost labels inside the picture.
-    const std::string shift = IntToStr(ShiftToMiddle("Verdana", CSVGTextSize));
+    // The label's box, from its font's full ascent and descent, lies inside the circle.
+    const TFontHeights heights = FontHeights("Verdana", CSVGTextSize);
     DoDraw(
         ACenter, ARadius, CSVGTextSize, [&](TPoint AC, int AR) { elements += CircleAsSVG(AC, stroke, AR, false); },
-        [&](TPoint APosition, const std::string& AText)
-        { elements += SVGText(APosition, "Verdana", CSVGTextSize, AText, textColor, "middle", shift); });
+        [&](TPoint AC, int AR, const std::string& AText)
+        {
+            // Anchored at the start of the baseline.
+            const int edge = LabelEdgeFromCentre(AR, TextAdvance("Verdana", CSVGTextSize, AText));
+            for (const int baseline : {AC.Y - edge + heights.Ascent, AC.Y + edge - heights.Descent})
+                elements +=
+                    SVGText(TPoint{AC.X + CLabelBeside, baseline}, "Verdana", CSVGTextSize, AText, textColor, "start");
+        });
     return SVGGroup("Prozentskalierung", elements);
 }
 
