@@ -19,22 +19,12 @@ constexpr TGraphicsColor CRed = 0x0000FF;
 // Text size of the percent labels in SVG.
 constexpr int CSVGTextSize = 30;
 // The percent labels stand inside their circle, at its top and its bottom, this far from it, and
-// begin this far right of the vertical through the centre: clear of the north arrow and the degree
-// labels outside the plot, of the degree ticks reaching 3 pixels inside, of the arrow's foot and of
-// the centre cross's arm.
-constexpr int CLabelInset = 5;
+// begin this far right of the vertical through the centre. So they keep clear of the north arrow
+// and the degree labels outside the plot, of the arrow's foot and the centre cross's arm, and of
+// the degree ticks reaching 3 pixels inside the plot's edge near north and south. All labels
+// standing equally far inside, those of neighbouring circles never meet.
+constexpr int CLabelInset = 10;
 constexpr int CLabelBeside = 4;
-
-// How far above (and below) the centre the circle of radius ARadius runs at the right end of a
-// label of width AWidth: the label's edge stands CLabelInset inside that, so that its corner too
-// lies inside the circle. A label wider than the circle stands at the circle's top (and bottom).
-int LabelEdgeFromCentre(int ARadius, int AWidth)
-{
-    const double right = CLabelBeside + AWidth;
-    const double r = ARadius;
-    const double reach = r > right ? std::sqrt(r * r - right * right) : r;
-    return static_cast<int>(std::floor(reach)) - CLabelInset;
-}
 
 std::string PathElement(const std::string& APathData, const std::string& AFill, const std::string& AStroke)
 {
@@ -265,10 +255,9 @@ void TRIRichtungsroseSkalierung::Draw(TCanvas& ACanvas, TPoint ACenter, int ARad
         ACenter, ARadius, ACanvas.TextHeight("100 %"), [&ACanvas](TPoint AC, int AR) { CanvasCircle(ACanvas, AC, AR); },
         [&ACanvas](TPoint AC, int AR, const std::string& AText)
         {
-            const TTextExtent extent = ACanvas.TextExtent(AText);
-            const int edge = LabelEdgeFromCentre(AR, extent.Width);
+            const int edge = AR - CLabelInset;
             TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y - edge, AText);
-            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y + edge - extent.Height, AText);
+            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y + edge - ACanvas.TextHeight(AText), AText);
         });
 }
 
@@ -287,7 +276,7 @@ std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const
         [&](TPoint AC, int AR, const std::string& AText)
         {
             // Anchored at the start of the baseline.
-            const int edge = LabelEdgeFromCentre(AR, TextAdvance("Verdana", CSVGTextSize, AText));
+            const int edge = AR - CLabelInset;
             for (const int baseline : {AC.Y - edge + heights.Ascent, AC.Y + edge - heights.Descent})
                 elements +=
                     SVGText(TPoint{AC.X + CLabelBeside, baseline}, "Verdana", CSVGTextSize, AText, textColor, "start");

@@ -150,17 +150,16 @@ TEST(RIRichtungsrose, ANarrowClassOfSmallRadiusGetsNoArc)
     EXPECT_EQ(f.Canvas.CallsOf(coChord).size(), 1u);
 }
 
-// Each circle carries its percentage at its top and its bottom, inside it (its corner too) and
-// just right of the vertical through the centre.
+// Each circle carries its percentage at its top and its bottom, inside it and just right of the
+// vertical through the centre.
 TEST(RIRichtungsroseSkalierung, CirclesAtClassRadiiWithLabelsInsideAtTopAndBottom)
 {
     TRoseFixture f(20, adkBipolar, {{10, 3}, {100, 1}});
     f.Scale->SetFormatSettings(TFormatSettings{',', '.'});
     const std::vector<TCanvasCall> calls = f.Draw(*f.Scale, 300);
     const int height = f.Canvas.TextHeight("25,00 %");
-    // The label is 49 wide, its right end 53 right of the centre, where the circle of radius 100
-    // runs 84.8 above and below it; the label stands 5 inside.
-    const int edge = 84 - 5;
+    // 10 pixels inside the circle of radius 100.
+    const int edge = 100 - 10;
     ASSERT_EQ(calls.size(), 6u) << "25 % twice gives one circle";
     EXPECT_EQ(calls[0].Op, coEllipse);
     EXPECT_EQ(calls[0].Points, (std::vector<TPoint>{{100, 100}, {300, 300}}));
@@ -207,7 +206,7 @@ TEST(RIRichtungsroseSkalierung, LabelsTooCloseToThePreviousCircleAreLeftOut)
 
 // The labels of the outermost circle, which runs along the plot's edge, stand clear of the north
 // arrow above it and of the degree labels around it (its top label ran into the arrow, its bottom
-// one into "180").
+// one into "180"), and the labels of neighbouring circles clear of each other.
 TEST(RIRichtungsroseSkalierung, LabelsStandClearOfTheNorthArrowAndTheDegreeScale)
 {
     TRoseFixture f(20, adkUnipolar, {{10, 2}, {30, 4}, {170, 6}, {350, 8}});
@@ -218,6 +217,7 @@ TEST(RIRichtungsroseSkalierung, LabelsStandClearOfTheNorthArrowAndTheDegreeScale
         SCOPED_TRACE(radius);
         f.Canvas.Clear();
         north->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
+        const std::size_t arrowTo = f.Canvas.Calls().size();
         degrees->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
         const std::size_t percentFrom = f.Canvas.Calls().size();
         f.Scale->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
@@ -236,15 +236,20 @@ TEST(RIRichtungsroseSkalierung, LabelsStandClearOfTheNorthArrowAndTheDegreeScale
                 else
                     others.push_back(box);
             }
-            else if (call.Op == coLine && i < percentFrom)
+            else if (call.Op == coLine && i < arrowTo)
                 others.push_back(
                     QRect(QPoint(call.Points[0].X, call.Points[0].Y), QPoint(call.Points[1].X, call.Points[1].Y))
                         .normalized());
         }
         ASSERT_EQ(percents.size(), 8u) << "four circles, two labels each";
-        for (const auto& [text, box] : percents)
+        for (std::size_t i = 0; i < percents.size(); ++i)
+        {
+            const auto& [text, box] = percents[i];
             for (const QRect& other : others)
                 EXPECT_FALSE(box.intersects(other)) << text << " at " << box.x() << "," << box.y();
+            for (std::size_t j = i + 1; j < percents.size(); ++j)
+                EXPECT_FALSE(box.intersects(percents[j].second)) << text << " meets " << percents[j].first;
+        }
     }
 }
 
