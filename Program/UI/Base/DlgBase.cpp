@@ -755,8 +755,9 @@ void TDlgBase::ConnectGrids()
     for (QWidget* widget = this; widget != nullptr; widget = widget->parentWidget())
         if (auto* form = qobject_cast<TDlgBase*>(widget))
             for (TDrawGrid* grid : grids)
-                connect(grid, &TDrawGrid::TypedInputChanged, form, &TDlgBase::TypedInputHasChanged,
-                        Qt::UniqueConnection);
+                if (form->HoldsDataOf(*grid))
+                    connect(grid, &TDrawGrid::TypedInputChanged, form, &TDlgBase::TypedInputHasChanged,
+                            Qt::UniqueConnection);
 }
 
 void TDlgBase::SetBaseCaption(const QString& AValue)
@@ -790,7 +791,13 @@ void TDlgBase::TypedInputHasChanged()
 bool TDlgBase::HoldsTypedInput() const
 {
     const QList<TDrawGrid*> grids = findChildren<TDrawGrid*>();
-    return std::any_of(grids.begin(), grids.end(), [](const TDrawGrid* AGrid) { return AGrid->HoldsTypedInput(); });
+    return std::any_of(grids.begin(), grids.end(),
+                       [this](const TDrawGrid* AGrid) { return HoldsDataOf(*AGrid) && AGrid->HoldsTypedInput(); });
+}
+
+bool TDlgBase::HoldsDataOf(const TDrawGrid& AGrid) const
+{
+    return OwnedWindowsHoldItsData() || AGrid.window() == window();
 }
 
 void TDlgBase::FileStatusHasChanged(int, TObject* APayload)

@@ -191,8 +191,9 @@ TEST(DiagrammRenderer, PictureShowsTheWhiteNetOnWhiteInsideTheFrame)
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(image.pixel(399, 299) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(image.pixel(10, 150) & 0xFFFFFF, 0xFFFFFFu);
-    // The outline of the net at its top, and the item drawn over the white disc at its centre.
-    EXPECT_EQ(image.pixel(200, 20) & 0xFFFFFF, 0x000000u);
+    // The outline of the net at its top (smoothed, all but black), and the item drawn over the
+    // white disc at its centre.
+    EXPECT_LT(qGray(image.pixel(200, 20)), 16);
     EXPECT_EQ(image.pixel(200, 100) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(image.pixel(200, 150) & 0xFFFFFF, 0xFF0000u);
 }
