@@ -101,7 +101,7 @@ void TRISchwerpunkt::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const T
 {
     if (const TRichtungsStatistik* statistik = DrawableStatistik(false))
         DrawSpot(ACanvas, ACenter, ARadius, AProjector, Mean(*statistik), ColorOrMonochrome(ADisplayKind, GetColor()),
-                 "S", ColorOrMonochrome(ADisplayKind, TextColor()));
+                 Tr("RenderItems", "S"), ColorOrMonochrome(ADisplayKind, TextColor()));
 }
 
 std::string TRISchwerpunkt::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
@@ -110,7 +110,7 @@ std::string TRISchwerpunkt::AsSVG(TPoint ACenter, int ARadius, const TProjector&
     if (statistik == nullptr)
         return {};
     return SpotAsSVG(ACenter, ARadius, AProjector, Mean(*statistik),
-                     HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())), "S",
+                     HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())), Tr("RenderItems", "S"),
                      HTMLColor(ColorOrMonochrome(ADisplayKind, TextColor())), "Schwerpunkt");
 }
 

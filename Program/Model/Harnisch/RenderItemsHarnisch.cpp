@@ -257,44 +257,44 @@ void TRIHarnischHoeppener::CalculateData(const std::vector<const THarnisch*>& AD
                                          TDisplayKind ADisplayKind,
                                          const std::function<void(const TElement&)>& AElement) const
 {
-    std::for_each(
-        AData.begin() + static_cast<std::ptrdiff_t>(AFirst), AData.begin() + static_cast<std::ptrdiff_t>(ALast),
-        [&](const THarnisch* ADatum)
-        {
-            const THarnisch converted = ADatum->ConvertDirection();
-            TElement element;
-            switch (converted.Direction)
-            {
-            case hrNormal:
-                element.Color = GetColor();
-                break;
-            case hrReverse:
-                element.Color = FColorReverse;
-                break;
-            default:
-                element.Color = FColorUnbekannt;
-                break;
-            }
-            element.Color = ColorOrMonochrome(ADisplayKind, element.Color);
-            element.Pole = converted.Plane.ToNormal();
-            element.PolePoint = AProjector.Project(element.Pole, ACenter, ARadius);
-            element.Axis = TVector3::CreateLinear(element.Pole)
-                               .Cross(TVector3::CreateLinear(converted.Linear))
-                               .OrientToPositiveZ()
-                               .ToLinear();
-            const TPoint endA = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, CArcStart,
-                                                 CArcStart, CArcEnd);
-            const TPoint endB = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, -CArcStart,
-                                                 -CArcStart, -CArcEnd);
-            const bool aNearer = SquaredDistance(endA, ACenter) < SquaredDistance(endB, ACenter);
-            // Normal slip: the hanging wall moved down, the end nearer the centre; reverse the other.
-            if (converted.Direction == hrNormal)
-                element.End = aNearer ? endA : endB;
-            else
-                element.End = aNearer ? endB : endA;
-            element.HasEnd = converted.Direction == hrNormal || converted.Direction == hrReverse;
-            AElement(element);
-        });
+    std::for_each(AData.begin() + static_cast<std::ptrdiff_t>(AFirst),
+                  AData.begin() + static_cast<std::ptrdiff_t>(ALast),
+                  [&](const THarnisch* ADatum)
+                  {
+                      const THarnisch converted = ADatum->ConvertDirection();
+                      TElement element;
+                      switch (converted.Direction)
+                      {
+                      case hrNormal:
+                          element.Color = GetColor();
+                          break;
+                      case hrReverse:
+                          element.Color = FColorReverse;
+                          break;
+                      default:
+                          element.Color = FColorUnbekannt;
+                          break;
+                      }
+                      element.Color = ColorOrMonochrome(ADisplayKind, element.Color);
+                      element.Pole = converted.Plane.ToNormal();
+                      element.PolePoint = AProjector.Project(element.Pole, ACenter, ARadius);
+                      element.Axis = TVector3::CreateLinear(element.Pole)
+                                         .Cross(TVector3::CreateLinear(converted.Linear))
+                                         .OrientToPositiveZ()
+                                         .ToLinear();
+                      const TPoint endA = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis,
+                                                           CArcStart, CArcStart, CArcEnd);
+                      const TPoint endB = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis,
+                                                           -CArcStart, -CArcStart, -CArcEnd);
+                      const bool aNearer = SquaredDistance(endA, ACenter) < SquaredDistance(endB, ACenter);
+                      // Normal slip: the hanging wall moved down, the end nearer the centre; reverse the other.
+                      if (converted.Direction == hrNormal)
+                          element.End = aNearer ? endA : endB;
+                      else
+                          element.End = aNearer ? endB : endA;
+                      element.HasEnd = converted.Direction == hrNormal || converted.Direction == hrReverse;
+                      AElement(element);
+                  });
 }
 
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -677,7 +677,7 @@ std::string TRIHarnischStressPlanes::AsSVG(TPoint ACenter, int ARadius, const TP
 
 std::string TRIHarnischSliplines::GetName() const
 {
-    return Tr("RenderItemsHarnisch", "Sliplines");
+    return Tr("RenderItemsHarnisch", "Gleitlinien");
 }
 
 void TRIHarnischSliplines::DoReset()

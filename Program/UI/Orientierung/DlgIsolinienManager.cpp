@@ -462,7 +462,7 @@ void TDlgIsolinienManager::edKalotteTimerTimer()
 void TDlgIsolinienManager::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
-    lblAnzahlLineareCaption->setText(tr("Anzahl Lineare"));
+    lblAnzahlLineareCaption->setText(tr("Anzahl Daten"));
     lblMaximumCaption->setText(tr("Maximum"));
     lblBei->setText(tr("bei"));
     edKalottenMode->setText(tr("Automatische Kalottengröße"));

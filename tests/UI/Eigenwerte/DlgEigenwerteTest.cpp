@@ -156,8 +156,9 @@ TEST_F(DlgEigenwerte, PastedFractionsAreRoundedOnTheWayInAndSaidSo)
             Act("ActAppend")->trigger();
             ASSERT_EQ(set->GetCount(), 4);
             ASSERT_EQ(Dialogs->Calls().size(), calls + 1);
-            EXPECT_EQ(Dialogs->Calls().back().Text, german ? QStringLiteral("3 Werte wurden auf ganze Grad gerundet.")
-                                                           : QStringLiteral("3 values were rounded to whole degrees."));
+            EXPECT_EQ(Dialogs->Calls().back().Text,
+                      german ? QStringLiteral("3 Richtungen wurden auf ganze Grad gerundet.")
+                             : QStringLiteral("3 orientations were rounded to whole degrees."));
             EXPECT_FALSE(set->GetError()) << "359.6 stays a valid azimuth";
 
             auto* grid = Window->findChild<TDrawGrid*>("edData");
@@ -239,14 +240,14 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     auto* set = dynamic_cast<TEVDataNode*>(Root()->GetNode(0));
     EXPECT_EQ(set->Values(),
               (TLinearList{TLinear::Create(135, 42), TLinear::Create(116, 19), TLinear::Create(120, 30)}));
-    EXPECT_EQ(told(calls + 1), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls + 1), QStringLiteral("2 Richtungen wurden auf ganze Grad gerundet."));
 
     // From the orientation-data window.
     auto* orientation = TDlgBase::CreateForm<TDlgPlotLinearev3>();
     orientation->PlotInfo()->ImportStrixel(lin);
     calls = Dialogs->Calls().size();
     orientation->findChild<QAction*>("ActEigenwertDiagramme")->trigger();
-    EXPECT_EQ(told(calls), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("2 Richtungen wurden auf ganze Grad gerundet."));
     TDlgEigenwerte* converted = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* eigen = qobject_cast<TDlgEigenwerte*>(widget); eigen != nullptr && eigen != Window)
@@ -267,7 +268,7 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     Window->DataTreeManager()->DragDropManager().Execute(drag, set, dmOnNode);
     ASSERT_EQ(set->GetCount(), 5);
     EXPECT_EQ(set->GetData(3), TLinear::Create(10, 20));
-    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("Eine Richtung wurde auf ganze Grad gerundet."));
 
     Window->show();
     auto* grid = Window->findChild<TDrawGrid*>("edData");
@@ -278,7 +279,7 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     ASSERT_TRUE(DropAt(grid->viewport(), data, grid->CellRect(0, 1).center(), Qt::ControlModifier));
     ASSERT_EQ(set->GetCount(), 7);
     EXPECT_EQ(set->GetData(5), TLinear::Create(2, 2));
-    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("Eine Richtung wurde auf ganze Grad gerundet."));
     Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 

@@ -1219,7 +1219,7 @@ TEST_F(DlgPlotLinearev3, ProjectionControlsFollowTheProjectorAndSurviveALanguage
     LanguageManager().ChangeLanguage("en");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(projection->itemText(1), QStringLiteral("Stereographic"));
-    EXPECT_EQ(sphere->itemText(0), QStringLiteral("Upper Sphere"));
+    EXPECT_EQ(sphere->itemText(0), QStringLiteral("Upper hemisphere"));
     EXPECT_EQ(Control<QMenu>("mnDatei")->title(), QStringLiteral("File"));
     EXPECT_EQ(Doc().Projector().ProjectionType(), ptKavraiskii);
     EXPECT_EQ(Doc().Projector().SphereType(), stUpper);

@@ -275,10 +275,13 @@ TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChang
     EXPECT_EQ(Window->Workbook().Sheet(0).FindCell(0, 0)->Text, "bleibt");
 }
 
-// Captions that name the program's own things follow the interface language; the fixed German
-// captions stay German.
+// Every caption the editor writes is a shown text and follows the interface language: in English
+// an orientation-data file was captioned "Orientierungsdaten" and a line file "Lineare".
 TEST_F(DlgSpreadSheetLayouts, ResourceCaptionsFollowTheLanguage)
 {
+    TLinearListWithNotifications list;
+    list.SetValues({TLinear::Create(120, 35)});
+    list.SaveAsStrixel(Path("l.lin"));
     TPlotInfoRichtungsdatenv3 orientations;
     auto planes = TBaseNode::Create<TRDPlaneNode>();
     planes->SetName("S");
@@ -289,7 +292,9 @@ TEST_F(DlgSpreadSheetLayouts, ResourceCaptionsFollowTheLanguage)
 
     const TLanguageManagerNeu languages(QStringLiteral("Varvelith"), QStringLiteral("en_US"));
     Window->LoadFile(Path("d.od"));
-    EXPECT_EQ(Cells(), (TCells{P("d.od"), "A2 'Orientierungsdaten'", "A3 'S'", "A4 'Planes'"}));
+    EXPECT_EQ(Cells(), (TCells{P("d.od"), "A2 'Orientation data'", "A3 'S'", "A4 'Planes'"}));
+    Window->LoadFile(Path("l.lin"));
+    EXPECT_EQ(Cells(), (TCells{P("l.lin"), "A2 'Lines'", "A3 120", "B3 35"}));
     Window->LoadFile(Path("w.rr"));
     EXPECT_EQ(Cells(), (TCells{P("w.rr"), "A2 'Rose diagram'", "A3 'Angle'", "B3 'Weight'"}));
 }

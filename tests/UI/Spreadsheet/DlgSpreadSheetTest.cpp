@@ -139,7 +139,7 @@ TEST_F(DlgSpreadSheet, StartsWithOneEmptySheetAndTheGridOfTheForm)
 {
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Tabelleneditor"));
     ASSERT_EQ(Tabs->count(), 1);
-    EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Sheet1"));
+    EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Tabelle1"));
     EXPECT_EQ(Tabs->shape(), QTabBar::RoundedSouth);
     EXPECT_EQ(Grid->horizontalHeader()->defaultSectionSize(), 64);
     EXPECT_EQ(Grid->verticalHeader()->defaultSectionSize(), 22);
