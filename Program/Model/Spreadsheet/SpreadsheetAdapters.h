@@ -120,17 +120,16 @@ public:
             AWrite();
             return;
         }
-        const std::string First = Shown(ASheet, ARow, ACol);
+        const std::string Earlier = Shown(ASheet, ARow, ACol);
         AWrite();
-        FCells.Add(Line(ASheet, ARow, ACol, First));
+        FCells.Add(ASheet.Name(), ARow, ACol, Earlier, Shown(ASheet, ARow, ACol));
     }
-    void AddNote(TSpreadsheetNotes& ANotes) const;
+    void AddNote(TSpreadsheetNotes& ANotes) const { FCells.AddNote(ANotes); }
 
 private:
     static std::string Shown(const TWorksheet& ASheet, int ARow, int ACol);
-    static std::string Line(const TWorksheet& ASheet, int ARow, int ACol, const std::string& AFirst);
 
-    TNamedLines FCells;
+    TNamedCells FCells{nckGivenAgain};
 };
 
 // Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader; what it

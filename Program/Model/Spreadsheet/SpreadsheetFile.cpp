@@ -206,25 +206,7 @@ void TNamedCells::AddNote(TSpreadsheetNotes& ANotes) const
 
 std::string TTwiceGivenCells::Shown(const TWorksheet& ASheet, int ARow, int ACol)
 {
-    return "\"" + TextExcerpt(ASheet.CellAsText(ARow, ACol, LocaleFormatSettings())) + "\"";
-}
-
-std::string TTwiceGivenCells::Line(const TWorksheet& ASheet, int ARow, int ACol, const std::string& AFirst)
-{
-    return Format(Tr("Spreadsheet", "%s: %s, dann %s"),
-                  {CellLine(ASheet.Name(), ARow, ACol), AFirst, Shown(ASheet, ARow, ACol)});
-}
-
-void TTwiceGivenCells::AddNote(TSpreadsheetNotes& ANotes) const
-{
-    if (FCells.Count() == 0)
-        return;
-    ANotes.push_back((FCells.Count() == 1
-                          ? Tr("Spreadsheet", "Die Datei gibt eine Zelle zweimal an; sie enthält den zweiten Wert:")
-                          : Format(Tr("Spreadsheet", "Die Datei gibt %d Zellen zweimal an; sie enthalten jeweils den "
-                                                     "zweiten Wert:"),
-                                   {std::int64_t(FCells.Count())})) +
-                     FCells.Text());
+    return ASheet.CellAsText(ARow, ACol, LocaleFormatSettings());
 }
 
 void TSavedChanges::ApplyTo(TWorkbook& AWorkbook) const

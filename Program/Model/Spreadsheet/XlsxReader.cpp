@@ -396,13 +396,14 @@ struct TPartCost
 struct TCellNotes
 {
     TNamedCells NotNumbers{nckNotNumbers};
-    TNamedCells GivenAgain{nckGivenAgain};
+    TTwiceGivenCells GivenAgain;
     TNamedCells FormulasWithoutResult{nckFormulasWithoutResult};
 
     void AddNotes(TSpreadsheetNotes& ANotes) const
     {
-        for (const TNamedCells* Cells : {&NotNumbers, &GivenAgain, &FormulasWithoutResult})
-            Cells->AddNote(ANotes);
+        NotNumbers.AddNote(ANotes);
+        GivenAgain.AddNote(ANotes);
+        FormulasWithoutResult.AddNote(ANotes);
     }
 };
 
@@ -606,20 +607,7 @@ private:
         FCost.TextBytes += AText.size();
         Put([&] { FSheet.WriteText(FRow, FCol, AText); });
     }
-    // Writes the cell by AWrite; a cell that the file gave before keeps the value given last, and
-    // the note names both.
-    template <class TWrite> void Put(const TWrite& AWrite)
-    {
-        if (!FSheet.FindCell(FRow, FCol))
-        {
-            AWrite();
-            return;
-        }
-        const std::string Earlier = FSheet.CellAsText(FRow, FCol, DefaultFormatSettings());
-        AWrite();
-        FNotes.GivenAgain.Add(FSheet.Name(), FRow, FCol, Earlier,
-                              FSheet.CellAsText(FRow, FCol, DefaultFormatSettings()));
-    }
+    template <class TWrite> void Put(const TWrite& AWrite) { FNotes.GivenAgain.Write(FSheet, FRow, FCol, AWrite); }
     void CountRepairs(unsigned AMended)
     {
         for (int Kind = 0; Kind < trRepairKinds; ++Kind)

@@ -698,8 +698,8 @@ TEST(BiffReader, ACellGivenTwiceIsNotedWithBothValues)
                                  Record(0x0203, Cell(2, 0) + F64(3))}}),
         &Notes);
     ExpectCells(Book.Sheet(0), {{1, 0, ckText, 0, "zwei"}, {2, 0, ckNumber, 3, ""}});
-    EXPECT_EQ(Notes, TSpreadsheetNotes{"Die Datei gibt eine Zelle zweimal an; sie enthält den zweiten Wert:\n"
-                                       "Tabellenblatt \"A\", Zelle A2: \"2\", dann \"zwei\""});
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Die Datei gibt eine Zelle ein weiteres Mal an; sie enthält den zuletzt "
+                                       "angegebenen Wert:\nTabellenblatt \"A\", Zelle A2: \"2\" → \"zwei\""});
 }
 
 TEST(BiffReader, AWorkbookOfExcel4IsRefusedSayingHowToSaveItReadably)
