@@ -43,7 +43,9 @@ private:
 
 // Makes the work reported inside the scope (0 .. 1) the share AFrom .. ATo of the calling thread's
 // work, within the share the scope around it gives: a load whose reading is followed by an analysis
-// of what it read lets each move its own part of the progress.
+// of what it read lets each move its own part of the progress, and a reading of several parts
+// gives each part its share, and within it its inflating and its parse theirs. An empty share
+// (AFrom = ATo) is for a step too small to move the progress: it still learns of a cancel.
 class TWorkProgressShare
 {
 public:
