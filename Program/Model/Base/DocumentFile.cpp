@@ -466,7 +466,17 @@ QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFil
     if (const qint64 size = file.size(); size > 0)
     {
         content = QByteArray(size, Qt::Uninitialized);
-        content.resize(std::max<qint64>(file.read(content.data(), size), 0));
+        // In pieces, each moving the progress: a file of hundreds of megabytes takes a while.
+        constexpr qint64 CPiece = qint64{1} << 24;
+        qint64 done = 0;
+        for (qint64 read = 0; done < size; done += read)
+        {
+            read = file.read(content.data() + done, std::min(CPiece, size - done));
+            if (read <= 0)
+                break;
+            ReportWorkProgress(double(done + read) / double(size));
+        }
+        content.resize(done);
     }
     content += file.readAll();
     if (file.error() != QFileDevice::NoError)

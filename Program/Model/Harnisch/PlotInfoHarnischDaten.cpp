@@ -12,6 +12,7 @@
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -1141,6 +1142,9 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoHarnischDaten&>(ALoaded);
     FLocations.Items.swap(loaded.FLocations.Items);
+    // The rows before, one allocation each, are freed away from the window's thread: a reopened
+    // file of a million rows leaves a million of them.
+    LastingFreeAway()(std::move(loaded.FLocations.Items));
     FSelectedLocation = -1;
     std::swap(FMaxLocationNumber, loaded.FMaxLocationNumber);
     CopyInPlace(loaded,

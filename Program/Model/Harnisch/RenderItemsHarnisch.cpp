@@ -202,7 +202,8 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     DrawDataKept(
         ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
-        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+            TItemsProgress& AProgress)
         {
             CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
@@ -212,6 +213,7 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
                               if (AElement.HasArrow)
                                   DrawArrow(APart, AElement.ArrowColor, AElement.Striation, AElement.Direction,
                                             AElement.ArrowType);
+                              AProgress.Done();
                           });
         },
         GetColor(), FColorDextral, FColorNormal, FColorReverse, FColorSinistral);
@@ -302,7 +304,8 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
 {
     DrawDataKept(
         ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
-        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+            TItemsProgress& AProgress)
         {
             CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
@@ -314,6 +317,7 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
                                         AElement.Color, 1, -CArcStart, -CArcStart, -CArcEnd);
                               if (AElement.HasEnd)
                                   DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
+                              AProgress.Done();
                           });
         },
         GetColor(), FColorReverse, FColorUnbekannt);

@@ -620,11 +620,17 @@ private:
 
 void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
-    const TProgressSpan Whole{0, 1};
-    const QByteArray Content = TZipArchive(ABytes).Read("content.xml", Whole.Part(0, CInflateShare));
+    QByteArray Content;
+    {
+        const TWorkProgressShare Inflating(0, CInflateShare);
+        Content = TZipArchive(ABytes).Read("content.xml");
+    }
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
-    ParseXmlPart("content.xml", Content, Handler, Whole.Part(CInflateShare, 1));
+    {
+        const TWorkProgressShare Parsing(CInflateShare, 1);
+        ParseXmlPart("content.xml", Content, Handler);
+    }
     Handler.Repairs().AddNotes(ANotes);
     Handler.AddUnreadValuesNotes(ANotes);
     if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())

@@ -417,7 +417,11 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
         if (FileFormat == sfXls)
             State = DocumentFileStateWhile(AFileName, Read);
         else
+        {
+            // The workbook's reading moves the progress from its start.
+            const TWorkProgressShare Unweighed(0, 0);
             Bytes = ReadDocumentFile(AFileName, &State);
+        }
     }
     catch (const EPlotInfoFileError& E)
     {

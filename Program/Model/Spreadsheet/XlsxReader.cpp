@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -242,6 +243,8 @@ std::vector<TRelationship> ReadRelationships(const TZipArchive& AArchive, const 
     if (!AArchive.Contains(RelationshipsPart))
         return {};
     TRelationshipsHandler Handler(ASource);
+    // A few lines, weighed as nothing.
+    const TWorkProgressShare Unweighed(0, 0);
     ParseXmlPart(RelationshipsPart, AArchive.Read(RelationshipsPart), Handler);
     return std::move(Handler.Relationships);
 }
@@ -679,9 +682,9 @@ public:
         FWeights.emplace(APart, Weight);
         FTotal += Weight;
     }
-    // The part's span, after those of the parts read before it; a part not added, or read
-    // before, moves nothing.
-    TProgressSpan Take(const std::string& APart)
+    // The part's share of the reading (from, to), after those of the parts read before it; a
+    // part not added, or read before, moves nothing.
+    std::pair<double, double> Take(const std::string& APart)
     {
         const auto Found = FWeights.find(APart);
         if (Found == FWeights.end() || FTotal == 0)
@@ -699,12 +702,19 @@ private:
     double FDone = 0;
 };
 
-// Reads the part, inflating and parsing it within its span of the progress.
+// Reads the part, inflating and parsing it within its share of the progress.
 template <class THandler>
-void ReadPart(const TZipArchive& AArchive, const std::string& APart, THandler& AHandler, const TProgressSpan& ASpan)
+void ReadPart(const TZipArchive& AArchive, const std::string& APart, THandler& AHandler, TPartsProgress& AProgress)
 {
-    const QByteArray Bytes = AArchive.Read(APart, ASpan.Part(0, CInflateShare));
-    ParseXmlPart(APart, Bytes, AHandler, ASpan.Part(CInflateShare, 1));
+    const auto [From, To] = AProgress.Take(APart);
+    const TWorkProgressShare Part(From, To);
+    QByteArray Bytes;
+    {
+        const TWorkProgressShare Inflating(0, CInflateShare);
+        Bytes = AArchive.Read(APart);
+    }
+    const TWorkProgressShare Parsing(CInflateShare, 1);
+    ParseXmlPart(APart, Bytes, AHandler);
 }
 
 TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships,
@@ -716,7 +726,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
         if (AArchive.Contains(Strings->Part))
         {
             TSharedStringsHandler Handler;
-            ReadPart(AArchive, Strings->Part, Handler, AProgress.Take(Strings->Part));
+            ReadPart(AArchive, Strings->Part, Handler, AProgress);
             Context.Strings = std::move(Handler.Strings);
             Context.StringRepairs = std::move(Handler.Repairs);
         }
@@ -726,7 +736,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
     {
         TStylesHandler Handler;
-        ReadPart(AArchive, Styles->Part, Handler, AProgress.Take(Styles->Part));
+        ReadPart(AArchive, Styles->Part, Handler, AProgress);
         Context.DateKinds = Handler.DateKinds();
     }
     return Context;
@@ -788,7 +798,11 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     if (!Main)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv nennt keine Arbeitsmappe"));
     TWorkbookHandler Workbook;
-    ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
+    {
+        // The list of the sheets, weighed as nothing.
+        const TWorkProgressShare Unweighed(0, 0);
+        ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
+    }
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
 
     // A workbook may have as many sheets as relationships: each sheet finds its own by a lookup,
@@ -853,7 +867,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
             else
             {
                 TSheetHandler Handler(Sheet, Context, Budget, CellNotes);
-                ReadPart(Archive, Relationship.Part, Handler, Progress.Take(Relationship.Part));
+                ReadPart(Archive, Relationship.Part, Handler, Progress);
                 Part = {&Sheet, Handler.Cost()};
                 if (!Handler.ForeignRoot().empty())
                     ForeignSheets.push_back(

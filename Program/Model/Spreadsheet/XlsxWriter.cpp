@@ -342,14 +342,16 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     TSharedStrings Strings;
     std::vector<std::unique_ptr<TZipPart>> Sheets;
     std::vector<TSavedChanges::TText> CutTexts;
-    const TProgressSpan Whole{0, 1};
-    TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
-    for (std::size_t I = 0; I < Names.size(); ++I)
     {
-        const int Index = static_cast<int>(I);
-        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
-                                   CutTexts, Progress));
-        Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
+        const TWorkProgressShare Markup(0, CWriteMarkupShare);
+        TCountedProgress Progress(AWorkbook.CellCount());
+        for (std::size_t I = 0; I < Names.size(); ++I)
+        {
+            const int Index = static_cast<int>(I);
+            Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
+                                       CutTexts, Progress));
+            Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
+        }
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
     Parts.emplace_back(Base + "/sharedStrings", "sharedStrings.xml");
@@ -373,7 +375,11 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     Archive.Add("xl/sharedStrings.xml", SharedStrings);
     for (std::size_t I = 0; I < Sheets.size(); ++I)
         Archive.Add(SheetPartNames[I].c_str(), std::move(Sheets[I]));
-    QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
+    QByteArray Bytes;
+    {
+        const TWorkProgressShare Archiving(CWriteMarkupShare, 1);
+        Bytes = Archive.Close();
+    }
     if (AChanges)
         *AChanges = {std::move(Names), std::move(CutTexts)};
     return Bytes;

@@ -269,8 +269,12 @@ void TDlgBase::DrawDiagramsAhead()
     RunAsWindowWork(*this, lwkDrawing,
                     [&]
                     {
-                        for (TDiagrammPaintBox* box : due)
-                            box->DrawAhead();
+                        for (std::size_t i = 0; i < due.size(); ++i)
+                        {
+                            const TWorkProgressShare share(double(i) / double(due.size()),
+                                                           double(i + 1) / double(due.size()));
+                            due[i]->DrawAhead();
+                        }
                     });
 }
 

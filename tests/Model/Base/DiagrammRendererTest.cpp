@@ -2,6 +2,7 @@
 
 #include "Mathematik/Projector.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -61,6 +62,24 @@ std::unique_ptr<TProbeItem> Probe(std::string AName, std::vector<TProbeItem::TCa
     item->SetActive(AActive);
     return item;
 }
+
+// A layer that notes how far the drawing's progress is as it is drawn.
+class TProgressProbe : public TRIBase
+{
+public:
+    TProgressProbe(const TWorkProgress& AProgress, std::vector<double>& ASeen) : FProgress(AProgress), FSeen(ASeen) {}
+    const char* ClassName() const override { return "TProgressProbe"; }
+
+    void Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) override
+    {
+        FSeen.push_back(FProgress.Fraction());
+    }
+    std::string AsSVG(TPoint, int, const TProjector&, TDisplayKind) override { return {}; }
+
+private:
+    const TWorkProgress& FProgress;
+    std::vector<double>& FSeen;
+};
 
 std::vector<std::string> Names(const std::vector<TProbeItem::TCall>& ALog)
 {
@@ -153,6 +172,30 @@ TEST(DiagrammRenderer, ActiveItemsInListOrderWithTheNetOfEachOutput)
     // An active item without SVG still adds its (empty) line.
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end() - 1),
               (std::vector<std::string>{"<g id=\"first\"/>", "", "<g id=\"last\"/>"}));
+}
+
+// A layer of a million data draws for seconds, away from the window's thread: the drawing's
+// progress moves on with every layer drawn, up to the whole.
+TEST(DiagrammRenderer, ADrawingsProgressMovesOnLayerByLayer)
+{
+    TProjector projector;
+    TDiagrammRenderer renderer(projector);
+    TWorkProgress progress;
+    std::vector<double> seen;
+    std::vector<std::unique_ptr<TProgressProbe>> layers;
+    for (int i = 0; i < 4; ++i)
+    {
+        layers.push_back(TRIBase::Create<TProgressProbe>(progress, seen));
+        layers.back()->SetActive(true);
+        renderer.AddRenderItem(layers.back().get());
+    }
+    TRecordingCanvas canvas;
+    {
+        const TWorkProgressScope scope(&progress);
+        renderer.Draw(canvas, 1000, 1000, dkColor);
+    }
+    EXPECT_EQ(seen, (std::vector<double>{0, 0.25, 0.5, 0.75}));
+    EXPECT_EQ(progress.Fraction(), 1.0);
 }
 
 TEST(DiagrammRenderer, ListKeepsEachItemOnceAndNeverOwnsThem)
