@@ -17,6 +17,7 @@
 
 #include "BenchTiming.h"
 #include "FryMarkers.h"
+#include "LongWorkTimer.h"
 #include "Model/Base/LongWork.h"
 #include "ReopenMemory.h"
 #include <QApplication>
@@ -273,7 +274,8 @@ std::unique_ptr<TDlgFry> MadeWindow(const QWidget& AOwner, const TDlgBase& ASour
 // are those of BM_FryWindow_Open: "command_ms" the command, "paint_ms" the first paint after it,
 // "busy_ms" the time of both that the window's thread spends outside its event loop, and
 // "window_cpu_ms" the processor time of the window's thread for both, each beside one frame (16 ms);
-// "counted_while_drawing" the points the first paint counted itself.
+// "counted_while_drawing" the points the first paint counted itself; "unanswered_ms" the longest
+// stretch of both in which the window's thread answers nothing (TLongWorkTimer).
 void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
 {
     const std::int64_t count = AState.range(0);
@@ -307,29 +309,40 @@ void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
     TLongWorkRunner outer;
     outer = SetLongWorkRunner([&](TLongWorkKind AKind, const TLongWork& AWork)
                               { backgroundMs += Milliseconds([&] { outer(AKind, AWork); }); });
+    // Installed over the runner above, and gone before it goes.
+    auto timer = std::make_unique<TLongWorkTimer>();
     for (auto _ : AState)
     {
         backgroundMs = 0;
         const double cpuStart = ThreadCpuMilliseconds();
-        const double commandMs = Milliseconds(
+        double commandMs = 0;
+        double paintMs = 0;
+        std::unique_ptr<TDlgFry> made;
+        timer->Time(
             [&]
             {
-                const TDlgBase::TCommandScope command(source.get());
-                source->findChild<QAction*>(QLatin1String(convert ? "ActFry" : "ActClone"))->trigger();
+                commandMs = Milliseconds(
+                    [&]
+                    {
+                        const TDlgBase::TCommandScope command(source.get());
+                        source->findChild<QAction*>(QLatin1String(convert ? "ActFry" : "ActClone"))->trigger();
+                    });
+                made = MadeWindow(owner, *source);
+                if (made)
+                    paintMs = Milliseconds(
+                        [&]
+                        {
+                            QApplication::processEvents();
+                            for (const char* pane : {"pbPunkterl", "pbKurve"})
+                                benchmark::DoNotOptimize(
+                                    made->findChild<TDiagrammPaintBox*>(QLatin1String(pane))->grab());
+                        });
             });
-        std::unique_ptr<TDlgFry> made = MadeWindow(owner, *source);
         if (!made)
         {
             AState.SkipWithError("no window was opened");
             break;
         }
-        const double paintMs = Milliseconds(
-            [&]
-            {
-                QApplication::processEvents();
-                for (const char* pane : {"pbPunkterl", "pbKurve"})
-                    benchmark::DoNotOptimize(made->findChild<TDiagrammPaintBox*>(QLatin1String(pane))->grab());
-            });
         samples["command_ms"].push_back(commandMs);
         samples["paint_ms"].push_back(paintMs);
         samples["frames"].push_back((commandMs + paintMs) / CFrameMilliseconds);
@@ -339,6 +352,8 @@ void BM_FryWindow_CloneOrConvert(benchmark::State& AState)
         if (made->PlotInfo()->GetFryPointCount() != count * (count - 1))
             AState.SkipWithError("the new window holds another cloud");
     }
+    timer->Report(AState, "work", "window");
+    timer.reset();
     SetLongWorkRunner(outer);
     for (const auto& [name, values] : samples)
         AState.counters[name] = Median(values);

@@ -35,6 +35,10 @@
 // work in all, which a busy machine does not shrink; "unanswered_ms" the longest stretch in which
 // the window answers nothing, "work_ms" what runs as long work (see TLongWorkTimer). Every action runs as a command of
 // the window, as the user gives it, so that its long work runs away from the window's thread as in the program.
+// "progress_stall_ms" (paste, open) is the longest stretch from the command to the window painted
+// in which the progress the window shows did not move on (TProgressWatch): from the start until
+// the work shows its progress, while work runs that reports none, and from the last step of the
+// progress until the window shows the result.
 
 #include "FaultSlipRows.h"
 #include "Model/Harnisch/PlotInfoHarnischDaten.h"
@@ -44,6 +48,7 @@
 
 #include "BenchTiming.h"
 #include "LongWorkTimer.h"
+#include "ProgressWatch.h"
 #include "ReopenMemory.h"
 #include <QAction>
 #include <QApplication>
@@ -136,6 +141,8 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
     QApplication::clipboard()->setText(QString::fromStdString(ClipboardTable(count)));
     double total = 0;
     TLongWorkTimer timer;
+    TProgressWatch progress;
+    std::vector<double> stalls;
     for (auto _ : AState)
     {
         auto window = ShownWindow();
@@ -143,17 +150,22 @@ void BM_HarnischWindowPaste(benchmark::State& AState)
         timer.Time(
             [&]
             {
-                {
-                    const TDlgBase::TCommandScope command(window.get());
-                    window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
-                }
-                PaintAndCheck(*window, count);
+                stalls.push_back(progress.Stalled(
+                    [&]
+                    {
+                        {
+                            const TDlgBase::TCommandScope command(window.get());
+                            window->findChild<QAction*>("ActPasteFromClipboard")->trigger();
+                        }
+                        PaintAndCheck(*window, count);
+                    }));
             });
         const double seconds = MillisecondsSince(start) / 1000;
         AState.SetIterationTime(seconds);
         total += seconds;
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+    AState.counters["progress_stall_ms"] = Median(stalls);
     timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_HarnischWindowPaste)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -183,6 +195,8 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
     const QString fileName = HdFile(count);
     double total = 0;
     TLongWorkTimer timer;
+    TProgressWatch progress;
+    std::vector<double> stalls;
     for (auto _ : AState)
     {
         const std::int64_t heapBefore = HeapInUse();
@@ -192,11 +206,15 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
             [&]
             {
                 window = ShownWindow();
-                {
-                    const TDlgBase::TCommandScope command(window.get());
-                    window->OpenFile(fileName);
-                }
-                PaintAndCheck(*window, count);
+                stalls.push_back(progress.Stalled(
+                    [&]
+                    {
+                        {
+                            const TDlgBase::TCommandScope command(window.get());
+                            window->OpenFile(fileName);
+                        }
+                        PaintAndCheck(*window, count);
+                    }));
             });
         const double seconds = MillisecondsSince(start) / 1000;
         AState.SetIterationTime(seconds);
@@ -204,6 +222,7 @@ void BM_HarnischWindowOpen(benchmark::State& AState)
         AState.counters["heap_per_row"] = double(HeapInUse() - heapBefore) / double(count);
     }
     AState.counters["us_per_row"] = total * 1e6 / (double(count) * double(AState.iterations()));
+    AState.counters["progress_stall_ms"] = Median(stalls);
     timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_HarnischWindowOpen)

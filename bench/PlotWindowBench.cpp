@@ -21,9 +21,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,8 +106,8 @@ BENCHMARK(BM_PlotWindow_Redraw_100k)->Unit(benchmark::kMillisecond);
 // BM_PlotWindow_Switch: with the ".od" open, the density contours switched off and on through the
 // contour root's check mark (0), the projection changed (1), the hemisphere changed (2), the plot
 // drawn again unchanged (3), the line list unchecked and checked again (4), the data type switched
-// between lines and planes (5), the counting cap set to 2 % and back to 1 % by hand (6); each in a
-// command scope, as a click runs it; "work", "window" and "unanswered" as below.
+// between lines and planes (5), the counting cap typed as 2 % and back as 1 % into the contour panel
+// (6); each in a command scope, as a click runs it; "work", "window" and "unanswered" as below.
 // BM_PlotWindow_Command: with the ".od" open, the confidence level changed (0), an empty line list
 // added (1), the list of 10^6 lines cut (2), a node of 10^6 lines pasted beside it (3), a CIS K40
 // export of 10^6 axes imported (4), the window cloned (5, the clone painted too), the list dragged
@@ -193,8 +195,9 @@ BENCHMARK(BM_PlotWindow_Open)
 // An ".od" of N empty groups side by side in the data root opened in a new shown window through
 // its command, up to the repaint. Every group should cost the same however many came before it:
 // "us_per_folder" (the wall time) and "cpu_us_per_folder" (the processor time of all threads) stay
-// flat from 10^4 to 10^6 and the fitted complexity is linear; "work", "window" and "unanswered"
-// as above.
+// flat from 2 x 10^4 to 10^6 and the fitted complexity is linear; "work", "window" and "unanswered"
+// as above. The tree's rows are made in the load's work: the take-over on the window's thread
+// ("unanswered") stays a few frames at 10^6 groups, where making the rows there held it 4.4 s.
 void BM_PlotWindow_OpenSiblingFolders(benchmark::State& AState)
 {
     const std::int64_t count = AState.range(0);
@@ -220,8 +223,11 @@ void BM_PlotWindow_OpenSiblingFolders(benchmark::State& AState)
     timer.Report(AState, "work", "window");
 }
 BENCHMARK(BM_PlotWindow_OpenSiblingFolders)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
@@ -235,6 +241,17 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
     auto* datatype = window->findChild<QTabBar*>("edDatatype");
     auto* list = dynamic_cast<TRDListWithDataNode*>(window->PlotInfo()->Daten()->Nodes(0));
     TCountingGridRichtungsDaten* grid = window->PlotInfo()->CountingGrid();
+    QLineEdit* cap = nullptr;
+    QTimer* capTimer = nullptr;
+    if (AState.range(0) == 6)
+    {
+        // The cap typed into the contour panel, set by hand.
+        window->findChild<QTabBar*>("edDetailSwitcher")->setCurrentIndex(1);
+        cap = window->DlgDetail()->findChild<QLineEdit*>("edKalotte");
+        capTimer = window->DlgDetail()->findChild<QTimer*>("edKalotteTimer");
+        grid->SetKalottenMode(kmManual);
+        PaintPlot(*window);
+    }
     FillClipboard(AState.range(1) != 0);
     std::vector<double> times;
     TLongWorkTimer timer;
@@ -270,8 +287,12 @@ void BM_PlotWindow_Switch(benchmark::State& AState)
                                 datatype->setCurrentIndex(1 - datatype->currentIndex());
                                 break;
                             default:
-                                grid->SetKalottenMode(kmManual);
-                                grid->SetKalottenGroesseInProzent(grid->KalottenGroesseInProzent() == 1 ? 2 : 1);
+                                // Taken as the panel's timer fires, half a second after the last key.
+                                cap->setText(grid->KalottenGroesseInProzent() == 1 ? QStringLiteral("2")
+                                                                                   : QStringLiteral("1"));
+                                capTimer->stop();
+                                if (!QMetaObject::invokeMethod(capTimer, "timeout"))
+                                    AState.SkipWithError("the cap's timer cannot be fired");
                                 break;
                             }
                         }

@@ -402,9 +402,10 @@ QByteArray XlsBytes(std::int64_t ACount, std::int64_t AStrings = 10, bool AOwnRe
         U16(static_cast<unsigned>(ALength));
     };
     const std::string SheetName = "Zahlen";
-    Header(0x0809, 4);
+    Header(0x0809, 16);
     U16(0x0600);
     U16(0x0005);
+    Stream.append(12, '\0');
     const auto String = [&](std::int64_t AIndex)
     {
         const std::string Text = "Probe" + std::to_string(AIndex);
@@ -443,9 +444,10 @@ QByteArray XlsBytes(std::int64_t ACount, std::int64_t AStrings = 10, bool AOwnRe
     Header(0x000A, 0);
     const auto SheetOffset = static_cast<std::uint32_t>(Stream.size());
     std::memcpy(Stream.data() + SheetOffsetAt, &SheetOffset, sizeof SheetOffset);
-    Header(0x0809, 4);
+    Header(0x0809, 16);
     U16(0x0600);
     U16(0x0010);
+    Stream.append(12, '\0');
     for (std::int64_t I = 0; I < ACount; ++I)
     {
         const auto Row = static_cast<unsigned>(I / CXlsColumns);

@@ -98,6 +98,13 @@ double TCountingGridBase::GetMaxValueInPercent() const
     return double(std::int64_t(FMaxValue) * 100) / double(count);
 }
 
+std::optional<double> TCountingGridBase::GetDefinedMaxValueInPercent() const
+{
+    if (GetCount() == 0)
+        return std::nullopt;
+    return GetMaxValueInPercent();
+}
+
 std::int32_t TCountingGridBase::GetMinValue() const
 {
     std::int32_t result = std::numeric_limits<std::int32_t>::max();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +126,8 @@ public:
     virtual std::int32_t GetCount() const;
     // MaxValue in percent of GetCount; 0 when nothing was counted.
     double GetMaxValueInPercent() const;
+    // GetMaxValueInPercent for the user: none without data, where it is a share of nothing.
+    std::optional<double> GetDefinedMaxValueInPercent() const;
     // The smallest count among valid cells; 2147483647 without any.
     std::int32_t GetMinValue() const;
 
@@ -140,6 +143,8 @@ public:
     virtual double AutomatischerGrenzwertFuerIsoline(std::int32_t AIsoLineNumber) const;
     // A level in percent as a count; the base answers the value itself.
     virtual double AbsoluterGrenzwert(double ARelativerGrenzwertInProzent) const;
+    // The decimals in which the levels are shown: automatic levels differ at least in the last.
+    virtual int AutomaticLevelDecimals() const { return 1; }
 
 protected:
     // The counts of every cell, the maximum and its direction as ACounted, a grid of the same

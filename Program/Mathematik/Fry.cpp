@@ -4,8 +4,8 @@
 #include "ParallelFor.h"
 #include "RunTime.h"
 #include "Translate.h"
-#include "WorkerPool.h"
 #include "WorkProgress.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <bit>
@@ -265,8 +265,8 @@ void RequireFryCloudFits(std::int64_t AActiveMarkers)
     if (AActiveMarkers <= CMaxFryMarkers)
         return;
     throw EFryCloudTooLarge(
-        Format(Tr("Fry", "Die Fry-Punktwolke von %d aktiven Markern bräuchte %d MB Arbeitsspeicher. "
-                         "Höchstens %d aktive Marker (%d MB) sind möglich."),
+        Format(Tr("Fry", "Die Fry-Punktwolke von %d aktiven Markierungen bräuchte %d MB Arbeitsspeicher. "
+                         "Höchstens %d aktive Markierungen (%d MB) sind möglich."),
                {AActiveMarkers, Megabytes(FryCloudBytes(AActiveMarkers)), CMaxFryMarkers,
                 Megabytes(FryCloudBytes(CMaxFryMarkers))}));
 }
@@ -288,7 +288,8 @@ constexpr std::size_t CPointsParallelMin = 4096;
 
 // --- the cloud kept as its markers ------------------------------------------------------------
 
-TFryPairCloud::TFryPairCloud(std::vector<TFryMarker> AActive, TFryMode AMode) : FActive(std::move(AActive)), FMode(AMode)
+TFryPairCloud::TFryPairCloud(std::vector<TFryMarker> AActive, TFryMode AMode)
+    : FActive(std::move(AActive)), FMode(AMode)
 {
     IndexRows();
 }
@@ -317,8 +318,8 @@ std::size_t TFryPairCloud::Partner(std::size_t ARow, std::size_t AColumn) const
 
 TKoordinate TFryPairCloud::At(std::size_t AIndex) const
 {
-    const auto row = static_cast<std::size_t>(std::upper_bound(FRowStart.begin(), FRowStart.end(), AIndex) -
-                                              FRowStart.begin() - 1);
+    const auto row =
+        static_cast<std::size_t>(std::upper_bound(FRowStart.begin(), FRowStart.end(), AIndex) - FRowStart.begin() - 1);
     return FryPoint(FActive[row], FActive[Partner(row, AIndex - FRowStart[row])], FMode);
 }
 
@@ -362,9 +363,9 @@ void CalculateFryPoints(const std::vector<TFryMarkerUse>& AMarkers, TFryMode AMo
     catch (const std::bad_alloc&)
     {
         const auto markers = static_cast<std::int64_t>(cloud.Markers().size());
-        throw EFryCloudTooLarge(
-            Format(Tr("Fry", "Für die Fry-Punktwolke von %d aktiven Markern (%d MB) reicht der Arbeitsspeicher nicht."),
-                   {markers, Megabytes(FryCloudBytes(markers))}));
+        throw EFryCloudTooLarge(Format(
+            Tr("Fry", "Für die Fry-Punktwolke von %d aktiven Markierungen (%d MB) reicht der Arbeitsspeicher nicht."),
+            {markers, Megabytes(FryCloudBytes(markers))}));
     }
     // In parts on several threads; each point has its place in the cloud.
     ParallelFor(pairs, CPointsParallelMin,
@@ -399,8 +400,10 @@ void TFryDegreeSums::Remove(int ADegree, double ARadius)
     if (!(ARadius >= 0 && ARadius < CFixedLimit))
     {
         std::vector<double>& others = FOther[index];
-        const auto found = std::find_if(others.begin(), others.end(), [ARadius](double AValue)
-                                        { return std::bit_cast<std::uint64_t>(AValue) == std::bit_cast<std::uint64_t>(ARadius); });
+        const auto found =
+            std::find_if(others.begin(), others.end(),
+                         [ARadius](double AValue)
+                         { return std::bit_cast<std::uint64_t>(AValue) == std::bit_cast<std::uint64_t>(ARadius); });
         if (found != others.end())
             others.erase(found);
         return;
@@ -522,8 +525,7 @@ void CalculateFrySums(const std::vector<TFryMarker>& AActive, TFryMode AMode, TF
     AResult = std::move(result);
 }
 
-void AddFryMarkerToSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode,
-                        TFrySums& ASums)
+void AddFryMarkerToSums(const std::vector<TFryMarker>& AActive, std::size_t AIndex, TFryMode AMode, TFrySums& ASums)
 {
     ASums.RowLowest.insert(ASums.RowLowest.begin() + static_cast<std::ptrdiff_t>(AIndex), TMeanArray());
     AddFryRow(AActive, AIndex, AMode, ASums.Sums, ASums.RowLowest[AIndex]);

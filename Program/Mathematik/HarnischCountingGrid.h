@@ -56,6 +56,8 @@ public:
     double AutomatischerGrenzwertFuerIsoline(std::int32_t AIsoLineNumber) const override;
     // MaxValue times the fraction.
     double AbsoluterGrenzwert(double ARelativerGrenzwertInProzent) const override;
+    // The fractions are shown as whole percentages.
+    int AutomaticLevelDecimals() const override { return 2; }
 
 protected:
     void DoClear() override;

@@ -3,6 +3,9 @@
 #include "RunTime.h"
 #include "Translate.h"
 
+#include <cmath>
+#include <string>
+
 TIsolinienManager::TIsolinienManager(TContourierer& AContourierer) : FContourierer(AContourierer)
 {
     FGridHandle = FContourierer.Grid().OnChangeBroadcast().RegisterCallback(
@@ -42,7 +45,7 @@ TIsolinie* TIsolinienManager::AddIsoline()
     TIsolinie* result = level.get();
     FListOfIsolines.push_back(std::move(level));
     if (FMode == imAutomatic)
-        result->SetGrenzwertInProzent(FContourierer.Grid().AutomatischerGrenzwertFuerIsoline(GetCount() - 1));
+        result->SetGrenzwertInProzent(AutomaticLevels(GetCount()).back());
     FOnAddIsolinieBroadcast.Signal(result);
     SignalChange();
     return result;
@@ -72,9 +75,31 @@ void TIsolinienManager::UpdateGrenzwerteWhenAutomaticMode()
 {
     if (FMode != imAutomatic)
         return;
-    for (std::int32_t i = 0; i < GetCount(); ++i)
-        FListOfIsolines[std::size_t(i)]->SetGrenzwertInProzent(
-            FContourierer.Grid().AutomatischerGrenzwertFuerIsoline(i));
+    const std::vector<double> levels = AutomaticLevels(GetCount());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        FListOfIsolines[i]->SetGrenzwertInProzent(levels[i]);
+}
+
+std::vector<double> TIsolinienManager::AutomaticLevels(std::int32_t ACount) const
+{
+    const TCountingGridBase& grid = FContourierer.Grid();
+    const int decimals = grid.AutomaticLevelDecimals();
+    const std::string format = "%." + std::to_string(decimals) + "f";
+    // A level as it is shown, read back.
+    const auto shown = [&](double ALevel)
+    { return std::isfinite(ALevel) ? StrToFloat(Format(format, {ALevel})) : ALevel; };
+    const double step = std::pow(10.0, -decimals);
+    std::vector<double> result;
+    double lastShown = 0;
+    for (std::int32_t i = 0; i < ACount; ++i)
+    {
+        double level = grid.AutomatischerGrenzwertFuerIsoline(i);
+        if (i > 0 && !(shown(level) > lastShown))
+            level = shown(lastShown + step);
+        lastShown = shown(level);
+        result.push_back(level);
+    }
+    return result;
 }
 
 void TIsolinienManager::SignalChange()

@@ -65,6 +65,12 @@ public:
 
 private:
     void InternalRemoveIsoline(std::int32_t AIndex);
+    // The automatic levels of the first ACount lines: the grid's scheme wherever it rises at the
+    // decimals the levels are shown in; elsewhere one step of the last decimal above the level
+    // before. The direction grid's scheme falls for data spread more evenly than 1.25 % per cap
+    // (0.8 x maximum below 1) and repeats itself at one decimal for slightly more concentrated
+    // data: 200,000 even lines showed the levels 1.0, 1.0, 0.9, 0.9.
+    std::vector<double> AutomaticLevels(std::int32_t ACount) const;
 
     TContourierer& FContourierer;
     TBroadcaster FOnChangeBroadcast;

@@ -3,7 +3,9 @@
 #include "Exceptions.h"
 #include "RunTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -54,6 +56,39 @@ TRotation RotationFor(const TMatrix& AQ, int ARow, int ACol)
         OM = -OM;
     const double SN = OM / std::sqrt(2 * (1 + std::sqrt(1 - OM * OM)));
     return {ARow, ACol, SN, std::sqrt(1 - SN * SN)};
+}
+
+// How far each diagonal entry of the converged AQ (of ACount unit vectors) may lie from its
+// eigenvalue. Two parts: rounding, of the sums of ACount products (each entry off by at most
+// ACount ulps of the count, so the three eigenvalues by three times that) and of the rotations;
+// and what the solver leaves off the diagonal. For the latter, entry i is the Rayleigh quotient of
+// a vector with the residual r (the norm of row i off the diagonal): its eigenvalue lies within
+// r^2 / (gap - r) of it while the other entries keep a gap to it (Kato-Temple), within r where
+// they do not.
+std::array<double, 3> DiagonalErrors(const TMatrix& AQ, int ACount)
+{
+    constexpr double CUnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+    constexpr double CRotationUlps = 2.0 * CMaxIterations;
+    const double count = std::max(ACount, 1);
+    const double rounding = (3 * count + CRotationUlps) * CUnitRoundoff * count;
+    std::array<double, 3> residuals{};
+    for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J)
+            if (J != I)
+                residuals[I] = std::hypot(residuals[I], AQ[I][J]);
+    const double largestResidual = std::max({residuals[0], residuals[1], residuals[2]});
+    std::array<double, 3> result{};
+    for (int I = 0; I < 3; ++I)
+    {
+        double gap = std::numeric_limits<double>::infinity();
+        for (int J = 0; J < 3; ++J)
+            if (J != I)
+                gap = std::min(gap, std::abs(AQ[I][I] - AQ[J][J]));
+        const double r = residuals[I];
+        const double apart = gap - largestResidual - rounding;
+        result[I] = rounding + (apart > r ? r * r / apart : r);
+    }
+    return result;
 }
 
 void CheckIndex(int AIndex)
@@ -112,6 +147,13 @@ TLinear TOrientierungsTensor::GetEigenLinear(int AIndex) const
     return FEigenwerte[AIndex - 1].Linear;
 }
 
+bool TOrientierungsTensor::GetEigenLinearDefined(int AIndex) const
+{
+    CheckIndex(AIndex);
+    SolveWhenDue();
+    return FEigenwerte[AIndex - 1].LinearDefined;
+}
+
 bool TOrientierungsTensor::GetEigenwerteValid() const
 {
     SolveWhenDue();
@@ -161,12 +203,21 @@ void TOrientierungsTensor::CalculateAndSortEigenvaluesStrixel() const
         RotateColumns(Q, Rotation);
     }
 
+    // A value within its error of 0 is 0: the tensor of one line has two zero eigenvalues, not
+    // two numbers of 1e-17. Values within their errors of each other leave their eigenvectors
+    // arbitrary.
+    const std::array<double, 3> errors = DiagonalErrors(Q, FCount);
     TMatrix Vectors{};
     for (int I = 0; I < 3; ++I)
     {
-        FEigenwerte[I].Wert = Q[I][I];
+        FEigenwerte[I].Wert = std::abs(Q[I][I]) <= errors[I] ? 0.0 : Q[I][I];
+        FEigenwerte[I].LinearDefined = true;
         Vectors[I][I] = 1;
     }
+    for (int I = 0; I < 3; ++I)
+        for (int J = I + 1; J < 3; ++J)
+            if (std::abs(FEigenwerte[I].Wert - FEigenwerte[J].Wert) <= errors[I] + errors[J])
+                FEigenwerte[I].LinearDefined = FEigenwerte[J].LinearDefined = false;
     for (int I = 0; I < Iteration; ++I)
         RotateRows(Vectors, Log[I]);
 

@@ -13,8 +13,11 @@
 
 struct TEigenValue
 {
-    double Wert = 0;  // eigenvalue divided by the count
+    double Wert = 0;  // eigenvalue divided by the count; exactly 0 where it is 0 within the solver's error
     TLinear Linear{}; // eigenvector, lower hemisphere, whole degrees
+    // Whether the data fix Linear: an eigenvalue that equals another one within the solver's
+    // error leaves any direction of their common plane (or space) an eigenvector.
+    bool LinearDefined = false;
 };
 
 struct TOrientierungsTensor
@@ -35,6 +38,9 @@ struct TOrientierungsTensor
     // Index 1..3, ascending (1 the smallest); outside raises ERangeError. Each solves when due.
     double GetEigenValue(int AIndex) const;
     TLinear GetEigenLinear(int AIndex) const;
+    // Whether eigenvector AIndex has a direction of its own (its eigenvalue differs from the
+    // others): a single line leaves the two eigenvectors of its zero eigenvalues arbitrary.
+    bool GetEigenLinearDefined(int AIndex) const;
     bool GetEigenwerteValid() const;
 
 private:

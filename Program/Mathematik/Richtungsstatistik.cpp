@@ -17,8 +17,6 @@ namespace
 {
 constexpr double CDefaultKonfidenz = 95;
 constexpr double CRadToDeg = 180 / std::numbers::pi;
-// k of a sample without scatter (R = n), also the result for a single datum.
-constexpr double CMaxKonzentration = 9999.9;
 // R of identical unit vectors misses n by a few ulps.
 constexpr double CResultantTolerance = 1e-12;
 // Up to this many vectors the plain pairwise test is cheap enough.
@@ -29,6 +27,12 @@ constexpr std::size_t CPairwiseLimit = 64;
 constexpr double CAngleMargin = 1e-6;
 // Long lists are gone through in parts of this many vectors on several cores.
 constexpr std::size_t CChunkSize = 1 << 15;
+
+void CheckEigenIndex(int AIndex)
+{
+    if (AIndex < 1 || AIndex > 3)
+        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+}
 
 bool AllPairsNonNegativeBruteForce(std::span<const TVector3> AVectors)
 {
@@ -187,16 +191,26 @@ void TRichtungsStatistik::SignalChange()
 
 double TRichtungsStatistik::GetEigenwert(int AIndex) const
 {
-    if (AIndex < 1 || AIndex > 3)
-        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+    CheckEigenIndex(AIndex);
     return FOrientierungsTensor.GetEigenValue(AIndex);
 }
 
 TLinear TRichtungsStatistik::GetEigenLinear(int AIndex) const
 {
-    if (AIndex < 1 || AIndex > 3)
-        throw ERangeError(Format("Index %d ungültig (1..3)", {std::int64_t{AIndex}}));
+    CheckEigenIndex(AIndex);
     return FOrientierungsTensor.GetEigenLinear(AIndex);
+}
+
+bool TRichtungsStatistik::GetEigenLinearDefined(int AIndex) const
+{
+    CheckEigenIndex(AIndex);
+    return FOrientierungsTensor.GetEigenLinearDefined(AIndex);
+}
+
+bool TRichtungsStatistik::WithoutScatter() const
+{
+    const double N = static_cast<double>(FVektoren.size());
+    return N - FSummenVektor.Length() <= CResultantTolerance * N;
 }
 
 void TRichtungsStatistik::CalculateStatistik()
@@ -231,18 +245,24 @@ void TRichtungsStatistik::CalculateStatistik()
 
     FRegelungsgradProzent = std::abs((2 * R - N) * 100 / N);
 
-    if (N - R <= CResultantTolerance * N)
-        FKonzentrationsparameter = CMaxKonzentration;
+    // Data without scatter (one datum, identical or opposite ones) give no k: (n - 1)/(n - R) is
+    // 0/0 for one datum and infinite for more. Their spread is 0 all the same, the limit of the
+    // aperture's formula as k grows.
+    FSphaerischerOeffnungsgrad.reset();
+    if (WithoutScatter())
+    {
+        FKonzentrationsparameter.reset();
+        FSphaerischerOeffnungsgrad = 0.0;
+    }
     else
-        FKonzentrationsparameter = std::abs((N - 1) / (N - R));
-    const double K = FKonzentrationsparameter;
-
-    // The aperture's formula is an approximation for concentrated data (k from 4 on); below, the
-    // data define no aperture.
-    if (K >= 4)
-        FSphaerischerOeffnungsgrad = std::asin(std::sqrt(2 * (1 - 1 / N) / K)) * CRadToDeg;
-    else
-        FSphaerischerOeffnungsgrad.reset();
+    {
+        const double K = std::abs((N - 1) / (N - R));
+        FKonzentrationsparameter = K;
+        // The aperture's formula is an approximation for concentrated data (k from 4 on); below,
+        // the data define no aperture.
+        if (K >= 4)
+            FSphaerischerOeffnungsgrad = std::asin(std::sqrt(2 * (1 - 1 / N) / K)) * CRadToDeg;
+    }
 
     // Fisher's cone holds for every concentration: scattered data have a wide cone, not none. It
     // needs a second datum, and widely spread small sets push its arccos argument below -1,
@@ -261,7 +281,9 @@ void TRichtungsStatistik::CalculateVertrauenskegel()
         return;
     const double N = static_cast<double>(FVektoren.size());
     const double R = FSummenVektor.Length();
-    if (N > 1 && R > 0)
+    if (N > 1 && WithoutScatter())
+        FVertrauenskegel = 0.0;
+    else if (N > 1 && R > 0)
     {
         const double Factor = std::pow(100 / (100 - FKonfidenz), 1 / (N - 1)) - 1;
         const double Argument = 1 - ((N - R) / R) * Factor;
@@ -311,7 +333,7 @@ TRichtungsStatistik::CreateDataImportContainer(const TFormatSettings& ASettings)
         return Result;
     Result->SetText(0, 1, Format("%d", {std::int64_t{GetCount()}}));
     Result->SetText(1, 1, Format("%4.1f %%", {FRegelungsgradProzent}, ASettings));
-    Result->SetText(2, 1, Format("%4.1f", {FKonzentrationsparameter}, ASettings));
+    Result->SetText(2, 1, FormatDefined("%4.1f", FKonzentrationsparameter, ASettings));
     Result->SetText(3, 1, FormatDefined("%5.1f °", FVertrauenskegel, ASettings));
     Result->SetText(4, 1, Format("%2.0f %%", {FKonfidenz}, ASettings));
     Result->SetText(5, 1, FormatDefined("%5.1f °", FSphaerischerOeffnungsgrad, ASettings));
@@ -322,7 +344,11 @@ TRichtungsStatistik::CreateDataImportContainer(const TFormatSettings& ASettings)
     for (int I = 1; I <= 3; ++I)
     {
         const TLinear L = GetEigenLinear(I);
-        Result->SetText(6 + I, 1, Format("%4.3f   %3.0f/%2.0f", {GetEigenwert(I), L.Alpha(), L.Phi()}, ASettings));
+        // The eigenvalue stands also where its eigenvector has no direction of its own.
+        Result->SetText(6 + I, 1,
+                        GetEigenLinearDefined(I)
+                            ? Format("%4.3f   %3.0f/%2.0f", {GetEigenwert(I), L.Alpha(), L.Phi()}, ASettings)
+                            : Format("%4.3f   ", {GetEigenwert(I)}, ASettings) + CNotDefinedText);
     }
     Result->SetText(10, 1, Format("%2.0f %%", {FZylindrizitaet}, ASettings));
     switch (FVerteilungsArt)

@@ -53,6 +53,8 @@ public:
     // Index 1..3, ascending by eigenvalue; outside raises ERangeError.
     double GetEigenwert(int AIndex) const;
     TLinear GetEigenLinear(int AIndex) const;
+    // Whether eigenvector AIndex has a direction the data fix: its eigenvalue differs from the others.
+    bool GetEigenLinearDefined(int AIndex) const;
     bool GetEigenwerteValid() const { return FOrientierungsTensor.GetEigenwerteValid(); }
 
     // The 13 x 2 table of captions and values; the caller owns it. The values are text for the
@@ -64,11 +66,13 @@ public:
     TDataType DataType() const { return FDataType; }
     bool DataValid() const { return FDataValid; }
     double Konfidenz() const { return FKonfidenz; }
-    double Konzentrationsparameter() const { return FKonzentrationsparameter; }
+    // Fisher's k; none where the data have no scatter (R = n): one datum leaves it undefined, and
+    // identical data make it infinite.
+    std::optional<double> Konzentrationsparameter() const { return FKonzentrationsparameter; }
     const std::vector<TLinear>& List() const { return FList; }
     double RegelungsgradProzent() const { return FRegelungsgradProzent; }
     TLinear SchwerpunktLinear() const { return FSchwerpunktLinear; }
-    // Degrees; none below k = 4, where its formula does not hold.
+    // Degrees; none below k = 4, where its formula does not hold; 0 for data without scatter.
     std::optional<double> SphaerischerOeffnungsgrad() const { return FSphaerischerOeffnungsgrad; }
     bool CenterOfGravityIsStable() const { return FCenterOfGravityIsStable; }
     TVerteilungsArt VerteilungsArt() const { return FVerteilungsArt; }
@@ -80,6 +84,8 @@ public:
 
 private:
     void CalculateStatistik();
+    // Whether the resultant is as long as the count: one datum, or identical or opposite ones.
+    bool WithoutScatter() const;
     void CalculateEigenStatistik();
     // Fisher's cone from the data's count and resultant, at the confidence set.
     void CalculateVertrauenskegel();
@@ -87,7 +93,7 @@ private:
     TDataType FDataType = dtLinear;
     bool FDataValid = false;
     double FKonfidenz = 95;
-    double FKonzentrationsparameter = 0;
+    std::optional<double> FKonzentrationsparameter;
     std::vector<TLinear> FList;
     TBroadcaster FOnChangeBroadcast;
     double FRegelungsgradProzent = 0;

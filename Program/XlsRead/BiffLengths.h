@@ -8,17 +8,23 @@
 
 #include "BiffRecords.h"
 
+#include <string>
+
 namespace Biff
 {
 // Whether the record's length is one its type allows in a workbook of the version (BIFF8, or
 // BIFF5 before it): the size of the types of one size, the size that the record's own counts
 // give, and the few bytes more that writers are known to add. A type whose size nothing fixes
-// fits any length.
+// fits any length up to the longest record of the version.
 bool LengthFits(const TRecord& ARecord, bool ABiff8);
 
-// Whether the record is of a type the format defines for a workbook's globals or sheets (BIFF5
-// and BIFF8). The globals hold the cell formats and where each sheet begins: a header read from
-// the middle of a record there would shift every format or lose sheets without a trace, and the
-// types that stand there are few and known.
-bool KnownType(const TRecord& ARecord);
+// Whether the record is of a type the format defines (BIFF5 and BIFF8), the records of charts
+// only within a chart (AInChart). A header read from the middle of another record is mostly of
+// a type that does not exist: in the globals it would shift every cell format or lose sheets
+// without a trace, in a sheet lose the cells after it.
+bool KnownType(const TRecord& ARecord, bool AInChart);
+
+// The type's name in the format's documentation ("PALETTE"), or its number ("0x4220") for a
+// type the format does not define.
+std::string RecordName(std::uint16_t AType);
 } // namespace Biff

@@ -93,21 +93,21 @@ void ReadSharedStrings(const TRecord& ARecord, TGlobals& AGlobals)
     }
 }
 
-// A record whose text ends it: bytes after the text mean another length than the one written,
-// which would hide the next number format or sheet in this one.
-void FilledBy(const TRecordReader& AReader)
+// Refuses the workbook for a record of its globals, by the record's name and where it stands;
+// AReason has the two in this order.
+[[noreturn]] void GlobalsDamaged(const std::string& AReason, std::uint16_t AType, std::size_t AOffset)
 {
-    if (AReader.Left() != 0)
-        Damaged();
+    throw ESpreadsheet(Format(AReason, {RecordName(AType), std::int64_t(AOffset)}));
 }
 
-void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
+// Reads a record of the globals; false where the record's length is not the one its data gives.
+// A record whose text ends it: bytes after the text mean another length than the one written,
+// which would hide the next number format or sheet in this one.
+bool ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
 {
     TRecordReader Reader(ARecord);
     switch (ARecord.Type)
     {
-    case rtFilePass:
-        Encrypted();
     case rtCodePage:
         AGlobals.Decoder.SetCodePage(Reader.U16());
         break;
@@ -118,8 +118,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
     {
         const std::uint16_t Index = Reader.U16();
         AGlobals.Formats[Index] = AGlobals.Biff8 ? Reader.Utf16Text(2) : Reader.ByteText(1, AGlobals.Decoder);
-        FilledBy(Reader);
-        break;
+        return Reader.Left() == 0;
     }
     case rtXf:
         Reader.U16();
@@ -135,9 +134,8 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
         if (Reader.U8() != 0)
             break;
         Entry.Name = ReadText(Reader, AGlobals, 1, &Entry.NameMended);
-        FilledBy(Reader);
         AGlobals.Sheets.push_back(std::move(Entry));
-        break;
+        return Reader.Left() == 0;
     }
     case rtSst:
         if (AGlobals.Biff8)
@@ -146,6 +144,7 @@ void ReadGlobalRecord(const TRecord& ARecord, TGlobals& AGlobals)
     default:
         break;
     }
+    return true;
 }
 
 // The kind of substream a BOF record begins (after the version), 0 for one too short to say.
@@ -158,6 +157,40 @@ std::uint16_t SubstreamKind(const TRecord& ABof)
     return Reader.U16();
 }
 
+// Whether a substream may end where its EOF leaves off: at the stream's end, before the
+// next substream's BOF, or before the zeros the stream is padded with. Anything else is the
+// rest of the substream, after an EOF header that damage put into its middle.
+bool EndsSubstream(std::string_view AStream, std::size_t AAt)
+{
+    std::uint16_t Type = 0;
+    std::uint16_t Length = 0;
+    return !RecordHeader(AStream, AAt, Type, Length) || Type == rtBof ||
+           AStream.find_first_not_of('\0', AAt) == std::string_view::npos;
+}
+
+// The next record of the globals; the workbook is refused where none follows.
+void NextGlobal(std::string_view AStream, TRecordCursor& ACursor, TRecord& ARecord)
+{
+    bool Read = false;
+    try
+    {
+        Read = ACursor.Next(ARecord);
+    }
+    catch (const ESpreadsheet&)
+    {
+        std::uint16_t Type = 0;
+        std::uint16_t Length = 0;
+        RecordHeader(AStream, ACursor.Offset(), Type, Length);
+        GlobalsDamaged(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt: der Eintrag %s an Stelle %d reicht über "
+                                         "das Ende der Arbeitsmappe hinaus"),
+                       Type, ACursor.Offset());
+    }
+    if (!Read)
+        throw ESpreadsheet(Format(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt: ihre Einträge enden an Stelle "
+                                                    "%d vor dem Eintrag EOF"),
+                                  {std::int64_t(ACursor.Offset())}));
+}
+
 TGlobals ReadGlobals(std::string_view AStream)
 {
     TRecordCursor Cursor(AStream, 0);
@@ -168,17 +201,41 @@ TGlobals ReadGlobals(std::string_view AStream)
     Globals.Biff8 = TRecordReader(Record).U16() >= CBiff8;
     for (;;)
     {
-        if (!Cursor.Next(Record))
-            Damaged();
         // The records after one of another length would be read from the wrong place: cell
         // formats shifted by one, sheets that point elsewhere.
-        if (!KnownType(Record) || !LengthFits(Record, Globals.Biff8))
-            Damaged();
+        if (!KnownType(Record, false))
+            GlobalsDamaged(Tr("Spreadsheet",
+                              "die Arbeitsmappe ist beschädigt: ein Eintrag des Typs %s kann an Stelle %d nicht "
+                              "stehen"),
+                           Record.Type, Record.Offset);
+        if (Record.Type == rtFilePass)
+            Encrypted();
+        bool Fits = LengthFits(Record, Globals.Biff8);
+        try
+        {
+            Fits = Fits && ReadGlobalRecord(Record, Globals);
+        }
+        catch (const ERecordTooShort&)
+        {
+            GlobalsDamaged(
+                Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt: der Eintrag %s an Stelle %d ist zu kurz"),
+                Record.Type, Record.Offset);
+        }
+        if (!Fits)
+            GlobalsDamaged(
+                Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt: der Eintrag %s an Stelle %d hat die falsche Länge"),
+                Record.Type, Record.Offset);
         if (Record.Type == rtEof)
             break;
-        ReadGlobalRecord(Record, Globals);
+        NextGlobal(AStream, Cursor, Record);
     }
     Globals.End = Cursor.Offset();
+    // The sheets follow the globals: anything else is the rest of the globals, after an EOF
+    // header that damage put into their middle.
+    if (!EndsSubstream(AStream, Globals.End))
+        GlobalsDamaged(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt: nach dem Eintrag %s an Stelle %d folgen "
+                                         "weitere ihrer Einträge"),
+                       Record.Type, Record.Offset);
     for (const std::uint16_t Format : Globals.XfFormats)
     {
         const auto Custom = Globals.Formats.find(Format);
@@ -246,8 +303,9 @@ public:
     // it is raised. A sheet whose records break off before its EOF (a cell record of a fixed size
     // with another length, an EOF with data, a record running past AEnd, no EOF before AEnd)
     // keeps the cells before the damage: the result then says where it was cut and why. So does a
-    // record whose length is not the one its type or its own fields give: the records after it
-    // would be read from the wrong place.
+    // record whose length is not the one its type or its own fields give, one of a type the format
+    // does not define, and an EOF with records of the sheet after it: the records after such a
+    // header would be read from the wrong place, or not at all.
     std::optional<std::string> Read(std::string_view AStream, std::size_t AOffset, std::size_t AEnd)
     {
         if (AOffset >= AStream.size())
@@ -264,7 +322,8 @@ public:
             Fail(Tr("Spreadsheet", "die Arbeitsmappe ist beschädigt"));
         if (Type != rtBof)
             Fail(Tr("Spreadsheet", "das Tabellenblatt fehlt"));
-        TRecordCursor Cursor(AStream.substr(0, std::max(AEnd, AOffset)), AOffset);
+        const std::string_view Bounded = AStream.substr(0, std::max(AEnd, AOffset));
+        TRecordCursor Cursor(Bounded, AOffset);
         TRecord Record;
         // A record that runs past the sheet's end is where the sheet breaks off.
         std::string Broken;
@@ -282,6 +341,8 @@ public:
         };
         if (!Next() || Record.Type != rtBof || SubstreamKind(Record) != CWorksheetSubstream)
             Fail(Broken.empty() ? Tr("Spreadsheet", "das Tabellenblatt fehlt") : Broken);
+        if (!LengthFits(Record, FGlobals.Biff8))
+            return Cut(Tr("Spreadsheet", "ein Eintrag hat die falsche Länge"));
         // Charts embedded in the sheet come as substreams of their own within it.
         int Depth = 0;
         for (std::size_t Records = 1;; ++Records)
@@ -293,11 +354,17 @@ public:
                 return Cut(Broken.empty()
                                ? Tr("Spreadsheet", "das Tabellenblatt endet nicht")
                                : Tr("Spreadsheet", "ein Eintrag reicht über das Ende des Tabellenblatts hinaus"));
+            if (!KnownType(Record, Depth > 0))
+                return Cut(Tr("Spreadsheet", "ein Eintrag hat einen unbekannten Typ"));
             // The records of an embedded chart are not the sheet's: only its end is looked at.
             if ((Depth == 0 || Record.Type == rtEof) && !LengthFits(Record, FGlobals.Biff8))
                 return Cut(Tr("Spreadsheet", "ein Eintrag hat die falsche Länge"));
             if (Record.Type == rtEof && Depth == 0)
-                return std::nullopt;
+            {
+                if (EndsSubstream(Bounded, Cursor.Offset()))
+                    return std::nullopt;
+                return Cut(Tr("Spreadsheet", "nach dem Ende des Tabellenblatts folgen weitere Einträge"));
+            }
             if (Record.Type == rtEof)
                 --Depth;
             else if (Record.Type == rtBof)
@@ -391,7 +458,7 @@ private:
         {
             ReadCell(ARecord.Type, Reader, Pending);
         }
-        catch (const ERecordTooShort& E)
+        catch (const ERecordUnreadable& E)
         {
             return E.what();
         }
@@ -433,7 +500,8 @@ private:
             AReader.U16();
             const std::uint32_t Index = AReader.U32();
             if (Index >= FGlobals.Strings.size())
-                throw ESpreadsheet(Format(Tr("Spreadsheet", "der Text Nummer %d fehlt"), {std::int64_t(Index) + 1}));
+                throw ERecordUnreadable(
+                    Format(Tr("Spreadsheet", "der Text Nummer %d fehlt"), {std::int64_t(Index) + 1}));
             Put(FGlobals.Strings[Index]);
             if (FGlobals.StringsMended[Index])
                 ++FMendedCells;
@@ -597,6 +665,44 @@ std::vector<std::size_t> SheetEnds(std::string_view AStream, const TGlobals& AGl
     return Ends;
 }
 
+// The worksheets' substreams that no BOUNDSHEET claims, by where they begin. The substreams
+// follow each other from the globals' end, each from its BOF to its EOF: one whose BOUNDSHEET
+// damage took away is found there. The walk ends where no substream begins. A sheet whose
+// BOUNDSHEET points elsewhere is missing by its name already: the substreams are named only
+// where the workbook holds more worksheets than BOUNDSHEETs name.
+std::vector<std::size_t> UnclaimedSheets(std::string_view AStream, const TGlobals& AGlobals)
+{
+    std::vector<std::size_t> Unclaimed;
+    std::size_t Worksheets = 0;
+    std::size_t At = AGlobals.End;
+    try
+    {
+        while (BeginsSubstream(AStream, At, AGlobals))
+        {
+            TRecordCursor Cursor(AStream, At);
+            TRecord Record;
+            Cursor.Next(Record);
+            if (SubstreamKind(Record) == CWorksheetSubstream)
+            {
+                ++Worksheets;
+                if (std::ranges::find(AGlobals.SheetOffsets, At) == AGlobals.SheetOffsets.end())
+                    Unclaimed.push_back(At);
+            }
+            int Depth = 0;
+            while (Cursor.Next(Record) && (Record.Type != rtEof || Depth > 0))
+                Depth += Record.Type == rtBof ? 1 : Record.Type == rtEof ? -1 : 0;
+            At = Cursor.Offset();
+        }
+    }
+    catch (const ESpreadsheet&)
+    {
+        // A record that runs past the end: no substream follows it.
+    }
+    if (Worksheets <= AGlobals.Sheets.size())
+        Unclaimed.clear();
+    return Unclaimed;
+}
+
 // The damaged sheets of a workbook: those left out and those cut short.
 struct TDamagedSheets
 {
@@ -661,6 +767,10 @@ void ReadBiffWorkbook(std::string_view AStream, TXlsStreamWriter& AOut)
             Broken.AddMissing(E.what());
         }
     }
+    for (const std::size_t At : UnclaimedSheets(AStream, Globals))
+        Broken.AddMissing(
+            Format(Tr("Spreadsheet", "Tabellenblatt an Stelle %d: kein Eintrag der Arbeitsmappe nennt es"),
+                   {std::int64_t(At)}));
     if (!AnyKept && Broken.Missing.Count() == 1)
         throw ESpreadsheet(Broken.FirstMissing);
     if (!AnyKept && Broken.Missing.Count() > 1)

@@ -25,6 +25,7 @@ enum TRecordType : std::uint16_t
     rtSelection = 0x001D,
     rtDateMode = 0x0022,
     rtFilePass = 0x002F,
+    rtFont = 0x0031,
     rtContinue = 0x003C,
     rtCodePage = 0x0042,
     rtBoundSheet = 0x0085,
@@ -50,11 +51,19 @@ enum TRecordType : std::uint16_t
     rtBof = 0x0809
 };
 
-// What TRecordReader raises for a record shorter than what it holds claims: its length is wrong.
-class ERecordTooShort : public ESpreadsheet
+// A record whose data cannot be what it claims: one too short for it, a cell of a shared text
+// the workbook does not hold. A sheet breaks off before it and keeps the cells before it.
+class ERecordUnreadable : public ESpreadsheet
 {
 public:
     using ESpreadsheet::ESpreadsheet;
+};
+
+// What TRecordReader raises for a record shorter than what it holds claims: its length is wrong.
+class ERecordTooShort : public ERecordUnreadable
+{
+public:
+    using ERecordUnreadable::ERecordUnreadable;
 };
 
 // Raises ESpreadsheet for a workbook stream whose records do not fit together. (Not the

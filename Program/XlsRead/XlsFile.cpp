@@ -62,6 +62,20 @@ std::string StreamBytes(GsfInput* AStream)
 
 void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// Whether the file begins as a workbook of Excel 2.x to 4.0 does: with the BOF record of those
+// versions, outside any compound file.
+bool OlderVersion(GsfInput* AInput)
+{
+    if (gsf_input_seek(AInput, 0, G_SEEK_SET) || gsf_input_size(AInput) < 4)
+        return false;
+    const guint8* Header = gsf_input_read(AInput, 4, nullptr);
+    if (!Header)
+        return false;
+    const unsigned Type = Header[0] | unsigned(Header[1]) << 8;
+    const unsigned Length = Header[2] | unsigned(Header[3]) << 8;
+    return (Type == 0x0009 && Length == 4) || ((Type == 0x0209 || Type == 0x0409) && Length == 6);
+}
+
 // The bytes of the workbook stream in the compound file.
 std::string WorkbookBytes(GsfInput* AInput)
 {
@@ -83,6 +97,10 @@ std::string WorkbookBytes(GsfInput* AInput)
     TInfile File(gsf_infile_msole_new(Input.get(), &Error));
     if (Error)
         g_error_free(Error);
+    if (!File && OlderVersion(Input.get()))
+        throw ESpreadsheet(Tr("Spreadsheet", "die Datei hat das Format von Excel 2.x bis 4.0, das nicht gelesen wird; "
+                                             "das Programm, das sie erstellt hat, kann sie als .xls (Excel 97–2003), "
+                                             ".xlsx oder .ods speichern"));
     if (!File)
         NoWorkbook();
     return StreamBytes(WorkbookStream(File.get()).get());

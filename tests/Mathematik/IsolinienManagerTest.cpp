@@ -1,5 +1,8 @@
 #include "Mathematik/IsolinienManager.h"
 
+#include "Mathematik/HarnischCountingGrid.h"
+#include "Mathematik/RunTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,4 +180,99 @@ TEST(IsolinienManager, EveryLevelAManagerCanHoldIsFinite)
     EXPECT_TRUE(setup.Events.empty());
     for (const double level : setup.Levels())
         ASSERT_TRUE(std::isfinite(level));
+}
+
+namespace
+{
+// ACount directions spread evenly over the lower hemisphere (a Fibonacci spiral): every cap of
+// 1 % holds about 1 % of them.
+TLinearList EvenlySpread(int ACount)
+{
+    TLinearList result;
+    const double golden = 180 * (3 - std::sqrt(5.0));
+    for (int i = 0; i < ACount; ++i)
+    {
+        const double z = (i + 0.5) / ACount;
+        result.push_back(TLinear::Create(std::fmod(i * golden, 360), std::asin(z) * 180 / M_PI));
+    }
+    return result;
+}
+
+// The levels as the panels show them.
+std::vector<std::string> Shown(const std::vector<double>& ALevels, const char* AFormat)
+{
+    std::vector<std::string> result;
+    for (const double level : ALevels)
+        result.push_back(Format(AFormat, {level}));
+    return result;
+}
+} // namespace
+
+// Automatic levels rise from one to the next at the decimals they are shown in, and keep the grid's
+// scheme wherever that rises so. Evenly spread data have a maximum below 1.25 %, where the
+// direction grid's (0.8 x maximum)^(n / 4) falls: 200,000 even lines showed 1.0, 1.0, 0.9, 0.9.
+TEST(IsolinienManager, AutomaticLevelsRiseAtTheirShownDecimals)
+{
+    struct TCase
+    {
+        const char* Name;
+        TLinearList Lines;
+        std::vector<std::string> Expected;
+    };
+    TLinearList clustered;
+    for (const TLinear& l : {TLinear::Create(0, 90), TLinear::Create(0, 0), TLinear::Create(90, 0),
+                             TLinear::Create(45, 45), TLinear::Create(225, 45)})
+        clustered.insert(clustered.end(), 10, l);
+    const std::vector<TCase> cases = {
+        {"evenly spread", EvenlySpread(20000), {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7"}},
+        {"clustered", clustered, {"1.0", "2.0", "4.0", "8.0", "16.0", "32.0", "64.0", "128.0"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TSetup setup;
+        setup.Grid.LoadLinearList(c.Lines);
+        for (int i = 0; i < 8; ++i)
+            setup.Manager.AddIsoline();
+        EXPECT_EQ(Shown(setup.Levels(), "%.1f"), c.Expected);
+        // Where the grid's scheme rises at one decimal, its levels stand as they are.
+        for (int i = 1; i < 8; ++i)
+        {
+            const double own = setup.Grid.AutomatischerGrenzwertFuerIsoline(i);
+            if (StrToFloat(Format("%.1f", {own})) > StrToFloat(Format("%.1f", {setup.Levels()[i - 1]})))
+                EXPECT_EQ(setup.Levels()[i], own) << i;
+        }
+    }
+
+    // The evenly spread set is one where the scheme falls.
+    TSetup even;
+    even.Grid.LoadLinearList(EvenlySpread(20000));
+    EXPECT_LT(even.Grid.GetMaxValueInPercent(), 1.25);
+    EXPECT_LT(even.Grid.AutomatischerGrenzwertFuerIsoline(2), 1.0);
+
+    // A recount moves the bumped levels with the rest; a removal renumbers them.
+    TSetup setup;
+    for (int i = 0; i < 5; ++i)
+        setup.Manager.AddIsoline();
+    setup.Grid.LoadLinearList(EvenlySpread(20000));
+    EXPECT_EQ(Shown(setup.Levels(), "%.1f"), (std::vector<std::string>{"1.0", "1.1", "1.2", "1.3", "1.4"}));
+    setup.Manager.RemoveIsolinie(0);
+    EXPECT_EQ(Shown(setup.Levels(), "%.1f"), (std::vector<std::string>{"1.0", "1.1", "1.2", "1.3"}));
+}
+
+// The right-dihedra levels are fractions of the highest count, shown as whole percentages: from the
+// sixth line on the scheme repeats 100 %.
+TEST(IsolinienManager, RightDihedraLevelsRiseAtWholePercentages)
+{
+    TCountingGridRightDihedral grid;
+    TProjector projector;
+    TContourierer contourierer{grid, projector};
+    TIsolinienManager manager{contourierer};
+    for (int i = 0; i < 8; ++i)
+        manager.AddIsoline();
+    std::vector<double> percentages;
+    for (int i = 0; i < manager.GetCount(); ++i)
+        percentages.push_back(manager.GetLine(i)->GrenzwertInProzent() * 100);
+    EXPECT_EQ(Shown(percentages, "%.0f"),
+              (std::vector<std::string>{"20", "40", "60", "80", "95", "100", "101", "102"}));
 }

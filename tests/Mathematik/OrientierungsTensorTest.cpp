@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -30,10 +31,13 @@ TEST(OrientierungsTensor, SingleVectorHasOneUnitEigenvalueAlongIt)
     const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(VectorsOf({TLinear::Create(30, 40)}));
     ASSERT_TRUE(Tensor.GetEigenwerteValid());
     EXPECT_EQ(Tensor.Count(), 1);
-    EXPECT_NEAR(Tensor.GetEigenValue(1), 0, 1e-12);
-    EXPECT_NEAR(Tensor.GetEigenValue(2), 0, 1e-12);
+    EXPECT_EQ(Tensor.GetEigenValue(1), 0.0);
+    EXPECT_EQ(Tensor.GetEigenValue(2), 0.0);
     EXPECT_NEAR(Tensor.GetEigenValue(3), 1, 1e-12);
     ExpectWholeDegrees(Tensor.GetEigenLinear(3), 30, 40);
+    EXPECT_FALSE(Tensor.GetEigenLinearDefined(1));
+    EXPECT_FALSE(Tensor.GetEigenLinearDefined(2));
+    EXPECT_TRUE(Tensor.GetEigenLinearDefined(3));
 }
 
 TEST(OrientierungsTensor, NineHorizontalLinesKeepSolverOrderOfEqualPair)
@@ -54,6 +58,71 @@ TEST(OrientierungsTensor, NineHorizontalLinesKeepSolverOrderOfEqualPair)
     ExpectWholeDegrees(Tensor.GetEigenLinear(1), 90, 90);
     ExpectWholeDegrees(Tensor.GetEigenLinear(2), 0, 0);
     ExpectWholeDegrees(Tensor.GetEigenLinear(3), 90, 0);
+    // Any horizontal line is an eigenvector of the equal pair.
+    EXPECT_TRUE(Tensor.GetEigenLinearDefined(1));
+    EXPECT_FALSE(Tensor.GetEigenLinearDefined(2));
+    EXPECT_FALSE(Tensor.GetEigenLinearDefined(3));
+}
+
+// Eigenvalues that are 0 are exactly 0, however the rounding of the sums and the solver's stopping
+// rule (off-diagonal entries up to 1e-5) leave them; eigenvalues that are not, however small, stay
+// as they are. Checked against Eigen's solver in long double. One line once gave 3.3e-17 and
+// 4.1e-17, two lines up to 4e-10.
+TEST(OrientierungsTensor, ZeroEigenvaluesAreExactlyZeroAndSmallOnesStay)
+{
+    std::mt19937 Random(3);
+    std::uniform_real_distribution<double> Azimuth(0, 360);
+    std::uniform_real_distribution<double> Plunge(0, 90);
+    std::uniform_real_distribution<double> Tilt(0, 1);
+    for (int Set = 0; Set < 200; ++Set)
+    {
+        const double A = Azimuth(Random);
+        const double P = Plunge(Random);
+        const TLinear Line = TLinear::Create(A, P);
+        const int Count = 3 + Set % 4 * 333;
+        struct TKind
+        {
+            const char* Name;
+            std::vector<TLinear> Lines;
+            int Zeros;
+        };
+        std::vector<TKind> Kinds = {
+            {"identical", {}, 2}, {"two lines", {}, 1}, {"vertical plane", {}, 1}, {"nearly horizontal", {}, 0}};
+        for (int I = 0; I < Count; ++I)
+        {
+            Kinds[0].Lines.push_back(Line);
+            Kinds[2].Lines.push_back(TLinear::Create(I % 2 == 0 ? A : std::fmod(A + 180, 360), Plunge(Random)));
+            // Plunges up to 0.01 degrees: a smallest eigenvalue of about 1e-8.
+            Kinds[3].Lines.push_back(TLinear::Create(Azimuth(Random), Tilt(Random) * std::pow(10.0, -1 - Set % 2)));
+        }
+        Kinds[1].Lines = {Line, TLinear::Create(Azimuth(Random), Plunge(Random))};
+        for (const TKind& Kind : Kinds)
+        {
+            SCOPED_TRACE(::testing::Message() << Kind.Name << ", set " << Set);
+            const TVector3Array Vectors = VectorsOf(Kind.Lines);
+            const TOrientierungsTensor Tensor = TOrientierungsTensor::Create(Vectors);
+            ASSERT_TRUE(Tensor.GetEigenwerteValid());
+            Eigen::Matrix<long double, 3, 3> M = Eigen::Matrix<long double, 3, 3>::Zero();
+            for (const TVector3& V : Vectors)
+            {
+                const Eigen::Matrix<long double, 3, 1> C(V.X, V.Y, V.Z);
+                M += C * C.transpose() / static_cast<long double>(Vectors.size());
+            }
+            const auto Expected = Eigen::SelfAdjointEigenSolver<Eigen::Matrix<long double, 3, 3>>(M).eigenvalues();
+            for (int I = 1; I <= 3; ++I)
+                if (I <= Kind.Zeros)
+                    EXPECT_EQ(Tensor.GetEigenValue(I), 0.0) << I;
+                else
+                {
+                    EXPECT_NE(Tensor.GetEigenValue(I), 0.0) << I;
+                    // The solver stops at off-diagonal entries of 1e-5 in the unnormalised matrix.
+                    EXPECT_NEAR(Tensor.GetEigenValue(I), static_cast<double>(Expected(I - 1)), 3e-5 / Tensor.Count())
+                        << I;
+                }
+            for (int I = 1; I <= 3; ++I)
+                EXPECT_EQ(Tensor.GetEigenLinearDefined(I), Kind.Zeros < 2 || I == 3) << I;
+        }
+    }
 }
 
 TEST(OrientierungsTensor, EigenvaluesMatchAnIndependentSolverAndSortAscending)

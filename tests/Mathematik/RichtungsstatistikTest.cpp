@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -56,7 +58,7 @@ std::vector<TLinear> RandomLines(unsigned ASeed, int ACount, std::pair<double, d
 std::vector<double> Values(const TRichtungsStatistik& AStatistik)
 {
     std::vector<double> Result = {AStatistik.RegelungsgradProzent(),
-                                  AStatistik.Konzentrationsparameter(),
+                                  AStatistik.Konzentrationsparameter().value_or(-1),
                                   AStatistik.Vertrauenskegel().value_or(-1),
                                   AStatistik.SphaerischerOeffnungsgrad().value_or(-1),
                                   AStatistik.Zylindrizitaet(),
@@ -128,15 +130,15 @@ TEST(Richtungsstatistik, TwoHorizontalLinesGiveTheGirdleTable)
     ASSERT_TRUE(Statistik.DataValid());
     ASSERT_TRUE(Statistik.GetEigenwerteValid());
     EXPECT_NEAR(Statistik.RegelungsgradProzent(), 41.42135623730951, 1e-9);
-    EXPECT_NEAR(Statistik.Konzentrationsparameter(), 1.7071067811865475, 1e-9);
+    EXPECT_NEAR(Statistik.Konzentrationsparameter().value_or(-1), 1.7071067811865475, 1e-9);
     EXPECT_FALSE(Statistik.SphaerischerOeffnungsgrad()) << "k below 4";
     EXPECT_FALSE(Statistik.Vertrauenskegel()) << "the arccos argument is below -1";
     EXPECT_TRUE(Statistik.CenterOfGravityIsStable()) << "a dot product of 0 is stable";
     EXPECT_EQ(Statistik.VerteilungsArt(), vaGuertel);
 
-    const std::vector<std::string> Expected = {
-        "2",     "41.4 %", " 1.7", "---", "95 %", "---", " 45/ 0", "0.000    90/90", "0.500     0/ 0", "0.500    90/ 0",
-        "100 %", "Gürtel", "180 °"};
+    const std::vector<std::string> Expected = {"2",     "41.4 %", " 1.7",           "---",         "95 %",
+                                               "---",   " 45/ 0", "0.000    90/90", "0.500   ---", "0.500   ---",
+                                               "100 %", "Gürtel", "180 °"};
     EXPECT_EQ(ValueColumn(Statistik), Expected);
 }
 
@@ -149,7 +151,7 @@ TEST(Richtungsstatistik, TableValuesUseTheGivenNumberFormat)
     EXPECT_EQ(Table->GetText(1, 1), "41,4 %");
     EXPECT_EQ(Table->GetText(2, 1), " 1,7");
     EXPECT_EQ(Table->GetText(3, 1), "---");
-    EXPECT_EQ(Table->GetText(8, 1), "0,500     0/ 0");
+    EXPECT_EQ(Table->GetText(7, 1), "0,000    90/90");
     EXPECT_EQ(Table->GetText(0, 0), Statistik.CreateDataImportContainer()->GetText(0, 0)) << "captions unchanged";
 }
 
@@ -158,14 +160,7 @@ TEST(Richtungsstatistik, SingleDatumAsLineAndAsPlanePole)
     TRichtungsStatistik Statistik;
     Statistik.LoadLineare({L(30, 40)}, dtLinear);
     EXPECT_EQ(Statistik.GetCount(), 1);
-    EXPECT_NEAR(Statistik.RegelungsgradProzent(), 100, 1e-9);
-    EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
-    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0.0) << "one datum has no spread";
-    EXPECT_FALSE(Statistik.Vertrauenskegel()) << "one datum gives no cone";
-    EXPECT_EQ(ValueColumn(Statistik)[3], "---");
     EXPECT_EQ(Statistik.SchwerpunktLinear(), L(30, 40));
-    EXPECT_EQ(Statistik.Zylindrizitaet(), 0);
-    EXPECT_EQ(Statistik.VerteilungsArt(), vaCluster);
     EXPECT_EQ(Statistik.GetEigenLinear(3), L(30, 40));
 
     // Plane data come as poles: the mean is reported as the plane, the eigenvectors stay poles.
@@ -176,13 +171,91 @@ TEST(Richtungsstatistik, SingleDatumAsLineAndAsPlanePole)
 
 TEST(Richtungsstatistik, IdenticalDataAreFullyConcentratedDespiteRounding)
 {
-    // The resultant of these two misses 2 by one ulp.
+    // The resultant of these two misses 2 by one ulp: no scatter all the same, so no k (it would be
+    // infinite), and a cone and an aperture of exactly 0.
     TRichtungsStatistik Statistik;
     Statistik.LoadLineare({L(0.3, 1.7), L(0.3, 1.7)}, dtLinear);
-    EXPECT_EQ(Statistik.Konzentrationsparameter(), 9999.9);
-    EXPECT_EQ(ValueColumn(Statistik)[2], "9999.9");
-    ASSERT_TRUE(Statistik.Vertrauenskegel());
-    EXPECT_NEAR(*Statistik.Vertrauenskegel(), 0, 1e-5);
+    EXPECT_FALSE(Statistik.Konzentrationsparameter());
+    EXPECT_EQ(ValueColumn(Statistik)[2], "---");
+    EXPECT_EQ(Statistik.Vertrauenskegel(), 0.0);
+    EXPECT_EQ(Statistik.SphaerischerOeffnungsgrad(), 0.0);
+}
+
+// Data sets at the edges of what the statistics define. The references were computed once with
+// numpy (eigh of the normalised tensor; k, apertures and cone by their formulas with the
+// hemisphere-consistent resultant). A value the data do not define shows "---", an eigenvalue that
+// is 0 is exactly 0, and an eigenvector whose eigenvalue equals another one has no direction.
+// Three identical lines once showed k 9999.9 and an aperture of 0.7 degrees, and one line the
+// eigenvectors 1 and 2 of its two zero eigenvalues.
+TEST(Richtungsstatistik, DegenerateSetsShowTheirValuesAndMarkWhatTheyLeaveUndefined)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TLinear> Lines;
+        std::optional<double> K;
+        std::array<double, 3> Eigenwerte;
+        std::vector<std::string> Table;
+    };
+    const std::vector<TCase> Cases = {
+        {"one line",
+         {L(30, 40)},
+         std::nullopt,
+         {0, 0, 1},
+         {"1", "100.0 %", "---", "---", "95 %", "  0.0 °", " 30/40", "0.000   ---", "0.000   ---", "1.000    30/40",
+          " 0 %", "Cluster", "  0 °"}},
+        {"two lines",
+         {L(120, 30), L(200, 45)},
+         3.433320943884766,
+         {0, 0.270055, 0.729945},
+         {"2", "70.9 %", " 3.4", "---", "95 %", "---", "155/45", "0.000   358/43", "0.270   257/11", "0.730   155/45",
+          "95 %", "Gürtel", " 95 °"}},
+        {"three identical lines",
+         {L(120, 30), L(120, 30), L(120, 30)},
+         std::nullopt,
+         {0, 0, 1},
+         {"3", "100.0 %", "---", "  0.0 °", "95 %", "  0.0 °", "120/30", "0.000   ---", "0.000   ---", "1.000   120/30",
+          " 0 %", "Cluster", "  0 °"}},
+        {"four coplanar lines",
+         {L(45, 20), L(45, 45), L(45, 70), L(225, 75)},
+         5.2078658654864025,
+         {0, 0.251936, 0.748064},
+         {"4", "71.2 %", " 5.2", " 44.6 °", "95 %", " 32.5 °", " 45/60", "0.000   135/ 0", "0.252   225/32",
+          "0.748    45/58", "94 %", "Gürtel", " 90 °"}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TRichtungsStatistik Statistik;
+        Statistik.LoadLineare(Case.Lines, dtLinear);
+        ASSERT_TRUE(Statistik.GetEigenwerteValid());
+        EXPECT_EQ(ValueColumn(Statistik), Case.Table);
+        EXPECT_EQ(Statistik.Konzentrationsparameter().has_value(), Case.K.has_value());
+        if (Case.K)
+            EXPECT_NEAR(*Statistik.Konzentrationsparameter(), *Case.K, 1e-9);
+        for (int I = 1; I <= 3; ++I)
+            if (Case.Eigenwerte[I - 1] == 0)
+                EXPECT_EQ(Statistik.GetEigenwert(I), 0.0) << I;
+            else
+                EXPECT_NEAR(Statistik.GetEigenwert(I), Case.Eigenwerte[I - 1], 1e-6) << I;
+    }
+
+    // Two opposite lines are one axis: as three identical ones, whichever end the mean and the main
+    // eigenvector name.
+    TRichtungsStatistik Statistik;
+    Statistik.LoadLineare({L(90, 0), L(270, 0)}, dtLinear);
+    const std::vector<std::string> Table = ValueColumn(Statistik);
+    EXPECT_EQ(std::vector<std::string>(Table.begin(), Table.begin() + 6),
+              (std::vector<std::string>{"2", "100.0 %", "---", "  0.0 °", "95 %", "  0.0 °"}));
+    EXPECT_TRUE(Table[6] == " 90/ 0" || Table[6] == "270/ 0") << Table[6];
+    EXPECT_EQ(Table[7], "0.000   ---");
+    EXPECT_EQ(Table[8], "0.000   ---");
+    EXPECT_TRUE(Table[9] == "1.000    90/ 0" || Table[9] == "1.000   270/ 0") << Table[9];
+
+    // No data: captions only.
+    Statistik.LoadLineare({}, dtLinear);
+    for (const std::string& Value : ValueColumn(Statistik))
+        EXPECT_EQ(Value, "");
 }
 
 TEST(Richtungsstatistik, PerfectGirdleKeepsCircularApertureDefined)
@@ -254,7 +327,7 @@ TEST(Richtungsstatistik, ConeAndApertureAreShownWhereDefinedAndMarkedWhereNot)
     // Two lines 54 degrees apart have k >= 4 but an arccos argument below -1 at 95 %.
     TRichtungsStatistik Statistik;
     Statistik.LoadLineare({L(0, 40), L(180, 86)}, dtLinear);
-    ASSERT_GE(Statistik.Konzentrationsparameter(), 4);
+    ASSERT_GE(Statistik.Konzentrationsparameter().value_or(0), 4);
     EXPECT_FALSE(Statistik.Vertrauenskegel());
     EXPECT_TRUE(Statistik.SphaerischerOeffnungsgrad());
     EXPECT_EQ(ValueColumn(Statistik)[3], "---");
@@ -271,7 +344,8 @@ TEST(Richtungsstatistik, ConeAndApertureAreShownWhereDefinedAndMarkedWhereNot)
     }
     Statistik.LoadLineare(Lines, dtLinear);
     const double N = 400;
-    const double K = Statistik.Konzentrationsparameter();
+    ASSERT_TRUE(Statistik.Konzentrationsparameter());
+    const double K = *Statistik.Konzentrationsparameter();
     ASSERT_GT(K, 2);
     ASSERT_LT(K, 4);
     const double R = N - (N - 1) / K;

@@ -3,6 +3,7 @@
 #include "Model/Base/ZeichenRoutinen.h"
 #include "SVGTestSupport.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
 
 namespace
@@ -134,20 +135,56 @@ TEST(NetFrameLayers, ScaleLabelsSitOneTextHeightOutsideOnCanvasAndTwoInSVG)
     TRecordingCanvas canvas(7, 12);
     scale->Draw(canvas, CCenter, 100, projector, dkColor);
     const auto texts = canvas.CallsOf(coText);
-    ASSERT_EQ(texts.size(), 35u);
+    // At this radius the labels of every 10 degrees would meet; those of every 30 are written.
+    ASSERT_EQ(texts.size(), 11u);
     EXPECT_EQ(canvas.CallsOf(coLine).size(), 36u);
     // "90" is 14 wide and 12 high, centred on (cx + 112, cy).
-    EXPECT_EQ(texts[8].Text, "90");
-    EXPECT_EQ(texts[8].Points.front(), (TPoint{305, 194}));
+    EXPECT_EQ(texts[2].Text, "90");
+    EXPECT_EQ(texts[2].Points.front(), (TPoint{305, 194}));
 
     const std::string svg = scale->AsSVG(CCenter, 100, projector, dkColor);
     EXPECT_TRUE(IsWellFormedSVG(svg));
     EXPECT_EQ(svg.rfind("<g id=\"Skala\">", 0), 0u);
-    EXPECT_EQ(CountOf(svg, "<text"), 35);
+    EXPECT_EQ(CountOf(svg, "<text"), 11);
     EXPECT_EQ(CountOf(svg, "<line"), 36);
     // 24 outside the radius, moved left by half the number of characters.
     EXPECT_NE(svg.find(SVGText(TPoint{323, 200}, "Verdana", 12, "90", "#000000", "middle")), std::string::npos);
     EXPECT_NE(svg.find(SVGText(TPoint{199, 324}, "Verdana", 12, "180", "#000000", "middle")), std::string::npos);
+}
+
+// The scale labels every 10 degrees where the labels stand apart, else every 30, else the four
+// quarters; no two labels written meet. A small net labelled all 35 ran "190180170" together.
+TEST(NetFrameLayers, ScaleLabelsStandApartOnNetsOfEverySize)
+{
+    struct TCase
+    {
+        int Radius;
+        std::size_t Labels;
+        const char* First;
+    };
+    TProjector projector;
+    auto scale = TRIBase::Create<TRIScale>();
+    for (const TCase& c : {TCase{200, 35, "10"}, TCase{100, 11, "30"}, TCase{20, 3, "90"}})
+    {
+        SCOPED_TRACE(c.Radius);
+        TRecordingCanvas canvas(7, 12);
+        scale->Draw(canvas, CCenter, c.Radius, projector, dkColor);
+        const auto texts = canvas.CallsOf(coText);
+        ASSERT_EQ(texts.size(), c.Labels);
+        EXPECT_EQ(texts.front().Text, c.First);
+        EXPECT_EQ(canvas.CallsOf(coLine).size(), 36u) << "every tick is drawn";
+        for (std::size_t i = 0; i < texts.size(); ++i)
+        {
+            const auto box = [&texts](std::size_t AIndex)
+            {
+                const TPoint corner = texts[AIndex].Points.front();
+                return QRect(corner.X, corner.Y, 7 * static_cast<int>(texts[AIndex].Text.size()), 12);
+            };
+            const std::size_t next = (i + 1) % texts.size();
+            if (next != i)
+                EXPECT_FALSE(box(i).intersects(box(next))) << texts[i].Text << " meets " << texts[next].Text;
+        }
+    }
 }
 
 TEST(NetFrameLayers, NorthArrowAndCentreCross)

@@ -168,6 +168,32 @@ double RayAngleDegrees(double ACenterX, double ACenterY, double ARadiusX, double
     return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
 }
 
+// A smoothing painter centres a line of whole coordinates on the border between two rows of
+// pixels, at half strength in each. While it smooths, shapes are drawn half a pixel on, where their
+// lines cover the pixels an unsmoothed painter sets, with soft edges only where they run askew.
+// Texts and pictures stay on whole pixels.
+class TOnPixelCentres
+{
+public:
+    explicit TOnPixelCentres(QPainter& APainter)
+        : FPainter(APainter), FShifted(APainter.testRenderHint(QPainter::Antialiasing))
+    {
+        if (FShifted)
+            FPainter.translate(0.5, 0.5);
+    }
+    ~TOnPixelCentres()
+    {
+        if (FShifted)
+            FPainter.translate(-0.5, -0.5);
+    }
+    TOnPixelCentres(const TOnPixelCentres&) = delete;
+    TOnPixelCentres& operator=(const TOnPixelCentres&) = delete;
+
+private:
+    QPainter& FPainter;
+    bool FShifted;
+};
+
 QRectF OutlineBox(int ALeft, int ATop, int ARight, int ABottom)
 {
     // The canvas form's right and bottom edges are exclusive; Qt strokes a rectangle of width w
@@ -332,6 +358,7 @@ void TPainterCanvas::FlushPending()
         // Lines filled before this one lie below it.
         PutWideLines();
         ApplyPen(FPendingPen);
+        const TOnPixelCentres centred(FPainter);
         FPainter.drawPolyline(FPending);
     }
     FPending.clear();
@@ -348,8 +375,8 @@ bool TPainterCanvas::PrepareOverlay()
                         transform.dx() == std::round(transform.dx()) && transform.dy() == std::round(transform.dy());
     if (!usable)
         return false;
-    FWideArea = QRect(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(),
-                      device->height());
+    FWideArea =
+        QRect(static_cast<int>(-transform.dx()), static_cast<int>(-transform.dy()), device->width(), device->height());
     return true;
 }
 
@@ -1120,6 +1147,7 @@ void TPainterCanvas::Polyline(const std::vector<TPoint>& APoints)
     for (std::size_t i = 0; i < APoints.size(); ++i)
         polygon[static_cast<int>(i)] = QPoint(APoints[i].X, APoints[i].Y);
     ApplyPen(Pen);
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawPolyline(polygon);
 }
 
@@ -1135,6 +1163,7 @@ void TPainterCanvas::Polygon(const std::vector<TPoint>& APoints)
         polygon[static_cast<int>(i)] = QPoint(APoints[i].X, APoints[i].Y);
     ApplyPen(Pen);
     ApplyBrush();
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawPolygon(polygon);
     FPainter.setBrush(Qt::NoBrush);
 }
@@ -1144,6 +1173,7 @@ void TPainterCanvas::Rectangle(int ALeft, int ATop, int ARight, int ABottom)
     FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawRect(OutlineBox(ALeft, ATop, ARight, ABottom));
     FPainter.setBrush(Qt::NoBrush);
 }
@@ -1162,6 +1192,7 @@ void TPainterCanvas::Ellipse(int ALeft, int ATop, int ARight, int ABottom)
     FlushAll();
     ApplyPen(Pen);
     ApplyBrush();
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawEllipse(OutlineBox(ALeft, ATop, ARight, ABottom));
     FPainter.setBrush(Qt::NoBrush);
 }
@@ -1171,6 +1202,7 @@ void TPainterCanvas::Arc(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
     FlushAll();
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawArc(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
 }
 
@@ -1180,6 +1212,7 @@ void TPainterCanvas::Pie(int ALeft, int ATop, int ARight, int ABottom, TPoint AS
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawPie(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
     FPainter.setBrush(Qt::NoBrush);
 }
@@ -1190,6 +1223,7 @@ void TPainterCanvas::Chord(int ALeft, int ATop, int ARight, int ABottom, TPoint 
     const TQtArcAngles angles = ArcAnglesFromPoints(ALeft, ATop, ARight, ABottom, AStart, AEnd);
     ApplyPen(Pen);
     ApplyBrush();
+    const TOnPixelCentres centred(FPainter);
     FPainter.drawChord(OutlineBox(ALeft, ATop, ARight, ABottom), angles.StartAngle16, angles.SpanAngle16);
     FPainter.setBrush(Qt::NoBrush);
 }

@@ -250,6 +250,8 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
         canvas.Brush.Style = bsClear;
         canvas.Rectangle(0, 0, AWidth, AHeight);
         canvas.Brush = TCanvasBrush();
+        // A picture is looked at closer than a screen, and larger: lines and curves are smoothed.
+        painter.setRenderHint(QPainter::Antialiasing);
         Draw(canvas, AWidth, AHeight, ADisplayKind);
     }
     painter.end();
@@ -259,8 +261,8 @@ QImage TDiagrammBase::CreateImage(int AWidth, int AHeight, TDisplayKind ADisplay
 namespace
 {
 // The picture with a byte a pixel and a table of exactly its colours, where it has at most 256:
-// a diagram has a few (its shapes are not smoothed), and a PNG of a byte a pixel is compressed in
-// a fraction of the time three take, with the same pixels.
+// a diagram of few askew lines has a few, and a PNG of a byte a pixel is compressed in a fraction
+// of the time three take, with the same pixels.
 std::optional<QImage> WithColourTable(const QImage& AImage)
 {
     constexpr std::size_t CMaxColours = 256;

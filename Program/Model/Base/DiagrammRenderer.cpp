@@ -4,6 +4,8 @@
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Base/SVGWriter.h"
 
+#include "Mathematik/WorkProgress.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -111,6 +113,9 @@ void TDiagrammRenderer::CanvasDoRendering()
         first = ResumeFromKeptLayers(canvas, *kept);
     for (std::size_t i = first; i < FRIList.size(); ++i)
     {
+        // Each layer moves its share of the drawing's progress, whatever it draws: one of a million
+        // data draws for seconds, away from the window's thread.
+        const TWorkProgressShare share(double(i) / double(FRIList.size()), double(i + 1) / double(FRIList.size()));
         TRIBase* item = FRIList[i];
         TLayerPictures::TEntry entry;
         entry.Layer = item;
@@ -122,6 +127,7 @@ void TDiagrammRenderer::CanvasDoRendering()
         if (entry.Active && (kept == nullptr || !item->KeptApart() || !DrawApart(canvas, *kept, *item)))
             item->Draw(canvas, FCenter, FRadius, *FProjector, DisplayKind());
         canvas.MoveTo(penPos);
+        ReportWorkProgress(1);
         if (kept == nullptr)
             continue;
         if (entry.Active)

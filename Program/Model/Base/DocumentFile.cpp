@@ -86,20 +86,28 @@ QString CauseOfFailure(const QFileDevice& AFile, int AErrno)
 
 // Why a save could not begin; AErrno as for CauseOfFailure. The new content goes to a new file
 // beside the old one: where the folder refuses it, the file itself may well be writable, and
-// "no permission" alone sends the user to the file's rights. The folder is named then.
+// "no permission" alone sends the user to the file's rights. The folder is named then. A folder
+// that is there but takes no new file, as those of /proc, answers "no such file": "the folder
+// does not exist" would be wrong, so the folder is named with the system's own words.
 QString OpenFailureReason(const QFileDevice& AFile, const QString& AFileName, int AErrno)
 {
-    const QString reason = CauseOfFailure(AFile, AErrno);
-    if (AErrno != EACCES && AErrno != EPERM)
-        return reason;
     const QFileInfo info(AFileName);
     const bool exists = info.exists();
     const QString folder = QFileInfo(exists ? info.canonicalFilePath() : info.absoluteFilePath()).absolutePath();
+    const auto noNewFile = [&folder](const QString& AReason)
+    {
+        return QCoreApplication::translate("DocumentFile", "im Ordner \"%1\" lässt sich keine Datei anlegen (%2)")
+            .arg(QDir::toNativeSeparators(folder), AReason);
+    };
+    if (AErrno == ENOENT && QFileInfo(folder).isDir())
+        return noNewFile(qt_error_string(AErrno));
+    const QString reason = CauseOfFailure(AFile, AErrno);
+    if (AErrno != EACCES && AErrno != EPERM)
+        return reason;
     if (::access(QFile::encodeName(folder).constData(), W_OK) == 0 ||
         (exists && ::access(QFile::encodeName(AFileName).constData(), W_OK) != 0))
         return reason;
-    return QCoreApplication::translate("DocumentFile", "im Ordner \"%1\" lässt sich keine Datei anlegen (%2)")
-        .arg(QDir::toNativeSeparators(folder), reason);
+    return noNewFile(reason);
 }
 
 [[noreturn]] void RaiseSaveError(const QString& AFileName, const QString& AReason)
@@ -458,7 +466,17 @@ QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFil
     if (const qint64 size = file.size(); size > 0)
     {
         content = QByteArray(size, Qt::Uninitialized);
-        content.resize(std::max<qint64>(file.read(content.data(), size), 0));
+        // In pieces, each moving the progress: a file of hundreds of megabytes takes a while.
+        constexpr qint64 CPiece = qint64{1} << 24;
+        qint64 done = 0;
+        for (qint64 read = 0; done < size; done += read)
+        {
+            read = file.read(content.data() + done, std::min(CPiece, size - done));
+            if (read <= 0)
+                break;
+            ReportWorkProgress(double(done + read) / double(size));
+        }
+        content.resize(done);
     }
     content += file.readAll();
     if (file.error() != QFileDevice::NoError)

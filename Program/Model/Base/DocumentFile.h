@@ -58,7 +58,8 @@ struct TDocumentFileState
 
 // The whole content of a regular file. With AState, also the state the file was in while it was
 // read; none when it changed meanwhile. What killed saves of the file left beside it goes first
-// (see WriteDocumentFile).
+// (see WriteDocumentFile). The bytes read move the progress (ReportWorkProgress) within the share
+// the caller gives the reading (TWorkProgressShare).
 QByteArray ReadDocumentFile(const QString& AFileName, std::optional<TDocumentFileState>* AState = nullptr);
 // The state the regular file AFileName is in now, its content read for the hash (piece by piece,
 // in little memory); none when there is no such file, it cannot be read or it changed while it was

@@ -17,6 +17,8 @@
 
 namespace
 {
+// Of the reading of a document file, the share that reading its bytes from the disk takes.
+constexpr double CFileBytesShare = 0.1;
 
 void StartProperty(TDataStreamer& ADataStreamer, std::string_view AName)
 {
@@ -182,7 +184,12 @@ void TPlotInfoBase::LoadFromFile(const QString& AFileName)
     LoadInto(
         [&](TPlotInfoBase& ATarget)
         {
-            QByteArray Content = ReadDocumentFile(AFileName, &State);
+            QByteArray Content;
+            {
+                const TWorkProgressShare Bytes(0, CFileBytesShare);
+                Content = ReadDocumentFile(AFileName, &State);
+            }
+            const TWorkProgressShare Loading(CFileBytesShare, 1);
             QBuffer Buffer(&Content);
             Buffer.open(QIODevice::ReadOnly);
             LoadDocumentContent(AFileName, Content, [&] { ATarget.Read(Buffer); });

@@ -7,8 +7,11 @@
 #include "Model/Base/TextPlacement.h"
 #include "Model/Base/ZeichenRoutinen.h"
 
+#include <QRect>
+
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -21,6 +24,47 @@ TPoint PolarPoint(TPoint ACenter, double w, int ADistance)
 {
     return TPoint{ACenter.X + static_cast<int>(Round(std::cos(w) * ADistance)),
                   ACenter.Y - static_cast<int>(Round(std::sin(w) * ADistance))};
+}
+
+// The box a label of the scale fills, from its text position and its text.
+using TLabelBox = std::function<QRect(TPoint ATextPosition, const std::string& AText)>;
+
+// Every how many scale positions a label is written: each one where neighbouring labels stand
+// apart, else every third (30, 60, ...), else every ninth (90, 180, 270). On a small net the
+// labels of every 10 degrees would run together ("190180170").
+int ScaleLabelStep(int ATextRadius, int ARadius, TPoint ACenter, const TLabelBox& ABox)
+{
+    std::vector<QRect> boxes;
+    TRIScale::CalculateScale(ATextRadius, ARadius, ACenter,
+                             [&boxes, &ABox](TPoint, TPoint, TPoint ATextPosition, const std::string& AText)
+                             { boxes.push_back(ABox(ATextPosition, AText)); });
+    // A pixel of white between two labels at least.
+    constexpr int CGap = 1;
+    for (const std::size_t step : {1u, 3u})
+    {
+        bool apart = true;
+        // Position 0 (north) has no label: the last labelled position meets the first.
+        for (std::size_t i = step; i < boxes.size() && apart; i += step)
+        {
+            const std::size_t next = i + step < boxes.size() ? i + step : step;
+            apart = !boxes[i].adjusted(-CGap, -CGap, CGap, CGap).intersects(boxes[next]);
+        }
+        if (apart)
+            return static_cast<int>(step);
+    }
+    return 9;
+}
+
+// CalculateScale with the labels of a step of ScaleLabelStep only; the ticks all.
+void CalculateScaleLabelled(int ATextRadius, int ARadius, TPoint ACenter, const TLabelBox& ABox,
+                            const TRIScale::TDrawCallback& ACallback)
+{
+    const int step = ScaleLabelStep(ATextRadius, ARadius, ACenter, ABox);
+    int position = 0;
+    TRIScale::CalculateScale(
+        ATextRadius, ARadius, ACenter,
+        [&](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
+        { ACallback(ATickStart, ATickEnd, ATextPosition, position++ % step == 0 ? AText : std::string()); });
 }
 } // namespace
 
@@ -142,14 +186,26 @@ void TRIScale::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjec
     ACanvas.Pen.Color = color;
     ACanvas.Font.Color = color;
     const int h = ACanvas.TextHeight("0");
-    CalculateScale(ARadius + h, ARadius, ACenter,
-                   [&ACanvas, h](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
-                   {
-                       if (!AText.empty())
-                           TextOutInside(ACanvas, ATextPosition.X - ACanvas.TextWidth(AText) / 2,
-                                         ATextPosition.Y - h / 2, AText);
-                       ACanvas.Line(ATickStart, ATickEnd);
-                   });
+    const auto topLeft = [&ACanvas, h](TPoint ATextPosition, const std::string& AText) {
+        return TPoint{ATextPosition.X - ACanvas.TextWidth(AText) / 2, ATextPosition.Y - h / 2};
+    };
+    CalculateScaleLabelled(
+        ARadius + h, ARadius, ACenter,
+        [&ACanvas, &topLeft](TPoint ATextPosition, const std::string& AText)
+        {
+            const TTextExtent extent = ACanvas.TextExtent(AText);
+            const TPoint corner = topLeft(ATextPosition, AText);
+            return QRect(corner.X, corner.Y, extent.Width, extent.Height);
+        },
+        [&ACanvas, &topLeft](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
+        {
+            if (!AText.empty())
+            {
+                const TPoint corner = topLeft(ATextPosition, AText);
+                TextOutInside(ACanvas, corner.X, corner.Y, AText);
+            }
+            ACanvas.Line(ATickStart, ATickEnd);
+        });
 }
 
 std::string TRIScale::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/, TDisplayKind ADisplayKind)
@@ -157,15 +213,23 @@ std::string TRIScale::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*APr
     constexpr int textHeight = 12;
     const std::string color = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     std::string elements;
-    CalculateScale(
+    const auto anchor = [](TPoint ATextPosition, const std::string& AText) {
+        return TPoint{ATextPosition.X - static_cast<int>(AText.size()) / 2, ATextPosition.Y};
+    };
+    const TFontHeights heights = FontHeights("Verdana", textHeight);
+    CalculateScaleLabelled(
         ARadius + 2 * textHeight, ARadius, ACenter,
-        [&elements, &color](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
+        [&anchor, &heights](TPoint ATextPosition, const std::string& AText)
+        {
+            // Anchored in the middle of its baseline.
+            const int width = TextAdvance("Verdana", textHeight, AText);
+            const TPoint at = anchor(ATextPosition, AText);
+            return QRect(at.X - width / 2, at.Y - heights.Ascent, width, heights.Ascent + heights.Descent);
+        },
+        [&elements, &color, &anchor](TPoint ATickStart, TPoint ATickEnd, TPoint ATextPosition, const std::string& AText)
         {
             if (!AText.empty())
-            {
-                const TPoint position{ATextPosition.X - static_cast<int>(AText.size()) / 2, ATextPosition.Y};
-                elements += SVGText(position, "Verdana", textHeight, AText, color, "middle", {});
-            }
+                elements += SVGText(anchor(ATextPosition, AText), "Verdana", textHeight, AText, color, "middle", {});
             elements += SVGLine(ATickStart, ATickEnd, 1, color);
         });
     return SVGGroup("Skala", elements);

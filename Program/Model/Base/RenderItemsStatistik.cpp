@@ -101,7 +101,7 @@ void TRISchwerpunkt::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const T
 {
     if (const TRichtungsStatistik* statistik = DrawableStatistik(false))
         DrawSpot(ACanvas, ACenter, ARadius, AProjector, Mean(*statistik), ColorOrMonochrome(ADisplayKind, GetColor()),
-                 "S", ColorOrMonochrome(ADisplayKind, TextColor()));
+                 Tr("RenderItems", "S"), ColorOrMonochrome(ADisplayKind, TextColor()));
 }
 
 std::string TRISchwerpunkt::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector, TDisplayKind ADisplayKind)
@@ -110,7 +110,7 @@ std::string TRISchwerpunkt::AsSVG(TPoint ACenter, int ARadius, const TProjector&
     if (statistik == nullptr)
         return {};
     return SpotAsSVG(ACenter, ARadius, AProjector, Mean(*statistik),
-                     HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())), "S",
+                     HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor())), Tr("RenderItems", "S"),
                      HTMLColor(ColorOrMonochrome(ADisplayKind, TextColor())), "Schwerpunkt");
 }
 
@@ -138,8 +138,9 @@ void TRIEigenvektoren::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     const TGraphicsColor textColor = ColorOrMonochrome(ADisplayKind, TextColor());
     for (int i = 1; i <= 3; ++i)
-        DrawSpot(ACanvas, ACenter, ARadius, AProjector, statistik->GetEigenLinear(i), color, CEigenLabels[i - 1],
-                 textColor);
+        if (statistik->GetEigenLinearDefined(i))
+            DrawSpot(ACanvas, ACenter, ARadius, AProjector, statistik->GetEigenLinear(i), color, CEigenLabels[i - 1],
+                     textColor);
 }
 
 std::string TRIEigenvektoren::AsSVG(TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -152,8 +153,9 @@ std::string TRIEigenvektoren::AsSVG(TPoint ACenter, int ARadius, const TProjecto
     const std::string textColor = HTMLColor(ColorOrMonochrome(ADisplayKind, TextColor()));
     std::string spots;
     for (int i = 1; i <= 3; ++i)
-        spots += SpotAsSVG(ACenter, ARadius, AProjector, statistik->GetEigenLinear(i), color, CEigenLabels[i - 1],
-                           textColor, {});
+        if (statistik->GetEigenLinearDefined(i))
+            spots += SpotAsSVG(ACenter, ARadius, AProjector, statistik->GetEigenLinear(i), color, CEigenLabels[i - 1],
+                               textColor, {});
     return SVGGroup("Eigenvektoren", spots);
 }
 
@@ -212,12 +214,16 @@ bool IsGuertel(const TRichtungsStatistik& AStatistik)
     return !(AStatistik.Zylindrizitaet() < CGuertelZylindrizitaet);
 }
 
-// A cluster whose aperture the data do not define draws none; a girdle draws its arc.
+// A cluster draws the circle of its aperture where that is defined and not 0 (data without
+// scatter); a girdle draws its arc about its axis from its main direction, where the data fix
+// both.
 const TRichtungsStatistik* DrawableOeffnungsgrad(const TRichtungsStatistik* AStatistik)
 {
-    if (AStatistik == nullptr || (!IsGuertel(*AStatistik) && !AStatistik->SphaerischerOeffnungsgrad()))
+    if (AStatistik == nullptr)
         return nullptr;
-    return AStatistik;
+    if (IsGuertel(*AStatistik))
+        return AStatistik->GetEigenLinearDefined(1) && AStatistik->GetEigenLinearDefined(3) ? AStatistik : nullptr;
+    return AStatistik->SphaerischerOeffnungsgrad().value_or(0) > 0 ? AStatistik : nullptr;
 }
 } // namespace
 

@@ -65,7 +65,7 @@ private:
     TGraphicsColor FTextColor = 0;
 };
 
-// The mean direction, labelled "S".
+// The mean direction, labelled "S" (English "C", the centre of gravity).
 class TRISchwerpunkt : public TRIRichtungsStatistikSpot
 {
     friend class TRIBase;

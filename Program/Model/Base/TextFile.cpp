@@ -4,6 +4,7 @@
 
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -146,6 +147,9 @@ std::string LoadText(const std::string& AFileName)
     QByteArray bytes;
     try
     {
+        // The readers of such files report no progress of their own: the bytes alone would move it
+        // to the end before the text is read.
+        const TWorkProgressShare unweighed(0, 0);
         bytes = ReadDocumentFile(QString::fromStdString(AFileName));
     }
     catch (const EPlotInfoFileError& E)

@@ -38,7 +38,7 @@ std::string TPlotInfoCalculations::CaptionOfMode(TCalcMode AMode)
     case cmAngleBetweenPlanes:
         return Tr("PlotInfoCalculations", "Mittlerer Winkel zwischen Flächen");
     case cmSymmetryplane:
-        return Tr("PlotInfoCalculations", "Symmetriebene");
+        return Tr("PlotInfoCalculations", "Symmetrieebene");
     case cmApparentDip:
         return Tr("PlotInfoCalculations", "Scheinbares Einfallen aus wahrem Einfallen");
     }

@@ -12,6 +12,7 @@
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/FreeAway.h"
 #include "Model/Base/LocaleFormatScope.h"
 #include "Model/Base/LongWork.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -34,6 +35,9 @@ namespace
 {
 // Rows below this many are looked through on the calling thread.
 constexpr std::size_t CRowScanParallelMin = 16384;
+
+// The name of a location added without one; the number follows the highest one already used.
+constexpr const char* CDefaultLocationName = QT_TRANSLATE_NOOP("TPlotInfoHarnischDaten", "Ort %d");
 
 // The colours of the five contour levels of every grid.
 constexpr TGraphicsColor CIsolineColors[] = {0x4080FF, 0xFFFF00, 0xFF0000, 0x000000, 0x008000};
@@ -202,7 +206,7 @@ THarnischUserInputList ImportedRows(const TDataImportContainer& AContainer, std:
         if (state < 4)
         {
             refuse(row, Tr("TPlotInfoHarnischDaten", "Eine Zeile hält Azimut und Fallwinkel der Fläche, Azimut und "
-                                                     "Plunge der Linie als Zahlen."));
+                                                     "Abtauchwinkel der Linie als Zahlen."));
             continue;
         }
         // Each number was set once and a code replaces the whole sense or certainty, so the
@@ -693,7 +697,7 @@ void TPlotInfoHarnischDaten::AddLocation(const std::string& AName)
 {
     std::string name = AName;
     if (name.empty())
-        name = Format("Location %d", {++FMaxLocationNumber});
+        name = Format(Tr("TPlotInfoHarnischDaten", CDefaultLocationName), {++FMaxLocationNumber});
     FLocations.Items.push_back(std::make_unique<THarnischLocation>(name));
     MarkEdited();
     SignalLocationsHaveChanged();
@@ -1109,7 +1113,14 @@ void TPlotInfoHarnischDaten::DoLoadComplete()
     std::vector<std::string> names;
     for (const auto& location : FLocations.Items)
         names.push_back(location->Name());
-    FMaxLocationNumber = FindMaxNumber(names, "Location");
+    // The numbering goes on after the default names of every language, whichever made the file.
+    FMaxLocationNumber = 0;
+    QStringList formats = TranslationsInEveryCatalogue("TPlotInfoHarnischDaten", CDefaultLocationName);
+    formats.append(QString::fromUtf8(CDefaultLocationName));
+    for (const QString& format : formats)
+        FMaxLocationNumber = std::max<std::int64_t>(
+            FMaxLocationNumber,
+            FindMaxNumber(names, format.left(format.indexOf(QLatin1String("%d"))).trimmed().toStdString()));
     // The analysis over every row takes long with many rows: it is made here, where the file is
     // read, and only taken over.
     const TWorkProgressShare analysing(LoadReadingShare(), 1);
@@ -1131,6 +1142,9 @@ void TPlotInfoHarnischDaten::TakeOverLoaded(TPlotInfoBase& ALoaded)
 {
     auto& loaded = dynamic_cast<TPlotInfoHarnischDaten&>(ALoaded);
     FLocations.Items.swap(loaded.FLocations.Items);
+    // The rows before, one allocation each, are freed away from the window's thread: a reopened
+    // file of a million rows leaves a million of them.
+    LastingFreeAway()(std::move(loaded.FLocations.Items));
     FSelectedLocation = -1;
     std::swap(FMaxLocationNumber, loaded.FMaxLocationNumber);
     CopyInPlace(loaded,

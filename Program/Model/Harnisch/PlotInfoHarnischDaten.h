@@ -167,7 +167,7 @@ public:
     THarnischUserInputList* GetUserInput() const;
 
     // --- Locations
-    // An empty name becomes "Location N" with the next number. Not selected.
+    // An empty name becomes "Ort N" (English "Location N") with the next number. Not selected.
     void AddLocation(const std::string& AName);
     // Inserts before AInsertAtIndex (-1 appends) and selects the location. A refused index leaves
     // the location with the caller, so a location taken out of a list can be put back.
@@ -317,7 +317,7 @@ private:
     std::unique_ptr<TIsolinienManager> FIMDihedral;
     std::unique_ptr<TIsolinienManager> FIMPAxis;
     std::unique_ptr<TIsolinienManager> FIMTAxis;
-    // 64 bits: a file may hold "Location 2147483647", and the next name must not overflow.
+    // 64 bits: a file may hold "Ort 2147483647", and the next name must not overflow.
     std::int64_t FMaxLocationNumber = 0;
     TBroadcaster FHarnischDataHaveChangedBroadcast;
     std::int32_t FChangedRow = -1;

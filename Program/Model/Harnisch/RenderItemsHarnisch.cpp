@@ -202,7 +202,8 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
     const TGraphicsColor color = ColorOrMonochrome(ADisplayKind, GetColor());
     DrawDataKept(
         ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
-        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+            TItemsProgress& AProgress)
         {
             CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
@@ -212,6 +213,7 @@ void TRIHarnischVersatz::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, con
                               if (AElement.HasArrow)
                                   DrawArrow(APart, AElement.ArrowColor, AElement.Striation, AElement.Direction,
                                             AElement.ArrowType);
+                              AProgress.Done();
                           });
         },
         GetColor(), FColorDextral, FColorNormal, FColorReverse, FColorSinistral);
@@ -257,44 +259,44 @@ void TRIHarnischHoeppener::CalculateData(const std::vector<const THarnisch*>& AD
                                          TDisplayKind ADisplayKind,
                                          const std::function<void(const TElement&)>& AElement) const
 {
-    std::for_each(
-        AData.begin() + static_cast<std::ptrdiff_t>(AFirst), AData.begin() + static_cast<std::ptrdiff_t>(ALast),
-        [&](const THarnisch* ADatum)
-        {
-            const THarnisch converted = ADatum->ConvertDirection();
-            TElement element;
-            switch (converted.Direction)
-            {
-            case hrNormal:
-                element.Color = GetColor();
-                break;
-            case hrReverse:
-                element.Color = FColorReverse;
-                break;
-            default:
-                element.Color = FColorUnbekannt;
-                break;
-            }
-            element.Color = ColorOrMonochrome(ADisplayKind, element.Color);
-            element.Pole = converted.Plane.ToNormal();
-            element.PolePoint = AProjector.Project(element.Pole, ACenter, ARadius);
-            element.Axis = TVector3::CreateLinear(element.Pole)
-                               .Cross(TVector3::CreateLinear(converted.Linear))
-                               .OrientToPositiveZ()
-                               .ToLinear();
-            const TPoint endA = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, CArcStart,
-                                                 CArcStart, CArcEnd);
-            const TPoint endB = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis, -CArcStart,
-                                                 -CArcStart, -CArcEnd);
-            const bool aNearer = SquaredDistance(endA, ACenter) < SquaredDistance(endB, ACenter);
-            // Normal slip: the hanging wall moved down, the end nearer the centre; reverse the other.
-            if (converted.Direction == hrNormal)
-                element.End = aNearer ? endA : endB;
-            else
-                element.End = aNearer ? endB : endA;
-            element.HasEnd = converted.Direction == hrNormal || converted.Direction == hrReverse;
-            AElement(element);
-        });
+    std::for_each(AData.begin() + static_cast<std::ptrdiff_t>(AFirst),
+                  AData.begin() + static_cast<std::ptrdiff_t>(ALast),
+                  [&](const THarnisch* ADatum)
+                  {
+                      const THarnisch converted = ADatum->ConvertDirection();
+                      TElement element;
+                      switch (converted.Direction)
+                      {
+                      case hrNormal:
+                          element.Color = GetColor();
+                          break;
+                      case hrReverse:
+                          element.Color = FColorReverse;
+                          break;
+                      default:
+                          element.Color = FColorUnbekannt;
+                          break;
+                      }
+                      element.Color = ColorOrMonochrome(ADisplayKind, element.Color);
+                      element.Pole = converted.Plane.ToNormal();
+                      element.PolePoint = AProjector.Project(element.Pole, ACenter, ARadius);
+                      element.Axis = TVector3::CreateLinear(element.Pole)
+                                         .Cross(TVector3::CreateLinear(converted.Linear))
+                                         .OrientToPositiveZ()
+                                         .ToLinear();
+                      const TPoint endA = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis,
+                                                           CArcStart, CArcStart, CArcEnd);
+                      const TPoint endB = LastPointOfKreis(AProjector, ACenter, ARadius, element.Pole, element.Axis,
+                                                           -CArcStart, -CArcStart, -CArcEnd);
+                      const bool aNearer = SquaredDistance(endA, ACenter) < SquaredDistance(endB, ACenter);
+                      // Normal slip: the hanging wall moved down, the end nearer the centre; reverse the other.
+                      if (converted.Direction == hrNormal)
+                          element.End = aNearer ? endA : endB;
+                      else
+                          element.End = aNearer ? endB : endA;
+                      element.HasEnd = converted.Direction == hrNormal || converted.Direction == hrReverse;
+                      AElement(element);
+                  });
 }
 
 void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
@@ -302,7 +304,8 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
 {
     DrawDataKept(
         ACanvas, ACenter, ARadius, AProjector, ADisplayKind, FKeptParts,
-        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast)
+        [&](TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst, std::size_t ALast,
+            TItemsProgress& AProgress)
         {
             CalculateData(AData, AFirst, ALast, ACenter, ARadius, AProjector, ADisplayKind,
                           [&](const TElement& AElement)
@@ -314,6 +317,7 @@ void TRIHarnischHoeppener::Draw(TCanvas& ACanvas, TPoint ACenter, int ARadius, c
                                         AElement.Color, 1, -CArcStart, -CArcStart, -CArcEnd);
                               if (AElement.HasEnd)
                                   DrawCircleSymbol(APart, AElement.End, AElement.Color, 4, true);
+                              AProgress.Done();
                           });
         },
         GetColor(), FColorReverse, FColorUnbekannt);
@@ -677,7 +681,7 @@ std::string TRIHarnischStressPlanes::AsSVG(TPoint ACenter, int ARadius, const TP
 
 std::string TRIHarnischSliplines::GetName() const
 {
-    return Tr("RenderItemsHarnisch", "Sliplines");
+    return Tr("RenderItemsHarnisch", "Gleitlinien");
 }
 
 void TRIHarnischSliplines::DoReset()

@@ -15,6 +15,7 @@
 #include "Mathematik/Harnisch.h"
 #include "Mathematik/Projector.h"
 #include "Mathematik/Vector2D.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/KeptItemParts.h"
 #include "Model/Base/RenderItemBase.h"
 #include "Model/Base/ZeichenRoutinen.h"
@@ -67,13 +68,15 @@ protected:
     // The data whose striation lies in its plane (status hsOK), in list order: all of them where
     // the list came with that promise (SetList).
     std::vector<const THarnisch*> DataInTheirPlane() const;
-    // What a part of the data draws: AData[AFirst, ALast) onto APart.
+    // What a part of the data draws: AData[AFirst, ALast) onto APart, each datum drawn counted
+    // into AProgress.
     using TDrawData = std::function<void(TCanvas& APart, const std::vector<const THarnisch*>& AData, std::size_t AFirst,
-                                         std::size_t ALast)>;
+                                         std::size_t ALast, TItemsProgress& AProgress)>;
     // Draws the data in their plane in parts whose pictures AKept keeps between drawings
     // (TCanvas::DrawKeptItems): the net and ASettings (the layer's own) as the context, each
     // datum's plane, striation and sense as its key. Each part draws in a symbol batch, for the
-    // dots of a few sizes and colours every layer of data draws.
+    // dots of a few sizes and colours every layer of data draws. A million data take seconds: the
+    // drawing's progress moves with the data drawn.
     template <class... TSettings>
     void DrawDataKept(TCanvas& ACanvas, TPoint ACenter, int ARadius, const TProjector& AProjector,
                       TDisplayKind ADisplayKind, TKeptItemParts& AKept, const TDrawData& ADraw,
@@ -82,12 +85,13 @@ protected:
         const std::vector<const THarnisch*> data = DataInTheirPlane();
         TItemKeys keys = DataKeys(data, ACenter, ARadius, AProjector, ADisplayKind);
         TItemKeys::Add(keys.Context, ASettings...);
+        TItemsProgress progress(data.size());
         ACanvas.DrawKeptItems(
             data.size(),
             [&](TCanvas& APart, std::size_t AFirst, std::size_t ALast)
             {
                 const TCanvasSymbolBatch symbols(APart);
-                ADraw(APart, data, AFirst, ALast);
+                ADraw(APart, data, AFirst, ALast, progress);
             },
             AKept, std::move(keys));
     }

@@ -40,9 +40,6 @@ constexpr TGraphicsColor CRed = 0x0000FF;
 constexpr TGraphicsColor CGrey = 0x808080;
 constexpr TGraphicsColor CSilver = 0xC0C0C0;
 
-// Eigenvalues below this count as this, so that their ratios and logarithms stay finite.
-constexpr double cMinValue = 1e-7;
-
 // The steps of the logarithmic labels within a decade.
 constexpr std::array<std::int64_t, 3> Faktor = {1, 2, 5};
 // Fewer points are placed on one thread.
@@ -62,11 +59,6 @@ int TruncPixel(double AValue)
 {
     constexpr double CLimit = 1e9;
     return static_cast<int>(std::trunc(std::isnan(AValue) ? 0.0 : std::clamp(AValue, -CLimit, CLimit)));
-}
-
-double AtLeastMinValue(double AValue)
-{
-    return std::max(AValue, cMinValue);
 }
 
 std::string LocaleNumber(const char* AFormat, double AValue)
@@ -206,7 +198,7 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     // Each place once, for the keys and for the points drawn afresh, and whether a set has invalid
     // values, whose points are drawn one by one. Asked one after another, the latter alone held
     // a window of 2 x 10^5 drawn sets some milliseconds at every change.
-    std::vector<TPoint> places(configs.size());
+    std::vector<std::optional<TPoint>> places(configs.size());
     std::atomic<bool> withError = false;
     ParallelFor(configs.size(), CPlacesParallelMin,
                 [&](std::size_t AFirst, std::size_t ALast)
@@ -223,10 +215,12 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
     {
         for (std::size_t i = 0; i < configs.size(); ++i)
         {
+            if (!places[i])
+                continue;
             if (AOverspill)
-                DrawWithOverspill(places[i], *configs[i], static_cast<int>(i));
+                DrawWithOverspill(*places[i], *configs[i], static_cast<int>(i));
             else
-                DrawMark(places[i], *configs[i], static_cast<int>(i));
+                DrawMark(*places[i], *configs[i], static_cast<int>(i));
         }
         return;
     }
@@ -241,8 +235,8 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
                        [&](std::size_t AIndex)
                        {
                            const TRCEigenValueBase& config = *configs[AIndex];
-                           return std::tuple(places[AIndex], config.Symbol(), config.SymbolSize(),
-                                             OutputColor(config.Color()));
+                           return std::tuple(places[AIndex].has_value(), places[AIndex].value_or(TPoint{}),
+                                             config.Symbol(), config.SymbolSize(), OutputColor(config.Color()));
                        });
     Canvas()->DrawKeptItems(
         configs.size(),
@@ -250,9 +244,11 @@ void TDiagrammEigenwerteBase::DrawPoints(const TPlace& APlace, bool AOverspill)
         {
             for (std::size_t i = AFirst; i < ALast; ++i)
             {
+                if (!places[i])
+                    continue;
                 const TRCEigenValueBase& config = *configs[i];
                 DrawPlaced(
-                    places[i], top, right,
+                    *places[i], top, right,
                     [&](TPoint AMark)
                     { PlotSymbolOn(ACanvas, AMark, config.Symbol(), config.SymbolSize(), config.Color()); },
                     [&](TPoint AMark, bool AIsVertical) { DrawOverspillOn(ACanvas, AMark, CRed, AIsVertical); });
@@ -339,12 +335,15 @@ void TDiagrammWoodcock::DrawDiagramm(TDisplayKind ADisplayKind)
                tvaMiddle);
 
     DrawPoints(
-        [this](const TRCEigenValueBase& AConfig)
+        [this](const TRCEigenValueBase& AConfig) -> std::optional<TPoint>
         {
-            const double minEV = AtLeastMinValue(AConfig.GetSMin());
-            const double middleEV = AtLeastMinValue(AConfig.GetSMiddle());
-            const double maxEV = AtLeastMinValue(AConfig.GetSMax());
-            return Map(std::log(middleEV / minEV), std::log(maxEV / middleEV));
+            // A smallest eigenvalue of 0 (coplanar data) puts the set infinitely far right, an
+            // overspill; a middle one of 0 as well (one line, or identical ones) leaves ln(e2/e1)
+            // without a value and the set without a point.
+            if (!(AConfig.GetSMiddle() > 0))
+                return std::nullopt;
+            return Map(std::log(AConfig.GetSMiddle() / AConfig.GetSMin()),
+                       std::log(AConfig.GetSMax() / AConfig.GetSMiddle()));
         },
         true);
 }
@@ -499,11 +498,11 @@ void TDiagrammWoodcockNaylor::DrawDiagramm(TDisplayKind ADisplayKind)
     DrawCurve(&TConfidenceValue::V99, "99%");
 
     DrawPoints(
-        [this](const TRCEigenValueBase& AConfig)
+        [this](const TRCEigenValueBase& AConfig) -> std::optional<TPoint>
         {
-            // The smallest eigenvalue of a perfect cluster is 0: floored as in the Woodcock diagram.
-            const double ratio = AtLeastMinValue(AConfig.GetSMax()) / AtLeastMinValue(AConfig.GetSMin());
-            return TPoint{CalcX(AConfig.Count()), CalcY(ratio)};
+            // A smallest eigenvalue of 0 (coplanar data, a perfect cluster) makes the ratio
+            // infinite: an overspill above the set's count.
+            return TPoint{CalcX(AConfig.Count()), CalcY(AConfig.GetSMax() / AConfig.GetSMin())};
         },
         true);
 }
@@ -541,7 +540,7 @@ void TDiagrammVollmer::DrawDiagramm(TDisplayKind ADisplayKind)
     FDrawLine(FGirdle, FRandom, CBlack);
     FDrawLine(FRandom, FPoints, CBlack);
 
-    DrawPoints([this](const TRCEigenValueBase& AConfig)
+    DrawPoints([this](const TRCEigenValueBase& AConfig) -> std::optional<TPoint>
                { return Map(AConfig.GetSMax(), AConfig.GetSMiddle(), AConfig.GetSMin()); },
                false);
 }

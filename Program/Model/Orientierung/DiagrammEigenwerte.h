@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TPlotInfoEigenwerte;
@@ -69,8 +70,9 @@ protected:
     // The point of every drawn configuration, placed by APlace, through DrawWithOverspill (with
     // AOverspill) or DrawMark. On a canvas, points drawn as symbols alone (no numbers, no error
     // marks) are drawn as the items of one layer: a diagram of 10^5 sets draws in parts at once,
-    // and after a change only the parts whose points changed (10^5 drawn again took 30 ms).
-    using TPlace = std::function<TPoint(const TRCEigenValueBase& AConfig)>;
+    // and after a change only the parts whose points changed (10^5 drawn again took 30 ms). A set
+    // that APlace gives no point (its eigenvalues define none) gets no mark and no number.
+    using TPlace = std::function<std::optional<TPoint>(const TRCEigenValueBase& AConfig)>;
     void DrawPoints(const TPlace& APlace, bool AOverspill);
     // The number beside a point: centred 6 pixels to the right in the configuration's colour.
     virtual void PrintNumber(TPoint APoint, int ANumber, TGraphicsColor AColor);

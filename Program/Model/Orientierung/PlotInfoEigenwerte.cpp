@@ -453,8 +453,13 @@ void TPlotInfoEigenwerte::CalculateAutoFit()
     double largestRatio = CAutoFitStartRatio;
     for (const TRCEigenValueBase* config : FRenderConfigs)
     {
-        const double smallest = std::max(config->GetSMin(), CAutoFitMinEigenValue);
-        largestRatio = std::max(largestRatio, config->GetSMax() / smallest);
+        // A smallest eigenvalue of 0 (coplanar data, a perfect cluster) gives an infinite ratio,
+        // which no scale takes: such a set is drawn as an overspill whatever the scale.
+        if (config->GetSMin() > 0)
+        {
+            const double smallest = std::max(config->GetSMin(), CAutoFitMinEigenValue);
+            largestRatio = std::max(largestRatio, config->GetSMax() / smallest);
+        }
         FNMax = std::max(FNMax, static_cast<std::int32_t>(config->Count()));
     }
     // Kept at single precision, as the scale always was.

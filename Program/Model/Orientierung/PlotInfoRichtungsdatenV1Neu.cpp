@@ -6,6 +6,7 @@
 #include "Mathematik/Richtungsstatistik.h"
 #include "Mathematik/RunTime.h"
 #include "Mathematik/Translate.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
 #include "Model/Base/RenderItemsIsolinien.h"
@@ -459,7 +460,12 @@ TPlotInfoRichtungsDatenV1Neu::TPlotInfoRichtungsDatenV1Neu(TPlotInfoRichtungsdat
 
 void TPlotInfoRichtungsDatenV1Neu::LoadFromFile(const QString& AFileName)
 {
-    QByteArray content = ReadDocumentFile(AFileName);
+    QByteArray content;
+    {
+        // The stream's reading moves the progress from its start.
+        const TWorkProgressShare unweighed(0, 0);
+        content = ReadDocumentFile(AFileName);
+    }
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);
     LoadDocumentContent(AFileName, content, [&] { LoadFromStream(buffer); });

@@ -115,6 +115,9 @@ std::string TPlotInfoRichtungsrose::GetResultPercentage(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FRichtungsrose.ClassCount())
         return {};
+    // A share of no angles is no number.
+    if (FRichtungsrose.AngleCount() == 0)
+        return CNotDefinedText;
     return Format("%f %%", {FRichtungsrose.GetPercentage(AIndex) * 100}, FFormatSettings);
 }
 

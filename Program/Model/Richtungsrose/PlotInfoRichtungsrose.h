@@ -49,7 +49,8 @@ public:
 
     // "%d ° ...  %d °" of the class, "" for a wrong index.
     std::string GetResultRange(int AIndex) const;
-    // "%f %%" of the class's share in the user's notation, "" for a wrong index.
+    // "%f %%" of the class's share in the user's notation, "---" without angles, "" for a wrong
+    // index.
     std::string GetResultPercentage(int AIndex) const;
     // Title row and one row per class: range and percentage.
     std::unique_ptr<TDataImportContainer> CreateExportResult() const;

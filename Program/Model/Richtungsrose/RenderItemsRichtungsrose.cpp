@@ -18,6 +18,13 @@ constexpr TGraphicsColor CGrey = 0x808080;
 constexpr TGraphicsColor CRed = 0x0000FF;
 // Text size of the percent labels in SVG.
 constexpr int CSVGTextSize = 30;
+// The percent labels stand inside their circle, at its top and its bottom, this far from it, and
+// begin this far right of the vertical through the centre. So they keep clear of the north arrow
+// and the degree labels outside the plot, of the arrow's foot and the centre cross's arm, and of
+// the degree ticks reaching 3 pixels inside the plot's edge near north and south. All labels
+// standing equally far inside, those of neighbouring circles never meet.
+constexpr int CLabelInset = 10;
+constexpr int CLabelBeside = 4;
 
 std::string PathElement(const std::string& APathData, const std::string& AFill, const std::string& AStroke)
 {
@@ -228,10 +235,8 @@ void TRIRichtungsroseSkalierung::DoDraw(TPoint ACenter, int ARadius, int ATextSi
         if (entry.Percentage == referencePercentage || std::abs(referenceRadius - r) <= 1.5 * ATextSize)
             continue;
         ADrawCircle(ACenter, r);
-        const int d = r + ATextSize / 2;
         const std::string label = Format("%.2f %%", {entry.Percentage * 100}, FormatSettings());
-        ADrawText(TPoint{ACenter.X, ACenter.Y - d}, label);
-        ADrawText(TPoint{ACenter.X, ACenter.Y + d}, label);
+        ADrawText(ACenter, r, label);
         referenceRadius = r;
         referencePercentage = entry.Percentage;
     }
@@ -248,8 +253,12 @@ void TRIRichtungsroseSkalierung::Draw(TCanvas& ACanvas, TPoint ACenter, int ARad
     ACanvas.Font.Color = ColorOrMonochrome(ADisplayKind, FTextColor);
     DoDraw(
         ACenter, ARadius, ACanvas.TextHeight("100 %"), [&ACanvas](TPoint AC, int AR) { CanvasCircle(ACanvas, AC, AR); },
-        [&ACanvas](TPoint APosition, const std::string& AText)
-        { TextOutInside(ACanvas, APosition.X, APosition.Y, AText); });
+        [&ACanvas](TPoint AC, int AR, const std::string& AText)
+        {
+            const int edge = AR - CLabelInset;
+            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y - edge, AText);
+            TextOutInside(ACanvas, AC.X + CLabelBeside, AC.Y + edge - ACanvas.TextHeight(AText), AText);
+        });
 }
 
 std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const TProjector& /*AProjector*/,
@@ -260,13 +269,18 @@ std::string TRIRichtungsroseSkalierung::AsSVG(TPoint ACenter, int ARadius, const
     const std::string stroke = HTMLColor(ColorOrMonochrome(ADisplayKind, GetColor()));
     const std::string textColor = HTMLColor(ColorOrMonochrome(ADisplayKind, FTextColor));
     std::string elements;
-    // The label lies half its height beyond its circle: its box, not its baseline, is centred
-    // there, which keeps the outermost labels inside the picture.
-    const std::string shift = IntToStr(ShiftToMiddle("Verdana", CSVGTextSize));
+    // The label's box, from its font's full ascent and descent, lies inside the circle.
+    const TFontHeights heights = FontHeights("Verdana", CSVGTextSize);
     DoDraw(
         ACenter, ARadius, CSVGTextSize, [&](TPoint AC, int AR) { elements += CircleAsSVG(AC, stroke, AR, false); },
-        [&](TPoint APosition, const std::string& AText)
-        { elements += SVGText(APosition, "Verdana", CSVGTextSize, AText, textColor, "middle", shift); });
+        [&](TPoint AC, int AR, const std::string& AText)
+        {
+            // Anchored at the start of the baseline.
+            const int edge = AR - CLabelInset;
+            for (const int baseline : {AC.Y - edge + heights.Ascent, AC.Y + edge - heights.Descent})
+                elements +=
+                    SVGText(TPoint{AC.X + CLabelBeside, baseline}, "Verdana", CSVGTextSize, AText, textColor, "start");
+        });
     return SVGGroup("Prozentskalierung", elements);
 }
 

@@ -103,7 +103,8 @@ protected:
 
 private:
     using TDrawCircle = std::function<void(TPoint ACenter, int ARadius)>;
-    using TDrawText = std::function<void(TPoint APosition, const std::string& AText)>;
+    // The labels of the circle about ACenter with ARadius.
+    using TDrawText = std::function<void(TPoint ACenter, int ARadius, const std::string& AText)>;
 
     void DoDraw(TPoint ACenter, int ARadius, int ATextSize, const TDrawCircle& ADrawCircle, const TDrawText& ADrawText);
 

@@ -112,6 +112,14 @@ TAngleClassData TRichtungsrose2::GetAngleClassData(int AIndex) const
                                    static_cast<std::int32_t>(Round(bucket.AlphaHigh())), percentage, normalized);
 }
 
+std::optional<double> TRichtungsrose2::GetClassPercent(int AIndex) const
+{
+    const TAngleClassData data = GetAngleClassData(AIndex);
+    if (FTotalWeight < 1)
+        return std::nullopt;
+    return data.Percentage * 100;
+}
+
 double TRichtungsrose2::GetAverageNormalizedWeight() const
 {
     double x = (static_cast<double>(FTotalWeight) / GetClassCount()) / static_cast<double>(FMaxWeight);
@@ -270,7 +278,7 @@ void TRichtungsrose2::Export(TDataImportContainer& AContainer, const TFormatSett
                            Format("%d °... %d °",
                                   {std::int64_t{data.AngleLowDegree}, std::int64_t{data.AngleHighDegree}},
                                   AFormatSettings));
-        AContainer.SetText(i, 1, Format("%.2f%%", {data.Percentage * 100}, AFormatSettings));
+        AContainer.SetText(i, 1, FormatDefined("%.2f%%", GetClassPercent(i), AFormatSettings));
     }
 }
 

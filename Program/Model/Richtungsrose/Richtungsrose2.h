@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -121,6 +122,9 @@ public:
     int GetClassCount() const { return static_cast<int>(FBucketList.size()); }
     const TAngleBucket& GetBucket(int AIndex) const;
     TAngleClassData GetAngleClassData(int AIndex) const;
+    // The share of class AIndex in the total weight, in percent; none while the rose holds no
+    // weight, where a share of nothing is no number.
+    std::optional<double> GetClassPercent(int AIndex) const;
     // Radius of the average circle relative to the largest class; only meaningful with weights.
     double GetAverageNormalizedWeight() const;
     // The fraction of the total weight a normalised plot radius stands for; -1 without weights.

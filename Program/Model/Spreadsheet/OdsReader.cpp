@@ -148,6 +148,16 @@ std::optional<std::string> OdsTimeText(std::string_view AValue)
     return IsoTime(static_cast<int>(Ms / 3600000), static_cast<int>(Ms / 60000 % 60), double(Ms % 60000) / 1000);
 }
 
+// A formula as the cell shows it: without the namespace of its syntax ("of:=[.B2]*2" is
+// "=[.B2]*2").
+std::string FormulaText(std::string_view AFormula)
+{
+    const std::size_t Colon = AFormula.find(':');
+    if (Colon != std::string_view::npos && Colon < AFormula.find('='))
+        AFormula.remove_prefix(Colon + 1);
+    return std::string(AFormula);
+}
+
 // A boolean as the format writes it in office:boolean-value, or as pandas writes it in
 // office:value; nothing for another text.
 std::optional<std::string> OdsBooleanText(std::string_view AValue)
@@ -175,6 +185,7 @@ enum TOdsAttribute : int
     oaBooleanValue,
     oaStringValue,
     oaCalcValueType,
+    oaFormula,
     oaCellStyle,
     oaSpaceCount,
     oaStyleName,
@@ -200,6 +211,7 @@ constexpr TOdsAttributeName COdsAttributes[oaCount] = {
     {ns::COffice, "boolean-value"},
     {ns::COffice, "string-value"},
     {ns::CCalcExt, "value-type"},
+    {ns::CTable, "formula"},
     {ns::CTable, "style-name"},
     {ns::CText, "c"},
     {ns::CStyle, "name"},
@@ -246,6 +258,13 @@ public:
     void start_element(const orcus::sax_ns_parser_element& AElement)
     {
         CheckXmlDepth(++FDepth);
+        // A paragraph of a cell in another namespace than the format's would leave every text of
+        // the file out: such a file is refused.
+        if (FCellDepth >= 0 && FDepth == FCellDepth + 1 && AElement.name == "p" &&
+            (AElement.ns == orcus::XMLNS_UNKNOWN_ID || std::string_view(AElement.ns) != ns::CText))
+            FailInCell(Format(Tr("OdsReader", "Absatz im unbekannten XML-Namensraum \"%s\""),
+                              {TextExcerpt(AElement.ns == orcus::XMLNS_UNKNOWN_ID ? std::string_view()
+                                                                                  : std::string_view(AElement.ns))}));
         if (AElement.ns != orcus::XMLNS_UNKNOWN_ID)
             Start(std::string_view(AElement.ns), AElement.name);
         std::fill(std::begin(FHas), std::end(FHas), false);
@@ -274,8 +293,12 @@ public:
 
     // The sheet names and cells (every copy of a repeated one) whose text MendXmlText mended.
     const TTextRepairs& Repairs() const { return FRepairs; }
-    // The cells whose number value was none.
-    const TNotNumbers& NotNumbers() const { return FNotNumbers; }
+    // The cells whose number, date or time value was none, and the formulas without a result.
+    void AddUnreadValuesNotes(TSpreadsheetNotes& ANotes) const
+    {
+        for (const TNamedCells* Cells : {&FNotNumbers, &FNotDatesOrTimes, &FFormulasWithoutResult})
+            Cells->AddNote(ANotes);
+    }
 
     // The note that rows held rows whose cells were left out, naming the first such row; empty
     // when there were none.
@@ -420,12 +443,19 @@ private:
     const std::string& CellValue(TOdsAttribute AAttribute) const { return FCellAttributes[AAttribute]; }
 
     // The cell's value as the office suites show it, or its text where the value attribute the
-    // type asks for cannot be read.
+    // type asks for cannot be read; without a text, the value as the file writes it. A formula
+    // whose result the file does not store is kept as its text: the program computes none. Such
+    // cells are named in the notes (FUnread).
     TSpreadsheetCell CellOfValue()
     {
-        FValueNoNumber = false;
+        FUnread = nullptr;
         TSpreadsheetCell Cell;
         const std::string_view Type = CellHas(oaValueType) ? CellValue(oaValueType) : std::string_view();
+        const auto Unread = [this](TNamedCells& ACells, TOdsAttribute AAttribute)
+        {
+            FUnread = &ACells;
+            FUnreadText = CellHas(AAttribute) ? CellValue(AAttribute) : std::string();
+        };
         std::optional<std::string> Text;
         if (Type == "float" || Type == "percentage" || Type == "currency")
         {
@@ -435,10 +465,13 @@ private:
                 Cell.Type = Type == "percentage" ? vtPercent : vtPlain;
                 return Cell;
             }
-            FValueNoNumber = true;
+            Unread(FNotNumbers, oaValue);
         }
         else if (Type == "date" && CellHas(oaDateValue))
-            Typed(Text, Cell, OdsDateText(CellValue(oaDateValue)), vtDate);
+        {
+            if (!Typed(Text, Cell, OdsDateText(CellValue(oaDateValue)), vtDate))
+                Unread(FNotDatesOrTimes, oaDateValue);
+        }
         // A time within a day is a time of day, unless its format counts hours past a day.
         else if (Type == "time" && CellHas(oaTimeValue))
         {
@@ -446,7 +479,8 @@ private:
             const std::optional<TIsoValue> Value = Time ? ParseIsoValue(*Time, vtDuration) : std::nullopt;
             const bool Duration = (Value && Value->Ms >= 86400000) ||
                                   (CellHas(oaCellStyle) && FDurationStyles.contains(CellValue(oaCellStyle)));
-            Typed(Text, Cell, std::move(Time), Duration ? vtDuration : vtTime);
+            if (!Typed(Text, Cell, std::move(Time), Duration ? vtDuration : vtTime))
+                Unread(FNotDatesOrTimes, oaTimeValue);
         }
         else if (Type == "boolean" && (CellHas(oaBooleanValue) || CellHas(oaValue)))
             Typed(Text, Cell, OdsBooleanText(CellValue(CellHas(oaBooleanValue) ? oaBooleanValue : oaValue)), vtBoolean);
@@ -456,21 +490,30 @@ private:
             Cell.Type = IsErrorText(FText) ? vtError : vtPlain;
         else if (Type == "string" && CellHas(oaStringValue))
             Text = CellValue(oaStringValue);
+        else if (Type.empty() && CellHas(oaFormula) && FText.empty())
+        {
+            Text = FormulaText(CellValue(oaFormula));
+            FUnread = &FFormulasWithoutResult;
+            FUnreadText = *Text;
+        }
         Cell.Kind = ckText;
         Cell.Text = Text ? std::move(*Text) : std::move(FText);
+        if (Cell.Text.empty() && FUnread)
+            Cell.Text = FUnreadText;
         if (Cell.Text.empty())
             Cell.Kind = ckEmpty;
         return Cell;
     }
 
-    // The value's text, when it could be read, and its type.
-    static void Typed(std::optional<std::string>& AText, TSpreadsheetCell& ACell, std::optional<std::string> AValue,
+    // The value's text, when it could be read, and its type; whether it could.
+    static bool Typed(std::optional<std::string>& AText, TSpreadsheetCell& ACell, std::optional<std::string> AValue,
                       TValueType AType)
     {
         if (!AValue)
-            return;
+            return false;
         AText = std::move(AValue);
         ACell.Type = AType;
+        return true;
     }
 
     void EndCell()
@@ -483,8 +526,8 @@ private:
             return;
         if (FCol > CSheetColCount)
             FailAt(Col, Tr("OdsReader", "Zelle außerhalb des Tabellenblatts"));
-        if (FValueNoNumber)
-            FNotNumbers.Add(FSheet->Name(), FRow, Col, CellHas(oaValue) ? CellValue(oaValue) : std::string_view());
+        if (FUnread)
+            FUnread->Add(FSheet->Name(), FRow, Col, FUnreadText);
         const unsigned Mended = Cell.Kind == ckText ? MendXmlText(Cell.Text) : 0u;
         FRowCells.push_back({static_cast<int>(Col), static_cast<int>(FColCount), std::move(Cell), Mended});
     }
@@ -585,9 +628,12 @@ private:
     int FParagraphCount = 0;
     std::size_t FGeneratedLeft;
     TTextRepairs FRepairs;
-    TNotNumbers FNotNumbers;
-    // Whether the cell being ended gives a number value that is none.
-    bool FValueNoNumber = false;
+    TNamedCells FNotNumbers{nckNotNumbers};
+    TNamedCells FNotDatesOrTimes{nckNotDatesOrTimes};
+    TNamedCells FFormulasWithoutResult{nckFormulasWithoutResult};
+    // Where the cell being ended is named, and with what text, when its value cannot be read.
+    TNamedCells* FUnread = nullptr;
+    std::string FUnreadText;
     // Whether the row being read holds a row; how many rows did, and where the first of them stood.
     bool FRowHoldsRow = false;
     std::size_t FRowsHoldingRows = 0;
@@ -598,13 +644,19 @@ private:
 
 void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t ACellBudget, TSpreadsheetNotes& ANotes)
 {
-    const TProgressSpan Whole{0, 1};
-    const QByteArray Content = TZipArchive(ABytes).Read("content.xml", Whole.Part(0, CInflateShare));
+    QByteArray Content;
+    {
+        const TWorkProgressShare Inflating(0, CInflateShare);
+        Content = TZipArchive(ABytes).Read("content.xml");
+    }
     TCellBudget Budget(ACellBudget);
     TContentHandler Handler(AWorkbook, Budget, static_cast<std::size_t>(Content.size()));
-    ParseXmlPart("content.xml", Content, Handler, Whole.Part(CInflateShare, 1));
+    {
+        const TWorkProgressShare Parsing(CInflateShare, 1);
+        ParseXmlPart("content.xml", Content, Handler);
+    }
     Handler.Repairs().AddNotes(ANotes);
-    Handler.NotNumbers().AddNote(ANotes);
+    Handler.AddUnreadValuesNotes(ANotes);
     if (std::string Note = Handler.RowsWithinRowsNote(); !Note.empty())
         ANotes.push_back(std::move(Note));
 }

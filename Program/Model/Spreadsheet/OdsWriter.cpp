@@ -230,7 +230,7 @@ void WriteCell(QXmlStreamWriter& AXml, const TWorksheet& ASheet, int ASheetIndex
     try
     {
         if (ReplaceNonXmlCharacters(CellText, Replaced))
-            AChanges.Texts.push_back({ASheetIndex, APlaced.Position, Replaced});
+            AChanges.Texts.push_back({ASheetIndex, APlaced.Position, Replaced, TSavedChanges::tcReplaced});
     }
     catch (const ESpreadsheet& E)
     {
@@ -365,16 +365,23 @@ QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges)
     const QByteArray MimeType(CMimeType);
     TSavedChanges Changes;
     Changes.SheetNames = OdsSheetNames(AWorkbook);
-    const TProgressSpan Whole{0, 1};
-    TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
-    std::unique_ptr<TZipPart> Content = ContentPart(AWorkbook, Changes.SheetNames, Changes, Progress);
+    std::unique_ptr<TZipPart> Content;
+    {
+        const TWorkProgressShare Markup(0, CWriteMarkupShare);
+        TCountedProgress Progress(AWorkbook.CellCount());
+        Content = ContentPart(AWorkbook, Changes.SheetNames, Changes, Progress);
+    }
     const QByteArray Manifest = ManifestXml();
     TZipWriter Archive;
     // Readers recognise the format by the uncompressed "mimetype" at the start of the archive.
     Archive.Add("mimetype", MimeType, true);
     Archive.Add("content.xml", std::move(Content));
     Archive.Add("META-INF/manifest.xml", Manifest);
-    QByteArray Result = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
+    QByteArray Result;
+    {
+        const TWorkProgressShare Archiving(CWriteMarkupShare, 1);
+        Result = Archive.Close();
+    }
     if (AChanges)
         *AChanges = std::move(Changes);
     return Result;

@@ -4,8 +4,8 @@
 // reports as it comes (library exceptions, or ESpreadsheet with a reason); SpreadsheetFile turns
 // every failure into the one message that names the file.
 
-#include "SpreadsheetProgress.h"
 #include "SpreadsheetFile.h"
+#include "SpreadsheetProgress.h"
 #include "Workbook.h"
 
 #include <QByteArray>
@@ -78,16 +78,58 @@ private:
     std::string FFirstSheetName[trRepairKinds];
 };
 
-// The cells whose value the file gives as a number but which is none ("1,5"): they keep the
-// text, and the note of the load names them.
-class TNotNumbers
+// Why the note of a load names cells.
+enum TNamedCellsKind : int
+{
+    // The file gives a number that is none ("1,5"); the cell keeps the text.
+    nckNotNumbers,
+    // The file gives a date or a time that is none ("2024-13-05"); the cell keeps the text.
+    nckNotDatesOrTimes,
+    // The file gives the cell once more; it keeps the value given last.
+    nckGivenAgain,
+    // The file stores no result of the cell's formula; the cell holds the formula's text.
+    nckFormulasWithoutResult
+};
+
+// The cells that one note of the load names, each with what the file gives for it.
+class TNamedCells
 {
 public:
+    explicit TNamedCells(TNamedCellsKind AKind) : FKind(AKind) {}
     void Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText);
+    // A cell given again: the value it held, and the one it holds now.
+    void Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AEarlier,
+             std::string_view ALater);
     void AddNote(TSpreadsheetNotes& ANotes) const;
 
 private:
+    TNamedCellsKind FKind;
     TNamedLines FCells;
+};
+
+// The cells a file gives twice at one place, which damage makes of a cell's row or column: the
+// later value stays, as in the office programs, and the note names each place with both values.
+class TTwiceGivenCells
+{
+public:
+    // Writes a cell of ASheet by AWrite, noting the cell it replaces.
+    template <class TWrite> void Write(TWorksheet& ASheet, int ARow, int ACol, const TWrite& AWrite)
+    {
+        if (!ASheet.FindCell(ARow, ACol))
+        {
+            AWrite();
+            return;
+        }
+        const std::string Earlier = Shown(ASheet, ARow, ACol);
+        AWrite();
+        FCells.Add(ASheet.Name(), ARow, ACol, Earlier, Shown(ASheet, ARow, ACol));
+    }
+    void AddNote(TSpreadsheetNotes& ANotes) const { FCells.AddNote(ANotes); }
+
+private:
+    static std::string Shown(const TWorksheet& ASheet, int ARow, int ACol);
+
+    TNamedCells FCells{nckGivenAgain};
 };
 
 // Reads all sheets of an ".xlsx" file's bytes into the (empty) workbook, by our own reader; what it
@@ -109,12 +151,16 @@ void ReadOdsWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t 
 void ReadXlsWorkbook(const QString& AFileName, TWorkbook& AWorkbook, std::size_t ACellBudget,
                      TSpreadsheetNotes& ANotes);
 
+// The longest text of an ".xlsx" cell, in UTF-16 code units as the format counts them.
+inline constexpr std::size_t CMaxXlsxTextLength = 32767;
+
 // The bytes of the workbook as an ".xlsx" or ".ods" file, made in memory: a failure or the end of
 // the program on the way leaves no file anywhere. AChanges, when given, receives what the file
 // holds otherwise than the workbook: the names the sheets have in the file (XlsxSheetNames,
-// OdsSheetNames) and the texts that ".ods" cannot hold as they are: there, a character that XML
-// cannot hold becomes U+FFFD (ReplaceNonXmlCharacters), where ".xlsx" keeps it as an escape. A text
-// that is no UTF-8 is refused, naming its cell (UnwritableCell).
+// OdsSheetNames) and the texts that the format cannot hold as they are: in ".ods", a character
+// that XML cannot hold becomes U+FFFD (ReplaceNonXmlCharacters), where ".xlsx" keeps it as an
+// escape; ".xlsx" cuts a text after CMaxXlsxTextLength code units, never within a character. A
+// text that is no UTF-8 is refused, naming its cell (UnwritableCell).
 QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges = nullptr);
 QByteArray OdsWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges = nullptr);
 // The sheet names a file gets. Office programs rename, on opening either format, a name with
@@ -130,7 +176,9 @@ inline bool IsXmlSpace(char AChar)
     return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
 }
 
-// A number written in a file: "." as decimal separator, nothing around it.
+// A number written in a file: "." as decimal separator, nothing around it. The largest double
+// written with 15 or 16 digits, which rounds it up beyond the range of double, reads as the
+// largest double.
 bool ParseFileNumber(std::string_view AText, double& AValue);
 // The other way, as the writers put numbers into files: the shortest text that reads back to the
 // same double, in ABuffer (32 bytes hold every double).

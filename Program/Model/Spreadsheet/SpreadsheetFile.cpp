@@ -4,6 +4,7 @@
 
 #include "Model/Base/DataStreamer.h"
 #include "Model/Base/DocumentFile.h"
+#include "Model/Base/LocaleFormat.h"
 
 #include "Mathematik/Translate.h"
 #include "Mathematik/WorkProgress.h"
@@ -158,22 +159,54 @@ std::string CellLine(const std::string& ASheet, std::int64_t ARow, std::int64_t 
 }
 } // namespace
 
-void TNotNumbers::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
+void TNamedCells::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AText)
 {
     FCells.AddMade([&] { return CellLine(ASheet, ARow, ACol) + ": \"" + TextExcerpt(AText) + "\""; });
 }
 
-void TNotNumbers::AddNote(TSpreadsheetNotes& ANotes) const
+void TNamedCells::Add(const std::string& ASheet, std::int64_t ARow, std::int64_t ACol, std::string_view AEarlier,
+                      std::string_view ALater)
 {
+    FCells.AddMade(
+        [&] {
+            return Format("%s: \"%s\" → \"%s\"",
+                          {CellLine(ASheet, ARow, ACol), TextExcerpt(AEarlier), TextExcerpt(ALater)});
+        });
+}
+
+void TNamedCells::AddNote(TSpreadsheetNotes& ANotes) const
+{
+    // For one cell, and for more with their count.
+    static const char* const Headings[][2] = {
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält "
+                                          "den Text, den die Datei zeigt:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für %d Zellen eine Zahl an, die keine ist; sie "
+                                          "enthalten den Text, den die Datei zeigt:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für eine Zelle ein Datum oder eine Zeit an, die es nicht "
+                                          "gibt; sie enthält den Text, den die Datei zeigt:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt für %d Zellen ein Datum oder eine Zeit an, die es nicht "
+                                          "gibt; sie enthalten den Text, den die Datei zeigt:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt eine Zelle ein weiteres Mal an; sie enthält den zuletzt "
+                                          "angegebenen Wert:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei gibt %d Zellen ein weiteres Mal an; sie enthalten den zuletzt "
+                                          "angegebenen Wert:")},
+        {QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei speichert für eine Zelle kein Ergebnis ihrer Formel; das "
+                                          "Programm berechnet keine Formeln, die Zelle enthält den Text der Formel:"),
+         QT_TRANSLATE_NOOP("Spreadsheet", "Die Datei speichert für %d Zellen kein Ergebnis ihrer Formel; das "
+                                          "Programm berechnet keine Formeln, die Zellen enthalten den Text der "
+                                          "Formel:")},
+    };
     if (FCells.Count() == 0)
         return;
-    ANotes.push_back((FCells.Count() == 1
-                          ? Tr("Spreadsheet", "Die Datei gibt für eine Zelle eine Zahl an, die keine ist; sie enthält "
-                                              "den Text, den die Datei zeigt:")
-                          : Format(Tr("Spreadsheet", "Die Datei gibt für %d Zellen eine Zahl an, die keine ist; sie "
-                                                     "enthalten den Text, den die Datei zeigt:"),
-                                   {std::int64_t(FCells.Count())})) +
+    const auto& Heading = Headings[FKind];
+    ANotes.push_back((FCells.Count() == 1 ? Tr("Spreadsheet", Heading[0])
+                                          : Format(Tr("Spreadsheet", Heading[1]), {std::int64_t(FCells.Count())})) +
                      FCells.Text());
+}
+
+std::string TTwiceGivenCells::Shown(const TWorksheet& ASheet, int ARow, int ACol)
+{
+    return ASheet.CellAsText(ARow, ACol, LocaleFormatSettings());
 }
 
 void TSavedChanges::ApplyTo(TWorkbook& AWorkbook) const
@@ -250,51 +283,62 @@ template <class TRead> TWorkbook ReadWorkbook(const QString& AFileName, TSpreads
     return Workbook;
 }
 
-// A note of a save on the cells of ATexts: AOne (with %s for the format) for one cell, AMany (with
-// %s and %d for the count) for more, then the cells, with the text the file holds where AWithTexts.
+// A note of a save on the cells of ATexts whose texts the file holds otherwise by AChange (all of
+// them without one), named after the note's first line: AOne for one cell, AMany for more, German
+// source texts with the format (AFormat, its extension) and, in AMany, the count of cells; then the
+// cells, with the text the file holds where AWithTexts. Nothing when there are none.
 std::string SavedCellsNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
-                           std::string_view AFormat, const std::string& AOne, const std::string& AMany, bool AWithTexts)
+                           std::optional<TSavedChanges::TTextChange> AChange, std::string_view AFormat,
+                           const char* AOne, const char* AMany, bool AWithTexts)
 {
-    if (ATexts.empty())
-        return {};
     TNamedLines Cells;
     for (const TSavedChanges::TText& Text : ATexts)
-        Cells.AddMade(
-            [&]
-            {
-                const std::string Line =
-                    CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col);
-                return AWithTexts ? Line + ": \"" + TextExcerpt(Text.Text) + "\"" : Line;
-            });
-    return (ATexts.size() == 1 ? Format(AOne, {std::string(AFormat)})
-                               : Format(AMany, {std::string(AFormat), std::int64_t(ATexts.size())})) +
+        if (!AChange || Text.Change == *AChange)
+            Cells.AddMade(
+                [&]
+                {
+                    const std::string Line =
+                        CellLine(AWorkbook.Sheet(Text.Sheet).Name(), Text.Position.Row, Text.Position.Col);
+                    return AWithTexts ? Line + ": \"" + TextExcerpt(Text.Text) + "\"" : Line;
+                });
+    if (Cells.Count() == 0)
+        return {};
+    const std::string Extension(AFormat);
+    return (Cells.Count() == 1 ? Format(Tr("Spreadsheet", AOne), {Extension})
+                               : Format(Tr("Spreadsheet", AMany), {Extension, std::int64_t(Cells.Count())})) +
            Cells.Text();
 }
 
-// The cells whose texts the file holds with U+FFFD for the characters that the format cannot hold.
-std::string ReplacedCharactersNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
-                                   std::string_view AFormat)
+// The cells whose texts the file holds with U+FFFD for the characters that the format cannot
+// hold, those it holds cut at its longest text (CMaxXlsxTextLength), and those it holds as a text
+// where the workbook has a value of a type.
+std::vector<std::string> SavedCellsNotes(const TWorkbook& AWorkbook, const TSavedChanges& AChanges,
+                                         std::string_view AFormat)
 {
-    return SavedCellsNote(AWorkbook, ATexts, AFormat,
-                          Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in "
-                                            "der Datei steht dafür das Ersatzzeichen U+FFFD in einer Zelle:"),
-                          Tr("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF nicht speichern; in "
-                                            "der Datei steht dafür das Ersatzzeichen U+FFFD in %d Zellen:"),
-                          false);
-}
-
-// The cells that the file holds as a text where the workbook has a value of a type.
-std::string AsTextsNote(const TWorkbook& AWorkbook, const std::vector<TSavedChanges::TText>& ATexts,
-                        std::string_view AFormat)
-{
-    return SavedCellsNote(AWorkbook, ATexts, AFormat,
-                          Tr("Spreadsheet", "Das Format %s kann den Wert einer Zelle nicht als Datum, Zeit, "
-                                            "Prozentzahl, Wahrheitswert oder Fehlerwert speichern; in der Datei steht "
-                                            "er als Text:"),
-                          Tr("Spreadsheet", "Das Format %s kann die Werte von %d Zellen nicht als Datum, Zeit, "
-                                            "Prozentzahl, Wahrheitswert oder Fehlerwert speichern; in der Datei "
-                                            "stehen sie als Text:"),
-                          true);
+    return {SavedCellsNote(AWorkbook, AChanges.Texts, TSavedChanges::tcReplaced, AFormat,
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF "
+                                                            "nicht speichern; in der Datei steht dafür das "
+                                                            "Ersatzzeichen U+FFFD in einer Zelle:"),
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann Steuerzeichen, U+FFFE und U+FFFF "
+                                                            "nicht speichern; in der Datei steht dafür das "
+                                                            "Ersatzzeichen U+FFFD in %d Zellen:"),
+                           false),
+            SavedCellsNote(AWorkbook, AChanges.Texts, TSavedChanges::tcCut, AFormat,
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s speichert in einer Zelle höchstens 32767 "
+                                                            "Zeichen; in der Datei ist der Text einer Zelle danach "
+                                                            "abgeschnitten:"),
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s speichert in einer Zelle höchstens 32767 "
+                                                            "Zeichen; in der Datei sind die Texte von %d Zellen "
+                                                            "danach abgeschnitten:"),
+                           false),
+            SavedCellsNote(AWorkbook, AChanges.AsTexts, std::nullopt, AFormat,
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann den Wert einer Zelle nicht als Datum, "
+                                                            "Zeit, Prozentzahl, Wahrheitswert oder Fehlerwert "
+                                                            "speichern; in der Datei steht er als Text:"),
+                           QT_TRANSLATE_NOOP("Spreadsheet", "Das Format %s kann die Werte von %d Zellen nicht als "
+                                                            "Datum, Zeit, Prozentzahl, Wahrheitswert oder Fehlerwert "
+                                                            "speichern; in der Datei stehen sie als Text:"),
+                           true)};
 }
 
 // The sheets whose names the file of the format holds otherwise, old and new name side by side.
@@ -391,7 +435,11 @@ TWorkbook LoadWorkbook(const QString& AFileName, std::size_t ACellBudget, TSprea
         if (FileFormat == sfXls)
             State = DocumentFileStateWhile(AFileName, Read);
         else
+        {
+            // The workbook's reading moves the progress from its start.
+            const TWorkProgressShare Unweighed(0, 0);
             Bytes = ReadDocumentFile(AFileName, &State);
+        }
     }
     catch (const EPlotInfoFileError& E)
     {
@@ -453,9 +501,9 @@ void SaveWorkbook(const TWorkbook& AWorkbook, const QString& AFileName, TSpreads
         throw ESpreadsheet(E.what());
     }
     const std::string_view Extension = FileFormat == sfXlsx ? ".xlsx" : ".ods";
-    for (std::string Note : {RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension),
-                             ReplacedCharactersNote(AWorkbook, Changes.Texts, Extension),
-                             AsTextsNote(AWorkbook, Changes.AsTexts, Extension)})
+    std::vector<std::string> Notes = SavedCellsNotes(AWorkbook, Changes, Extension);
+    Notes.insert(Notes.begin(), RenamedSheetsNote(AWorkbook, Changes.SheetNames, Extension));
+    for (std::string& Note : Notes)
         if (ANotes && !Note.empty())
             ANotes->push_back(std::move(Note));
     if (AChanges)

@@ -25,6 +25,8 @@ enum TSpreadsheetFormat : int
 
 // A text of the workbook (UTF-8) as Qt holds it, every character kept: QString::fromUtf8 drops a
 // U+FEFF at the start as a byte-order mark, while in a cell or a sheet name it is a character.
+// Every cell text on its way to Qt goes through here: the grids' editors, the clipboard, questions
+// that name a sheet.
 QString SpreadsheetText(std::string_view AText);
 
 // The format of a file name by its extension, in any letter case.
@@ -60,15 +62,24 @@ void SetXlsReaderProgram(const QString& AProgram, int ASilenceMs = CXlsReaderSil
 QString XlsReaderProgram();
 
 // What a saved file holds otherwise than the workbook it was saved from: sheet names that the
-// format does not allow, texts with characters that it cannot hold, as the file holds them, and
-// values that it cannot hold as their type (TValueType), which it holds as their text.
+// format does not allow, texts with characters that it cannot hold and texts longer than it holds,
+// as the file holds them, and values that it cannot hold as their type (TValueType), which it holds
+// as their text.
 struct TSavedChanges
 {
+    enum TTextChange : int
+    {
+        // Characters the format cannot hold are U+FFFD.
+        tcReplaced,
+        // The text is cut at the longest the format holds.
+        tcCut
+    };
     struct TText
     {
         int Sheet = 0;
         TCellPosition Position;
         std::string Text;
+        TTextChange Change = tcReplaced;
     };
     // The name of every sheet in the file, in the workbook's order.
     std::vector<std::string> SheetNames;

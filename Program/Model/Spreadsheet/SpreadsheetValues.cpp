@@ -7,11 +7,85 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace
+{
+// The significant digits of a number in the files' notation, without the zeros at either end, and
+// the power of ten of the first of them ("1.5e3": "15" and 3); nothing for another text.
+std::optional<std::pair<std::string, int>> SignificantDigits(std::string_view AText)
+{
+    std::string Digits;
+    int Exponent = -1;
+    bool Fraction = false;
+    std::size_t Pos = 0;
+    for (; Pos < AText.size(); ++Pos)
+    {
+        const char C = AText[Pos];
+        if (C == '.' && !Fraction)
+            Fraction = true;
+        else if (C < '0' || C > '9')
+            break;
+        else if (!Digits.empty() || C != '0')
+        {
+            Digits += C;
+            if (!Fraction)
+                ++Exponent;
+        }
+        else if (Fraction)
+            --Exponent;
+    }
+    int Power = 0;
+    if (Pos < AText.size() && (AText[Pos] == 'e' || AText[Pos] == 'E'))
+    {
+        std::string_view Rest = AText.substr(Pos + 1);
+        if (Rest.starts_with('+'))
+            Rest.remove_prefix(1);
+        const auto [End, Error] = std::from_chars(Rest.data(), Rest.data() + Rest.size(), Power);
+        if (Error != std::errc() || End != Rest.data() + Rest.size())
+            return std::nullopt;
+        Pos = AText.size();
+    }
+    if (Pos != AText.size() || Digits.empty())
+        return std::nullopt;
+    while (Digits.back() == '0')
+        Digits.pop_back();
+    return std::pair(Digits, Exponent + Power);
+}
+
+// Whether the text, without its sign, is the largest double rounded to 15 or 16 digits: then it
+// lies beyond the range of double, though its writer meant the largest double (openpyxl writes
+// 16 digits, "1.797693134862316e+308", spreadsheet programs 15).
+bool IsRoundedLargestDouble(std::string_view AText)
+{
+    const auto Digits = SignificantDigits(AText);
+    if (!Digits)
+        return false;
+    for (const int Precision : {15, 16})
+    {
+        char Buffer[32];
+        std::snprintf(Buffer, sizeof Buffer, "%.*e", Precision - 1, std::numeric_limits<double>::max());
+        if (SignificantDigits(Buffer) == Digits)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 bool ParseFileNumber(std::string_view AText, double& AValue)
 {
-    return !AText.empty() && AText.front() != ' ' && AText.back() != ' ' &&
-           TryStrToFloat(AText, AValue, DefaultFormatSettings());
+    if (AText.empty() || AText.front() == ' ' || AText.back() == ' ')
+        return false;
+    if (TryStrToFloat(AText, AValue, DefaultFormatSettings()))
+        return true;
+    const bool Negative = AText.front() == '-';
+    if (!IsRoundedLargestDouble(AText.substr(Negative || AText.front() == '+' ? 1 : 0)))
+        return false;
+    AValue = Negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return true;
 }
 
 std::string_view FileNumberText(double AValue, char (&ABuffer)[32])

@@ -412,7 +412,7 @@ void TWorkbook::RemoveAllSheets()
 void TWorkbook::Reset()
 {
     FSheets.clear();
-    AddSheet("Sheet1");
+    AddSheet(Tr("Workbook", "Tabelle1"));
 }
 
 std::size_t TWorkbook::CellCount() const

@@ -184,7 +184,7 @@ private:
 class TWorkbook
 {
 public:
-    // A new workbook: one empty sheet "Sheet1".
+    // A new workbook: one empty sheet "Tabelle1" (English "Sheet1").
     TWorkbook();
     TWorkbook(TWorkbook&&) noexcept;
     TWorkbook& operator=(TWorkbook&&) noexcept;
@@ -199,7 +199,7 @@ public:
     void RemoveAllSheets();
     // Removes the sheet added last, when a reader finds that it cannot be read after all.
     void RemoveLastSheet();
-    // Back to a new workbook: one empty sheet "Sheet1".
+    // Back to a new workbook: one empty sheet "Tabelle1" (English "Sheet1").
     void Reset();
 
     // All cells of all sheets.

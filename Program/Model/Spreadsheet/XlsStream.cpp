@@ -247,6 +247,7 @@ bool TXlsStreamReader::TakeRecord()
     {
     case 'E':
         FEnded = true;
+        FTwice.AddNote(FNotes);
         break;
     case 'F':
         throw ESpreadsheet(Text.empty() ? Tr("Spreadsheet", "ungültiger Inhalt") : std::string(Text));
@@ -285,14 +286,15 @@ bool TXlsStreamReader::TakeRecord()
         if (Tag == 'N')
         {
             FBudget.Spend();
-            FSheet->WriteNumber(Row, Col, BitsDouble(U32At(9) | std::uint64_t(U32At(13)) << 32), Type);
+            const double Value = BitsDouble(U32At(9) | std::uint64_t(U32At(13)) << 32);
+            FTwice.Write(*FSheet, Row, Col, [&] { FSheet->WriteNumber(Row, Col, Value, Type); });
         }
         else
         {
             // A shared text of the file comes once for every cell that shows it: its bytes count
             // against the budget each time.
             FBudget.SpendText(Text.size());
-            FSheet->WriteText(Row, Col, std::string(Text), Type);
+            FTwice.Write(*FSheet, Row, Col, [&] { FSheet->WriteText(Row, Col, std::string(Text), Type); });
         }
         break;
     }

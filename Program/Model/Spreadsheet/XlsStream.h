@@ -101,6 +101,7 @@ private:
     // The value type the next cell takes.
     TValueType FNextType = vtPlain;
     TSpreadsheetNotes FNotes;
+    TTwiceGivenCells FTwice;
 };
 
 // The error for a stream that is not a whole workbook.

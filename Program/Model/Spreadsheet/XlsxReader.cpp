@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -65,7 +66,8 @@ std::optional<std::int64_t> ParseIndex(std::string_view AText)
 }
 
 // A number as the cell holds it; one beyond the range of double reads as the infinity of its
-// sign, as office programs read it (openpyxl writes the largest double rounded up to 16 digits).
+// sign, as office programs read it, but for the largest double rounded up by its writer, which
+// ParseFileNumber reads as the largest double.
 bool ParseCellNumber(std::string_view AText, double& AValue)
 {
     if (ParseFileNumber(AText, AValue))
@@ -242,6 +244,8 @@ std::vector<TRelationship> ReadRelationships(const TZipArchive& AArchive, const 
     if (!AArchive.Contains(RelationshipsPart))
         return {};
     TRelationshipsHandler Handler(ASource);
+    // A few lines, weighed as nothing.
+    const TWorkProgressShare Unweighed(0, 0);
     ParseXmlPart(RelationshipsPart, AArchive.Read(RelationshipsPart), Handler);
     return std::move(Handler.Relationships);
 }
@@ -392,6 +396,25 @@ struct TPartCost
     std::array<std::size_t, trRepairKinds> MendedCells{};
 };
 
+// The cells that the notes of the load name, from all sheets.
+struct TCellNotes
+{
+    TNamedCells NotNumbers{nckNotNumbers};
+    TTwiceGivenCells GivenAgain;
+    TNamedCells FormulasWithoutResult{nckFormulasWithoutResult};
+
+    void AddNotes(TSpreadsheetNotes& ANotes) const
+    {
+        NotNumbers.AddNote(ANotes);
+        GivenAgain.AddNote(ANotes);
+        FormulasWithoutResult.AddNote(ANotes);
+    }
+};
+
+// How much of an unknown root element a note quotes: a namespace is a long URI, and it tells the
+// user what the part is only whole.
+constexpr std::size_t CMaxRootLength = 200;
+
 // What the cells of a sheet refer to.
 struct TWorkbookContext
 {
@@ -408,20 +431,27 @@ struct TWorkbookContext
 class TSheetHandler : public TPartHandler
 {
 public:
-    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget, TNotNumbers& ANotNumbers)
-        : FSheet(ASheet), FContext(AContext), FBudget(ABudget), FNotNumbers(ANotNumbers)
+    TSheetHandler(TWorksheet& ASheet, const TWorkbookContext& AContext, TCellBudget& ABudget, TCellNotes& ANotes)
+        : FSheet(ASheet), FContext(AContext), FBudget(ABudget), FNotes(ANotes)
     {
     }
 
     void start_element(const orcus::sax_ns_parser_element& AElement)
     {
         Enter();
-        if (FCellDepth >= 0)
-            StartInCell(AElement);
-        else if (IsMain(AElement, "row"))
-            StartRow();
-        else if (IsMain(AElement, "c"))
-            StartCell();
+        // A part whose root is no worksheet of the format (another namespace) holds nothing this
+        // reader knows, not even elements of the format's namespace within it.
+        if (FDepth == 1 && !IsMain(AElement, "worksheet"))
+            FForeignRoot = "{" + std::string(NamespaceOf(AElement.ns)) + "}" + std::string(AElement.name);
+        if (FForeignRoot.empty())
+        {
+            if (FCellDepth >= 0)
+                StartInCell(AElement);
+            else if (IsMain(AElement, "row"))
+                StartRow();
+            else if (IsMain(AElement, "c"))
+                StartCell();
+        }
         ClearAttributes();
     }
     void end_element(const orcus::sax_ns_parser_element&)
@@ -444,6 +474,9 @@ public:
     }
 
     const TPartCost& Cost() const { return FCost; }
+    // The root element of a part that is no worksheet of the format, "{namespace}name"; empty for
+    // a worksheet.
+    const std::string& ForeignRoot() const { return FForeignRoot; }
 
 private:
     [[noreturn]] static void Fail(const std::string& AReason) { throw ESpreadsheet(AReason); }
@@ -487,6 +520,7 @@ private:
                          : vtPlain;
         FValue.reset();
         FInline.reset();
+        FFormula.reset();
     }
 
     void StartInCell(const orcus::sax_ns_parser_element& AElement)
@@ -495,6 +529,8 @@ private:
             return;
         if (FDepth == FCellDepth + 1 && IsMain(AElement, "v"))
             Collect(FValue);
+        else if (FDepth == FCellDepth + 1 && IsMain(AElement, "f"))
+            Collect(FFormula);
         else if (FDepth == FCellDepth + 1 && IsMain(AElement, "is"))
             FInline.emplace();
         else if (FInline && IsMain(AElement, "rPh"))
@@ -516,10 +552,8 @@ private:
     {
         if (FType == "inlineStr")
             WriteEscapedText(FInline.value_or(std::string()));
-        // A cell without a value holds nothing: a formatted empty cell, or a formula whose
-        // result the file does not store (some writers give it an empty value).
         else if (!FValue || FValue->empty())
-            return;
+            EndCellWithoutValue();
         else if (FType == "n")
             WriteNumber();
         else if (FType == "s")
@@ -538,6 +572,19 @@ private:
             FailInCell(Format(Tr("Spreadsheet", "unbekannter Zelltyp \"%s\""), {TextExcerpt(FType)}));
     }
 
+    // A cell without a value holds nothing, a formatted empty cell, unless it has a formula: the
+    // program computes none, so a formula whose result the file does not store (openpyxl writes
+    // an empty value) is kept as its text, as a formula whose result is a text. An empty value of
+    // a text formula is its result, the empty text. A cell that shares the formula of another
+    // gives no text of its own.
+    void EndCellWithoutValue()
+    {
+        if (!FFormula || FFormula->empty() || (FValue && FType == "str"))
+            return;
+        FNotes.FormulasWithoutResult.Add(FSheet.Name(), FRow, FCol, "=" + *FFormula);
+        WriteFileText("=" + *FFormula);
+    }
+
     // A value that is no number ("1,5") keeps the text the file shows, as the .ods reader keeps it,
     // and the user hears of it; white space around a number is no reason to lose it.
     void WriteNumber()
@@ -545,7 +592,7 @@ private:
         double Value = 0;
         if (!ParseCellNumber(TrimXmlSpace(*FValue), Value))
         {
-            FNotNumbers.Add(FSheet.Name(), FRow, FCol, *FValue);
+            FNotes.NotNumbers.Add(FSheet.Name(), FRow, FCol, *FValue);
             WriteFileText(std::move(*FValue));
             return;
         }
@@ -557,7 +604,7 @@ private:
             }
         FBudget.Spend();
         ++FCost.Cells;
-        FSheet.WriteNumber(FRow, FCol, Value, FValueType == vtPercent ? vtPercent : vtPlain);
+        Put([&] { FSheet.WriteNumber(FRow, FCol, Value, FValueType == vtPercent ? vtPercent : vtPlain); });
     }
     // An error keeps its type only when it is one of the codes the formats know.
     void WriteText(const std::string& AText, TValueType AType = vtPlain)
@@ -565,8 +612,9 @@ private:
         FBudget.SpendText(AText.size());
         ++FCost.Cells;
         FCost.TextBytes += AText.size();
-        FSheet.WriteText(FRow, FCol, AText, AType != vtError || IsErrorText(AText) ? AType : vtPlain);
+        Put([&] { FSheet.WriteText(FRow, FCol, AText, AType != vtError || IsErrorText(AText) ? AType : vtPlain); });
     }
+    template <class TWrite> void Put(const TWrite& AWrite) { FNotes.GivenAgain.Write(FSheet, FRow, FCol, AWrite); }
     void CountRepairs(unsigned AMended)
     {
         for (int Kind = 0; Kind < trRepairKinds; ++Kind)
@@ -603,7 +651,7 @@ private:
     TWorksheet& FSheet;
     const TWorkbookContext& FContext;
     TCellBudget& FBudget;
-    TNotNumbers& FNotNumbers;
+    TCellNotes& FNotes;
     int FRow = -1;
     int FCol = -1;
     // The cell being read: its depth, type, the value type of its format, value and inline text.
@@ -612,11 +660,13 @@ private:
     TValueType FValueType = vtPlain;
     std::optional<std::string> FValue;
     std::optional<std::string> FInline;
+    std::optional<std::string> FFormula;
     // Where the characters of the element being read go, and the depth that ends it.
     std::string* FCollect = nullptr;
     int FCollectDepth = -1;
     int FPhoneticDepth = -1;
     TPartCost FCost;
+    std::string FForeignRoot;
 };
 
 // The progress of reading the large parts (shared strings, styles, worksheets), each by the bytes it
@@ -636,9 +686,9 @@ public:
         FWeights.emplace(APart, Weight);
         FTotal += Weight;
     }
-    // The part's span, after those of the parts read before it; a part not added, or read
-    // before, moves nothing.
-    TProgressSpan Take(const std::string& APart)
+    // The part's share of the reading (from, to), after those of the parts read before it; a
+    // part not added, or read before, moves nothing.
+    std::pair<double, double> Take(const std::string& APart)
     {
         const auto Found = FWeights.find(APart);
         if (Found == FWeights.end() || FTotal == 0)
@@ -656,12 +706,19 @@ private:
     double FDone = 0;
 };
 
-// Reads the part, inflating and parsing it within its span of the progress.
+// Reads the part, inflating and parsing it within its share of the progress.
 template <class THandler>
-void ReadPart(const TZipArchive& AArchive, const std::string& APart, THandler& AHandler, const TProgressSpan& ASpan)
+void ReadPart(const TZipArchive& AArchive, const std::string& APart, THandler& AHandler, TPartsProgress& AProgress)
 {
-    const QByteArray Bytes = AArchive.Read(APart, ASpan.Part(0, CInflateShare));
-    ParseXmlPart(APart, Bytes, AHandler, ASpan.Part(CInflateShare, 1));
+    const auto [From, To] = AProgress.Take(APart);
+    const TWorkProgressShare Part(From, To);
+    QByteArray Bytes;
+    {
+        const TWorkProgressShare Inflating(0, CInflateShare);
+        Bytes = AArchive.Read(APart);
+    }
+    const TWorkProgressShare Parsing(CInflateShare, 1);
+    ParseXmlPart(APart, Bytes, AHandler);
 }
 
 TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRelationship>& ARelationships,
@@ -673,7 +730,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
         if (AArchive.Contains(Strings->Part))
         {
             TSharedStringsHandler Handler;
-            ReadPart(AArchive, Strings->Part, Handler, AProgress.Take(Strings->Part));
+            ReadPart(AArchive, Strings->Part, Handler, AProgress);
             Context.Strings = std::move(Handler.Strings);
             Context.StringRepairs = std::move(Handler.Repairs);
         }
@@ -683,7 +740,7 @@ TWorkbookContext ReadContext(const TZipArchive& AArchive, const std::vector<TRel
     if (const TRelationship* Styles = FindRelationship(ARelationships, "styles"))
     {
         TStylesHandler Handler;
-        ReadPart(AArchive, Styles->Part, Handler, AProgress.Take(Styles->Part));
+        ReadPart(AArchive, Styles->Part, Handler, AProgress);
         Context.ValueTypes = Handler.ValueTypes();
     }
     return Context;
@@ -745,7 +802,11 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
     if (!Main)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv nennt keine Arbeitsmappe"));
     TWorkbookHandler Workbook;
-    ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
+    {
+        // The list of the sheets, weighed as nothing.
+        const TWorkProgressShare Unweighed(0, 0);
+        ParseXmlPart(Main->Part, Archive.Read(Main->Part), Workbook);
+    }
     const std::vector<TRelationship> Relationships = ReadRelationships(Archive, Main->Part);
 
     // A workbook may have as many sheets as relationships: each sheet finds its own by a lookup,
@@ -778,7 +839,9 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
 
     TCellBudget Budget(ACellBudget);
     TTextRepairs Repairs;
-    TNotNumbers NotNumbers;
+    TCellNotes CellNotes;
+    // The notes on sheets that hold nothing readable come first, each of its own.
+    TSpreadsheetNotes ForeignSheets;
     for (TSheetEntry& Entry : Workbook.Sheets)
     {
         Budget.Spend();
@@ -807,9 +870,15 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
             }
             else
             {
-                TSheetHandler Handler(Sheet, Context, Budget, NotNumbers);
-                ReadPart(Archive, Relationship.Part, Handler, Progress.Take(Relationship.Part));
+                TSheetHandler Handler(Sheet, Context, Budget, CellNotes);
+                ReadPart(Archive, Relationship.Part, Handler, Progress);
                 Part = {&Sheet, Handler.Cost()};
+                if (!Handler.ForeignRoot().empty())
+                    ForeignSheets.push_back(
+                        Format(Tr("Spreadsheet", "Das Tabellenblatt \"%s\" enthält nichts, was sich lesen lässt: "
+                                                 "sein Teil \"%s\" beginnt mit dem unbekannten Element \"%s\"."),
+                               {TextExcerpt(Entry.Name), TextExcerpt(Relationship.Part),
+                                TextExcerpt(Handler.ForeignRoot(), CMaxRootLength)}));
             }
             for (int Kind = 0; Kind < trRepairKinds; ++Kind)
                 Repairs.Cells(static_cast<TTextRepair>(Kind), Part.Cost.MendedCells[static_cast<std::size_t>(Kind)]);
@@ -824,6 +893,7 @@ void ReadXlsxWorkbook(std::string_view ABytes, TWorkbook& AWorkbook, std::size_t
                                       {TextExcerpt(Entry.Name), FailureReason(std::current_exception())}));
         }
     }
+    ANotes.insert(ANotes.end(), ForeignSheets.begin(), ForeignSheets.end());
     Repairs.AddNotes(ANotes);
-    NotNumbers.AddNote(ANotes);
+    CellNotes.AddNotes(ANotes);
 }

@@ -3,9 +3,10 @@
 // reads them. Numbers go into the sheets in their shortest form that reads back to the same
 // double (libraries for the format write 16 digits, which loses the last bit of many). Texts
 // escape what XML 1.0 cannot hold as the format does, "_xHHHH_", and escape a literal "_xHHHH_"
-// so that it reads as it is; a text that no escape can keep is refused, naming its cell. Dates,
-// times and durations go in as numbers with a format of their kind, percentages with a percent
-// format, booleans and errors as values of their own type.
+// so that it reads as it is; a text that no escape can keep is refused, naming its cell. A text
+// longer than the format holds is cut at its limit and told to the caller. Dates, times and
+// durations go in as numbers with a format of their kind, percentages with a percent format,
+// booleans and errors as values of their own type.
 
 #include "NumberFormats.h"
 #include "SpreadsheetAdapters.h"
@@ -95,9 +96,6 @@ constexpr char CMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/m
 constexpr char CRelationshipsOfParts[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char CXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-// The longest text of a cell, in UTF-16 code units as the format counts them.
-constexpr std::size_t CMaxTextLength = 32767;
-
 // The markup of a sheet goes to its archive member in pieces of about this size.
 constexpr qsizetype CMarkupPiece = qsizetype(1) << 16;
 
@@ -126,21 +124,34 @@ const char* XmlEntity(char32_t ACodePoint)
     }
 }
 
-// A cell text as the content of a <t> element. A carriage return goes in as a character
-// reference, which every XML parser keeps (raw, it would read as a line feed).
-void AppendCellText(QByteArray& AXml, std::string_view AText)
+// How many bytes of the text the format holds: all of it, or the characters within its first
+// CMaxXlsxTextLength UTF-16 code units. ESpreadsheet for a text that is no UTF-8 before that.
+std::size_t KeptLength(std::string_view AText)
 {
+    // A character takes at least as many bytes as code units.
+    if (AText.size() <= CMaxXlsxTextLength)
+        return AText.size();
     std::size_t Pos = 0;
     std::size_t Units = 0;
     while (Pos < AText.size())
     {
         const std::size_t Start = Pos;
+        Units += NextCodePoint(AText, Pos) > 0xFFFF ? 2 : 1;
+        if (Units > CMaxXlsxTextLength)
+            return Start;
+    }
+    return AText.size();
+}
+
+// A cell text as the content of a <t> element. A carriage return goes in as a character
+// reference, which every XML parser keeps (raw, it would read as a line feed).
+void AppendCellText(QByteArray& AXml, std::string_view AText)
+{
+    std::size_t Pos = 0;
+    while (Pos < AText.size())
+    {
+        const std::size_t Start = Pos;
         const char32_t CodePoint = NextCodePoint(AText, Pos);
-        Units += CodePoint > 0xFFFF ? 2 : 1;
-        if (Units > CMaxTextLength)
-            throw ESpreadsheet(
-                Format(Tr("Spreadsheet", "der Text ist länger als die %d Zeichen, die das Format erlaubt"),
-                       {std::int64_t(CMaxTextLength)}));
         if (const char* Entity = XmlEntity(CodePoint))
             AXml.append(Entity);
         else if (CodePoint == '\r')
@@ -235,10 +246,11 @@ std::optional<std::pair<std::string, std::string>> TypedValue(const TSpreadsheet
 }
 
 // The sheet's markup, deflated piece by piece as it is made: held whole, the markup of 10^6 cells
-// took some 40 MB beside the workbook. The cells of a value type that the format cannot hold as
-// such go to AAsTexts, with ASheetIndex.
+// took some 40 MB beside the workbook. A text longer than the format holds is cut, and goes with
+// ASheetIndex to the texts of AChanges; the cells of a value type that the format cannot hold as
+// such go to its AsTexts.
 std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, int ASheetIndex, TSharedStrings& AStrings,
-                                    std::vector<TSavedChanges::TText>& AAsTexts, TCountedProgress& AProgress)
+                                    TSavedChanges& AChanges, TCountedProgress& AProgress)
 {
     auto Part = std::make_unique<TZipPart>();
     QByteArray Xml(CXmlDeclaration);
@@ -259,7 +271,8 @@ std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, int ASheetIndex, T
         const std::optional<std::pair<std::string, std::string>> Typed =
             Cell.Type == vtPlain ? std::nullopt : TypedValue(Cell);
         if (Cell.Type != vtPlain && !Typed)
-            AAsTexts.push_back({ASheetIndex, Position, Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text});
+            AChanges.AsTexts.push_back(
+                {ASheetIndex, Position, Cell.Kind == ckNumber ? FloatToStr(Cell.Number) : Cell.Text});
         if (Typed)
             Xml.append('"').append(Typed->first).append("><v>").append(Typed->second);
         else if (Cell.Kind == ckNumber && std::isfinite(Cell.Number))
@@ -276,7 +289,13 @@ std::unique_ptr<TZipPart> SheetPart(const TWorksheet& ASheet, int ASheetIndex, T
             std::size_t Index = 0;
             try
             {
-                Index = AStrings.IndexOf(Text);
+                if (const std::size_t Kept = KeptLength(Text); Kept < Text.size())
+                {
+                    AChanges.Texts.push_back({ASheetIndex, Position, Text.substr(0, Kept), TSavedChanges::tcCut});
+                    Index = AStrings.IndexOf(AChanges.Texts.back().Text);
+                }
+                else
+                    Index = AStrings.IndexOf(Text);
             }
             catch (const ESpreadsheet& E)
             {
@@ -380,16 +399,18 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     std::vector<std::pair<std::string, std::string>> Parts;
     // The sheets are made first: their cells give the shared strings.
     TSharedStrings Strings;
-    std::vector<TSavedChanges::TText> AsTexts;
     std::vector<std::unique_ptr<TZipPart>> Sheets;
-    const TProgressSpan Whole{0, 1};
-    TCountedProgress Progress(Whole.Part(0, CWriteMarkupShare), AWorkbook.CellCount());
-    for (std::size_t I = 0; I < Names.size(); ++I)
+    TSavedChanges Changes;
     {
-        const int Index = static_cast<int>(I);
-        Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
-                                   AsTexts, Progress));
-        Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
+        const TWorkProgressShare Markup(0, CWriteMarkupShare);
+        TCountedProgress Progress(AWorkbook.CellCount());
+        for (std::size_t I = 0; I < Names.size(); ++I)
+        {
+            const int Index = static_cast<int>(I);
+            Sheets.push_back(SheetPart(Index < AWorkbook.SheetCount() ? AWorkbook.Sheet(Index) : Empty, Index, Strings,
+                                       Changes, Progress));
+            Parts.emplace_back(Base + "/worksheet", "worksheets/sheet" + std::to_string(I + 1) + ".xml");
+        }
     }
     Parts.emplace_back(Base + "/styles", "styles.xml");
     Parts.emplace_back(Base + "/sharedStrings", "sharedStrings.xml");
@@ -413,8 +434,15 @@ QByteArray XlsxWorkbookBytes(const TWorkbook& AWorkbook, TSavedChanges* AChanges
     Archive.Add("xl/sharedStrings.xml", SharedStrings);
     for (std::size_t I = 0; I < Sheets.size(); ++I)
         Archive.Add(SheetPartNames[I].c_str(), std::move(Sheets[I]));
-    QByteArray Bytes = Archive.Close(Whole.Part(CWriteMarkupShare, 1));
+    QByteArray Bytes;
+    {
+        const TWorkProgressShare Archiving(CWriteMarkupShare, 1);
+        Bytes = Archive.Close();
+    }
     if (AChanges)
-        *AChanges = {std::move(Names), {}, std::move(AsTexts)};
+    {
+        Changes.SheetNames = std::move(Names);
+        *AChanges = std::move(Changes);
+    }
     return Bytes;
 }

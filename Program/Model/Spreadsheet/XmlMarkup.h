@@ -25,10 +25,7 @@
 template <class THandler> class TProgressHandler
 {
 public:
-    TProgressHandler(THandler& AHandler, std::size_t ASize, const TProgressSpan& ASpan)
-        : FHandler(AHandler), FSize(ASize), FSpan(ASpan)
-    {
-    }
+    TProgressHandler(THandler& AHandler, std::size_t ASize) : FHandler(AHandler), FSize(ASize) {}
 
     void doctype(const orcus::sax::doctype_declaration& ADeclaration) { FHandler.doctype(ADeclaration); }
     void start_declaration(std::string_view AName) { FHandler.start_declaration(AName); }
@@ -36,7 +33,7 @@ public:
     void start_element(const orcus::sax_ns_parser_element& AElement)
     {
         if (++FElements % CReportEvery == 0)
-            FSpan.Report(static_cast<double>(AElement.begin_pos) / static_cast<double>(FSize));
+            ReportWorkProgress(static_cast<double>(AElement.begin_pos) / static_cast<double>(FSize));
         FHandler.start_element(AElement);
     }
     void end_element(const orcus::sax_ns_parser_element& AElement) { FHandler.end_element(AElement); }
@@ -49,23 +46,21 @@ private:
 
     THandler& FHandler;
     std::size_t FSize;
-    TProgressSpan FSpan;
     std::size_t FElements = 0;
 };
 
 // Runs liborcus's parser, with namespaces, over the part (the archive member APartName) once its
-// markup has been checked; the parse takes the share ASpan of the reading's progress. What the
+// markup has been checked; the parse reports its progress within the share the caller gives it
+// (TWorkProgressShare). What the
 // parser finds wrong it says in English words of its own ("mis-matching closing element."): the
 // user reads in which part and where it breaks, in the interface language.
-template <class THandler>
-void ParseXmlPart(std::string_view APartName, const QByteArray& APart, THandler& AHandler,
-                  const TProgressSpan& ASpan = {})
+template <class THandler> void ParseXmlPart(std::string_view APartName, const QByteArray& APart, THandler& AHandler)
 {
     const TXmlPartText Part(APart, APartName);
     const std::string_view Text = Part.Text();
     orcus::xmlns_repository Namespaces;
     orcus::xmlns_context Context = Namespaces.create_context();
-    TProgressHandler<THandler> Handler(AHandler, std::max<std::size_t>(Text.size(), 1), ASpan);
+    TProgressHandler<THandler> Handler(AHandler, std::max<std::size_t>(Text.size(), 1));
     orcus::sax_ns_parser<TProgressHandler<THandler>> Parser(Text.data(), Text.size(), Context, Handler);
     try
     {

@@ -93,7 +93,7 @@ bool TZipArchive::Contains(const std::string& AName) const
 // Inflates the member to its end: only a read to the end lets libzip test the checksum. The buffer
 // grows with what arrives, never by the claim, and reading stops at the first byte beyond the
 // claim or beyond the archive's bound.
-QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, const TProgressSpan& ASpan) const
+QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const
 {
     if (AClaimed > CMaxPartSize)
         throw ESpreadsheet(Tr("Spreadsheet", "Archivteil zu groß"));
@@ -124,7 +124,7 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, 
         // Every 64 KB inflated is about a tenth of a millisecond: a part of 100 MB reports a
         // few hundred times.
         if (Total % (CChunk * 16) == 0 || Total == AClaimed)
-            ASpan.Report(double(Total) / double(std::max<zip_uint64_t>(AClaimed, 1)));
+            ReportWorkProgress(double(Total) / double(std::max<zip_uint64_t>(AClaimed, 1)));
     }
     if (Total != AClaimed)
         throw ESpreadsheet(Tr("Spreadsheet", "das Archiv ist beschädigt (ein Teil hat nicht die angegebene Größe)"));
@@ -132,13 +132,13 @@ QByteArray TZipArchive::ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, 
     return Result;
 }
 
-QByteArray TZipArchive::Read(const std::string& AName, const TProgressSpan& ASpan) const
+QByteArray TZipArchive::Read(const std::string& AName) const
 {
     const std::int64_t Index = Locate(AName);
     zip_stat_t Stat;
     if (Index < 0 || zip_stat_index(FArchive, zip_uint64_t(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_SIZE))
         throw ESpreadsheet(Format(Tr("Spreadsheet", "der Teil \"%s\" fehlt"), {TextExcerpt(AName)}));
-    return ReadIndex(zip_uint64_t(Index), Stat.size, ASpan);
+    return ReadIndex(zip_uint64_t(Index), Stat.size);
 }
 
 std::uint64_t TZipArchive::CompressedSize(const std::string& AName) const
@@ -362,15 +362,14 @@ void TZipWriter::Add(const char* AName, std::unique_ptr<TZipPart> APart)
     }
 }
 
-QByteArray TZipWriter::Close(const TProgressSpan& ASpan)
+QByteArray TZipWriter::Close()
 {
-    // libzip writes the members in zip_close and tells how far it is through callbacks. No
-    // exception may pass through its C code: a cancel is noted and makes libzip stop.
+    // libzip writes the members in zip_close and tells how far it is through callbacks, on this
+    // thread. No exception may pass through its C code: a cancel is noted and makes libzip stop.
     struct TCloseProgress
     {
-        TProgressSpan Span;
         bool Cancelled = false;
-    } Progress{ASpan};
+    } Progress;
     zip_register_progress_callback_with_state(
         FArchive, 0.01,
         [](zip_t*, double AFraction, void* AState)
@@ -378,7 +377,7 @@ QByteArray TZipWriter::Close(const TProgressSpan& ASpan)
             auto* State = static_cast<TCloseProgress*>(AState);
             try
             {
-                State->Span.Report(AFraction);
+                ReportWorkProgress(AFraction);
             }
             catch (const ECancelled&)
             {

@@ -36,14 +36,14 @@ public:
     bool Contains(const std::string& AName) const;
     // The member of that name (ignoring case); ESpreadsheet when there is none, it is damaged, it
     // does not come to the size its headers claim or the archive's bound on inflated bytes is spent.
-    // Inflating it takes the share ASpan of the reading's progress.
-    QByteArray Read(const std::string& AName, const TProgressSpan& ASpan = {}) const;
+    // Inflating it reports its progress within the share the caller gives it (TWorkProgressShare).
+    QByteArray Read(const std::string& AName) const;
     // The bytes the member of that name takes in the archive, as its headers claim; 0 for none.
     // Only a weight for the progress of a reading.
     std::uint64_t CompressedSize(const std::string& AName) const;
 
 private:
-    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed, const TProgressSpan& ASpan) const;
+    QByteArray ReadIndex(std::uint64_t AIndex, std::uint64_t AClaimed) const;
     // The index of the first member of that name (ignoring case), -1 for none.
     std::int64_t Locate(const std::string& AName) const;
 
@@ -108,8 +108,8 @@ public:
     // Adds a member deflated as it was made; it is finished here if it was not yet.
     void Add(const char* AName, std::unique_ptr<TZipPart> APart);
     // The archive's bytes. The members are deflated already: libzip only copies them into place,
-    // which takes the share ASpan of the writing's progress.
-    QByteArray Close(const TProgressSpan& ASpan = {});
+    // which reports its progress within the share the caller gives it (TWorkProgressShare).
+    QByteArray Close();
 
 private:
     zip_source* FSource = nullptr;

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -191,8 +191,8 @@ namespace
 constexpr std::int64_t CShareAreaMax = std::int64_t{1} << 24;
 constexpr std::size_t CShareMinPoints = std::size_t{1} << 16;
 
-void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer,
-                        const TFryPairCloud& APoints, std::size_t ABegin, std::size_t AEnd)
+void InsertScreenPoints(TPixelSet& ACentres, const TKoordinatenTransformer& ATransformer, const TFryPairCloud& APoints,
+                        std::size_t ABegin, std::size_t AEnd)
 {
     APoints.Visit(ABegin, AEnd, [&](const TKoordinate& APoint) { ACentres.Insert(ScreenOf(ATransformer, APoint)); });
 }
@@ -363,12 +363,28 @@ void TDiagrammFryKurve::SetupSVGProcedures()
     FDrawLine = [this](TPoint AFrom, TPoint ATo, TGraphicsColor AColor) { SVGDrawLine(AFrom, ATo, AColor); };
 }
 
+namespace
+{
+std::string TickLabel(int ADegree)
+{
+    return Format("%d°", {std::int64_t{ADegree}});
+}
+
+constexpr const char* CAxisTitle = "Alpha'";
+// Room between the axis and its labels, as the labels are written.
+constexpr int CLabelOffset = 2;
+} // namespace
+
 void TDiagrammFryKurve::CalculateDiagrammParameter(int AWidth, int AHeight)
 {
     SetLeftBorder(30);
     SetRightBorder(15);
     SetTopBorder(5);
-    SetBottomBorder(30);
+    // The row of tick labels, and below it the axis title in the corner, a pixel apart and off
+    // the picture's frame: a font taller than 13 pixels needs more than 30, else the title takes
+    // the place of the label "90°".
+    SetBottomBorder(std::max(30, CLabelOffset + TextExtentInDrawing(TickLabel(90)).Height +
+                                     TextExtentInDrawing(CAxisTitle).Height + 2));
     TDiagrammBase::CalculateDiagrammParameter(AWidth, AHeight);
     FDx = GetWidth() / 181.0;
 }
@@ -377,14 +393,6 @@ int TDiagrammFryKurve::X(int ADegree) const
 {
     return Left() + TruncPixel((ADegree + 90) * FDx);
 }
-
-namespace
-{
-std::string TickLabel(int ADegree)
-{
-    return Format("%d°", {std::int64_t{ADegree}});
-}
-} // namespace
 
 int TDiagrammFryKurve::TickLabelStep() const
 {
@@ -432,14 +440,14 @@ void TDiagrammFryKurve::DrawDiagramm(TDisplayKind ADisplayKind)
     FDrawLine({Left(), Bottom()}, {Left(), Top()}, CBlack);
     FDrawLine({Left(), Bottom()}, {Right(), Bottom()}, CBlack);
     FPrintText({0, 0}, "d'", CBlack, taLeftJustify, tvaTop);
-    FPrintText({Right() + RightBorder(), Bottom() + BottomBorder()}, "Alpha'", CBlack, taRightJustify, tvaBottom);
+    FPrintText({Right() + RightBorder(), Bottom() + BottomBorder()}, CAxisTitle, CBlack, taRightJustify, tvaBottom);
     const int labelStep = TickLabelStep();
     for (int i = -9; i <= 9; ++i)
     {
         const int x = X(10 * i);
         FDrawLine({x, Bottom()}, {x, Bottom() - 5}, CBlack);
         if (i % labelStep == 0)
-            PrintTextIfRoom(FPrintText, {x, Bottom() + 2}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
+            PrintTextIfRoom(FPrintText, {x, Bottom() + CLabelOffset}, TickLabel(10 * i), CBlack, taCenter, tvaTop);
     }
     DrawCurve([this](int ADegree) { return FPIFry->GetFryPlotMeans(ADegree); }, std::nullopt,
               FPIFry->CalcEllipseColor());

@@ -123,6 +123,10 @@ void TDiagrammRfPhi::DrawScale()
         // The lowest label gives way to the phi axis's "-90" where the two meet at the corner.
         PrintTextIfRoom(FPrintTextRoutine, {Left() - 6, y}, Format("%2.0f", {v}), CBlack, taRightJustify, tvaMiddle);
     }
+    // The logarithmic axis is labelled with ln Rf: without its title "1" reads as Rf = 1. The
+    // title stands at the top of the axis, below the count in that corner.
+    const int below = FMyPlotInfo->ShowCounts() ? TextExtentInDrawing("0").Height : 0;
+    FPrintTextRoutine({Left() + 3, Top() + below}, linear ? "Rf" : "ln Rf", CBlack, taLeftJustify, tvaTop);
 }
 
 void TDiagrammRfPhi::DrawLine(const TRfPhiArray& ALine, TGraphicsColor AColor)

@@ -957,9 +957,9 @@ std::unique_ptr<TDataImportContainer> TPlotInfoRfPhi::CreateDataImportContainer(
     result->SetText(0, 1, value("%.1f°", GetVektorMittelRad() / CDegToRad));
     result->SetText(1, 0, Tr("RfPhi", "Harmonisches Mittel"));
     result->SetText(1, 1, value("%.1f", GetHarmonischesMittel()));
-    result->SetText(2, 0, Tr("RfPhi", "geschätzes Rs"));
+    result->SetText(2, 0, Tr("RfPhi", "geschätztes Rs"));
     result->SetText(2, 1, value("%.1f", GetEstimatedRs(FSelectedEstimation)));
-    result->SetText(3, 0, Tr("RfPhi", "geschätzes Ri"));
+    result->SetText(3, 0, Tr("RfPhi", "geschätztes Ri"));
     result->SetText(3, 1, value("%.1f", GetEstimatedRi(FSelectedEstimation)));
     result->SetText(4, 0, Tr("RfPhi", "Rs aus Chi²"));
     result->SetText(4, 1, value("%.1f", GetChiSquaredRs()));

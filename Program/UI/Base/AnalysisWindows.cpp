@@ -55,7 +55,7 @@ std::array<TAnalysisWindow, 11>& Table()
 //     {"ActRichtungsrose", "TDlgRichtungsrose", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"),
 //      [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose>(AOwner); }},
 const THiddenAnalysisWindow CHiddenWindows[] = {
-    {"ActLinearCalculator", "TDlgLinearCalculator", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"),
+    {"ActLinearCalculator", "TDlgLinearCalculator", QT_TRANSLATE_NOOP("TDlgMain", "Linearrechner"),
      [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgLinearCalculator>(AOwner); }},
     {"ActRichtungsrose", "TDlgRichtungsrose", QT_TRANSLATE_NOOP("TDlgMain", "Richtungsrose"),
      [](QWidget* AOwner) -> TDlgBase* { return TDlgBase::CreateForm<TDlgRichtungsrose>(AOwner); }},

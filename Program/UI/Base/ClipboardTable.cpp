@@ -1,5 +1,7 @@
 #include "ClipboardTable.h"
 
+#include "Model/Spreadsheet/SpreadsheetFile.h"
+
 #include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QMimeData>
@@ -21,6 +23,11 @@ bool OffersText(const QMimeData* AData)
     return false;
 }
 } // namespace
+
+void CopyTableToClipboard(const TDataImportContainer& ATable)
+{
+    QApplication::clipboard()->setText(SpreadsheetText(ATable.GetAsString()));
+}
 
 TClipboardWatch::TClipboardWatch(QClipboard* AClipboard)
     : QObject(AClipboard), FHasText(OffersText(AClipboard->mimeData()))

@@ -13,10 +13,8 @@
 #include <string>
 #include <string_view>
 
-inline void CopyTableToClipboard(const TDataImportContainer& ATable)
-{
-    QApplication::clipboard()->setText(QString::fromStdString(ATable.GetAsString()));
-}
+// Every character of the cells goes to the clipboard, a U+FEFF at the start of the first one too.
+void CopyTableToClipboard(const TDataImportContainer& ATable);
 
 // Whether a paste command has anything to read: the clipboard offers text. Only the clipboard's
 // formats are asked, once for each change of the clipboard, never its text: reading 17 MB of text

@@ -269,8 +269,12 @@ void TDlgBase::DrawDiagramsAhead()
     RunAsWindowWork(*this, lwkDrawing,
                     [&]
                     {
-                        for (TDiagrammPaintBox* box : due)
-                            box->DrawAhead();
+                        for (std::size_t i = 0; i < due.size(); ++i)
+                        {
+                            const TWorkProgressShare share(double(i) / double(due.size()),
+                                                           double(i + 1) / double(due.size()));
+                            due[i]->DrawAhead();
+                        }
                     });
 }
 
@@ -755,8 +759,9 @@ void TDlgBase::ConnectGrids()
     for (QWidget* widget = this; widget != nullptr; widget = widget->parentWidget())
         if (auto* form = qobject_cast<TDlgBase*>(widget))
             for (TDrawGrid* grid : grids)
-                connect(grid, &TDrawGrid::TypedInputChanged, form, &TDlgBase::TypedInputHasChanged,
-                        Qt::UniqueConnection);
+                if (form->HoldsDataOf(*grid))
+                    connect(grid, &TDrawGrid::TypedInputChanged, form, &TDlgBase::TypedInputHasChanged,
+                            Qt::UniqueConnection);
 }
 
 void TDlgBase::SetBaseCaption(const QString& AValue)
@@ -790,7 +795,13 @@ void TDlgBase::TypedInputHasChanged()
 bool TDlgBase::HoldsTypedInput() const
 {
     const QList<TDrawGrid*> grids = findChildren<TDrawGrid*>();
-    return std::any_of(grids.begin(), grids.end(), [](const TDrawGrid* AGrid) { return AGrid->HoldsTypedInput(); });
+    return std::any_of(grids.begin(), grids.end(),
+                       [this](const TDrawGrid* AGrid) { return HoldsDataOf(*AGrid) && AGrid->HoldsTypedInput(); });
+}
+
+bool TDlgBase::HoldsDataOf(const TDrawGrid& AGrid) const
+{
+    return OwnedWindowsHoldItsData() || AGrid.window() == window();
 }
 
 void TDlgBase::FileStatusHasChanged(int, TObject* APayload)

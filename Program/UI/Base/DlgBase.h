@@ -220,8 +220,8 @@ public:
     // With ANamed the question starts with the window's name (its file and kind), for a question
     // asked about several windows in turn (Quit).
     QMessageBox::StandardButton AskShallChangesBeDiscarded(const TFileLoss& ALoss = {}, bool ANamed = false);
-    // Whether one of the window's grids (its panels' and its own windows' included) holds typing
-    // that is not yet in the data.
+    // Whether one of the window's grids (its panels' and those of its own windows that show its
+    // data included) holds typing that is not yet in the data.
     bool HoldsTypedInput() const;
     // Hands what is being typed in the window's grids and editors (its panels' and its own
     // windows' included) to their data, as every command of the window does first. False when
@@ -350,6 +350,11 @@ protected:
     // agrees to discard its data.
     void CloseUnlessKept(QCloseEvent* AEvent);
 
+    // Whether the windows this one owns show its data (a rose window's route editor does), so that
+    // what is typed in them counts as its own. A window that owns windows of their own documents
+    // (the main window) says no.
+    virtual bool OwnedWindowsHoldItsData() const { return true; }
+
     // What the window has typed outside its grids and item views, in an editor of its own that
     // ends with a key (an in-place name editor), handed to the data as TakeTypedInput hands the
     // grids'. False when some of it could not be taken.
@@ -372,6 +377,9 @@ private:
     // answers Ctrl+Shift+S. A window that saves through Save as only takes the Save keys there too.
     void SetStandardShortcuts();
     void Embed(TDlgBase* AForm, QWidget* AParent, bool AUseNeededSize);
+    // Whether what is typed in AGrid (one of the window's children) is the window's own: in the
+    // window or its panels, or in an owned window that shows its data.
+    bool HoldsDataOf(const TDrawGrid& AGrid) const;
     // A language switch: translates the window where it is. A window on the task bar is left
     // alone (its layout waits until it comes back); one on screen has the size it was given,
     // wider only as far as the texts of the new language need.

@@ -49,7 +49,7 @@ const TLauncher CLaunchers[] = {
     {"btnPanozzo", "ActPanozzo", QT_TRANSLATE_NOOP("TDlgMain", "Panozzo Methode"), 1},
     {"btnFry", "ActFry", QT_TRANSLATE_NOOP("TDlgMain", "Fry Methode"), 1},
     {"btnTabelle", "ActTableEditor", QT_TRANSLATE_NOOP("TDlgMain", "Tabelleneditor"), 2},
-    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", QT_TRANSLATE_NOOP("TDlgMain", "Linearcalculator"), 2},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", QT_TRANSLATE_NOOP("TDlgMain", "Linearrechner"), 2},
     {"btnCalculations", "ActCalculations", QT_TRANSLATE_NOOP("TDlgMain", "Berechnungen"), 2},
 };
 

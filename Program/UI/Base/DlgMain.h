@@ -39,6 +39,9 @@ public:
 
 protected:
     void AfterTranslation() override;
+    // The analysis windows it owns each hold a document of their own: what is typed there marks
+    // them, not the launcher.
+    bool OwnedWindowsHoldItsData() const override { return false; }
     // Before the program ends, every open window with unsaved changes asks whether they may be
     // discarded; any answer but Yes keeps the program running.
     void closeEvent(QCloseEvent* AEvent) override;

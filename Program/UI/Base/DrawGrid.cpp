@@ -1,5 +1,6 @@
 #include "DrawGrid.h"
 
+#include "Model/Spreadsheet/SpreadsheetFile.h"
 #include "UI/Base/ComboBoxWrapper.h"
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/SystemBeep.h"
@@ -147,11 +148,12 @@ QVariant TDrawGridModel::data(const QModelIndex& AIndex, int ARole) const
     {
     case Qt::EditRole:
     {
-        // The cells are painted by the grid's owner; only the editor reads a text.
+        // The cells are painted by the grid's owner; only the editor reads a text, every
+        // character of it: the editor's text is what goes back into the cell.
         std::string text;
         if (FGrid->OnGetEditText)
             FGrid->OnGetEditText(FGrid, col, row, text);
-        return QString::fromStdString(text);
+        return SpreadsheetText(text);
     }
     case Qt::ToolTipRole:
     {

@@ -97,15 +97,27 @@ std::optional<TDataImportContainer> AskAboutRows(QWidget* AParent, TImportRows& 
     }
     if (!ARows.Refused.empty())
     {
+        // One row and several are told in their own words; some rows are readable here.
+        const std::size_t rows = ARows.Refused.size() + static_cast<std::size_t>(ARows.RowsRead());
+        const QString refused =
+            ARows.Refused.size() == 1
+                ? QCoreApplication::translate("ImportQuestion", "Eine von %1 Zeilen kann nicht gelesen werden und "
+                                                                "wird nicht übernommen: Zeile %2.")
+                      .arg(rows)
+                      .arg(RowNumbers(ARows.Refused))
+                : QCoreApplication::translate("ImportQuestion", "%1 von %2 Zeilen können nicht gelesen werden und "
+                                                                "werden nicht übernommen: Zeile %3.")
+                      .arg(ARows.Refused.size())
+                      .arg(rows)
+                      .arg(RowNumbers(ARows.Refused));
+        const QString take =
+            ARows.RowsRead() == 1
+                ? QCoreApplication::translate("ImportQuestion", "Soll die übrige Zeile übernommen werden?")
+                : QCoreApplication::translate("ImportQuestion", "Sollen die übrigen %1 Zeilen übernommen werden?")
+                      .arg(ARows.RowsRead());
         const QString question =
-            QCoreApplication::translate(
-                "ImportQuestion",
-                "%1 von %2 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile %3. %4 %5 "
-                "Sollen die übrigen %6 Zeilen übernommen werden?")
-                .arg(ARows.Refused.size())
-                .arg(ARows.Refused.size() + static_cast<std::size_t>(ARows.RowsRead()))
-                .arg(RowNumbers(ARows.Refused), FirstRefused(ARows), Expectation(AExpected, ASeparator, ASource))
-                .arg(ARows.RowsRead());
+            QStringList{refused, FirstRefused(ARows), Expectation(AExpected, ASeparator, ASource), take}.join(
+                QLatin1Char(' '));
         if (DialogService().MessageBox(AParent, mtConfirmation, QCoreApplication::applicationName(), question,
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return std::nullopt;
@@ -194,12 +206,12 @@ bool AskToSkipLines(const TSkippedLines& ALines)
     const QString rule = ALines.FirstRule.empty() ? QString() : QString::fromStdString(ALines.FirstRule) + ' ';
     const QString question =
         ALines.Kind == TSkippedLines::skFaultSlip
-            ? QCoreApplication::translate("ImportQuestion",
-                                          "%1 Zeilen der Datei „%2“ enthalten kein Harnischdatum und werden nicht "
-                                          "übernommen: Zeile %3. Zeile %4 enthält „%5“. %7Erwartet werden je Zeile "
-                                          "Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie in ganzen "
-                                          "Grad, durch Kommas ohne Leerzeichen getrennt, etwa „120,45,130,-40“. "
-                                          "Sollen die übrigen %6 Harnischdaten übernommen werden?")
+            ? QCoreApplication::translate(
+                  "ImportQuestion", "%1 Zeilen der Datei „%2“ enthalten kein Harnischdatum und werden nicht "
+                                    "übernommen: Zeile %3. Zeile %4 enthält „%5“. %7Erwartet werden je Zeile "
+                                    "Azimut und Fallwinkel der Fläche, Azimut und Abtauchwinkel der Linie in ganzen "
+                                    "Grad, durch Kommas ohne Leerzeichen getrennt, etwa „120,45,130,-40“. "
+                                    "Sollen die übrigen %6 Harnischdaten übernommen werden?")
             : QCoreApplication::translate("ImportQuestion",
                                           "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht "
                                           "übernommen: Zeile %3. Zeile %4 enthält „%5“. Erwartet werden je Zeile "

@@ -426,7 +426,7 @@ void TDlgCalculations::AfterTranslation()
     mnListB->setTitle(tr("Liste B"));
     mnVectors->setTitle(tr("Vektoren"));
     mnResultList->setTitle(tr("Ergebnisliste"));
-    mnPlot->setTitle(tr("Plot"));
+    mnPlot->setTitle(tr("Diagramm"));
     for (QAction* copy : {ActCopyListA, ActCopyListB, ActCopyListResult, ActCopyVectorList})
         copy->setText(tr("Kopieren"));
     for (QAction* paste : {ActPasteListA, ActPasteListB, ActPasteVectorList})
@@ -817,7 +817,7 @@ void TDlgCalculations::PlotHasChanged()
     else if (model.Mode() == cmSymmetryplane)
         lblResult->setText(QString::fromStdString(
             Format("%s: (%.0f / %.0f)",
-                   {tr("Symmetriebene").toStdString(), model.LinearResult().Alpha(), model.LinearResult().Phi()},
+                   {tr("Symmetrieebene").toStdString(), model.LinearResult().Alpha(), model.LinearResult().Phi()},
                    LocaleFormatSettings())));
     {
         const QSignalBlocker blocker(edTreatLinearAsPlane);

@@ -161,7 +161,7 @@ void TDlgLinearCalculator::BeforeTranslation()
 void TDlgLinearCalculator::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
-    SetBaseCaption(tr("Linearcalculator"));
+    SetBaseCaption(tr("Linearrechner"));
     ActCalculate->setText(tr("Berechnen"));
     ActClearResult->setText(tr("Leeren"));
     ActResultSaveAs->setText(tr("Speichern &als ..."));

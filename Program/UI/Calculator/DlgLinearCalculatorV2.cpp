@@ -281,7 +281,7 @@ void TDlgLinearCalculatorV2::BeforeTranslation()
 void TDlgLinearCalculatorV2::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
-    SetBaseCaption(tr("Linearcalculator"));
+    SetBaseCaption(tr("Linearrechner"));
     findChild<QMenu*>(QStringLiteral("mnDatei"))->setTitle(tr("Datei"));
     SetActionTexts({{"ActClose", tr("Schließen")}});
     edDrawNet->setText(tr("Netz"));

@@ -325,7 +325,7 @@ void TDlgEigenwerte::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
     SetBaseCaption(tr("Eigenwertdiagramme"));
-    TranslateRichtungsdatenGridTitles(*edData);
+    TranslateRichtungsdatenGridTitles(*edData, FDataGridManager->ShowsPlanes());
     edEigenwerte->SetColumnTitle(0, tr("Nr").toStdString());
     pcLists->setTabText(0, tr("Daten"));
     pcLists->setTabText(1, tr("Eigenwerte"));
@@ -705,10 +705,10 @@ void TDlgEigenwerte::ActCopyEigenvalueListExecute()
 {
     const std::vector<TRCEigenValueBase*>& configs = FPlotInfo->RenderConfigs();
     TDataImportContainer table(int(configs.size()) + 1, 5);
-    const char* titles[] = {"Nr", "Name", "E1", "E2", "E3"};
+    const QString titles[] = {tr("Nr"), tr("Name"), QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3")};
     const TFormatSettings notation = LocaleFormatSettings();
     for (int col = 0; col < 5; ++col)
-        table.SetText(0, col, titles[col]);
+        table.SetText(0, col, titles[col].toStdString());
     for (std::size_t i = 0; i < configs.size(); ++i)
     {
         const int row = int(i) + 1;

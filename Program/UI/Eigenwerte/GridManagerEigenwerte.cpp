@@ -7,6 +7,7 @@
 #include "Model/Orientierung/NodesEigenwerte.h"
 #include "Model/Orientierung/PlotInfoEigenwerte.h"
 #include "UI/Base/DialogService.h"
+#include "UI/Orientierung/GridManagerRichtungsdaten.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -29,10 +30,10 @@ void TellRoundedToWholeDegrees(QWidget* AParent, int ACount)
     if (ACount <= 0)
         return;
     DialogService().ShowMessage(
-        AParent,
-        ACount == 1
-            ? QCoreApplication::translate("TDlgEigenwerte", "Ein Wert wurde auf ganze Grad gerundet.")
-            : QCoreApplication::translate("TDlgEigenwerte", "%1 Werte wurden auf ganze Grad gerundet.").arg(ACount));
+        AParent, ACount == 1
+                     ? QCoreApplication::translate("TDlgEigenwerte", "Eine Richtung wurde auf ganze Grad gerundet.")
+                     : QCoreApplication::translate("TDlgEigenwerte", "%1 Richtungen wurden auf ganze Grad gerundet.")
+                           .arg(ACount));
 }
 
 // --- Eigenvalue list -----------------------------------------------------------------------------
@@ -154,6 +155,17 @@ TObject* TGridManagerEigenwerteWerte::GetElement(int ADataIndex) const
 TGridManagerEigenwerteData::TGridManagerEigenwerteData(TDrawGrid* AGrid) : TGridManagerLinearValues(AGrid)
 {
     AGrid->SetOption(goDrawFocusSelected, true);
+}
+
+void TGridManagerEigenwerteData::DoUpdateDataSource(TObject* ADataSource)
+{
+    TGridManagerLinearValues::DoUpdateDataSource(ADataSource);
+    TranslateRichtungsdatenGridTitles(*Grid(), ShowsPlanes());
+}
+
+bool TGridManagerEigenwerteData::ShowsPlanes() const
+{
+    return dynamic_cast<const TEVPlaneNode*>(DataNode()) != nullptr;
 }
 
 void TGridManagerEigenwerteData::Typed(const TLinear& AValue)

@@ -66,6 +66,10 @@ public:
 
     const char* ClassName() const override { return "TGridManagerEigenwerteData"; }
 
+    // The titles follow the kind of set shown.
+    void DoUpdateDataSource(TObject* ADataSource) override;
+    bool ShowsPlanes() const;
+
 protected:
     // A typed value the set rounded to whole degrees is told, as for a paste.
     void Typed(const TLinear& AValue) override;

@@ -15,81 +15,38 @@ namespace
 constexpr int CCookie = 1;
 constexpr TGraphicsColor CErrorColor = 0x0000FF;
 
+// Both trees are made from the document's root, whose children a take-over moves over and whose
+// configurations it keeps in place.
+TPreparedTreeRows::TMaker RowsOfRoot(std::function<void(TEVBaseNode* ARoot)> AFill)
+{
+    return {.SourceOf = [](const TPlotInfoBase& ADocument) -> TObject*
+            {
+                const auto* document = dynamic_cast<const TPlotInfoEigenwerte*>(&ADocument);
+                return document != nullptr ? document->RootNode() : nullptr;
+            },
+            .Fill = [AFill = std::move(AFill)](TObject* ASource) { AFill(dynamic_cast<TEVBaseNode*>(ASource)); },
+            .TakeOverOf =
+                [](TObject* ASource)
+            {
+                TPreparedTreeRows::TTakeOver takeOver;
+                auto* root = dynamic_cast<TEVBaseNode*>(ASource);
+                if (root == nullptr)
+                    return takeOver;
+                takeOver.Kept = {root, root->GetRenderConfig(true), root->GetRenderConfig(false)};
+                if (const TEVFolderNode* folder = root->AsFolder(); folder != nullptr && folder->GetCount() > 0)
+                    takeOver.Moved.push_back(
+                        {folder->GetCount(), folder->GetNode(0), folder->GetNode(folder->GetCount() - 1)});
+                return takeOver;
+            }};
+}
+
 } // namespace
-
-// --- Rows made in a load's work ------------------------------------------------------------------
-
-TPreparedTreeRows::TPreparedTreeRows(TVirtualStringTree* ATree, std::function<void(TEVBaseNode* ARoot)> AFill)
-    : FTree(ATree), FFill(std::move(AFill))
-{
-}
-
-TPreparedTreeRows::~TPreparedTreeRows()
-{
-    if (FPlotInfo != nullptr)
-        FPlotInfo->RemoveLoadFollower(*this);
-}
-
-void TPreparedTreeRows::Follow(TPlotInfoEigenwerte* APlotInfo)
-{
-    if (FPlotInfo != nullptr)
-        FPlotInfo->RemoveLoadFollower(*this);
-    FPlotInfo = APlotInfo;
-    if (FPlotInfo != nullptr)
-        FPlotInfo->AddLoadFollower(*this);
-}
-
-void TPreparedTreeRows::LoadStarts()
-{
-    FPrepared.reset();
-}
-
-void TPreparedTreeRows::PrepareLoaded(const TPlotInfoBase& ALoaded)
-{
-    const auto* loaded = dynamic_cast<const TPlotInfoEigenwerte*>(&ALoaded);
-    if (loaded == nullptr || FTree == nullptr)
-        return;
-    TEVRootNode* root = loaded->RootNode();
-    const int count = root->GetCount();
-    FPrepared = TPrepared{FTree->Prepare([this, root] { FFill(root); }),
-                          root,
-                          {root->GetRenderConfig(true), root->GetRenderConfig(false)},
-                          count,
-                          count > 0 ? root->GetNode(0) : nullptr,
-                          count > 0 ? root->GetNode(count - 1) : nullptr};
-}
-
-void TPreparedTreeRows::LoadEnds(bool ATakenOver)
-{
-    if (!ATakenOver)
-        FPrepared.reset();
-}
-
-void TPreparedTreeRows::Rebuild(TEVBaseNode* ARoot)
-{
-    std::optional<TPrepared> prepared = std::exchange(FPrepared, std::nullopt);
-    if (FTree == nullptr)
-        return;
-    const auto* folder = dynamic_cast<const TEVFolderNode*>(ARoot);
-    // Rows of a load that was not taken over would show nodes that are gone.
-    if (!prepared || folder == nullptr || prepared->Count == 0 || folder->GetCount() != prepared->Count ||
-        folder->GetNode(0) != prepared->First || folder->GetNode(prepared->Count - 1) != prepared->Last)
-    {
-        FTree->Refill([this, ARoot] { FFill(ARoot); });
-        return;
-    }
-    // The window's root took the loaded root's children and settings over; it stays the object the
-    // window shows.
-    prepared->Rows.Replace(prepared->Root, ARoot);
-    for (const bool linear : {true, false})
-        prepared->Rows.Replace(prepared->Configs[linear ? 0 : 1], ARoot->GetRenderConfig(linear));
-    FTree->Adopt(std::move(prepared->Rows));
-}
 
 // --- Data tree -----------------------------------------------------------------------------------
 
 TTVMEigenwertData::TTVMEigenwertData(TVirtualStringTree* ATreeView, TPlotInfoEigenwerte* APlotInfo)
-    : TTVMBase(ATreeView), FPlotInfo(APlotInfo), FPrepared(ATreeView, [this](TEVBaseNode* ARoot) { AddRows(ARoot); })
+    : TTVMBase(ATreeView), FPlotInfo(APlotInfo),
+      FPrepared(ATreeView, RowsOfRoot([this](TEVBaseNode* ARoot) { AddRows(ARoot); }))
 {
     // Claimed before the document hears of this manager, so a refused tree leaves no callback there.
     ClaimEvents(teRows | teEditing | teDragging);
@@ -295,7 +252,7 @@ void TTVMEigenwertData::DataHasChanged(int, TObject*)
 
 void TTVMEigenwertData::ProcessTreeHasChanged(TEVBaseNode* ARoot)
 {
-    FPrepared.Rebuild(ARoot);
+    FPrepared.Rebuild(ARoot, ARoot);
 }
 
 void TTVMEigenwertData::AddRows(TEVBaseNode* ARoot)
@@ -336,7 +293,7 @@ void TTVMEigenwertData::ProcessAddNode(const TNodeHasBeenAdded& APayload)
 // --- Render tree ---------------------------------------------------------------------------------
 
 TTVMEigenwertRenderer::TTVMEigenwertRenderer(TVirtualStringTree* ATreeView)
-    : TTVMBase(ATreeView), FPrepared(ATreeView, [this](TEVBaseNode* ARoot) { AddChildren(ARoot, nullptr); })
+    : TTVMBase(ATreeView), FPrepared(ATreeView, RowsOfRoot([this](TEVBaseNode* ARoot) { AddChildren(ARoot, nullptr); }))
 {
     ClaimEvents(teRows);
     ATreeView->OnGetText = [this](TVirtualStringTree*, TVirtualNode* ANode, int)
@@ -408,7 +365,7 @@ void TTVMEigenwertRenderer::NodesHaveChanged(int, TObject* APayload)
             tree->SetChecked(row, config->Show());
     }
     else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
-        FPrepared.Rebuild(dynamic_cast<TEVBaseNode*>(whole->Node()));
+        FPrepared.Rebuild(whole->Node(), whole->Node());
     tree->viewport()->update();
 }
 

@@ -8,14 +8,10 @@
 // each kind in its own branch, one check box per row for whether it is drawn.
 
 #include "Mathematik/Broadcaster.h"
-#include "Model/Base/PlotInfoBase.h"
+#include "UI/Base/PreparedTreeRows.h"
 #include "UI/Base/TVMBase.h"
 
-#include <QPointer>
-
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class TPlotInfoEigenwerte;
@@ -25,48 +21,6 @@ class TNodeHasBeenAdded;
 class TRenderConfigHasBeenAdded;
 class TRenderConfigNodeBase;
 class TRCEigenValueBase;
-
-// The rows of a whole tree made in a load's work, away from the window's thread, for the document
-// the window takes over next: the whole-tree change of the take-over shows them at once. Making
-// the rows of a file of 10^5 folders on the window's thread at the take-over held it 0.4 s.
-class TPreparedTreeRows : private TLoadFollower
-{
-public:
-    // AFill adds the tree's rows for a root, as a whole rebuild does.
-    TPreparedTreeRows(TVirtualStringTree* ATree, std::function<void(TEVBaseNode* ARoot)> AFill);
-    ~TPreparedTreeRows() override;
-    TPreparedTreeRows(const TPreparedTreeRows&) = delete;
-    TPreparedTreeRows& operator=(const TPreparedTreeRows&) = delete;
-
-    // Makes rows ahead for every load of the document from now on.
-    void Follow(TPlotInfoEigenwerte* APlotInfo);
-    // The tree's rows for ARoot: the prepared ones where ARoot holds the children they were made
-    // from (the load was taken over), with ARoot in place of the loaded root; else AFill's, made
-    // here. Prepared rows are used once.
-    void Rebuild(TEVBaseNode* ARoot);
-
-private:
-    void LoadStarts() override;
-    void PrepareLoaded(const TPlotInfoBase& ALoaded) override;
-    void LoadEnds(bool ATakenOver) override;
-
-    struct TPrepared
-    {
-        TVirtualRows Rows;
-        // The loaded root with its configurations, and its children as they were.
-        const TEVBaseNode* Root;
-        const TObject* Configs[2];
-        int Count;
-        const TEVBaseNode* First;
-        const TEVBaseNode* Last;
-    };
-
-    // Null once the tree is gone (a manager may outlive it).
-    QPointer<TVirtualStringTree> FTree;
-    std::function<void(TEVBaseNode* ARoot)> FFill;
-    TPlotInfoEigenwerte* FPlotInfo = nullptr;
-    std::optional<TPrepared> FPrepared;
-};
 
 class TTVMEigenwertData : public TTVMBase
 {
@@ -129,7 +83,7 @@ public:
     // Registered by the window on the document's NodesHaveChanged.
     void NodesHaveChanged(int ACookie, TObject* APayload);
     // Makes the rows for every load of the document ahead, in the load's work.
-    void FollowLoadsOf(TPlotInfoEigenwerte* APlotInfo) { FPrepared.Follow(APlotInfo); }
+    void FollowLoadsOf(TPlotInfoBase* APlotInfo) { FPrepared.Follow(APlotInfo); }
 
 protected:
     // Struck out when the node does not count, red for a set with invalid values, italic

@@ -448,16 +448,16 @@ void TDlgHarnisch::AfterTranslation()
     LoadCertaintyTexts();
     SetBaseCaption(tr("Harnischflächen und -lineare"));
     LoadVersatzTexts();
-    lblTracking->setText(tr("Tracking"));
+    lblTracking->setText(tr("Mausanzeige"));
     edCertainty->setTitle(tr("Grad der Sicherheit"));
     lblCountDataCaption->setText(tr("Anzahl Daten"));
     lblMaximumCaption->setText(tr("Maximum"));
     lblMinimumCaption->setText(tr("Minimum"));
     TranslateTabControl(edFormSelector,
-                        {tr("Diagramm"), tr("Isolinien"), tr("P-T-Achsen"), tr("Sliplines"), tr("Suche")}, false);
+                        {tr("Diagramm"), tr("Isolinien"), tr("P-T-Achsen"), tr("Gleitlinien"), tr("Suche")}, false);
     const std::pair<const char*, QString> menus[] = {
-        {"mnDatei", tr("&Datei")}, {"mnOrte", tr("Orte")},       {"mnDaten", tr("Daten")},
-        {"mnPlot", tr("Plot")},    {"mnFenster", tr("Fenster")},
+        {"mnDatei", tr("&Datei")},  {"mnOrte", tr("Orte")},       {"mnDaten", tr("Daten")},
+        {"mnPlot", tr("Diagramm")}, {"mnFenster", tr("Fenster")},
     };
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(name)->setTitle(title);
@@ -732,7 +732,7 @@ void TDlgHarnisch::ImportRows(const TDataImportContainer& ARows, TImportMode AMo
 
 QString TDlgHarnisch::ImportedRowText() const
 {
-    return tr("Azimut und Fallwinkel der Fläche, Azimut und Plunge der Linie");
+    return tr("Azimut und Fallwinkel der Fläche, Azimut und Abtauchwinkel der Linie");
 }
 
 void TDlgHarnisch::ActPlotSaveAsExecute()
@@ -842,7 +842,7 @@ void TDlgHarnisch::BaseDataHasChanged()
     lblMaximum->setText(QString::number(grid.MaxValue()));
     lblMinimum->setText(QString::number(grid.GetMinValue()));
     lblBandMaximum->setText(
-        QString::fromStdString(Format("%f %%", {grid.GetMaxValueInPercent()}, LocaleFormatSettings())));
+        QString::fromStdString(FormatDefined("%f %%", grid.GetDefinedMaxValueInPercent(), LocaleFormatSettings())));
     // Its contours and percentages.
     RedrawFromLayer(TPlotInfoHarnischDaten::riRightDihedral);
 }

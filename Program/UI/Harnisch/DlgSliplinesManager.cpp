@@ -336,7 +336,7 @@ void TDlgSliplinesManager::btnColorXXXColorChanged(TColorButton* ASender)
 void TDlgSliplinesManager::AfterTranslation()
 {
     TDlgHarnischPlugInBase::AfterTranslation();
-    SetBaseCaption(tr("Sliplines"));
+    SetBaseCaption(tr("Gleitlinien"));
     edStresspoints->setText(tr("Hauptnormalspannungen anzeigen"));
     Label5->setText(tr("Azimut"));
     // The box below holds the plunge of the axis.
@@ -348,6 +348,6 @@ void TDlgSliplinesManager::AfterTranslation()
     edDrawSigma2_3->setText(tr("Sigma 2-3 Ebene anzeigen"));
     edDrawSigma1_3->setText(tr("Sigma 1-3 Ebene anzeigen"));
     edDrawSigma1_2->setText(tr("Sigma 1-2-Ebene anzeigen"));
-    edSliplines->setText(tr("Sliplines zeichnen"));
+    edSliplines->setText(tr("Gleitlinien zeichnen"));
     Label3->setText(tr("R-Wert"));
 }

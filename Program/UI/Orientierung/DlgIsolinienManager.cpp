@@ -257,13 +257,15 @@ void TDlgIsolinienManager::ShowGrid(const TCountingGridRichtungsDaten& AGrid)
 
     lblAnzahlLineare->setText(QString::number(AGrid.GetCount()));
     lblMaximum->setText(
-        QString::fromStdString(Format("%f %%", {AGrid.GetMaxValueInPercent()}, LocaleFormatSettings())));
+        QString::fromStdString(FormatDefined("%f %%", AGrid.GetDefinedMaxValueInPercent(), LocaleFormatSettings())));
     TDataType dataType = dtLinear;
     if (FOnGetSelectedDataType)
         FOnGetSelectedDataType(dataType);
+    // Without data no direction is densest.
     const TLinear maximum = AGrid.MaxLinear().ToDataType(dataType);
-    lblMaximumLinear->setText(
-        QString::fromStdString(Format("%f / %f", {maximum.Alpha(), maximum.Phi()}, LocaleFormatSettings())));
+    lblMaximumLinear->setText(QString::fromStdString(
+        AGrid.GetCount() == 0 ? CNotDefinedText
+                              : Format("%f / %f", {maximum.Alpha(), maximum.Phi()}, LocaleFormatSettings())));
 }
 
 void TDlgIsolinienManager::ShowNoGrid()
@@ -418,6 +420,10 @@ bool TDlgIsolinienManager::Recount(TCountingGridRichtungsDaten& AGrid,
     }
     AGrid.TakeOverCounts(changed);
     AGrid.SignalChange();
+    // The contours of the new counts are traced anew when the plot is next drawn: it is drawn as
+    // the window's work, as after a projection switch, with the window answering meanwhile.
+    if (TDlgBase* window = WindowOf(this))
+        window->DrawDiagramsAhead();
     return true;
 }
 
@@ -456,7 +462,7 @@ void TDlgIsolinienManager::edKalotteTimerTimer()
 void TDlgIsolinienManager::AfterTranslation()
 {
     TDlgBase::AfterTranslation();
-    lblAnzahlLineareCaption->setText(tr("Anzahl Lineare"));
+    lblAnzahlLineareCaption->setText(tr("Anzahl Daten"));
     lblMaximumCaption->setText(tr("Maximum"));
     lblBei->setText(tr("bei"));
     edKalottenMode->setText(tr("Automatische Kalottengröße"));

@@ -136,6 +136,10 @@ TDlgPlotLinearev3::TDlgPlotLinearev3(QWidget* AOwner) : TDlgBase(AOwner)
         this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnChangeBroadcast().RegisterCallback(
         this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
+    // Another counting cap moves the contours of every level, also where no threshold follows it
+    // (the first level's is the same for every cap).
+    FPlotInfo->CountingGrid()->OnChangeBroadcast().RegisterCallback(
+        this, [this](int, TObject*) { RepaintPlot(); }, CCookiePlot);
     // The new level's row shows its text only once the tree repaints.
     FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().RegisterCallback(
         this, [this](int, TObject*) { edLineare->viewport()->update(); }, CCookiePlot);
@@ -162,6 +166,7 @@ TDlgPlotLinearev3::~TDlgPlotLinearev3()
     FPlotInfo->Projector().OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->RichtungsStatistik()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
+    FPlotInfo->CountingGrid()->OnChangeBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->IsolinienManager()->OnAddIsolinieBroadcast().UnregisterCallback(this, CCookiePlot);
     FPlotInfo->SelectedDataTypeHasChanged().UnregisterCallback(this, CCookieDocument);
     FPlotInfo->NodesHaveChanged().UnregisterCallback(this, CCookieDocument);
@@ -363,7 +368,7 @@ void TDlgPlotLinearev3::AfterTranslation()
     SetupEdTracker();
     SetupRenderItemEditInfos();
     ShowRenderItemEditors();
-    TranslateRichtungsdatenGridTitles(*edData);
+    TranslateRichtungsdatenGridTitles(*edData, FGridManager->ShowsPlanes());
     // The tree asks its nodes for their names (the roots' in the current language) when it paints.
     edLineare->viewport()->update();
     // The value grid shows all its columns; the tree its entries unelided, up to a limit, since
@@ -377,16 +382,14 @@ void TDlgPlotLinearev3::AfterTranslation()
         static_cast<QAbstractItemView*>(edLineare)->sizeHintForColumn(0) + 2 * edLineare->frameWidth() + scrollBar;
     edLineare->setMinimumWidth(std::min(treeNeeds, CTreeWidthLimit));
 
-    lblTracking->setText(tr("Tracking"));
+    lblTracking->setText(tr("Mausanzeige"));
     TranslateTabControl(edDisplayKind, {tr("Farbe"), tr("Monochrom")}, false);
     TranslateTabControl(edDatatype, {tr("Lineare"), tr("Flächen")}, false);
     TranslateTabControl(edDetailSwitcher, {tr("Statistik"), tr("Isolinien")}, false);
     const std::pair<const char*, QString> menus[] = {
-        {"mnDatei", tr("Datei")},        {"mnStruktur", tr("Struktur")},
-        {"mnDaten", tr("Daten")},        {"mnStatistik", tr("Statistik")},
-        {"mnPlot", tr("Plot")},          {"mnFenster", tr("Fenster")},
-        {"pmLineareNeu", tr("Neu")},     {"pmLineareKnoten", tr("Knoten")},
-        {"pmLineareDaten", tr("Daten")},
+        {"mnDatei", tr("Datei")},         {"mnStruktur", tr("Struktur")},    {"mnDaten", tr("Daten")},
+        {"mnStatistik", tr("Statistik")}, {"mnPlot", tr("Diagramm")},        {"mnFenster", tr("Fenster")},
+        {"pmLineareNeu", tr("Neu")},      {"pmLineareKnoten", tr("Knoten")}, {"pmLineareDaten", tr("Daten")},
     };
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(name)->setTitle(title);
@@ -678,7 +681,7 @@ void TDlgPlotLinearev3::ActCutNodeExecute()
     if (focused == FPlotInfo->Daten())
     {
         std::unique_ptr<TRDFolderNode> folder = TBaseNode::Create<TRDFolderNode>();
-        folder->SetName("Daten");
+        folder->SetName(focused->GetName());
         for (std::unique_ptr<TRDBaseNode>& node : FPlotInfo->ExtractAll())
             folder->Add(std::move(node));
         cut = std::move(folder);

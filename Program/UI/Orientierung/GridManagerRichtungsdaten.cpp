@@ -12,12 +12,23 @@ void SetupRichtungsdatenGridColumns(TDrawGrid& AGrid)
     });
     AGrid.SetColumnWidestText(CColLinearAzimut, "-360");
     AGrid.SetColumnWidestText(CColLinearFallwinkel, "90");
-    TranslateRichtungsdatenGridTitles(AGrid);
+    TranslateRichtungsdatenGridTitles(AGrid, false);
 }
 
-void TranslateRichtungsdatenGridTitles(TDrawGrid& AGrid)
+void TranslateRichtungsdatenGridTitles(TDrawGrid& AGrid, bool APlanes)
 {
-    AGrid.SetColumnTitle(CColLinearAzimut, Tr("MyResourceStrings", "Azimut"));
-    AGrid.SetColumnTitle(CColLinearFallwinkel, Tr("MyResourceStrings", "Fallwinkel"));
+    AGrid.SetColumnTitle(CColLinearAzimut, APlanes ? Tr("PlaneGrid", "Fallrichtung") : Tr("LineGrid", "Azimut"));
+    AGrid.SetColumnTitle(CColLinearFallwinkel, APlanes ? Tr("PlaneGrid", "Fallwinkel") : Tr("LineGrid", "Fallwinkel"));
     AGrid.SetColumnTitle(CColLinearDelete, Tr("MyResourceStrings", "Entfernen"));
+}
+
+void TGridManagerRichtungsdaten::DoUpdateDataSource(TObject* ADataSource)
+{
+    TGridManagerLinearValues::DoUpdateDataSource(ADataSource);
+    TranslateRichtungsdatenGridTitles(*Grid(), ShowsPlanes());
+}
+
+bool TGridManagerRichtungsdaten::ShowsPlanes() const
+{
+    return dynamic_cast<const TRDPlaneNode*>(DataNode()) != nullptr;
 }

@@ -8,10 +8,12 @@
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "UI/Base/GridManagerLinearValues.h"
 
-// Column 0 "Azimut" and column 1 "Fallwinkel", right-aligned, and the delete button column
-// "Entfernen"; no fixed column. Called again after a language switch, it renews the titles.
+// Column 0 "Azimut" and column 1 "Fallwinkel" (English "Trend" and "Plunge"), right-aligned, and
+// the delete button column "Entfernen"; no fixed column.
 void SetupRichtungsdatenGridColumns(TDrawGrid& AGrid);
-void TranslateRichtungsdatenGridTitles(TDrawGrid& AGrid);
+// The titles in the current language, for a list of lines or of planes: a plane is given by its
+// "Fallrichtung" and "Fallwinkel" (English "Dip direction" and "Dip").
+void TranslateRichtungsdatenGridTitles(TDrawGrid& AGrid, bool APlanes);
 
 struct TRDLinearListAccess
 {
@@ -28,4 +30,8 @@ public:
     using TGridManagerLinearValues::TGridManagerLinearValues;
 
     const char* ClassName() const override { return "TGridManagerRichtungsdaten"; }
+
+    // The titles follow the kind of list shown.
+    void DoUpdateDataSource(TObject* ADataSource) override;
+    bool ShowsPlanes() const;
 };

@@ -8,6 +8,7 @@
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -15,19 +16,60 @@ namespace
 constexpr int CNodesHaveChangedCookie = 1;
 constexpr TGraphicsColor CErrorColor = 0x0000FF;
 
+// The node and every node below it.
+void AddSubtree(TRDBaseNode* ANode, std::vector<TObject*>& ANodes)
+{
+    ANodes.push_back(ANode);
+    if (const auto* list = dynamic_cast<const TRDListNode*>(ANode))
+        for (int i = 0; i < list->Count(); ++i)
+            AddSubtree(list->Nodes(i), ANodes);
+}
+
+// A take-over gives the roots and the few layers and levels below the first three the loaded
+// settings in place, and moves the data root's groups and lists over.
+TPreparedTreeRows::TTakeOver TakeOverOf(const TPlotInfoRichtungsdatenv3* ADocument)
+{
+    TPreparedTreeRows::TTakeOver takeOver;
+    if (ADocument == nullptr)
+        return takeOver;
+    TRDBaseNode* const inPlace[] = {ADocument->Diagramm(), ADocument->Statistik(), ADocument->Isolinien()};
+    for (TRDBaseNode* root : inPlace)
+        AddSubtree(root, takeOver.Kept);
+    TRDDatenNode* daten = ADocument->Daten();
+    takeOver.Kept.push_back(daten);
+    if (daten->Count() > 0)
+        takeOver.Moved.push_back({daten->Count(), daten->Nodes(0), daten->Nodes(daten->Count() - 1)});
+    return takeOver;
+}
+
 } // namespace
 
 TTVMRichtungsdaten::TTVMRichtungsdaten(TVirtualStringTree* ATreeView, TPlotInfoRichtungsdatenv3* APlotInfo)
-    : TTVMBase(ATreeView), FPlotInfo(APlotInfo)
+    : TTVMBase(ATreeView), FPlotInfo(APlotInfo),
+      FPrepared(ATreeView, {.SourceOf = [](const TPlotInfoBase& ADocument) -> TObject* {
+                                return const_cast<TPlotInfoRichtungsdatenv3*>(
+                                    dynamic_cast<const TPlotInfoRichtungsdatenv3*>(&ADocument));
+                            },
+                            .Fill =
+                                [this](TObject* ASource)
+                            {
+                                if (const auto* document = dynamic_cast<const TPlotInfoRichtungsdatenv3*>(ASource))
+                                    AddRows(*document);
+                            },
+                            .TakeOverOf = [](TObject* ASource)
+                            { return TakeOverOf(dynamic_cast<const TPlotInfoRichtungsdatenv3*>(ASource)); }})
 {
     // Claimed before anything is registered, so the document keeps no callback of a manager that
     // was never made.
     ClaimEvents(teRows | teEditing | teDragging);
 
     if (FPlotInfo != nullptr)
+    {
         FNodesHaveChangedHandle = FPlotInfo->NodesHaveChanged().RegisterCallback(
             this, [this](int ACookie, TObject* APayload) { NodesHaveChanged(ACookie, APayload); },
             CNodesHaveChangedCookie);
+        FPrepared.Follow(FPlotInfo);
+    }
 
     ATreeView->setAutoScroll(true);
     ATreeView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -287,23 +329,17 @@ void TTVMRichtungsdaten::NodesHaveChanged(int, TObject* APayload)
         ProcessRemoveNode(*removed);
     else if (const auto* changed = dynamic_cast<const TNodeHasChanged*>(APayload))
         ProcessNodeHasChanged(*changed);
-    else if (dynamic_cast<const TTreeHasChanged*>(APayload) != nullptr)
-        ProcessTreeHasChanged();
+    else if (const auto* whole = dynamic_cast<const TTreeHasChanged*>(APayload))
+        FPrepared.Rebuild(FPlotInfo, whole->Node());
 }
 
-void TTVMRichtungsdaten::ProcessTreeHasChanged()
+void TTVMRichtungsdaten::AddRows(const TPlotInfoRichtungsdatenv3& ADocument)
 {
     TVirtualStringTree* tree = Tree();
-    if (tree == nullptr || FPlotInfo == nullptr)
-        return;
-    tree->Refill(
-        [&]
-        {
-            const TRDListNode* roots[] = {FPlotInfo->Diagramm(), FPlotInfo->Statistik(), FPlotInfo->Isolinien(),
-                                          FPlotInfo->Daten()};
-            for (const TRDListNode* root : roots)
-                AddChildren(tree->AddChild(nullptr, const_cast<TRDListNode*>(root)), *root);
-        });
+    TRDListNode* const roots[] = {ADocument.Diagramm(), ADocument.Statistik(), ADocument.Isolinien(),
+                                  ADocument.Daten()};
+    for (TRDListNode* root : roots)
+        AddChildren(tree->AddChild(nullptr, root), *root);
 }
 
 void TTVMRichtungsdaten::AddChildren(TVirtualNode* AVirtualNode, const TRDListNode& AFolder)
@@ -317,7 +353,6 @@ void TTVMRichtungsdaten::AddChildren(TVirtualNode* AVirtualNode, const TRDListNo
             AddChildren(row, *list);
     }
     tree->Expand(AVirtualNode);
-    tree->viewport()->update();
 }
 
 void TTVMRichtungsdaten::ProcessAddNode(const TNodeHasBeenAdded& APayload)

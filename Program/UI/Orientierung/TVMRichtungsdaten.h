@@ -7,6 +7,7 @@
 // (Ctrl: extends) its values. The rows follow the document's tree notifications.
 
 #include "Mathematik/Broadcaster.h"
+#include "UI/Base/PreparedTreeRows.h"
 #include "UI/Base/TVMBase.h"
 
 #include <memory>
@@ -69,7 +70,8 @@ private:
     void MyNewText(TVirtualNode* ANode, const std::string& AText);
     std::unique_ptr<TObject> MyStartDrag(TVirtualStringTree* ASender);
 
-    void ProcessTreeHasChanged();
+    // The rows of the four roots with their subtrees.
+    void AddRows(const TPlotInfoRichtungsdatenv3& ADocument);
     void AddChildren(TVirtualNode* AVirtualNode, const TRDListNode& AFolder);
     void ProcessAddNode(const TNodeHasBeenAdded& APayload);
     void ProcessRemoveNode(const TNodeWillBeRemoved& APayload);
@@ -85,4 +87,5 @@ private:
 
     TPlotInfoRichtungsdatenv3* FPlotInfo;
     TBroadcastHandle FNodesHaveChangedHandle = 0;
+    TPreparedTreeRows FPrepared;
 };

@@ -186,6 +186,7 @@ void TDlgDigitizingMaplines::BuildRightSide()
 void TDlgDigitizingMaplines::AfterTranslation()
 {
     TDlgDigitizingBase::AfterTranslation();
+    SetBaseCaption(tr("Kartenlinien"));
     lblNorth->setText(tr("Nordrichtung"));
     lblNorthColor->setText(tr("Norden Farbe"));
     lblLineColor->setText(tr("Linienfarbe"));
@@ -208,7 +209,7 @@ void TDlgDigitizingMaplines::SetPlotInfo(TPlotInfoRichtungsRose2* AValue)
     ++FGeneration;
     if (FPlotInfo == nullptr)
     {
-        SetBaseCaption(QString());
+        SetFileName(QString());
         pbImageBase->update();
         return;
     }
@@ -218,7 +219,8 @@ void TDlgDigitizingMaplines::SetPlotInfo(TPlotInfoRichtungsRose2* AValue)
     MyActFitExecute();
     FGridManager->SetDataSource(&FPlotInfo->MapLines());
     ShowNorthBearing();
-    SetBaseCaption(FPlotInfo->FileName());
+    // The title says what the window does and, where there is one, the rose file it digitises for.
+    SetFileName(FPlotInfo->FileName());
     pbImageBase->update();
 }
 

@@ -5,6 +5,7 @@
 #include "Mathematik/RunTime.h"
 #include "Model/Base/DiagrammRenderer.h"
 #include "Model/Base/DigitizerBase.h"
+#include "Model/Base/DocumentFile.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Base/RenderItemsNetz.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -395,13 +397,13 @@ void TDlgRichtungsrose2::AfterTranslation()
     lblDatakind->setText(tr("Art der Daten"));
     lblDiagrammKind->setText(tr("Diagrammart"));
     lblClassSize->setText(tr("Klassengröße"));
-    lblOffset->setText(tr("Offset"));
+    lblOffset->setText(tr("Verschiebung"));
     lblInkrement->setText(tr("Inkrement"));
     lblProportionality->setText(tr("Proportionalität"));
-    edTracking->setText(tr("Tracking"));
+    edTracking->setText(tr("Mausanzeige"));
     const std::pair<const char*, QString> menus[] = {
-        {"mnDatei", tr("Datei")}, {"mnNeu", tr("Neu")},         {"mnZwischenablage", tr("Zwischenablage")},
-        {"mnPlot", tr("Plot")},   {"mnFenster", tr("Fenster")},
+        {"mnDatei", tr("Datei")},   {"mnNeu", tr("Neu")},         {"mnZwischenablage", tr("Zwischenablage")},
+        {"mnPlot", tr("Diagramm")}, {"mnFenster", tr("Fenster")},
     };
     for (const auto& [name, title] : menus)
         findChild<QMenu*>(name)->setTitle(title);
@@ -747,6 +749,15 @@ void TDlgRichtungsrose2::OpenFile(const QString& AFileName)
         TellAngleImport(this, report);
         return;
     }
+    // Delimited text of routes is no rose file; the route editor's import reads it, and the user
+    // is sent there rather than told that a rose file is incomplete.
+    if (QFileInfo(AFileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        throw EPlotInfoFileError(
+            tr("Die Datei \"%1\" ist keine Richtungsrose. Orthodrome aus einer CSV-Datei liest „%2“ mit „%3“.")
+                .arg(AFileName,
+                     findChild<QAction*>(QStringLiteral("ActEditOrthodrome"))->text().remove(QLatin1Char('&')),
+                     QCoreApplication::translate("TDlgOrthodrome", "Öffnen ..."))
+                .toStdString());
     FPlotInfo->LoadFromFile(AFileName);
     if (const TSkippedValues& skipped = FPlotInfo->SkippedValues(); skipped.Count > 0)
         DialogService().ShowMessage(

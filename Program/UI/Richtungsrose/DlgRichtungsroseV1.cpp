@@ -315,11 +315,11 @@ void TDlgRichtungsrose::AfterTranslation()
     lblDataKind->setText(tr("Art der Daten"));
     lblDiagrammKind->setText(tr("Diagrammart"));
     lblClassSize->setText(tr("Klassengröße"));
-    lblOffset->setText(tr("Offset"));
+    lblOffset->setText(tr("Verschiebung"));
     lblInkrement->setText(tr("Inkrement"));
     mnFile->setTitle(tr("Datei"));
     mnClipboard->setTitle(tr("Zwischenablage"));
-    mnPlot->setTitle(tr("Plot"));
+    mnPlot->setTitle(tr("Diagramm"));
     mnWindow->setTitle(tr("Fenster"));
     ActFileOpen->setText(tr("Öffnen..."));
     ActFileAppend->setText(tr("Hinzufügen..."));

@@ -370,7 +370,7 @@ std::string TGridManagerAngleClasses::GetAsText(int ADataRow, int ADataCol) cons
     if (ADataCol == 0)
         return Format("%d °... %d °", {std::int64_t{data.AngleLowDegree}, std::int64_t{data.AngleHighDegree}});
     if (ADataCol == 1)
-        return Format("%.2f %%", {data.Percentage * 100}, LocaleFormatSettings());
+        return FormatDefined("%.2f %%", FRose->GetClassPercent(ADataRow), LocaleFormatSettings());
     return {};
 }
 

@@ -179,8 +179,8 @@ void TDlgSpreadSheet::LoadFile(const QString& AFileName)
         {"xls", &TDlgSpreadSheet::LoadSpreadsheet},
         {"xlsx", &TDlgSpreadSheet::LoadSpreadsheet},
         {"ods", &TDlgSpreadSheet::LoadSpreadsheet},
-        {"lin", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, "Lineare"); }},
-        {"pla", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, "Flächen"); }},
+        {"lin", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, ADlg.tr("Lineare")); }},
+        {"pla", [](TDlgSpreadSheet& ADlg, const QString& AName) { ADlg.LoadStrixelLinPla(AName, ADlg.tr("Flächen")); }},
         {"od", &TDlgSpreadSheet::LoadRichtungsdaten},
         {"tre", &TDlgSpreadSheet::LoadRichtungsdaten},
         {"ewd", &TDlgSpreadSheet::LoadEigenwertDiagramme},
@@ -417,8 +417,9 @@ void TDlgSpreadSheet::ActClearExecute()
     {
         if (HoldsDataInNoFile()
                 ? !MayDiscardChanges()
-                : !MayEmptyCells(tr("Tabelle leeren"), tr("Alle Zellen der Tabelle \"%1\" werden geleert.")
-                                                           .arg(QString::fromStdString(CurrentSheet().Name()))))
+                : !MayEmptyCells(
+                      tr("Tabelle leeren"),
+                      tr("Alle Zellen der Tabelle \"%1\" werden geleert.").arg(SpreadsheetText(CurrentSheet().Name()))))
             return;
         SetWorkbookChanged(true);
     }

@@ -34,8 +34,8 @@ public:
     void LoadSpreadsheet(const QString& AFileName);
     // The cell layouts of the program's own files: each reads the file with the class that owns
     // its format and then replaces only the current sheet (A1 the file name as passed).
-    // ".lin"/".pla" with the caption "Lineare"/"Flächen".
-    void LoadStrixelLinPla(const QString& AFileName, const std::string& ACaption);
+    // ".lin"/".pla" with the caption "Lineare"/"Flächen" in the interface language.
+    void LoadStrixelLinPla(const QString& AFileName, const QString& ACaption);
     // ".od" and ".tre".
     void LoadRichtungsdaten(const QString& AFileName);
     void LoadEigenwertDiagramme(const QString& AFileName);

@@ -1,6 +1,7 @@
 // The cell layouts of the program's own data files. Each file is read whole by the class that owns
 // its format, through that class's loading and getters; only then is the current sheet replaced,
-// so a file that cannot be read leaves the sheet as it was.
+// so a file that cannot be read leaves the sheet as it was. The captions are shown texts, in the
+// interface language; the data cells hold the file's values and names as they are.
 
 #include "DlgSpreadSheet.h"
 
@@ -58,7 +59,7 @@ public:
 // The first whole character of a UTF-8 text (a code point, not a byte); empty for an empty text.
 std::string FirstCharacter(const std::string& AText)
 {
-    const QString text = QString::fromStdString(AText);
+    const QString text = SpreadsheetText(AText);
     if (text.isEmpty())
         return {};
     const int length = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
@@ -111,7 +112,7 @@ void TDlgSpreadSheet::ShowLayout(TWorksheet ASheet)
     edSpreadsheet->SheetModel()->SheetReset();
 }
 
-void TDlgSpreadSheet::LoadStrixelLinPla(const QString& AFileName, const std::string& ACaption)
+void TDlgSpreadSheet::LoadStrixelLinPla(const QString& AFileName, const QString& ACaption)
 {
     TLinearParser parser;
     parser.ParseStrixelFile(QFile::encodeName(AFileName).toStdString());
@@ -131,7 +132,7 @@ void TDlgSpreadSheet::LoadRichtungsdaten(const QString& AFileName)
     else
         document->LoadFromFile(AFileName);
     TLayoutSheet sheet(AFileName);
-    sheet.Text(2, 1, std::string("Orientierungsdaten"));
+    sheet.Text(2, 1, tr("Orientierungsdaten"));
     int row = 3;
     WriteRichtungsdatenNodes(sheet, *document->Daten(), 1, row);
     ShowLayout(std::move(sheet.Sheet));
@@ -177,7 +178,7 @@ void TDlgSpreadSheet::LoadHarnischDaten(const QString& AFileName)
     else
         document->LoadFromFile(AFileName);
     TLayoutSheet sheet(AFileName);
-    sheet.Text(2, 1, std::string("Harnischdaten"));
+    sheet.Text(2, 1, tr("Harnischdaten"));
     int row = 3;
     const THarnischLocationList& locations = document->Locations();
     for (int l = 0; l < locations.Count(); ++l)
@@ -263,7 +264,7 @@ void TDlgSpreadSheet::LoadRfPhiDiagramm(const QString& AFileName)
     TLayoutSheet sheet(AFileName);
     sheet.Text(2, 1, std::string("Rf"));
     sheet.Text(2, 2, std::string("Phi"));
-    sheet.Text(2, 3, std::string("Gruppe"));
+    sheet.Text(2, 3, tr("Gruppe"));
     for (std::int32_t i = 0; i < document->GetCount(); ++i)
     {
         sheet.Text(3 + i, 1, document->GetSRf(i));
@@ -278,8 +279,8 @@ void TDlgSpreadSheet::LoadFlinnNadaiDiagramm(const QString& AFileName)
     auto document = std::make_unique<TPlotInfoFlinnHsue>();
     document->LoadFromFile(AFileName);
     TLayoutSheet sheet(AFileName);
-    sheet.Text(2, 1, std::string("Flinn-/Nadai"));
-    sheet.Text(3, 1, std::string(document->InputMode() == fhimElongationen ? "Elongationen" : "Achsen"));
+    sheet.Text(2, 1, tr("Flinn-/Nadai"));
+    sheet.Text(3, 1, document->InputMode() == fhimElongationen ? tr("Elongationen") : tr("Achsen"));
     for (std::int32_t i = 0; i < document->GetInputCount(); ++i)
         for (std::int32_t column = 1; column <= 3; ++column)
             sheet.Text(4 + i, column, document->GetAchse(i, column));

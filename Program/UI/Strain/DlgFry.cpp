@@ -384,7 +384,7 @@ void TDlgFry::AfterTranslation()
     edShowBaseline->setText(tr("anzeigen"));
     edShowEllipseCalc->setText(tr("errechnet"));
     edShowEllipseUser->setText(tr("gezeichnet"));
-    const std::pair<const char*, QString> labels[] = {{"lbMarker", tr("Marker")},
+    const std::pair<const char*, QString> labels[] = {{"lbMarker", tr("Markierungen")},
                                                       {"lbBaseLine", tr("Referenzlinie")},
                                                       {"lbBaseAngle", tr("Winkel")},
                                                       {"lbBaseLineColor", tr("Farbe")}};
@@ -401,7 +401,7 @@ void TDlgFry::AfterTranslation()
         {"ActResultCopy", tr("Ergebnis in die Zwischenablage kopieren")},
         {"ActResultSaveAs", tr("Ergebnis speichern &als...")},
         {"ActSaveFryKurve", tr("Kurve speichern als...")},
-        {"ActSaveFryPlot", tr("Plot speichern als...")},
+        {"ActSaveFryPlot", tr("Diagramm speichern als...")},
     };
     for (const auto& [name, caption] : captions)
         findChild<QAction*>(QString::fromLatin1(name))->setText(caption);
@@ -580,8 +580,8 @@ void TDlgFry::ShowWhyTheCloudIsMissing()
     }
     const std::int64_t active = FPlotInfo->GetActiveCount();
     lblFryCloudMissing->setText(
-        tr("Keine Fry-Punktwolke: %1 Marker sind aktiv, berechnet wird sie für höchstens %2. Schalten Sie "
-           "mindestens %3 Marker aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf den Marker im Bild).")
+        tr("Keine Fry-Punktwolke: %1 Markierungen sind aktiv, berechnet wird sie für höchstens %2. Schalten Sie "
+           "mindestens %3 Markierungen aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf die Markierung im Bild).")
             .arg(active)
             .arg(CMaxFryMarkers)
             .arg(active - CMaxFryMarkers));

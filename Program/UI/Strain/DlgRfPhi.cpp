@@ -412,7 +412,7 @@ void TDlgRfPhi::AfterTranslation()
         {"ActAssignVektorMittel", tr("Vektormittel")},
         {"ActClone", tr("Klonen")},
         {"ActUseChiSquaredRs", tr("Rs aus X²")},
-        {"ActUseEstimatedRs", tr("Rs  aus Schätzung")},
+        {"ActUseEstimatedRs", tr("Rs aus Schätzung")},
         {"ActPanozzo", QStringLiteral("Panozzo")},
         {"ActResultSaveAs", tr("Ergebnis speichern &als ...")},
         {"ActResultCopy", tr("Ergebnis in die Zwischenablage")},

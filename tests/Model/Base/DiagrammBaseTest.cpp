@@ -218,6 +218,44 @@ TEST(DiagrammBase, RasterExportIsWhiteInsideABlackFrame)
     }
 }
 
+// An exported picture smooths what runs askew (a diagonal line shades the pixels beside it) and
+// keeps what runs along the pixels as sharp as on screen: a horizontal line of whole coordinates
+// fills one row black, not two rows grey, and a circle stays centred where it is drawn.
+TEST(DiagrammBase, RasterExportSmoothsAskewLinesAndKeepsStraightOnesSharp)
+{
+    TTestDiagramm diagramm;
+    diagramm.Script = [](TTestDiagramm& ADiagramm)
+    {
+        ADiagramm.DrawLine({10, 10}, {90, 40}, 0);
+        ADiagramm.DrawLine({10, 60}, {90, 60}, 0);
+        ADiagramm.DrawCircle({50, 80}, 10, false, 0);
+    };
+    QTemporaryDir folder;
+    for (const char* name : {"plot.png", "plot.bmp"})
+    {
+        const QString fileName = folder.filePath(QString::fromLatin1(name));
+        diagramm.InternalSaveAs(fileName, 100, 100, dkColor);
+        const QImage image = QImage(fileName).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(100, 100)) << name;
+        // Down the columns the diagonal crosses, the shades between white and black.
+        int shaded = 0;
+        for (int x = 20; x < 80; ++x)
+            for (int y = 5; y < 45; ++y)
+                if (const int grey = qGray(image.pixel(x, y)); grey > 20 && grey < 235)
+                    ++shaded;
+        EXPECT_GT(shaded, 30) << name;
+        for (int x = 20; x < 80; ++x)
+        {
+            EXPECT_EQ(qGray(image.pixel(x, 59)), 255) << name << " " << x;
+            EXPECT_EQ(qGray(image.pixel(x, 60)), 0) << name << " " << x;
+            EXPECT_EQ(qGray(image.pixel(x, 61)), 255) << name << " " << x;
+        }
+        // The circle's leftmost and rightmost pixels lie as far from its centre.
+        EXPECT_NEAR(qGray(image.pixel(40, 80)), qGray(image.pixel(59, 80)), 8) << name;
+        EXPECT_LT(qGray(image.pixel(40, 80)), 128) << name;
+    }
+}
+
 TEST(DiagrammBase, UnexpectedExtensionRaisesAndWritesNothing)
 {
     QTemporaryDir folder;
@@ -285,7 +323,8 @@ TEST(DiagrammBase, APNGExportHoldsThePixelsDrawn)
         diagramm.Script = [&c](TTestDiagramm& ADiagramm)
         {
             for (int i = 0; i < c.Colours; ++i)
-                ADiagramm.DrawLine({i % 500, i / 500}, {i % 500, 300}, static_cast<TGraphicsColor>(i * 40503 % 0xFFFFFF));
+                ADiagramm.DrawLine({i % 500, i / 500}, {i % 500, 300},
+                                   static_cast<TGraphicsColor>(i * 40503 % 0xFFFFFF));
             ADiagramm.PrintText({20, 20}, "Fry 42", 0, taLeftJustify, tvaTop);
         };
         const QString fileName = folder.filePath(QString::fromLatin1(c.Name) + ".png");

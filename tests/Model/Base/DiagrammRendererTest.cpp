@@ -2,6 +2,7 @@
 
 #include "Mathematik/Projector.h"
 #include "Mathematik/Richtungsstatistik.h"
+#include "Mathematik/WorkProgress.h"
 #include "Model/Base/RecordingCanvas.h"
 #include "Model/Base/RenderItemsLinear.h"
 #include "Model/Base/RenderItemsNetz.h"
@@ -61,6 +62,24 @@ std::unique_ptr<TProbeItem> Probe(std::string AName, std::vector<TProbeItem::TCa
     item->SetActive(AActive);
     return item;
 }
+
+// A layer that notes how far the drawing's progress is as it is drawn.
+class TProgressProbe : public TRIBase
+{
+public:
+    TProgressProbe(const TWorkProgress& AProgress, std::vector<double>& ASeen) : FProgress(AProgress), FSeen(ASeen) {}
+    const char* ClassName() const override { return "TProgressProbe"; }
+
+    void Draw(TCanvas&, TPoint, int, const TProjector&, TDisplayKind) override
+    {
+        FSeen.push_back(FProgress.Fraction());
+    }
+    std::string AsSVG(TPoint, int, const TProjector&, TDisplayKind) override { return {}; }
+
+private:
+    const TWorkProgress& FProgress;
+    std::vector<double>& FSeen;
+};
 
 std::vector<std::string> Names(const std::vector<TProbeItem::TCall>& ALog)
 {
@@ -155,6 +174,30 @@ TEST(DiagrammRenderer, ActiveItemsInListOrderWithTheNetOfEachOutput)
               (std::vector<std::string>{"<g id=\"first\"/>", "", "<g id=\"last\"/>"}));
 }
 
+// A layer of a million data draws for seconds, away from the window's thread: the drawing's
+// progress moves on with every layer drawn, up to the whole.
+TEST(DiagrammRenderer, ADrawingsProgressMovesOnLayerByLayer)
+{
+    TProjector projector;
+    TDiagrammRenderer renderer(projector);
+    TWorkProgress progress;
+    std::vector<double> seen;
+    std::vector<std::unique_ptr<TProgressProbe>> layers;
+    for (int i = 0; i < 4; ++i)
+    {
+        layers.push_back(TRIBase::Create<TProgressProbe>(progress, seen));
+        layers.back()->SetActive(true);
+        renderer.AddRenderItem(layers.back().get());
+    }
+    TRecordingCanvas canvas;
+    {
+        const TWorkProgressScope scope(&progress);
+        renderer.Draw(canvas, 1000, 1000, dkColor);
+    }
+    EXPECT_EQ(seen, (std::vector<double>{0, 0.25, 0.5, 0.75}));
+    EXPECT_EQ(progress.Fraction(), 1.0);
+}
+
 TEST(DiagrammRenderer, ListKeepsEachItemOnceAndNeverOwnsThem)
 {
     TProjector projector;
@@ -191,8 +234,9 @@ TEST(DiagrammRenderer, PictureShowsTheWhiteNetOnWhiteInsideTheFrame)
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(image.pixel(399, 299) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(image.pixel(10, 150) & 0xFFFFFF, 0xFFFFFFu);
-    // The outline of the net at its top, and the item drawn over the white disc at its centre.
-    EXPECT_EQ(image.pixel(200, 20) & 0xFFFFFF, 0x000000u);
+    // The outline of the net at its top (smoothed, all but black), and the item drawn over the
+    // white disc at its centre.
+    EXPECT_LT(qGray(image.pixel(200, 20)), 16);
     EXPECT_EQ(image.pixel(200, 100) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(image.pixel(200, 150) & 0xFFFFFF, 0xFF0000u);
 }

@@ -182,29 +182,29 @@ TEST(FileErrorMessage, AByteOutOfPlaceIsShownWhereItStandsInTheUsersLanguage)
     } rows[] = {
         {"integer", CBOM + "\"1.0\";<TPlotInfoFry;<Data;<Marker;1;10;>>>",
          "An Stelle 43 steht „>“, wo eine ganze Zahl stehen sollte: „…oFry;<Data;<Marker;1;10;>>>“",
-         "At position 43 there is “>” where a whole number should be: “…oFry;<Data;<Marker;1;10;>>>”"},
+         "Position 43 holds “>” where a whole number should be: “…oFry;<Data;<Marker;1;10;>>>”"},
         {"between tokens", "\"1.0\";<TPlotInfoFry; >",
          "An Stelle 21 steht „ “, wo der Anfang oder das Ende eines Objekts oder einer Eigenschaft stehen sollte: "
          "„\"1.0\";<TPlotInfoFry; >“",
-         "At position 21 there is “ ” where the start or end of an object or property should be: "
+         "Position 21 holds “ ” where the start or end of an object or property should be: "
          "“\"1.0\";<TPlotInfoFry; >”"},
         {"name", "\"1.0\";<TPlotInfoFry;<1Data;>>",
          "An Stelle 22 steht „1“, wo ein Name stehen sollte: „\"1.0\";<TPlotInfoFry;<1Data;>>“",
-         "At position 22 there is “1” where a name should be: “\"1.0\";<TPlotInfoFry;<1Data;>>”"},
+         "Position 22 holds “1” where a name should be: “\"1.0\";<TPlotInfoFry;<1Data;>>”"},
         {"skipped property", "\"1.0\";<TPlotInfoFry;{Later;1<;}>",
          "An Stelle 29 steht „<“, wo ein Wert oder das Ende der Eigenschaft stehen sollte: "
          "„…\";<TPlotInfoFry;{Later;1<;}>“",
-         "At position 29 there is “<” where a value or the end of the property should be: "
+         "Position 29 holds “<” where a value or the end of the property should be: "
          "“…\";<TPlotInfoFry;{Later;1<;}>”"},
         {"integer beyond 32 bits", "\"1.0\";<TPlotInfoFry;{BaseAngle;3000000000;}>",
          "An Stelle 32 steht der Wert 3000000000, erlaubt sind -2147483648 bis 2147483647: "
          "„…TPlotInfoFry;{BaseAngle;3000000000;}>“",
-         "At position 32 there is the value 3000000000; allowed are -2147483648 to 2147483647: "
+         "Position 32 holds the value 3000000000, where -2147483648 to 2147483647 are allowed: "
          "“…TPlotInfoFry;{BaseAngle;3000000000;}>”"},
         {"integer beyond 64 bits", "\"1.0\";<TPlotInfoFry;{BaseAngle;99999999999999999999;}>",
          "An Stelle 32 steht eine Zahl mit mehr Ziffern, als eine ganze Zahl haben kann: "
          "„…TPlotInfoFry;{BaseAngle;99999999999999999999;}>“",
-         "At position 32 there is a number with more digits than a whole number can have: "
+         "Position 32 holds a number with more digits than a whole number can have: "
          "“…TPlotInfoFry;{BaseAngle;99999999999999999999;}>”"},
     };
     QTemporaryDir dir;
@@ -235,94 +235,94 @@ TEST(FileErrorMessage, AValueNoDocumentWritesIsShownWhereItStandsInTheUsersLangu
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDiagrammNode;<TRDRenderItemNode;TRINorth;{Color;99999999999;}>>>",
          "An Stelle 86 steht der Wert 99999999999, erlaubt sind -2147483648 bis 4294967295: "
          "„…temNode;TRINorth;{Color;99999999999;}>>>“",
-         "At position 86 there is the value 99999999999; allowed are -2147483648 to 4294967295: "
+         "Position 86 holds the value 99999999999, where -2147483648 to 4294967295 are allowed: "
          "“…temNode;TRINorth;{Color;99999999999;}>>>”"},
         {"colour one beyond 32 bits", Document<TPlotInfoFry>(), "\"1.0\";<TPlotInfoFry;{BaseAngleColor;4294967296;}>",
          "An Stelle 37 steht der Wert 4294967296, erlaubt sind -2147483648 bis 4294967295: "
          "„…InfoFry;{BaseAngleColor;4294967296;}>“",
-         "At position 37 there is the value 4294967296; allowed are -2147483648 to 4294967295: "
+         "Position 37 holds the value 4294967296, where -2147483648 to 4294967295 are allowed: "
          "“…InfoFry;{BaseAngleColor;4294967296;}>”"},
         {"colour below 32 bits", Document<TPlotInfoRfPhi>(),
          "\"1.0\";<TPlotInfoRfPhi;{VektormittelColor;-2147483649;}>",
          "An Stelle 42 steht der Wert -2147483649, erlaubt sind -2147483648 bis 4294967295: "
          "„…fPhi;{VektormittelColor;-2147483649;}>“",
-         "At position 42 there is the value -2147483649; allowed are -2147483648 to 4294967295: "
+         "Position 42 holds the value -2147483649, where -2147483648 to 4294967295 are allowed: "
          "“…fPhi;{VektormittelColor;-2147483649;}>”"},
         {"integer that would wrap to 30", Document<TPlotInfoHarnischDaten>(),
          "\"1.0\";<TPlotInfoHarnischDaten;<RenderItems;<TRIHarnischPandTAxis;{Reibung;4294967326;}>>>",
          "An Stelle 75 steht der Wert 4294967326, erlaubt sind 0 bis 90: „…nischPandTAxis;{Reibung;4294967326;}>>>“",
-         "At position 75 there is the value 4294967326; allowed are 0 to 90: "
+         "Position 75 holds the value 4294967326, where 0 to 90 are allowed: "
          "“…nischPandTAxis;{Reibung;4294967326;}>>>”"},
         {"angle that would wrap to 90", Document<TPlotInfoEigenwerte>(),
          "\"1.0\";<TPlotInfoEigenwerte;{CMax;4.6;}{NMax;1000;}{AutoFit;0;}{ShowNumbers;0;}<Data;<Linear;<Values;1;"
          "4294967386;20;>>>>",
          "An Stelle 103 steht der Wert 4294967386, erlaubt sind -2147483648 bis 2147483647: "
          "„…<Data;<Linear;<Values;1;4294967386;20;>>>>“",
-         "At position 103 there is the value 4294967386; allowed are -2147483648 to 2147483647: "
+         "Position 103 holds the value 4294967386, where -2147483648 to 2147483647 are allowed: "
          "“…<Data;<Linear;<Values;1;4294967386;20;>>>>”"},
         {"hemisphere out of range", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<TProjector;{Sphere;300;}>>",
          "An Stelle 54 steht der Wert 300, erlaubt sind 0 bis 1: „…nv3;<TProjector;{Sphere;300;}>>“",
-         "At position 54 there is the value 300; allowed are 0 to 1: “…nv3;<TProjector;{Sphere;300;}>>”"},
+         "Position 54 holds the value 300, where 0 to 1 are allowed: “…nv3;<TProjector;{Sphere;300;}>>”"},
         {"projection out of range", Document<TPlotInfoHarnischDaten>(),
          "\"1.0\";<TPlotInfoHarnischDaten;<TProjector;{Type;4;}>>",
          "An Stelle 49 steht der Wert 4, erlaubt sind 0 bis 3: „…Daten;<TProjector;{Type;4;}>>“",
-         "At position 49 there is the value 4; allowed are 0 to 3: “…Daten;<TProjector;{Type;4;}>>”"},
+         "Position 49 holds the value 4, where 0 to 3 are allowed: “…Daten;<TProjector;{Type;4;}>>”"},
         {"enumeration with its own check", Document<TPlotInfoFlinnHsue>(),
          "\"1.0\";<TPlotInfoFlinnHsue;<Flinn;{Scaling;2;}>>",
          "An Stelle 43 steht der Wert 2, erlaubt sind 0 bis 1: „…innHsue;<Flinn;{Scaling;2;}>>“",
-         "At position 43 there is the value 2; allowed are 0 to 1: “…innHsue;<Flinn;{Scaling;2;}>>”"},
+         "Position 43 holds the value 2, where 0 to 1 are allowed: “…innHsue;<Flinn;{Scaling;2;}>>”"},
         {"rose kind out of range", Document<TPlotInfoRichtungsRose2>(),
          "\"2.0\";<PlotInfo;<Richtungsrose;{RoseKind;3;}>>",
          "An Stelle 42 steht der Wert 3, erlaubt sind 0 bis 2: „…Richtungsrose;{RoseKind;3;}>>“",
-         "At position 42 there is the value 3; allowed are 0 to 2: “…Richtungsrose;{RoseKind;3;}>>”"},
+         "Position 42 holds the value 3, where 0 to 2 are allowed: “…Richtungsrose;{RoseKind;3;}>>”"},
         {"negative weight", Document<TPlotInfoRichtungsRose2>(), "\"2.0\";<PlotInfo;<Angles;{Angle;10;-2;}>>",
          "An Stelle 35 steht der Wert -2 für \"Angle\" (Das Gewicht ist eine ganze Zahl von 0 an): "
          "„…tInfo;<Angles;{Angle;10;-2;}>>“",
-         "At position 35 there is the value -2 for \"Angle\" (The weight is a whole number from 0 up): "
+         "Position 35 holds the value -2 for \"Angle\" (The weight is a whole number from 0 up): "
          "“…tInfo;<Angles;{Angle;10;-2;}>>”"},
         {"rose angle past the circle", Document<TPlotInfoRichtungsRose2>(),
          "\"2.0\";<PlotInfo;<Angles;{Angle;400;1;}>>",
          "An Stelle 32 steht der Wert 400 für \"Angle\" (Der Winkel wird in ganzen Grad von 0 bis 359 eingegeben): "
          "„…PlotInfo;<Angles;{Angle;400;1;}>>“",
-         "At position 32 there is the value 400 for \"Angle\" (The angle is entered in whole degrees from 0 to 359): "
+         "Position 32 holds the value 400 for \"Angle\" (The angle is entered in whole degrees from 0 to 359): "
          "“…PlotInfo;<Angles;{Angle;400;1;}>>”"},
         {"negative count", Document<TPlotInfoPanozzo>(), "\"1.0\";<TPlotInfoPanozzo;<Data;<Polygon;1;-1;>>>",
          "An Stelle 42 steht der Wert -1, erlaubt sind 0 bis 2147483647: „…anozzo;<Data;<Polygon;1;-1;>>>“",
-         "At position 42 there is the value -1; allowed are 0 to 2147483647: “…anozzo;<Data;<Polygon;1;-1;>>>”"},
+         "Position 42 holds the value -1, where 0 to 2147483647 are allowed: “…anozzo;<Data;<Polygon;1;-1;>>>”"},
         {"lower limit out of range", Document<TPlotInfoEigenwerte>(),
          "\"1.0\";<TPlotInfoEigenwerte;{CMax;4.6;}{NMax;1;}>",
          "An Stelle 45 steht der Wert 1, erlaubt sind 2 bis 2147483647: „…nwerte;{CMax;4.6;}{NMax;1;}>“",
-         "At position 45 there is the value 1; allowed are 2 to 2147483647: “…nwerte;{CMax;4.6;}{NMax;1;}>”"},
+         "Position 45 holds the value 1, where 2 to 2147483647 are allowed: “…nwerte;{CMax;4.6;}{NMax;1;}>”"},
         {"class size no rose can have", Document<TPlotInfoRichtungsRose2>(),
          "\"2.0\";<PlotInfo;<Richtungsrose;{Size;7;}>>",
          "An Stelle 38 steht „7“, wo ein gültiger Wert für \"Size\" stehen sollte: „…fo;<Richtungsrose;{Size;7;}>>“",
-         "At position 38 there is “7” where a valid value for \"Size\" should be: “…fo;<Richtungsrose;{Size;7;}>>”"},
+         "Position 38 holds “7” where a valid value for \"Size\" should be: “…fo;<Richtungsrose;{Size;7;}>>”"},
         {"offset the first rose refuses", Document<TPlotInfoRichtungsrose>(),
          "\"1.0\";<TPlotInfoRichtungsrose;<TRichtungsrose;{Offset;-1;}>>",
          "An Stelle 55 steht „-1“, wo ein gültiger Wert für \"Offset\" stehen sollte: "
          "„…<TRichtungsrose;{Offset;-1;}>>“",
-         "At position 55 there is “-1” where a valid value for \"Offset\" should be: "
+         "Position 55 holds “-1” where a valid value for \"Offset\" should be: "
          "“…<TRichtungsrose;{Offset;-1;}>>”"},
         {"no number", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<TRDDatenNode;<TRDLinearNode;{Values;2;145;57;12x8.7;54.6;}>>>",
          "An Stelle 80 steht „12x8.7“, wo eine Zahl stehen sollte: „…arNode;{Values;2;145;57;12x8.7;54.6;}>>>“",
-         "At position 80 there is “12x8.7” where a number should be: “…arNode;{Values;2;145;57;12x8.7;54.6;}>>>”"},
+         "Position 80 holds “12x8.7” where a number should be: “…arNode;{Values;2;145;57;12x8.7;54.6;}>>>”"},
         {"number beyond the double range", Document<TPlotInfoHarnischDaten>(),
          "\"1.0\";<TPlotInfoHarnischDaten;<Stress;{Sigma1;10;1E999;}>>",
          "An Stelle 50 steht „1E999“, wo eine Zahl stehen sollte: „…aten;<Stress;{Sigma1;10;1E999;}>>“",
-         "At position 50 there is “1E999” where a number should be: “…aten;<Stress;{Sigma1;10;1E999;}>>”"},
+         "Position 50 holds “1E999” where a number should be: “…aten;<Stress;{Sigma1;10;1E999;}>>”"},
         {"confidence no cone can have", Document<TPlotInfoRichtungsdatenv3>(),
          "\"3.0\";<TPlotInfoRichtungsdatenv3;<Statistik;{Konfidenz;100;}>>",
          "An Stelle 56 steht „100“, wo ein gültiger Wert für \"Konfidenz\" stehen sollte: "
          "„…3;<Statistik;{Konfidenz;100;}>>“",
-         "At position 56 there is “100” where a valid value for \"Konfidenz\" should be: "
+         "Position 56 holds “100” where a valid value for \"Konfidenz\" should be: "
          "“…3;<Statistik;{Konfidenz;100;}>>”"},
         {"route off the globe", Document<TPlotInfoRichtungsRose2>(),
          "\"2.0\";<PlotInfo;<Orthodromes;{Orthodrome;95;0;0;0;}>>",
          "An Stelle 42 steht „95;0;0;0“, wo ein gültiger Wert für \"Orthodrome\" stehen sollte: "
          "„…Orthodromes;{Orthodrome;95;0;0;0;}>>“",
-         "At position 42 there is “95;0;0;0” where a valid value for \"Orthodrome\" should be: "
+         "Position 42 holds “95;0;0;0” where a valid value for \"Orthodrome\" should be: "
          "“…Orthodromes;{Orthodrome;95;0;0;0;}>>”"},
     };
     QTemporaryDir dir;
@@ -346,16 +346,16 @@ TEST(FileErrorMessage, OrientationDocumentsWithOneImpossibleValue)
         {"colour-beyond-32-bits.od",
          "An Stelle 1404 steht der Wert 99999999999, erlaubt sind -2147483648 bis 4294967295: "
          "„…ed;1;}{Active;1;}{Color;99999999999;}{Symbol;1;}…“",
-         "At position 1404 there is the value 99999999999; allowed are -2147483648 to 4294967295: "
+         "Position 1404 holds the value 99999999999, where -2147483648 to 4294967295 are allowed: "
          "“…ed;1;}{Active;1;}{Color;99999999999;}{Symbol;1;}…”"},
         {"sphere-300.od",
          "An Stelle 176 steht der Wert 300, erlaubt sind 0 bis 1: „…jector;{Type;0;}{Sphere;300;}><TRDDiagrammNode;{…“",
-         "At position 176 there is the value 300; allowed are 0 to 1: "
+         "Position 176 holds the value 300, where 0 to 1 are allowed: "
          "“…jector;{Type;0;}{Sphere;300;}><TRDDiagrammNode;{…”"},
         {"value-not-a-number.od",
          "An Stelle 1141 steht „12x8.7“, wo eine Zahl stehen sollte: "
          "„…are\";}{Values;20;145;57;12x8.7;54.6;131;30.3;157…“",
-         "At position 1141 there is “12x8.7” where a number should be: "
+         "Position 1141 holds “12x8.7” where a number should be: "
          "“…are\";}{Values;20;145;57;12x8.7;54.6;131;30.3;157…”"},
     };
     for (const auto& row : rows)
@@ -389,30 +389,30 @@ TEST(FileErrorMessage, ARefusalOfAReaderIsShownWhereItStandsInTheUsersLanguage)
          "An Stelle 6 steht „2147483648“, wo ein gültiger Wert für \"Konfidenz\" stehen sollte: "
          "„\\x150\\x02\\x01\\x162147483648\\x02\\x01\\x171\\x02\\x01\\x182."
          "5\\x02\\x01\\x1A1\\x02\\x01\\x03\\x0D1\\x02\\x01\\x0A7\\x02TRINetz\\x02\\x0D…“",
-         "At position 6 there is “2147483648” where a valid value for \"Konfidenz\" should be: "
+         "Position 6 holds “2147483648” where a valid value for \"Konfidenz\" should be: "
          "“\\x150\\x02\\x01\\x162147483648\\x02\\x01\\x171\\x02\\x01\\x182."
          "5\\x02\\x01\\x1A1\\x02\\x01\\x03\\x0D1\\x02\\x01\\x0A7\\x02TRINetz\\x02\\x0D…”"},
         {"od/tre-object-expected.tre", tre,
          "An Stelle 306 steht „\\x11“, wo eine hierher gehörende Eigenschaft stehen sollte: "
          "„…\\x101\\x02\\x01\\x13\\x13\\x09\\x0B8\\x02Flächen\\x02\\x01\\x0D1\\x02\\x01\\x112\\x02200\\x0245\\x0210\\x0"
          "280\\x02\\x01\\x0A13\\x02TRIG…“",
-         "At position 306 there is “\\x11” where a property that belongs here should be: "
+         "Position 306 holds “\\x11” where a property that belongs here should be: "
          "“…\\x101\\x02\\x01\\x13\\x13\\x09\\x0B8\\x02Flächen\\x02\\x01\\x0D1\\x02\\x01\\x112\\x02200\\x0245\\x0210\\x0"
          "280\\x02\\x01\\x0A13\\x02TRIG…”"},
         {"od/od-unknown-layer.od", Document<TPlotInfoRichtungsdatenv3>(),
          "An Stelle 228 steht „TRIUnknown“, wo eine Ebene von „Diagramm“ stehen sollte: "
          "„…d;1;}<TRDRenderItemNode;TRIUnknown;{Checked;1;}{…“",
-         "At position 228 there is “TRIUnknown” where a layer of “Diagram” should be: "
+         "Position 228 holds “TRIUnknown” where a layer of “Diagram” should be: "
          "“…d;1;}<TRDRenderItemNode;TRIUnknown;{Checked;1;}{…”"},
         {"rr/rose-increment-minus-1.rr", Document<TPlotInfoRichtungsRose2>(),
          "An Stelle 325 steht „-1“, wo ein gültiger Wert für \"Inkrement\" stehen sollte: "
          "„…;}{Offset;0;}{Inkrement;-1;}{Proportionality;0;}…“",
-         "At position 325 there is “-1” where a valid value for \"Inkrement\" should be: "
+         "Position 325 holds “-1” where a valid value for \"Inkrement\" should be: "
          "“…;}{Offset;0;}{Inkrement;-1;}{Proportionality;0;}…”"},
         {"strain/rfphi-group-count-wrong.rfphi", Document<TPlotInfoRfPhi>(),
          "An Stelle 544 steht „-1“, wo die Zahl der Gruppen der Daten (2) stehen sollte: "
          "„…;}{Phi;\"-45\";}>><Groups;-1;\"A\";255;6;2;\"\";0;3;0;…“",
-         "At position 544 there is “-1” where the number of groups in the data (2) should be: "
+         "Position 544 holds “-1” where the number of groups in the data (2) should be: "
          "“…;}{Phi;\"-45\";}>><Groups;-1;\"A\";255;6;2;\"\";0;3;0;…”"},
     };
     for (const auto& row : rows)

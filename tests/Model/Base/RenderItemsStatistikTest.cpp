@@ -302,6 +302,55 @@ TEST(StatisticsLayers, AnApertureTheDataDoNotDefineDrawsNothing)
     }
 }
 
+// Eigenvectors whose eigenvalues are equal have no direction of their own and get no spot; data
+// without scatter have an aperture and a cone of 0, which draw nothing. One line once showed
+// spots 1 and 2 at 22/14 and 270/56, and three identical lines an aperture circle of 0.7 degrees.
+// A perfect girdle (nine horizontal lines 20 degrees apart) has no main direction for its arc.
+TEST(StatisticsLayers, DirectionsTheDataLeaveOpenAreNotDrawn)
+{
+    TLinearList horizontal;
+    for (int a = 0; a <= 160; a += 20)
+        horizontal.push_back(TLinear::Create(a, 0));
+    const struct
+    {
+        const char* Name;
+        TLinearList Lines;
+        std::vector<std::string> Spots;
+    } cases[] = {
+        {"one line", {TLinear::Create(22, 14)}, {"3"}},
+        {"three identical lines", TLinearList(3, TLinear::Create(120, 30)), {"3"}},
+        {"two opposite lines", {TLinear::Create(90, 0), TLinear::Create(270, 0)}, {"3"}},
+        {"nine horizontal lines", horizontal, {"1"}},
+        {"two lines", {TLinear::Create(120, 30), TLinear::Create(200, 45)}, {"1", "2", "3"}},
+    };
+    TProjector projector;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TRichtungsStatistik statistik;
+        statistik.LoadLineare(c.Lines, dtLinear);
+        TLayers layers(&statistik);
+        TRecordingCanvas canvas;
+        layers.Eigenvektoren->Draw(canvas, CCenter, CRadius, projector, dkColor);
+        std::vector<std::string> labels;
+        for (const TCanvasCall& call : canvas.CallsOf(coText))
+            labels.push_back(call.Text);
+        EXPECT_EQ(labels, c.Spots);
+        EXPECT_EQ(CountOf(layers.Eigenvektoren->AsSVG(CCenter, CRadius, projector, dkColor), "<circle"),
+                  static_cast<int>(c.Spots.size()));
+        if (c.Spots.size() == 3)
+            continue;
+        for (TRIBase* item :
+             {static_cast<TRIBase*>(layers.Oeffnungsgrad.get()), static_cast<TRIBase*>(layers.Kegel.get())})
+        {
+            TRecordingCanvas nothing;
+            item->Draw(nothing, CCenter, CRadius, projector, dkColor);
+            EXPECT_TRUE(nothing.Calls().empty()) << item->ClassName();
+            EXPECT_EQ(item->AsSVG(CCenter, CRadius, projector, dkColor), "") << item->ClassName();
+        }
+    }
+}
+
 TEST(StatisticsLayers, ApertureOfAGirdleIsAnArcOfTheGirdle)
 {
     TProjector projector;

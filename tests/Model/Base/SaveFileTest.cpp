@@ -511,6 +511,22 @@ TEST(SaveFile, AMissingFolderIsNamedAsTheCause)
     }
 }
 
+// /proc is there but takes no new file, and the system answers "no such file": the message said
+// "the folder does not exist".
+TEST(SaveFile, AFolderThatTakesNoFileIsNotCalledMissing)
+{
+    for (const TSaveKind& kind : SaveKinds())
+    {
+        SCOPED_TRACE(kind.Name);
+        const QString fileName = QStringLiteral("/proc/") + QString::fromLatin1(kind.FileName);
+        const std::string german = SaveErrorIn("de", [&] { kind.Save(fileName); });
+        EXPECT_NE(german.find(": im Ordner \"/proc\" lässt sich keine Datei anlegen ("), std::string::npos) << german;
+        const std::string english = SaveErrorIn("en", [&] { kind.Save(fileName); });
+        EXPECT_NE(english.find(": no file can be created in the folder \"/proc\" ("), std::string::npos) << english;
+        EXPECT_EQ(english.find("does not exist"), std::string::npos) << english;
+    }
+}
+
 TEST(SaveFile, AFolderThatRefusesNewFilesIsNamed)
 {
     // The message said the file "cannot be opened for writing: no permission", where the file was

@@ -205,7 +205,7 @@ TEST(PlotInfoHarnischDatenFile, SaveLoadSaveIsByteEqual)
     EXPECT_FALSE(loaded.DataIsUnsaved());
     // The default name goes on from the highest number in the file.
     loaded.AddLocation("");
-    EXPECT_EQ(loaded.Locations()[2].Name(), "Location 2");
+    EXPECT_EQ(loaded.Locations()[2].Name(), "Ort 2");
 }
 
 TEST(PlotInfoHarnischDatenFile, GoldenFile)
@@ -226,7 +226,8 @@ TEST(PlotInfoHarnischDatenFile, ReaderCases)
     TPlotInfoHarnischDaten document;
     document.SetSigma1(TLinear::Create(5, 6));
     document.SliplinesManager().SetShapeFactor(0.75);
-    // Layers in any order, an old property, no stress objects, a location named Location 7.
+    // Layers in any order, an old property, no stress objects, a location named Location 7 by the
+    // English interface: the German default names go on from its number.
     document.LoadFromBytes(File("<RenderItems;<TRIHarnischPandTAxis;{Active;1;}{Reibung;20;}>"
                                 "<TRIHarnischStressAxis;{Active;1;}{DrawPlanes;1;}{DrawSigma3;0;}>"
                                 "<TRIHarnischHoeppener;{ColorReverse;255;}>>" +
@@ -240,12 +241,12 @@ TEST(PlotInfoHarnischDatenFile, ReaderCases)
     // The first location is unchecked, the row of the second deselected.
     EXPECT_TRUE(document.SelectedHarnischData().empty());
     document.AddLocation("");
-    EXPECT_EQ(document.Locations()[2].Name(), "Location 8");
+    EXPECT_EQ(document.Locations()[2].Name(), "Ort 8");
 
     // A number too large for 32 bits in a name does not overflow the next one.
     document.LoadFromBytes(File("<Locations;<Location;{Name;\"Location 2147483647\";}>>"));
     document.AddLocation("");
-    EXPECT_EQ(document.Locations()[1].Name(), "Location 2147483648");
+    EXPECT_EQ(document.Locations()[1].Name(), "Ort 2147483648");
 }
 
 TEST(PlotInfoHarnischDatenFile, RefusedValuesLeaveAnEmptyDocument)

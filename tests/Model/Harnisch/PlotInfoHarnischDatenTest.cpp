@@ -240,8 +240,8 @@ TEST(PlotInfoHarnischDaten, DefaultNamesAndSplitting)
     TPlotInfoHarnischDaten document;
     document.AddLocation("");
     document.AddLocation("");
-    EXPECT_EQ(document.Locations()[0].Name(), "Location 1");
-    EXPECT_EQ(document.Locations()[1].Name(), "Location 2");
+    EXPECT_EQ(document.Locations()[0].Name(), "Ort 1");
+    EXPECT_EQ(document.Locations()[1].Name(), "Ort 2");
     EXPECT_EQ(document.SelectedLocation(), -1);
 
     TDocument d;
@@ -472,7 +472,7 @@ TEST(PlotInfoHarnischDaten, ResetKeepsTheStressState)
     EXPECT_EQ(d.Document.SliplinesManager().ShapeFactor(), 0.25);
     EXPECT_FALSE(d.Document.DataIsUnsaved());
     d.Document.AddLocation("");
-    EXPECT_EQ(d.Document.Locations()[0].Name(), "Location 1");
+    EXPECT_EQ(d.Document.Locations()[0].Name(), "Ort 1");
 }
 
 namespace

@@ -102,7 +102,7 @@ TEST(RenderItemsHarnisch, NamesDefaultsAndItemsWithoutTheirData)
                            {"TRIHarnischPandTAxis", "P und T Achsen", 0x0000FF},
                            {"TRIHarnischStressAxis", "Hauptnormalspannungen", 0x0000FF},
                            {"TRIHarnischStressPlanes", "Hauptspannungsebenen", 0x0000FF},
-                           {"TRIHarnischSliplines", "Sliplines", 0x0000FF},
+                           {"TRIHarnischSliplines", "Gleitlinien", 0x0000FF},
                            {"TRIHDPercentages", "Prozente Dieder-Methode", 0x000000}};
     for (const TCase& c : cases)
     {

@@ -161,9 +161,11 @@ TEST(DiagrammWoodcock, SquareAreaScaleLinesAndLabels)
 
 TEST(DiagrammWoodcock, PointsAtTheLogarithmicRatiosWithOverspillAtTheBorders)
 {
-    // e = (0.9, 0.09, 0.01); (1/3, 1/3, 1/3); (2/3, 1/3, 0): far right; (0.999, 0.000999, 0):
-    // above and right.
-    TEigenDocument data({AxisLines(90, 9, 1), AxisLines(1, 1, 1), AxisLines(10, 5, 0), AxisLines(1000, 1, 0)});
+    // e = (0.9, 0.09, 0.01); (1/3, 1/3, 1/3); (2/3, 1/3, 0): infinitely far right; (0.999,
+    // 0.000999, 0): above and right; (1, 0, 0), five identical lines: ln(e2/e1) has no value, so
+    // no mark at all (it was once drawn in the top-left corner).
+    TEigenDocument data(
+        {AxisLines(90, 9, 1), AxisLines(1, 1, 1), AxisLines(10, 5, 0), AxisLines(1000, 1, 0), AxisLines(5, 0, 0)});
     TDiagrammWoodcock diagram(&data.Document);
     const std::vector<std::string> svg = diagram.CreateSVGDocument(400, 300, dkColor);
     // 50 pixels a unit: (ln 9, ln 10) and the origin.
@@ -173,6 +175,7 @@ TEST(DiagrammWoodcock, PointsAtTheLogarithmicRatiosWithOverspillAtTheBorders)
     EXPECT_EQ(TextAt(svg, "2"), (TPoint{46, 260}));
     EXPECT_EQ(CountIn(svg, ">3</text>"), 0);
     EXPECT_EQ(CountIn(svg, ">4</text>"), 0);
+    EXPECT_EQ(CountIn(svg, ">5</text>"), 0);
     EXPECT_EQ(Matching(svg, "<polygon fill=\"#FF0000\""),
               (std::vector<std::string>{
                   // Right at ln 2 high.

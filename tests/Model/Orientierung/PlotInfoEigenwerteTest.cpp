@@ -502,10 +502,11 @@ TEST(PlotInfoEigenwerte, AutoFitFollowsTheLargestRatioAndCount)
     EXPECT_EQ(document.CMax(), static_cast<double>(static_cast<float>(2.0)));
     EXPECT_EQ(document.NMax(), 10);
 
-    // A smallest eigenvalue of 0 counts as 1e-8.
+    // A smallest eigenvalue of 0 gives an infinite ratio: the set widens the count axis but not
+    // the ratio axis (it once stretched that to ln(1e8), from the floor of 1e-8).
     addShown(AxisLines(25, 0, 0));
     document.AutoFit();
-    EXPECT_EQ(document.CMax(), static_cast<double>(static_cast<float>(std::log(1e8))));
+    EXPECT_EQ(document.CMax(), static_cast<double>(static_cast<float>(2.0)));
     EXPECT_EQ(document.NMax(), 25);
 
     document.StandardScale();

@@ -363,7 +363,7 @@ TEST(PlotInfoRichtungsdatenFile, EveryDocumentThatOpensWithAutomaticLevelsAlsoSa
                           ALanguage == "de"
                               ? "An Stelle 50798 steht „TRIIsoLinie“, wo das Ende der Isolinien (höchstens 648) "
                                 "stehen sollte"
-                              : "At position 50798 there is “TRIIsoLinie” where the end of the contour lines (at most "
+                              : "Position 50798 holds “TRIIsoLinie” where the end of the contour lines (at most "
                                 "648) should be");
             }
         });

@@ -257,18 +257,18 @@ TEST(PlotInfoRichtungsDatenV1Neu, DamagedValuesAreShownWhereTheyStand)
     } rows[] = {
         {"ordinal out of range", TTre().Prop(pitDataType, "2"),
          "An Stelle 2 steht der Wert 2, erlaubt sind 0 bis 1: „\\x152\\x02\\x01“",
-         "At position 2 there is the value 2; allowed are 0 to 1: “\\x152\\x02\\x01”"},
+         "Position 2 holds the value 2, where 0 to 1 are allowed: “\\x152\\x02\\x01”"},
         {"integer beyond 32 bits", TTre().Prop(pitDataType, "4294967296"),
          "An Stelle 2 steht der Wert 4294967296, erlaubt sind -2147483648 bis 2147483647: "
          "„\\x154294967296\\x02\\x01“",
-         "At position 2 there is the value 4294967296; allowed are -2147483648 to 2147483647: "
+         "Position 2 holds the value 4294967296, where -2147483648 to 2147483647 are allowed: "
          "“\\x154294967296\\x02\\x01”"},
         {"no integer", TTre().Prop(pitDataType, ""),
          "An Stelle 2 steht „“, wo eine ganze Zahl stehen sollte: „\\x15\\x02\\x01“",
-         "At position 2 there is “” where a whole number should be: “\\x15\\x02\\x01”"},
+         "Position 2 holds “” where a whole number should be: “\\x15\\x02\\x01”"},
         {"no number", TTre().Prop(pitKonfidenz, "9x5"),
          "An Stelle 2 steht „9x5“, wo eine Zahl stehen sollte: „\\x169x5\\x02\\x01“",
-         "At position 2 there is “9x5” where a number should be: “\\x169x5\\x02\\x01”"},
+         "Position 2 holds “9x5” where a number should be: “\\x169x5\\x02\\x01”"},
     };
     QTemporaryDir dir;
     for (const auto& row : rows)

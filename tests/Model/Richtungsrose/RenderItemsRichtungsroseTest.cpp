@@ -2,10 +2,12 @@
 
 #include "Mathematik/Projector.h"
 #include "Model/Base/RecordingCanvas.h"
+#include "Model/Base/RenderItemsNetz.h"
 #include "Model/Base/ZeichenRoutinen.h"
 #include "Model/Richtungsrose/Richtungsrose2.h"
 #include "Model/SVGTestSupport.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -148,20 +150,24 @@ TEST(RIRichtungsrose, ANarrowClassOfSmallRadiusGetsNoArc)
     EXPECT_EQ(f.Canvas.CallsOf(coChord).size(), 1u);
 }
 
-TEST(RIRichtungsroseSkalierung, CirclesAtClassRadiiWithLabelsAboveAndBelow)
+// Each circle carries its percentage at its top and its bottom, inside it and just right of the
+// vertical through the centre.
+TEST(RIRichtungsroseSkalierung, CirclesAtClassRadiiWithLabelsInsideAtTopAndBottom)
 {
     TRoseFixture f(20, adkBipolar, {{10, 3}, {100, 1}});
     f.Scale->SetFormatSettings(TFormatSettings{',', '.'});
     const std::vector<TCanvasCall> calls = f.Draw(*f.Scale, 300);
-    const int half = f.Canvas.TextHeight("100 %") / 2;
+    const int height = f.Canvas.TextHeight("25,00 %");
+    // 10 pixels inside the circle of radius 100.
+    const int edge = 100 - 10;
     ASSERT_EQ(calls.size(), 6u) << "25 % twice gives one circle";
     EXPECT_EQ(calls[0].Op, coEllipse);
     EXPECT_EQ(calls[0].Points, (std::vector<TPoint>{{100, 100}, {300, 300}}));
     EXPECT_EQ(calls[0].Pen.Color, 0xC0C0C0u);
     EXPECT_EQ(calls[0].Brush.Style, bsClear);
     EXPECT_EQ(calls[1].Text, "25,00 %");
-    EXPECT_EQ(calls[1].Points[0], (TPoint{200, 200 - 100 - half}));
-    EXPECT_EQ(calls[2].Points[0], (TPoint{200, 200 + 100 + half}));
+    EXPECT_EQ(calls[1].Points[0], (TPoint{204, 200 - edge}));
+    EXPECT_EQ(calls[2].Points[0], (TPoint{204, 200 + edge - height}));
     EXPECT_EQ(calls[2].Font.Color, 0x808080u);
     EXPECT_EQ(calls[3].Points, (std::vector<TPoint>{{-100, -100}, {500, 500}}));
     EXPECT_EQ(calls[4].Text, "75,00 %");
@@ -171,7 +177,7 @@ TEST(RIRichtungsroseSkalierung, CirclesAtClassRadiiWithLabelsAboveAndBelow)
     EXPECT_TRUE(IsWellFormedSVG(svg));
     EXPECT_EQ(svg.rfind("<g id=\"Prozentskalierung\">", 0), 0u);
     EXPECT_EQ(CountOf(svg, "<circle"), 2);
-    EXPECT_EQ(CountOf(svg, "text-anchor=\"middle\""), 4);
+    EXPECT_EQ(CountOf(svg, "text-anchor=\"start\""), 4);
     EXPECT_EQ(CountOf(svg, ">25,00 %<"), 2);
 }
 
@@ -196,6 +202,55 @@ TEST(RIRichtungsroseSkalierung, LabelsTooCloseToThePreviousCircleAreLeftOut)
     TRoseFixture f(20, adkUnipolar, {{10, 1}});
     f.Draw(*f.Scale, CCenter.Y);
     EXPECT_EQ(f.Canvas.CallsOf(coEllipse).size(), 1u);
+}
+
+// The labels of the outermost circle, which runs along the plot's edge, stand clear of the north
+// arrow above it and of the degree labels around it (its top label ran into the arrow, its bottom
+// one into "180"), and the labels of neighbouring circles clear of each other.
+TEST(RIRichtungsroseSkalierung, LabelsStandClearOfTheNorthArrowAndTheDegreeScale)
+{
+    TRoseFixture f(20, adkUnipolar, {{10, 2}, {30, 4}, {170, 6}, {350, 8}});
+    auto north = TRIBase::Create<TRINorth>();
+    auto degrees = TRIBase::Create<TRIScale>();
+    for (const int radius : {100, 300})
+    {
+        SCOPED_TRACE(radius);
+        f.Canvas.Clear();
+        north->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
+        const std::size_t arrowTo = f.Canvas.Calls().size();
+        degrees->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
+        const std::size_t percentFrom = f.Canvas.Calls().size();
+        f.Scale->Draw(f.Canvas, CCenter, radius, f.Projector, dkColor);
+        std::vector<QRect> others;
+        std::vector<std::pair<std::string, QRect>> percents;
+        const std::vector<TCanvasCall>& calls = f.Canvas.Calls();
+        for (std::size_t i = 0; i < calls.size(); ++i)
+        {
+            const TCanvasCall& call = calls[i];
+            if (call.Op == coText)
+            {
+                const TTextExtent extent = f.Canvas.TextExtent(call.Text);
+                const QRect box(call.Points[0].X, call.Points[0].Y, extent.Width, extent.Height);
+                if (i >= percentFrom)
+                    percents.emplace_back(call.Text, box);
+                else
+                    others.push_back(box);
+            }
+            else if (call.Op == coLine && i < arrowTo)
+                others.push_back(
+                    QRect(QPoint(call.Points[0].X, call.Points[0].Y), QPoint(call.Points[1].X, call.Points[1].Y))
+                        .normalized());
+        }
+        ASSERT_EQ(percents.size(), 8u) << "four circles, two labels each";
+        for (std::size_t i = 0; i < percents.size(); ++i)
+        {
+            const auto& [text, box] = percents[i];
+            for (const QRect& other : others)
+                EXPECT_FALSE(box.intersects(other)) << text << " at " << box.x() << "," << box.y();
+            for (std::size_t j = i + 1; j < percents.size(); ++j)
+                EXPECT_FALSE(box.intersects(percents[j].second)) << text << " meets " << percents[j].first;
+        }
+    }
 }
 
 TEST(RIRichtungsroseAverage, CircleAtTheMeanClassWeight)

@@ -3,6 +3,7 @@
 // not show all of.
 
 #include "BiffReader.h"
+#include "XlsFile.h"
 
 #include "SpreadsheetTestSupport.h"
 
@@ -70,6 +71,13 @@ std::string Cell(unsigned ARow, unsigned ACol, unsigned AXf = 0)
 constexpr unsigned CBof = 0x0809;
 constexpr unsigned CEof = 0x000A;
 
+// The BOF that begins a substream of the kind (5 globals, 0x10 worksheet, 0x20 chart), in the
+// size of BIFF8 or of BIFF5.
+std::string Bof(unsigned AKind, unsigned AVersion = 0x0600)
+{
+    return Record(CBof, U16(AVersion) + U16(AKind) + std::string(AVersion == 0x0600 ? 12 : 4, '\0'));
+}
+
 struct TSheetRecords
 {
     std::u16string Name;
@@ -88,7 +96,7 @@ std::string Workbook(const std::string& AGlobals, const std::vector<TSheetRecord
 {
     const auto Globals = [&](const std::vector<std::uint32_t>& AOffsets)
     {
-        std::string Bytes = Record(CBof, U16(AVersion) + U16(0x0005)) + AGlobals;
+        std::string Bytes = Bof(0x0005, AVersion) + AGlobals;
         for (std::size_t I = 0; I < ASheets.size(); ++I)
         {
             const std::u16string& Name = ASheets[I].Name;
@@ -108,7 +116,7 @@ std::string Workbook(const std::string& AGlobals, const std::vector<TSheetRecord
         Offsets[I] =
             SameAs >= 0 ? Offsets[static_cast<std::size_t>(SameAs)] : static_cast<std::uint32_t>(Start + Sheets.size());
         if (SameAs < 0)
-            Sheets += Record(CBof, U16(AVersion) + U16(0x0010)) + ASheets[I].Records + ASheets[I].Eof;
+            Sheets += Bof(0x0010, AVersion) + ASheets[I].Records + ASheets[I].Eof;
     }
     return Globals(Offsets) + Sheets;
 }
@@ -273,8 +281,7 @@ TEST(BiffReader, SheetsAndTheirSubstreams)
 {
     // A chart embedded in a sheet is a substream of its own, whose records are no cells of the
     // sheet; chart sheets and macro modules are left out; hidden sheets are read.
-    const std::string Chart =
-        Record(CBof, U16(0x0600) + U16(0x0020)) + Record(0x0203, Cell(9, 9) + F64(1)) + Record(CEof, "");
+    const std::string Chart = Bof(0x0020) + Record(0x0203, Cell(9, 9) + F64(1)) + Record(CEof, "");
     const TWorkbook Book = ReadBiff(
         Workbook("", {{u"Erstes", Record(0x0203, Cell(0, 0) + F64(1)) + Chart + Record(0x0203, Cell(0, 1) + F64(2))},
                       {u"Versteckt", Record(0x0203, Cell(2, 2) + F64(3)), -1, 1},
@@ -292,8 +299,8 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
     const std::string LongName(200, 'N');
     // The first sheet's BOUNDSHEET, right after the globals' BOF, pointed elsewhere.
     const auto SheetAt = [](std::string AStream, std::uint32_t AOffset)
-    { return AStream.replace(12, 4, U32(AOffset)); };
-    const std::string Chart = Record(CBof, U16(0x0600) + U16(0x0020)) + Record(CEof, "");
+    { return AStream.replace(24, 4, U32(AOffset)); };
+    const std::string Chart = Bof(0x0020) + Record(CEof, "");
     const std::string WithChart = Workbook("", {{u"A", Number + Chart}});
     struct TCase
     {
@@ -302,18 +309,45 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
         std::string Message;
     };
     const std::vector<TCase> Cases{
-        {"no workbook", Record(CBof, U16(0x0600) + U16(0x0010)) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
+        {"no workbook", Bof(0x0010) + Record(CEof, ""), "keine Excel-Arbeitsmappe"},
         {"empty", "", "keine Excel-Arbeitsmappe"},
-        {"globals without end", Record(CBof, U16(0x0600) + U16(0x0005)), "die Arbeitsmappe ist beschädigt"},
-        // A record of the globals read from the wrong place would shift the cell formats or lose sheets.
+        // A record of the globals read from the wrong place would shift the cell formats or lose
+        // sheets. The workbook is refused naming the record and where it stands: it was refused
+        // for "die Arbeitsmappe ist beschädigt" alone.
+        {"globals without end", Bof(0x0005),
+         "die Arbeitsmappe ist beschädigt: ihre Einträge enden an Stelle 20 vor dem Eintrag EOF"},
+        {"globals' BOF of another length", Record(CBof, U16(0x0600) + U16(0x0005) + std::string(8, '\0')),
+         "die Arbeitsmappe ist beschädigt: der Eintrag BOF an Stelle 0 hat die falsche Länge"},
         {"cell format of another length", Workbook(Record(0x00E0, U16(0) + U16(14)), {{u"A", Number}}),
-         "die Arbeitsmappe ist beschädigt"},
+         "die Arbeitsmappe ist beschädigt: der Eintrag XF an Stelle 20 hat die falsche Länge"},
         {"record type the format does not know", Workbook(Record(0x4220, "x"), {{u"A", Number}}),
-         "die Arbeitsmappe ist beschädigt"},
+         "die Arbeitsmappe ist beschädigt: ein Eintrag des Typs 0x4220 kann an Stelle 20 nicht stehen"},
+        // The type read inside a font's name when its length was 4 bytes short stood among the
+        // types the format defines: the later fonts and number formats were skipped, a date
+        // shown as its number.
+        {"record type between those the format defines", Workbook(Record(0x0062, "x"), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: ein Eintrag des Typs 0x0062 kann an Stelle 20 nicht stehen"},
+        {"chart record outside a chart", Workbook(Record(0x1002, std::string(16, '\0')), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: ein Eintrag des Typs CHCHART kann an Stelle 20 nicht stehen"},
+        {"font shorter than its name",
+         Workbook(Record(0x0031, std::string(14, '\0') + U8(5) + U8(0) + "Ari"), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: der Eintrag FONT an Stelle 20 hat die falsche Länge"},
+        // A palette 18 bytes longer swallowed the first BOUNDSHEET: a sheet vanished without a word.
+        {"palette longer than its colours", Workbook(Record(0x0092, U16(2) + std::string(26, '\0')), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: der Eintrag PALETTE an Stelle 20 hat die falsche Länge"},
+        {"sheet entry without its name", Workbook(Record(0x0085, U32(0)), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: der Eintrag BOUNDSHEET an Stelle 20 ist zu kurz"},
+        {"record past the end", Workbook(U16(0x0042) + U16(5000) + U16(1252), {{u"A", Number}}),
+         "die Arbeitsmappe ist beschädigt: der Eintrag CODEPAGE an Stelle 20 reicht über das Ende der Arbeitsmappe "
+         "hinaus"},
         {"encrypted", Workbook(Record(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), {{u"A", Number}}),
          "die Datei ist verschlüsselt"},
         {"shared string missing", Workbook("", {{u"A", Record(0x00FD, Cell(4, 1) + U32(5))}}),
-         "Tabellenblatt \"A\", Zelle B5: der Text Nummer 6 fehlt"},
+         "Tabellenblatt \"A\", vor der ersten Zelle: der Text Nummer 6 fehlt"},
+        {"sheet's BOF of another length",
+         std::string(Sheet).replace(Sheet.find(Bof(0x0010)), Bof(0x0010).size(),
+                                    Record(CBof, U16(0x0600) + U16(0x0010) + std::string(15, '\0'))),
+         "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag hat die falsche Länge"},
         {"record too short", Workbook("", {{u"A", Record(0x0006, Cell(1, 2) + "1234")}}),
          "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag hat die falsche Länge"},
         {"cell record without its cell", Workbook("", {{u"A", Record(0x0204, "12")}}),
@@ -324,7 +358,7 @@ TEST(BiffReader, DamagedStreamsRaiseAMessageNamingWhatIsWrongAndWhere)
          "Tabellenblatt \"A\", vor der ersten Zelle: ein Eintrag ist zu kurz"},
         {"long sheet name quoted short",
          Workbook("", {{std::u16string(LongName.begin(), LongName.end()), Record(0x00FD, Cell(0, 0) + U32(0))}}),
-         "Tabellenblatt \"" + std::string(60, 'N') + "…\", Zelle A1: der Text Nummer 1 fehlt"},
+         "Tabellenblatt \"" + std::string(60, 'N') + "…\", vor der ersten Zelle: der Text Nummer 1 fehlt"},
         // The globals' own records would read as an empty sheet, the real one never.
         {"sheet at the workbook's start", SheetAt(Sheet, 0), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
         {"sheet within the globals", SheetAt(Sheet, 8), "Tabellenblatt \"A\": das Tabellenblatt fehlt"},
@@ -349,11 +383,11 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
     // The BOUNDSHEET records follow the globals' BOF; the first (of the name "A" or "B") is 14
     // bytes long.
     const auto SheetAt = [](std::string AStream, std::size_t AIndex, std::uint32_t AOffset)
-    { return AStream.replace(12 + 14 * AIndex, 4, U32(AOffset)); };
+    { return AStream.replace(24 + 14 * AIndex, 4, U32(AOffset)); };
     const auto OffsetOf = [](const std::string& AStream, std::size_t AIndex)
     {
         std::uint32_t Offset = 0;
-        std::memcpy(&Offset, AStream.data() + 12 + 14 * AIndex, sizeof Offset);
+        std::memcpy(&Offset, AStream.data() + 24 + 14 * AIndex, sizeof Offset);
         return Offset;
     };
     const auto Size = [](const std::string& AStream) { return static_cast<std::uint32_t>(AStream.size()); };
@@ -367,10 +401,10 @@ TEST(BiffReader, ASheetThatCannotBeFoundIsLeftOutWithANoteWhileAnotherOpens)
         {"at the workbook's start", 0, "das Tabellenblatt fehlt"},
         {"at the end", Size(Two), "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"},
         {"past the end", Size(Two) + 1000, "das Tabellenblatt beginnt hinter dem Ende der Arbeitsmappe"},
-        // Within the other sheet's BOF: its kind and the type of the next record read as a
+        // Within the other sheet's BOF: its last bytes and the type of the next record read as a
         // record header whose length runs past the end.
-        {"in the middle of a record", OffsetOf(Two, 0) + 6, "die Arbeitsmappe ist beschädigt"},
-        {"in the middle of a record header", OffsetOf(Two, 0) + 10, "das Tabellenblatt fehlt"},
+        {"in the middle of a record", OffsetOf(Two, 0) + 18, "die Arbeitsmappe ist beschädigt"},
+        {"in the middle of a record header", OffsetOf(Two, 0) + 22, "das Tabellenblatt fehlt"},
     };
     for (const TCase& Case : Cases)
     {
@@ -491,6 +525,34 @@ TEST(BiffReader, ADamagedSheetKeepsItsCellsBeforeTheDamageAndNeverTakesAnothersC
          {u"A", Numbers(0, 0, 2) + NumberOfLength(15) + U8(0) + Numbers(0, 3, 10)},
          2,
          "nach Zelle A2: ein Eintrag hat die falsche Länge"},
+        // A record of a type the format does not define, or a chart's outside a chart, is a
+        // header read from the wrong place: it was skipped, and so were the records after it.
+        {"a record of a type the format does not define",
+         {u"A", Numbers(0, 0, 3) + Record(0x4220, "xx") + Numbers(0, 3, 10)},
+         3,
+         "nach Zelle A3: ein Eintrag hat einen unbekannten Typ"},
+        {"a chart's record outside a chart",
+         {u"A", Numbers(0, 0, 3) + Record(0x1002, std::string(16, '\0')) + Numbers(0, 3, 10)},
+         3,
+         "nach Zelle A3: ein Eintrag hat einen unbekannten Typ"},
+        // An end record in the sheet's middle ended it without a word.
+        {"an end record before the sheet's last records",
+         {u"A", Numbers(0, 0, 4) + Record(CEof, "") + Numbers(0, 4, 10)},
+         4,
+         "nach Zelle A4: nach dem Ende des Tabellenblatts folgen weitere Einträge"},
+        {"an index of another length",
+         {u"A", Numbers(0, 0, 3) + Record(0x020B, std::string(17, '\0')) + Numbers(0, 3, 10)},
+         3,
+         "nach Zelle A3: ein Eintrag hat die falsche Länge"},
+        {"a DBCELL of more rows than a block holds",
+         {u"A", Numbers(0, 0, 3) + Record(0x00D7, std::string(70, '\0')) + Numbers(0, 3, 10)},
+         3,
+         "nach Zelle A3: ein Eintrag hat die falsche Länge"},
+        // A text missing from the shared strings refused the whole sheet.
+        {"a shared string missing",
+         {u"A", Numbers(0, 0, 3) + Record(0x00FD, Cell(3, 0) + U32(0)) + Numbers(0, 4, 10)},
+         3,
+         "nach Zelle A3: der Text Nummer 1 fehlt"},
         {"a boolean record long enough to hold a record",
          {u"A", Numbers(0, 0, 3) + Record(0x0205, Cell(3, 0) + U8(1) + U8(0) + U32(0)) + Numbers(0, 4, 10)},
          3,
@@ -604,4 +666,53 @@ TEST(BiffReader, EveryRepairedTextIsNoted)
         ReadBiff(Case.Stream, &Notes);
         EXPECT_EQ(Notes, Case.Notes);
     }
+}
+
+TEST(BiffReader, ASheetNoEntryOfTheWorkbookNamesIsNoted)
+{
+    // A palette whose length swallowed the first BOUNDSHEET opened the workbook without that
+    // sheet and without a word. Here the entry is turned into a record of another type.
+    const std::string Number = Record(0x0203, Cell(0, 0) + F64(1));
+    const auto WithoutFirstEntry = [](std::string AStream) { return AStream.replace(20, 2, U16(0x005C)); };
+    const std::string Two = Workbook("", {{u"A", Number}, {u"B", Number}});
+    // The globals: the BOF of 20 bytes, an entry of 14 bytes for each sheet and the EOF; the
+    // first sheet's substream follows them.
+    const std::string Where = "Tabellenblatt an Stelle 52: kein Eintrag der Arbeitsmappe nennt es";
+    TSpreadsheetNotes Notes;
+    const TWorkbook Book = ReadBiff(WithoutFirstEntry(Two), &Notes);
+    ASSERT_EQ(Book.SheetCount(), 1);
+    EXPECT_EQ(Book.Sheet(0).Name(), "B");
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Ein Tabellenblatt ist beschädigt und fehlt:\n" + Where});
+    // The only sheet: the workbook is refused for it.
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      ReadBiff(WithoutFirstEntry(Workbook("", {{u"A", Number}})));
+                  }),
+              "Tabellenblatt an Stelle 38: kein Eintrag der Arbeitsmappe nennt es");
+}
+
+TEST(BiffReader, ACellGivenTwiceIsNotedWithBothValues)
+{
+    // A LABELSST whose row damage changed put its text over another cell without a word.
+    TSpreadsheetNotes Notes;
+    const TWorkbook Book = ReadBiff(
+        Workbook("", {{u"A", Record(0x0203, Cell(1, 0) + F64(2)) + Record(0x0204, Cell(1, 0) + Text16(u"zwei")) +
+                                 Record(0x0203, Cell(2, 0) + F64(3))}}),
+        &Notes);
+    ExpectCells(Book.Sheet(0), {{1, 0, ckText, 0, "zwei"}, {2, 0, ckNumber, 3, ""}});
+    EXPECT_EQ(Notes, TSpreadsheetNotes{"Die Datei gibt eine Zelle ein weiteres Mal an; sie enthält den zuletzt "
+                                       "angegebenen Wert:\nTabellenblatt \"A\", Zelle A2: \"2\" → \"zwei\""});
+}
+
+TEST(BiffReader, AWorkbookOfExcel4IsRefusedSayingHowToSaveItReadably)
+{
+    // Excel 2.x to 4.0 wrote the records without a compound file around them: "keine gültige
+    // Excel-Datei" told nobody what to do.
+    const std::string Biff4 = Record(0x0409, U16(0) + U16(0x0010) + U16(0)) + Record(CEof, "");
+    std::string Stream;
+    TXlsStreamWriter Writer([&](std::string_view APiece) { Stream.append(APiece); });
+    EXPECT_EQ(ErrorOf([&] { ReadXlsBytes(Biff4, Writer); }),
+              "die Datei hat das Format von Excel 2.x bis 4.0, das nicht gelesen wird; das Programm, das sie erstellt "
+              "hat, kann sie als .xls (Excel 97–2003), .xlsx oder .ods speichern");
+    EXPECT_EQ(ErrorOf([&] { ReadXlsBytes("not a workbook at all", Writer); }), "keine gültige Excel-Datei");
 }

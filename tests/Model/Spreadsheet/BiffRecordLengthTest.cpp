@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,18 @@ void ExpectNothingLostSilently(const TReadWorkbook& AIntact, const TReadWorkbook
         EXPECT_TRUE(ADamaged.Sheets.empty());
         return;
     }
+    // By its name, or, where no record names it, by where it stands.
+    const auto NotedMissing = [&](const std::string& AName)
+    {
+        return ADamaged.Notes.find("Tabellenblatt \"" + AName + "\"") != std::string::npos ||
+               ADamaged.Notes.find("Tabellenblatt an Stelle ") != std::string::npos;
+    };
     std::size_t Next = 0;
     for (const TReadSheet& Sheet : ADamaged.Sheets)
     {
         while (Next < AIntact.Sheets.size() && AIntact.Sheets[Next].Name != Sheet.Name)
         {
-            EXPECT_NE(ADamaged.Notes.find("Tabellenblatt \"" + AIntact.Sheets[Next].Name + "\""), std::string::npos)
+            EXPECT_TRUE(NotedMissing(AIntact.Sheets[Next].Name))
                 << "sheet left out without a note: " << AIntact.Sheets[Next].Name << "\n"
                 << ADamaged.Notes;
             ++Next;
@@ -130,7 +137,7 @@ void ExpectNothingLostSilently(const TReadWorkbook& AIntact, const TReadWorkbook
         }
     }
     for (; Next < AIntact.Sheets.size(); ++Next)
-        EXPECT_NE(ADamaged.Notes.find("Tabellenblatt \"" + AIntact.Sheets[Next].Name + "\""), std::string::npos)
+        EXPECT_TRUE(NotedMissing(AIntact.Sheets[Next].Name))
             << "sheet left out without a note: " << AIntact.Sheets[Next].Name << "\n"
             << ADamaged.Notes;
 }
@@ -166,51 +173,104 @@ std::string WithLength(std::string AStream, std::size_t AOffset, std::size_t ALe
     return AStream;
 }
 
-std::string SmallWorkbookStream()
+std::string WithHeader(std::string AStream, std::size_t AOffset, std::uint16_t AType, std::size_t ALength)
 {
-    const QByteArray Bytes = FileBytes(QStringLiteral(VLT_FIXTURES "/spreadsheet/libreoffice-small.xls"));
+    AStream[AOffset] = static_cast<char>(AType & 0xFF);
+    AStream[AOffset + 1] = static_cast<char>(AType >> 8);
+    return WithLength(std::move(AStream), AOffset, ALength);
+}
+
+std::string WorkbookStreamOf(const char* AFixture)
+{
+    const QByteArray Bytes = FileBytes(QStringLiteral(VLT_FIXTURES "/spreadsheet/") + QString::fromUtf8(AFixture));
     return XlsWorkbookStream(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
+}
+
+struct TDamage
+{
+    std::string Name;
+    std::string Stream;
+};
+
+// Every damage to a record's header: its length a few bytes more or less, or into the next
+// record, half of it or all of it; the header replaced by an EOF's, and by one of a type the
+// format does not define, of the record's length and of none.
+std::vector<TDamage> DamagesOf(const std::string& AStream, const std::vector<TRecordPlace>& ARecords,
+                               std::size_t AIndex)
+{
+    const TRecordPlace& Record = ARecords[AIndex];
+    std::vector<std::size_t> Lengths;
+    for (int Change = -4; Change <= 4; ++Change)
+        if (Change != 0 && int(Record.Length) + Change >= 0)
+            Lengths.push_back(std::size_t(int(Record.Length) + Change));
+    if (AIndex + 1 < ARecords.size())
+    {
+        Lengths.push_back(Record.Length + 4 + ARecords[AIndex + 1].Length / 2);
+        Lengths.push_back(Record.Length + 4 + ARecords[AIndex + 1].Length);
+    }
+    std::vector<TDamage> Damages;
+    for (const std::size_t Length : Lengths)
+        Damages.push_back({"length " + std::to_string(Length), WithLength(AStream, Record.Offset, Length)});
+    Damages.push_back({"an EOF", WithHeader(AStream, Record.Offset, 0x000A, 0)});
+    Damages.push_back({"type 0x4220", WithHeader(AStream, Record.Offset, 0x4220, Record.Length)});
+    Damages.push_back({"type 0xFFFF of length 0", WithHeader(AStream, Record.Offset, 0xFFFF, 0)});
+    return Damages;
 }
 } // namespace
 
-TEST(BiffRecordLength, EveryRecordOfAnotherLengthLosesNothingSilentlyAndInventsNothing)
+TEST(BiffRecordLength, EveryDamagedRecordHeaderLosesNothingSilentlyAndInventsNothing)
 {
-    const std::string Stream = SmallWorkbookStream();
-    const TReadWorkbook Intact = ReadInOrder(Stream);
-    ASSERT_EQ(Intact.Failure, "");
-    EXPECT_EQ(Intact.Notes, "");
-    ASSERT_EQ(Intact.Sheets.size(), 2u);
-    EXPECT_EQ(Intact.Sheets[0].Cells.size(), 14u);
-    EXPECT_EQ(Intact.Sheets[1].Cells.size(), 8u);
-    const std::vector<TRecordPlace> Records = RecordsOf(Stream);
-    ASSERT_GT(Records.size(), 100u);
-    int Cut = 0;
-    int Refused = 0;
-    for (std::size_t R = 0; R < Records.size(); ++R)
+    // The office programs' workbooks of several sheets: numbers, runs of numbers, shared texts
+    // over CONTINUE records, texts of 32,767 characters, booleans, errors, formulas, dates, merged
+    // cells, a note; Gnumeric's with the INDEX and DBCELL records of every block of rows; a sheet
+    // with a chart in it, whose records stand within the sheet's.
+    const struct
     {
-        const TRecordPlace& Record = Records[R];
-        // A few bytes more or less, and into the next record: half of it, or all of it.
-        std::vector<std::size_t> Lengths;
-        for (int Change = -4; Change <= 4; ++Change)
-            if (Change != 0 && int(Record.Length) + Change >= 0)
-                Lengths.push_back(std::size_t(int(Record.Length) + Change));
-        if (R + 1 < Records.size())
+        const char* Fixture;
+        std::vector<std::size_t> Cells;
+    } Fixtures[] = {
+        {"libreoffice-small.xls", {14, 8}},
+        {"libreoffice.xls", {38, 2, 2}},
+        {"libreoffice-four-sheets.xls", {150, 801, 12, 48}},
+        {"gnumeric-four-sheets.xls", {150, 801, 12, 48}},
+        {"libreoffice-chart.xls", {8, 1}},
+    };
+    for (const auto& Fixture : Fixtures)
+    {
+        SCOPED_TRACE(Fixture.Fixture);
+        const std::string Stream = WorkbookStreamOf(Fixture.Fixture);
+        const TReadWorkbook Intact = ReadInOrder(Stream);
+        ASSERT_EQ(Intact.Failure, "");
+        EXPECT_EQ(Intact.Notes, "");
+        ASSERT_EQ(Intact.Sheets.size(), Fixture.Cells.size());
+        for (std::size_t I = 0; I < Fixture.Cells.size(); ++I)
+            EXPECT_EQ(Intact.Sheets[I].Cells.size(), Fixture.Cells[I]) << Intact.Sheets[I].Name;
+        const std::vector<TRecordPlace> Records = RecordsOf(Stream);
+        ASSERT_GT(Records.size(), 100u);
+        int Cut = 0;
+        int Refused = 0;
+        // Of the hundreds of records of one type (a ROW for each row, a LABELSST for each text,
+        // Gnumeric's DBCELL for each block of 32 empty rows before a far cell) a few stand for
+        // all; each substream's BOF and EOF are damaged.
+        std::map<std::uint16_t, int> OfType;
+        for (std::size_t R = 0; R < Records.size(); ++R)
         {
-            Lengths.push_back(Record.Length + 4 + Records[R + 1].Length / 2);
-            Lengths.push_back(Record.Length + 4 + Records[R + 1].Length);
+            const TRecordPlace& Record = Records[R];
+            if (Record.Type != 0x0809 && Record.Type != 0x000A && ++OfType[Record.Type] > 3)
+                continue;
+            for (const TDamage& Damage : DamagesOf(Stream, Records, R))
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "record " << R << " of type " << std::hex << Record.Type << std::dec << " at "
+                             << Record.Offset << ", length " << Record.Length << ": " << Damage.Name);
+                const TReadWorkbook Damaged = ReadInOrder(Damage.Stream);
+                ExpectNothingLostSilently(Intact, Damaged);
+                Cut += !Damaged.Notes.empty();
+                Refused += !Damaged.Failure.empty();
+            }
         }
-        for (const std::size_t Length : Lengths)
-        {
-            SCOPED_TRACE(testing::Message()
-                         << "record " << R << " of type " << std::hex << Record.Type << std::dec << " at "
-                         << Record.Offset << ", length " << Record.Length << " -> " << Length);
-            const TReadWorkbook Damaged = ReadInOrder(WithLength(Stream, Record.Offset, Length));
-            ExpectNothingLostSilently(Intact, Damaged);
-            Cut += !Damaged.Notes.empty();
-            Refused += !Damaged.Failure.empty();
-        }
+        // Most damages are found; only where the globals break off is nothing read.
+        EXPECT_GT(Cut, 0);
+        EXPECT_GT(Refused, 0);
     }
-    // Most damages are found; only where the globals break off is nothing read.
-    EXPECT_GT(Cut, 0);
-    EXPECT_GT(Refused, 0);
 }

@@ -544,6 +544,60 @@ TEST_F(SpreadsheetFile, OdsNumberValuesThatAreNoNumbersAreSaid)
                         "Datei zeigt:\nTabellenblatt \"Z\", Zelle A1: \"1,5\"\nTabellenblatt \"Z\", Zelle D1: \"\"");
 }
 
+TEST_F(SpreadsheetFile, OdsValuesThatCannotBeReadAreKeptAndSaidAlsoWithoutAText)
+{
+    // A number, date or time cell without a text vanished when its value could not be read, and
+    // dates and times were never said. Such a cell keeps the value as the file writes it. A
+    // formula whose result the file does not store keeps its text: the program computes none.
+    const auto Cell = [](const std::string& AAttributes, const std::string& AText = {})
+    {
+        return "<table:table-cell " + AAttributes + ">" + (AText.empty() ? "" : "<text:p>" + AText + "</text:p>") +
+               "</table:table-cell>";
+    };
+    std::string Row;
+    for (const char* Value : {"x", "NaN", "inf", "1e400"})
+        Row += Cell("office:value-type=\"float\" office:value=\"" + std::string(Value) + "\"");
+    Row += Cell("office:value-type=\"date\" office:date-value=\"2024-13-05\"") +
+           Cell("office:value-type=\"time\" office:time-value=\"14:30\"") +
+           Cell("office:value-type=\"date\" office:date-value=\"2024-00-05\"", "5.0.2024") +
+           Cell("office:value-type=\"float\" office:value=\"1.797693134862316e+308\"") +
+           Cell("table:formula=\"of:=[.A1]*2\"") +
+           Cell("table:formula=\"of:=&quot;&quot;\" office:value-type=\"string\" "
+                "office:string-value=\"\"");
+    MakeOds(Path("values.ods"),
+            OdsContent("<table:table table:name=\"W\"><table:table-row>" + Row + "</table:table-row></table:table>"));
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(Path("values.ods"), CDefaultCellBudget, &Notes);
+    EXPECT_EQ(CellsOf(Workbook.Sheet(0)), "0,0=x 0,1=NaN 0,2=inf 0,3=1e400 0,4=2024-13-05 0,5=14:30 "
+                                          "0,6=5.0.2024 0,7=1.79769313486232E+308 0,8==[.A1]*2");
+    EXPECT_EQ(Workbook.Sheet(0).FindCell(0, 7)->Number, std::numeric_limits<double>::max());
+    ASSERT_EQ(Notes.size(), 3u);
+    EXPECT_EQ(Notes[0], "Die Datei gibt für 4 Zellen eine Zahl an, die keine ist; sie enthalten den Text, den die "
+                        "Datei zeigt:\nTabellenblatt \"W\", Zelle A1: \"x\"\nTabellenblatt \"W\", Zelle B1: \"NaN\"\n"
+                        "Tabellenblatt \"W\", Zelle C1: \"inf\"\nTabellenblatt \"W\", Zelle D1: \"1e400\"");
+    EXPECT_EQ(Notes[1], "Die Datei gibt für 3 Zellen ein Datum oder eine Zeit an, die es nicht gibt; sie enthalten "
+                        "den Text, den die Datei zeigt:\nTabellenblatt \"W\", Zelle E1: \"2024-13-05\"\n"
+                        "Tabellenblatt \"W\", Zelle F1: \"14:30\"\nTabellenblatt \"W\", Zelle G1: \"2024-00-05\"");
+    EXPECT_EQ(Notes[2], "Die Datei speichert für eine Zelle kein Ergebnis ihrer Formel; das Programm berechnet keine "
+                        "Formeln, die Zelle enthält den Text der Formel:\nTabellenblatt \"W\", Zelle I1: \"=[.A1]*2\"");
+}
+
+TEST_F(SpreadsheetFile, OdsParagraphsOfAnotherNamespaceAreRefused)
+{
+    // Every text cell of such a file was left out without a word.
+    std::string Content = OdsContent("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                                     "office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
+                                     "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>a"
+                                     "</text:p></table:table-cell></table:table-row></table:table>");
+    const std::string Text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+    Content.replace(Content.find(Text), Text.size(), "urn:example:text");
+    MakeOds(Path("text.ods"), Content);
+    const std::string Message = ErrorOf([&] { LoadWorkbook(Path("text.ods")); });
+    EXPECT_NE(Message.find("Tabellenblatt \"T\", Zelle A1: Absatz im unbekannten XML-Namensraum \"urn:example:text\""),
+              std::string::npos)
+        << Message;
+}
+
 TEST_F(SpreadsheetFile, OdsBooleansTimesPercentagesAndCurrenciesAreRead)
 {
     // liborcus dropped boolean, time, percentage and currency cells, with or without their text.
@@ -941,6 +995,38 @@ TEST_F(SpreadsheetFile, EveryCharacterIsSavedInBothFormatsOrReplacedWithANote)
                                                                                         "b");
 }
 
+TEST_F(SpreadsheetFile, XlsxCutsATextLongerThanItHoldsAndSaysSo)
+{
+    // A text of 32,768 characters refused the whole workbook, which .ods, LibreOffice and
+    // Gnumeric take. .xlsx holds 32,767 UTF-16 code units: the text is cut there, never within a
+    // character, and the cell named.
+    const std::string Clef = "\xF0\x9D\x84\x9E"; // two code units
+    TWorkbook Workbook;
+    Workbook.Sheet(0).SetName("Lang");
+    Workbook.Sheet(0).WriteText(0, 0, std::string(32767, 'a'));
+    Workbook.Sheet(0).WriteText(1, 0, std::string(32768, 'b'));
+    Workbook.Sheet(0).WriteText(2, 1, std::string(32766, 'c') + Clef);
+    Workbook.Sheet(0).WriteText(3, 2, std::string(32765, 'd') + Clef + "e");
+    TSpreadsheetNotes Notes;
+    TSavedChanges Changes;
+    SaveWorkbook(Workbook, Path("lang.xlsx"), &Notes, &Changes);
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Das Format .xlsx speichert in einer Zelle höchstens 32767 Zeichen; in der Datei sind die "
+                        "Texte von 3 Zellen danach abgeschnitten:\nTabellenblatt \"Lang\", Zelle A2\n"
+                        "Tabellenblatt \"Lang\", Zelle B3\nTabellenblatt \"Lang\", Zelle C4");
+    TWorkbook Expected = LoadWorkbook(Path("lang.xlsx"));
+    EXPECT_EQ(Expected.Sheet(0).FindCell(0, 0)->Text, std::string(32767, 'a'));
+    EXPECT_EQ(Expected.Sheet(0).FindCell(1, 0)->Text, std::string(32767, 'b'));
+    EXPECT_EQ(Expected.Sheet(0).FindCell(2, 1)->Text, std::string(32766, 'c'));
+    EXPECT_EQ(Expected.Sheet(0).FindCell(3, 2)->Text, std::string(32765, 'd') + Clef);
+    // The changes make the workbook what the file holds.
+    Changes.ApplyTo(Workbook);
+    ExpectSameWorkbook(Expected, Workbook, 0);
+
+    SaveWorkbook(Workbook, Path("lang.ods"), &Notes);
+    EXPECT_EQ(Notes.size(), 1u) << ".ods holds every text whole";
+}
+
 TEST_F(SpreadsheetFile, CarriageReturnsAreSavedAsOdsAndReadBackExactly)
 {
     // A text of an .xlsx with a carriage return ("_x000D_") could not be saved as .ods. Written as
@@ -1103,16 +1189,16 @@ TEST_F(SpreadsheetFile, ValuesAFormatCannotHoldAsTheirTypeAreSavedAsTextsAndSaid
          {1, 2, 3, 4, 5},
          "Das Format .xlsx kann die Werte von 5 Zellen nicht als Datum, Zeit, Prozentzahl, Wahrheitswert oder "
          "Fehlerwert speichern; in der Datei stehen sie als Text:\n"
-         "Tabellenblatt \"Sheet1\", Zelle A2: \"1899-12-30\"\nTabellenblatt \"Sheet1\", Zelle A3: \"0000-01-01\"\n"
-         "Tabellenblatt \"Sheet1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Sheet1\", Zelle A5: \"WAHR\"\n"
-         "Tabellenblatt \"Sheet1\", Zelle A6: \"+Inf\""},
+         "Tabellenblatt \"Tabelle1\", Zelle A2: \"1899-12-30\"\nTabellenblatt \"Tabelle1\", Zelle A3: \"0000-01-01\"\n"
+         "Tabellenblatt \"Tabelle1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Tabelle1\", Zelle A5: \"WAHR\"\n"
+         "Tabellenblatt \"Tabelle1\", Zelle A6: \"+Inf\""},
         {QStringLiteral("lost.ods"),
          {0, 2, 3, 4, 5},
          "Das Format .ods kann die Werte von 5 Zellen nicht als Datum, Zeit, Prozentzahl, Wahrheitswert oder "
          "Fehlerwert speichern; in der Datei stehen sie als Text:\n"
-         "Tabellenblatt \"Sheet1\", Zelle A1: \"1900-02-29\"\nTabellenblatt \"Sheet1\", Zelle A3: \"0000-01-01\"\n"
-         "Tabellenblatt \"Sheet1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Sheet1\", Zelle A5: \"WAHR\"\n"
-         "Tabellenblatt \"Sheet1\", Zelle A6: \"+Inf\""},
+         "Tabellenblatt \"Tabelle1\", Zelle A1: \"1900-02-29\"\nTabellenblatt \"Tabelle1\", Zelle A3: \"0000-01-01\"\n"
+         "Tabellenblatt \"Tabelle1\", Zelle A4: \"#GETTING_DATA\"\nTabellenblatt \"Tabelle1\", Zelle A5: \"WAHR\"\n"
+         "Tabellenblatt \"Tabelle1\", Zelle A6: \"+Inf\""},
     };
     for (const TFormat& Format : Formats)
     {
@@ -1251,7 +1337,7 @@ TEST_F(SpreadsheetFile, ChangedSheetNamesAreSaidOnceAtTheSave)
 
     // A save that fails says nothing of names.
     Notes.clear();
-    Workbook.Sheet(0).WriteText(0, 0, std::string(40000, 'x'));
+    Workbook.Sheet(0).WriteText(0, 0, "no UTF-8 \xFF");
     EXPECT_THROW(SaveWorkbook(Workbook, Path("refused.xlsx"), &Notes), ESpreadsheet);
     EXPECT_TRUE(Notes.empty());
 
@@ -1675,13 +1761,13 @@ TEST_F(SpreadsheetFile, SaveWritesNothingForOtherExtensionsAndKeepsTheOldFileOnF
         EXPECT_FALSE(QFile::exists(Path(Name)));
     }
 
-    // Texts beyond the 32,767 characters that the format allows are refused: the old file stays.
+    // A workbook that cannot be written (a text that is no UTF-8) leaves the old file as it was.
     const QString FileName = Path("old.xlsx");
     SaveWorkbook(Workbook, FileName);
     const QByteArray Before = FileBytes(FileName);
-    TWorkbook TooLong;
-    TooLong.Sheet(0).WriteText(0, 0, std::string(40000, 'a'));
-    const std::string Message = ErrorOf([&] { SaveWorkbook(TooLong, FileName); });
+    TWorkbook Unwritable;
+    Unwritable.Sheet(0).WriteText(0, 0, "no UTF-8 \xFF");
+    const std::string Message = ErrorOf([&] { SaveWorkbook(Unwritable, FileName); });
     EXPECT_NE(Message.find("Die Tabelle \"" + FileName.toStdString() + "\" kann nicht gespeichert werden"),
               std::string::npos)
         << Message;

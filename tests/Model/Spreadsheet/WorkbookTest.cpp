@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-TEST(Workbook, NewWorkbookHasOneEmptySheetNamedSheet1)
+TEST(Workbook, NewWorkbookHasOneEmptySheetNamedTabelle1)
 {
     TWorkbook Workbook;
     ASSERT_EQ(Workbook.SheetCount(), 1);
-    EXPECT_EQ(Workbook.Sheet(0).Name(), "Sheet1");
+    EXPECT_EQ(Workbook.Sheet(0).Name(), "Tabelle1");
     EXPECT_EQ(Workbook.CellCount(), 0u);
     EXPECT_THROW(Workbook.Sheet(1), ESpreadsheet);
     Workbook.AddSheet("Zwei").WriteNumber(0, 0, 1);

@@ -13,10 +13,12 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -116,8 +118,13 @@ protected:
 
     TWorkbook Load(const TParts& AParts)
     {
+        TSpreadsheetNotes Notes;
+        return Load(AParts, Notes);
+    }
+    TWorkbook Load(const TParts& AParts, TSpreadsheetNotes& ANotes)
+    {
         MakeArchive(Path("book.xlsx"), AParts);
-        return LoadWorkbook(Path("book.xlsx"));
+        return LoadWorkbook(Path("book.xlsx"), CDefaultCellBudget, &ANotes);
     }
     std::string ErrorOfLoading(const TParts& AParts)
     {
@@ -133,18 +140,21 @@ TEST(ForeignWorkbooks, EveryCellReadsAsTheTableEditorShowsIt)
 {
     // Written by openpyxl (which pandas uses) and odfpy: the numbers of the openpyxl files were
     // lost, its dates came as serial numbers and its formula without a result as "Nan".
+    // The formula without a result shows its text, in the syntax of its format.
     const std::string First = "A1=Azimut B1=Einfallen C1=Grüße <&> "
                               "A2=#123.5 B2=#45 C2=#-0.001 "
                               "A3=#1E+300 B3=#7 C3=#0.1 "
                               "A4=2024-03-05 B4=14:30:00 C4=2024-03-05T14:30:00 "
-                              "A5=TRUE B5=FALSE";
-    for (const char* Name : {"openpyxl.xlsx", "openpyxl-relative.xlsx", "odfpy.ods"})
+                              "A5=TRUE B5=FALSE C5=";
+    for (const auto& [Name, Formula] :
+         {std::pair("openpyxl.xlsx", "=B2*2"), std::pair("openpyxl-relative.xlsx", "=B2*2"),
+          std::pair("odfpy.ods", "=[.B2]*2")})
     {
         SCOPED_TRACE(Name);
         const TWorkbook Workbook = LoadWorkbook(CFixtures + Name);
         ASSERT_EQ(Workbook.SheetCount(), 2);
         EXPECT_EQ(Workbook.Sheet(0).Name(), "Messungen");
-        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), First);
+        EXPECT_EQ(ShownCells(Workbook.Sheet(0)), First + Formula);
         EXPECT_EQ(Workbook.Sheet(1).Name(), "Zweites äöü");
         EXPECT_EQ(ShownCells(Workbook.Sheet(1)), "A1=Zweites Blatt B1=#42");
     }
@@ -372,12 +382,79 @@ TEST_F(XlsxReader, DatesAndTimesAreToldByTheCellsNumberFormat)
     }
 }
 
-TEST_F(XlsxReader, FormulasWithoutAStoredResultAreEmpty)
+TEST_F(XlsxReader, FormulasWithoutAStoredResultKeepTheirTextAndAreCounted)
 {
-    const TWorkbook Workbook = Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><f>1+1</f><v></v></c>"
-                                              "<c r=\"C1\"><f>1+1</f><v>2</v></c><c r=\"D1\" t=\"str\"><f>\"a\"</f>"
-                                              "<v>a</v></c><c r=\"E1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"));
-    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "C1=#2 D1=a E1=#DIV/0!");
+    // The program computes no formula: one whose result the file does not store opened as an
+    // empty cell without a word. A text formula's empty value is its result, the empty text; a
+    // cell that shares another's formula gives no text of its own.
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook =
+        Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\" t=\"b\"><f>1&gt;2</f><v></v></c>"
+                       "<c r=\"C1\"><f>1+1</f><v>2</v></c><c r=\"D1\" t=\"str\"><f>\"a\"</f><v>a</v></c>"
+                       "<c r=\"E1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"F1\" t=\"str\"><f>\"\"</f><v></v>"
+                       "</c><c r=\"G1\" t=\"str\"><f>\"b\"</f></c><c r=\"H1\"><f t=\"shared\" si=\"0\"/></c></row>"),
+             Notes);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1==1+1 B1==1>2 C1=#2 D1=a E1=#DIV/0! G1==\"b\"");
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Die Datei speichert für 3 Zellen kein Ergebnis ihrer Formel; das Programm berechnet keine "
+                        "Formeln, die Zellen enthalten den Text der Formel:\nTabellenblatt \"S\", Zelle A1: \"=1+1\"\n"
+                        "Tabellenblatt \"S\", Zelle B1: \"=1>2\"\nTabellenblatt \"S\", Zelle G1: \"=\"b\"\"");
+}
+
+TEST(ForeignWorkbooks, FormulasOpenpyxlWritesWithoutResultsShowTheirTexts)
+{
+    // openpyxl stores no result of a formula (make_foreign_workbooks.py); the six cells opened
+    // empty, where LibreOffice computes them.
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = LoadWorkbook(CFixtures + "openpyxl-formulas.xlsx", CDefaultCellBudget, &Notes);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)),
+              "A1==1+1 B1==\"a\"&\"b\" C1==1>2 D1==1/0 E1==DATE(2020,1,2) F1==A1*2 A2=#5");
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_TRUE(Notes[0].starts_with("Die Datei speichert für 6 Zellen kein Ergebnis ihrer Formel;")) << Notes[0];
+}
+
+TEST_F(XlsxReader, ACellGivenAgainKeepsTheLastValueAndTheNoteNamesBoth)
+{
+    // The first value was replaced without a word; office programs show the last one too.
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c>"
+                                              "<c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\">"
+                                              "<v>3</v></c></row><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>b</t>"
+                                              "</is></c><c r=\"C1\"><v>4</v></c></row>"),
+                                    Notes);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=Text B1=b C1=#4 A2=#3");
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0],
+              "Die Datei gibt 2 Zellen ein weiteres Mal an; sie enthalten den zuletzt angegebenen Wert:\n"
+              "Tabellenblatt \"S\", Zelle A1: \"1\" → \"Text\"\nTabellenblatt \"S\", Zelle B1: \"2\" → \"b\"");
+}
+
+TEST_F(XlsxReader, AWorksheetOfAnotherNamespaceIsSaidToHoldNothingReadable)
+{
+    // Such a sheet opened empty without a word; the other sheets open as they are.
+    TParts Parts = XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    Parts["xl/workbook.xml"] = ThreeSheetsWorkbookXml({"rId1", "rId4", "rId5"});
+    Parts["xl/_rels/workbook.xml.rels"] = Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                                         {"sharedStrings", "sharedStrings.xml"},
+                                                         {"styles", "styles.xml"},
+                                                         {"worksheet", "worksheets/sheet2.xml"},
+                                                         {"worksheet", "worksheets/sheet3.xml"}});
+    Parts["xl/worksheets/sheet2.xml"] =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2005/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\"><v>2</v></c></row></sheetData></worksheet>";
+    Parts["xl/worksheets/sheet3.xml"] = "<x:worksheet xmlns:x=\"" + CMain +
+                                        "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>3</x:v></x:c></x:row>"
+                                        "</x:sheetData></x:worksheet>";
+    TSpreadsheetNotes Notes;
+    const TWorkbook Workbook = Load(Parts, Notes);
+    ASSERT_EQ(Workbook.SheetCount(), 3);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=#1");
+    EXPECT_EQ(Workbook.Sheet(1).CellCount(), 0u);
+    EXPECT_EQ(ShownCells(Workbook.Sheet(2)), "A1=#3") << "a prefix of the format's namespace is no other namespace";
+    ASSERT_EQ(Notes.size(), 1u);
+    EXPECT_EQ(Notes[0], "Das Tabellenblatt \"S2\" enthält nichts, was sich lesen lässt: sein Teil "
+                        "\"xl/worksheets/sheet2.xml\" beginnt mit dem unbekannten Element "
+                        "\"{http://schemas.openxmlformats.org/spreadsheetml/2005/main}worksheet\".");
 }
 
 TEST_F(XlsxReader, CellsItCannotTakeAreErrorsNamingFileSheetAndCell)
@@ -563,17 +640,45 @@ TEST_F(XlsxReader, LineEndsReadAsXmlDefinesThemInTextsAndAttributeValues)
     }
 }
 
-TEST_F(XlsxReader, NumbersBeyondTheRangeOfDoubleReadAsInfinity)
+TEST_F(XlsxReader, NumbersBeyondTheRangeOfDoubleReadAsInfinityButTheLargestDoubleRoundedUp)
 {
-    // openpyxl writes the largest double rounded up to 16 digits, and the whole file was refused.
-    const TWorkbook Workbook =
-        Load(XlsxParts("<row r=\"1\"><c r=\"A1\"><v>1.797693134862316e+308</v></c><c r=\"B1\"><v>-1E400</v></c>"
-                       "<c r=\"C1\"><v>1e-400</v></c><c r=\"D1\"><v>1.7976931348623157e308</v></c></row>"));
-    const TWorksheet& Sheet = Workbook.Sheet(0);
-    EXPECT_EQ(Sheet.FindCell(0, 0)->Number, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(Sheet.FindCell(0, 1)->Number, -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(Sheet.FindCell(0, 2)->Number, 0.0);
-    EXPECT_EQ(Sheet.FindCell(0, 3)->Number, std::numeric_limits<double>::max());
+    // openpyxl writes the largest double rounded up to 16 digits, beyond the range of double: the
+    // whole file was refused, then the number read as infinity and was saved as the text "+Inf".
+    // Spreadsheet programs round it to 15 digits. Near the largest double every number reads as
+    // the double nearest to it.
+    constexpr double Max = std::numeric_limits<double>::max();
+    const struct
+    {
+        const char* Value;
+        double Read;
+    } Cases[] = {
+        {"1.797693134862316e+308", Max},
+        {"-1.797693134862316E308", -Max},
+        {"1.79769313486232e308", Max},
+        {"+179769313486231.6e294", Max},
+        {"0.1797693134862316000e309", Max},
+        {"1.7976931348623157e308", Max},
+        {"1.7976931348623158e308", Max},
+        {"1.7976931348623155e308", std::nextafter(Max, 0.0)},
+        {"1.797693134862317e308", std::numeric_limits<double>::infinity()},
+        {"1.79769313486231e308", 1.79769313486231e308},
+        {"1.8e308", std::numeric_limits<double>::infinity()},
+        {"-1E400", -std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Value);
+        const TWorkbook Workbook =
+            Load(XlsxParts(std::string("<row r=\"1\"><c r=\"A1\"><v>") + Case.Value + "</v></c></row>"));
+        ASSERT_EQ(Workbook.Sheet(0).GetKind(0, 0), ckNumber);
+        EXPECT_EQ(Workbook.Sheet(0).FindCell(0, 0)->Number, Case.Read);
+    }
+    // The largest double is saved as the number it is.
+    TWorkbook Largest;
+    Largest.Sheet(0).WriteNumber(0, 0, Max);
+    SaveWorkbook(Largest, Path("largest.xlsx"));
+    EXPECT_EQ(LoadWorkbook(Path("largest.xlsx")).Sheet(0).FindCell(0, 0)->Number, Max);
     // What only looks like a number beyond the range keeps its text.
     for (const char* NoNumber : {"1e400x", "+-1e400", "e400", "inf"})
     {
@@ -629,9 +734,8 @@ TEST_F(XlsxReader, TextsThatAreNoUtf8AreMendedInEveryKindOfCellAndCounted)
         "<sst xmlns=\"" + CMain + "\"><si><t>a\xED\xA0\x80</t></si><si><t>ok ä</t></si></sst>";
     Parts["xl/workbook.xml"] = WorkbookXml();
     Parts["xl/workbook.xml"].replace(Parts["xl/workbook.xml"].find("name=\"S\""), 8, "name=\"S\xFF\"");
-    MakeArchive(Path("book.xlsx"), Parts);
     TSpreadsheetNotes Notes;
-    const TWorkbook Workbook = LoadWorkbook(Path("book.xlsx"), CDefaultCellBudget, &Notes);
+    const TWorkbook Workbook = Load(Parts, Notes);
     EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
     EXPECT_EQ(ShownCells(Workbook.Sheet(0)), "A1=a" + R + R + R + " B1=a" + R + R + R + " C1=ok ä D1=i" + R + " E1=s" +
                                                  R + " F1=#" + R + " G1=1" + R + " H1=gut");
@@ -690,9 +794,8 @@ TEST_F(XlsxReader, CharactersXmlCannotHoldAreReplacedWithANoteAndTheWorkbookSave
     Parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + CMain + "\">" + Strings + "</sst>";
     Parts["xl/workbook.xml"] = WorkbookXml();
     Parts["xl/workbook.xml"].replace(Parts["xl/workbook.xml"].find("name=\"S\""), 8, "name=\"S&#xFFFF;\"");
-    MakeArchive(Path("book.xlsx"), Parts);
     TSpreadsheetNotes Notes;
-    const TWorkbook Workbook = LoadWorkbook(Path("book.xlsx"), CDefaultCellBudget, &Notes);
+    const TWorkbook Workbook = Load(Parts, Notes);
     EXPECT_EQ(ShownCells(Workbook.Sheet(0)), Expected);
     EXPECT_EQ(Workbook.Sheet(0).Name(), "S" + R);
     ASSERT_EQ(Notes.size(), 3u);

@@ -82,8 +82,10 @@ TEST(DiagrammRfPhi, AnEmptyDocumentShowsScalesAndBothMeanLines)
     TRecordingCanvas canvas;
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
     // The vertical scale's " 0" would run into "-90" at the corner and gives way to it.
-    const std::vector<std::string> logarithmic = {"-90", "-45", " 0", "45", "90", " 1", " 2", " 3", " 4"};
+    // The axis says what its labels measure: ln Rf, not Rf.
+    const std::vector<std::string> logarithmic = {"-90", "-45", " 0", "45", "90", " 1", " 2", " 3", " 4", "ln Rf"};
     EXPECT_EQ(Texts(canvas), logarithmic);
+    EXPECT_EQ(TopLeftOf(canvas, "ln Rf"), (TPoint{23, 5})) << "at the top of the axis, beside it";
     // The phi labels centred under their ticks, half the bottom border below the axis.
     EXPECT_EQ(TopLeftOf(canvas, "-90"), (TPoint{20 - 21 / 2, 290 - 6}));
     EXPECT_TRUE(HasLine(canvas, {20, 284}, {20, 280}, 0));
@@ -93,7 +95,7 @@ TEST(DiagrammRfPhi, AnEmptyDocumentShowsScalesAndBothMeanLines)
     document.SetScale(smLinear);
     canvas.Clear();
     diagram.Draw(canvas, CWidth, CHeight, dkColor);
-    const std::vector<std::string> linear = {"-90", "-45", " 0", "45", "90", "10", "20", "30", "40", "50"};
+    const std::vector<std::string> linear = {"-90", "-45", " 0", "45", "90", "10", "20", "30", "40", "50", "Rf"};
     EXPECT_EQ(Texts(canvas), linear);
 }
 
@@ -204,6 +206,7 @@ TEST(DiagrammRfPhi, QuadrantCountsInTheCorners)
     EXPECT_EQ(calls[calls.size() - 3].Points[0], (TPoint{395 - 7, 5}));
     EXPECT_EQ(calls[calls.size() - 2].Points[0], (TPoint{23, 280 - 12}));
     EXPECT_EQ(calls[calls.size() - 1].Points[0], (TPoint{395 - 7, 280 - 12}));
+    EXPECT_EQ(TopLeftOf(canvas, "ln Rf"), (TPoint{23, 5 + 12})) << "the axis title below the corner's count";
 }
 
 // The labels of the Rs axis in order, and how many ticks it has.

@@ -346,10 +346,10 @@ TEST(FryFile, ACloudBeyondTheBoundIsRefusedBeforeItIsAllocated)
         const char* Message;
     };
     for (const TCase c :
-         {TCase{CMaxFryMarkers + 1, "Die Fry-Punktwolke von 4097 aktiven Markern bräuchte 257 MB Arbeitsspeicher. "
-                                    "Höchstens 4096 aktive Marker (256 MB) sind möglich."},
-          TCase{30000, "Die Fry-Punktwolke von 30000 aktiven Markern bräuchte 13733 MB Arbeitsspeicher. "
-                       "Höchstens 4096 aktive Marker (256 MB) sind möglich."}})
+         {TCase{CMaxFryMarkers + 1, "Die Fry-Punktwolke von 4097 aktiven Markierungen bräuchte 257 MB Arbeitsspeicher. "
+                                    "Höchstens 4096 aktive Markierungen (256 MB) sind möglich."},
+          TCase{30000, "Die Fry-Punktwolke von 30000 aktiven Markierungen bräuchte 13733 MB Arbeitsspeicher. "
+                       "Höchstens 4096 aktive Markierungen (256 MB) sind möglich."}})
     {
         try
         {

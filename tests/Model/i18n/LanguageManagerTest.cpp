@@ -45,7 +45,7 @@ TEST_P(LanguageStart, FollowsTheSystemLanguage)
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageStart,
                          testing::Values(TStartCase{"de_AT", "de", "Daten wurden verändert.", "&Ja"},
                                          TStartCase{"de", "de", "Daten wurden verändert.", "&Ja"},
-                                         TStartCase{"en_US", "en", "Data has been changed.", "&Yes"},
+                                         TStartCase{"en_US", "en", "Unsaved changes", "&Yes"},
                                          TStartCase{"fr_FR", "fr", "Daten wurden verändert.", "&Yes"},
                                          TStartCase{"C", "c", "Daten wurden verändert.", "&Yes"}),
                          [](const testing::TestParamInfo<TStartCase>& AInfo)
@@ -57,7 +57,7 @@ TEST(LanguageManager, SwitchesBackAndForthAndLeavesNothingInstalled)
         TLanguageManagerNeu Manager(QStringLiteral("Varvelith"), QStringLiteral("de_DE"));
         Manager.ChangeLanguage(QStringLiteral("EN"));
         EXPECT_EQ(Manager.CurrentLanguage(), QStringLiteral("en"));
-        EXPECT_EQ(ProgramText(), QStringLiteral("Data has been changed."));
+        EXPECT_EQ(ProgramText(), QStringLiteral("Unsaved changes"));
         EXPECT_EQ(LibraryText(), QStringLiteral("&Yes"));
         Manager.ChangeLanguage(QStringLiteral("de"));
         EXPECT_EQ(ProgramText(), QStringLiteral("Daten wurden verändert."));

@@ -274,9 +274,9 @@ TEST(DiagrammTexts, NoTwoTextsOfAStrainDiagramRunTogether)
                                const QSize size = c.Size.isEmpty() ? PresetSize(*diagramm) : c.Size;
                                const std::string name = std::string(c.Name) + ", " + diagramm->ClassName() +
                                                         (german ? ", German notation" : ", English notation");
-                               EXPECT_TRUE(NoTextsOverlap(
-                                   SVGTextBoxes(diagramm->CreateSVGDocument(size.width(), size.height(), dkColor))))
-                                   << name << " as SVG";
+                               const std::vector<TTextBox> svg =
+                                   SVGTextBoxes(diagramm->CreateSVGDocument(size.width(), size.height(), dkColor));
+                               EXPECT_TRUE(NoTextsOverlap(svg)) << name << " as SVG";
                                const QString screenshot =
                                    screenshots.isEmpty()
                                        ? QString()
@@ -287,6 +287,13 @@ TEST(DiagrammTexts, NoTwoTextsOfAStrainDiagramRunTogether)
                                              .arg(german ? QStringLiteral("de") : QStringLiteral("en"));
                                const std::vector<TTextBox> raster = RasterTextBoxes(*diagramm, size, screenshot);
                                EXPECT_TRUE(NoTextsOverlap(raster)) << name << " as PNG";
+                               // The ends of the Fry curve's axis are labelled, beside its title.
+                               if (std::string(diagramm->ClassName()) == "TDiagrammFryKurve")
+                                   for (const char* label : {"-90°", "0°", "90°", "Alpha'"})
+                                   {
+                                       EXPECT_NE(FindText(svg, label), nullptr) << name << " as SVG: " << label;
+                                       EXPECT_NE(FindText(raster, label), nullptr) << name << " as PNG: " << label;
+                                   }
                                if (std::string(diagramm->ClassName()) == "TDiagrammPanozzoVerteilung")
                                    for (const char* label : {"Min", "Max"})
                                    {

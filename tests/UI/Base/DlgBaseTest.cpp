@@ -202,10 +202,10 @@ TEST(DlgBase, LanguageSwitchRetranslatesOpenHiddenAndEmbeddedWindows)
     Manager.ChangeLanguage(QStringLiteral("en"));
     QCoreApplication::sendPostedEvents();
 
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* probe.od - Data has been changed."));
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("* probe.od - Unsaved changes"));
     EXPECT_EQ(Window->CaptionSeenBefore, QStringLiteral("Daten wurden verändert."));
-    EXPECT_EQ(Panel->Label->text(), QStringLiteral("Shall the changes be discarded?"));
-    EXPECT_EQ(Hidden->windowTitle(), QStringLiteral("Data has been changed."));
+    EXPECT_EQ(Panel->Label->text(), QStringLiteral("Discard the unsaved changes?"));
+    EXPECT_EQ(Hidden->windowTitle(), QStringLiteral("Unsaved changes"));
     // Each colour box is reloaded by its own window, the panel's not a second time by the host.
     EXPECT_EQ(Window->Box->Reloads - ReloadsBefore, 1);
     EXPECT_EQ(Panel->Box->Reloads - PanelReloadsBefore, 1);

@@ -17,6 +17,7 @@
 
 #include "TestFixtures.h"
 
+#include "GridTestSupport.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ const TButtonCase CButtons[] = {
      true},
     {"btnEigenwerte", "ActEigenwerte", "Eigenwertdiagramme", "Eigenvalue diagrams", true},
     {"btnRichtungsrose2", "ActRichtungsRose2", "Richtungsrose", "Rose diagram", true},
-    {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside plane and striations", true},
+    {"btnHarnisch", "ActHarnisch", "Harnischflächen und Lineare", "Slickenside planes and striations", true},
     {"btnFlinnHsue", "ActFlinnHsue", "Flinn && Nadai Diagramme", "Flinn && Nadai diagrams", true},
     {"btnRfPhi", "ActRFPhi", "Rf / Phi Diagramm", "Rf / Phi diagram", true},
     {"btnPanozzo", "ActPanozzo", "Panozzo Methode", "Panozzo method", true},
@@ -164,7 +165,7 @@ const TButtonCase CButtons[] = {
     {"btnGerman", "ActGerman", "Deutsch", "German", true},
     {"btnUS", "ActUs", "Englisch", "English", true},
     {"btnTabelle", "ActTableEditor", "Tabelleneditor", "Table editor", true},
-    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearcalculator", "Linear calculator", true},
+    {"btnLinearCalculatorV2", "ActLinearCalculatorV2", "Linearrechner", "Linear calculator", true},
     {"btnCalculations", "ActCalculations", "Berechnungen", "Calculations", true},
     {"btnAbout", "ActAbout", "Programminfo", "About", true},
     {"btnQuit", "ActQuit", "Beenden", "Quit", true},
@@ -305,6 +306,33 @@ TEST_F(DlgMain, QuitAsksEveryOpenUnsavedWindowAndNoKeepsTheProgramRunning)
             << Call.Text.toStdString();
     EXPECT_TRUE(QuitQuestionAbout(*First).startsWith(QStringLiteral("/daten/a.fry - ")));
     EXPECT_EQ(Dialogs->UnansweredCount(), 0);
+}
+
+// A cell refused in an analysis window marks that window; the main window, which only opens it
+// and holds no document, keeps its plain title (it showed "* - Varvelith").
+TEST_F(DlgMain, TypingInAnAnalysisWindowMarksThatWindowOnly)
+{
+    const QString MainTitle = Main->windowTitle();
+    ASSERT_FALSE(MainTitle.startsWith(QStringLiteral("*")));
+    TDlgRfPhi* Window = OpenRfPhi();
+    ASSERT_NE(Window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    Window->activateWindow();
+    auto* Grid = Window->findChild<TDrawGrid*>(QStringLiteral("edRfPhi"));
+    ASSERT_NE(Grid, nullptr);
+    Grid->setFocus();
+    Grid->MoveTo(1, 1);
+    TypeText(*Grid, "x");
+    PressKey(*Grid, Qt::Key_Return);
+    ASSERT_TRUE(Grid->HoldsTypedInput()) << "the letter is refused and stays in its cell";
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* "))) << Window->windowTitle().toStdString();
+    EXPECT_EQ(Main->windowTitle().toStdString(), MainTitle.toStdString());
+    // Main's language switch re-translates the window and connects its grids anew.
+    Main->ActUsExecute();
+    EXPECT_FALSE(Main->windowTitle().startsWith(QStringLiteral("*"))) << Main->windowTitle().toStdString();
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("* ")));
+    Grid->DiscardTypedInput();
+    EXPECT_FALSE(Window->windowTitle().startsWith(QStringLiteral("*")));
 }
 
 // Quit asks each unsaved analysis window once and closes them; what the program closes as it ends

@@ -281,6 +281,22 @@ TEST_F(DrawGridTable, EndOfAnEditIsReportedOnce)
     }
 }
 
+// The editor opens on every character of the cell: a U+FEFF in front was left out, and ending
+// the edit wrote the cell back without it.
+TEST_F(DrawGridTable, TheEditorOpensOnTheWholeTextAndGivesItBack)
+{
+    Cell(0, 1) = "\xEF\xBB\xBF"
+                 "7";
+    ASSERT_TRUE(Grid.MoveTo(0, 1));
+    Grid.ShowEditor();
+    auto* editor = qobject_cast<QLineEdit*>(Grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("\uFEFF7"));
+    PressKey(Grid, Qt::Key_Return);
+    EXPECT_EQ(Cell(0, 1), "\xEF\xBB\xBF"
+                          "7");
+}
+
 // The key-up event comes after the grid has acted on the key, where the key led: typing a whole
 // row with Enter ends on the first cell of a fresh row, the row added by the window when Enter
 // leaves the last text cell of the last row.

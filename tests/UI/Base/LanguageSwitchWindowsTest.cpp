@@ -166,7 +166,7 @@ TEST_P(LanguageRoundTrip, GivesBackTheDefaultSizeWithNoTextCut)
     Main->TranslateTo(First);
     EXPECT_TRUE(SizeSettlesAt(*Window, [&] { return Size; }))
         << SizeText(Window->size()) << " instead of " << SizeText(Size);
-    EXPECT_TRUE(NoTextIsCut(*Window));
+    EXPECT_TRUE(TextsSettle(*Window)) << NoTextIsCut(*Window).message();
     Screenshot("3");
 }
 

@@ -22,6 +22,7 @@
 #include "UI/Strain/DlgFlinnHsue.h"
 #include "UI/Strain/DlgRfPhi.h"
 
+#include "InBothLanguages.h"
 #include "LocaleGuard.h"
 #include "ScriptedDialogs.h"
 
@@ -179,19 +180,19 @@ std::vector<TPasteCase> Cases()
          true,
          {{"10", "\t"}, {"Notiz", nullptr}, {"20", " "}},
          {10, 20},
-         QStringLiteral("1 von 3 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 2."),
+         QStringLiteral("Eine von 3 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 2."),
          QStringLiteral("Zeile 2 enthält „Notiz“.")},
         {"NaN among rows of every separator",
          true,
          {{"3", "\t"}, {"NaN", "\t"}, {"4", ";"}, {"5", " "}, {"6", "\t"}},
          {3, 4, 5, 6},
-         QStringLiteral("1 von 5 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 2."),
+         QStringLiteral("Eine von 5 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 2."),
          QStringLiteral("Zeile 2 enthält „NaN“.")},
         {"the other notation",
          true,
          {{"10", ";"}, {"2.5", " "}, {"20", "\t"}},
          {10, 20},
-         QStringLiteral("1 von 3 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 2."),
+         QStringLiteral("Eine von 3 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 2."),
          QStringLiteral("Zeile 2 enthält „2.5“.")},
         {"decimals in the user's notation",
          true,
@@ -205,7 +206,7 @@ std::vector<TPasteCase> Cases()
          false,
          {{"10", "\t"}, {"2,5", " "}},
          {10},
-         QStringLiteral("1 von 2 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 2."),
+         QStringLiteral("Eine von 2 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 2."),
          QStringLiteral("Zeile 2 enthält „2,5“.")},
     };
 }
@@ -279,9 +280,49 @@ TEST(PastedRowsSplit, RoseAnglesArePastedAsTheyAreTyped)
     EXPECT_EQ(form->PlotInfo()->Angles().Items(), (std::vector<TWeightedAngle>{{60, 3}, {70, 4}}));
     ASSERT_EQ(dialogs->Calls().size(), 3u);
     EXPECT_TRUE(dialogs->Calls().back().Text.contains(
-        QStringLiteral("1 von 2 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 2. Zeile 2 "
+        QStringLiteral("Eine von 2 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 2. Zeile 2 "
                        "enthält „-5“. Das Gewicht ist eine ganze Zahl von 0 an.")))
         << dialogs->Calls().back().Text.toStdString();
+}
+
+// One row is told and asked about as one row, in both languages: the question said "1 von 2
+// Zeilen können nicht gelesen werden" and "Shall the other 1 lines be taken?".
+TEST(PastedRowsSplit, OneRowIsCountedAsOne)
+{
+    struct TCountCase
+    {
+        const char* Clipboard;
+        const char* German;
+        const char* English;
+    };
+    const TCountCase cases[] = {
+        {"30\t-5\r\n40\t1\r\n",
+         "Eine von 2 Zeilen kann nicht gelesen werden und wird nicht übernommen: Zeile 1. Zeile 1 enthält „-5“. "
+         "Das Gewicht ist eine ganze Zahl von 0 an.|Soll die übrige Zeile übernommen werden?",
+         "One of 2 rows cannot be read and is left out: row 1. Row 1 holds “-5”. The weight is a whole number "
+         "from 0 up.|Take the one remaining row?"},
+        {"30\t-5\r\n40\t-1\r\n50\t1\r\n60\t1\r\n",
+         "2 von 4 Zeilen können nicht gelesen werden und werden nicht übernommen: Zeile 1, 2.|Sollen die übrigen 2 "
+         "Zeilen übernommen werden?",
+         "2 of 4 rows cannot be read and are left out: rows 1, 2.|Take the 2 remaining rows?"},
+    };
+    const TLocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            for (const TCountCase& c : cases)
+            {
+                TScriptedDialogs dialogs;
+                const std::unique_ptr<TDlgRichtungsrose2> form(TDlgBase::CreateForm<TDlgRichtungsrose2>());
+                QApplication::clipboard()->setText(QString::fromLatin1(c.Clipboard));
+                form->findChild<QAction*>(QStringLiteral("ActPasteAngles"))->trigger();
+                ASSERT_EQ(dialogs->Calls().size(), 1u);
+                const QString& asked = dialogs->Calls().front().Text;
+                const QStringList parts = QString::fromUtf8(ALanguage == "de" ? c.German : c.English).split('|');
+                EXPECT_TRUE(asked.startsWith(parts[0])) << asked.toStdString();
+                EXPECT_TRUE(asked.endsWith(parts[1])) << asked.toStdString();
+            }
+        });
 }
 
 } // namespace

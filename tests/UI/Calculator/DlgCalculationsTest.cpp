@@ -967,7 +967,7 @@ TEST_F(DlgCalculations, ControlsReachTheModelAndResultsAreShown)
     EXPECT_EQ(Control<QLabel>("lblResult")->text(),
               QString::fromStdString(Format("Mittlerer Winkel: %.1f°", {30.0}, LocaleFormatSettings())));
     SetMode(cmSymmetryplane);
-    EXPECT_TRUE(Control<QLabel>("lblResult")->text().startsWith(QStringLiteral("Symmetriebene: (")));
+    EXPECT_TRUE(Control<QLabel>("lblResult")->text().startsWith(QStringLiteral("Symmetrieebene: (")));
 
     SetMode(cmApparentDip);
     const auto drawn = [this](int AItem) { return Model().RenderItems()[std::size_t(AItem)]->GetActive(); };

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(DlgLinearCalculator, ListsTheEightCalculationsAndWaitsForOne)
 {
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Linearcalculator"));
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Linearrechner"));
     ASSERT_EQ(Selector()->count(), 8);
     EXPECT_EQ(Selector()->item(0)->text(), QStringLiteral("Scheinbares Einfallen aus wahrem Einfallen"));
     EXPECT_EQ(Selector()->item(7)->text(), QStringLiteral("Rotation eines Linears"));
@@ -211,7 +211,7 @@ TEST_F(DlgLinearCalculator, LanguageSwitchKeepsTheChoiceAndTheLines)
         TLanguageManagerNeu english(QStringLiteral("Varvelith"), QStringLiteral("en_US"));
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(Window.get(), &change);
-        EXPECT_EQ(Selector()->item(2)->text(), QStringLiteral("Plane from two linears"));
+        EXPECT_EQ(Selector()->item(2)->text(), QStringLiteral("Plane from two lines"));
         EXPECT_EQ(Selector()->currentRow(), 2);
         EXPECT_EQ(Grid()->item(0, 0)->text(), QStringLiteral("Azimuth 1"));
         EXPECT_EQ(Results()->item(0)->text().left(12), QStringLiteral("Winkel zwisc")) << "old lines stay";

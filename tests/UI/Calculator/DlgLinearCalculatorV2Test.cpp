@@ -77,7 +77,7 @@ protected:
 
 TEST_F(DlgLinearCalculatorV2, StartsInTheRotationWithTheModelsValues)
 {
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Linearcalculator"));
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Linearrechner"));
     EXPECT_EQ(Control<QComboBox>("edMode")->count(), 11);
     EXPECT_EQ(Control<QComboBox>("edMode")->currentIndex(), 0);
     EXPECT_EQ(Control<QComboBox>("edProjection")->currentIndex(), 0);

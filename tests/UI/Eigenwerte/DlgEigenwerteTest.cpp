@@ -17,6 +17,7 @@
 #include "UI/Base/GridTestSupport.h"
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/TreeRows.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Eigenwerte/GridManagerEigenwerte.h"
 #include "UI/Eigenwerte/TVMEigenwerte.h"
@@ -36,7 +37,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -156,8 +156,9 @@ TEST_F(DlgEigenwerte, PastedFractionsAreRoundedOnTheWayInAndSaidSo)
             Act("ActAppend")->trigger();
             ASSERT_EQ(set->GetCount(), 4);
             ASSERT_EQ(Dialogs->Calls().size(), calls + 1);
-            EXPECT_EQ(Dialogs->Calls().back().Text, german ? QStringLiteral("3 Werte wurden auf ganze Grad gerundet.")
-                                                           : QStringLiteral("3 values were rounded to whole degrees."));
+            EXPECT_EQ(Dialogs->Calls().back().Text,
+                      german ? QStringLiteral("3 Richtungen wurden auf ganze Grad gerundet.")
+                             : QStringLiteral("3 orientations were rounded to whole degrees."));
             EXPECT_FALSE(set->GetError()) << "359.6 stays a valid azimuth";
 
             auto* grid = Window->findChild<TDrawGrid*>("edData");
@@ -239,14 +240,14 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     auto* set = dynamic_cast<TEVDataNode*>(Root()->GetNode(0));
     EXPECT_EQ(set->Values(),
               (TLinearList{TLinear::Create(135, 42), TLinear::Create(116, 19), TLinear::Create(120, 30)}));
-    EXPECT_EQ(told(calls + 1), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls + 1), QStringLiteral("2 Richtungen wurden auf ganze Grad gerundet."));
 
     // From the orientation-data window.
     auto* orientation = TDlgBase::CreateForm<TDlgPlotLinearev3>();
     orientation->PlotInfo()->ImportStrixel(lin);
     calls = Dialogs->Calls().size();
     orientation->findChild<QAction*>("ActEigenwertDiagramme")->trigger();
-    EXPECT_EQ(told(calls), QStringLiteral("2 Werte wurden auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("2 Richtungen wurden auf ganze Grad gerundet."));
     TDlgEigenwerte* converted = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* eigen = qobject_cast<TDlgEigenwerte*>(widget); eigen != nullptr && eigen != Window)
@@ -267,7 +268,7 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     Window->DataTreeManager()->DragDropManager().Execute(drag, set, dmOnNode);
     ASSERT_EQ(set->GetCount(), 5);
     EXPECT_EQ(set->GetData(3), TLinear::Create(10, 20));
-    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("Eine Richtung wurde auf ganze Grad gerundet."));
 
     Window->show();
     auto* grid = Window->findChild<TDrawGrid*>("edData");
@@ -278,7 +279,7 @@ TEST_F(DlgEigenwerte, FilesConversionsAndDropsRoundAndSaySo)
     ASSERT_TRUE(DropAt(grid->viewport(), data, grid->CellRect(0, 1).center(), Qt::ControlModifier));
     ASSERT_EQ(set->GetCount(), 7);
     EXPECT_EQ(set->GetData(5), TLinear::Create(2, 2));
-    EXPECT_EQ(told(calls), QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    EXPECT_EQ(told(calls), QStringLiteral("Eine Richtung wurde auf ganze Grad gerundet."));
     Window->PlotInfo()->SetDataIsUnsavedAndSignal(false);
 }
 
@@ -340,6 +341,48 @@ TEST_F(DlgEigenwerte, EigenvalueListGoesToTheClipboardAsTabText)
     EXPECT_EQ(Window->RenderTreeManager()->GetFocusedNode(), config);
     EXPECT_EQ(Window->DataTreeManager()->GetFocusedNode(), config->OwnerNode());
     EXPECT_TRUE(Window->findChild<QWidget*>("pnEditInfo")->isVisibleTo(Window));
+}
+
+// Eigenvalues that are 0 read 0, in the grid and on the clipboard: one line once copied as
+// 3.3358050354056E-17 and 4.10560619742228E-17. Two lines define a plane (smallest eigenvalue 0),
+// three identical ones an axis (two zeros); the references are numpy's.
+TEST_F(DlgEigenwerte, ZeroEigenvaluesAreListedAndCopiedAsZero)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<TLinear> Values;
+        const char* Copied;
+        const char* Middle;
+    } sets[] = {
+        {"one", {TLinear::Create(22, 14)}, "1\tone\t0\t0\t1", "0.00"},
+        {"identical", std::vector<TLinear>(3, TLinear::Create(120, 30)), "2\tidentical\t0\t0\t1", "0.00"},
+        {"two", {TLinear::Create(120, 30), TLinear::Create(200, 45)}, nullptr, "0.27"},
+    };
+    for (const auto& data : sets)
+    {
+        auto* set = dynamic_cast<TEVDataNode*>(AddWith("ActAddLinear", Root()));
+        set->SetName(data.Name);
+        set->AddValues(data.Values);
+        set->GetRenderLinear()->SetShow(true);
+    }
+    ASSERT_EQ(Window->PlotInfo()->RenderConfigs().size(), 3u);
+    Act("ActCopyEigenvalueList")->trigger();
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    for (int row = 0; row < 3; ++row)
+    {
+        SCOPED_TRACE(sets[row].Name);
+        if (sets[row].Copied != nullptr)
+            EXPECT_EQ(lines[row + 1].toStdString(), sets[row].Copied);
+        EXPECT_EQ(Window->EigenvalueGridManager()->GetAsText(row, 2), "0.00");
+        EXPECT_EQ(Window->EigenvalueGridManager()->GetAsText(row, 3), sets[row].Middle);
+    }
+    // The plane of the two lines: its smallest eigenvalue is 0 exactly, the others numpy's.
+    const QStringList two = lines[3].split('\t');
+    EXPECT_EQ(two[2], QStringLiteral("0"));
+    EXPECT_NEAR(two[3].toDouble(), 0.270055, 1e-6);
+    EXPECT_NEAR(two[4].toDouble(), 0.729945, 1e-6);
 }
 
 TEST_F(DlgEigenwerte, TabsSwitchTheDiagramAndTheFitCommands)
@@ -480,23 +523,6 @@ TEST_F(DlgEigenwerte, FilesOpenAsDocumentsOrAsSets)
     }
 }
 
-// A tree as the user sees it: each row's text, level, check box and whether it is open.
-std::vector<std::string> TreeRows(TVirtualStringTree& ATree)
-{
-    std::vector<std::string> rows;
-    for (TVirtualNode* node = ATree.GetFirst(); node != nullptr; node = ATree.GetNext(node))
-    {
-        std::string row;
-        for (const TVirtualNode* parent = node->Parent(); parent != nullptr; parent = parent->Parent())
-            row += "  ";
-        row += ATree.OnGetText(&ATree, node, 0);
-        row += node->Checked() ? " [x]" : " [ ]";
-        row += node->Expanded() ? " open" : "";
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Opening a file makes the trees' rows in the load's work, away from the window's thread, and they
 // are what a rebuild from the document makes; a damaged file leaves the trees as they were.
 TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
@@ -523,15 +549,7 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     }
     auto* dataTree = Window->findChild<TVirtualStringTree*>("edDataTree");
     auto* renderTree = Window->findChild<TVirtualStringTree*>("edRenderTree");
-    int rowsMade = 0;
-    int rowsMadeOnTheWindowsThread = 0;
-    for (TVirtualStringTree* tree : {dataTree, renderTree})
-        tree->OnInitNode = [&, made = tree->OnInitNode](TVirtualStringTree* ASender, TVirtualNode* ANode)
-        {
-            ++rowsMade;
-            rowsMadeOnTheWindowsThread += QThread::currentThread() == qApp->thread() ? 1 : 0;
-            made(ASender, ANode);
-        };
+    TRowsMade made{dataTree, renderTree};
 
     // As a user's command does, the load works away from the window's thread.
     const auto open = [this](const QString& AFileName)
@@ -541,8 +559,8 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     };
     open(fileName);
     ASSERT_EQ(Root()->GetCount(), 2);
-    EXPECT_GT(rowsMade, 6);
-    EXPECT_EQ(rowsMadeOnTheWindowsThread, 0);
+    EXPECT_GT(made.All, 6);
+    EXPECT_EQ(made.OnTheWindowsThread, 0);
     const std::vector<std::string> dataRows = TreeRows(*dataTree);
     const std::vector<std::string> renderRows = TreeRows(*renderTree);
     EXPECT_EQ(dataRows, (std::vector<std::string>{"Daten [x] open", "  in use [x] open", "    Unbenannt [x]",
@@ -565,7 +583,7 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
     // Rebuilt from the document on the window's thread: the same rows.
     TTreeHasChanged whole(Root());
     Window->PlotInfo()->NodesHaveChanged().Signal(&whole);
-    EXPECT_GT(rowsMadeOnTheWindowsThread, 6);
+    EXPECT_GT(made.OnTheWindowsThread, 6);
     EXPECT_EQ(TreeRows(*dataTree), dataRows);
     EXPECT_EQ(TreeRows(*renderTree), renderRows);
 
@@ -579,9 +597,9 @@ TEST_F(DlgEigenwerte, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
         ConvertData(document, orientation);
         orientation.SaveToFile(od);
     }
-    const int madeOnTheWindowsThread = rowsMadeOnTheWindowsThread;
+    const int madeOnTheWindowsThread = made.OnTheWindowsThread;
     open(od);
-    EXPECT_EQ(rowsMadeOnTheWindowsThread, madeOnTheWindowsThread);
+    EXPECT_EQ(made.OnTheWindowsThread, madeOnTheWindowsThread);
     EXPECT_EQ(TreeRows(*dataTree), dataRows);
     EXPECT_EQ(TreeRows(*renderTree), renderRows);
     EXPECT_TRUE(Window->PlotInfo()->FileName().isEmpty()) << "the window never writes the file it converted";

@@ -96,7 +96,7 @@ TEST_F(GridManagerEigenwerteData, TypedDecimalsAreRoundedAndToldAsPastedOnesAre)
     EXPECT_EQ(CellText(Grid, 1, 1), "91");
     EXPECT_TRUE(FilledRed(Grid, 1, 1));
     ASSERT_EQ(dialogs->Calls().size(), 1u);
-    EXPECT_EQ(dialogs->Calls().back().Text, QStringLiteral("Ein Wert wurde auf ganze Grad gerundet."));
+    EXPECT_EQ(dialogs->Calls().back().Text, QStringLiteral("Eine Richtung wurde auf ganze Grad gerundet."));
 
     // A whole value is taken without a word.
     ClickCell(Grid, 0, 1);

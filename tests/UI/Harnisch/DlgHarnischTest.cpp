@@ -187,7 +187,7 @@ protected:
 TEST_F(DlgHarnisch, ANewWindowHasOneLocationAnEmptyRowItsControlsAndMenus)
 {
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Harnischflächen und -lineare"));
-    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Ort 1"});
     EXPECT_EQ(Doc().SelectedLocation(), 0);
     EXPECT_EQ(List().count(), 1);
     EXPECT_EQ(List().currentRow(), 0);
@@ -607,6 +607,13 @@ TEST_F(DlgHarnisch, AValueTypedIntoARowPaintsThatRowAlone)
 
 TEST_F(DlgHarnisch, CountsAndTheCertaintyFilterFollowTheDocument)
 {
+    // Without data every cell counts 0, and the fullest cell's share of no data is no number (it
+    // once read "0.00 %").
+    EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblMaximum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblMinimum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLabel>("lblBandMaximum")->text(), QStringLiteral("---"));
+
     Window->OpenFile(CTwoLocations);
     ASSERT_EQ(Doc().Locations().Count(), 2);
     EXPECT_EQ(Control<QLabel>("lblCountData")->text(), QString::number(Doc().SelectedHarnischData().size()));
@@ -638,7 +645,7 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
     Act("ActLocationAdd")->trigger();
-    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Location 2"}));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Ort 1", "Ort 2"}));
     EXPECT_EQ(Doc().SelectedLocation(), 1);
     EXPECT_EQ(List().currentRow(), 1);
 
@@ -652,7 +659,7 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
     };
     Act("ActLocationEdit")->trigger();
     ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->text(), QStringLiteral("Location 2"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Ort 2"));
     const QRect item = List().visualItemRect(List().item(1));
     const int indent = List().style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &List()) + 6;
     EXPECT_EQ(editor->geometry().topLeft(),
@@ -662,7 +669,7 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
 
     rename(QStringLiteral("   "), Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible()) << "a blank name is refused";
-    EXPECT_EQ(Doc().Locations()[1].Name(), "Location 2");
+    EXPECT_EQ(Doc().Locations()[1].Name(), "Ort 2");
     rename(QStringLiteral(" Steinbruch "), Qt::Key_Return);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(Doc().Locations()[1].Name(), " Steinbruch ") << "the name as typed";
@@ -692,7 +699,7 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
     AddRow(Doc(), "200", "30", "200", "30");
     Doc().UpdateInput(1, pidSelected, "0");
     Act("ActLocationSplit")->trigger();
-    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Location 1.s", "Location 1.u", " Steinbruch "}));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Ort 1", "Ort 1.s", "Ort 1.u", " Steinbruch "}));
     EXPECT_EQ(List().item(2)->checkState(), Qt::Unchecked);
     EXPECT_EQ(Rows(Doc(), 1), 1);
     EXPECT_EQ(Rows(Doc(), 2), 1);
@@ -704,7 +711,7 @@ TEST_F(DlgHarnisch, LocationsAreAddedRenamedDeletedSplitAndChecked)
     EXPECT_EQ(Doc().SelectedLocation(), 0);
 
     Act("ActLocationDelete")->trigger();
-    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1.s", "Location 1.u", " Steinbruch "}));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Ort 1.s", "Ort 1.u", " Steinbruch "}));
     EXPECT_EQ(Doc().SelectedLocation(), -1);
     EXPECT_EQ(List().currentRow(), -1);
     EXPECT_FALSE(Grid().HasOption(goEditing)) << "no location, no editing";
@@ -995,11 +1002,11 @@ TEST_F(DlgHarnisch, LocationsMoveWithinTheListWithoutLoss)
     };
     // A location goes before the entry it is dropped on.
     const TCase cases[] = {
-        {"onto itself", 1, 1, {"Location 1", "Location 2", "Location 3", "Location 4"}},
-        {"onto an earlier entry", 2, 0, {"Location 3", "Location 1", "Location 2", "Location 4"}},
-        {"onto a later entry", 0, 2, {"Location 1", "Location 3", "Location 2", "Location 4"}},
-        {"onto the last entry", 0, 3, {"Location 3", "Location 2", "Location 1", "Location 4"}},
-        {"below the entries", 2, -1, {"Location 3", "Location 2", "Location 4", "Location 1"}},
+        {"onto itself", 1, 1, {"Ort 1", "Ort 2", "Ort 3", "Ort 4"}},
+        {"onto an earlier entry", 2, 0, {"Ort 3", "Ort 1", "Ort 2", "Ort 4"}},
+        {"onto a later entry", 0, 2, {"Ort 1", "Ort 3", "Ort 2", "Ort 4"}},
+        {"onto the last entry", 0, 3, {"Ort 3", "Ort 2", "Ort 1", "Ort 4"}},
+        {"below the entries", 2, -1, {"Ort 3", "Ort 2", "Ort 4", "Ort 1"}},
     };
     for (const TCase& c : cases)
     {
@@ -1018,7 +1025,7 @@ TEST_F(DlgHarnisch, LocationsMoveWithinTheListWithoutLoss)
     EXPECT_TRUE(answer.Accepted);
     EXPECT_EQ(answer.Action, Qt::CopyAction) << "the append cursor";
     ASSERT_TRUE(DropAt(List().viewport(), copy, EntryAt(0), Qt::ControlModifier));
-    EXPECT_EQ(Names(Doc()), (TNames{"Location 3", "Location 2", "Location 4", "Location 1", "Location 1"}));
+    EXPECT_EQ(Names(Doc()), (TNames{"Ort 3", "Ort 2", "Ort 4", "Ort 1", "Ort 1"}));
     EXPECT_EQ(Rows(Doc(), 4), 1);
     EXPECT_NE(&Doc().Locations()[3], &Doc().Locations()[4]);
 }
@@ -1068,11 +1075,11 @@ TEST_F(DlgHarnisch, LocationsAndRowsMoveBetweenWindows)
     const QPoint firstEntry = EntryAt(0);
     TDDIMimeData copy(std::make_unique<TDDIHarnischLocation>(&otherList, 0, &otherDoc));
     ASSERT_TRUE(DropAt(List().viewport(), copy, firstEntry, Qt::ControlModifier));
-    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Location 1", "Fremd"}));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Ort 1", "Fremd"}));
     EXPECT_EQ(Names(otherDoc), (std::vector<std::string>{"Fremd", "Zweiter"}));
     TDDIMimeData move(std::make_unique<TDDIHarnischLocation>(&otherList, 1, &otherDoc));
     ASSERT_TRUE(DropAt(List().viewport(), move, firstEntry));
-    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Zweiter", "Location 1", "Fremd"}));
+    EXPECT_EQ(Names(Doc()), (std::vector<std::string>{"Zweiter", "Ort 1", "Fremd"}));
     EXPECT_EQ(Names(otherDoc), std::vector<std::string>{"Fremd"});
 
     // A row from the other window onto an entry of the list: copied with Ctrl, else moved.
@@ -1275,7 +1282,7 @@ TEST_F(DlgHarnisch, AFailedOpenIsReportedAndKeepsTheDocument)
     Window->OpenFile(broken);
     ASSERT_EQ(Dialogs->Calls().size(), 1u);
     EXPECT_EQ(Dialogs->Calls()[0].Type, mtError);
-    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Ort 1"});
     EXPECT_EQ(Doc().SelectedLocation(), 0);
     EXPECT_TRUE(Doc().FileName().isEmpty());
 
@@ -1559,7 +1566,7 @@ TEST_F(DlgHarnisch, ImportAndAppendOfADocumentNameItsKind)
 // A location name typed without Return is taken by the window's commands, as a row typed into a
 // grid is: Save as writes it, and the list shows it. A menu opening takes the focus from the name
 // editor first, which closed the editor without the name; Save as by its key did not look into the
-// editor. The file and the list kept "Location 1".
+// editor. The file and the list kept "Ort 1".
 TEST_F(DlgHarnisch, ALocationNameTypedWithoutReturnIsTakenBySaveAs)
 {
     Window->show();
@@ -1633,7 +1640,7 @@ TEST_F(DlgHarnisch, UnsavedDataAreOnlyDiscardedWhenTheUserAgrees)
     Dialogs->AnswerButton(QMessageBox::Yes);
     Act("ActNew")->trigger();
     EXPECT_EQ(Rows(Doc(), 0), 0);
-    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Location 1"});
+    EXPECT_EQ(Names(Doc()), std::vector<std::string>{"Ort 1"});
     Act("ActClose")->trigger();
     EXPECT_FALSE(Window->isVisible()) << "nothing to ask for a new document";
     EXPECT_EQ(Dialogs->Calls().size(), 5u);
@@ -2276,7 +2283,7 @@ TEST_F(DlgHarnisch, ALanguageSwitchTranslatesEveryTextAndKeepsTheChoices)
     EXPECT_EQ(Control<QComboBox>(switched, "edTracker")->currentIndex(), 2);
     EXPECT_EQ(Control<QComboBox>(switched, "edDisplayKind")->currentIndex(), 1);
     EXPECT_TRUE(switched->windowTitle().endsWith(QStringLiteral("Slickenside planes and striations")));
-    EXPECT_EQ(Act(switched, "ActLocationSplit")->text(), QStringLiteral("Separate"));
+    EXPECT_EQ(Act(switched, "ActLocationSplit")->text(), QStringLiteral("Split"));
 
     TDlgHarnisch* english = NewWindow();
     Control<QComboBox>(english, "edSphere")->setCurrentIndex(stUpper);

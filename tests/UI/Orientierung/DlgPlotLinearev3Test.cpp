@@ -26,6 +26,7 @@
 #include "UI/Base/InBothLanguages.h"
 #include "UI/Base/RenderItemEditor.h"
 #include "UI/Base/ScriptedDialogs.h"
+#include "UI/Base/TreeRows.h"
 #include "UI/Base/VirtualStringTree.h"
 #include "UI/Base/WindowTexts.h"
 #include "UI/Eigenwerte/DlgEigenwerte.h"
@@ -825,8 +826,8 @@ TEST_F(DlgPlotLinearev3, CommandsThatBringManyValuesDrawThemAwayFromTheWindowsTh
     Dispose(clone);
 }
 
-// A switch that moves every value of the plot (the projection, the hemisphere) draws the plot as
-// the window's work as well.
+// A switch that moves every value of the plot (the projection, the hemisphere) or the contours
+// (the counting cap's mode and size) draws the plot as the window's work as well.
 TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindowsThread)
 {
     Window->show();
@@ -836,6 +837,13 @@ TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindows
         Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
     }
     Doc().Isolinien()->SetChecked(true);
+    Act("ActAddIsolinie")->trigger();
+    Control<QTabBar>("edDetailSwitcher")->setCurrentIndex(1);
+    auto* mode = Window->DlgDetail()->findChild<QCheckBox*>("edKalottenMode");
+    auto* cap = Window->DlgDetail()->findChild<QLineEdit*>("edKalotte");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_TRUE(mode->isChecked());
     auto* plot = Control<TDiagrammPaintBox>("pbPlot");
     plot->grab();
     const auto inCommand = [this](QComboBox* ABox)
@@ -846,6 +854,21 @@ TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindows
     const std::vector<std::pair<const char*, std::function<void()>>> switches = {
         {"projection", [&] { inCommand(Control<QComboBox>("edProjection")); }},
         {"hemisphere", [&] { inCommand(Control<QComboBox>("edSphere")); }},
+        {"cap mode",
+         [&]
+         {
+             const TDlgBase::TCommandScope command(mode);
+             mode->click();
+         }},
+        // Taken from a timer half a second after the last key.
+        {"cap size",
+         [&]
+         {
+             cap->selectAll();
+             QTest::keyClicks(cap, QStringLiteral("7"));
+             ASSERT_TRUE(
+                 QTest::qWaitFor([this] { return Doc().CountingGrid()->KalottenGroesseInProzent() == 7; }, 5000));
+         }},
     };
     for (const auto& [name, change] : switches)
     {
@@ -853,6 +876,88 @@ TEST_F(DlgPlotLinearev3, SwitchesThatMoveEveryValueDrawThePlotAwayFromTheWindows
         change();
         ExpectDrawnAhead(*plot);
     }
+}
+
+// Opening a file makes the tree's rows in the load's work, away from the window's thread: the
+// take-over, which announces each of the four roots, shows them at once, and they are what a
+// rebuild from the document makes. A damaged file leaves the rows as they were.
+TEST_F(DlgPlotLinearev3, AFilesTreeRowsAreMadeInItsLoadAsARebuildMakesThem)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("groups.od");
+    QByteArray bytes;
+    {
+        TPlotInfoRichtungsdatenv3 document;
+        // Added to the document, which owns it from then on.
+        const auto add = [&document]<class TNode>(TRDBaseNode* AParent, std::unique_ptr<TNode> ANode)
+        {
+            TNode* node = ANode.get();
+            document.AddNode(AParent, std::move(ANode));
+            return node;
+        };
+        TRDFolderNode* inUse = add(nullptr, TBaseNode::Create<TRDFolderNode>());
+        add(inUse, TBaseNode::Create<TRDLinearNode>())->SetValues({TLinear::Create(10, 80), TLinear::Create(20, 70)});
+        TRDFolderNode* unused = add(nullptr, TBaseNode::Create<TRDFolderNode>());
+        unused->SetName("unused");
+        add(unused, TBaseNode::Create<TRDPlaneNode>());
+        unused->SetChecked(false);
+        for (int i = 0; i < 2; ++i)
+            document.IsolinienManager()->AddIsoline();
+        document.Isolinien()->SetChecked(false);
+        document.SaveToFile(fileName);
+        bytes = document.SaveToBytes();
+    }
+    auto* tree = Control<TVirtualStringTree>("edLineare");
+    TRowsMade made{tree};
+    const auto open = [this](const QString& AFileName)
+    {
+        // As a user's command does, the load works away from the window's thread.
+        const TDlgBase::TCommandScope command(Window);
+        Window->OpenFile(AFileName);
+    };
+    open(fileName);
+    ASSERT_EQ(Daten()->Count(), 2);
+    EXPECT_EQ(Doc().SaveToBytes(), bytes);
+    EXPECT_GT(made.All, 10);
+    EXPECT_EQ(made.OnTheWindowsThread, 0);
+    const std::vector<std::string> rows = TreeRows(*tree);
+    ASSERT_EQ(rows.size(), std::size_t(made.All));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "  unused [ ] open"), 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Isolinien [ ] open"), 1);
+    // Every row shows a node of the window's document, in the document's order.
+    std::vector<const TObject*> nodes;
+    const std::function<void(const TRDBaseNode*)> addNodes = [&](const TRDBaseNode* ANode)
+    {
+        nodes.push_back(ANode);
+        if (const auto* list = dynamic_cast<const TRDListNode*>(ANode))
+            for (int i = 0; i < list->Count(); ++i)
+                addNodes(list->Nodes(i));
+    };
+    for (const TRDBaseNode* root :
+         {static_cast<const TRDBaseNode*>(Doc().Diagramm()), static_cast<const TRDBaseNode*>(Doc().Statistik()),
+          static_cast<const TRDBaseNode*>(Doc().Isolinien()), static_cast<const TRDBaseNode*>(Daten())})
+        addNodes(root);
+    std::vector<const TObject*> shown;
+    for (TVirtualNode* row = tree->GetFirst(); row != nullptr; row = tree->GetNext(row))
+        shown.push_back(row->Data());
+    EXPECT_EQ(shown, nodes);
+
+    // A damaged file is refused and the rows stay.
+    const QString damaged = dir.filePath("damaged.od");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.chopped(40));
+    }
+    EXPECT_ANY_THROW(open(damaged));
+    EXPECT_EQ(Doc().FileName(), fileName);
+    EXPECT_EQ(TreeRows(*tree), rows);
+
+    // Rebuilt from the document on the window's thread: the same rows.
+    TTreeHasChanged whole(nullptr);
+    Doc().NodesHaveChanged().Signal(&whole);
+    EXPECT_EQ(made.OnTheWindowsThread, made.All / 2);
+    EXPECT_EQ(TreeRows(*tree), rows);
 }
 
 TEST_F(DlgPlotLinearev3, CISK40SetsBecomeLineListsAndVersionOneFilesOpen)
@@ -963,7 +1068,8 @@ TEST_F(DlgPlotLinearev3, ScatteredDataShowTheirConeAndNoAperture)
     Window->OpenFile(QString(VLT_FIXTURES) + "/od/clustered-500.lin");
     const TRichtungsStatistik& statistik = *Doc().RichtungsStatistik();
     ASSERT_EQ(statistik.GetCount(), 500);
-    const double k = statistik.Konzentrationsparameter();
+    ASSERT_TRUE(statistik.Konzentrationsparameter());
+    const double k = *statistik.Konzentrationsparameter();
     EXPECT_NEAR(k, 3.5, 0.15);
     ASSERT_TRUE(statistik.Vertrauenskegel());
     EXPECT_NEAR(*statistik.Vertrauenskegel(), 4.0, 0.12);
@@ -1113,7 +1219,7 @@ TEST_F(DlgPlotLinearev3, ProjectionControlsFollowTheProjectorAndSurviveALanguage
     LanguageManager().ChangeLanguage("en");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(projection->itemText(1), QStringLiteral("Stereographic"));
-    EXPECT_EQ(sphere->itemText(0), QStringLiteral("Upper Sphere"));
+    EXPECT_EQ(sphere->itemText(0), QStringLiteral("Upper hemisphere"));
     EXPECT_EQ(Control<QMenu>("mnDatei")->title(), QStringLiteral("File"));
     EXPECT_EQ(Doc().Projector().ProjectionType(), ptKavraiskii);
     EXPECT_EQ(Doc().Projector().SphereType(), stUpper);

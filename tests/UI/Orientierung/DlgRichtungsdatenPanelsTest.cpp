@@ -369,6 +369,13 @@ TEST_F(TIsolinienPanelTest, SummaryShowsTheDensestDirectionInTheSelectedDataType
     const TLinear plane = densest.ToNormal();
     EXPECT_EQ(maximum->text().toStdString(), Format("%f / %f", {plane.Alpha(), plane.Phi()}, LocaleFormatSettings()));
 
+    // Without data no cell is densest and a share of nothing is no number (they once read
+    // "0,00 %" and "0,00 / 0,00").
+    CountingGrid.LoadLinearList(TLinearList{});
+    EXPECT_EQ(count->text(), QStringLiteral("0"));
+    EXPECT_EQ(Panel->findChild<QLabel*>(QStringLiteral("lblMaximum"))->text(), QStringLiteral("---"));
+    EXPECT_EQ(maximum->text(), QStringLiteral("---"));
+
     Panel->SetIsolinienManager(nullptr);
     EXPECT_TRUE(count->text().isEmpty());
     EXPECT_TRUE(Kalotte->isReadOnly());

@@ -307,7 +307,8 @@ TEST_F(DlgRichtungsrose2, InTheMapLineModeTheAnglesAreReadOnlyAndTheButtonEditsT
 }
 
 // A Strixel file without one value is refused alike, empty, a title alone or a line of text below
-// it, and a document of another kind is named: none of them replaces the angles by an empty list.
+// it, a document of another kind is named, and routes to import are sent to their import: none of
+// them replaces the angles by an empty list.
 // A first-version rose file keeps passing over the values that are no whole angle, as its format
 // says, and tells how many and where the first one stands.
 TEST_F(DlgRichtungsrose2, FilesWithoutValuesAreRefusedAndSkippedValuesAreTold)
@@ -326,6 +327,10 @@ TEST_F(DlgRichtungsrose2, FilesWithoutValuesAreRefusedAndSkippedValuesAreTold)
         {WriteText("text.lin", "Titel\r\nkeine Daten\r\n"), QStringLiteral("Die Datei \"%1\" enthält keine Daten.")},
         {WriteText("flinn.lin", flinn.readAll()),
          QStringLiteral("Die Datei \"%1\" enthält keine Daten, sondern ein Dokument der Art „Flinn-/Nadai-Diagramm“.")},
+        // Routes to import were called an incomplete rose file.
+        {WriteText("routes.csv", "47.1;8.5;40.2;-3.7\r\n"),
+         QStringLiteral("Die Datei \"%1\" ist keine Richtungsrose. Orthodrome aus einer CSV-Datei liest „Orthodrome "
+                        "bearbeiten“ mit „Öffnen ...“.")},
     };
     for (const auto& c : cases)
     {
@@ -381,6 +386,7 @@ TEST_F(DlgRichtungsrose2, OpeningCloseTheInputWindowsAndStrixelFilesStartAnAngle
 {
     ASSERT_TRUE(Window->NewFromImage(WritePicture("map.png")));
     QPointer<TDlgDigitizingMaplines> map = Window->MapInput();
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Kartenlinien")) << "a title of its own, not the program's name";
     Doc().MapLines().Add(TMapLine::Create({0, 0}, {10, 10}));
     const QString rose = Dir.filePath(QStringLiteral("map.rr"));
     Doc().SaveToFile(rose);

@@ -148,6 +148,16 @@ TEST(GridManagerWeightedAngle, DropsReplaceOrWithCtrlAppend)
 TEST(GridManagerAngleClasses, ShowsClassBordersAndShares)
 {
     TRoseGrid<TGridManagerAngleClasses> g(2, -1);
+    // A share of no angles is no number (every class once read "0.00 %"), in the grid and in the
+    // copied table.
+    g.Manager->SetDataSource(&g.Document.Richtungsrose());
+    EXPECT_EQ(CellText(g.Grid, 1, 1), "---");
+    TDataImportContainer classes(0, 0);
+    g.Document.Richtungsrose().Export(classes, DefaultFormatSettings());
+    ASSERT_EQ(classes.GetRowCount(), 18);
+    for (int row = 0; row < classes.GetRowCount(); ++row)
+        EXPECT_EQ(classes.GetText(row, 1), "---") << row;
+
     g.Document.Angles().Add({10, 1});
     g.Manager->SetDataSource(&g.Document.Richtungsrose());
     EXPECT_EQ(g.Grid.RowCount(), 19);

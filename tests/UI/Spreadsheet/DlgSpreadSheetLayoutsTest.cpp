@@ -165,6 +165,16 @@ TEST_F(DlgSpreadSheetLayouts, FaultSlipLocationsAndRowsAsTyped)
                                "A3 'Site12.v2'", "A4 90", "B4 60", "C4 90", "D4 60", "E4 'R'", "F4 '4'", "A5 10",
                                "B5 20", "C5 30", "D5 40", "E5 'N'", "F5 '4'"}))
         << "the location is named without folder and last extension";
+
+    // The first character is the first, also when it is a U+FEFF.
+    TPlotInfoHarnischDaten marked;
+    marked.AddLocation("Bruch");
+    marked.SetSelectedLocation(0);
+    marked.UpdateInput(0, pidPlaneAlpha, "10");
+    marked.UpdateInput(0, pidVersatz, "\xEF\xBB\xBFSinistral");
+    marked.SaveToFile(Path("marked.hd"));
+    Window->LoadFile(Path("marked.hd"));
+    EXPECT_EQ(Cells(), (TCells{P("marked.hd"), "A2 'Harnischdaten'", "A3 'Bruch'", "A4 10", "E4 '\xEF\xBB\xBF'"}));
 }
 
 TEST_F(DlgSpreadSheetLayouts, RoseInItsThreeModes)
@@ -265,10 +275,13 @@ TEST_F(DlgSpreadSheetLayouts, FailedLoadKeepsTheSheetAndOnlyTheCurrentSheetChang
     EXPECT_EQ(Window->Workbook().Sheet(0).FindCell(0, 0)->Text, "bleibt");
 }
 
-// Captions that name the program's own things follow the interface language; the fixed German
-// captions stay German.
+// Every caption the editor writes is a shown text and follows the interface language: in English
+// an orientation-data file was captioned "Orientierungsdaten" and a line file "Lineare".
 TEST_F(DlgSpreadSheetLayouts, ResourceCaptionsFollowTheLanguage)
 {
+    TLinearListWithNotifications list;
+    list.SetValues({TLinear::Create(120, 35)});
+    list.SaveAsStrixel(Path("l.lin"));
     TPlotInfoRichtungsdatenv3 orientations;
     auto planes = TBaseNode::Create<TRDPlaneNode>();
     planes->SetName("S");
@@ -279,7 +292,9 @@ TEST_F(DlgSpreadSheetLayouts, ResourceCaptionsFollowTheLanguage)
 
     const TLanguageManagerNeu languages(QStringLiteral("Varvelith"), QStringLiteral("en_US"));
     Window->LoadFile(Path("d.od"));
-    EXPECT_EQ(Cells(), (TCells{P("d.od"), "A2 'Orientierungsdaten'", "A3 'S'", "A4 'Planes'"}));
+    EXPECT_EQ(Cells(), (TCells{P("d.od"), "A2 'Orientation data'", "A3 'S'", "A4 'Planes'"}));
+    Window->LoadFile(Path("l.lin"));
+    EXPECT_EQ(Cells(), (TCells{P("l.lin"), "A2 'Lines'", "A3 120", "B3 35"}));
     Window->LoadFile(Path("w.rr"));
     EXPECT_EQ(Cells(), (TCells{P("w.rr"), "A2 'Rose diagram'", "A3 'Angle'", "B3 'Weight'"}));
 }

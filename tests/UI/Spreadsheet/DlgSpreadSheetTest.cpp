@@ -139,7 +139,7 @@ TEST_F(DlgSpreadSheet, StartsWithOneEmptySheetAndTheGridOfTheForm)
 {
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Tabelleneditor"));
     ASSERT_EQ(Tabs->count(), 1);
-    EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Sheet1"));
+    EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Tabelle1"));
     EXPECT_EQ(Tabs->shape(), QTabBar::RoundedSouth);
     EXPECT_EQ(Grid->horizontalHeader()->defaultSectionSize(), 64);
     EXPECT_EQ(Grid->verticalHeader()->defaultSectionSize(), 22);
@@ -835,6 +835,37 @@ TEST_F(DlgSpreadSheet, CopiesOneEmptyCellABlockAndWholeColumnsOnlyAsFarAsTheCell
     const std::unique_ptr<TDataImportContainer> All = Window->CreateDataImportContainerAndFillItFromSelection();
     EXPECT_EQ(All->GetRowCount(), 3);
     EXPECT_EQ(All->GetColCount(), 2);
+}
+
+// A U+FEFF at the start of a text is a character of the cell or the sheet name: copying the cell
+// left it out, and so did the question before the sheet is emptied.
+TEST_F(DlgSpreadSheet, ALeadingUFeffStaysInCopyPasteAndTheClearQuestion)
+{
+    const std::string Bom = "\xEF\xBB\xBF";
+    Window->LoadFile(
+        [&]
+        {
+            TWorkbook Workbook;
+            Workbook.Sheet(0).SetName(Bom + "Blatt");
+            Workbook.Sheet(0).WriteText(0, 0, Bom + "a");
+            Workbook.Sheet(0).WriteText(0, 1, "b");
+            SaveWorkbook(Workbook, Path("bom.xlsx"));
+            return Path("bom.xlsx");
+        }());
+    Dialogs->AnswerButton(QMessageBox::Cancel);
+    Action("ActClear")->trigger();
+    ASSERT_EQ(Dialogs->Calls().size(), 1u);
+    EXPECT_TRUE(Dialogs->Calls().back().Text.contains(QStringLiteral("\"\uFEFFBlatt\"")))
+        << Dialogs->Calls().back().Text.toStdString();
+
+    Select(0, 0, 0, 1);
+    Action("ActCopyToClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\uFEFFa\tb\r\n"));
+    Grid->MoveTo(1, 0);
+    Action("ActPasteFromClipboard")->trigger();
+    ASSERT_NE(Sheet().FindCell(1, 0), nullptr);
+    EXPECT_EQ(Sheet().FindCell(1, 0)->Text, Bom + "a");
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("\uFEFFa"));
 }
 
 TEST_F(DlgSpreadSheet, PastesTextsAtTheCurrentCellClippedAtTheSheetsEdge)

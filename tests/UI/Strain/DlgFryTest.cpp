@@ -310,8 +310,9 @@ TEST_F(DlgFry, AFileOfMoreActiveMarkersThanTheBoundOpensAndSaysWhyThePlotIsEmpty
     TLanguageManagerNeu& manager = LanguageManager();
     const QString previous = manager.CurrentLanguage();
     const std::pair<const char*, const char*> texts[] = {
-        {"de", "Keine Fry-Punktwolke: 8000 Marker sind aktiv, berechnet wird sie für höchstens 4096. Schalten Sie "
-               "mindestens 3904 Marker aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf den Marker im Bild)."},
+        {"de",
+         "Keine Fry-Punktwolke: 8000 Markierungen sind aktiv, berechnet wird sie für höchstens 4096. Schalten Sie "
+         "mindestens 3904 Markierungen aus (Spalte „Aktiv“ der Liste oder Rechtsklick auf die Markierung im Bild)."},
         {"en", "No Fry cloud: 8000 markers are active, it is computed for at most 4096. Switch off at least 3904 "
                "markers (column “Active” of the list, or right-click the marker on the picture)."}};
     for (const auto& [language, text] : texts)
