@@ -103,11 +103,13 @@ void TellAngleImport(QWidget* AParent, const TAngleImportReport& AReport)
 {
     QStringList told;
     if (AReport.Refused > 0)
-        told << QCoreApplication::translate("TDlgRichtungsrose2",
-                                            "%1 Zeilen halten keine Richtung und wurden nicht übernommen. %2 %3")
-                    .arg(AReport.Refused)
-                    .arg(QString::fromStdString(Quantity(qkAzimuth).Rule()),
-                         QString::fromStdString(Quantity(qkDip).Rule()));
+        told << (AReport.Refused == 1
+                     ? QCoreApplication::translate("TDlgRichtungsrose2",
+                                                   "Eine Zeile hält keine Richtung und wurde nicht übernommen.")
+                     : QCoreApplication::translate("TDlgRichtungsrose2",
+                                                   "%1 Zeilen halten keine Richtung und wurden nicht übernommen.")
+                           .arg(AReport.Refused))
+             << QString::fromStdString(Quantity(qkAzimuth).Rule()) << QString::fromStdString(Quantity(qkDip).Rule());
     if (AReport.Rounded > 0)
         told << QCoreApplication::translate("TDlgRichtungsrose2",
                                             "%1 von %2 Richtungen wurden auf ganze Grad gerundet, wie die "

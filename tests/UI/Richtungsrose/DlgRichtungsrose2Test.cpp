@@ -559,11 +559,17 @@ TEST(DlgRichtungsrose2HandOver, TheCheckedListsUnderTheFocusedNodeFillANewRose)
 
     source->TreeViewManager()->SetFocusedNode(doc.Daten());
     ASSERT_TRUE(action->isEnabled());
-    action->trigger();
-    TDlgRichtungsrose2* rose = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TDlgRichtungsrose2*>(widget))
-            rose = window;
+    // The hand-over opens a new rose window.
+    const auto openRose = [&]
+    {
+        action->trigger();
+        TDlgRichtungsrose2* opened = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TDlgRichtungsrose2*>(widget))
+                opened = window;
+        return opened;
+    };
+    TDlgRichtungsrose2* rose = openRose();
     ASSERT_NE(rose, nullptr);
     EXPECT_TRUE(rose->isVisible());
     const std::vector<TWeightedAngle> expected = {TWeightedAngle::Create(10, 1), TWeightedAngle::Create(30, 1),
@@ -573,11 +579,7 @@ TEST(DlgRichtungsrose2HandOver, TheCheckedListsUnderTheFocusedNodeFillANewRose)
     delete rose;
 
     source->TreeViewManager()->SetFocusedNode(planes);
-    action->trigger();
-    rose = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TDlgRichtungsrose2*>(widget))
-            rose = window;
+    rose = openRose();
     ASSERT_NE(rose, nullptr);
     EXPECT_EQ(rose->PlotInfo()->Angles().GetCount(), 2);
     rose->PlotInfo()->SetDataIsUnsavedAndSignal(false);
@@ -587,16 +589,12 @@ TEST(DlgRichtungsrose2HandOver, TheCheckedListsUnderTheFocusedNodeFillANewRose)
     lines->SetValues({TLinear::Create(400, 20), TLinear::Create(30, 40)});
     source->TreeViewManager()->SetFocusedNode(lines);
     const std::size_t calls = dialogs->Calls().size();
-    action->trigger();
-    rose = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TDlgRichtungsrose2*>(widget))
-            rose = window;
+    rose = openRose();
     ASSERT_NE(rose, nullptr);
     EXPECT_EQ(rose->PlotInfo()->Angles().Items(), (std::vector<TWeightedAngle>{TWeightedAngle::Create(30, 1)}));
     ASSERT_EQ(dialogs->Calls().size(), calls + 1);
     EXPECT_TRUE(dialogs->Calls().back().Text.startsWith(
-        QStringLiteral("1 Zeilen halten keine Richtung und wurden nicht übernommen. Ein Azimut ist eine Zahl von 0 "
+        QStringLiteral("Eine Zeile hält keine Richtung und wurde nicht übernommen. Ein Azimut ist eine Zahl von 0 "
                        "bis unter 360 Grad.")))
         << dialogs->Calls().back().Text.toStdString();
     rose->PlotInfo()->SetDataIsUnsavedAndSignal(false);
