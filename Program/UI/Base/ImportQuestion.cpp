@@ -203,28 +203,57 @@ std::optional<TDataImportContainer> ClipboardRowsToImport(QWidget* AParent, cons
 
 bool AskToSkipLines(const TSkippedLines& ALines)
 {
-    const QString rule = ALines.FirstRule.empty() ? QString() : QString::fromStdString(ALines.FirstRule) + ' ';
-    const QString question =
-        ALines.Kind == TSkippedLines::skFaultSlip
-            ? QCoreApplication::translate(
-                  "ImportQuestion", "%1 Zeilen der Datei „%2“ enthalten kein Harnischdatum und werden nicht "
-                                    "übernommen: Zeile %3. Zeile %4 enthält „%5“. %7Erwartet werden je Zeile "
-                                    "Azimut und Fallwinkel der Fläche, Azimut und Abtauchwinkel der Linie in ganzen "
-                                    "Grad, durch Kommas ohne Leerzeichen getrennt, etwa „120,45,130,-40“. "
-                                    "Sollen die übrigen %6 Harnischdaten übernommen werden?")
-            : QCoreApplication::translate("ImportQuestion",
-                                          "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht "
-                                          "übernommen: Zeile %3. Zeile %4 enthält „%5“. Erwartet werden je Zeile "
-                                          "Azimut und Fallwinkel mit „.“ als Dezimaltrennzeichen, durch ein Komma "
-                                          "getrennt, etwa „120.5,35“. Sollen die übrigen %6 Richtungen übernommen "
-                                          "werden?");
-    QString text = question.arg(ALines.Lines.size())
-                       .arg(QString::fromStdString(ALines.FileName), RowNumbers(ALines.Lines, std::int64_t{0}))
-                       .arg(ALines.Lines.front())
-                       .arg(QString::fromStdString(ALines.FirstText))
-                       .arg(ALines.Read);
-    if (ALines.Kind == TSkippedLines::skFaultSlip)
-        text = text.arg(rule);
+    const bool faultSlip = ALines.Kind == TSkippedLines::skFaultSlip;
+    const QString fileName = QString::fromStdString(ALines.FileName);
+    const QString lines = RowNumbers(ALines.Lines, std::int64_t{0});
+    // One line, and one remaining datum, have sentences of their own: "1 lines" reads wrong.
+    QStringList text;
+    if (ALines.Lines.size() == 1)
+        text << (faultSlip ? QCoreApplication::translate(
+                                 "ImportQuestion",
+                                 "Eine Zeile der Datei „%1“ enthält kein Harnischdatum und wird nicht übernommen: "
+                                 "Zeile %2.")
+                           : QCoreApplication::translate(
+                                 "ImportQuestion",
+                                 "Eine Zeile der Datei „%1“ enthält keine Richtung und wird nicht übernommen: "
+                                 "Zeile %2."))
+                    .arg(fileName, lines);
+    else
+        text << (faultSlip
+                     ? QCoreApplication::translate(
+                           "ImportQuestion", "%1 Zeilen der Datei „%2“ enthalten kein Harnischdatum und werden nicht "
+                                             "übernommen: Zeile %3.")
+                     : QCoreApplication::translate(
+                           "ImportQuestion",
+                           "%1 Zeilen der Datei „%2“ enthalten keine Richtung und werden nicht übernommen: "
+                           "Zeile %3."))
+                    .arg(ALines.Lines.size())
+                    .arg(fileName, lines);
+    text << QCoreApplication::translate("ImportQuestion", "Zeile %1 der Datei enthält „%2“.")
+                .arg(ALines.Lines.front())
+                .arg(QString::fromStdString(ALines.FirstText));
+    if (faultSlip && !ALines.FirstRule.empty())
+        text << QString::fromStdString(ALines.FirstRule);
+    text << (faultSlip ? QCoreApplication::translate(
+                             "ImportQuestion",
+                             "Erwartet werden je Zeile Azimut und Fallwinkel der Fläche, Azimut und Abtauchwinkel "
+                             "der Linie in ganzen Grad, durch Kommas ohne Leerzeichen getrennt, etwa "
+                             "„120,45,130,-40“.")
+                       : QCoreApplication::translate(
+                             "ImportQuestion",
+                             "Erwartet werden je Zeile Azimut und Fallwinkel mit „.“ als Dezimaltrennzeichen, durch "
+                             "ein Komma getrennt, etwa „120.5,35“."));
+    if (ALines.Read == 1)
+        text << (faultSlip
+                     ? QCoreApplication::translate("ImportQuestion", "Soll das übrige Harnischdatum übernommen werden?")
+                     : QCoreApplication::translate("ImportQuestion", "Soll die übrige Richtung übernommen werden?"));
+    else
+        text << (faultSlip ? QCoreApplication::translate("ImportQuestion",
+                                                         "Sollen die übrigen %1 Harnischdaten übernommen werden?")
+                           : QCoreApplication::translate("ImportQuestion",
+                                                         "Sollen die übrigen %1 Richtungen übernommen werden?"))
+                    .arg(ALines.Read);
     return DialogService().MessageBox(QApplication::activeWindow(), mtConfirmation, QCoreApplication::applicationName(),
-                                      text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                                      text.join(QLatin1Char(' ')), QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No) == QMessageBox::Yes;
 }

@@ -7,6 +7,7 @@
 #include "Model/Base/DragDrop.h"
 #include "Model/Base/LocaleFormat.h"
 #include "Model/Calculator/PlotInfoCalculations.h"
+#include "Model/LinearParser.h"
 #include "Model/Orientierung/NodesRichtungsdaten.h"
 #include "Model/Orientierung/PlotInfoRichtungsdatenv3.h"
 #include "Model/Richtungsrose/PlotInfoRichtungsRose2.h"
@@ -15,6 +16,7 @@
 #include "UI/Base/DragDropSupport.h"
 #include "UI/Base/DrawGrid.h"
 #include "UI/Base/GridTestSupport.h"
+#include "UI/Base/ImportQuestion.h"
 #include "UI/Calculator/DlgCalculations.h"
 #include "UI/Orientierung/DlgPlotLinearev3.h"
 #include "UI/Orientierung/TVMRichtungsdaten.h"
@@ -316,6 +318,61 @@ TEST(PastedRowsSplit, OneRowIsCountedAsOne)
                 const std::unique_ptr<TDlgRichtungsrose2> form(TDlgBase::CreateForm<TDlgRichtungsrose2>());
                 QApplication::clipboard()->setText(QString::fromLatin1(c.Clipboard));
                 form->findChild<QAction*>(QStringLiteral("ActPasteAngles"))->trigger();
+                ASSERT_EQ(dialogs->Calls().size(), 1u);
+                const QString& asked = dialogs->Calls().front().Text;
+                const QStringList parts = QString::fromUtf8(ALanguage == "de" ? c.German : c.English).split('|');
+                EXPECT_TRUE(asked.startsWith(parts[0])) << asked.toStdString();
+                EXPECT_TRUE(asked.endsWith(parts[1])) << asked.toStdString();
+            }
+        });
+}
+
+TEST(PastedRowsSplit, OneSkippedFileLineAndOneRemainingDatumAreCountedAsOne)
+{
+    struct TSkipCase
+    {
+        TSkippedLines::TKind Kind;
+        std::vector<std::int64_t> Lines;
+        std::int64_t Read;
+        const char* German;
+        const char* English;
+    };
+    const TSkipCase cases[] = {
+        {TSkippedLines::skOrientation,
+         {3},
+         1,
+         "Eine Zeile der Datei „a.lin“ enthält keine Richtung und wird nicht übernommen: Zeile 3.|Soll die übrige "
+         "Richtung übernommen werden?",
+         "One line of the file “a.lin” holds no orientation and is left out: line 3.|Shall the other orientation "
+         "be taken?"},
+        {TSkippedLines::skFaultSlip,
+         {3, 5},
+         4,
+         "2 Zeilen der Datei „a.lin“ enthalten kein Harnischdatum und werden nicht übernommen: Zeile 3, 5.|Sollen "
+         "die übrigen 4 Harnischdaten übernommen werden?",
+         "2 lines of the file “a.lin” hold no fault-slip datum and are left out: line 3, 5.|Shall the other 4 "
+         "fault-slip data be taken?"},
+        {TSkippedLines::skFaultSlip,
+         {7},
+         1,
+         "Eine Zeile der Datei „a.lin“ enthält kein Harnischdatum und wird nicht übernommen: Zeile 7.|Soll das "
+         "übrige Harnischdatum übernommen werden?",
+         "One line of the file “a.lin” holds no fault-slip datum and is left out: line 7.|Shall the other "
+         "fault-slip datum be taken?"},
+    };
+    InBothLanguages(
+        [&](const std::string& ALanguage)
+        {
+            for (const TSkipCase& c : cases)
+            {
+                TSkippedLines skipped;
+                skipped.Kind = c.Kind;
+                skipped.FileName = "a.lin";
+                skipped.Read = c.Read;
+                skipped.Lines = c.Lines;
+                skipped.FirstText = "x";
+                TScriptedDialogs dialogs;
+                AskToSkipLines(skipped);
                 ASSERT_EQ(dialogs->Calls().size(), 1u);
                 const QString& asked = dialogs->Calls().front().Text;
                 const QStringList parts = QString::fromUtf8(ALanguage == "de" ? c.German : c.English).split('|');

@@ -1050,8 +1050,8 @@ TEST_F(DlgCalculations, LinesOfAStrixelFileThatHoldNoOrientationAreToldBeforeThe
         Run("ActOpenListA");
         ASSERT_EQ(Dialogs->Calls().size(), before + 2) << "the file dialog and the question, no error";
         const QString question = Dialogs->Calls().back().Text;
-        EXPECT_TRUE(question.contains(QStringLiteral("Zeile 3 enthält „120 ,35“"))) << question.toStdString();
-        EXPECT_TRUE(question.startsWith(QStringLiteral("1 Zeilen der Datei"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("Zeile 3 der Datei enthält „120 ,35“"))) << question.toStdString();
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Eine Zeile der Datei"))) << question.toStdString();
         const std::vector<TLinear> expected =
             answer == QMessageBox::No ? std::vector<TLinear>{TLinear::Create(1, 2)}
                                       : std::vector<TLinear>{TLinear::Create(10, 20), TLinear::Create(30, 40)};
